@@ -1,0 +1,211 @@
+// The table store against SQLite on the same records: a table of 100,000
+// records of about 400 bytes (--records=N for another size), then appends,
+// reads by id at random, changes and deletes. SQLite keeps the records in a
+// table with the id as primary key, in WAL mode with synchronous=NORMAL: like
+// the table store, it survives the program dying but does not sync every change.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "bw_bench.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/store/bw_table.h"
+
+namespace {
+const qint64 rows_per_block = 100;
+qint64 record_count = 100000;
+
+QString make_id(qint64 n)
+{
+    return QStringLiteral("user-%1").arg(n, 36, 10, QLatin1Char('0'));
+}
+
+QString make_record(const QString &id, int version)
+{
+    QString record = QStringLiteral("<bwid>%1</bwid>\n<user_name>User %2</user_name>\n"
+                                    "<email>user%2@example.org</email>\n<version>%3</version>\n<notes>")
+                         .arg(id)
+                         .arg(id.right(8))
+                         .arg(version);
+    while (record.size() < 390)
+        record += QStringLiteral("Lorem ipsum ");
+    return record + QStringLiteral("</notes>\n");
+}
+
+struct fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> table;
+    sqlite3 *db = nullptr;
+    QStringList ids;      // every id present at the start
+    qint64 next_id = 0;   // for appends
+    qint64 next_delete = 0;
+
+    fixture()
+    {
+        bw_encrypt cipher;
+        cipher.initialize();
+        const QString folder = dir.path() + QStringLiteral("/users");
+        QDir().mkpath(folder);
+        sqlite3_open((dir.path() + QStringLiteral("/users.sqlite")).toUtf8().constData(), &db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE users (bwid TEXT PRIMARY KEY, data TEXT)");
+        exec("BEGIN");
+        sqlite3_stmt *insert = prepare("INSERT INTO users VALUES (?, ?)");
+
+        // Whole block files, as a download package brings them.
+        QStringList lines;
+        for (qint64 n = 0; n < record_count; ++n) {
+            const QString id = make_id(n);
+            const QString record = make_record(id, 0);
+            ids << id;
+            lines << QLatin1String(bw_table::cipher_marker) + QString::fromLatin1(cipher.encrypt_string(record));
+            bind_run(insert, id, record);
+            if (lines.size() == rows_per_block || n == record_count - 1) {
+                QFile block(folder + QStringLiteral("/users%1.bwdb").arg(n / rows_per_block));
+                block.open(QIODevice::WriteOnly);
+                block.write(lines.join(QLatin1String(bw_table::block_separator)).toUtf8());
+                lines.clear();
+            }
+        }
+        sqlite3_finalize(insert);
+        exec("COMMIT");
+        next_id = record_count;
+        table = std::make_unique<bw_table>(nullptr, folder, rows_per_block, QStringLiteral("user"), et_encrypted);
+    }
+    ~fixture() { sqlite3_close(db); }
+
+    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        return statement;
+    }
+    static void bind_run(sqlite3_stmt *statement, const QString &id, const QString &record = QString())
+    {
+        const QByteArray id_bytes = id.toUtf8(), record_bytes = record.toUtf8();
+        if (record.isEmpty()) {
+            sqlite3_bind_text(statement, 1, id_bytes.constData(), int(id_bytes.size()), SQLITE_TRANSIENT);
+        } else if (std::strncmp(sqlite3_sql(statement), "UPDATE", 6) == 0) {
+            sqlite3_bind_text(statement, 1, record_bytes.constData(), int(record_bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, id_bytes.constData(), int(id_bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_text(statement, 1, id_bytes.constData(), int(id_bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, record_bytes.constData(), int(record_bytes.size()), SQLITE_TRANSIENT);
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+        sqlite3_reset(statement);
+    }
+    const QString &random_id() const { return ids.at(QRandomGenerator::global()->bounded(qsizetype(ids.size() / 2))); }
+    // Deletes take ids from the second half, so random reads and changes keep finding theirs.
+    QString id_to_delete() { return ids.at(ids.size() / 2 + (next_delete++ % (ids.size() / 2))); }
+};
+
+fixture *shared = nullptr;
+
+void table_append(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString id = make_id(shared->next_id++);
+        benchmark::DoNotOptimize(shared->table->amend_record(make_record(id, 0)));
+    }
+}
+
+void sqlite_append(benchmark::State &state)
+{
+    sqlite3_stmt *statement = shared->prepare("INSERT INTO users VALUES (?, ?)");
+    for (auto _ : state) {
+        const QString id = make_id(shared->next_id++);
+        fixture::bind_run(statement, id, make_record(id, 0));
+    }
+    sqlite3_finalize(statement);
+}
+
+void table_get_random(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shared->table->get_record(shared->random_id()));
+}
+
+void sqlite_get_random(benchmark::State &state)
+{
+    sqlite3_stmt *statement = shared->prepare("SELECT data FROM users WHERE bwid = ?");
+    for (auto _ : state)
+        fixture::bind_run(statement, shared->random_id());
+    sqlite3_finalize(statement);
+}
+
+void table_amend(benchmark::State &state)
+{
+    int version = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shared->table->amend_record(make_record(shared->random_id(), version++)));
+}
+
+void sqlite_amend(benchmark::State &state)
+{
+    sqlite3_stmt *statement = shared->prepare("UPDATE users SET data = ? WHERE bwid = ?");
+    int version = 1;
+    for (auto _ : state) {
+        const QString id = shared->random_id();
+        fixture::bind_run(statement, id, make_record(id, version++));
+    }
+    sqlite3_finalize(statement);
+}
+
+void table_delete(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shared->table->delete_record(shared->id_to_delete()));
+}
+
+void sqlite_delete(benchmark::State &state)
+{
+    sqlite3_stmt *statement = shared->prepare("DELETE FROM users WHERE bwid = ?");
+    shared->next_delete = 0;
+    for (auto _ : state)
+        fixture::bind_run(statement, shared->id_to_delete());
+    sqlite3_finalize(statement);
+}
+}
+
+BENCHMARK(table_append)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_append)->Unit(benchmark::kMicrosecond);
+BENCHMARK(table_get_random)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_get_random)->Unit(benchmark::kMicrosecond);
+BENCHMARK(table_amend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_amend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(table_delete)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_delete)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0)
+            record_count = std::max(100LL, std::atoll(argv[i] + 10));
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    std::printf("Table of %lld records, %lld rows a block\n", record_count, rows_per_block);
+    fixture data;
+    shared = &data;
+    return bw_run_benchmarks(count, arguments.data(),
+                             {{"append (aim: 2 or less)", "table_append", "sqlite_append"},
+                              {"get_record at random (aim: 5 or less)", "table_get_random", "sqlite_get_random"},
+                              {"amend_record", "table_amend", "sqlite_amend"},
+                              {"delete_record", "table_delete", "sqlite_delete"}});
+}

@@ -1,0 +1,55 @@
+#ifndef BW_ENCRYPT_H
+#define BW_ENCRYPT_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+#include "core/text/bw_string.h"
+
+// The program's own cipher: a running-key cipher over a 256 x 256 table,
+// applied to the Base64 text of the data and written as Base64 once more.
+// Every user holds its own object and initializes it once.
+class bw_encrypt
+{
+public:
+    // Files beside the program: the table, and the default keys with the
+    // mixing list.
+    static const char *const table_file_name;   // "bw_enabled.bweset"
+    static const char *const key_file_name;     // "bw_cipher_keys.bweset"
+    static const int default_key_1_length = 558;
+    static const int default_key_2_length = 599;
+    static const int mixing_length = 399;
+    static const int min_key_length = 50;
+    static const int max_key_length = 1999;
+    static const int max_key_text_pieces = 2000;
+
+    QList<unsigned char> default_key_1;
+    std::array<QList<unsigned char>, 256> table;
+    bool not_initialized;
+    QList<unsigned char> default_key_2;
+
+    bw_encrypt();
+
+    void initialize();
+    QByteArray encrypt(const QByteArray &data, QList<unsigned char> key_1,
+                       QList<unsigned char> key_2);
+    QByteArray decrypt(const QByteArray &enciphered, QList<unsigned char> key_1,
+                       QList<unsigned char> key_2);
+    QByteArray encrypt_array(const QByteArray &data);
+    QByteArray encrypt_string(const QString &data);
+    QByteArray decrypt_to_array(const QByteArray &enciphered);
+    QString decrypt_to_string(const QByteArray &enciphered);
+    QList<unsigned char> convert_key(const QByteArray &key_text);
+
+private:
+    bw_string log;
+    bool read_key_file(QList<unsigned char> &mixing);
+    void stop_for_missing_file();
+    void check_key(QList<unsigned char> &key, const QList<unsigned char> &default_key,
+                   bool replace_empty_silently);
+};
+
+#endif

@@ -1,0 +1,150 @@
+// Folders, number display and the log call of bw_string.
+#include "core/text/bw_string.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char *const day_log_tags[] = {
+    nullptr,           "controller",        "email",     "finance", "user",
+    "packager",        "sync",              "analysis",  "shared_classes",
+    "monitor",         "pdf",               "first_messages",
+    "external_messages", "webserver",       "utility",   "other"};
+
+QString day_log_tag(e_log_event_type type)
+{
+    if (type >= 1 && type <= 15)
+        return QLatin1String(day_log_tags[type]);
+    return QStringLiteral("default");
+}
+
+QString program_file_name()
+{
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QString();
+}
+}
+
+QString bw_string::find_folder(e_folder_type type) const
+{
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    QString folder;
+    switch (type) {
+    case ft_home_hidden:
+        folder = home + QStringLiteral("/.");
+        break;
+    case ft_desktop:
+        folder = home + QStringLiteral("/Desktop/");
+        break;
+    case ft_var_opt:
+    case ft_var_opt_2:
+        folder = QStringLiteral("/var/opt/");
+        break;
+    case ft_temporary:
+        folder = QDir::tempPath() + QLatin1Char('/');
+        break;
+    default:
+        return QString();
+    }
+    return QDir::fromNativeSeparators(folder);
+}
+
+QString bw_string::insert_decimal_place(long long hundredths) const
+{
+    return insert_decimal_place(QString::number(hundredths));
+}
+
+QString bw_string::insert_decimal_place(QString number) const
+{
+    // A text that already holds a point is taken as already placed.
+    if (number.contains(QLatin1Char('.')))
+        return number;
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    if (negative)
+        number.remove(0, 1);
+    while (number.length() < 3)
+        number.prepend(QLatin1Char('0'));
+    number.insert(number.length() - 2, QLatin1Char('.'));
+    if (negative)
+        number.prepend(QLatin1Char('-'));
+    return number;
+}
+
+QString bw_string::insert_commas(QString number) const
+{
+    if (number.contains(QLatin1Char(',')))
+        return number;
+    long long mark = number.indexOf(QLatin1Char('.'));
+    if (mark < 0)
+        mark = number.length();
+    for (;;) {
+        mark -= 3;
+        if (mark < 1)
+            break;
+        number.insert(mark, QLatin1Char(','));
+    }
+    return number;
+}
+
+void bw_string::insert_commas()
+{
+    text = insert_commas(text);
+}
+
+void bw_string::log_event(e_log_severity severity, const QString &message, e_log_event_type type)
+{
+    QString prefixed;
+    if (type == le_editor) {
+        switch (severity) {
+        case ls_warning: prefixed = QStringLiteral("Warning: "); break;
+        case ls_critical: prefixed = QStringLiteral("Critical: "); break;
+        case ls_fatal: prefixed = QStringLiteral("Fatal: "); break;
+        default: break;
+        }
+    } else {
+        const int digit = (severity >= ls_warning && severity <= ls_fatal) ? int(severity) : 0;
+        prefixed = QString::number(digit) + QStringLiteral("bwlogsep");
+    }
+    prefixed += message;
+
+    if (log_folder.isEmpty()) {
+        if (type == le_editor) {
+            const QString folder = find_folder(ft_home_hidden) + QStringLiteral("Brenwick/logs/");
+            QDir().mkpath(folder);
+            log_folder = folder + QStringLiteral("editor.log");
+        } else {
+            bw_string settings;
+            settings.load_file(program_folder() + QStringLiteral("/settings.txt"));
+            QString folder = settings.get_string(QStringLiteral("default_path"));
+            if (folder.isEmpty())
+                folder = program_folder() + QStringLiteral("/default_path/");
+            log_folder = folder + QStringLiteral("logs/");
+            log_suffix = QStringLiteral(" (") + program_file_name() + QLatin1Char(')');
+        }
+    }
+
+    QString path;
+    QString entry;
+    if (type == le_editor) {
+        // The editor log is written only when the user has made the file.
+        if (!QFile::exists(log_folder))
+            return;
+        path = log_folder;
+        entry = prefixed;
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        entry = QStringLiteral("\nbwlogbrk") + now.toString(QStringLiteral("yyyyMMddhhmmss"))
+                + QStringLiteral("bwlogsep") + prefixed + log_suffix;
+        path = log_folder + day_log_tag(type) + QLatin1Char('_')
+               + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+               + QStringLiteral(".bwlog");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(entry.toUtf8());
+}

@@ -1,0 +1,278 @@
+#include "core/text/bw_string.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+QString program_folder_override;
+}
+
+bw_string::bw_string() {}
+
+bw_string::bw_string(const QString &initial) : text(initial) {}
+
+// The search rule of every reader: the opening tag is the first one at or after
+// the starting point, and so is the closing tag, searched from the same point.
+bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
+                             long long &value_start, long long &close_start) const
+{
+    open_start = text.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'), from);
+    if (open_start < 0)
+        return false;
+    close_start = text.indexOf(QLatin1String("</") + tag + QLatin1Char('>'), from);
+    if (close_start < 0)
+        return false;
+    value_start = open_start + tag.length() + 2;
+    return true;
+}
+
+namespace {
+// A closing tag before the opening one gives the rest of the text.
+QString value_between(const QString &text, long long value_start, long long close_start)
+{
+    if (close_start < value_start)
+        return text.mid(value_start);
+    return text.mid(value_start, close_start - value_start);
+}
+}
+
+QString bw_string::get_string(const QString &key) const
+{
+    long long open_start, value_start, close_start;
+    if (!key.contains(QLatin1Char('.'))) {
+        if (!find_element(key, 0, open_start, value_start, close_start))
+            return QString();
+        return value_between(text, value_start, close_start);
+    }
+    bw_string current(text);
+    for (const QString &part : key.split(QLatin1Char('.'))) {
+        if (!current.find_element(part, 0, open_start, value_start, close_start))
+            return QString();
+        current.text = value_between(current.text, value_start, close_start);
+    }
+    return current.text;
+}
+
+long long bw_string::get_int(const QString &key, long long default_value) const
+{
+    bool ok = false;
+    const long long value = get_string(key).toLongLong(&ok, 10);
+    return ok ? value : default_value;
+}
+
+long long bw_string::get_int(const QString &key) const
+{
+    return get_int(key, 0);
+}
+
+double bw_string::get_double(const QString &key, double default_value) const
+{
+    bool ok = false;
+    const double value = get_string(key).toDouble(&ok);
+    return ok ? value : default_value;
+}
+
+double bw_string::get_double(const QString &key) const
+{
+    return get_double(key, 0);
+}
+
+QByteArray bw_string::get_bytes(const QString &key) const
+{
+    return get_string(key).toUtf8();
+}
+
+QString bw_string::get_from_list(long long &position, const QString &tag) const
+{
+    long long open_start, value_start, close_start;
+    if (!find_element(tag, position, open_start, value_start, close_start))
+        return QString();
+    position = close_start + tag.length() + 3;
+    return value_between(text, value_start, close_start);
+}
+
+QString bw_string::get_string_part_tag(long long &position, QString &prefix) const
+{
+    const long long start = text.indexOf(QLatin1Char('<') + prefix, position);
+    if (start < 0)
+        return QString();
+    const long long end = text.indexOf(QLatin1Char('>'), start + 1);
+    if (end < 0)
+        return QString();
+    prefix = text.mid(start + 1, end - start - 1);
+    return get_from_list(position, prefix);
+}
+
+QString bw_string::get_from_list(const QString &tag)
+{
+    const QString value = get_string(tag);
+    remove(tag);
+    return value;
+}
+
+QString bw_string::get_string_part_tag(QString &prefix) const
+{
+    const long long start = text.indexOf(QLatin1Char('<') + prefix);
+    if (start < 0)
+        return QString();
+    const long long end = text.indexOf(QLatin1Char('>'), start + 1);
+    if (end < 0)
+        return QString();
+    prefix = text.mid(start + 1, end - start - 1);
+    return get_string(prefix);
+}
+
+long long bw_string::remove(const QString &tag)
+{
+    long long open_start, value_start, close_start;
+    if (!find_element(tag, 0, open_start, value_start, close_start) || close_start < open_start)
+        return 0;
+    text.remove(open_start, close_start + tag.length() + 3 - open_start);
+    return open_start;
+}
+
+void bw_string::set(const QString &key, const QString &value)
+{
+    if (key.isEmpty())
+        return;
+    const int dot = key.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        const QString element = QLatin1Char('<') + key + QLatin1Char('>') + value
+                                + QLatin1String("</") + key + QLatin1Char('>');
+        long long open_start, value_start, close_start;
+        if (find_element(key, 0, open_start, value_start, close_start)
+            && close_start >= open_start) {
+            text.replace(open_start, close_start + key.length() + 3 - open_start, element);
+        } else {
+            text += element + QLatin1Char('\n');
+        }
+        return;
+    }
+    const QString outer = key.left(dot);
+    bw_string inner(get_string(outer));
+    inner.set(key.mid(dot + 1), value);
+    set(outer, inner.text);
+}
+
+void bw_string::set(const QString &key, double value)
+{
+    set(key, QString::number(value, 'g', 10));
+}
+
+void bw_string::set(const QString &key, long long value)
+{
+    set(key, QString::number(value));
+}
+
+void bw_string::set(const QString &key, int value)
+{
+    set(key, QString::number(value));
+}
+
+void bw_string::replace(const QString &before, const QString &after)
+{
+    text.replace(before, after, Qt::CaseSensitive);
+}
+
+void bw_string::filter()
+{
+    text.replace(QChar(0x0096), QLatin1Char('-'));
+}
+
+void bw_string::add_bytes(const QByteArray &bytes)
+{
+    text += from_utf8_to_zero(bytes);
+}
+
+void bw_string::set_bytes(const QByteArray &bytes)
+{
+    text = from_utf8_to_zero(bytes);
+}
+
+bool bw_string::is_empty() const
+{
+    return text.isEmpty();
+}
+
+QString bw_string::generate_unique_id(const QString &prefix) const
+{
+    return prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool bw_string::load_file(const QString &path, bool replace_text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.removeIf([](char c) { return c == '\r'; });
+    if (replace_text)
+        text = from_utf8_to_zero(bytes);
+    else
+        text += from_utf8_to_zero(bytes);
+    return true;
+}
+
+bool bw_string::load_file(const QString &path)
+{
+    return load_file(path, true);
+}
+
+bool bw_string::save_file(const QString &path) const
+{
+    return write_file_atomically(path, text.toUtf8());
+}
+
+QString bw_string::from_utf8_to_zero(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero < 0)
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes.constData(), zero);
+}
+
+QString bw_string::program_folder()
+{
+    if (!program_folder_override.isEmpty())
+        return program_folder_override;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QStringLiteral(".");
+}
+
+void bw_string::set_program_folder(const QString &folder)
+{
+    program_folder_override = folder;
+}
+
+bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile temporary(path + QStringLiteral(".bwtmp.XXXXXX"));
+    if (!temporary.open())
+        return false;
+    // The new file keeps the old one's permissions, or gets those a plain
+    // create would give, not the temporary file's owner-only ones.
+    if (QFile::exists(path)) {
+        temporary.setPermissions(QFile::permissions(path));
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(temporary.handle(), 0666 & ~mask);
+    }
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return false;
+    temporary.close();
+    // std::rename replaces the old file in one step; QFile::rename would not replace it.
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(path).constData())
+        != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,121 @@
+#ifndef BW_STRING_H
+#define BW_STRING_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The well-known folders of find_folder.
+enum e_folder_type : int {
+    ft_home_hidden = 0,  // "$HOME/." : the per-user data folder is this plus "Brenwick/"
+    ft_var_opt = 1,
+    ft_desktop = 2,
+    ft_temporary = 3,
+    ft_var_opt_2 = 4
+};
+
+// Any other value is written like ls_plain.
+enum e_log_severity : int {
+    ls_plain = 0,
+    ls_warning = 1,
+    ls_critical = 2,
+    ls_fatal = 3
+};
+
+// 0 is the editor's own log; 1 to 15 are the daily log kinds, any other value
+// writes to the "default" daily files.
+enum e_log_event_type : int {
+    le_editor = 0,
+    le_controller = 1,
+    le_email = 2,
+    le_finance = 3,
+    le_user = 4,
+    le_packager = 5,
+    le_sync = 6,
+    le_analysis = 7,
+    le_shared_classes = 8,
+    le_monitor = 9,
+    le_pdf = 10,
+    le_first_messages = 11,
+    le_external_messages = 12,
+    le_webserver = 13,
+    le_utility = 14,
+    le_other = 15
+};
+
+// One text of tagged values: every record, setting, message and configuration
+// of both programs. No attributes, no escaping, first match wins; dotted keys
+// descend into nested elements.
+class bw_string
+{
+public:
+    QString text;
+    QString log_folder;  // the log call's cache: editor log file, or daily-log folder
+    QString log_suffix;  // " (program)" once a daily log has been written
+
+    bw_string();
+    bw_string(const QString &initial);
+
+    // Reading
+    QString get_string(const QString &key) const;
+    long long get_int(const QString &key, long long default_value) const;
+    long long get_int(const QString &key) const;
+    double get_double(const QString &key, double default_value) const;
+    double get_double(const QString &key) const;
+    QByteArray get_bytes(const QString &key) const;
+    QString get_from_list(long long &position, const QString &tag) const;
+    QString get_string_part_tag(long long &position, QString &prefix) const;
+    QString get_from_list(const QString &tag);
+    QString get_string_part_tag(QString &prefix) const;
+
+    // Changing
+    long long remove(const QString &tag);
+    void set(const QString &key, const QString &value);
+    void set(const QString &key, double value);
+    void set(const QString &key, long long value);
+    void set(const QString &key, int value);
+    void replace(const QString &before, const QString &after);
+    void filter();
+    void add_bytes(const QByteArray &bytes);
+    void set_bytes(const QByteArray &bytes);
+    bool is_empty() const;
+
+    QString generate_unique_id(const QString &prefix) const;
+
+    // Whole files, UTF-8
+    bool load_file(const QString &path, bool replace_text);
+    bool load_file(const QString &path);
+    bool save_file(const QString &path) const;
+
+    // Folders, numbers and the log
+    QString find_folder(e_folder_type type) const;
+    QString insert_decimal_place(long long hundredths) const;
+    QString insert_decimal_place(QString number) const;
+    QString insert_commas(QString number) const;
+    void insert_commas();
+    void log_event(e_log_severity severity, const QString &message, e_log_event_type type);
+
+    // Message cutter and form reader
+    QStringList process_message_queue(QByteArray &buffer, const QString &end_marker,
+                                      const QString &message_tag) const;
+    QString process_form(QString request) const;
+
+    // Bytes read as UTF-8 up to the first zero byte, as every reader of
+    // files, sockets and deciphered data takes them.
+    static QString from_utf8_to_zero(const QByteArray &bytes);
+
+    // The folder of the running program, where the installation's data files
+    // lie. Tests point it at a folder of their own.
+    static QString program_folder();
+    static void set_program_folder(const QString &folder);
+
+    // Writes a whole file through a temporary file and a rename, so a crash
+    // mid-write never leaves a half-written file. False when it cannot.
+    static bool write_file_atomically(const QString &path, const QByteArray &bytes);
+
+private:
+    bool find_element(const QString &tag, long long from, long long &open_start,
+                      long long &value_start, long long &close_start) const;
+};
+
+#endif

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Set-up of Brenwick Editor on Debian 12.
+#   ./setup.sh run    install what is missing, build, start bw4editor
+#   ./setup.sh test   install what is missing, build, run every test
+#   ./setup.sh build  install what is missing and build
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${BW_BUILD_DIR:-$here/build}
+jobs=$(nproc)
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libbenchmark-dev libsqlite3-dev
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+}
+
+case "${1:-}" in
+  build)
+    install_missing; build_all ;;
+  test)
+    install_missing; build_all
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
+  run)
+    install_missing; build_all
+    if [ ! -x "$build/bin/bw4editor" ]; then
+      echo "bw4editor is not built yet: its main window does not exist in this version." >&2
+      exit 1
+    fi
+    cd "$build/bin" && exec ./bw4editor ;;
+  *)
+    echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

@@ -1,0 +1,311 @@
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "bw_test.h"
+#include "core/crypto/bw_encrypt.h"
+
+namespace {
+// A small fixture whose rows and columns all differ, so that a swapped row
+// and column, or a mixing position that restarts with each row, changes the answer.
+unsigned char fixture_entry(int r, int c)
+{
+    return static_cast<unsigned char>(r * 16 + c * 3 + 1);
+}
+unsigned char fixture_key_1(int i) { return static_cast<unsigned char>(i * 5 + 1); }
+unsigned char fixture_key_2(int i) { return static_cast<unsigned char>(i * 11 + 7); }
+unsigned char fixture_mixing(int k) { return static_cast<unsigned char>(k * 13 + 2); }
+
+QString hex_list(int count, unsigned char (*byte)(int))
+{
+    QStringList numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << QString::number(byte(i), 16);
+    return numbers.join(QLatin1Char(' '));
+}
+
+QByteArray table_file(const QByteArray &content)
+{
+    return qCompress(content).toBase64();
+}
+
+QByteArray fixture_table_content()
+{
+    QList<QByteArray> rows;
+    for (int r = 0; r < 256; ++r) {
+        QStringList numbers;
+        for (int c = 0; c < 256; ++c)
+            numbers << QString::number(fixture_entry(r, c), 16);
+        rows << numbers.join(QLatin1Char(' ')).toLatin1();
+    }
+    return rows.join('\n');
+}
+
+void write_fixture(const bw_test::program_folder &program)
+{
+    program.write(QLatin1String(bw_encrypt::table_file_name), table_file(fixture_table_content()));
+    program.write(QLatin1String(bw_encrypt::key_file_name),
+                  QStringLiteral("<default_key_1>%1</default_key_1>\n"
+                                 "<default_key_2>%2</default_key_2>\n"
+                                 "<mixing_list>%3</mixing_list>\n")
+                      .arg(hex_list(558, fixture_key_1), hex_list(599, fixture_key_2),
+                           hex_list(399, fixture_mixing))
+                      .toUtf8());
+}
+
+// The cipher written out from its definition, for the known answers.
+QByteArray reference_encrypt(const QByteArray &data)
+{
+    const QByteArray t = data.toBase64();
+    QByteArray out(t.size(), '\0');
+    for (int p = 0; p < t.size(); ++p) {
+        const int r = fixture_key_2(p % 599), c = fixture_key_1(p % 558);
+        const unsigned char entry =
+            static_cast<unsigned char>(fixture_entry(r, c) + fixture_mixing((r * 256 + c) % 399));
+        out[p] = static_cast<char>(static_cast<unsigned char>(t[p]) + entry);
+    }
+    return out.toBase64();
+}
+
+QList<unsigned char> key_of(int length, int seed)
+{
+    QList<unsigned char> key;
+    for (int i = 0; i < length; ++i)
+        key << static_cast<unsigned char>(i * seed + 3);
+    return key;
+}
+
+const QString key_size_warning = QStringLiteral("Wrong key size: ");
+}
+
+class test_bw_encrypt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void known_answer_on_fixture();
+    void known_answer_of_installed_files();
+    void round_trips();
+    void lengths();
+    void session_keys();
+    void key_sizes_data();
+    void key_sizes();
+    void convert_key();
+    void damaged_table_data();
+    void damaged_table();
+    void missing_files_stop_the_program_data();
+    void missing_files_stop_the_program();
+};
+
+void test_bw_encrypt::known_answer_on_fixture()
+{
+    bw_test::program_folder program;
+    write_fixture(program);
+    bw_encrypt cipher;
+    cipher.initialize();
+    QVERIFY(!cipher.not_initialized);
+    QCOMPARE(cipher.default_key_1.size(), 558);
+    QCOMPARE(cipher.default_key_2.size(), 599);
+
+    // Long enough that both keys wrap and many rows are used.
+    QByteArray data;
+    for (int i = 0; i < 1500; ++i)
+        data.append(static_cast<char>((i * 7) % 251));
+    QCOMPARE(cipher.encrypt_array(data), reference_encrypt(data));
+    QCOMPARE(cipher.decrypt_to_array(reference_encrypt(data)), data);
+    QCOMPARE(cipher.encrypt_string(QStringLiteral("abc")), QByteArray("0PkXYg=="));
+}
+
+void test_bw_encrypt::known_answer_of_installed_files()
+{
+    // Every stored file depends on the installed table and keys: they must never change.
+    bw_encrypt cipher;
+    cipher.initialize();
+    QVERIFY(!cipher.not_initialized);
+    QCOMPARE(cipher.encrypt_string(QStringLiteral("Brenwick")), QByteArray("tuE5CfRaSDT64AdI"));
+}
+
+void test_bw_encrypt::round_trips()
+{
+    bw_encrypt cipher;
+    cipher.initialize();
+    QByteArray data(4096, '\0');
+    for (char &byte : data)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    const QByteArray enciphered = cipher.encrypt_array(data);
+    QVERIFY(enciphered != data.toBase64());
+    QCOMPARE(cipher.decrypt_to_array(enciphered), data);
+
+    const QString text = QStringLiteral("<cmd>x</cmd>\u00e9\u4e2d");
+    QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_string(text)), text);
+    QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_array(QByteArray("ab\0cd", 5))),
+             QStringLiteral("ab"));
+}
+
+void test_bw_encrypt::lengths()
+{
+    bw_test::program_folder program;
+    bw_encrypt cipher;
+    QCOMPARE(cipher.encrypt_array("abc"), QByteArray());
+    QVERIFY(program.day_log(QStringLiteral("shared_classes"))
+                .contains(QStringLiteral("2bwlogsepEncrypt called before initialize.")));
+    program.clear_day_logs();
+
+    cipher.initialize();
+    QCOMPARE(cipher.encrypt_array(QByteArray()), QByteArray());
+    QCOMPARE(cipher.decrypt_to_array(QByteArray()), QByteArray());
+    QCOMPARE(cipher.encrypt_array("abc").size(), 8);
+    QCOMPARE(cipher.encrypt_array(QByteArray(100, 'x')).size(), 4 * ((4 * 34 + 2) / 3));
+    QCOMPARE(program.day_log(QStringLiteral("shared_classes")), QString());
+}
+
+void test_bw_encrypt::session_keys()
+{
+    bw_test::program_folder program;
+    bw_encrypt cipher;
+    cipher.initialize();
+    const QList<unsigned char> key_1 = key_of(60, 7), key_2 = key_of(77, 13);
+    const QByteArray data = QByteArray("session data ").repeated(50);
+    const QByteArray enciphered = cipher.encrypt(data, key_1, key_2);
+    QVERIFY(enciphered != cipher.encrypt_array(data));
+    QCOMPARE(cipher.decrypt(enciphered, key_1, key_2), data);
+    // Each call starts again at the first byte of both keys.
+    QCOMPARE(cipher.encrypt(data, key_1, key_2), enciphered);
+    // Wrong keys give other bytes and no complaint.
+    QVERIFY(cipher.decrypt(enciphered, key_2, key_1) != data);
+    QCOMPARE(program.day_log(QStringLiteral("shared_classes")), QString());
+}
+
+void test_bw_encrypt::key_sizes_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("49") << 49 << false;
+    QTest::newRow("50") << 50 << true;
+    QTest::newRow("1999") << 1999 << true;
+    QTest::newRow("2000") << 2000 << false;
+    QTest::newRow("empty") << 0 << false;
+}
+
+void test_bw_encrypt::key_sizes()
+{
+    QFETCH(int, length);
+    QFETCH(bool, used);
+    bw_test::program_folder program;
+    bw_encrypt cipher;
+    cipher.initialize();
+    const QByteArray data("some data to encipher");
+    const QByteArray with_defaults = cipher.encrypt_array(data);
+    const QList<unsigned char> key = key_of(length, 3);
+
+    const QByteArray enciphered = cipher.encrypt(data, key, key);
+    QCOMPARE(enciphered != with_defaults, used);
+    const QString warning = key_size_warning + QString::number(length);
+    QCOMPARE(program.day_log(QStringLiteral("shared_classes")).count(warning), used ? 0 : 2);
+    program.clear_day_logs();
+
+    QCOMPARE(cipher.decrypt(enciphered, key, key), data);
+    // Deciphering replaces an empty key without a word.
+    QCOMPARE(program.day_log(QStringLiteral("shared_classes")).count(warning),
+             used || length == 0 ? 0 : 2);
+}
+
+void test_bw_encrypt::convert_key()
+{
+    bw_test::program_folder program;
+    bw_encrypt cipher;
+    QCOMPARE(cipher.convert_key("0 1ff a0 7"), QList<unsigned char>({0x00, 0xff, 0xa0, 0x07}));
+
+    QStringList pieces;
+    for (int i = 0; i < 2001; ++i)
+        pieces << QStringLiteral("1");
+    QCOMPARE(cipher.convert_key(pieces.join(QLatin1Char(' ')).toLatin1()).size(), 2000);
+    QVERIFY(program.day_log(QStringLiteral("shared_classes"))
+                .contains(QStringLiteral("1bwlogsepA byte array key sent for conversion was found "
+                                         "to be too long and was truncated. The maximum size is "
+                                         "2000 The array has this many parts: 2001")));
+    program.clear_day_logs();
+
+    // A bad piece gives no key, and the log never holds the key itself.
+    QCOMPARE(cipher.convert_key("12 34 zz 9a"), QList<unsigned char>());
+    const QString log = program.day_log(QStringLiteral("shared_classes"));
+    QVERIFY(log.contains(QStringLiteral("2bwlogsepFailed to convert a number in the byte array "
+                                        "sent as a key: zz Key length: 11")));
+    QVERIFY(!log.contains(QStringLiteral("9a")));
+}
+
+void test_bw_encrypt::damaged_table_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = fixture_table_content();
+    QTest::newRow("line feed after the last line")
+        << good + '\n' << "The number of lines in the encryption table is wrong: 257";
+    QByteArray spaced = good;
+    spaced.insert(spaced.indexOf('\n'), ' ');
+    QTest::newRow("space at the end of a line")
+        << spaced << "Line 0 in the encryption table is this number of characters in length: 257";
+    QByteArray bad = good;
+    bad.replace(bad.lastIndexOf(' ') + 1, 2, "zz");
+    QTest::newRow("a number that does not convert")
+        << bad << "Failed to convert a number in the encryption table: zz";
+    QTest::newRow("empty") << QByteArray()
+                           << "The number of lines in the encryption table is wrong: 1";
+}
+
+void test_bw_encrypt::damaged_table()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    bw_test::program_folder program;
+    write_fixture(program);
+    program.write(QLatin1String(bw_encrypt::table_file_name),
+                  content.isEmpty() ? QByteArray() : table_file(content));
+    bw_encrypt cipher;
+    cipher.initialize();
+    QVERIFY(cipher.not_initialized);
+    QVERIFY(program.day_log(QStringLiteral("shared_classes")).contains(QStringLiteral("2bwlogsep") + message));
+    QCOMPARE(cipher.encrypt_array("x"), QByteArray());
+    QVERIFY(program.day_log(QStringLiteral("shared_classes")).contains(QStringLiteral("Encrypt called before initialize.")));
+}
+
+void test_bw_encrypt::missing_files_stop_the_program_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("table") << QString::fromLatin1(bw_encrypt::table_file_name);
+    QTest::newRow("keys") << QString::fromLatin1(bw_encrypt::key_file_name);
+}
+
+void test_bw_encrypt::missing_files_stop_the_program()
+{
+    QFETCH(QString, missing);
+    const bw_test::child_result child = bw_test::run_child(QStringLiteral("initialize-without:") + missing);
+    QCOMPARE(child.status, QProcess::CrashExit);
+    QVERIFY2(child.output.contains("App stopped because of missing encrypted message processing file."),
+             child.output.constData());
+    QVERIFY(child.output.contains("3bwlogsepAn essential file required for encrypted "
+                                  "message processing is missing from this installation: "));
+}
+
+// The child initializes a cipher in a program folder without the named file;
+// before the program stops it prints what reached the day log.
+static int child_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    program.remove(bw_test::child_mode().section(QLatin1Char(':'), 1));
+    bw_test::print_day_log_on_fatal(program, QStringLiteral("shared_classes"));
+    bw_encrypt cipher;
+    cipher.initialize();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (!bw_test::child_mode().isEmpty())
+        return child_main(argc, argv);
+    QCoreApplication app(argc, argv);
+    test_bw_encrypt test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_bw_encrypt.moc"

@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "bw_test.h"
+#include "core/text/bw_string.h"
+
+class test_bw_string_log : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folders();
+    void decimal_places_data();
+    void decimal_places();
+    void commas_data();
+    void commas();
+    void editor_log();
+    void day_log_entries();
+    void day_log_folder_from_settings();
+};
+
+void test_bw_string_log::folders()
+{
+    bw_test::fresh_home home;
+    const bw_string s;
+    QCOMPARE(s.find_folder(ft_home_hidden), home.path() + QStringLiteral("/."));
+    QCOMPARE(s.find_folder(ft_desktop), home.path() + QStringLiteral("/Desktop/"));
+    QCOMPARE(s.find_folder(ft_var_opt), QStringLiteral("/var/opt/"));
+    QCOMPARE(s.find_folder(ft_var_opt_2), QStringLiteral("/var/opt/"));
+    QCOMPARE(s.find_folder(ft_temporary), QDir::tempPath() + QStringLiteral("/"));
+    QCOMPARE(s.find_folder(static_cast<e_folder_type>(5)), QString());
+    QCOMPARE(s.find_folder(static_cast<e_folder_type>(-1)), QString());
+    // Nothing is created.
+    QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/Desktop")));
+}
+
+void test_bw_string_log::decimal_places_data()
+{
+    QTest::addColumn<qlonglong>("hundredths");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("5") << 5LL << "0.05";
+    QTest::newRow("0") << 0LL << "0.00";
+    QTest::newRow("7") << 7LL << "0.07";
+    QTest::newRow("100") << 100LL << "1.00";
+    QTest::newRow("1234") << 1234LL << "12.34";
+    QTest::newRow("123456") << 123456LL << "1234.56";
+    QTest::newRow("-5") << -5LL << "-0.05";
+    QTest::newRow("-7") << -7LL << "-0.07";
+    QTest::newRow("-1234") << -1234LL << "-12.34";
+}
+
+void test_bw_string_log::decimal_places()
+{
+    QFETCH(qlonglong, hundredths);
+    QFETCH(QString, shown);
+    const bw_string s;
+    QCOMPARE(s.insert_decimal_place(hundredths), shown);
+    QCOMPARE(s.insert_decimal_place(QString::number(hundredths)), shown);
+}
+
+void test_bw_string_log::commas_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("12") << "12" << "12";
+    QTest::newRow("999") << "999" << "999";
+    QTest::newRow("1000") << "1000" << "1,000";
+    QTest::newRow("123456") << "123456" << "123,456";
+    QTest::newRow("1234567") << "1234567" << "1,234,567";
+    QTest::newRow("decimals untouched") << "1234.5678" << "1,234.5678";
+    QTest::newRow("already has a comma") << "1,234" << "1,234";
+}
+
+void test_bw_string_log::commas()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, shown);
+    bw_string s(number);
+    QCOMPARE(s.insert_commas(number), shown);
+    s.insert_commas();
+    QCOMPARE(s.text, shown);
+}
+
+void test_bw_string_log::editor_log()
+{
+    bw_test::fresh_home home;
+    bw_string log;
+    log.log_event(ls_warning, QStringLiteral("not kept"), le_editor);
+    // The folder is made, the file is not: the user opts in by creating it.
+    QVERIFY(QFileInfo(home.data_folder() + QStringLiteral("logs")).isDir());
+    QVERIFY(!QFile::exists(home.editor_log()));
+    QCOMPARE(log.log_folder, home.editor_log());
+    QVERIFY(log.log_suffix.isEmpty());
+
+    home.create_editor_log();
+    log.log_event(ls_plain, QStringLiteral("a\n"), le_editor);
+    log.log_event(ls_warning, QStringLiteral("b\n"), le_editor);
+    log.log_event(ls_critical, QStringLiteral("c\n"), le_editor);
+    log.log_event(ls_fatal, QStringLiteral("d\n"), le_editor);
+    log.log_event(static_cast<e_log_severity>(7), QStringLiteral("e"), le_editor);
+    QCOMPARE(home.read_editor_log(),
+             QStringLiteral("a\nWarning: b\nCritical: c\nFatal: d\ne"));
+}
+
+void test_bw_string_log::day_log_entries()
+{
+    bw_test::program_folder program;
+    bw_string log;
+    log.log_event(ls_critical, QStringLiteral("table trouble\nsecond line"), le_shared_classes);
+    log.log_event(static_cast<e_log_severity>(5), QStringLiteral("odd severity"), le_shared_classes);
+    // The cache holds the first folder, whatever the later kinds.
+    log.log_event(ls_warning, QStringLiteral("sync note"), le_sync);
+    log.log_event(ls_plain, QStringLiteral("unknown kind"), static_cast<e_log_event_type>(16));
+
+    const QString suffix = QStringLiteral(" (test_bw_string_log)");
+    QCOMPARE(log.log_suffix, suffix);
+    QCOMPARE(log.log_folder, program.path() + QStringLiteral("/logs/"));
+
+    const QRegularExpression entry(QStringLiteral(
+        "^\\nbwlogbrk(\\d{14})bwlogsep2bwlogseptable trouble\\nsecond line \\(test_bw_string_log\\)"
+        "\\nbwlogbrk\\d{14}bwlogsep0bwlogsepodd severity \\(test_bw_string_log\\)$"));
+    const QRegularExpressionMatch match = entry.match(program.day_log(QStringLiteral("shared_classes")));
+    QVERIFY2(match.hasMatch(), qPrintable(program.day_log(QStringLiteral("shared_classes"))));
+    const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss"));
+    QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 60);
+
+    QVERIFY(program.day_log(QStringLiteral("sync")).endsWith(QStringLiteral("bwlogsep1bwlogsepsync note") + suffix));
+    QVERIFY(program.day_log(QStringLiteral("default")).endsWith(QStringLiteral("bwlogsep0bwlogsepunknown kind") + suffix));
+}
+
+void test_bw_string_log::day_log_folder_from_settings()
+{
+    bw_test::program_folder program;
+    QTemporaryDir elsewhere;
+    program.write(QStringLiteral("settings.txt"),
+                  QStringLiteral("<default_path>%1/</default_path>").arg(elsewhere.path()).toUtf8());
+    bw_string log;
+    log.log_event(ls_plain, QStringLiteral("dropped"), le_pdf);
+    // No "logs/" there yet: the entry is dropped silently.
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    QDir(elsewhere.path()).mkdir(QStringLiteral("logs"));
+    log.log_event(ls_plain, QStringLiteral("kept"), le_pdf);
+    QCOMPARE(QDir(elsewhere.path() + QStringLiteral("/logs")).entryList(QDir::Files).size(), 1);
+
+    // Without a setting, the logs go below the program folder's "default_path/".
+    program.remove(QStringLiteral("settings.txt"));
+    bw_string fallback;
+    fallback.log_event(ls_plain, QStringLiteral("x"), le_pdf);
+    QCOMPARE(fallback.log_folder, program.path() + QStringLiteral("/default_path/logs/"));
+}
+
+QTEST_GUILESS_MAIN(test_bw_string_log)
+#include "test_bw_string_log.moc"

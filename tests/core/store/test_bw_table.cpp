@@ -1,0 +1,481 @@
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "bw_test.h"
+#include "core/store/bw_table.h"
+
+namespace {
+const QString sep = QStringLiteral("bwv66qk\n\n");
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void write_all(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString record(const QString &bwid, const QString &name)
+{
+    return QStringLiteral("<bwid>%1</bwid>\n<name>%2</name>\n").arg(bwid, name);
+}
+
+QString name_at(bw_table &table, qint64 row)
+{
+    return bw_string(table.get_record_at(row)).get_string(QStringLiteral("name"));
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b;
+    for (int s = 24; s >= 0; s -= 8)
+        b.append(char((v >> s) & 0xff));
+    return b;
+}
+
+QByteArray be64(quint64 v)
+{
+    return be32(quint32(v >> 32)) + be32(quint32(v));
+}
+
+QList<qint64> read_unused(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_8);
+    QList<qint64> rows;
+    in >> rows;
+    return rows;
+}
+}
+
+class test_bw_table : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void new_table();
+    void blocks_and_ids();
+    void free_rows_are_reused();
+    void index_file_layout();
+    void index_file_follows_every_change();
+    void mixed_line_forms();
+    void rebuild_after_lost_index();
+    void check_of_free_rows_data();
+    void check_of_free_rows();
+    void rows_outside_the_table();
+    void block_files_end_at_the_first_gap();
+    void unreadable_block_is_not_overwritten();
+    void failed_write_changes_nothing();
+    void deleting_an_empty_row();
+    void folder_that_cannot_be_made();
+
+private:
+    bw_test::program_folder *program = nullptr;
+    QTemporaryDir *dir = nullptr;
+    QString folder;
+    QString file(const QString &name) const { return folder + QStringLiteral("/users") + name; }
+    QString day_log() const { return program->day_log(QStringLiteral("shared_classes")); }
+};
+
+void test_bw_table::init()
+{
+    program = new bw_test::program_folder;
+    dir = new QTemporaryDir;
+    folder = dir->path() + QStringLiteral("/db/users");
+}
+
+void test_bw_table::cleanup()
+{
+    delete dir;
+    delete program;
+}
+
+void test_bw_table::new_table()
+{
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+    QVERIFY(QDir(folder).exists());
+    QCOMPARE(table.max_records, 0);
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
+    QCOMPARE(read_all(file(QStringLiteral("dbunused"))), be32(0));
+    QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QCOMPARE(table.get_record(QStringLiteral("none")), QString());
+    QCOMPARE(table.find_row_number(QStringLiteral("none")), -1);
+}
+
+void test_bw_table::blocks_and_ids()
+{
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    const QString id = table.amend_record(QStringLiteral("<name>first</name>"));
+    QVERIFY(id.startsWith(QStringLiteral("user-")));
+    QCOMPARE(id.length(), 5 + 36);
+    QCOMPARE(table.get_record(id), QStringLiteral("\n<bwid>%1</bwid>\n<name>first</name>").arg(id));
+    // The first record: one line, no separator, enciphered with its marker.
+    const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
+    QVERIFY(block_0.startsWith("bw8e334bjn"));
+    QVERIFY(!block_0.contains("bwv66qk"));
+
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i))),
+                 QStringLiteral("r%1").arg(i));
+    QCOMPARE(table.max_records, 4);
+    QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))).count("bwv66qk\n\n"), 2);
+    QCOMPARE(table.find_row_number(QStringLiteral("r3")), 3);
+    QVERIFY(QFile::exists(file(QStringLiteral("1.bwdb"))));
+
+    // A known id is stored again in its own row.
+    QCOMPARE(table.amend_record(record(QStringLiteral("r1"), QStringLiteral("changed"))), QStringLiteral("r1"));
+    QCOMPARE(table.max_records, 4);
+    QCOMPARE(name_at(table, 1), QStringLiteral("changed"));
+
+    // Nothing but the table's files, and all of it back after reopening.
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             QStringList({"users0.bwdb", "users1.bwdb", "usersdbhash", "usersdbunused"}));
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.max_records, 4);
+    QCOMPARE(bw_string(reopened.get_record(QStringLiteral("r1"))).get_string(QStringLiteral("name")),
+             QStringLiteral("changed"));
+    QCOMPARE(reopened.get_record(id), table.get_record(id));
+    QCOMPARE(day_log(), QString());
+}
+
+void test_bw_table::free_rows_are_reused()
+{
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    for (int i = 0; i < 8; ++i)
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+    QVERIFY(table.delete_record(5));
+    QVERIFY(table.delete_record(QStringLiteral("r2")));
+    QVERIFY(!table.delete_record(QStringLiteral("r2")));
+    QCOMPARE(table.get_record_at(2), QString());
+    QCOMPARE(table.get_record(QStringLiteral("r2")), QString());
+    // The saved free list is one change behind: row 2 is not in it yet.
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({5}));
+
+    QCOMPARE(table.amend_record(record(QStringLiteral("a"), QString())), QStringLiteral("a"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QString())), QStringLiteral("b"));
+    QCOMPARE(table.find_row_number(QStringLiteral("a")), 5);
+    QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
+    QCOMPARE(table.max_records, 8);
+
+    // Reopened right after a delete, the freed row is not reused.
+    QVERIFY(table.delete_record(QStringLiteral("r7")));
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.amend_record(record(QStringLiteral("c"), QString())), QStringLiteral("c"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 8);
+}
+
+void test_bw_table::index_file_layout()
+{
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+    table.amend_record(record(QStringLiteral("ab"), QString()));
+    table.amend_record(record(QStringLiteral("cd"), QString()));
+    table.delete_record(QStringLiteral("ab"));
+    table.amend_record(record(QStringLiteral("cd"), QStringLiteral("x")));
+    // As a Qt 4.8 QDataStream writes a QHash<QString, qint64> and a QList<qint64>:
+    // counts as quint32, strings as byte length and UTF-16 big-endian, rows as qint64.
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))),
+             be32(1) + be32(4) + QByteArray("\0c\0d", 4) + be64(1));
+    QCOMPARE(read_all(file(QStringLiteral("dbunused"))), be32(1) + be64(0));
+    QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))),
+             ("" + sep + record(QStringLiteral("cd"), QStringLiteral("x"))).toUtf8());
+}
+
+void test_bw_table::index_file_follows_every_change()
+{
+    bw_table table(nullptr, folder, 7, QStringLiteral("user"), et_plain);
+    QRandomGenerator random(11);
+    QStringList live;
+    for (int step = 0; step < 400; ++step) {
+        const int choice = random.bounded(10);
+        if (choice < 5 || live.isEmpty()) {
+            live << table.amend_record(QStringLiteral("<name>%1</name>").arg(step));
+        } else if (choice < 7) {
+            table.amend_record(record(live.at(random.bounded(live.size())), QStringLiteral("again")));
+        } else {
+            QVERIFY(table.delete_record(live.takeAt(random.bounded(live.size()))));
+        }
+    }
+    QHash<QString, qint64> saved;
+    {
+        QFile index(file(QStringLiteral("dbhash")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QDataStream in(&index);
+        in.setVersion(QDataStream::Qt_4_8);
+        in >> saved;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+    }
+    QCOMPARE(saved.size(), live.size());
+    for (const QString &id : std::as_const(live))
+        QCOMPARE(saved.value(id, -1), table.find_row_number(id));
+}
+
+void test_bw_table::mixed_line_forms()
+{
+    QDir().mkpath(folder);
+    // Line breaks and most of a separator inside a plain record do not cut it.
+    const QString plain = record(QStringLiteral("p"), QStringLiteral("plain \u00e9")) + QStringLiteral("<note>bwv66qk\nx\n\nbwv66q</note>\n\n");
+    const QString base64 = QString::fromLatin1(record(QStringLiteral("b"), QStringLiteral("base64 \u00e9")).toUtf8().toBase64());
+    const QString enciphered = QStringLiteral("bw8e334bjn")
+                               + QString::fromLatin1(bw_test::encipher(record(QStringLiteral("e"), QStringLiteral("enciphered \u00e9"))));
+    write_all(file(QStringLiteral("0.bwdb")),
+              QStringList({plain, QString(), base64, enciphered}).join(sep).toUtf8());
+
+    for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
+        bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
+        QCOMPARE(table.max_records, 4);
+        QCOMPARE(name_at(table, 0), QStringLiteral("plain \u00e9"));
+        QCOMPARE(table.get_record_at(1), QString());
+        QCOMPARE(bw_string(table.get_record(QStringLiteral("b"))).get_string(QStringLiteral("name")), QStringLiteral("base64 \u00e9"));
+        QCOMPARE(bw_string(table.get_record(QStringLiteral("e"))).get_string(QStringLiteral("name")), QStringLiteral("enciphered \u00e9"));
+    }
+
+    // Each type writes its own form.
+    const QString new_record = record(QStringLiteral("n"), QString());
+    for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
+        bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
+        table.amend_record(new_record);
+        const QString line = QString::fromUtf8(read_all(file(QStringLiteral("0.bwdb")))).split(sep).at(table.find_row_number(QStringLiteral("n")));
+        const QString expected = type == et_plain ? new_record
+                                 : type == et_base64 ? QString::fromLatin1(new_record.toUtf8().toBase64())
+                                                     : QStringLiteral("bw8e334bjn");
+        QVERIFY2(line.startsWith(expected), qPrintable(line));
+        QCOMPARE(table.get_record(QStringLiteral("n")), new_record);
+        table.delete_record(QStringLiteral("n"));
+    }
+}
+
+void test_bw_table::rebuild_after_lost_index()
+{
+    {
+        bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_encrypted);
+        for (int i = 0; i < 5; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i)));
+        table.delete_record(QStringLiteral("r1"));
+    }
+    // Row 3 loses its bwid and row 4 repeats the bwid of row 0.
+    QStringList block_1 = QString::fromUtf8(read_all(file(QStringLiteral("1.bwdb")))).split(sep);
+    block_1[1] = QStringLiteral("<name>secret-without-id</name>");  // plain but without "<bwid>": read as Base64
+    block_1[1] = QString::fromLatin1(block_1[1].toUtf8().toBase64());
+    write_all(file(QStringLiteral("1.bwdb")), block_1.join(sep).toUtf8());
+    write_all(file(QStringLiteral("2.bwdb")), record(QStringLiteral("r0"), QStringLiteral("later")).toUtf8());
+    QFile::remove(file(QStringLiteral("dbhash")));
+
+    bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.max_records, 5);
+    QCOMPARE(table.find_row_number(QStringLiteral("r0")), 4);
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("r0"))).get_string(QStringLiteral("name")), QStringLiteral("later"));
+    QCOMPARE(table.find_row_number(QStringLiteral("r2")), 2);
+    QCOMPARE(table.get_record_at(3), QString());
+    // The record without id is emptied and its row freed; the log names the row, never the record.
+    QVERIFY(day_log().contains(QStringLiteral("2bwlogsepLine in table found without bwid. Path: ")
+                               + file(QString()) + QStringLiteral(" Row: 3 (test_bw_table)")));
+    QVERIFY(!day_log().contains(QStringLiteral("secret")));
+    QCOMPARE(QString::fromUtf8(read_all(file(QStringLiteral("1.bwdb")))).split(sep).at(1), QString());
+
+    // The free rows in row order: 1, then 3.
+    QCOMPARE(table.amend_record(record(QStringLiteral("x"), QString())), QStringLiteral("x"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("y"), QString())), QStringLiteral("y"));
+    QCOMPARE(table.find_row_number(QStringLiteral("x")), 1);
+    QCOMPARE(table.find_row_number(QStringLiteral("y")), 3);
+
+    // A damaged index is rebuilt the same way.
+    write_all(file(QStringLiteral("dbhash")), QByteArray("\0\0\0\x09\0\0", 6));
+    bw_table again(nullptr, folder, 2, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(again.find_row_number(QStringLiteral("y")), 3);
+}
+
+void test_bw_table::check_of_free_rows_data()
+{
+    QTest::addColumn<qint64>("listed");
+    QTest::addColumn<bool>("rebuilt");
+    // Two blocks of 10 rows: the check allows one block more than the table has.
+    QTest::newRow("inside the table") << qint64(3) << false;
+    QTest::newRow("in the block after the last") << qint64(29) << false;
+    QTest::newRow("beyond it") << qint64(30) << true;
+}
+
+void test_bw_table::check_of_free_rows()
+{
+    QFETCH(qint64, listed);
+    QFETCH(bool, rebuilt);
+    {
+        bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < 12; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+    }
+    QByteArray unused;
+    QDataStream out(&unused, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << QList<qint64>({listed});
+    write_all(file(QStringLiteral("dbunused")), unused);
+    program->clear_day_logs();
+
+    bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+    QCOMPARE(day_log().contains(QStringLiteral("The hash file failed a check of unused rows and has been recreated: ")
+                                + file(QString())),
+             rebuilt);
+    QCOMPARE(table.find_row_number(QStringLiteral("r11")), 11);
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), rebuilt ? QList<qint64>() : QList<qint64>({listed}));
+}
+
+void test_bw_table::rows_outside_the_table()
+{
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+    table.amend_record(record(QStringLiteral("a"), QString()));
+    table.amend_record(record(QStringLiteral("b"), QString()));
+    program->clear_day_logs();
+
+    QCOMPARE(table.get_record_at(-1), QString());
+    QVERIFY(!table.delete_record(-1));
+    QCOMPARE(day_log(), QString());
+
+    QCOMPARE(table.get_record_at(2), QString());
+    QVERIFY(day_log().contains(QStringLiteral("Table asked for a record beyond the number of lines in the block: ")
+                               + file(QString()) + QStringLiteral(" Line number: 2")));
+    QCOMPARE(table.get_record_at(3), QString());
+    QVERIFY(day_log().contains(QStringLiteral("Table asked for a record beyond the maximum number of records: ")
+                               + file(QString()) + QStringLiteral(" Row: 3")));
+    QVERIFY(!table.delete_record(2));
+    QVERIFY(day_log().contains(QStringLiteral("Table asked to delete a record beyond the maximum number of records: ")
+                               + file(QString())));
+}
+
+void test_bw_table::block_files_end_at_the_first_gap()
+{
+    QDir().mkpath(folder);
+    write_all(file(QStringLiteral("0.bwdb")), record(QStringLiteral("a"), QString()).toUtf8());
+    write_all(file(QStringLiteral("1.bwdb")), QByteArray());
+    write_all(file(QStringLiteral("3.bwdb")), record(QStringLiteral("z"), QString()).toUtf8());
+    bw_table table(nullptr, folder, 1, QStringLiteral("user"), et_plain);
+    // Blocks 0 and 1; the empty last block is one free row.
+    QCOMPARE(table.max_records, 2);
+    QCOMPARE(table.find_row_number(QStringLiteral("z")), -1);
+    QCOMPARE(table.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
+    QCOMPARE(table.find_row_number(QStringLiteral("n")), 1);
+
+    // A folder named with a trailing "/" keeps its files under bare names.
+    const QString bare = dir->path() + QStringLiteral("/bare/");
+    bw_table trailing(nullptr, bare, 10, QStringLiteral("user"), et_plain);
+    trailing.amend_record(record(QStringLiteral("a"), QString()));
+    QCOMPARE(QDir(bare).entryList(QDir::Files), QStringList({"0.bwdb", "dbhash", "dbunused"}));
+}
+
+void test_bw_table::unreadable_block_is_not_overwritten()
+{
+    bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_plain);
+    table.amend_record(record(QStringLiteral("a"), QString()));
+    table.amend_record(record(QStringLiteral("b"), QString()));
+    table.amend_record(record(QStringLiteral("c"), QString()));
+    table.delete_record(QStringLiteral("a"));
+    table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));  // the free row reaches "dbunused"
+
+    // Block 0 exists but cannot be read: a directory stands in its place.
+    const QString block_0 = file(QStringLiteral("0.bwdb"));
+    QVERIFY(QDir().rename(block_0, block_0 + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(block_0));
+    program->clear_day_logs();
+
+    QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
+    QVERIFY(day_log().contains(QStringLiteral("Table read_file asked to read a file that could not be read ")));
+    QVERIFY(day_log().contains(QStringLiteral("Table amend_record refused to write into a block that could not be read: ")));
+    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
+    QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
+    QCOMPARE(table.max_records, 3);
+
+    // Once the block is readable again, the free row it had is still there to take.
+    QVERIFY(QDir().rmdir(block_0));
+    QVERIFY(QDir().rename(block_0 + QStringLiteral(".kept"), block_0));
+    QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QStringLiteral("d"));
+    QCOMPARE(table.find_row_number(QStringLiteral("d")), 0);
+    QCOMPARE(table.find_row_number(QStringLiteral("b")), 1);
+    QCOMPARE(name_at(table, 1), QString());
+}
+
+void test_bw_table::failed_write_changes_nothing()
+{
+    bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_encrypted);
+    table.amend_record(record(QStringLiteral("a"), QStringLiteral("1")));
+    table.amend_record(record(QStringLiteral("b"), QStringLiteral("1")));
+    table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));
+    table.delete_record(QStringLiteral("a"));
+
+    // With the folder gone, nothing can be written.
+    const QString moved = dir->path() + QStringLiteral("/moved");
+    QVERIFY(QDir().rename(folder, moved));
+    program->clear_day_logs();
+    QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
+    QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QString());
+    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
+    QVERIFY(!table.delete_record(QStringLiteral("c")));
+    QVERIFY(day_log().contains(QStringLiteral("Table write_block asked to write a file that could not be written: ")));
+    QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
+    QCOMPARE(table.find_row_number(QStringLiteral("c")), 2);
+    QCOMPARE(table.max_records, 3);
+    QVERIFY(QDir().rename(moved, folder));
+
+    // The memory is as it was: the free row 0 first, then the end of the table.
+    QCOMPARE(name_at(table, 1), QStringLiteral("1"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QStringLiteral("d"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QStringLiteral("e"));
+    QCOMPARE(table.find_row_number(QStringLiteral("d")), 0);
+    QCOMPARE(table.find_row_number(QStringLiteral("e")), 3);
+    QVERIFY(table.delete_record(QStringLiteral("c")));
+}
+
+void test_bw_table::deleting_an_empty_row()
+{
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+    for (int i = 0; i < 4; ++i)
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+    QVERIFY(table.delete_record(2));
+    QVERIFY(!table.delete_record(2));
+    QVERIFY(day_log().contains(QStringLiteral("Table asked to delete a row that is already empty: ")));
+    // Row 2 is free once, so two new records do not share it.
+    table.amend_record(record(QStringLiteral("x"), QString()));
+    table.amend_record(record(QStringLiteral("y"), QString()));
+    QCOMPARE(table.find_row_number(QStringLiteral("x")), 2);
+    QCOMPARE(table.find_row_number(QStringLiteral("y")), 4);
+}
+
+void test_bw_table::folder_that_cannot_be_made()
+{
+    const bw_test::child_result child = bw_test::run_child(QStringLiteral("table"));
+    QCOMPARE(child.status, QProcess::CrashExit);
+    QVERIFY2(child.output.contains("Database stopped because table does not exist"), child.output.constData());
+    QVERIFY(child.output.contains("3bwlogsepDatabase table does not exist, and cannot be created "));
+}
+
+// The child opens a table below a plain file, where no folder can be made.
+static int child_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    program.write(QStringLiteral("plain_file"), "x");
+    bw_test::print_day_log_on_fatal(program, QStringLiteral("shared_classes"));
+    bw_table table(nullptr, program.file(QStringLiteral("plain_file/users")), 100, QStringLiteral("user"), et_encrypted);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (!bw_test::child_mode().isEmpty())
+        return child_main(argc, argv);
+    QCoreApplication app(argc, argv);
+    test_bw_table test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_bw_table.moc"

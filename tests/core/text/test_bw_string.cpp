@@ -1,0 +1,257 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/text/bw_string.h"
+
+class test_bw_string : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void worked_example();
+    void search_rule_data();
+    void search_rule();
+    void set_keeps_order_data();
+    void set_keeps_order();
+    void literal_keys();
+    void walk_by_tag_prefix();
+    void numbers_data();
+    void numbers();
+    void files();
+    void bytes_end_at_zero();
+    void unique_ids();
+};
+
+void test_bw_string::worked_example()
+{
+    bw_string record(QStringLiteral("<name>Ann</name>\n<age>7</age>\n<addr><town>north</town></addr>\n"));
+    QCOMPARE(record.get_string(QStringLiteral("age")), QStringLiteral("7"));
+    QCOMPARE(record.get_string(QStringLiteral("addr.town")), QStringLiteral("north"));
+    QCOMPARE(record.get_string(QStringLiteral("addr.zip")), QString());
+    QCOMPARE(record.get_int(QStringLiteral("name"), 5), 5LL);
+
+    QCOMPARE(record.remove(QStringLiteral("age")), 17LL);
+    QCOMPARE(record.text, QStringLiteral("<name>Ann</name>\n\n<addr><town>north</town></addr>\n"));
+
+    record.set(QStringLiteral("name"), QStringLiteral("Bo"));
+    QCOMPARE(record.text, QStringLiteral("<name>Bo</name>\n\n<addr><town>north</town></addr>\n"));
+
+    record.set(QStringLiteral("addr.zip"), 1);
+    QCOMPARE(record.text,
+             QStringLiteral("<name>Bo</name>\n\n<addr><town>north</town><zip>1</zip>\n</addr>\n"));
+
+    bw_string nested;
+    nested.set(QStringLiteral("a.b.c"), QStringLiteral("x"));
+    QCOMPARE(nested.text, QStringLiteral("<a><b><c>x</c>\n</b>\n</a>\n"));
+
+    const bw_string list(QStringLiteral("<i>1</i><i>2</i>"));
+    long long position = 0;
+    QCOMPARE(list.get_from_list(position, QStringLiteral("i")), QStringLiteral("1"));
+    QCOMPARE(position, 8LL);
+    QCOMPARE(list.get_from_list(position, QStringLiteral("i")), QStringLiteral("2"));
+    QCOMPARE(position, 16LL);
+    QCOMPARE(list.get_from_list(position, QStringLiteral("i")), QString());
+    QCOMPARE(position, 16LL);
+}
+
+void test_bw_string::search_rule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("empty value reads as missing") << "<a></a>" << "a" << "";
+    QTest::newRow("missing closing tag") << "<a>x" << "a" << "";
+    QTest::newRow("nesting is not parsed") << "<a><a>x</a></a>" << "a" << "<a>x";
+    QTest::newRow("closing before opening gives the rest")
+        << "</a>x<a>yz" << "a" << "yz";
+    QTest::newRow("first match wins") << "<a>1</a><a>2</a>" << "a" << "1";
+    QTest::newRow("case-sensitive") << "<A>1</A>" << "a" << "";
+    QTest::newRow("empty key is the empty tag") << "<>v</>" << "" << "v";
+    QTest::newRow("empty dotted part") << "<a><>v</></a>" << "a." << "v";
+    QTest::newRow("line breaks and markup in values")
+        << "<a>x\n<b>y</b>\n</a>" << "a" << "x\n<b>y</b>\n";
+}
+
+void test_bw_string::search_rule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const bw_string record(text);
+    QCOMPARE(record.get_string(key), value);
+}
+
+void test_bw_string::set_keeps_order_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("element at position 0") << "<a>1</a>\n<b>2</b>\n" << "a"
+                                           << "<a>v</a>\n<b>2</b>\n";
+    QTest::newRow("only the first of two") << "<a>1</a><a>2</a>" << "a" << "<a>v</a><a>2</a>";
+    QTest::newRow("missing element is appended") << "<b>2</b>" << "a" << "<b>2</b><a>v</a>\n";
+    QTest::newRow("closing before opening appends")
+        << "</a><a>1" << "a" << "</a><a>1<a>v</a>\n";
+    QTest::newRow("empty key changes nothing") << "<a>1</a>" << "" << "<a>1</a>";
+    QTest::newRow("dotted replaces the outer element in place")
+        << "<x>0</x><a><b>1</b></a><y>0</y>" << "a.b" << "<x>0</x><a><b>v</b></a><y>0</y>";
+}
+
+void test_bw_string::set_keeps_order()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, result);
+    bw_string record(text);
+    record.set(key, QStringLiteral("v"));
+    QCOMPARE(record.text, result);
+}
+
+void test_bw_string::literal_keys()
+{
+    bw_string record(QStringLiteral("<a><b>x</b></a>\n<a.b>y</a.b>\n"));
+    QCOMPARE(record.get_string(QStringLiteral("a.b")), QStringLiteral("x"));
+    long long position = 0;
+    QCOMPARE(record.get_from_list(position, QStringLiteral("a.b")), QStringLiteral("y"));
+
+    // The taking form reads a dotted key but removes only a literal tag.
+    bw_string nested(QStringLiteral("<a><b>x</b></a>"));
+    QCOMPARE(nested.get_from_list(QStringLiteral("a.b")), QStringLiteral("x"));
+    QCOMPARE(nested.text, QStringLiteral("<a><b>x</b></a>"));
+    QCOMPARE(nested.get_from_list(QStringLiteral("a")), QStringLiteral("<b>x</b>"));
+    QCOMPARE(nested.text, QString());
+
+    bw_string misordered(QStringLiteral("</a><a>1"));
+    QCOMPARE(misordered.remove(QStringLiteral("a")), 0LL);
+    QCOMPARE(misordered.text, QStringLiteral("</a><a>1"));
+    QCOMPARE(misordered.remove(QStringLiteral("zz")), 0LL);
+}
+
+void test_bw_string::walk_by_tag_prefix()
+{
+    const bw_string record(QStringLiteral("<x>0</x><opt_a>1</opt_a>\n<opt_b>2</opt_b><other>3</other>"));
+    QStringList tags, values;
+    long long position = 0;
+    for (;;) {
+        QString prefix = QStringLiteral("opt_");
+        const QString value = record.get_string_part_tag(position, prefix);
+        if (value.isEmpty())
+            break;
+        tags << prefix;
+        values << value;
+    }
+    QCOMPARE(tags, QStringList({"opt_a", "opt_b"}));
+    QCOMPARE(values, QStringList({"1", "2"}));
+
+    QString prefix = QStringLiteral("oth");
+    QCOMPARE(record.get_string_part_tag(prefix), QStringLiteral("3"));
+    QCOMPARE(prefix, QStringLiteral("other"));
+    QString missing = QStringLiteral("none");
+    QCOMPARE(record.get_string_part_tag(missing), QString());
+}
+
+void test_bw_string::numbers_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("one third") << 1.0 / 3 << "0.3333333333";
+    QTest::newRow("half") << 0.5 << "0.5";
+    QTest::newRow("whole") << 2.0 << "2";
+    QTest::newRow("large") << 12345678901.0 << "1.23456789e+10";
+}
+
+void test_bw_string::numbers()
+{
+    QFETCH(double, number);
+    QFETCH(QString, written);
+    bw_string record;
+    record.set(QStringLiteral("d"), number);
+    QCOMPARE(record.get_string(QStringLiteral("d")), written);
+
+    record.set(QStringLiteral("n"), -42LL);
+    record.set(QStringLiteral("i"), 7);
+    record.set(QStringLiteral("x"), QStringLiteral("1.5"));
+    record.set(QStringLiteral("w"), QStringLiteral("abc"));
+    QCOMPARE(record.get_int(QStringLiteral("n")), -42LL);
+    QCOMPARE(record.get_int(QStringLiteral("i")), 7LL);
+    QCOMPARE(record.get_int(QStringLiteral("x"), 9), 9LL);
+    QCOMPARE(record.get_double(QStringLiteral("x")), 1.5);
+    QCOMPARE(record.get_double(QStringLiteral("w"), 2.5), 2.5);
+    QCOMPARE(record.get_double(QStringLiteral("missing")), 0.0);
+    record.text += QStringLiteral("<e></e>");
+    QCOMPARE(record.get_int(QStringLiteral("e"), 4), 4LL);
+}
+
+void test_bw_string::files()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("record.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<a>\xc3\xa9t\xc3\xa9</a>\r\n<b>2</b>\r\n");
+    }
+    bw_string record(QStringLiteral("old"));
+    QVERIFY(record.load_file(path));
+    QCOMPARE(record.text, QStringLiteral("<a>\u00e9t\u00e9</a>\n<b>2</b>\n"));
+    QVERIFY(record.load_file(path, false));
+    QCOMPARE(record.text.count(QStringLiteral("<b>")), 2);
+
+    QVERIFY(!record.load_file(dir.filePath(QStringLiteral("missing"))));
+    QCOMPARE(record.text.count(QStringLiteral("<b>")), 2);
+
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("ab\0cd", 5));
+    }
+    QVERIFY(record.load_file(path));
+    QCOMPARE(record.text, QStringLiteral("ab"));
+
+    // Saving writes UTF-8 without a byte-order mark and leaves no temporary file.
+    record.text = QStringLiteral("<k>\u00e9</k>");
+    QVERIFY(record.save_file(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("<k>\xc3\xa9</k>"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"record.txt"}));
+
+    QVERIFY(!record.save_file(dir.filePath(QStringLiteral("no/such/folder/file"))));
+}
+
+void test_bw_string::bytes_end_at_zero()
+{
+    bw_string record(QStringLiteral("x"));
+    record.add_bytes(QByteArray("y\0z", 3));
+    QCOMPARE(record.text, QStringLiteral("xy"));
+    record.set_bytes(QByteArray("\xc3\xa9\0", 3));
+    QCOMPARE(record.text, QStringLiteral("\u00e9"));
+    QCOMPARE(record.get_bytes(QStringLiteral("none")), QByteArray());
+
+    record.text = QStringLiteral("a\u0096b\u0096");
+    record.filter();
+    QCOMPARE(record.text, QStringLiteral("a-b-"));
+    record.text = QStringLiteral("<a>A</a>");
+    record.replace(QStringLiteral("a"), QStringLiteral("b"));
+    QCOMPARE(record.text, QStringLiteral("<b>A</b>"));
+    QVERIFY(!record.is_empty());
+    QVERIFY(bw_string().is_empty());
+}
+
+void test_bw_string::unique_ids()
+{
+    const bw_string record;
+    const QString first = record.generate_unique_id(QStringLiteral("user"));
+    const QString second = record.generate_unique_id(QStringLiteral("user"));
+    QVERIFY(first != second);
+    QCOMPARE(first.length(), 4 + 37);
+    QCOMPARE(second.length(), first.length());
+    QVERIFY(QRegularExpression(QStringLiteral("^user-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                .match(first)
+                .hasMatch());
+}
+
+QTEST_GUILESS_MAIN(test_bw_string)
+#include "test_bw_string.moc"

@@ -1,0 +1,198 @@
+#include "bw_test.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+#include "core/crypto/bw_encrypt.h"
+#include "core/text/bw_string.h"
+
+namespace bw_test {
+
+fresh_home::fresh_home()
+    : previous(qgetenv("HOME")), had_previous(qEnvironmentVariableIsSet("HOME"))
+{
+    qputenv("HOME", QFile::encodeName(dir.path()));
+}
+
+fresh_home::~fresh_home()
+{
+    if (had_previous)
+        qputenv("HOME", previous);
+    else
+        qunsetenv("HOME");
+}
+
+QString fresh_home::path() const
+{
+    return dir.path();
+}
+
+QString fresh_home::data_folder() const
+{
+    return dir.path() + QStringLiteral("/.Brenwick/");
+}
+
+QString fresh_home::editor_log() const
+{
+    return data_folder() + QStringLiteral("logs/editor.log");
+}
+
+void fresh_home::create_editor_log() const
+{
+    QDir().mkpath(data_folder() + QStringLiteral("logs"));
+    QFile file(editor_log());
+    file.open(QIODevice::WriteOnly);
+}
+
+QString fresh_home::read_editor_log() const
+{
+    QFile file(editor_log());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+program_folder::program_folder()
+{
+    copy_built(QDir(built_program_folder()).entryList(QDir::Files));
+}
+
+program_folder::program_folder(const QStringList &copied)
+{
+    copy_built(copied);
+}
+
+void program_folder::copy_built(const QStringList &names)
+{
+    const QString built = built_program_folder();
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    for (const QString &name : names) {
+        const QFileInfo source(built + QLatin1Char('/') + name);
+        // Data files only: the binaries stay where they are.
+        if (source.isExecutable() || name == self.fileName())
+            continue;
+        QFile::copy(source.filePath(), file(name));
+    }
+    QDir().mkpath(file(QStringLiteral("logs")));
+    write(QStringLiteral("settings.txt"),
+          QStringLiteral("<default_path>%1/</default_path>\n").arg(dir.path()).toUtf8());
+    bw_string::set_program_folder(dir.path());
+}
+
+program_folder::~program_folder()
+{
+    bw_string::set_program_folder(QString());
+}
+
+QString program_folder::path() const
+{
+    return dir.path();
+}
+
+QString program_folder::file(const QString &name) const
+{
+    return dir.path() + QLatin1Char('/') + name;
+}
+
+bool program_folder::write(const QString &name, const QByteArray &bytes) const
+{
+    QFile out(file(name));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+bool program_folder::write_enciphered(const QString &name, const QString &plain) const
+{
+    return write(name, encipher(plain));
+}
+
+bool program_folder::remove(const QString &name) const
+{
+    return QFile::remove(file(name));
+}
+
+QString program_folder::day_log(const QString &tag) const
+{
+    QFile log(file(QStringLiteral("logs/") + tag + QLatin1Char('_')
+                   + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                   + QStringLiteral(".bwlog")));
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(log.readAll());
+}
+
+void program_folder::clear_day_logs() const
+{
+    QDir logs(file(QStringLiteral("logs")));
+    for (const QString &name : logs.entryList(QDir::Files))
+        logs.remove(name);
+}
+
+QString built_program_folder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+bw_encrypt &built_cipher()
+{
+    static bw_encrypt cipher;
+    if (cipher.not_initialized) {
+        const QString previous = bw_string::program_folder();
+        bw_string::set_program_folder(built_program_folder());
+        cipher.initialize();
+        bw_string::set_program_folder(previous == built_program_folder() ? QString() : previous);
+    }
+    return cipher;
+}
+}
+
+QByteArray encipher(const QString &plain)
+{
+    return built_cipher().encrypt_string(plain);
+}
+
+QString decipher(const QByteArray &enciphered)
+{
+    return built_cipher().decrypt_to_string(enciphered);
+}
+
+child_result run_child(const QString &mode, int timeout_ms)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BW_TEST_CHILD"), mode);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    child.waitForFinished(timeout_ms);
+    return child_result{child.exitStatus(), child.exitCode(), child.readAll()};
+}
+
+QString child_mode()
+{
+    return qEnvironmentVariable("BW_TEST_CHILD");
+}
+
+namespace {
+const program_folder *fatal_program = nullptr;
+QString fatal_tag;
+}
+
+void print_day_log_on_fatal(const program_folder &program, const QString &tag)
+{
+    fatal_program = &program;
+    fatal_tag = tag;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtFatalMsg)
+            return;
+        fprintf(stderr, "logged: %s\n%s\n", qPrintable(fatal_program->day_log(fatal_tag)),
+                qPrintable(message));
+        fflush(stderr);
+    });
+}
+
+}  // namespace bw_test

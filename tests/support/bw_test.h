@@ -1,0 +1,79 @@
+#ifndef BW_TEST_H
+#define BW_TEST_H
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// What every test needs around the programs: a HOME of its own, a program
+// folder of its own, enciphered fixtures made from plain text, and a way to
+// run a case that must end the program in a child process.
+namespace bw_test {
+
+// A fresh, empty HOME for the life of the object; the previous one comes back after.
+class fresh_home
+{
+public:
+    fresh_home();
+    ~fresh_home();
+    QString path() const;
+    QString data_folder() const;  // HOME/.Brenwick/
+    QString editor_log() const;   // HOME/.Brenwick/logs/editor.log
+    void create_editor_log() const;
+    QString read_editor_log() const;
+
+private:
+    QTemporaryDir dir;
+    QByteArray previous;
+    bool had_previous;
+};
+
+// A program folder of the test's own, read by the core in place of the one
+// beside the test binary while the object lives. It starts as a copy of the
+// built data files (all of them, or only those named) and keeps its day logs
+// in its own "logs/".
+class program_folder
+{
+public:
+    program_folder();
+    explicit program_folder(const QStringList &copied);
+    ~program_folder();
+    QString path() const;
+    QString file(const QString &name) const;
+    bool write(const QString &name, const QByteArray &bytes) const;
+    bool write_enciphered(const QString &name, const QString &plain) const;
+    bool remove(const QString &name) const;
+    QString day_log(const QString &tag) const;  // today's file of the kind, empty when none
+    void clear_day_logs() const;
+
+private:
+    QTemporaryDir dir;
+    void copy_built(const QStringList &names);
+};
+
+// The folder beside the test binaries, where the build puts the data files.
+QString built_program_folder();
+
+// Enciphered with the installation's default keys, as the data files are.
+QByteArray encipher(const QString &plain);
+QString decipher(const QByteArray &enciphered);
+
+// Runs this test binary again with BW_TEST_CHILD set to the mode; the child's
+// main calls child_mode() to find it. For cases that end the program.
+struct child_result
+{
+    QProcess::ExitStatus status;
+    int exit_code;
+    QByteArray output;  // standard output and error
+};
+child_result run_child(const QString &mode, int timeout_ms = 30000);
+QString child_mode();
+// In a child: when the program stops, print the day log of the kind from the
+// folder ("logged: " and its text) and the fatal message, for the parent to read.
+void print_day_log_on_fatal(const program_folder &program, const QString &tag);
+
+}  // namespace bw_test
+
+#endif
