@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -58,7 +59,7 @@ QString fresh_home::read_editor_log() const
 
 program_folder::program_folder()
 {
-    copy_built(QDir(built_program_folder()).entryList(QDir::Files));
+    copy_built(QDir(built_program_folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot));
 }
 
 program_folder::program_folder(const QStringList &copied)
@@ -66,16 +67,30 @@ program_folder::program_folder(const QStringList &copied)
     copy_built(copied);
 }
 
+namespace {
+void copy_tree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copy_tree(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+    }
+}
+}
+
 void program_folder::copy_built(const QStringList &names)
 {
     const QString built = built_program_folder();
-    const QFileInfo self(QCoreApplication::applicationFilePath());
     for (const QString &name : names) {
         const QFileInfo source(built + QLatin1Char('/') + name);
-        // Data files only: the binaries stay where they are.
-        if (source.isExecutable() || name == self.fileName())
-            continue;
-        QFile::copy(source.filePath(), file(name));
+        // Data only: the binaries stay where they are.
+        if (source.isDir())
+            copy_tree(source.filePath(), file(name));
+        else if (!source.isExecutable())
+            QFile::copy(source.filePath(), file(name));
     }
     QDir().mkpath(file(QStringLiteral("logs")));
     write(QStringLiteral("settings.txt"),
@@ -129,6 +144,13 @@ void program_folder::clear_day_logs() const
     QDir logs(file(QStringLiteral("logs")));
     for (const QString &name : logs.entryList(QDir::Files))
         logs.remove(name);
+}
+
+bool write_file(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 QString built_program_folder()

@@ -53,6 +53,9 @@ private:
     void copy_built(const QStringList &names);
 };
 
+// Writes a whole file, making its folder first.
+bool write_file(const QString &path, const QByteArray &bytes);
+
 // The folder beside the test binaries, where the build puts the data files.
 QString built_program_folder();
 

@@ -1,0 +1,253 @@
+#ifndef BW_CONNECT_H
+#define BW_CONNECT_H
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QByteArrayMatcher>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTime>
+#include <QTimer>
+
+#include "core/crypto/bw_encrypt.h"
+#include "core/store/bw_table.h"
+#include "core/text/bw_string.h"
+
+// The states of a connection. Signal and slot signatures name it e_cs_state.
+enum e_cs__status : int {
+    cs_not_set = 0,
+    cs_deleting = 1,                 // log-off sent before deletion
+    cs_deleted = 2,
+    cs_disconnecting_for_quit = 3,   // log-off sent at shut-down
+    cs_disconnected_for_quit = 4,
+    cs_disconnecting = 5,            // log-off sent
+    cs_disconnected = 6,
+    cs_logging_on = 7,               // log-on request sent
+    cs_connected = 8,                // logged on
+    cs_checking = 9                  // a reply did not come within its time-out
+};
+typedef e_cs__status e_cs_state;
+
+// The kinds of station reply, named by the reply's "cmd" through the
+// reply-name table; a name the table lacks is ed_none.
+enum e_ed_call : int {
+    ed_none = 0,
+    ed_host_not_found = 1,
+    ed_log_on_successful = 2,
+    ed_log_on_failed_account_inactive = 3,
+    ed_log_on_failed_user_inactive = 4,
+    ed_log_on_failed = 5,
+    ed_log_on_failed_too_low = 6,
+    ed_log_on_failed_too_many_users = 7,
+    ed_stay_alive_acknowleged = 8,
+    ed_sync_update = 9,
+    ed_sync_request_being_prepared = 10,
+    ed_download_packets_available = 11,
+    ed_data_package = 12,
+    ed_db_change_data = 13,
+    ed_db_user_activity_data = 14,
+    ed_db_users_created = 15,
+    ed_db_user_groups_created = 16,
+    ed_db_accounts_created = 17,
+    ed_db_content_created = 18,
+    ed_db_individual_results = 19,
+    ed_new_preview_feedback = 20,
+    ed_new_version_feedback = 21,
+    ed_content_download = 22,
+    ed_live_result_summary_update = 23,
+    ed_db_user_pause = 24,
+    ed_db_force_pause_ruid = 25,
+    ed_db_force_finish_ruid = 26,
+    ed_db_user_log_on = 27,
+    ed_db_user_log_off = 28,
+    ed_db_amend_result = 29,
+    ed_db_cancel_resurrect_result = 30,
+    ed_status_information = 31,
+    ed_log_request = 32,
+    ed_report_request = 33,
+    ed_command_received = 34,
+    ed_part_received = 35,
+    ed_log_off_accepted = 36,
+    ed_logged_on_elsewhere = 37,
+    ed_db_warning = 38,
+    ed_error = 39
+};
+
+// One table's sync position; its text form is a "<sync_log>" block.
+struct s_sync_state
+{
+    qint64 max = -1;   // the last sync log applied, -1 for none
+    qint64 min = 0;    // the station's lower log number, sent back unchanged
+    QString table_name;
+    QString db_name;
+};
+
+// The local database of a connection: where it lies and what it says.
+struct s_database_cache
+{
+    QString database_name;        // "db_name" of the database settings
+    QString service_name;         // "service_name" of the database settings
+    QString database_folder;      // ends in "/"; empty until chosen
+    QString databases_folder;     // holds "db_list.bwc"; ends in "/"
+    bw_string sync_cache_text;    // "cache.bwc" deciphered
+    QList<s_sync_state> sync_state_list;
+    bool personal_database = false;
+    bw_string database_settings;  // "db.bweset" deciphered
+};
+
+// The two texts that describe a connection on screen.
+struct s_connect_display
+{
+    QString status_text;
+    QString button_text;
+};
+
+// The station's last live-result and status texts.
+struct s_server_status
+{
+    QString live_result_summary;    // "lrs"
+    QString paused_result_summary;  // "prs"
+    QString status_information;
+};
+
+// One configured connection: a station reached over HTTP, or the personal
+// database, which needs no station. It owns the socket, the timers, the session
+// keys and the local enciphered copy of the station's tables.
+class bw_connect : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const personal_database_id;  // "local_id"
+    static const int upload_parts_count = 100;
+    static const int upload_time_out = -1000;       // the time-out that asks for an upload in parts
+    static const int visible_interval = 100;
+    static const int activity_interval = 60000;
+    static const int sleep_interval = 10000;
+    static const int contact_seconds = 300;
+    static const int visible_ticks_limit = 300;     // 30 s of the visible timer
+    static const char *const editor_version;        // "4.0.700"
+
+    bw_string connection_record;
+    s_database_cache database_cache;
+    e_cs__status state;
+    s_connect_display display;
+    bool button_enabled;
+    qint64 pack_count;
+    qint64 next_pack_number;          // the packages received so far
+    bool sync_running;
+    QString progress_text;            // last text sent by text_pulse
+    int progress_value;               // last value sent by time_out_pulse, 0 to 300
+    QTime download_clock;
+    quint16 failed_pack_count;
+    int visible_ticks;
+    int user_type;                    // e_user_type of the logged-on user; 0 = not logged on
+    bw_string user_details;
+    QPointer<bw_table> users;
+    QPointer<bw_table> accounts;
+    QPointer<bw_table> usergroups;
+    QPointer<bw_table> content_records;
+    QPointer<bw_table> content_edit;
+    QString live_addresses;           // live addresses of this editor, joined by " "
+    bw_encrypt cipher;
+    s_server_status server_status;
+    bw_string database_list;          // "db_list.bwc" deciphered
+    quint16 connection_number;
+    QPointer<QTimer> activity_timer;
+    QPointer<QTimer> visible_timer;
+    QPointer<QTimer> reply_timer;
+    QPointer<QTimer> sleep_timer;
+    QPointer<QTcpSocket> socket;
+    QDateTime contact_deadline;
+    QByteArray session_id;
+    QByteArray host;
+    QList<QByteArray> pending_requests;
+    QByteArray receive_buffer;
+    QByteArrayMatcher end_marker_matcher;
+    QByteArrayMatcher web_page_matcher;
+    bool keys_received;
+    QList<unsigned char> session_key_1;
+    QList<unsigned char> session_key_2;
+    bw_string label_texts;
+    QHash<QString, e_ed_call> reply_names;
+    bool enciphering_on;
+    QString upload_parts[upload_parts_count];
+    int upload_part_counter;          // -1 when no upload runs
+    QByteArray platform_text;
+
+    bw_connect(QObject *parent, QString record, unsigned short number, QString databases_folder,
+               QString labels);
+    ~bw_connect() override;
+
+    // States, log-on and log-off
+    void change_state(e_cs__status requested);
+
+    // Transport
+    void create_new_socket();
+    void make_connection();
+    void end_connection();
+    void start_visible_timer();
+    void stop_visible_timer();
+
+    // Replies
+    void update_live_result_info();
+
+    // Database folders and sync state
+    void get_database_path();
+    void create_table(QString name);
+    void remove_table(QString name);
+    QList<s_sync_state> get_sync_state(QString text);
+    QString write_sync_state(QList<s_sync_state> list);
+    void check_for_style_update();
+
+    // Download packages
+    bool process_download_package(QString package);
+    void end_download();
+    void fail_download(QString log_text, QString warning_text);
+
+    QString label(const QString &key) const;
+
+signals:
+    void connection_changed(e_cs_state state, quint16 number);
+    void connection_update();
+    void time_out_pulse(int value);
+    void text_pulse(QString text);
+    void warning_message(QString text);
+    void update_live_connections(bool live, QString address);
+    void need_log_on_details(quint16 number);
+    void data_change_signal(QStringList tables, QStringList records);
+    void data_available_signal(QString kind, QString data);
+    void upload_change(int value);
+
+public slots:
+    void send(QString msg, int timeout);
+    void activity_timer_slot();
+
+private slots:
+    void socket_state_change(QAbstractSocket::SocketState socket_state);
+    void socket_state_connected();
+    void socket_error(QAbstractSocket::SocketError sock_error);
+    void socket_read();
+    void visible_timer_slot();
+    void call_timer_slot();
+    void sleep_timer_slot();
+    void data_sent(qint64 bytes);
+
+private:
+    bool refuse_on_personal_database(const char *operation);
+    QPointer<bw_table> *table_handle(const QString &name);
+    void send_to_personal_database(const QString &msg);
+    void apply_personal_changes(const bw_string &message, const QString &entry_prefix,
+                                QPointer<bw_table> &table, const QString &table_name,
+                                const QString &refusal);
+    void copy_personal_template();
+    void delete_withdrawn_records(bw_table *table);
+};
+
+#endif

@@ -1,0 +1,187 @@
+// The station's database folder, its tables, its sync state and its styles.
+#include "bw4editor/connection/bw_connect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const struct
+{
+    const char *name;
+    qint64 rows_per_block;
+    const char *id_prefix;
+} table_kinds[] = {
+    {"accounts", 1000, "ac"},
+    {"content_records", 100, "c"},
+    {"content_edit", 100, "screen"},
+    {"usergroups", 100, "ug"},
+    {"users", 100, "u"},
+};
+
+const int max_sync_logs = 500;
+const int max_style_files = 20000;
+
+// A path from the station, relative to "styles/": it may not leave it.
+bool safe_relative_path(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))
+        return false;
+    for (const QString &part : path.split(QLatin1Char('/')))
+        if (part == QLatin1String(".."))
+            return false;
+    return true;
+}
+}
+
+QPointer<bw_table> *bw_connect::table_handle(const QString &name)
+{
+    if (name == QLatin1String("accounts"))
+        return &accounts;
+    if (name == QLatin1String("content_records"))
+        return &content_records;
+    if (name == QLatin1String("content_edit"))
+        return &content_edit;
+    if (name == QLatin1String("usergroups"))
+        return &usergroups;
+    if (name == QLatin1String("users"))
+        return &users;
+    return nullptr;
+}
+
+void bw_connect::get_database_path()
+{
+    if (!database_cache.database_folder.isEmpty())
+        return;
+    const QString tag =
+        connection_record.get_string(QStringLiteral("address")).replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (tag.isEmpty())
+        return;
+    QString folder = database_list.get_string(tag);
+    if (folder.isEmpty()) {
+        // Another connection may have added addresses since this one read the
+        // list: read it again, so that its entries are kept.
+        const QString list_path = database_cache.databases_folder + QStringLiteral("db_list.bwc");
+        bw_string on_disk;
+        if (on_disk.load_file(list_path))
+            database_list.text = cipher.decrypt_to_string(on_disk.text.toUtf8());
+        folder = database_list.get_string(tag);
+        if (folder.isEmpty()) {
+            folder = database_list.generate_unique_id(QStringLiteral("db"));
+            database_list.set(tag, folder);
+            bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_list.text)));
+            QDir().mkpath(database_cache.databases_folder);
+            enciphered.save_file(list_path);
+        }
+    }
+    database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
+}
+
+void bw_connect::create_table(QString name)
+{
+    get_database_path();
+    for (const auto &kind : table_kinds) {
+        if (name != QLatin1String("all") && name != QLatin1String(kind.name))
+            continue;
+        QPointer<bw_table> *handle = table_handle(QLatin1String(kind.name));
+        if (*handle)
+            continue;
+        *handle = new bw_table(this, database_cache.database_folder + QLatin1String(kind.name),
+                               kind.rows_per_block, QLatin1String(kind.id_prefix), et_encrypted);
+    }
+}
+
+void bw_connect::remove_table(QString name)
+{
+    for (const auto &kind : table_kinds) {
+        if (name != QLatin1String("all") && name != QLatin1String(kind.name))
+            continue;
+        QPointer<bw_table> *handle = table_handle(QLatin1String(kind.name));
+        if (*handle) {
+            (*handle)->deleteLater();
+            *handle = nullptr;
+        }
+    }
+}
+
+QList<s_sync_state> bw_connect::get_sync_state(QString text)
+{
+    QList<s_sync_state> list;
+    const bw_string logs(text);
+    long long position = 0;
+    for (int i = 0; i < max_sync_logs; ++i) {
+        const bw_string block(logs.get_from_list(position, QStringLiteral("sync_log")));
+        if (block.is_empty())
+            break;
+        s_sync_state entry;
+        entry.db_name = block.get_string(QStringLiteral("db_name"));
+        entry.table_name = block.get_string(QStringLiteral("table_name"));
+        bool known = false;
+        for (const s_sync_state &other : std::as_const(list))
+            known = known || (other.db_name == entry.db_name && other.table_name == entry.table_name);
+        if (known)
+            continue;
+        entry.max = block.get_int(QStringLiteral("max"), -1);
+        entry.min = block.get_int(QStringLiteral("min"), 0);
+        list.append(entry);
+    }
+    return list;
+}
+
+QString bw_connect::write_sync_state(QList<s_sync_state> list)
+{
+    QString text;
+    for (const s_sync_state &entry : std::as_const(list))
+        text += QStringLiteral("<sync_log>\n<db_name>") + entry.db_name
+                + QStringLiteral("</db_name>\n<table_name>") + entry.table_name
+                + QStringLiteral("</table_name>\n<max>") + QString::number(entry.max)
+                + QStringLiteral("</max>\n<min>") + QString::number(entry.min)
+                + QStringLiteral("</min>\n</sync_log>\n");
+    return text;
+}
+
+void bw_connect::check_for_style_update()
+{
+    const bw_string update(database_cache.database_settings.get_from_list(QStringLiteral("bw_update_style")));
+    if (update.is_empty())
+        return;
+    const QString styles = database_cache.database_folder + QStringLiteral("styles/");
+
+    QDir styles_dir(styles);
+    for (const QString &sub : styles_dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                   QDir::Unsorted)) {
+        QDir folder(styles + sub);
+        for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+            folder.remove(file);
+        styles_dir.rmdir(sub);
+    }
+
+    // Folder and file names come from the station: nothing may be written outside "styles/".
+    const QString refused = QStringLiteral("A style path from the station was refused: ");
+    for (const QString &folder : update.get_string(QStringLiteral("bw_folders"))
+                                     .split(QStringLiteral("<bwfolder>"), Qt::KeepEmptyParts)) {
+        if (!safe_relative_path(folder)) {
+            connection_record.log_event(ls_warning, refused + folder, le_editor);
+            continue;
+        }
+        QDir().mkpath(styles + folder);
+    }
+
+    long long position = 0;
+    for (int i = 0; i < max_style_files; ++i) {
+        const long long before = position;
+        const bw_string file(update.get_from_list(position, QStringLiteral("bwf")));
+        if (position == before)
+            break;
+        const QString folder = file.get_string(QStringLiteral("bw_fldr"));
+        const QString name = file.get_string(QStringLiteral("bw_nme"));
+        if (name.isEmpty() || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+            || !safe_relative_path(folder)) {
+            connection_record.log_event(ls_warning, refused + folder + QLatin1Char('/') + name,
+                                        le_editor);
+            continue;
+        }
+        bw_string::write_file_atomically(styles + folder + QLatin1Char('/') + name,
+                                         QByteArray::fromBase64(file.get_bytes(QStringLiteral("bw_fdata"))));
+    }
+}
