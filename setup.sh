@@ -11,8 +11,9 @@ jobs=$(nproc)
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
+  dbus-daemon gnome-keyring
 )
 
 install_missing() {

@@ -251,14 +251,17 @@ void bw_string::set_program_folder(const QString &folder)
     program_folder_override = folder;
 }
 
-bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)
+namespace {
+bool write_through_temporary(const QString &path, const QByteArray &bytes, bool owner_only)
 {
     QTemporaryFile temporary(path + QStringLiteral(".bwtmp.XXXXXX"));
     if (!temporary.open())
         return false;
     // The new file keeps the old one's permissions, or gets those a plain
     // create would give, not the temporary file's owner-only ones.
-    if (QFile::exists(path)) {
+    if (owner_only) {
+        temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    } else if (QFile::exists(path)) {
         temporary.setPermissions(QFile::permissions(path));
     } else {
         const mode_t mask = ::umask(0);
@@ -275,4 +278,15 @@ bool bw_string::write_file_atomically(const QString &path, const QByteArray &byt
         return false;
     temporary.setAutoRemove(false);
     return true;
+}
+}
+
+bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)
+{
+    return write_through_temporary(path, bytes, false);
+}
+
+bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
+{
+    return write_through_temporary(path, bytes, true);
 }

@@ -112,6 +112,8 @@ public:
     // Writes a whole file through a temporary file and a rename, so a crash
     // mid-write never leaves a half-written file. False when it cannot.
     static bool write_file_atomically(const QString &path, const QByteArray &bytes);
+    // The same, for a file that must be readable by its owner only.
+    static bool write_private_file(const QString &path, const QByteArray &bytes);
 
 private:
     bool find_element(const QString &tag, long long from, long long &open_start,

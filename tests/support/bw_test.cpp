@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <cstdio>
 
@@ -144,6 +145,13 @@ void program_folder::clear_day_logs() const
     QDir logs(file(QStringLiteral("logs")));
     for (const QString &name : logs.entryList(QDir::Files))
         logs.remove(name);
+}
+
+quint16 free_port()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 bool write_file(const QString &path, const QByteArray &bytes)

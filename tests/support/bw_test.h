@@ -53,6 +53,9 @@ private:
     void copy_built(const QStringList &names);
 };
 
+// A port on 127.0.0.1 that nothing listens on just now.
+quint16 free_port();
+
 // Writes a whole file, making its folder first.
 bool write_file(const QString &path, const QByteArray &bytes);
 

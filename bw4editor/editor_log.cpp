@@ -1,0 +1,38 @@
+#include "bw4editor/editor_log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+QString g_log_path;
+bool g_block_log_events = false;
+
+void set_up_editor_log(const QString &databases_root)
+{
+    const QString folder = databases_root + QStringLiteral("logs/");
+    QDir().mkpath(folder);
+    g_log_path = folder + QStringLiteral("editor.log");
+    g_block_log_events = !QFile::exists(g_log_path);
+}
+
+void log_output(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (g_block_log_events || g_log_path.isEmpty())
+        return;
+    QString prefix;
+    switch (type) {
+    case QtCriticalMsg:
+        prefix = QStringLiteral("\tCritical: ");
+        break;
+    case QtFatalMsg:
+        break;
+    default:
+        prefix = QStringLiteral("\t");
+        break;
+    }
+    const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                          + prefix + message + QStringLiteral("\n\n");
+    QFile file(g_log_path);
+    if (file.open(QIODevice::Append))
+        file.write(entry.toUtf8());
+}

@@ -1,0 +1,17 @@
+#include "bw4editor/widgets/bw_line_edit.h"
+
+bw_line_edit::bw_line_edit(QWidget *parent, int index, int unused, const QString &text)
+    : QLineEdit(parent), index(index)
+{
+    Q_UNUSED(unused)
+    setMaxLength(max_characters);
+    setText(text);
+    setFocusPolicy(Qt::StrongFocus);
+    // textEdited, not textChanged: the program's own changes are not reported.
+    connect(this, &QLineEdit::textEdited, this, &bw_line_edit::text_changed);
+}
+
+void bw_line_edit::text_changed(const QString &t)
+{
+    emit text_edited(index, t);
+}

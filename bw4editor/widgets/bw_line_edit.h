@@ -1,0 +1,26 @@
+#ifndef BW_LINE_EDIT_H
+#define BW_LINE_EDIT_H
+
+#include <QLineEdit>
+#include <QString>
+
+// One entry of an answer list: the user's edits go out with the entry's index.
+class bw_line_edit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    int index;
+
+    static constexpr int max_characters = 100;
+
+    bw_line_edit(QWidget *parent, int index, int unused, const QString &text);
+
+signals:
+    void text_edited(int index, QString text);
+
+private slots:
+    void text_changed(const QString &t);
+};
+
+#endif

@@ -1,0 +1,47 @@
+#include "bw4editor/widgets/bw_screen_tree.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+
+bw_screen_tree::bw_screen_tree(QWidget *parent) : QTreeWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setColumnCount(1);
+    setAcceptDrops(true);
+    setDragEnabled(true);
+    setMinimumHeight(minimum_height);
+    setMinimumWidth(minimum_width);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    if (!parent)
+        return;
+    // By signature: the parent is the exam editor, which this folder does not know.
+    connect(this, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), parent,
+            SLOT(tree_item_activated(QTreeWidgetItem*,QTreeWidgetItem*)));
+    connect(this, SIGNAL(itemClicked(QTreeWidgetItem*,int)), parent,
+            SLOT(tree_item_clicked(QTreeWidgetItem*,int)));
+    connect(this, SIGNAL(itemChanged(QTreeWidgetItem*,int)), parent,
+            SLOT(tree_item_changed(QTreeWidgetItem*,int)));
+    connect(this, SIGNAL(itemSelectionChanged()), parent, SLOT(tree_selection_changed()));
+    connect(this, SIGNAL(customContextMenuRequested(QPoint)), parent,
+            SLOT(tree_content_menu(QPoint)));
+    connect(this, SIGNAL(drop_signal(bw_tree_item*)), parent, SLOT(drop_slot(bw_tree_item*)));
+}
+
+void bw_screen_tree::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Nothing from outside the tree may land in it.
+    if (event->source() == this)
+        QTreeWidget::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void bw_screen_tree::dropEvent(QDropEvent *event)
+{
+    auto *target = dynamic_cast<bw_tree_item *>(itemAt(event->position().toPoint()));
+    if (target)
+        emit drop_signal(target);
+    // The tree moves nothing itself, and the drag source must delete nothing.
+    event->ignore();
+}

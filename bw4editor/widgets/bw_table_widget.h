@@ -1,0 +1,66 @@
+#ifndef BW_TABLE_WIDGET_H
+#define BW_TABLE_WIDGET_H
+
+#include <QComboBox>
+#include <QList>
+#include <QPointer>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+
+class QResizeEvent;
+
+// Which record list a table shows; fixes what differs between the tables.
+enum e_tt : int {
+    tt_none = 0,
+    tt_users_found = 1,
+    tt_users_create = 2,
+    tt_groups_found = 3,
+    tt_groups_create = 4,
+    tt_accounts_found = 5,
+    tt_accounts_create = 6,
+    tt_content_found = 7,
+    tt_pass_categories = 8,
+    tt_pass_rules = 9,
+    tt_categories = 10,
+    tt_log = 11
+};
+
+// Elements of a width record.
+namespace bw_table_widget_keys {
+inline const QString default_widths = QStringLiteral("default");
+inline const QString x11_widths = QStringLiteral("x11");
+}
+
+// The table of every record list. Column 0 holds the record id and is hidden;
+// listed widths of 0 share whatever the fixed columns leave.
+class bw_table_widget : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    QList<int> column_widths;
+    e_tt kind;
+
+    bw_table_widget(int rows, int columns, QWidget *parent, const QStringList &header_labels,
+                    e_tt kind, const QString &width_record);
+
+    // Fewer widths than this and the record is not trusted.
+    static constexpr int minimum_listed_widths = 9;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// The editor an owner has put into a clicked cell; -1 and null while none is open.
+struct bw_table_edit_combo
+{
+    int row = -1;
+    int column = -1;
+    QPointer<QComboBox> combo;
+    QPointer<QSpinBox> spin;
+    QString id;
+};
+
+#endif

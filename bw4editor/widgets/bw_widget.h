@@ -1,0 +1,225 @@
+#ifndef BW_WIDGET_H
+#define BW_WIDGET_H
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimeEdit>
+
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/widgets/e_user_type.h"
+#include "core/text/bw_string.h"
+
+// The control of a form row.
+enum e_bww : int {
+    bww_none = 0,
+    bww_label = 1,
+    bww_group_box = 2,
+    bww_line_edit = 3,
+    bww_text_edit = 4,
+    bww_combo_box = 5,
+    bww_spin_box = 6,
+    bww_date_edit = 7,
+    bww_time_edit = 8,
+    bww_check_box = 9,
+    bww_radio_button = 10,
+    bww_check_list = 11,
+    bww_pass_category_table = 12,
+    bww_entry_list = 13,
+    bww_push_button = 14,
+    bww_history_table = 15,
+    bww_tab_widget = 16
+};
+
+// Keys of a form control spec, and the elements of the records a row shows.
+namespace bw_widget_keys {
+inline const QString initial_visible = QStringLiteral("initial_visible");
+inline const QString initial_disabled = QStringLiteral("initial_disabled");
+inline const QString display_level = QStringLiteral("display_level");
+inline const QString tagged = QStringLiteral("tagged");
+inline const QString label = QStringLiteral("label");
+inline const QString tool_tip = QStringLiteral("tool_tip");
+inline const QString text_label = QStringLiteral("text_label");
+inline const QString bold = QStringLiteral("bold");
+inline const QString group_box_label = QStringLiteral("group_box_label");
+inline const QString checkable = QStringLiteral("checkable");
+inline const QString flat = QStringLiteral("flat");
+inline const QString line_edit_max = QStringLiteral("line_edit_max");
+inline const QString mask = QStringLiteral("mask");
+inline const QString max = QStringLiteral("max");
+inline const QString min = QStringLiteral("min");
+inline const QString suffix = QStringLiteral("suffix");
+inline const QString initial = QStringLiteral("initial");
+inline const QString display_format = QStringLiteral("display_format");
+inline const QString show_pop_up = QStringLiteral("show_pop_up");
+inline const QString format = QStringLiteral("format");
+inline const QString check_box_label = QStringLiteral("check_box_label");
+inline const QString radio_label = QStringLiteral("radio_label");
+inline const QString opt = QStringLiteral("opt");
+inline const QString opt_value = QStringLiteral("value");
+inline const QString opt_name = QStringLiteral("name");
+inline const QString opt_tooltip = QStringLiteral("tooltip");
+inline const QString opt_row_label = QStringLiteral("row_label");
+inline const QString list_label = QStringLiteral("list_label");
+// Header of a check list's hidden id column.
+inline const QString check_list_id_header = QStringLiteral("value");
+inline const QString header_labels = QStringLiteral("header_labels");
+inline const QString header_separator = QStringLiteral("<qt>");
+// Tool tips of the pass-category table's columns 0 to 8, the same on every row.
+inline const QString row_label_tooltip = QStringLiteral("row_label_tooltip");
+inline const QString colour_tooltip = QStringLiteral("colour_tooltip");
+inline const QString name_tooltip = QStringLiteral("name_tooltip");
+inline const QString retake_tooltip = QStringLiteral("retake_tooltip");
+inline const QString time_tooltip = QStringLiteral("time_tooltip");
+inline const QString period_tooltip = QStringLiteral("period_tooltip");
+inline const QString override_tooltip = QStringLiteral("override_tooltip");
+inline const QString passwords_tooltip = QStringLiteral("passwords_tooltip");
+inline const QString explanation_tooltip = QStringLiteral("explanation_tooltip");
+inline const QString pass_category_widths = QStringLiteral("content_pass_category_table_widths");
+inline const QString number_of_rows = QStringLiteral("number_of_rows");
+inline const QString button_label = QStringLiteral("button_label");
+inline const QString columns = QStringLiteral("columns");
+inline const QString tag = QStringLiteral("tag");
+inline const QString tag_code = QStringLiteral("code");
+inline const QString tag_name = QStringLiteral("name");
+inline const QString block_clear = QStringLiteral("block_clear");
+inline const QString no_change_data_message = QStringLiteral("no_change_data_message");
+inline const QString retake_yes = QStringLiteral("retake_yes");
+inline const QString retake_no = QStringLiteral("retake_no");
+inline const QString retake_time = QStringLiteral("retake_time");
+inline const QString retake_time_dash = QStringLiteral("retake_time_dash");
+inline const QString retake_days = QStringLiteral("retake_days");
+inline const QString retake_weeks = QStringLiteral("retake_weeks");
+inline const QString retake_months = QStringLiteral("retake_months");
+inline const QString retake_years = QStringLiteral("retake_years");
+// Shown in the retake period column for a period the table does not know.
+inline const QString retake_period_error = QStringLiteral("error");
+
+// The list tag that ticks check-list rows by their ids' values instead.
+inline const QString check_for_tags = QStringLiteral("check_for_tags");
+
+// A pass-category record: "level_1" to "level_5", one per table row.
+inline const QString pass_level = QStringLiteral("level_");
+inline const QString pass = QStringLiteral("pass");
+inline const QString colour = QStringLiteral("colour");
+inline const QString result_description = QStringLiteral("result_description");
+inline const QString retake_access = QStringLiteral("retake_access");
+inline const QString retake_time_number = QStringLiteral("retake_time_number");
+inline const QString retake_time_period = QStringLiteral("retake_time_period");
+inline const QString retake_override = QStringLiteral("retake_problem_override_verification");
+inline const QString retake_block_password = QStringLiteral("retake_problem_block_verification_password");
+inline const QString retake_demand_explanation = QStringLiteral("retake_problem_demand_explanation");
+inline const QString settings_colour = QStringLiteral("colour_");
+inline const QString settings_colour_value = QStringLiteral("value");
+
+// Options name the right a granting user needs under the option id plus this.
+inline const QString option_needed = QStringLiteral("_needed");
+
+// A change record of a change history.
+inline const QString in_username = QStringLiteral("in_username");
+inline const QString in_first_name = QStringLiteral("in_first_name");
+inline const QString in_last_name = QStringLiteral("in_last_name");
+inline const QString in_id = QStringLiteral("in_id");
+inline const QString change_date = QStringLiteral("change_date");
+inline const QString change_date_format = QStringLiteral("yyyyMMddhhmmss");
+// The user of the stand-in record an empty history shows.
+inline const QString no_change_user = QStringLiteral("...");
+inline const QString date_format = QStringLiteral("yyyyMMdd");
+}
+
+// One labelled form row: an optional caption and one control of its kind, built
+// from a form control spec. The owner lays the widgets out, connects their
+// signals and reads entered values straight from the controls, so everything
+// is public. Copies share the widgets; the widgets belong to their Qt parent.
+class bw_widget
+{
+public:
+    QPointer<QLabel> caption;
+    QPointer<QLabel> text_label;
+    QPointer<QGroupBox> group_box;
+    QPointer<QLineEdit> line_edit;
+    QPointer<QTextEdit> text_edit;
+    QPointer<QComboBox> combo_box;
+    QPointer<QSpinBox> spin_box;
+    QPointer<QDateEdit> date_edit;
+    QPointer<QTimeEdit> time_edit;
+    QPointer<QCheckBox> check_box;
+    QPointer<QRadioButton> radio_button;
+    QPointer<QTableWidget> check_list;
+    QPointer<bw_table_widget> pass_category_table;
+    QPointer<QTableWidget> entry_list;
+    QPointer<QTableWidget> history_table;
+    QPointer<QPushButton> push_button;
+    QPointer<QTabWidget> tab_widget;
+    int display_level = 0;
+    QString date_time_format;
+    bw_string settings_record;
+    int tagged = 0;
+    bw_string spec;
+    e_bww kind = bww_none;
+    QHash<QString, QString> tag_names;
+
+    // Limits on what a spec or a value can put into one row.
+    static constexpr int max_combo_options = 50;
+    static constexpr int max_check_list_options = 50;
+    static constexpr int pass_category_rows = 5;
+    static constexpr int pass_category_columns = 9;
+    static constexpr int max_history_tags = 500;
+    static constexpr int max_ticks = 1000;
+    static constexpr int max_tags_per_change = 200;
+    static constexpr int default_entry_rows = 20;
+    static constexpr int default_line_edit_max = 100;
+    static constexpr int table_minimum_height = 120;
+    static constexpr int text_edit_minimum_height = 60;
+    // The count with which a change history shows each row's user id as tool tip.
+    static constexpr int history_show_user_ids = -20;
+
+    bw_widget();
+
+    void initialize(QWidget *parent, e_bww kind, const QString &spec_text, const QString &name);
+    void initialize(QWidget *parent, e_bww kind, const QString &spec_text);
+
+    void set(const QString &separator, const QString &value, const QString &list_tag, int count);
+    void set(const QString &separator, const QString &value, const QString &list_tag);
+    void set(const QString &separator, const QString &value);
+    void clear();
+
+    void populate(const QStringList &records, const QString &id_tag);
+    void item_name_change(const QString &id, const QString &name);
+    void add_item(const QString &id, const QString &record);
+    void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
+
+    void disable(bool disabled);
+    bool is_enabled() const;
+    void hide(bool hidden);
+    void hide(int level);
+    void hide_and_disable();
+    void show_and_enable();
+
+private:
+    QWidget *control() const;
+    QTime initial_time(const QString &value, const QTime &otherwise) const;
+    void build_check_list(QWidget *parent);
+    void build_pass_category_table(QWidget *parent);
+    void build_history_table(QWidget *parent);
+    void set_pass_categories(const QString &value);
+    void set_entries(const QString &value, const QString &list_tag, int count);
+    void set_history(const QString &separator, const QString &value, const QString &list_tag,
+                     int count);
+    QString tag_display_name(const QString &code) const;
+};
+
+#endif

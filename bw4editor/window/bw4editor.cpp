@@ -1,0 +1,167 @@
+// The main window's construction.
+#include "bw4editor/window/bw4editor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+#include "bw4editor/widgets/bw_question.h"
+
+const char *const bw4editor::paste_file = "bw_editor_paste_file";
+
+bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
+    : QMainWindow(parent, flags),
+      connections_dialog(nullptr),
+      databases_root(databases_root_),
+      file_menu(nullptr),
+      connections_action(nullptr),
+      local_client(nullptr),
+      end_matcher(QByteArray(bw_link::end_marker)),
+      message_window(nullptr),
+      stored_connection_count(0),
+      started(false)
+{
+    quit_application = [] {
+        qInstallMessageHandler(nullptr);
+        QTimer::singleShot(quit_delay, QCoreApplication::instance(), &QCoreApplication::quit);
+    };
+    update_state.program_folder = program_folder() + QLatin1Char('/');
+    cipher.initialize();
+
+    data_folder = bw_string().find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");
+    QDir().mkpath(data_folder);
+    setWindowIcon(QIcon(program_folder() + QStringLiteral("/resources/owl_icon.png")));
+
+    bw_string stored;
+    if (stored.load_file(data_folder + QStringLiteral("configuration.bwc")))
+        configuration.text = cipher.decrypt_to_string(stored.text.toUtf8());
+
+    const QString id_file = data_folder + QStringLiteral("installation_id.bwc");
+    update_state.installation_id.load_file(id_file);
+    if (update_state.installation_id.is_empty()) {
+        update_state.installation_id.text = make_installation_id();
+        update_state.installation_id.save_file(id_file);
+    }
+    update_state.last_version_checked.load_file(data_folder + QStringLiteral("last_version_checked"));
+
+    bw_string specification_file;
+    specification_file.load_file(update_state.program_folder + QStringLiteral("specification.bwc"));
+    specification.text = cipher.decrypt_to_string(specification_file.text.toUtf8());
+    if (specification.is_empty()) {
+        bw_question::message(this, QMessageBox::Critical, QStringLiteral("Brenwick Editor"),
+                             QStringLiteral("An application specification file cannot be found. "
+                                            "This application will now quit."));
+        QTimer::singleShot(quit_delay, this, &bw4editor::try_quit);
+        return;
+    }
+
+    message_window = new bw_message(this, specification.get_string(QStringLiteral("application_title")),
+                                    specification.get_string(QStringLiteral("ok_button")));
+
+    bw_string ports;
+    ports.load_file(update_state.program_folder + QStringLiteral("ports.txt"));
+    if (ports.is_empty()) {
+        // Shown modally: the program quits right after, before a plain window could be read.
+        bw_question::message(this, QMessageBox::Critical,
+                             specification.get_string(QStringLiteral("application_title")),
+                             QStringLiteral("An application ports file cannot be found. This "
+                                            "application will now quit."));
+        QTimer::singleShot(quit_delay, this, &bw4editor::try_quit);
+        return;
+    }
+    read_ports();
+
+    resize(int(configuration.get_int(QStringLiteral("window_width"), 1130)),
+           int(configuration.get_int(QStringLiteral("window_height"), 870)));
+    const int left = int(configuration.get_int(QStringLiteral("window_left"),
+                                               (screen.right() - width()) / 2));
+    const int top = int(configuration.get_int(QStringLiteral("window_top"),
+                                              (screen.bottom() - height()) / 2));
+    move(left, top);
+    if (configuration.get_int(QStringLiteral("window_maximized")) == 1)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    setWindowTitle(specification.get_string(QStringLiteral("application_title")));
+
+    main_app_strings = bw_string(specification.get_string(QStringLiteral("main_app_strings")));
+    build_menus();
+    create_connections();
+    move_passwords_to_keyring();
+    create_docks();
+
+    local_commands.insert(QStringLiteral("editor_starting"), ec_editor_starting);
+    local_commands.insert(QStringLiteral("no_server_connection"), ec_no_server_connection);
+    local_commands.insert(QStringLiteral("shut_down"), ec_shut_down);
+
+    local_client = new bw_client(this, false);
+    connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
+    local_client->client_send(QString(), server_port(),
+                              QString::fromLatin1(bw_link::make_frame(
+                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+
+    QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
+    const QString paste = bw_string().find_folder(ft_temporary) + QLatin1String(paste_file);
+    if (QFile::exists(paste))
+        QFile::remove(paste);
+    if (configuration.get_int(QStringLiteral("do_not_check_for_updates")) == 0)
+        QTimer::singleShot(update_check_delay, this, &bw4editor::check_for_update);
+    if (stored_connection_count == 0 && configuration.get_int(QStringLiteral("ignore_connection_size")) == 0)
+        QTimer::singleShot(first_connection_delay, this, &bw4editor::ask_about_connection);
+    started = true;
+}
+
+bw_dock *bw4editor::create_dock(QString last_connection, QString display_levels)
+{
+    bw_dock *dock = new bw_dock(specification.get_string(QStringLiteral("default_view_name")), this,
+                                specification.text, connections, last_connection, display_levels);
+    connect(this, &bw4editor::update_connection_menus, dock, &bw_dock::update_connections);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    docks.append(dock);
+    return dock;
+}
+
+void bw4editor::create_connections()
+{
+    const QStringList records = stored_connection_records();
+    for (int number = 0; number < records.size(); ++number) {
+        const QString record = bw_string(records.at(number)).get_string(QStringLiteral("connection"));
+        bw_connect *connection =
+            new bw_connect(this, record, quint16(number), databases_root,
+                           specification.get_string(QStringLiteral("connection_strings")));
+        connect(connection, &bw_connect::warning_message, this, &bw4editor::message_from_connection);
+        connect(connection, &bw_connect::need_log_on_details, this, &bw4editor::show_log_on);
+        connect(connection, &bw_connect::update_live_connections, this,
+                &bw4editor::update_live_connection_list);
+        connections.append(connection);
+    }
+}
+
+void bw4editor::create_docks()
+{
+    setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::VerticalTabs);
+    bw_dock *base = create_dock(configuration.get_string(QStringLiteral("base_dock_last_connection")),
+                                configuration.get_string(QStringLiteral("base_dock_display")));
+    base->setTitleBarWidget(new QWidget(base));
+
+    const bw_string all_docks(configuration.get_string(QStringLiteral("all_docks")));
+    long long position = 0;
+    for (int i = 0; i < max_further_docks; ++i) {
+        const bw_string entry(all_docks.get_from_list(position, QStringLiteral("bw_dock")));
+        if (entry.is_empty())
+            break;
+        bw_dock *dock = create_dock(entry.get_string(QStringLiteral("last_connection")),
+                                    entry.get_string(QStringLiteral("dock_display")));
+        if (entry.get_int(QStringLiteral("docked")) == 1) {
+            tabifyDockWidget(base, dock);
+        } else {
+            dock->setFloating(true);
+            dock->setObjectName(QStringLiteral("bw_dock"));
+            dock->move(int(entry.get_int(QStringLiteral("x"))), int(entry.get_int(QStringLiteral("y"))));
+            dock->resize(int(entry.get_int(QStringLiteral("width"))), int(entry.get_int(QStringLiteral("height"))));
+        }
+    }
+    for (bw_dock *dock : std::as_const(docks))
+        dock->connection_button->setEnabled(false);
+}

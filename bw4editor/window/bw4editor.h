@@ -1,0 +1,142 @@
+#ifndef BW4EDITOR_H
+#define BW4EDITOR_H
+
+#include <QAction>
+#include <QByteArray>
+#include <QByteArrayMatcher>
+#include <QCloseEvent>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw4editor/window/bw_update_client.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_client.h"
+#include "core/link/bw_link.h"
+#include "core/link/bw_server.h"
+#include "core/link/connection_handler.h"
+#include "core/text/bw_string.h"
+
+class bw_connections;
+
+// The editor's main window: it owns the connections, the docks, the stores
+// and the single-instance handshake for the life of the program.
+class bw4editor : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const int start_up_delay = 5000;
+    static const int update_check_delay = 4000;
+    static const int first_connection_delay = 3000;
+    static const int quit_delay = 100;
+    static const int max_stored_connections = 20;
+    static const int max_further_docks = 10;
+    static const quint16 default_server_port = 5857;
+    static const quint16 default_preview_port = 5858;
+    static const char *const paste_file;  // "bw_editor_paste_file" in the temporary folder
+
+    QList<bw_connect *> connections;
+    bw_connections *connections_dialog;
+    QString databases_root;
+    QString data_folder;
+    bw_string specification;
+    bw_string configuration;
+    bw_encrypt cipher;
+    QMenu *file_menu;
+    QList<bw_dock *> docks;
+    QStringList live_addresses;
+    QAction *connections_action;
+    bw_client *local_client;
+    QHash<QString, e_editor_comms> local_commands;
+    QPointer<bw_server> local_server;
+    QByteArray receive_buffer;
+    QByteArrayMatcher end_matcher;
+    bw_message *message_window;
+    s_update_client update_state;
+
+    // Ends the program: removes the message handler and quits after a short
+    // delay. Tests replace it.
+    std::function<void()> quit_application;
+    // The number of stored connections read from the configuration, the
+    // personal database left out.
+    int stored_connection_count;
+    // False when the start stopped early for a missing file.
+    bool started;
+
+    bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root, QRect screen);
+
+    bw_dock *create_dock(QString last_connection, QString display_levels);
+
+    // Files and stores
+    QString program_folder() const;
+    static QString make_installation_id();
+    QStringList stored_connection_records();
+    bool save_configuration();
+    void move_passwords_to_keyring();
+
+signals:
+    void update_connection_menus(bw_connect *connection);
+
+public slots:
+    void new_connection_to_add(bw_connect *connection);
+    void reset_size_minimum(QSize new_minimum);
+    void dock_closed(bw_dock *dock);
+    void message_from_connection(QString msg);
+    void try_quit();
+    void show_log_on(quint16 array_number);
+    void update_live_connection_list(bool connecting, QString address);
+    void message_from_local_server(QByteArray msg);
+    void message_from_local_client(connection_handler *socket);
+    void connection_from_dialog_slot(QString connection_name);
+    void update_message(QByteArray msg);
+    void edit_update_slot(int state);
+
+private slots:
+    void start_up_actions();
+    void quit_action();
+    void display_connections();
+    void new_dock();
+    void save_slot();
+    void edit_menu_copy();
+    void edit_menu_cut();
+    void edit_menu_paste();
+    void edit_menu_duplicate();
+    void edit_menu_select_all();
+    void edit_menu_delete();
+    void context_help();
+    void preference_help();
+    void contents_help();
+    void search_help();
+    void send_feedback();
+    void visit_website();
+    void check_for_update();
+    void ask_about_connection();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bw_string main_app_strings;
+    quint16 server_port() const;
+    void build_menus();
+    void create_connections();
+    void create_docks();
+    void read_ports();
+    void edit_action(QString letter);
+    void open_link(const QString &key);
+    void create_first_connection();
+};
+
+#endif

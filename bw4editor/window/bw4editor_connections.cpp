@@ -1,0 +1,58 @@
+// The connection list, the live addresses, the docks and the minimum sizes.
+#include "bw4editor/window/bw4editor.h"
+
+void bw4editor::new_connection_to_add(bw_connect *connection)
+{
+    emit update_connection_menus(connection);
+    if (!connection)
+        return;
+    connections.append(connection);
+    connect(connection, &bw_connect::warning_message, this, &bw4editor::message_from_connection);
+    connect(connection, &bw_connect::need_log_on_details, this, &bw4editor::show_log_on);
+    connect(connection, &bw_connect::update_live_connections, this, &bw4editor::update_live_connection_list);
+    connection->live_addresses = live_addresses.join(QLatin1Char(' '));
+}
+
+void bw4editor::message_from_connection(QString msg)
+{
+    if (message_window)
+        message_window->display(msg);
+}
+
+void bw4editor::update_live_connection_list(bool connecting, QString address)
+{
+    if (connecting)
+        live_addresses.append(address);
+    else
+        live_addresses.removeAll(address);
+    const QString joined = live_addresses.join(QLatin1Char(' '));
+    for (bw_connect *connection : std::as_const(connections))
+        connection->live_addresses = joined;
+}
+
+void bw4editor::new_dock()
+{
+    if (docks.size() >= max_further_docks) {
+        message_window->display(specification.get_string(QStringLiteral("maximum_views_warning")));
+        return;
+    }
+    bw_dock *dock = create_dock(QString(), configuration.get_string(QStringLiteral("base_dock_display")));
+    tabifyDockWidget(docks.first(), dock);
+    dock->show();
+    dock->raise();
+}
+
+void bw4editor::dock_closed(bw_dock *dock)
+{
+    docks.removeAll(dock);
+    dock->deleteLater();
+}
+
+void bw4editor::reset_size_minimum(QSize new_minimum)
+{
+    const int width = qMax(new_minimum.width(), 740);
+    const int height = qMax(new_minimum.height(), 440);
+    setMinimumSize(width, height);
+    for (bw_dock *dock : std::as_const(docks))
+        dock->setMinimumSize(width - 40, height - 40);
+}

@@ -1,0 +1,108 @@
+// The File, Edit and Help menus and where their commands go.
+#include "bw4editor/window/bw4editor.h"
+
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QUrl>
+
+namespace {
+QAction *add_entry(QMenu *menu, QObject *parent, const QString &label,
+                   const QList<QKeySequence> &shortcuts)
+{
+    QAction *action = new QAction(label, parent);
+    if (!shortcuts.isEmpty())
+        action->setShortcuts(shortcuts);
+    menu->addAction(action);
+    return action;
+}
+}
+
+void bw4editor::build_menus()
+{
+    const auto app = [this](const char *key) { return main_app_strings.get_string(QLatin1String(key)); };
+    const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
+
+    file_menu = menuBar()->addMenu(app("file_menu_label"));
+    connections_action = add_entry(file_menu, this, app("connections_menu_label"), {});
+    connections_action->setMenuRole(QAction::PreferencesRole);
+    connections_action->setEnabled(false);
+    connect(connections_action, &QAction::triggered, this, &bw4editor::display_connections);
+    file_menu->addSeparator();
+    connect(add_entry(file_menu, this, app("new_view_menu_label"), {}), &QAction::triggered, this,
+            &bw4editor::new_dock);
+    connect(add_entry(file_menu, this, app("save_menu_label"), {QKeySequence::Save}), &QAction::triggered,
+            this, &bw4editor::save_slot);
+    file_menu->addSeparator();
+    connect(add_entry(file_menu, this, app("quit_menu_label"), {QKeySequence::Quit}), &QAction::triggered,
+            this, &bw4editor::quit_action);
+
+    QMenu *edit = menuBar()->addMenu(spec("ob_edit.button"));
+    connect(add_entry(edit, this, spec("ob_edit.cut"), {QKeySequence::Cut}), &QAction::triggered, this,
+            &bw4editor::edit_menu_cut);
+    connect(add_entry(edit, this, spec("ob_edit.copy"), {QKeySequence::Copy}), &QAction::triggered, this,
+            &bw4editor::edit_menu_copy);
+    connect(add_entry(edit, this, spec("ob_edit.paste"), {QKeySequence::Paste}), &QAction::triggered, this,
+            &bw4editor::edit_menu_paste);
+    connect(add_entry(edit, this, spec("ob_edit.duplicate"), {QKeySequence(QStringLiteral("Ctrl+D"))}),
+            &QAction::triggered, this, &bw4editor::edit_menu_duplicate);
+    QList<QKeySequence> delete_keys = QKeySequence::keyBindings(QKeySequence::Delete);
+    delete_keys.append(QKeySequence(Qt::Key_Backspace));
+    connect(add_entry(edit, this, spec("ob_edit.delete"), delete_keys), &QAction::triggered, this,
+            &bw4editor::edit_menu_delete);
+    edit->addSeparator();
+    connect(add_entry(edit, this, spec("ob_edit.select_all"), {QKeySequence::SelectAll}),
+            &QAction::triggered, this, &bw4editor::edit_menu_select_all);
+
+    QMenu *help = menuBar()->addMenu(app("help_menu_label"));
+    connect(add_entry(help, this, app("help_on_this"),
+                      {QKeySequence(QStringLiteral("F1")), QKeySequence(QStringLiteral("Ctrl+H"))}),
+            &QAction::triggered, this, &bw4editor::context_help);
+    connect(add_entry(help, this, app("help_contents"), {}), &QAction::triggered, this,
+            &bw4editor::contents_help);
+    connect(add_entry(help, this, app("help_search"), {}), &QAction::triggered, this,
+            &bw4editor::search_help);
+    help->addSeparator();
+    connect(add_entry(help, this, app("send_feedback.label"), {}), &QAction::triggered, this,
+            &bw4editor::send_feedback);
+    connect(add_entry(help, this, app("web_site.label"), {}), &QAction::triggered, this,
+            &bw4editor::visit_website);
+}
+
+void bw4editor::quit_action()
+{
+    close();
+}
+
+void bw4editor::save_slot() {}
+
+void bw4editor::edit_menu_cut() { edit_action(QStringLiteral("x")); }
+void bw4editor::edit_menu_copy() { edit_action(QStringLiteral("c")); }
+void bw4editor::edit_menu_paste() { edit_action(QStringLiteral("v")); }
+void bw4editor::edit_menu_duplicate() { edit_action(QStringLiteral("d")); }
+void bw4editor::edit_menu_delete() { edit_action(QStringLiteral("r")); }
+void bw4editor::edit_menu_select_all() { edit_action(QStringLiteral("a")); }
+
+void bw4editor::edit_action(QString) {}
+
+void bw4editor::context_help() {}
+void bw4editor::contents_help() {}
+void bw4editor::search_help() {}
+void bw4editor::preference_help() {}
+
+void bw4editor::open_link(const QString &key)
+{
+    const QString link = specification.get_string(key);
+    if (!link.isEmpty())
+        QDesktopServices::openUrl(QUrl(link));
+}
+
+void bw4editor::send_feedback()
+{
+    open_link(QStringLiteral("send_feedback.link"));
+}
+
+void bw4editor::visit_website()
+{
+    open_link(QStringLiteral("web_site.link"));
+}

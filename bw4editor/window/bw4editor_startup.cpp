@@ -1,0 +1,102 @@
+// Start-up actions, the single-instance handshake and the question for a
+// first connection.
+#include "bw4editor/window/bw4editor.h"
+
+#include <QHostAddress>
+
+#include "bw4editor/widgets/bw_question.h"
+
+void bw4editor::message_from_local_server(QByteArray msg)
+{
+    receive_buffer.append(msg);
+    if (end_matcher.indexIn(receive_buffer) < 0)
+        return;
+    bw_string log;
+    for (const QString &body : bw_link::read_frames(receive_buffer, cipher, log)) {
+        switch (local_commands.value(bw_string(body).get_string(QStringLiteral("cmd")))) {
+        case ec_no_server_connection:
+            if (local_client) {
+                local_client->close_down();
+                local_client = nullptr;
+            }
+            start_up_actions();
+            break;
+        case ec_shut_down:
+            // Another editor runs and has come to the front.
+            quit_application();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void bw4editor::start_up_actions()
+{
+    if (local_client) {
+        local_client->close_down();
+        local_client = nullptr;
+    }
+    if (local_server)
+        return;
+    local_server = new bw_server(this);
+    const quint16 port = server_port();
+    if (!local_server->listen(QHostAddress::LocalHost, port)) {
+        if (message_window)
+            message_window->display(QString());
+        bw_question::message(this, QMessageBox::Warning,
+                             specification.get_string(QStringLiteral("application_title")),
+                             specification.get_string(QStringLiteral("server_cannot_listen_warning"))
+                                 + QString::number(port));
+        bw_string().log_event(ls_fatal,
+                              QStringLiteral("Editor internal server failed to listen on localhost, port ")
+                                  + QString::number(port) + QStringLiteral(", Error: ")
+                                  + local_server->errorString(),
+                              le_editor);
+        quit_application();
+        return;
+    }
+    if (connections_action)
+        connections_action->setEnabled(true);
+    for (bw_dock *dock : std::as_const(docks))
+        dock->connection_button->setEnabled(true);
+    reset_size_minimum(QSize(740, 440));
+    for (bw_connect *connection : std::as_const(connections))
+        if (connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) == 0)
+            connection->change_state(cs_connected);
+}
+
+void bw4editor::message_from_local_client(connection_handler *socket)
+{
+    if (end_matcher.indexIn(socket->buffer) < 0)
+        return;
+    bw_string log;
+    for (const QString &body : bw_link::read_frames(socket->buffer, cipher, log)) {
+        if (local_commands.value(bw_string(body).get_string(QStringLiteral("cmd"))) == ec_editor_starting) {
+            if (isMaximized())
+                showMaximized();
+            else
+                showNormal();
+            activateWindow();
+            raise();
+            socket->send(bw_link::make_frame(cipher, QStringLiteral("<cmd>shut_down</cmd>")));
+        } else {
+            // The sender's text stays out of the log.
+            log.log_event(ls_warning, QStringLiteral("Unrecognized local message."), le_editor);
+        }
+    }
+}
+
+void bw4editor::ask_about_connection()
+{
+    const QMessageBox::StandardButton answer = bw_question::question(
+        this, specification.get_string(QStringLiteral("application_title")),
+        specification.get_string(QStringLiteral("create_connection_question")),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        display_connections();
+        create_first_connection();
+    } else if (answer == QMessageBox::Ignore) {
+        configuration.set(QStringLiteral("ignore_connection_size"), QStringLiteral("1"));
+    }
+}

@@ -1,0 +1,121 @@
+// The main window's files: the configuration, the ports, the installation id
+// and the passwords of the stored connections.
+#include "bw4editor/window/bw4editor.h"
+
+#include <QLocale>
+#include <QUuid>
+
+#include "bw4editor/window/bw_password_store.h"
+
+QString bw4editor::program_folder() const
+{
+    return bw_string::program_folder();
+}
+
+QString bw4editor::make_installation_id()
+{
+    QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    uuid.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return QStringLiteral("in_") + uuid + QLatin1Char('_')
+           + QString::number(int(QLocale::system().territory()));
+}
+
+quint16 bw4editor::server_port() const
+{
+    return quint16(specification.get_int(QStringLiteral("local_server_port"), default_server_port));
+}
+
+void bw4editor::read_ports()
+{
+    bw_string ports;
+    ports.load_file(update_state.program_folder + QStringLiteral("ports.txt"));
+    const auto read = [&](const QString &key, quint16 fallback) {
+        const long long value = ports.get_int(key, fallback);
+        // A value that is no port would wrap to another port, or to 0.
+        if (value < 1 || value > 65535) {
+            bw_string().log_event(ls_warning,
+                                  QStringLiteral("ports.txt: ") + key + QStringLiteral(" is not a port: ")
+                                      + ports.get_string(key) + QStringLiteral("; ")
+                                      + QString::number(fallback) + QStringLiteral(" is used."),
+                                  le_editor);
+            return fallback;
+        }
+        return quint16(value);
+    };
+    const quint16 server = read(QStringLiteral("local_server_port"), default_server_port);
+    const quint16 preview = read(QStringLiteral("local_preview_port"), default_preview_port);
+    if (server == preview)
+        message_window->display(QStringLiteral("The local server port and local preview port are set to "
+                                               "the same value. Content preview in a browser will not "
+                                               "work. The ports.txt file needs to be altered."));
+    specification.set(QStringLiteral("local_server_port"), int(server));
+    specification.set(QStringLiteral("local_preview_port"), int(preview));
+}
+
+QStringList bw4editor::stored_connection_records()
+{
+    const bw_string stored(configuration.get_string(QStringLiteral("db_connections")));
+    QStringList records;
+    long long position = 0;
+    for (int i = 0; i < max_stored_connections; ++i) {
+        const bw_string entry(stored.get_from_list(position, QStringLiteral("connection")));
+        if (entry.is_empty())
+            break;
+        records << entry.get_string(QStringLiteral("connection_name")) + QStringLiteral("<connection>")
+                       + entry.text + QStringLiteral("</connection>");
+    }
+    records.sort();
+    stored_connection_count = int(records.size());
+    if (specification.get_int(QStringLiteral("show_local_db"), 1) == 1)
+        records.prepend(QStringLiteral("<connection><connection_name>")
+                        + main_app_strings.get_string(QStringLiteral("local_db_label"))
+                        + QStringLiteral("</connection_name><connection_id>")
+                        + QLatin1String(bw_connect::personal_database_id)
+                        + QStringLiteral("</connection_id></connection>"));
+    return records;
+}
+
+bool bw4editor::save_configuration()
+{
+    // Only the owner may read it: it says where the user connects and as whom.
+    return bw_string::write_private_file(data_folder + QStringLiteral("configuration.bwc"),
+                                         cipher.encrypt_string(configuration.text));
+}
+
+// Passwords live in the keyring. A configuration from an older copy that still
+// holds passwords has them moved there and is written again without them.
+void bw4editor::move_passwords_to_keyring()
+{
+    bool found_stored_password = false;
+    for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->database_cache.personal_database)
+            continue;
+        bw_string &record = connection->connection_record;
+        const QString key = record.get_string(QStringLiteral("connection_id"));
+        const QString password = record.get_string(QStringLiteral("password"));
+        if (!password.isEmpty()) {
+            found_stored_password = true;
+            if (!key.isEmpty() && record.get_string(QStringLiteral("remember_password")) != QLatin1String("1"))
+                bw_password_store::write(key, password);
+            continue;
+        }
+        QString kept;
+        if (!key.isEmpty() && bw_password_store::read(key, kept) && !kept.isEmpty())
+            record.set(QStringLiteral("password"), kept);
+    }
+    if (!found_stored_password)
+        return;
+    const bw_string stored(configuration.get_string(QStringLiteral("db_connections")));
+    QString without = QStringLiteral("\n");
+    long long position = 0;
+    for (;;) {
+        bw_string entry(stored.get_from_list(position, QStringLiteral("connection")));
+        if (entry.is_empty())
+            break;
+        if (!entry.get_string(QStringLiteral("password")).isEmpty())
+            entry.set(QStringLiteral("password"), QString());
+        without += QStringLiteral("<connection>") + entry.text + QStringLiteral("</connection>\n");
+    }
+    configuration.set(QStringLiteral("db_connections"), without);
+    save_configuration();
+}

@@ -1,0 +1,50 @@
+#include "bw4editor/window/bw_message.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+bw_message::bw_message(QWidget *parent, QString title, QString button_text)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+{
+    resize(400, 150);
+    setWindowTitle(title);
+    setModal(false);
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->addStretch();
+    label = new QLabel(this);
+    QFont font = label->font();
+    font.setPointSize(font.pointSize() + 2);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addStretch();
+    QHBoxLayout *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *button = new QPushButton(button_text, this);
+    buttons->addWidget(button);
+    layout->addLayout(buttons);
+    connect(button, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void bw_message::display(QString text)
+{
+    label->setText(text);
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    setMinimumWidth(label->sizeHint().width());
+    setMinimumHeight(label->sizeHint().height() + 80);
+    show();
+    activateWindow();
+    // Something else may take the focus right after the message: come back once more.
+    QTimer::singleShot(reactivate_delay, this, &bw_message::make_active);
+}
+
+void bw_message::make_active()
+{
+    activateWindow();
+}

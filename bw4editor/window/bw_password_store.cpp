@@ -1,0 +1,65 @@
+#include "bw4editor/window/bw_password_store.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+#include <functional>
+
+const char *const bw_password_store::service = "Brenwick Editor";
+
+namespace {
+// Runs a keyring job and waits for it, at most the time-out. A job that does
+// not finish in time is left to delete itself when it does.
+bool run(QKeychain::Job *job, const std::function<bool(QKeychain::Job *)> &on_finished)
+{
+    QEventLoop loop;
+    bool finished = false;
+    bool result = false;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
+        finished = true;
+        result = on_finished(done);
+        loop.quit();
+    });
+    QTimer::singleShot(bw_password_store::time_out, &loop, &QEventLoop::quit);
+    job->start();
+    if (!finished)
+        loop.exec();
+    return finished && result;
+}
+}
+
+bool bw_password_store::read(const QString &key, QString &password)
+{
+    auto *job = new QKeychain::ReadPasswordJob(QLatin1String(service));
+    job->setKey(key);
+    QString found;
+    const bool ok = run(job, [&found](QKeychain::Job *done) {
+        if (done->error() == QKeychain::EntryNotFound)
+            return true;
+        if (done->error() != QKeychain::NoError)
+            return false;
+        found = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
+        return true;
+    });
+    if (ok)
+        password = found;
+    return ok;
+}
+
+bool bw_password_store::write(const QString &key, const QString &password)
+{
+    auto *job = new QKeychain::WritePasswordJob(QLatin1String(service));
+    job->setKey(key);
+    job->setTextData(password);
+    return run(job, [](QKeychain::Job *done) { return done->error() == QKeychain::NoError; });
+}
+
+bool bw_password_store::remove(const QString &key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(QLatin1String(service));
+    job->setKey(key);
+    return run(job, [](QKeychain::Job *done) {
+        return done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
+    });
+}

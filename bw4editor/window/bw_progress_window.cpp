@@ -1,0 +1,34 @@
+#include "bw4editor/window/bw_progress_window.h"
+
+#include <QVBoxLayout>
+
+bw_progress_window::bw_progress_window(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
+    resize(250, 40);
+    bar = new QProgressBar(this);
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+}
+
+void bw_progress_window::set_range_and_title(int range, QString title)
+{
+    if (!bar)
+        return;
+    bar->setRange(0, range);
+    bar->setValue(0);
+    const QStringList parts = title.split(QStringLiteral("<|>"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    setWindowTitle(parts.first());
+    bar->setFormat(parts.size() == 1 ? QStringLiteral(" %p%") : QLatin1Char(' ') + parts.at(1));
+    show();
+}
+
+void bw_progress_window::set_position(int position)
+{
+    if (!bar)
+        return;
+    if (position == -1)
+        hide();
+    else
+        bar->setValue(position);
+}

@@ -1,0 +1,33 @@
+#include "bw4editor/window/bw_quit_progress.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+bw_quit_progress::bw_quit_progress(QWidget *parent, QString title)
+    : QDialog(parent), tick_count(0)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
+    resize(250, 40);
+    setWindowTitle(title);
+    progress_bar = new QProgressBar(this);
+    progress_bar->setTextVisible(false);
+    progress_bar->setRange(0, tick_limit);
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->addWidget(progress_bar);
+    force_quit = [] {
+        qInstallMessageHandler(nullptr);
+        QTimer::singleShot(100, QCoreApplication::instance(), &QCoreApplication::quit);
+    };
+    QTimer *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &bw_quit_progress::update_progress_bar);
+    timer->start(tick_interval);
+}
+
+void bw_quit_progress::update_progress_bar()
+{
+    ++tick_count;
+    progress_bar->setValue(tick_count);
+    if (tick_count > tick_limit)
+        force_quit();
+}

@@ -1,0 +1,51 @@
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "bw4editor/editor_log.h"
+#include "bw_test.h"
+
+class test_editor_log : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void entries();
+    void off_when_the_file_was_missing_at_start();
+};
+
+void test_editor_log::cleanup()
+{
+    g_log_path.clear();
+    g_block_log_events = false;
+}
+
+void test_editor_log::entries()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    set_up_editor_log(home.data_folder());
+    QCOMPARE(g_log_path, home.editor_log());
+    const QMessageLogContext context;
+    log_output(QtWarningMsg, context, QStringLiteral("abc"));
+    log_output(QtDebugMsg, context, QStringLiteral("d\u00e9bug"));
+    log_output(QtCriticalMsg, context, QStringLiteral("abc"));
+    log_output(QtFatalMsg, context, QStringLiteral("abc"));
+    const QString stamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
+    const QRegularExpression expected(QStringLiteral("^%1\\tabc\\n\\n%1\\td\u00e9bug\\n\\n%1\\tCritical: abc\\n\\n%1abc\\n\\n$").arg(stamp));
+    QVERIFY2(expected.match(home.read_editor_log()).hasMatch(), qPrintable(home.read_editor_log()));
+}
+
+void test_editor_log::off_when_the_file_was_missing_at_start()
+{
+    bw_test::fresh_home home;
+    set_up_editor_log(home.data_folder());
+    QVERIFY(QFileInfo(home.data_folder() + QStringLiteral("logs")).isDir());
+    home.create_editor_log();
+    log_output(QtWarningMsg, QMessageLogContext(), QStringLiteral("abc"));
+    QCOMPARE(home.read_editor_log(), QString());
+}
+
+QTEST_GUILESS_MAIN(test_editor_log)
+#include "test_editor_log.moc"

@@ -1,0 +1,222 @@
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QtTest>
+
+#include "bw4editor/widgets/bw_table_widget.h"
+
+namespace {
+
+const QList<int> built_in = {0, 30, 0, 0, 0, 70, 0, 60, 0, 0};
+const QString nine_widths =
+    QStringLiteral("<default>0,30,0,100,50,50,50,50,50</default><x11></x11>");
+
+QStringList headers(int columns)
+{
+    QStringList labels;
+    for (int column = 0; column < columns; ++column)
+        labels << QStringLiteral("h%1").arg(column);
+    return labels;
+}
+
+// A scroll area hears of its size through its viewport's resize events.
+void resize_to(bw_table_widget &table, int width)
+{
+    QResizeEvent event(QSize(width, 200), table.viewport()->size());
+    QCoreApplication::sendEvent(table.viewport(), &event);
+}
+
+}  // namespace
+
+class test_bw_table_widget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void width_record_data();
+    void width_record();
+    void width_sharing_data();
+    void width_sharing();
+    void shares_the_viewport_width_when_shown();
+    void settings_by_kind_data();
+    void settings_by_kind();
+    void sorted_once_by_kind();
+    void edit_combo_starts_empty();
+};
+
+void test_bw_table_widget::width_record_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("default list") << "<default>0,30,0,0,0,70,0,60,0,0</default><x11></x11>"
+                                  << built_in;
+    QTest::newRow("x11 replaces default")
+        << "<default>1,2,3,4,5,6,7,8,9</default><x11>9,8,7,6,5,4,3,2,1</x11>"
+        << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("eight numbers are too few") << "<default>1,2,3,4,5,6,7,8</default>" << built_in;
+    QTest::newRow("empty and unreadable parts skipped")
+        << "<default>1,,2,x,3,4,5,6,7,8,9.5,9</default>" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("no record") << "" << built_in;
+}
+
+void test_bw_table_widget::width_record()
+{
+    QFETCH(QString, record);
+    QFETCH(QList<int>, widths);
+    QWidget parent;
+    bw_table_widget table(0, 10, &parent, headers(10), tt_users_found, record);
+    QCOMPARE(table.column_widths, widths);
+}
+
+void test_bw_table_widget::width_sharing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("show_id");
+    QTest::addColumn<QList<int>>("expected");  // columns 0 to 2; -1: untouched
+    QTest::newRow("one column shares") << int(tt_users_found) << 330 << false
+                                       << QList<int>{-1, 30, 200};
+    QTest::newRow("share below 2 changes nothing") << int(tt_users_found) << 131 << false
+                                                   << QList<int>{-1, -1, -1};
+    QTest::newRow("pass categories share column 0") << int(tt_pass_categories) << 330 << true
+                                                    << QList<int>{100, 30, 100};
+    QTest::newRow("a shown id column elsewhere counts but keeps its width")
+        << int(tt_users_found) << 330 << true << QList<int>{-1, 30, 100};
+}
+
+void test_bw_table_widget::width_sharing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(bool, show_id);
+    QFETCH(QList<int>, expected);
+    QWidget parent;
+    // Four columns: only the first four of the nine listed widths count.
+    bw_table_widget table(2, 4, &parent, headers(4), e_tt(kind), nine_widths);
+    table.setColumnHidden(0, !show_id);
+    QList<int> before;
+    for (int column = 0; column < 3; ++column)
+        before << table.columnWidth(column);
+
+    resize_to(table, width);
+    for (int column = 0; column < 3; ++column) {
+        const int want = expected.at(column) < 0 ? before.at(column) : expected.at(column);
+        QCOMPARE(table.columnWidth(column), want);
+    }
+    // Fixed widths come back at every resize, whatever the user dragged.
+    if (expected.at(1) > 0) {
+        table.setColumnWidth(1, 77);
+        resize_to(table, width + 1);
+        QCOMPARE(table.columnWidth(1), 30);
+    }
+}
+
+void test_bw_table_widget::shares_the_viewport_width_when_shown()
+{
+    bw_table_widget table(2, 4, nullptr, headers(4), tt_users_found, nine_widths);
+    table.resize(500, 300);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.resize(640, 300);
+    QCOMPARE(table.columnWidth(2), table.viewport()->width() - 130);
+    QCOMPARE(table.columnWidth(1), 30);
+}
+
+void test_bw_table_widget::settings_by_kind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("row_headers");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("word_wrap");
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<bool>("editable");
+    const QList<int> id = {0};
+    const QList<int> create = {0, 1, 8};
+    QTest::newRow("none") << 0 << 3 << true << true << false << id << true;
+    QTest::newRow("users found") << 1 << 3 << false << false << false << id << true;
+    QTest::newRow("users create") << 2 << 1 << true << true << false << create << true;
+    QTest::newRow("groups found") << 3 << 3 << false << false << false << id << true;
+    QTest::newRow("groups create") << 4 << 1 << true << true << false << create << true;
+    QTest::newRow("accounts found") << 5 << 3 << false << false << false << id << true;
+    QTest::newRow("accounts create") << 6 << 1 << true << true << false << create << true;
+    QTest::newRow("content found") << 7 << 3 << false << false << false << id << true;
+    QTest::newRow("pass categories") << 8 << 3 << false << false << false << id << true;
+    QTest::newRow("pass rules") << 9 << 3 << true << false << true << id << true;
+    QTest::newRow("categories") << 10 << 3 << true << false << true << id << true;
+    QTest::newRow("log") << 11 << 3 << true << true << true << QList<int>{0, 1} << false;
+}
+
+void test_bw_table_widget::settings_by_kind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, rows);
+    QFETCH(bool, row_headers);
+    QFETCH(bool, grid);
+    QFETCH(bool, word_wrap);
+    QFETCH(QList<int>, hidden);
+    QFETCH(bool, editable);
+    QWidget parent;
+    bw_table_widget table(3, 10, &parent, headers(10), e_tt(kind), QString());
+    QCOMPARE(int(table.kind), kind);
+    QCOMPARE(table.rowCount(), rows);
+    QCOMPARE(!table.verticalHeader()->isHidden(), row_headers);
+    QCOMPARE(table.showGrid(), grid);
+    QCOMPARE(table.wordWrap(), word_wrap);
+    for (int column = 0; column < 10; ++column)
+        QCOMPARE(table.isColumnHidden(column), hidden.contains(column));
+    const QAbstractItemView::EditTriggers triggers =
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+    QCOMPARE(table.editTriggers(), editable ? triggers : QAbstractItemView::NoEditTriggers);
+    QVERIFY(!table.isSortingEnabled());
+    QVERIFY(table.alternatingRowColors());
+    QVERIFY(table.horizontalHeader()->stretchLastSection());
+    QCOMPARE(table.horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
+    QCOMPARE(table.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(table.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!table.isCornerButtonEnabled());
+    QCOMPARE(table.horizontalHeaderItem(9)->text(), QStringLiteral("h9"));
+    if (kind == tt_content_found)
+        QCOMPARE(table.iconSize(), QSize(40, 20));
+}
+
+void test_bw_table_widget::sorted_once_by_kind()
+{
+    struct s_case
+    {
+        e_tt kind;
+        int column;
+    };
+    for (const s_case &sorted : {s_case{tt_users_found, 3}, s_case{tt_users_create, 3},
+                                 s_case{tt_groups_found, 2}, s_case{tt_accounts_create, 2},
+                                 s_case{tt_content_found, 2}, s_case{tt_log, 2}}) {
+        QWidget parent;
+        bw_table_widget table(0, 5, &parent, headers(5), sorted.kind, QString());
+        QCOMPARE(table.horizontalHeader()->sortIndicatorSection(), sorted.column);
+        QCOMPARE(table.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Switched on later, sorting follows the same column.
+        table.setRowCount(2);
+        table.setItem(0, sorted.column, new QTableWidgetItem(QStringLiteral("b")));
+        table.setItem(1, sorted.column, new QTableWidgetItem(QStringLiteral("a")));
+        table.setSortingEnabled(true);
+        QCOMPARE(table.item(0, sorted.column)->text(), QStringLiteral("a"));
+    }
+    QWidget parent;
+    bw_table_widget rules(2, 5, &parent, headers(5), tt_pass_rules, QString());
+    rules.setItem(0, 2, new QTableWidgetItem(QStringLiteral("b")));
+    rules.setItem(1, 2, new QTableWidgetItem(QStringLiteral("a")));
+    QCOMPARE(rules.item(0, 2)->text(), QStringLiteral("b"));
+}
+
+void test_bw_table_widget::edit_combo_starts_empty()
+{
+    const bw_table_edit_combo editor;
+    QCOMPARE(editor.row, -1);
+    QCOMPARE(editor.column, -1);
+    QVERIFY(editor.combo.isNull());
+    QVERIFY(editor.spin.isNull());
+    QVERIFY(editor.id.isEmpty());
+}
+
+QTEST_MAIN(test_bw_table_widget)
+#include "test_bw_table_widget.moc"

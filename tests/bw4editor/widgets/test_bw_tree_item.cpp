@@ -1,0 +1,59 @@
+#include <QPixmap>
+#include <QtTest>
+
+#include "bw4editor/widgets/bw_tree_item.h"
+
+class test_bw_tree_item : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void flags_by_kind_data();
+    void flags_by_kind();
+    void carries_what_it_was_given();
+};
+
+void test_bw_tree_item::flags_by_kind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("flags");
+    const int version = int(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    QTest::newRow("current version") << 1 << version;
+    QTest::newRow("current screen")
+        << 2
+        << int(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+               | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled);
+    QTest::newRow("old version not held") << 3 << version;
+    QTest::newRow("old version held") << 4 << version;
+    QTest::newRow("old screen")
+        << 5 << int(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+    QTest::newRow("any other value") << 9 << version;
+}
+
+void test_bw_tree_item::flags_by_kind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, flags);
+    bw_tree_item item(QIcon(), QStringLiteral("x"), QString(), QString(), 0, e_tree_item(kind));
+    QCOMPARE(int(item.flags()), flags);
+    QCOMPARE(item.type(), kind);
+    QCOMPARE(int(item.kind), kind);
+}
+
+void test_bw_tree_item::carries_what_it_was_given()
+{
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::blue);
+    bw_tree_item item(QIcon(pixmap), QStringLiteral("  Screen \t one\n  two "),
+                      QStringLiteral("tip"), QStringLiteral("scr-1"), -1, ti_current_screen);
+    QCOMPARE(item.text(0), QStringLiteral("Screen one two"));
+    QCOMPARE(item.toolTip(0), QStringLiteral("tip"));
+    QVERIFY(!item.icon(0).isNull());
+    QCOMPARE(item.id, QStringLiteral("scr-1"));
+    QCOMPARE(item.number, -1);
+    item.kind = ti_old_screen;
+    QCOMPARE(item.kind, ti_old_screen);
+}
+
+QTEST_MAIN(test_bw_tree_item)
+#include "test_bw_tree_item.moc"

@@ -1,0 +1,356 @@
+#include <QDockWidget>
+#include <QFile>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_password_store.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+namespace {
+const QRect screen(0, 0, 1920, 1080);
+
+QString stored(const QStringList &records)
+{
+    QString text = QStringLiteral("\n");
+    for (const QString &record : records)
+        text += QStringLiteral("<connection>") + record + QStringLiteral("</connection>\n");
+    return text;
+}
+
+QString station(const QString &name, const QString &extra = QString())
+{
+    return QStringLiteral("<connection_id>id-%1</connection_id><connection_name>%1</connection_name>"
+                          "<address>%1.example</address>%2")
+        .arg(name, extra);
+}
+}
+
+// A main window on a program folder and a HOME of its own, whose quit is
+// recorded instead of ending the test.
+class window_fixture
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    quint16 port;
+
+    window_fixture() : port(bw_test::free_port())
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        write_ports(port, port + 1);
+    }
+
+    void write_ports(int server, int preview)
+    {
+        program.write(QStringLiteral("ports.txt"),
+                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                          .arg(server)
+                          .arg(preview)
+                          .toUtf8());
+    }
+
+    void write_configuration(const QString &text)
+    {
+        bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"), bw_test::encipher(text));
+    }
+
+    QString read_configuration()
+    {
+        QFile file(home.data_folder() + QStringLiteral("configuration.bwc"));
+        file.open(QIODevice::ReadOnly);
+        return bw_test::decipher(file.readAll());
+    }
+
+    std::unique_ptr<bw4editor> open(int *quits)
+    {
+        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen));
+        window->quit_application = [quits] { ++*quits; };
+        return window;
+    }
+};
+
+class test_bw4editor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void first_start();
+    void stored_connections_are_sorted_and_capped();
+    void stored_docks();
+    void configuration_is_private_and_round_trips();
+    void installation_id_is_kept();
+    void start_up_actions_run_at_once_without_another_editor();
+    void second_editor_raises_the_first_and_quits();
+    void answer_in_two_pieces();
+    void missing_files_stop_the_start_data();
+    void missing_files_stop_the_start();
+    void ports_that_are_no_ports();
+    void first_connection_question();
+    void passwords_leave_the_configuration();
+    void passwords_in_the_keyring();
+};
+
+void test_bw4editor::first_start()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QVERIFY(window->started);
+    QCOMPARE(window->size(), QSize(1130, 870));
+    QCOMPARE(window->pos(), QPoint((1919 - 1130) / 2, (1079 - 870) / 2));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Brenwick Editor"));
+    QCOMPARE(window->connections.size(), 1);
+    QVERIFY(window->connections.first()->database_cache.personal_database);
+    QCOMPARE(window->stored_connection_count, 0);
+    QCOMPARE(window->docks.size(), 1);
+    QVERIFY(!window->docks.first()->connection_button->isEnabled());
+    QVERIFY(!window->connections_action->isEnabled());
+    QCOMPARE(window->specification.get_int(QStringLiteral("local_server_port")), fixture.port);
+    QCOMPARE(window->specification.get_int(QStringLiteral("local_preview_port")), fixture.port + 1);
+    QVERIFY(QFile::exists(fixture.home.data_folder() + QStringLiteral("installation_id.bwc")));
+    QCOMPARE(window->menuBar()->actions().size(), 3);
+    QCOMPARE(quits, 0);
+
+    // Without the personal database there is no connection at all.
+    fixture.program.write_enciphered(QStringLiteral("specification.bwc"),
+                                     bw_test::decipher([&] {
+                                         QFile f(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+                                         f.open(QIODevice::ReadOnly);
+                                         return f.readAll();
+                                     }())
+                                         .replace(QStringLiteral("<show_local_db>1</show_local_db>"),
+                                                  QStringLiteral("<show_local_db>0</show_local_db>")));
+    auto without = fixture.open(&quits);
+    QVERIFY(without->connections.isEmpty());
+}
+
+void test_bw4editor::stored_connections_are_sorted_and_capped()
+{
+    window_fixture fixture;
+    QStringList records;
+    for (int i = 25; i > 0; --i)
+        records << station(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')));
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored(records) + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    // The first 20 of the file (s25 down to s06), sorted by name, after the personal database.
+    QCOMPARE(window->connections.size(), 21);
+    QCOMPARE(window->stored_connection_count, 20);
+    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("connection_name")), QStringLiteral("s06"));
+    QCOMPARE(window->connections.at(20)->connection_record.get_string(QStringLiteral("connection_name")), QStringLiteral("s25"));
+    for (int i = 0; i < window->connections.size(); ++i)
+        QCOMPARE(window->connections.at(i)->connection_number, quint16(i));
+}
+
+void test_bw4editor::stored_docks()
+{
+    window_fixture fixture;
+    QString docks = QStringLiteral("<base_dock_last_connection>local_id</base_dock_last_connection>"
+                                   "\n<base_dock_display>\nlevels\n</base_dock_display>");
+    docks += QStringLiteral("\n<bw_dock><docked>1</docked>\n<last_connection></last_connection>\n<dock_display>\n\n</dock_display>\n</bw_dock>");
+    for (int i = 0; i < 11; ++i)
+        docks += QStringLiteral("\n<bw_dock><docked>0</docked><height>300</height><width>400</width><x>%1</x><y>20</y>"
+                                "\n<last_connection></last_connection>\n<dock_display>\n\n</dock_display>\n</bw_dock>")
+                     .arg(10 + i);
+    fixture.write_configuration(QStringLiteral("<all_docks>") + docks + QStringLiteral("</all_docks>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QCOMPARE(window->docks.size(), 11);
+    QVERIFY(!window->docks.at(1)->isFloating());
+    QVERIFY(window->docks.at(2)->isFloating());
+    QCOMPARE(window->docks.at(2)->objectName(), QStringLiteral("bw_dock"));
+    QCOMPARE(window->docks.at(2)->height(), 300);
+    QCOMPARE(window->docks.first()->current_connection_id, QStringLiteral("local_id"));
+    QCOMPARE(window->docks.first()->get_display_levels(), QStringLiteral("\nlevels\n"));
+}
+
+void test_bw4editor::configuration_is_private_and_round_trips()
+{
+    window_fixture fixture;
+    const QString text = QStringLiteral("<window_width>900</window_width><window_height>700</window_height>"
+                                        "<window_left>5</window_left><window_top>6</window_top>"
+                                        "<db_connections>") + stored({station(QStringLiteral("a"))})
+                         + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>");
+    fixture.write_configuration(text);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QCOMPARE(window->size(), QSize(900, 700));
+    QCOMPARE(window->pos(), QPoint(5, 6));
+    QCOMPARE(window->configuration.text, text);
+    QVERIFY(window->save_configuration());
+    QCOMPARE(fixture.read_configuration(), text);
+    const QString path = fixture.home.data_folder() + QStringLiteral("configuration.bwc");
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void test_bw4editor::installation_id_is_kept()
+{
+    window_fixture fixture;
+    int quits = 0;
+    QString first;
+    {
+        auto window = fixture.open(&quits);
+        first = window->update_state.installation_id.text;
+    }
+    QVERIFY(QRegularExpression(QStringLiteral("^in_[0-9a-f]{8}_[0-9a-f]{4}_[0-9a-f]{4}_[0-9a-f]{4}_[0-9a-f]{12}_\\d+$"))
+                .match(first)
+                .hasMatch());
+    auto again = fixture.open(&quits);
+    QCOMPARE(again->update_state.installation_id.text, first);
+}
+
+void test_bw4editor::start_up_actions_run_at_once_without_another_editor()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>")
+                                + stored({station(QStringLiteral("auto"), QStringLiteral("<auto_log_on>0</auto_log_on>"))})
+                                + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QCOMPARE(window->local_server->serverPort(), fixture.port);
+    QVERIFY(!window->local_client);
+    QVERIFY(window->connections_action->isEnabled());
+    QVERIFY(window->docks.first()->connection_button->isEnabled());
+    QCOMPARE(window->minimumSize(), QSize(740, 440));
+    QCOMPARE(quits, 0);
+}
+
+void test_bw4editor::second_editor_raises_the_first_and_quits()
+{
+    window_fixture fixture;
+    int first_quits = 0, second_quits = 0;
+    auto first = fixture.open(&first_quits);
+    QTRY_VERIFY_WITH_TIMEOUT(first->local_server && first->local_server->isListening(), 2000);
+    first->showMinimized();
+    auto second = fixture.open(&second_quits);
+    QTRY_COMPARE_WITH_TIMEOUT(second_quits, 1, 2000);
+    QVERIFY(!second->local_server);
+    QVERIFY(!first->isMinimized());
+    QCOMPARE(first_quits, 0);
+}
+
+void test_bw4editor::answer_in_two_pieces()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    const QByteArray answer = bw_link::make_frame(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"));
+    window->message_from_local_server(answer.left(answer.size() - 3));
+    QCOMPARE(quits, 0);
+    window->message_from_local_server(answer.right(3));
+    QCOMPARE(quits, 1);
+}
+
+void test_bw4editor::missing_files_stop_the_start_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("specification") << "specification.bwc"
+                                   << "An application specification file cannot be found. This application will now quit.";
+    QTest::newRow("ports") << "ports.txt" << "An application ports file cannot be found. This application will now quit.";
+}
+
+void test_bw4editor::missing_files_stop_the_start()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, message);
+    window_fixture fixture;
+    fixture.program.remove(missing);
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QVERIFY(!window->started);
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first().icon, QMessageBox::Critical);
+    QCOMPARE(answers.asked.first().text, message);
+    QVERIFY(window->docks.isEmpty());
+    QVERIFY(window->connections.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 1000);
+}
+
+void test_bw4editor::ports_that_are_no_ports()
+{
+    window_fixture fixture;
+    fixture.home.create_editor_log();
+    fixture.write_ports(70000, 0);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QCOMPARE(window->specification.get_int(QStringLiteral("local_server_port")), 5857);
+    QCOMPARE(window->specification.get_int(QStringLiteral("local_preview_port")), 5858);
+    const QString log = fixture.home.read_editor_log();
+    QVERIFY(log.contains(QStringLiteral("Warning: ports.txt: local_server_port is not a port: 70000; 5857 is used.")));
+    QVERIFY(log.contains(QStringLiteral("Warning: ports.txt: local_preview_port is not a port: 0; 5858 is used.")));
+
+    // Equal ports only warn.
+    fixture.write_ports(fixture.port, fixture.port);
+    auto equal = fixture.open(&quits);
+    QVERIFY(equal->started);
+    QVERIFY(equal->message_window->label->text().contains(QStringLiteral("same value")));
+}
+
+void test_bw4editor::first_connection_question()
+{
+    window_fixture fixture;
+    int quits = 0;
+    {
+        bw_test::question_answerer answers(QMessageBox::Ignore);
+        auto window = fixture.open(&quits);
+        QMetaObject::invokeMethod(window.get(), "ask_about_connection");
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore);
+        QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
+        QCOMPARE(window->configuration.get_string(QStringLiteral("ignore_connection_size")), QStringLiteral("1"));
+    }
+    // Timers: the question is armed only without stored connections and without Ignore.
+    fixture.write_configuration(QStringLiteral("<ignore_connection_size>1</ignore_connection_size>"));
+    bw_test::question_answerer answers(QMessageBox::No);
+    auto window = fixture.open(&quits);
+    QTest::qWait(bw4editor::first_connection_delay + 200);
+    QVERIFY(answers.asked.isEmpty());
+}
+
+void test_bw4editor::passwords_leave_the_configuration()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>")
+                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>"))})
+                                + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    // No keyring here: the password stays for this run only.
+    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
+    QVERIFY(fixture.read_configuration().contains(QStringLiteral("<connection_name>a</connection_name>")));
+}
+
+void test_bw4editor::passwords_in_the_keyring()
+{
+    if (qEnvironmentVariableIsEmpty("BW_TEST_KEYRING"))
+        QSKIP("runs under its own keyring (test_bw4editor_keyring)");
+    window_fixture fixture;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("BW_TEST_KEYRING"));
+    fixture.write_configuration(QStringLiteral("<db_connections>")
+                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>")),
+                                          station(QStringLiteral("b"), QStringLiteral("<password>forget</password>"
+                                                                                      "<remember_password>1</remember_password>"))})
+                                + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    {
+        auto window = fixture.open(&quits);
+        QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
+    }
+    QString kept;
+    QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
+    QCOMPARE(kept, QStringLiteral("secret"));
+    auto window = fixture.open(&quits);
+    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
+    QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
+    QVERIFY(bw_password_store::remove(QStringLiteral("id-a")));
+}
+
+QTEST_MAIN(test_bw4editor)
+#include "test_bw4editor.moc"

@@ -1,0 +1,154 @@
+// Draws the editor's resource images: the splash, the window icon and one
+// icon per page. Run at build time, so the pictures' source is this file.
+//
+//   bw_make_images <resources folder>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+const QColor ink(0x1f, 0x3a, 0x5f);
+const QColor accent(0xe0, 0x8a, 0x1e);
+const QColor paper(0xf4, 0xf1, 0xea);
+
+// The owl: two eyes in a rounded head, the mark of the editor.
+void draw_owl(QPainter &p, const QRectF &box)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    QPainterPath head;
+    head.addRoundedRect(box.adjusted(box.width() * 0.08, box.height() * 0.12, -box.width() * 0.08, 0),
+                        box.width() * 0.3, box.width() * 0.3);
+    QPainterPath ears;
+    ears.moveTo(box.left() + box.width() * 0.12, box.top() + box.height() * 0.35);
+    ears.lineTo(box.left() + box.width() * 0.18, box.top());
+    ears.lineTo(box.left() + box.width() * 0.40, box.top() + box.height() * 0.18);
+    ears.moveTo(box.right() - box.width() * 0.12, box.top() + box.height() * 0.35);
+    ears.lineTo(box.right() - box.width() * 0.18, box.top());
+    ears.lineTo(box.right() - box.width() * 0.40, box.top() + box.height() * 0.18);
+    p.drawPath(head.united(ears));
+    const qreal eye = box.width() * 0.26;
+    const qreal eye_y = box.top() + box.height() * 0.32;
+    for (qreal x : {box.left() + box.width() * 0.22, box.right() - box.width() * 0.22 - eye}) {
+        p.setBrush(paper);
+        p.drawEllipse(QRectF(x, eye_y, eye, eye));
+        p.setBrush(accent);
+        p.drawEllipse(QRectF(x + eye * 0.28, eye_y + eye * 0.28, eye * 0.44, eye * 0.44));
+    }
+    QPainterPath beak;
+    beak.moveTo(box.center().x() - box.width() * 0.06, eye_y + eye * 1.05);
+    beak.lineTo(box.center().x() + box.width() * 0.06, eye_y + eye * 1.05);
+    beak.lineTo(box.center().x(), eye_y + eye * 1.45);
+    p.setBrush(accent);
+    p.drawPath(beak);
+}
+
+bool save(const QImage &image, const QString &path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "bw_make_images: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+QImage canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A page icon of 32 x 27 with its own symbol.
+QImage page_icon(const std::function<void(QPainter &)> &symbol)
+{
+    QImage image = canvas(32, 27);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(Qt::NoBrush);
+    symbol(p);
+    return image;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bw_make_images <resources folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    bool ok = true;
+
+    QImage splash = canvas(480, 280);
+    {
+        QPainter p(&splash);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient background(0, 0, 0, 280);
+        background.setColorAt(0, paper);
+        background.setColorAt(1, QColor(0xdd, 0xe4, 0xee));
+        p.fillRect(splash.rect(), background);
+        p.fillRect(QRect(0, 250, 480, 30), ink);
+        draw_owl(p, QRectF(40, 60, 130, 150));
+        p.setPen(ink);
+        QFont title(QStringLiteral("DejaVu Sans"), 28, QFont::Bold);
+        p.setFont(title);
+        p.drawText(QRect(190, 80, 280, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Brenwick"));
+        QFont subtitle(QStringLiteral("DejaVu Sans"), 18);
+        p.setFont(subtitle);
+        p.drawText(QRect(190, 130, 280, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Editor 4.0"));
+        p.setPen(paper);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        p.drawText(QRect(0, 250, 470, 30), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Assessments, surveys, lessons and courses"));
+    }
+    ok &= save(splash, folder + QStringLiteral("splash.png"));
+
+    QImage icon = canvas(64, 64);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw_owl(p, QRectF(4, 4, 56, 58));
+    }
+    ok &= save(icon, folder + QStringLiteral("owl_icon.png"));
+
+    const struct
+    {
+        const char *name;
+        std::function<void(QPainter &)> symbol;
+    } pages[] = {
+        {"page_me", [](QPainter &p) { p.drawEllipse(QRectF(11, 2, 10, 10)); p.drawArc(QRectF(5, 14, 22, 22), 0, 180 * 16); }},
+        {"page_content", [](QPainter &p) { p.drawRect(QRectF(7, 2, 18, 23)); for (int y : {8, 13, 18}) p.drawLine(11, y, 21, y); }},
+        {"page_users", [](QPainter &p) {
+             p.drawEllipse(QRectF(4, 4, 8, 8)); p.drawArc(QRectF(1, 14, 14, 14), 0, 180 * 16);
+             p.drawEllipse(QRectF(20, 4, 8, 8)); p.drawArc(QRectF(17, 14, 14, 14), 0, 180 * 16); }},
+        {"page_user_groups", [](QPainter &p) {
+             p.drawEllipse(QRectF(2, 2, 28, 23));
+             for (int x : {8, 14, 20}) p.drawEllipse(QRectF(x, 10, 5, 5)); }},
+        {"page_accounts", [](QPainter &p) { p.drawRect(QRectF(3, 7, 26, 16)); p.drawLine(3, 12, 29, 12); p.drawLine(7, 18, 14, 18); }},
+        {"page_analysis", [](QPainter &p) {
+             p.drawLine(3, 24, 29, 24);
+             p.setBrush(accent);
+             p.drawRect(QRectF(6, 14, 5, 10)); p.drawRect(QRectF(14, 6, 5, 18)); p.drawRect(QRectF(22, 10, 5, 14)); }},
+        {"page_database", [](QPainter &p) {
+             p.drawEllipse(QRectF(7, 2, 18, 6)); p.drawLine(7, 5, 7, 22); p.drawLine(25, 5, 25, 22);
+             p.drawArc(QRectF(7, 19, 18, 6), 180 * 16, 180 * 16); p.drawArc(QRectF(7, 12, 18, 6), 180 * 16, 180 * 16); }},
+        {"page_logs", [](QPainter &p) { for (int y : {5, 10, 15, 20}) { p.drawLine(4, y, 6, y); p.drawLine(10, y, 28, y); } }},
+        {"page_help", [](QPainter &p) {
+             p.drawEllipse(QRectF(4, 1, 24, 24));
+             p.drawArc(QRectF(11, 6, 10, 9), 0, 180 * 16); p.drawLine(21, 10, 16, 15); p.drawLine(16, 15, 16, 17);
+             p.drawPoint(16, 21); }},
+    };
+    for (const auto &page : pages)
+        ok &= save(page_icon(page.symbol), folder + QLatin1String(page.name) + QStringLiteral(".png"));
+    return ok ? 0 : 1;
+}
