@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
   dbus-daemon gnome-keyring
+  openssl
 )
 
 install_missing() {

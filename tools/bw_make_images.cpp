@@ -1,5 +1,5 @@
-// Draws the editor's resource images: the splash, the window icon and one
-// icon per page. Run at build time, so the pictures' source is this file.
+// Draws the editor's resource images: the splash, the window icon, one icon
+// per page and the help contents' entry icon. Run at build time, so the pictures' source is this file.
 //
 //   bw_make_images <resources folder>
 #include <QDir>
@@ -150,5 +150,28 @@ int main(int argc, char **argv)
     };
     for (const auto &page : pages)
         ok &= save(page_icon(page.symbol), folder + QLatin1String(page.name) + QStringLiteral(".png"));
+
+    // A help page: a sheet with a folded corner and two lines of text.
+    QImage help_item = canvas(16, 20);
+    {
+        QPainter p(&help_item);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(paper);
+        QPainterPath sheet;
+        sheet.moveTo(2, 1);
+        sheet.lineTo(10, 1);
+        sheet.lineTo(14, 5);
+        sheet.lineTo(14, 19);
+        sheet.lineTo(2, 19);
+        sheet.closeSubpath();
+        p.drawPath(sheet);
+        p.drawLine(QPointF(10, 1), QPointF(10, 5));
+        p.drawLine(QPointF(10, 5), QPointF(14, 5));
+        p.setPen(QPen(accent, 1.5));
+        p.drawLine(QPointF(5, 10), QPointF(11, 10));
+        p.drawLine(QPointF(5, 14), QPointF(11, 14));
+    }
+    ok &= save(help_item, folder + QStringLiteral("help_item.png"));
     return ok ? 0 : 1;
 }

@@ -240,6 +240,40 @@ private slots:
     void data_sent(qint64 bytes);
 
 private:
+    // States, requests and transport
+    QString warning_prefix() const;
+    bool contact_deadline_passed() const;
+    void renew_contact_deadline();
+    void restart_activity_timer();
+    void stop_activity_timer();
+    void pulse(int value);
+    bool is_live(const QString &address) const;
+    QString random_prefix() const;
+    QByteArray request_body(const QString &msg, int timeout);
+    void write_request(const QByteArray &request);
+
+    // Replies
+    QString decipher_envelope(const QString &envelope);
+    void dispatch_reply(bw_string record);
+    bool log_on_accepted(const bw_string &record);
+    void log_on_refused(e_ed_call kind);
+    void session_ended(e_ed_call kind);
+    void station_warning(const bw_string &record);
+    void station_error(const bw_string &record);
+    void web_page_while_logging_on();
+
+    // Downloads and uploads
+    void sync_being_prepared();
+    void packets_available(const bw_string &record);
+    void data_package(const bw_string &record);
+    void ask_for_pack();
+    void part_received(const bw_string &record);
+    void content_download(const bw_string &record);
+    bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
+    void apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    void save_database_settings();
+    void save_sync_cache();
+
     bool refuse_on_personal_database(const char *operation);
     QPointer<bw_table> *table_handle(const QString &name);
     void send_to_personal_database(const QString &msg);

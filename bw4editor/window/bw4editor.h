@@ -84,6 +84,11 @@ public:
     static QString make_installation_id();
     QStringList stored_connection_records();
     bool save_configuration();
+    // The pages' save command goes to the nearest page around the keyboard focus.
+    QWidget *page_in_focus() const;
+    // The stored connections as the configuration keeps them, passwords
+    // moved to the keyring or dropped.
+    QString connections_for_configuration();
     void move_passwords_to_keyring();
 
 signals:

@@ -1,10 +1,14 @@
 // The File, Edit and Help menus and where their commands go.
 #include "bw4editor/window/bw4editor.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QUrl>
+
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/window/bw_log_view.h"
 
 namespace {
 QAction *add_entry(QMenu *menu, QObject *parent, const QString &label,
@@ -74,7 +78,42 @@ void bw4editor::quit_action()
     close();
 }
 
-void bw4editor::save_slot() {}
+namespace {
+const int focus_reach = 15;  // the focus widget and 14 of its ancestors
+}
+
+QWidget *bw4editor::page_in_focus() const
+{
+    QWidget *widget = QApplication::focusWidget();
+    for (int i = 0; widget && i < focus_reach; ++i, widget = widget->parentWidget())
+        if (widget->objectName().contains(QLatin1String("page_")))
+            return widget;
+    return nullptr;
+}
+
+void bw4editor::save_slot()
+{
+    QWidget *page = page_in_focus();
+    if (!page)
+        return;
+    const QString name = page->objectName();
+    if (name == QLatin1String("page_database")) {
+        if (auto *database = qobject_cast<bw_page_database *>(page))
+            database->check_for_save(false);
+    } else if (name == QLatin1String("page_users")) {
+        if (auto *users = qobject_cast<bw_page_users *>(page))
+            users->check_for_save(false);
+    } else if (name == QLatin1String("page_user_groups")) {
+        if (auto *groups = qobject_cast<bw_page_user_groups *>(page))
+            groups->check_for_save(false);
+    } else if (name == QLatin1String("page_accounts")) {
+        if (auto *accounts = qobject_cast<bw_page_accounts *>(page))
+            accounts->check_for_save(false);
+    } else if (name == QLatin1String("page_content")) {
+        if (auto *content = qobject_cast<bw_page_content *>(page))
+            content->check_for_save(false);
+    }
+}
 
 void bw4editor::edit_menu_cut() { edit_action(QStringLiteral("x")); }
 void bw4editor::edit_menu_copy() { edit_action(QStringLiteral("c")); }
@@ -83,12 +122,56 @@ void bw4editor::edit_menu_duplicate() { edit_action(QStringLiteral("d")); }
 void bw4editor::edit_menu_delete() { edit_action(QStringLiteral("r")); }
 void bw4editor::edit_menu_select_all() { edit_action(QStringLiteral("a")); }
 
-void bw4editor::edit_action(QString) {}
+void bw4editor::edit_action(QString letter)
+{
+    QWidget *widget = QApplication::focusWidget();
+    for (int i = 0; widget && i < focus_reach; ++i, widget = widget->parentWidget()) {
+        if (widget->objectName() != QLatin1String("edit_class"))
+            continue;
+        if (auto *editor = qobject_cast<bw_edit *>(widget)) {
+            editor->edit_call(letter);
+            return;
+        }
+        if (auto *view = qobject_cast<bw_log_view *>(widget)) {
+            view->edit_call(letter);
+            return;
+        }
+    }
+}
 
-void bw4editor::context_help() {}
-void bw4editor::contents_help() {}
-void bw4editor::search_help() {}
-void bw4editor::preference_help() {}
+void bw4editor::context_help()
+{
+    for (bw_dock *dock : std::as_const(docks)) {
+        if (dock->isActiveWindow()) {
+            dock->show_help(QStringLiteral("context"));
+            return;
+        }
+    }
+}
+
+void bw4editor::contents_help()
+{
+    for (bw_dock *dock : std::as_const(docks)) {
+        if (dock->isActiveWindow()) {
+            dock->show_help(QStringLiteral("index"));
+            return;
+        }
+    }
+}
+
+void bw4editor::search_help()
+{
+    for (bw_dock *dock : std::as_const(docks))
+        if (dock->isActiveWindow())
+            dock->show_help(QStringLiteral("search"));
+}
+
+void bw4editor::preference_help()
+{
+    for (bw_dock *dock : std::as_const(docks))
+        if (dock->isVisible())
+            dock->show_help(QStringLiteral("preferences"));
+}
 
 void bw4editor::open_link(const QString &key)
 {

@@ -11,15 +11,102 @@
 void bw4editor::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    // A start that stopped early has no docks and no connections to wait for.
     if (!started) {
         try_quit();
+        return;
+    }
+    bool sent = false;
+    for (bw_dock *dock : std::as_const(docks))
+        sent = dock->check_for_save(true) || sent;
+    if (sent) {
+        QTimer::singleShot(bw_dock::close_retry_delay, this, &bw4editor::quit_action);
         return;
     }
     if (message_window)
         message_window->display(QString());
     if (local_server)
         local_server->close();
+
+    if (isMaximized()) {
+        configuration.set(QStringLiteral("window_maximized"), 1);
+    } else {
+        configuration.set(QStringLiteral("window_maximized"), 0);
+        configuration.set(QStringLiteral("window_width"), width());
+        configuration.set(QStringLiteral("window_height"), height());
+        configuration.set(QStringLiteral("window_left"), pos().x());
+        configuration.set(QStringLiteral("window_top"), pos().y());
+    }
+
+    QString all_docks;
+    for (int i = 0; i < docks.size(); ++i) {
+        bw_dock *dock = docks.at(i);
+        if (i == 0) {
+            all_docks += QStringLiteral("<base_dock_last_connection>") + dock->current_connection_id
+                         + QStringLiteral("</base_dock_last_connection>\n<base_dock_display>\n")
+                         + dock->get_display_levels() + QStringLiteral("\n</base_dock_display>");
+            continue;
+        }
+        all_docks += QStringLiteral("\n<bw_dock>");
+        if (dock->isFloating())
+            all_docks += QStringLiteral("<docked>0</docked><height>%1</height><width>%2</width><x>%3</x><y>%4</y>")
+                             .arg(dock->height())
+                             .arg(dock->width())
+                             .arg(dock->pos().x())
+                             .arg(dock->pos().y());
+        else
+            all_docks += QStringLiteral("<docked>1</docked>");
+        all_docks += QStringLiteral("\n<last_connection>") + dock->current_connection_id
+                     + QStringLiteral("</last_connection>\n<dock_display>\n") + dock->get_display_levels()
+                     + QStringLiteral("\n</dock_display>\n</bw_dock>");
+        dock->show_summary();
+    }
+    configuration.set(QStringLiteral("all_docks"), all_docks);
+    configuration.set(QStringLiteral("db_connections"), connections_for_configuration());
+    save_configuration();
+
+    for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->database_cache.personal_database)
+            continue;
+        connect(connection, &bw_connect::connection_update, this, &bw4editor::try_quit, Qt::UniqueConnection);
+        connection->change_state(cs_disconnected_for_quit);
+    }
+    for (bw_dock *dock : std::as_const(docks))
+        dock->get_connection_state();
     try_quit();
+    bw_quit_progress *progress =
+        new bw_quit_progress(this, specification.get_string(QStringLiteral("quit_progress_dialog_title")));
+    progress->force_quit = quit_application;
+    progress->setModal(true);
+    progress->show();
+}
+
+// The passwords go to the keyring, or nowhere when they must not be kept; the
+// configuration never holds them.
+QString bw4editor::connections_for_configuration()
+{
+    QString stored = QStringLiteral("\n");
+    for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->state == cs_deleted || connection->database_cache.personal_database)
+            continue;
+        bw_string &record = connection->connection_record;
+        // The station's ban holds for every user name.
+        if (connection->database_cache.database_settings.get_int(QStringLiteral("editor_do_not_save_password")) == 1)
+            record.set(QStringLiteral("remember_password"), QStringLiteral("1"));
+        const QString key = record.get_string(QStringLiteral("connection_id"));
+        if (record.get_string(QStringLiteral("remember_password")) == QLatin1String("1")) {
+            record.set(QStringLiteral("password"), QString());
+            if (!key.isEmpty())
+                bw_password_store::remove(key);
+        } else if (!key.isEmpty() && !record.get_string(QStringLiteral("password")).isEmpty()) {
+            bw_password_store::write(key, record.get_string(QStringLiteral("password")));
+        }
+        bw_string written = record;
+        if (!written.get_string(QStringLiteral("password")).isEmpty())
+            written.set(QStringLiteral("password"), QString());
+        stored += QStringLiteral("<connection>") + written.text + QStringLiteral("</connection>\n");
+    }
+    return stored;
 }
 
 void bw4editor::try_quit()

@@ -1,37 +1,137 @@
+// The dock's construction and its small windows.
 #include "bw4editor/window/bw_dock.h"
 
 #include <QGridLayout>
+#include <QListView>
 #include <QVBoxLayout>
 
 bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_text,
                  QList<bw_connect *> connection_list_, QString last_connection,
-                 QString display_levels_)
+                 QString display_levels)
     : QDockWidget(title, parent),
       current_connection_id(last_connection),
+      connection_button(nullptr),
       specification(specification_text),
       connections(connection_list_),
-      current_connection_index(-1),
-      display_levels(display_levels_)
+      current_connection_index(-1)
 {
     connect(this, SIGNAL(bw_dock_closed(bw_dock *)), parent, SLOT(dock_closed(bw_dock *)));
     central_widget = new QWidget;
     setWidget(central_widget);
-    message_window = new bw_message(nullptr,
-                                    specification.get_string(QStringLiteral("application_title"))
-                                        + QStringLiteral(": "),
-                                    specification.get_string(QStringLiteral("ok_button")));
+    views.clear();
+
+    const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
+    const QString shared = QStringLiteral("<application_title>") + spec("application_title")
+                           + QStringLiteral("</application_title><shading_opacity>")
+                           + spec("shading_opacity") + QStringLiteral("</shading_opacity>");
+
+    message_window = new bw_message(nullptr, spec("application_title") + QStringLiteral(": "),
+                                    spec("ok_button"));
+
+    QList<QWidget *> pages;
+    const auto add_view = [&](QWidget *page, const QString &name, const char *title_key) {
+        page->setObjectName(name);
+        views.append({name, spec(title_key),
+                      QIcon(bw_string::program_folder() + QStringLiteral("/resources/") + name
+                            + QStringLiteral(".png"))});
+        pages.append(page);
+    };
+
+    if (!spec("me_spec").isEmpty()) {
+        home_page = new bw_page_me(this, spec("me_spec") + shared);
+        connect(home_page, &bw_page_me::view_change_button, this, &bw_dock::combo_change);
+        connect(home_page, &bw_page_me::msg_display, this, &bw_dock::display_message);
+        connect(home_page, &bw_page_me::user_link, this, &bw_dock::user_link);
+        add_view(home_page, QStringLiteral("page_me"), "page_me_name");
+    }
+    if (!spec("content_spec").isEmpty()) {
+        content_page = new bw_page_content(this,
+                                           spec("content_spec") + spec("analysis_spec") + shared
+                                               + QStringLiteral("<local_preview_port>")
+                                               + spec("local_preview_port")
+                                               + QStringLiteral("</local_preview_port>"),
+                                           display_levels);
+        connect(content_page, &bw_page_content::msg_display, this, &bw_dock::display_message);
+        connect(content_page, &bw_page_content::show_progress, this, &bw_dock::show_progress_window);
+        connect(content_page, &bw_page_content::move_progress, this, &bw_dock::move_progress_window);
+        add_view(content_page, QStringLiteral("page_content"), "page_content_name");
+    }
+    if (!spec("user_spec").isEmpty()) {
+        users_page = new bw_page_users(this, spec("user_spec") + shared, display_levels);
+        connect(users_page, &bw_page_users::msg_display, this, &bw_dock::display_message);
+        if (home_page) {
+            connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);
+            connect(users_page, &bw_page_users::get_live_user_info, home_page,
+                    &bw_page_me::get_live_user_info_slot);
+        }
+        add_view(users_page, QStringLiteral("page_users"), "page_users_name");
+    }
+    if (!spec("user_groups_spec").isEmpty()) {
+        user_groups_page = new bw_page_user_groups(this, spec("user_groups_spec") + shared, display_levels);
+        connect(user_groups_page, &bw_page_user_groups::msg_display, this, &bw_dock::display_message);
+        add_view(user_groups_page, QStringLiteral("page_user_groups"), "page_usergroups_name");
+    }
+    if (!spec("accounts_spec").isEmpty()) {
+        accounts_page = new bw_page_accounts(this, spec("accounts_spec") + shared, display_levels);
+        connect(accounts_page, &bw_page_accounts::msg_display, this, &bw_dock::display_message);
+        add_view(accounts_page, QStringLiteral("page_accounts"), "page_accounts_name");
+    }
+    if (!spec("analysis_spec").isEmpty()) {
+        reports_page = new bw_page_analysis(this, spec("analysis_spec") + shared);
+        connect(reports_page, &bw_page_analysis::msg_display, this, &bw_dock::display_message);
+        add_view(reports_page, QStringLiteral("page_analysis"), "page_analysis_name");
+    }
+    if (!spec("database_spec").isEmpty()) {
+        database_page = new bw_page_database(this, spec("database_spec") + shared);
+        connect(database_page, &bw_page_database::msg_display, this, &bw_dock::display_message);
+        add_view(database_page, QStringLiteral("page_database"), "page_database_name");
+    }
+    if (!spec("logs_spec").isEmpty()) {
+        logs_page = new bw_page_logs(this, spec("logs_spec") + shared);
+        connect(logs_page, &bw_page_logs::msg_display, this, &bw_dock::display_message);
+        add_view(logs_page, QStringLiteral("page_logs"), "page_logs_name");
+    }
+    if (!spec("help_spec").isEmpty()) {
+        help_page = new bw_page_help(this, spec("help_spec") + shared, display_levels);
+        connect(help_page, &bw_page_help::msg_display, this, &bw_dock::display_message);
+        add_view(help_page, QStringLiteral("page_help"), "page_help_name");
+    }
+
     page_stack = new QStackedWidget(this);
+    for (QWidget *page : std::as_const(pages))
+        page_stack->addWidget(page);
+
     connection_list = new QComboBox(this);
     connection_list->setFocusPolicy(Qt::NoFocus);
+    connect(connection_list, &QComboBox::currentIndexChanged, this,
+            [this](int index) { connection_menu_change(connection_list->itemText(index)); });
     connection_progress_bar = new QProgressBar(this);
     connection_progress_bar->setTextVisible(false);
-    connection_progress_bar->setRange(0, 300);
+    connection_progress_bar->setRange(0, progress_range);
     connection_progress_bar->setValue(0);
     status_label = new QLabel(this);
     connection_button = new QPushButton(this);
     connection_button->setFocusPolicy(Qt::NoFocus);
+    connect(connection_button, &QPushButton::clicked, this, &bw_dock::connection_button_press);
+
     view_list = new QComboBox(this);
     view_list->setFocusPolicy(Qt::NoFocus);
+    if (!views.isEmpty()) {
+        view_list->addItem(views.first().icon, views.first().title, views.first().name);
+        view_list->setCurrentIndex(0);
+    }
+    view_list->setStyleSheet(QStringLiteral("QComboBox {padding-left: 8px;} \n"
+                                            "QComboBox QAbstractItemView::item { \n"
+                                            " padding-top: 12px;\n"
+                                            " padding-bottom: 12px;\n"
+                                            " }"));
+    view_list->setView(new QListView(view_list));
+    view_list->setIconSize(QSize(32, 27));
+    QFont font = view_list->font();
+    font.setPointSize(font.pointSize() + 2);
+    view_list->setFont(font);
+    view_list->view()->setFont(font);
+    connect(view_list, &QComboBox::currentIndexChanged, this, &bw_dock::view_change);
 
     QVBoxLayout *layout = new QVBoxLayout(central_widget);
     QGridLayout *grid = new QGridLayout;
@@ -40,10 +140,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     QLabel *gap = new QLabel(this);
     gap->setMinimumWidth(30);
     grid->addWidget(gap, 0, 1);
-    grid->addWidget(new QLabel(specification.get_string(QStringLiteral("dock_connection_label"))
-                                   + QLatin1Char(' '),
-                               this),
-                    0, 2);
+    grid->addWidget(new QLabel(spec("dock_connection_label") + QLatin1Char(' '), this), 0, 2);
     grid->addWidget(connection_list, 0, 3);
     grid->setColumnStretch(3, 2);
     grid->addWidget(connection_progress_bar, 0, 4);
@@ -52,11 +149,14 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     grid->addWidget(connection_button, 0, 5);
     layout->addLayout(grid);
     layout->addWidget(page_stack);
+
     connect(this, SIGNAL(tell_window_minimum_size(QSize)), parent, SLOT(reset_size_minimum(QSize)));
 
     if (current_connection_id.isEmpty() && !connections.isEmpty())
-        current_connection_id = connections.first()->connection_record.get_string(QStringLiteral("connection_id"));
+        current_connection_id =
+            connections.first()->connection_record.get_string(QStringLiteral("connection_id"));
     update_connections_menu();
+    connection_menu_change(current_connection_id);
     progress_window = new bw_progress_window(this);
 }
 
@@ -66,38 +166,11 @@ bw_dock::~bw_dock()
     delete message_window;
 }
 
-QString bw_dock::get_display_levels()
+bw_connect *bw_dock::shown_connection() const
 {
-    return display_levels;
-}
-
-void bw_dock::update_connections(bw_connect *connection)
-{
-    if (connection && !connections.contains(connection))
-        connections.append(connection);
-    update_connections_menu();
-}
-
-void bw_dock::update_connections_menu()
-{
-    connection_list->blockSignals(true);
-    connection_list->clear();
-    for (int i = 0; i < connections.size(); ++i) {
-        bw_connect *connection = connections.at(i);
-        if (connection->state == cs_deleted)
-            continue;
-        connection_list->addItem(connection->connection_record.get_string(QStringLiteral("connection_name")), i);
-        if (connection->connection_record.get_string(QStringLiteral("connection_id")) == current_connection_id) {
-            connection_list->setCurrentIndex(connection_list->count() - 1);
-            current_connection_index = qint16(i);
-        }
-    }
-    connection_list->blockSignals(false);
-    if (current_connection_index >= 0) {
-        bw_connect *connection = connections.at(current_connection_index);
-        connection_button->setText(connection->display.button_text);
-        status_label->setText(connection->display.status_text);
-    }
+    if (current_connection_index < 0 || current_connection_index >= connections.size())
+        return nullptr;
+    return connections.at(current_connection_index);
 }
 
 void bw_dock::display_message(QString msg)

@@ -1,8 +1,10 @@
 #ifndef BW_DOCK_H
 #define BW_DOCK_H
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -11,37 +13,79 @@
 #include <QSize>
 #include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 
 #include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/window/bw_message.h"
+#include "bw4editor/window/bw_page_help.h"
+#include "bw4editor/window/bw_page_logs.h"
 #include "bw4editor/window/bw_progress_window.h"
 #include "core/text/bw_string.h"
 
-// One panel of the main window that shows the pages of one connection at a time.
+// One page of a dock as its view list offers it.
+struct s_view_pair
+{
+    QString name;   // the page's object name
+    QString title;
+    QIcon icon;
+};
+
+// One panel of the main window that shows the pages of one connection at a
+// time: it builds the pages, wires the chosen connection to them, decides
+// which of them are offered and hands them their settings and data changes.
 class bw_dock : public QDockWidget
 {
     Q_OBJECT
 
 public:
+    static const int close_retry_delay = 500;
+    static const int progress_range = 300;
+
     QString current_connection_id;
     QPushButton *connection_button;
+    QPointer<bw_page_content> content_page;
     QPointer<QComboBox> connection_list;
     QPointer<bw_progress_window> progress_window;
     bw_string specification;
     QList<bw_connect *> connections;
     qint16 current_connection_index;
     QPointer<QWidget> central_widget;
+    QPointer<bw_page_me> home_page;
+    QPointer<bw_page_users> users_page;
+    QPointer<bw_page_user_groups> user_groups_page;
+    QPointer<bw_page_accounts> accounts_page;
+    QPointer<bw_page_analysis> reports_page;
+    QPointer<bw_page_database> database_page;
+    QPointer<bw_page_logs> logs_page;
+    QPointer<bw_page_help> help_page;
     QPointer<QStackedWidget> page_stack;
     QPointer<QComboBox> view_list;
     QPointer<QProgressBar> connection_progress_bar;
     QPointer<QLabel> status_label;
+    QList<s_view_pair> views;
     QPointer<bw_message> message_window;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);
     ~bw_dock() override;
 
+    void make_connection(short index);
+    bool check_for_save(bool ask);
+    void clear_pages();
     QString get_display_levels();
+    void show_help(QString topic);
+    void show_summary();
+
+    // The pages offered for the shown connection, by object name, as the view
+    // list holds them.
+    QStringList offered_pages() const;
 
 signals:
     void bw_dock_closed(bw_dock *dock);
@@ -50,12 +94,25 @@ signals:
 public slots:
     void update_connections(bw_connect *connection);
     void update_connections_menu();
+    void get_connection_state();
+    void combo_change(QString new_view);
+    void view_change(int new_view);
+    void data_change_slot(QStringList data_types, QStringList data_list);
     void display_message(QString msg);
     void show_progress_window(int range, QString title);
     void move_progress_window(int position);
+    void connection_menu_change(QString selected_item);
+    void user_link(QString link);
+    void connection_button_press(bool checked);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QString display_levels;
+    bw_connect *shown_connection() const;
+    void wire(bw_connect *connection, bool connect_it);
+    void set_window_title();
+    QStringList visible_pages(bw_connect *connection);
 };
 
 #endif

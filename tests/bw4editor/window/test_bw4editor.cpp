@@ -1,11 +1,15 @@
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "bw4editor/window/bw4editor.h"
+#include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
+#include "bw4editor/window/bw_quit_progress.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -91,6 +95,11 @@ private slots:
     void first_connection_question();
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
+    void configuration_written_at_close();
+    void quit_waits_for_the_connections();
+    void close_after_an_early_stop();
+    void connections_dialog_and_log_on_details();
+    void minimum_sizes_and_views();
 };
 
 void test_bw4editor::first_start()
@@ -149,7 +158,7 @@ void test_bw4editor::stored_docks()
 {
     window_fixture fixture;
     QString docks = QStringLiteral("<base_dock_last_connection>local_id</base_dock_last_connection>"
-                                   "\n<base_dock_display>\nlevels\n</base_dock_display>");
+                                   "\n<base_dock_display>\n<content_dl>levels</content_dl>\n</base_dock_display>");
     docks += QStringLiteral("\n<bw_dock><docked>1</docked>\n<last_connection></last_connection>\n<dock_display>\n\n</dock_display>\n</bw_dock>");
     for (int i = 0; i < 11; ++i)
         docks += QStringLiteral("\n<bw_dock><docked>0</docked><height>300</height><width>400</width><x>%1</x><y>20</y>"
@@ -162,9 +171,9 @@ void test_bw4editor::stored_docks()
     QVERIFY(!window->docks.at(1)->isFloating());
     QVERIFY(window->docks.at(2)->isFloating());
     QCOMPARE(window->docks.at(2)->objectName(), QStringLiteral("bw_dock"));
-    QCOMPARE(window->docks.at(2)->height(), 300);
+    QCOMPARE(window->docks.at(2)->pos(), QPoint(10, 20));
     QCOMPARE(window->docks.first()->current_connection_id, QStringLiteral("local_id"));
-    QCOMPARE(window->docks.first()->get_display_levels(), QStringLiteral("\nlevels\n"));
+    QVERIFY(window->docks.first()->get_display_levels().contains(QStringLiteral("<content_dl>levels</content_dl>\n")));
 }
 
 void test_bw4editor::configuration_is_private_and_round_trips()
@@ -350,6 +359,146 @@ void test_bw4editor::passwords_in_the_keyring()
     QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
     QVERIFY(bw_password_store::remove(QStringLiteral("id-a")));
+}
+
+void test_bw4editor::configuration_written_at_close()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>")
+                                + stored({station(QStringLiteral("kept"), QStringLiteral("<password>pw1</password>")),
+                                          station(QStringLiteral("gone")),
+                                          station(QStringLiteral("banned(s)"), QStringLiteral("<username>x(s)</username>"))})
+                                + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    bw_connect *gone = window->connections.at(2);
+    QCOMPARE(gone->connection_record.get_string(QStringLiteral("connection_name")), QStringLiteral("gone"));
+    gone->state = cs_deleted;
+    bw_connect *banned = window->connections.at(1);
+    banned->connection_record.set(QStringLiteral("password"), QStringLiteral("pw2"));
+    banned->database_cache.database_settings.set(QStringLiteral("editor_do_not_save_password"), 1);
+    window->resize(1000, 800);
+    window->move(30, 40);
+    window->close();
+
+    const bw_string written(fixture.read_configuration());
+    const QString connections = written.get_string(QStringLiteral("db_connections"));
+    QVERIFY(connections.contains(QStringLiteral("<connection_name>kept</connection_name>")));
+    QVERIFY(!connections.contains(QStringLiteral("gone")));
+    QVERIFY(!connections.contains(QStringLiteral("local_id")));
+    QVERIFY(!connections.contains(QStringLiteral("pw1")) && !connections.contains(QStringLiteral("pw2")));
+    // The station's ban holds for a "(s)" name too, and clears the password for the rest of the run.
+    QCOMPARE(banned->connection_record.get_string(QStringLiteral("remember_password")), QStringLiteral("1"));
+    QCOMPARE(banned->connection_record.get_string(QStringLiteral("password")), QString());
+    QCOMPARE(window->connections.at(3)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("pw1"));
+    QCOMPARE(written.get_int(QStringLiteral("window_width")), 1000);
+    QCOMPARE(written.get_int(QStringLiteral("window_left")), 30);
+    QCOMPARE(written.get_int(QStringLiteral("window_maximized")), 0);
+    QVERIFY(written.get_string(QStringLiteral("base_dock_last_connection")).size() > 0);
+}
+
+void test_bw4editor::quit_waits_for_the_connections()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections>"));
+    int quits = 0;
+    {
+        // Not logged on: the connection ends at once, and so does the program.
+        auto window = fixture.open(&quits);
+        window->close();
+        QCOMPARE(window->connections.at(1)->state, cs_disconnected_for_quit);
+        QVERIFY(quits >= 1);
+    }
+    quits = 0;
+    auto window = fixture.open(&quits);
+    bw_connect *busy = window->connections.at(1);
+    busy->state = cs_connected;
+    busy->user_type = 2;
+    busy->contact_deadline = QDateTime::currentDateTime().addSecs(300);
+    window->close();
+    QCOMPARE(busy->state, cs_disconnecting_for_quit);
+    QCOMPARE(quits, 0);
+    bw_quit_progress *progress = window->findChild<bw_quit_progress *>();
+    QVERIFY(progress && progress->isModal());
+    for (int tick = 0; tick < bw_quit_progress::tick_limit; ++tick)
+        QMetaObject::invokeMethod(progress, "update_progress_bar");
+    QCOMPARE(quits, 0);
+    QMetaObject::invokeMethod(progress, "update_progress_bar");
+    QCOMPARE(quits, 1);
+    // Once the connection reports it is done, the quit comes by itself.
+    busy->state = cs_disconnected_for_quit;
+    emit busy->connection_update();
+    QCOMPARE(quits, 2);
+}
+
+void test_bw4editor::close_after_an_early_stop()
+{
+    window_fixture fixture;
+    fixture.program.remove(QStringLiteral("ports.txt"));
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QVERIFY(window->docks.isEmpty());
+    window->close();
+    QCOMPARE(quits, 1);
+}
+
+void test_bw4editor::connections_dialog_and_log_on_details()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    QMetaObject::invokeMethod(window.get(), "display_connections");
+    bw_connections *dialog = window->connections_dialog;
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(dialog->update_check_box && dialog->update_check_box->isChecked());
+    QMetaObject::invokeMethod(window.get(), "display_connections");
+    QCOMPARE(window->findChildren<bw_connections *>().size(), 1);
+
+    window->show_log_on(1);
+    QCOMPARE(dialog->connection_list_widget->currentRow(), 1);
+    QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("tabs"))->currentIndex(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>(QStringLiteral("password")));
+
+    // A connection the dialog makes joins every list and hears the live addresses.
+    window->update_live_connection_list(true, QStringLiteral("10.0.0.1"));
+    window->update_live_connection_list(true, QStringLiteral("10.0.0.1"));
+    bw_connect *added = new bw_connect(dialog, station(QStringLiteral("z")), 2, window->databases_root, QString());
+    window->new_connection_to_add(added);
+    QCOMPARE(window->connections.size(), 3);
+    QCOMPARE(added->live_addresses, QStringLiteral("10.0.0.1 10.0.0.1"));
+    QCOMPARE(window->docks.first()->connection_list->count(), 3);
+    window->update_live_connection_list(false, QStringLiteral("10.0.0.1"));
+    QCOMPARE(added->live_addresses, QString());
+}
+
+void test_bw4editor::minimum_sizes_and_views()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->reset_size_minimum(QSize(800, 500));
+    QCOMPARE(window->minimumSize(), QSize(800, 500));
+    QCOMPARE(window->docks.first()->minimumSize(), QSize(760, 460));
+    window->reset_size_minimum(QSize(600, 300));
+    QCOMPARE(window->minimumSize(), QSize(740, 440));
+    QCOMPARE(window->docks.first()->minimumSize(), QSize(700, 400));
+
+    for (int i = 0; i < 9; ++i)
+        QMetaObject::invokeMethod(window.get(), "new_dock");
+    QCOMPARE(window->docks.size(), 10);
+    QMetaObject::invokeMethod(window.get(), "new_dock");
+    QCOMPARE(window->docks.size(), 10);
+    QCOMPARE(window->message_window->label->text(),
+             window->specification.get_string(QStringLiteral("maximum_views_warning")));
+    bw_dock *last = window->docks.last();
+    last->close();
+    QCOMPARE(window->docks.size(), 9);
+    QVERIFY(!window->docks.contains(last));
 }
 
 QTEST_MAIN(test_bw4editor)

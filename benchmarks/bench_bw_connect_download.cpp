@@ -1,0 +1,121 @@
+// A whole-database download from the stand-in station: 100,000 users (--users=N
+// for another number) in packs of 50 block files, applied by the connection
+// and its five tables opened. Reported per run: the wall time from the log-on
+// reply to the tables being open, the editor process's own CPU time over the
+// same span (the station runs in a process of its own), and the editor
+// process's peak resident memory. Aim: under 5 s and under 500 MB.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw_bench.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+
+namespace {
+long long user_count = 100000;
+bw_test::station *station = nullptr;
+QString labels;
+
+double cpu_seconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double peak_megabytes()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void whole_download(benchmark::State &state)
+{
+    for (auto _ : state) {
+        bw_test::fresh_home home;
+        bw_connect connection(nullptr,
+                              QStringLiteral("<connection_id>b1</connection_id><connection_name>Bench</connection_name>"
+                                             "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                             "<password>secret</password>")
+                                  .arg(station->port()),
+                              0, home.data_folder(), labels);
+        QEventLoop loop;
+        QElapsedTimer clock;
+        double cpu_start = 0;
+        QObject::connect(&connection, &bw_connect::connection_changed, &loop, [&](e_cs_state now, quint16) {
+            if (now == cs_connected && !clock.isValid()) {
+                clock.start();
+                cpu_start = cpu_seconds();
+            }
+        });
+        // The download ends with the tables open and the station's status asked for.
+        QObject::connect(&connection, &bw_connect::data_available_signal, &loop, [&](QString kind, QString) {
+            if (kind == QLatin1String("status_information"))
+                loop.quit();
+        });
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        connection.change_state(cs_connected);
+        loop.exec();
+        const double wall = clock.isValid() ? double(clock.elapsed()) / 1000.0 : 0;
+        const double cpu = cpu_seconds() - cpu_start;
+
+        if (!connection.users || connection.users->max_records != user_count + 5
+            || connection.users->get_record(QStringLiteral("u-%1").arg(user_count - 1, 6, 10, QLatin1Char('0'))).isEmpty()) {
+            state.SkipWithError("the download did not leave every user readable");
+            break;
+        }
+        state.SetIterationTime(wall);
+        state.counters["wall_s"] = wall;
+        state.counters["editor_cpu_s"] = cpu;
+        state.counters["peak_MB"] = peak_megabytes();
+        state.counters["packs"] = double(connection.pack_count);
+        connection.change_state(cs_disconnected);
+    }
+}
+BENCHMARK(whole_download)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--users=", 8) == 0)
+            user_count = std::max(1LL, std::atoll(argv[i] + 8));
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+
+    QFile specification(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    specification.open(QIODevice::ReadOnly);
+    labels = bw_string(bw_test::decipher(specification.readAll())).get_string(QStringLiteral("connection_strings"));
+
+    std::printf("Whole-database download of %lld users\n", user_count);
+    std::printf("peak memory before: %.1f MB\n", peak_megabytes());
+    bw_test::station serving({QStringLiteral("--users"), QString::number(user_count), QStringLiteral("--chunks-per-pack"),
+                              QStringLiteral("50"), QStringLiteral("--time-limit"), QStringLiteral("900")},
+                             300000);
+    if (!serving.started()) {
+        std::fprintf(stderr, "the stand-in station did not start\n");
+        return 1;
+    }
+    station = &serving;
+    const int result = bw_run_benchmarks(count, arguments.data(), {});
+    std::printf("peak memory of the editor side: %.1f MB\n", peak_megabytes());
+    return result;
+}

@@ -1,0 +1,458 @@
+// Download packages, the download of packs, uploads in parts and content downloads.
+#include "bw4editor/connection/bw_connect.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const int max_chunks = 10000;
+const int max_sync_entries = 10000;
+const int max_tags = 500;
+const int pack_time_out = 20000;
+const int status_time_out = 20000;
+const int next_part_time_out = 40000;
+const int progress_full = 300;
+const qint64 settings_t_num = -30;
+const qint64 sync_position_t_num = -20;
+const qint64 missing_t_num = -10;
+const int held_record_above = 40;  // a shorter current record is not held locally
+const QString table_names[] = {QStringLiteral("accounts"), QStringLiteral("content_records"),
+                               QStringLiteral("content_edit"), QStringLiteral("usergroups"),
+                               QStringLiteral("users")};
+const QString settings_name = QStringLiteral("settings");
+
+bool is_table_name(const QString &name)
+{
+    for (const QString &table : table_names)
+        if (name == table)
+            return true;
+    return false;
+}
+
+// A file name from the station: one plain name, never a path.
+bool plain_file_name(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QChar(0));
+}
+}
+
+bool bw_connect::process_download_package(QString package)
+{
+    if (refuse_on_personal_database("process_download_package"))
+        return false;
+    const QString text = bw_string::from_utf8_to_zero(qUncompress(QByteArray::fromBase64(package.toUtf8())));
+    if (text.isEmpty()) {
+        // The data may hold records: its size is enough to find the fault.
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("process_download_package sent NULL data or data that "
+                                                   "failed to uncompress. Length of the data: ")
+                                        + QString::number(package.length()),
+                                    le_editor);
+        return false;
+    }
+    get_database_path();
+    const bw_string chunks(text);
+    // One entry per record changed, at the same place in both lists; a table
+    // whose blocks or settings were replaced whole gets one entry with an empty notice.
+    QStringList tables, notices;
+    QStringList replaced;
+    long long position = 0;
+    bool result = true;
+    for (int n = 0; n < max_chunks; ++n) {
+        const bw_string chunk(chunks.get_from_list(position, QStringLiteral("bw_chunk")));
+        if (chunk.is_empty())
+            break;
+        const QString transfer = chunk.get_string(QStringLiteral("transfer"));
+        if (transfer == QLatin1String("sync")) {
+            apply_sync_chunk(chunk, tables, notices);
+            continue;
+        }
+        if (transfer != QLatin1String("table")) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("Transfer type in data download processing not "
+                                                       "recognized: ")
+                                            + transfer,
+                                        le_editor);
+            result = false;
+            break;
+        }
+
+        const QString table = chunk.get_string(QStringLiteral("table_type"));
+        remove_table(table);
+        const qint64 t = chunk.get_int(QStringLiteral("t_num"), missing_t_num);
+        if (t >= 0) {
+            // The name becomes a folder and a file name.
+            if (!is_table_name(table)) {
+                connection_record.log_event(ls_warning,
+                                            QStringLiteral("Table type in data download processing not "
+                                                           "recognized: ")
+                                                + table,
+                                            le_editor);
+                result = false;
+                break;
+            }
+            if (!write_block_file(table, t, chunk.get_string(QStringLiteral("table_data")))) {
+                result = false;
+                break;
+            }
+        } else if (t == settings_t_num) {
+            database_cache.database_settings.text = chunk.get_string(QStringLiteral("table_data"));
+            check_for_style_update();
+            save_database_settings();
+            database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));
+            database_cache.service_name = database_cache.database_settings.get_string(QStringLiteral("service_name"));
+        } else if (t == sync_position_t_num) {
+            QList<s_sync_state> &list = database_cache.sync_state_list;
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).table_name == table)
+                    list.removeAt(i);
+            for (const s_sync_state &read : get_sync_state(chunk.get_string(QStringLiteral("sync_position")))) {
+                bool found = false;
+                for (s_sync_state &entry : list) {
+                    if (entry.db_name == read.db_name && entry.table_name == read.table_name) {
+                        entry.max = read.max;
+                        entry.min = read.min;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found)
+                    list.append(read);
+            }
+            save_sync_cache();
+        } else {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("t_num incorrect in process download package ")
+                                            + QString::number(t),
+                                        le_editor);
+            result = false;
+            break;
+        }
+        if (!replaced.contains(table)) {
+            replaced.append(table);
+            tables.append(table);
+            notices.append(QString());
+        }
+    }
+    emit data_change_signal(tables, notices);
+    if (!result)
+        ++failed_pack_count;
+    return result;
+}
+
+bool bw_connect::write_block_file(const QString &table_name, qint64 block, const QString &table_data)
+{
+    const QString folder = database_cache.database_folder + table_name + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const QString marker = QLatin1String(bw_table::cipher_marker);
+    const QString separator = QLatin1String(bw_table::block_separator);
+    QStringList lines = table_data.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    for (QString &line : lines) {
+        if (line.contains(marker))
+            continue;
+        const QString record = line.contains(QStringLiteral("<bwid>"))
+                                   ? line
+                                   : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
+        line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+    }
+    const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
+    if (!bw_string::write_file_atomically(path, lines.join(separator).toUtf8())) {
+        // The pack is asked for again, rather than taken with a block missing.
+        connection_record.log_event(ls_warning, QStringLiteral("unable to open file for writing: ") + path,
+                                    le_editor);
+        return false;
+    }
+    // The id index and free rows describe the old blocks: the table rebuilds
+    // them from the new blocks when it opens.
+    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
+    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
+    return true;
+}
+
+void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices)
+{
+    const QString type = chunk.get_string(QStringLiteral("sync_type"));
+    const QString db_name = chunk.get_string(QStringLiteral("bw_db_name"));
+    const bool table = is_table_name(type);
+    // A table chunk earlier in the download may have closed the table: its
+    // changes must be stored, not only counted.
+    if (table)
+        create_table(type);
+    QPointer<bw_table> *handle = table ? table_handle(type) : nullptr;
+
+    qsizetype index = -1;
+    QList<s_sync_state> &list = database_cache.sync_state_list;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).table_name == type && list.at(i).db_name == db_name)
+            index = i;
+    if (index < 0) {
+        s_sync_state fresh;
+        fresh.table_name = type;
+        fresh.db_name = db_name;
+        list.append(fresh);
+        index = list.size() - 1;
+    }
+
+    long long position = 0;
+    for (int n = 0; n < max_sync_entries; ++n) {
+        const bw_string entry(chunk.get_from_list(position, QStringLiteral("bw_sync_data")));
+        if (entry.is_empty())
+            break;
+        const QString bwid = entry.get_string(QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            continue;
+        if (bwid == QLatin1String("min")) {
+            list[index].min = entry.get_int(QStringLiteral("min"), 0);
+            continue;
+        }
+        bw_string record;
+        if (table) {
+            if (*handle)
+                record.text = (*handle)->get_record(bwid);
+        } else if (type == settings_name) {
+            record = database_cache.database_settings;
+        } else {
+            continue;
+        }
+        const qint64 log_number = entry.get_int(QStringLiteral("log_num"), -1);
+        if (log_number != list.at(index).max + 1) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("Sync log number for ") + type + QStringLiteral(" at ")
+                                            + db_name + QStringLiteral(" is: ") + QString::number(log_number)
+                                            + QStringLiteral(" - it should be equal to this max plus 1: ")
+                                            + QString::number(list.at(index).max) + QLatin1Char('\n'),
+                                        le_editor);
+            emit warning_message(warning_prefix() + label(QStringLiteral("sync_problem_warning")));
+            continue;
+        }
+        list[index].max = log_number;
+        if (record.text.length() <= held_record_above && !entry.text.contains(QStringLiteral("<tag>create</tag>")))
+            continue;
+
+        const bw_string changed(entry.get_string(QStringLiteral("tags_changed")));
+        const bw_string data(entry.get_string(QStringLiteral("data_changed")));
+        bool deleted = false;
+        long long tag_position = 0;
+        for (int t = 0; t < max_tags; ++t) {
+            const QString tag = changed.get_from_list(tag_position, QStringLiteral("tag"));
+            if (tag.isEmpty())
+                break;
+            if (tag == QLatin1String("create")) {
+                record.text = data.text;
+                break;
+            }
+            if (tag == QLatin1String("delete_record")) {
+                deleted = true;
+                break;
+            }
+            record.set(tag, data.get_string(tag));
+        }
+
+        if (table) {
+            if (*handle) {
+                if (deleted)
+                    (*handle)->delete_record(bwid);
+                else
+                    (*handle)->amend_record(record.text);
+            }
+        } else {
+            database_cache.database_settings.text = record.text;
+            check_for_style_update();
+            save_database_settings();
+            database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));
+            database_cache.service_name = database_cache.database_settings.get_string(QStringLiteral("service_name"));
+        }
+        tables.append(type);
+        notices.append(entry.text);
+
+        if (type == QLatin1String("users") && bwid == user_details.get_string(QStringLiteral("bwid"))
+            && record.get_int(QStringLiteral("status"), 1) != 1) {
+            emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning"))
+                                 + QLatin1Char(' ') + connection_record.get_string(QStringLiteral("address")));
+            change_state(cs_disconnected);
+        }
+    }
+    save_sync_cache();
+}
+
+void bw_connect::save_database_settings()
+{
+    QDir().mkpath(database_cache.database_folder);
+    bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_cache.database_settings.text)));
+    enciphered.save_file(database_cache.database_folder + QStringLiteral("db.bweset"));
+}
+
+void bw_connect::save_sync_cache()
+{
+    database_cache.sync_cache_text.text = write_sync_state(database_cache.sync_state_list);
+    QDir().mkpath(database_cache.database_folder);
+    bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_cache.sync_cache_text.text)));
+    enciphered.save_file(database_cache.database_folder + QStringLiteral("cache.bwc"));
+}
+
+void bw_connect::end_download()
+{
+    if (refuse_on_personal_database("end_download"))
+        return;
+    create_table(QStringLiteral("all"));
+    sync_running = false;
+    display.status_text = label(QStringLiteral("connected_label"));
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+    pulse(0);
+    progress_text.clear();
+    emit text_pulse(progress_text);
+}
+
+void bw_connect::fail_download(QString log_text, QString warning_text)
+{
+    if (refuse_on_personal_database("fail_download"))
+        return;
+    sync_running = false;
+    display.status_text = label(QStringLiteral("download_failed_label"));
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+    pulse(0);
+    progress_text = display.status_text;
+    emit text_pulse(progress_text);
+    connection_record.log_event(ls_warning, log_text, le_editor);
+    emit warning_message(warning_text);
+    change_state(cs_disconnected);
+}
+
+void bw_connect::sync_being_prepared()
+{
+    next_pack_number = 0;
+    failed_pack_count = 0;
+    display.status_text = label(QStringLiteral("preparing_label"));
+    progress_text = label(QStringLiteral("preparing_advice"));
+    emit text_pulse(progress_text);
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}
+
+void bw_connect::ask_for_pack()
+{
+    send(QStringLiteral("<cmd>send_pack</cmd><pack_number>") + QString::number(next_pack_number)
+             + QStringLiteral("</pack_number>"),
+         pack_time_out);
+}
+
+void bw_connect::packets_available(const bw_string &record)
+{
+    pack_count = record.get_int(QStringLiteral("number_of_packs"), 0);
+    if (pack_count == 0) {
+        end_download();
+        send(QStringLiteral("<cmd>send_status_info</cmd>"), status_time_out);
+        return;
+    }
+    download_clock = QTime::currentTime();
+    display.status_text = label(QStringLiteral("downloading_label"));
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+    if (state != cs_connected)
+        return;
+    ask_for_pack();
+    restart_activity_timer();
+    progress_text = label(QStringLiteral("downloading_advice"));
+    emit text_pulse(progress_text);
+}
+
+void bw_connect::data_package(const bw_string &record)
+{
+    const qint64 number = record.get_int(QStringLiteral("pack_number"), -1);
+    const QString failed_advice = warning_prefix() + label(QStringLiteral("download_failed_advice"))
+                                  + QLatin1Char(' ') + connection_record.get_string(QStringLiteral("address"));
+    if (number != next_pack_number) {
+        if (failed_pack_count >= 5) {
+            fail_download(label(QStringLiteral("wrong_package_warning"))
+                              + record.get_string(QStringLiteral("pack_number")) + QLatin1Char(' ')
+                              + label(QStringLiteral("wrong_package_n_text")) + QLatin1Char(' ')
+                              + QString::number(next_pack_number),
+                          failed_advice);
+            return;
+        }
+        if (sync_running)
+            ask_for_pack();
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("The wrong number package was sent. Number received:")
+                                        + record.get_string(QStringLiteral("pack_number"))
+                                        + QStringLiteral(", Number wanted: ")
+                                        + QString::number(next_pack_number),
+                                    le_editor);
+        ++failed_pack_count;
+        return;
+    }
+
+    if (process_download_package(record.get_string(QStringLiteral("bw_data"))))
+        ++next_pack_number;
+    if (next_pack_number == pack_count || !sync_running) {
+        end_download();
+        send(QStringLiteral("<cmd>send_status_info</cmd>"), status_time_out);
+        return;
+    }
+    if (failed_pack_count > 4) {
+        fail_download(label(QStringLiteral("download_failed_warning")), failed_advice);
+        return;
+    }
+    ask_for_pack();
+    // No packs announced gives no progress, never a division by nought.
+    pulse(pack_count >= 1 ? int(next_pack_number * (progress_full / pack_count)) : 0);
+    progress_text = label(QStringLiteral("downloading_advice"));
+    if (next_pack_number > 0) {
+        int elapsed = download_clock.msecsTo(QTime::currentTime());
+        if (elapsed < 0)
+            elapsed += 24 * 60 * 60 * 1000;
+        const qint64 remaining = (pack_count - next_pack_number) * (elapsed / next_pack_number);
+        if (remaining >= 0)
+            progress_text += QTime(0, 0).addMSecs(int(remaining)).toString(QStringLiteral("h:mm:ss"))
+                             + QLatin1Char(' ') + label(QStringLiteral("download_packs_remaining"));
+    }
+    emit text_pulse(progress_text);
+}
+
+void bw_connect::part_received(const bw_string &record)
+{
+    upload_part_counter = int(record.get_int(QStringLiteral("part_number"), -2) + 1);
+    emit upload_change(upload_part_counter);
+    if (upload_part_counter >= upload_parts_count) {
+        upload_part_counter = -1;
+        emit data_available_signal(QStringLiteral("upload_complete"), QString());
+    }
+    if (upload_part_counter >= 0) {
+        send(QStringLiteral("next"), next_part_time_out);
+        restart_activity_timer();
+    }
+}
+
+void bw_connect::content_download(const bw_string &record)
+{
+    // The folder and the name come back from the station: only this
+    // connection's own folder is written, under a plain name.
+    const QString folder = record.get_string(QStringLiteral("client_db_path"));
+    const QString name = record.get_string(QStringLiteral("ctnt_file"));
+    const QString own = database_cache.database_folder;
+    if (own.isEmpty() || QDir::cleanPath(folder) != QDir::cleanPath(own) || !plain_file_name(name)) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A content download outside the connection's database "
+                                                   "folder was refused: ")
+                                        + name,
+                                    le_editor);
+        return;
+    }
+    const QString content_folder = own + QStringLiteral("bwcontent/");
+    const QString path = content_folder + name + QStringLiteral(".bwef");
+    const bw_string package(record.get_string(QStringLiteral("package")));
+    if (!package.save_file(path)) {
+        if (!QDir().mkpath(content_folder))
+            return;
+        if (!package.save_file(path)) {
+            connection_record.log_event(ls_warning, QStringLiteral("download for content version failed."),
+                                        le_editor);
+            return;
+        }
+    }
+    emit data_available_signal(QStringLiteral("content_download"), record.text);
+}

@@ -1,0 +1,369 @@
+// Station replies: the byte stream cut into replies, deciphered, named and acted on.
+#include "bw4editor/connection/bw_connect.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+const QString end_marker = QStringLiteral("<bw_ed_end>");
+const QString reply_tag = QStringLiteral("bw_msg");
+const int whole_database_time_out = 60000;
+const int sync_database_time_out = 40000;
+const int whole_database_below = 200;  // settings shorter than this are no local copy
+
+enum e_activity : int { act_none, act_restart, act_stop };
+
+// The replies that only hand their record to the pages, with what each does
+// to the activity timer and the contact deadline.
+const struct
+{
+    e_ed_call kind;
+    const char *data_kind;
+    e_activity activity;
+    bool renew;
+} page_replies[] = {
+    {ed_db_change_data, "change_history_data", act_restart, true},
+    {ed_db_user_activity_data, "user_activity_data", act_restart, true},
+    {ed_db_users_created, "new_users_feedback", act_restart, true},
+    {ed_db_user_groups_created, "new_user_groups_feedback", act_restart, true},
+    {ed_db_accounts_created, "new_accounts_feedback", act_restart, true},
+    {ed_db_content_created, "new_content_feedback", act_restart, true},
+    {ed_db_individual_results, "individual_results", act_restart, true},
+    {ed_new_preview_feedback, "new_preview_feedback", act_restart, true},
+    {ed_new_version_feedback, "new_version_feedback", act_restart, true},
+    {ed_live_result_summary_update, "live_result_summary_update", act_none, false},
+    {ed_db_user_pause, "db_user_pause", act_none, false},
+    {ed_db_force_pause_ruid, "db_force_pause", act_none, false},
+    {ed_db_force_finish_ruid, "db_force_finish", act_none, false},
+    {ed_db_user_log_on, "db_user_log_on", act_none, false},
+    {ed_db_user_log_off, "db_user_log_off", act_none, false},
+    {ed_db_amend_result, "db_amend_result", act_restart, true},
+    {ed_db_cancel_resurrect_result, "db_cancel_resurrect_result", act_restart, true},
+    {ed_log_request, "log_files", act_restart, true},
+    {ed_report_request, "report_file", act_restart, true},
+};
+
+// "4.0.700" as 40700; false when what is left is no number.
+bool version_number(QString version, qint64 &number)
+{
+    bool ok = false;
+    number = version.remove(QLatin1Char('.')).toLongLong(&ok, 10);
+    return ok;
+}
+
+// A web page is shown as words, never as markup. "&lt;" and "&gt;" stay as
+// they are, so that no markup comes back out of the page's text.
+QString plain_text(QString html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    html.remove(tags);
+    html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    html.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html.simplified();
+}
+
+QString read_enciphered_file(bw_encrypt &cipher, const QString &path)
+{
+    bw_string file;
+    if (!file.load_file(path))
+        return QString();
+    return cipher.decrypt_to_string(file.text.toUtf8());
+}
+}
+
+void bw_connect::socket_read()
+{
+    if (refuse_on_personal_database("socket_read"))
+        return;
+    if (!socket || state == cs_deleted || state == cs_disconnected_for_quit)
+        return;
+    const QByteArray bytes = socket->readAll();
+    // A marker may be split between two reads: look again at the last bytes
+    // of the buffer together with the new ones.
+    const qsizetype overlap = qMin<qsizetype>(receive_buffer.size(), end_marker.size() - 1);
+    const qsizetype scan_from = receive_buffer.size() - overlap;
+    receive_buffer += bytes;
+    if (reply_timer)
+        reply_timer->stop();
+
+    if (state == cs_checking) {
+        state = cs_connected;
+        stop_visible_timer();
+        display.status_text = label(QStringLiteral("connected_label"));
+        emit connection_changed(state, connection_number);
+        emit connection_update();
+    }
+    if (state == cs_logging_on && web_page_matcher.indexIn(receive_buffer, scan_from) >= 0)
+        web_page_while_logging_on();
+    if (end_marker_matcher.indexIn(receive_buffer, scan_from) < 0)
+        return;
+
+    const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
+    for (const QString &envelope : envelopes)
+        dispatch_reply(bw_string(decipher_envelope(envelope)));
+}
+
+QString bw_connect::decipher_envelope(const QString &envelope)
+{
+    if (!enciphering_on)
+        return envelope;
+    if (!keys_received) {
+        bw_string record(bw_string(cipher.decrypt_to_string(envelope.toUtf8())).get_string(reply_tag));
+        const auto key = [&](const QString &tag) {
+            const QByteArray text = cipher.decrypt_to_array(record.get_from_list(tag).toUtf8());
+            return text.isEmpty() ? QList<unsigned char>() : cipher.convert_key(text);
+        };
+        session_key_1 = key(QStringLiteral("qqverk"));
+        session_key_2 = key(QStringLiteral("qqhozk"));
+        keys_received = true;
+        return record.text;
+    }
+    const QString plain = bw_string::from_utf8_to_zero(cipher.decrypt(envelope.toUtf8(), session_key_1, session_key_2));
+    return bw_string(plain).get_string(reply_tag);
+}
+
+void bw_connect::dispatch_reply(bw_string record)
+{
+    const e_ed_call kind = reply_names.value(record.get_from_list(QStringLiteral("cmd")), ed_none);
+    const QString address = connection_record.get_string(QStringLiteral("address"));
+
+    for (const auto &row : page_replies) {
+        if (row.kind != kind)
+            continue;
+        emit data_available_signal(QLatin1String(row.data_kind), record.text);
+        if (row.activity == act_restart)
+            restart_activity_timer();
+        if (row.renew)
+            renew_contact_deadline();
+        return;
+    }
+
+    switch (kind) {
+    case ed_none:
+        if (contact_deadline_passed()) {
+            user_type = 0;
+            change_state(cs_disconnected);
+            emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning")) + address);
+        }
+        return;
+    case ed_host_not_found:
+    case ed_log_off_accepted:
+    case ed_logged_on_elsewhere:
+        session_ended(kind);
+        return;
+    case ed_log_on_successful:
+        if (log_on_accepted(record))
+            renew_contact_deadline();
+        return;
+    case ed_log_on_failed_account_inactive:
+    case ed_log_on_failed_user_inactive:
+    case ed_log_on_failed:
+    case ed_log_on_failed_too_low:
+    case ed_log_on_failed_too_many_users:
+        log_on_refused(kind);
+        return;
+    case ed_stay_alive_acknowleged:
+    case ed_command_received:
+        break;
+    case ed_sync_update:
+        process_download_package(record.get_string(QStringLiteral("bw_data")));
+        break;
+    case ed_sync_request_being_prepared:
+        sync_being_prepared();
+        break;
+    case ed_download_packets_available:
+        packets_available(record);
+        renew_contact_deadline();
+        return;
+    case ed_data_package:
+        data_package(record);
+        break;
+    case ed_content_download:
+        content_download(record);
+        break;
+    case ed_status_information:
+        server_status.status_information = record.text;
+        emit data_available_signal(QStringLiteral("status_information"), server_status.status_information);
+        renew_contact_deadline();
+        return;
+    case ed_part_received:
+        part_received(record);
+        return;
+    case ed_db_warning:
+        station_warning(record);
+        renew_contact_deadline();
+        return;
+    case ed_error:
+        station_error(record);
+        renew_contact_deadline();
+        return;
+    default:
+        return;
+    }
+    restart_activity_timer();
+    renew_contact_deadline();
+}
+
+// True when the log-on stands; false when the editor is too old for the station.
+bool bw_connect::log_on_accepted(const bw_string &record)
+{
+    stop_visible_timer();
+    state = cs_connected;
+    button_enabled = true;
+    display.button_text = label(QStringLiteral("disconnect_label"));
+    display.status_text = label(QStringLiteral("connected_label"));
+    user_type = int(record.get_int(QStringLiteral("user_type"), 0));
+    user_details.text = record.get_string(QStringLiteral("user_details"));
+    session_id = record.get_string(QStringLiteral("session_id")).toUtf8();
+
+    get_database_path();
+    // A file that cannot be read counts as none, never as the previous log-on's text.
+    const QString folder = database_cache.database_folder;
+    database_cache.database_settings.text = read_enciphered_file(cipher, folder + QStringLiteral("db.bweset"));
+    database_cache.sync_cache_text.text = read_enciphered_file(cipher, folder + QStringLiteral("cache.bwc"));
+    database_cache.sync_state_list = get_sync_state(database_cache.sync_cache_text.text);
+    database_cache.database_settings.set(QStringLiteral("server_version_number"),
+                                         record.get_string(QStringLiteral("version_number")));
+    database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));
+    database_cache.service_name = database_cache.database_settings.get_string(QStringLiteral("service_name"));
+
+    qint64 minimum = 0, own = 0;
+    if (version_number(record.get_string(QStringLiteral("editor_minimum_version")), minimum)
+        && version_number(QLatin1String(editor_version), own) && minimum > own) {
+        stop_visible_timer();
+        stop_activity_timer();
+        change_state(cs_disconnected);
+        emit warning_message(warning_prefix() + label(QStringLiteral("editor_too_old_warning")));
+        return false;
+    }
+
+    server_status.live_result_summary = record.get_string(QStringLiteral("lrs"));
+    server_status.paused_result_summary = record.get_string(QStringLiteral("prs"));
+    emit data_available_signal(QStringLiteral("live_result_info"),
+                               QStringLiteral("<lrs>") + server_status.live_result_summary
+                                   + QStringLiteral("</lrs><prs>") + server_status.paused_result_summary
+                                   + QStringLiteral("</prs>"));
+    sync_running = true;
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+    restart_activity_timer();
+
+    QString sync_edit = connection_record.get_string(QStringLiteral("sync_edit_data"));
+    if (sync_edit.isEmpty())
+        sync_edit = QStringLiteral("2");
+    const QString sync_data = QStringLiteral("<editor_sync_data>") + database_cache.sync_cache_text.text
+                              + QStringLiteral("<sync_edit_data>") + sync_edit
+                              + QStringLiteral("</sync_edit_data></editor_sync_data>");
+    if (database_cache.database_settings.text.length() < whole_database_below) {
+        send(QStringLiteral("<cmd>send_whole_database</cmd>") + sync_data, whole_database_time_out);
+    } else {
+        create_table(QStringLiteral("all"));
+        send(QStringLiteral("<cmd>sync_database</cmd>") + sync_data, sync_database_time_out);
+    }
+    return true;
+}
+
+void bw_connect::log_on_refused(e_ed_call kind)
+{
+    stop_visible_timer();
+    stop_activity_timer();
+    change_state(cs_disconnected);
+    QString key;
+    switch (kind) {
+    case ed_log_on_failed_account_inactive: key = QStringLiteral("account_inactive_warning"); break;
+    case ed_log_on_failed_user_inactive: key = QStringLiteral("user_account_inactive"); break;
+    case ed_log_on_failed: key = QStringLiteral("username_not_recognized_warning"); break;
+    case ed_log_on_failed_too_low: key = QStringLiteral("log_on_too_low_warning"); break;
+    default: key = QStringLiteral("log_on_too_many_users_warning"); break;
+    }
+    // Too many users is the station's limit: the user's details cannot mend it.
+    if (kind != ed_log_on_failed_too_many_users)
+        emit need_log_on_details(connection_number);
+    emit warning_message(warning_prefix() + label(key) + connection_record.get_string(QStringLiteral("address")));
+}
+
+void bw_connect::session_ended(e_ed_call kind)
+{
+    user_details.text.clear();
+    user_type = 0;
+    switch (state) {
+    case cs_disconnecting_for_quit:
+        end_connection();
+        change_state(cs_disconnected_for_quit);
+        break;
+    case cs_disconnecting:
+        end_connection();
+        change_state(cs_disconnected);
+        break;
+    case cs_deleting:
+        end_connection();
+        change_state(cs_deleted);
+        break;
+    default:
+        state = cs_disconnecting;
+        emit connection_update();
+        end_connection();
+        change_state(cs_disconnected);
+        if (kind == ed_logged_on_elsewhere)
+            emit warning_message(warning_prefix() + label(QStringLiteral("logged_on_elsewhere")));
+        else if (kind == ed_host_not_found)
+            emit warning_message(warning_prefix() + label(QStringLiteral("host_not_found")));
+        else
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("A log off accepted command was received from the "
+                                                       "server. A log off had not been requested."),
+                                        le_editor);
+        break;
+    }
+    stop_activity_timer();
+}
+
+void bw_connect::station_warning(const bw_string &record)
+{
+    emit warning_message(label(QStringLiteral("warning_label")) + QLatin1Char(' ')
+                         + record.get_string(QStringLiteral("explanation")) + QStringLiteral(" - ")
+                         + connection_record.get_string(QStringLiteral("address")));
+    if (record.get_string(QStringLiteral("notify")) == QLatin1String("users"))
+        emit data_change_signal(QStringList{QStringLiteral("users")}, QStringList());
+}
+
+void bw_connect::station_error(const bw_string &record)
+{
+    const QString text = label(QStringLiteral("error_label")) + QLatin1Char(' ')
+                         + record.get_string(QStringLiteral("explanation")) + QStringLiteral(" - ")
+                         + connection_record.get_string(QStringLiteral("address"));
+    if (sync_running) {
+        fail_download(text, text);
+        return;
+    }
+    connection_record.log_event(ls_warning, text, le_editor);
+    emit warning_message(text);
+    restart_activity_timer();
+}
+
+void bw_connect::web_page_while_logging_on()
+{
+    QString text = bw_string::from_utf8_to_zero(receive_buffer);
+    const qsizetype start = text.indexOf(QStringLiteral("<p>"));
+    if (start >= 0)
+        text.remove(0, start + 3);
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</p>"));
+    text = end >= 0 ? text.left(end) : QString();
+    if (text.isEmpty())
+        text = bw_string::from_utf8_to_zero(receive_buffer);
+    stop_visible_timer();
+    stop_activity_timer();
+    change_state(cs_disconnected);
+    emit warning_message(warning_prefix() + plain_text(text));
+}
+
+void bw_connect::update_live_result_info()
+{
+    emit data_available_signal(QStringLiteral("live_result_info"),
+                               QStringLiteral("<lrs>") + server_status.live_result_summary
+                                   + QStringLiteral("</lrs><prs>") + server_status.paused_result_summary
+                                   + QStringLiteral("</prs>"));
+    emit data_available_signal(QStringLiteral("status_information"), server_status.status_information);
+}

@@ -1,0 +1,119 @@
+// Station requests: the HTTP POST framing, the enciphered body and uploads in parts.
+#include "bw4editor/connection/bw_connect.h"
+
+#include <QDebug>
+#include <QRandomGenerator>
+
+namespace {
+const int upload_part_time_out = 40000;
+const char prefix_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+const int prefix_alphabet_size = 36;
+const QString next_part_message = QStringLiteral("next");
+
+int draw()
+{
+    return int(QRandomGenerator::global()->generate() & 0x7fffffffu);
+}
+}
+
+// Letters and digits only, so the message still starts at the first "<" once
+// deciphered. Five to 105 draws; a draw of 36 adds nothing.
+QString bw_connect::random_prefix() const
+{
+    const int steps = draw() / 21474836 + 5;
+    QString prefix;
+    prefix.reserve(steps);
+    for (int i = 0; i < steps; ++i) {
+        const int index = (draw() / 59652323) & 0xffff;
+        if (index < prefix_alphabet_size)
+            prefix += QLatin1Char(prefix_alphabet[index]);
+    }
+    return prefix;
+}
+
+QByteArray bw_connect::request_body(const QString &msg, int timeout)
+{
+    if (!enciphering_on)
+        return msg.toUtf8();
+    if (!keys_received)
+        return cipher.encrypt_string(random_prefix() + msg);
+    const bool uploading = upload_part_counter >= 0 && upload_part_counter < upload_parts_count;
+    if (uploading && (timeout == upload_time_out || msg == next_part_message)) {
+        const QString part = QStringLiteral("<cmd>editor_c_edit_upload_part</cmd><part_number>")
+                             + QString::number(upload_part_counter)
+                             + QStringLiteral("</part_number><bw44pack>")
+                             + upload_parts[upload_part_counter] + QStringLiteral("</bw44pack>");
+        return cipher.encrypt(part.toUtf8(), session_key_1, session_key_2);
+    }
+    return cipher.encrypt(msg.toUtf8(), session_key_1, session_key_2);
+}
+
+void bw_connect::write_request(const QByteArray &request)
+{
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->write(request);
+        return;
+    }
+    pending_requests.append(request);
+    make_connection();
+}
+
+void bw_connect::send(QString msg, int timeout)
+{
+    if (msg.isEmpty())
+        return;
+    if (database_cache.personal_database) {
+        send_to_personal_database(msg);
+        return;
+    }
+    if (state == cs_not_set || state == cs_deleted || state == cs_disconnecting_for_quit
+        || state == cs_disconnected) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Send called while the connection was not in an "
+                                                   "appropriate state."),
+                                    le_editor);
+        // The command only: a message may carry a password.
+        qDebug() << bw_string(msg).get_string(QStringLiteral("cmd"));
+        return;
+    }
+    if (contact_deadline_passed()) {
+        user_type = 0;
+        change_state(cs_disconnected);
+        emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                             + connection_record.get_string(QStringLiteral("address")));
+        return;
+    }
+    if (timeout == upload_time_out) {
+        if (upload_part_counter >= 0) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("Error. Upload called when an upload has yet "
+                                                       "to complete."),
+                                        le_editor);
+            return;
+        }
+        upload_part_counter = 0;
+        const qsizetype length = msg.length() / upload_parts_count;
+        for (int i = 0; i < upload_parts_count; ++i)
+            upload_parts[i] = msg.mid(i * length, i == upload_parts_count - 1 ? -1 : length);
+    }
+
+    QByteArray request;
+    const QByteArray body = request_body(msg, timeout);
+    request.reserve(body.size() + 300);
+    request += "POST /bw_station.bw HTTP/1.1\r\n";
+    request += "Host: " + host + "\r\n";
+    request += "User-Agent: Brenwick-Editor-4.0 <agent_type>bw_editor</agent_type><platform>"
+               + platform_text + "</platform>\r\n";
+    request += "Accept: text/xml, text/plain, \r\n";
+    request += "Session: <session_id>" + session_id + "</session_id>\r\n";
+    request += "Connection: keep-alive\r\n\r\n<bw_msg>";
+    request += body;
+    request += "</bw_msg><bwend><bwend>";
+    write_request(request);
+
+    if (reply_timer) {
+        const int interval = timeout == upload_time_out ? upload_part_time_out : timeout;
+        if (interval >= 0)
+            reply_timer->start(interval);
+    }
+}

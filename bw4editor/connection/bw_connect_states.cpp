@@ -1,0 +1,130 @@
+// The states of a connection: log-on, log-off, quit and delete requests.
+#include "bw4editor/connection/bw_connect.h"
+
+namespace {
+const int log_on_time_out = 20000;
+const int log_off_time_out = 20000;
+const QString log_off_message = QStringLiteral("<cmd>log_off</cmd>");
+const QString station_log_on_mark = QStringLiteral("(s)");
+}
+
+// The live list holds whole addresses joined by blanks: an address that is
+// only part of a longer live one is not live.
+bool bw_connect::is_live(const QString &address) const
+{
+    return live_addresses.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(address);
+}
+
+void bw_connect::change_state(e_cs__status requested)
+{
+    if (refuse_on_personal_database("change_state"))
+        return;
+
+    switch (requested) {
+    case cs_connected: {
+        const QString address = connection_record.get_string(QStringLiteral("address"));
+        if (address.length() <= 3)
+            return;
+        if (is_live(address)) {
+            emit warning_message(label(QStringLiteral("single_connection_only_warning")) + address);
+            return;
+        }
+        if (state == cs_deleted || state == cs_disconnected_for_quit)
+            return;
+        pending_requests.clear();
+        receive_buffer.clear();
+        const QString password = connection_record.get_string(QStringLiteral("password"));
+        if (password.isEmpty()) {
+            emit need_log_on_details(connection_number);
+            return;
+        }
+        state = cs_logging_on;
+        QString username = connection_record.get_string(QStringLiteral("username"));
+        QString command = QStringLiteral("database_log_on");
+        if (username.contains(station_log_on_mark)) {
+            username = username.remove(station_log_on_mark).trimmed();
+            command = QStringLiteral("server_log_on");
+        }
+        host = address.toUtf8();
+        keys_received = false;
+        // An upload cut off by a lost connection must not block the next one.
+        upload_part_counter = -1;
+        emit update_live_connections(true, address);
+        renew_contact_deadline();
+        send(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><username>") + username
+                 + QStringLiteral("</username><password>") + password
+                 + QStringLiteral("</password><host>") + address + QStringLiteral("</host>"),
+             log_on_time_out);
+        button_enabled = false;
+        display.button_text = label(QStringLiteral("connect_label"));
+        display.status_text = label(QStringLiteral("connecting_label"));
+        start_visible_timer();
+        make_connection();
+        break;
+    }
+    case cs_disconnected:
+        if (sync_running)
+            end_download();
+        pending_requests.clear();
+        receive_buffer.clear();
+        if (user_type >= 1) {
+            start_visible_timer();
+            send(log_off_message, log_off_time_out);
+            state = cs_disconnecting;
+            button_enabled = false;
+            display.button_text = label(QStringLiteral("disconnect_label"));
+            display.status_text = label(QStringLiteral("disconnecting_label"));
+        } else {
+            button_enabled = true;
+            display.button_text = label(QStringLiteral("connect_label"));
+            display.status_text = label(QStringLiteral("disconnected_label"));
+            state = cs_disconnected;
+            end_connection();
+        }
+        break;
+    case cs_disconnected_for_quit:
+        if (sync_running)
+            end_download();
+        pending_requests.clear();
+        receive_buffer.clear();
+        button_enabled = false;
+        if (user_type < 1) {
+            display.status_text = label(QStringLiteral("disconnected_label"));
+            display.button_text = label(QStringLiteral("about_to_quit_label"));
+            state = cs_disconnected_for_quit;
+            end_connection();
+        } else {
+            send(log_off_message, log_off_time_out);
+            sync_running = false;
+            state = cs_disconnecting_for_quit;
+            start_visible_timer();
+            display.status_text = label(QStringLiteral("disconnecting_label"));
+            display.button_text = display.status_text;
+        }
+        break;
+    case cs_deleted:
+        pending_requests.clear();
+        receive_buffer.clear();
+        button_enabled = false;
+        if (user_type < 1) {
+            state = cs_deleted;
+            end_connection();
+            display.status_text = label(QStringLiteral("deleted_label"));
+        } else {
+            send(log_off_message, log_off_time_out);
+            state = cs_deleting;
+            start_visible_timer();
+            display.status_text = label(QStringLiteral("deleting_label"));
+        }
+        display.button_text = display.status_text;
+        break;
+    default:
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Connection Object: Unhandled switch in change_state: ")
+                                        + QString::number(int(requested)),
+                                    le_editor);
+        break;
+    }
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}

@@ -1,0 +1,305 @@
+// The transport: the socket and its proxy, and the four timers that turn the
+// station's silence into states and warnings.
+#include "bw4editor/connection/bw_connect.h"
+
+#include <QNetworkProxy>
+
+namespace {
+const int default_port = 80;
+const int default_proxy_port = 8080;
+const int stay_alive_time_out = 20000;
+}
+
+QString bw_connect::warning_prefix() const
+{
+    return connection_record.get_string(QStringLiteral("connection_name")) + QStringLiteral(" - ");
+}
+
+bool bw_connect::contact_deadline_passed() const
+{
+    return contact_deadline < QDateTime::currentDateTime();
+}
+
+void bw_connect::renew_contact_deadline()
+{
+    contact_deadline = QDateTime::currentDateTime().addSecs(contact_seconds);
+}
+
+void bw_connect::restart_activity_timer()
+{
+    if (activity_timer)
+        activity_timer->start();
+}
+
+void bw_connect::stop_activity_timer()
+{
+    if (activity_timer)
+        activity_timer->stop();
+}
+
+void bw_connect::pulse(int value)
+{
+    progress_value = value;
+    emit time_out_pulse(value);
+}
+
+void bw_connect::create_new_socket()
+{
+    if (refuse_on_personal_database("create_new_socket"))
+        return;
+    if (socket) {
+        socket->disconnect(this);
+        socket->close();
+        socket->deleteLater();
+        socket = nullptr;
+    }
+    socket = new QTcpSocket(this);
+    connect(socket, &QAbstractSocket::stateChanged, this, &bw_connect::socket_state_change);
+    connect(socket, &QAbstractSocket::connected, this, &bw_connect::socket_state_connected);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &bw_connect::socket_error);
+    connect(socket, &QIODevice::readyRead, this, &bw_connect::socket_read);
+    connect(socket, &QIODevice::bytesWritten, this, &bw_connect::data_sent);
+}
+
+void bw_connect::make_connection()
+{
+    if (refuse_on_personal_database("make_connection"))
+        return;
+    if (state == cs_not_set || state == cs_deleted || state == cs_disconnecting_for_quit
+        || state == cs_disconnected) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Make connection called while the connection "
+                                                   "state was not in an appropriate state."),
+                                    le_editor);
+        return;
+    }
+    create_new_socket();
+    socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    const QString proxy_address = connection_record.get_string(QStringLiteral("proxy_address")).trimmed();
+    const long long proxy_type = connection_record.get_int(QStringLiteral("proxy_type"), 0);
+    if (!proxy_address.isEmpty() && proxy_type != 0) {
+        QNetworkProxy proxy;
+        if (proxy_type == 1)
+            proxy.setType(QNetworkProxy::HttpProxy);
+        else if (proxy_type == 2)
+            proxy.setType(QNetworkProxy::HttpCachingProxy);
+        else if (proxy_type == 3)
+            proxy.setType(QNetworkProxy::Socks5Proxy);
+        proxy.setHostName(proxy_address);
+        proxy.setPort(quint16(connection_record.get_int(QStringLiteral("proxy_port"), default_proxy_port)));
+        proxy.setUser(connection_record.get_string(QStringLiteral("proxy_username")));
+        proxy.setPassword(connection_record.get_string(QStringLiteral("proxy_password")));
+        socket->setProxy(proxy);
+    }
+    socket->connectToHost(connection_record.get_string(QStringLiteral("address")),
+                          quint16(connection_record.get_int(QStringLiteral("port"), default_port)),
+                          QIODevice::ReadWrite);
+}
+
+void bw_connect::end_connection()
+{
+    if (refuse_on_personal_database("end_connection"))
+        return;
+    contact_deadline = QDateTime::currentDateTime().addSecs(-contact_seconds);
+    create_new_socket();
+    remove_table(QStringLiteral("all"));
+    user_type = 0;
+    sync_running = false;
+    // Only acknowledgements move the upload on: once the connection is gone
+    // none will come, and a stuck counter would refuse every later upload.
+    upload_part_counter = -1;
+    stop_visible_timer();
+    if (sleep_timer)
+        sleep_timer->stop();
+    if (reply_timer)
+        reply_timer->stop();
+    session_id.clear();
+    emit update_live_connections(false, connection_record.get_string(QStringLiteral("address")));
+}
+
+void bw_connect::start_visible_timer()
+{
+    if (refuse_on_personal_database("start_visible_timer"))
+        return;
+    visible_ticks = 0;
+    if (visible_timer)
+        visible_timer->start();
+}
+
+void bw_connect::stop_visible_timer()
+{
+    if (refuse_on_personal_database("stop_visible_timer"))
+        return;
+    visible_ticks = 0;
+    if (visible_timer)
+        visible_timer->stop();
+    pulse(0);
+}
+
+void bw_connect::socket_state_connected()
+{
+    if (refuse_on_personal_database("socket_state_connected"))
+        return;
+    // The log-off at quit is queued while a closed socket reconnects, and the
+    // state is "disconnecting for quit" by the time it connects: it must still go out.
+    if (state == cs_not_set || state == cs_deleted || state == cs_disconnected) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Socket state connected called while the "
+                                                   "connection state was not in an appropriate state."),
+                                    le_editor);
+        return;
+    }
+    for (const QByteArray &request : std::as_const(pending_requests))
+        socket->write(request);
+    pending_requests.clear();
+    if (sleep_timer && state != cs_disconnecting_for_quit)
+        sleep_timer->start();
+}
+
+void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
+{
+    if (refuse_on_personal_database("socket_state_change"))
+        return;
+    if (state == cs_deleted || state == cs_disconnected_for_quit)
+        return;
+    if (socket_state == QAbstractSocket::UnconnectedState) {
+        if (state == cs_deleting) {
+            state = cs_deleted;
+            end_connection();
+        } else if (state == cs_disconnecting_for_quit) {
+            state = cs_disconnected_for_quit;
+            end_connection();
+        } else if (state == cs_disconnecting) {
+            state = cs_disconnected;
+            end_connection();
+        }
+    }
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}
+
+void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
+{
+    if (refuse_on_personal_database("socket_error"))
+        return;
+    if (state == cs_deleted || state == cs_disconnected_for_quit)
+        return;
+    const QString name = connection_record.get_string(QStringLiteral("connection_name"));
+    const QString address = connection_record.get_string(QStringLiteral("address"));
+    const bool live = state == cs_connected || state == cs_checking;
+    QString key;
+    switch (sock_error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return;
+    case QAbstractSocket::HostNotFoundError:
+        key = live ? QStringLiteral("connection_lost_warning") : QStringLiteral("address_not_found_warning");
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+        key = live ? QStringLiteral("connection_lost_warning")
+                   : QStringLiteral("address_found_service_not_found");
+        break;
+    default:
+        emit warning_message(name + QStringLiteral(": ") + label(QStringLiteral("connection_problem_warning"))
+                             + address);
+        return;
+    }
+    user_type = 0;
+    change_state(cs_disconnected);
+    emit warning_message(name + QStringLiteral(" - ") + label(key) + address);
+}
+
+void bw_connect::data_sent(qint64)
+{
+    if (refuse_on_personal_database("data_sent"))
+        return;
+    if (reply_timer)
+        reply_timer->start();
+}
+
+void bw_connect::call_timer_slot()
+{
+    if (refuse_on_personal_database("call_timer_slot"))
+        return;
+    if (reply_timer)
+        reply_timer->stop();
+    if (state != cs_connected || user_type == 0)
+        return;
+    state = cs_checking;
+    start_visible_timer();
+    display.status_text = label(QStringLiteral("checking_connection_label"));
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}
+
+void bw_connect::visible_timer_slot()
+{
+    if (refuse_on_personal_database("visible_timer_slot"))
+        return;
+    ++visible_ticks;
+    pulse(visible_ticks);
+    if (visible_ticks < visible_ticks_limit)
+        return;
+    stop_visible_timer();
+
+    QString key;
+    switch (state) {
+    case cs_deleting:
+        state = cs_deleted;
+        key = QStringLiteral("failed_to_disconnect_for_delete_warning");
+        break;
+    case cs_disconnecting_for_quit:
+        state = cs_disconnected_for_quit;
+        key = QStringLiteral("failed_to_disconnect_for_quit_warning");
+        break;
+    case cs_disconnecting:
+        state = cs_disconnected;
+        key = QStringLiteral("failed_to_disconnect_warning");
+        break;
+    case cs_logging_on:
+        state = cs_disconnected;
+        key = QStringLiteral("failed_to_connect_warning");
+        break;
+    case cs_checking:
+        user_type = 0;
+        change_state(cs_disconnected);
+        key = QStringLiteral("lost_contact_warning");
+        break;
+    default:
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Unhandled switch in visible_timer_slot: ")
+                                        + QString::number(int(state)),
+                                    le_editor);
+        break;
+    }
+    if (!key.isEmpty()) {
+        emit warning_message(warning_prefix() + label(key) + QLatin1Char(' ')
+                             + connection_record.get_string(QStringLiteral("address")));
+        button_enabled = true;
+        display.button_text = label(QStringLiteral("connect_label"));
+        display.status_text = label(QStringLiteral("disconnected_label"));
+        end_connection();
+    }
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}
+
+void bw_connect::sleep_timer_slot()
+{
+    if (!contact_deadline_passed())
+        return;
+    user_type = 0;
+    change_state(cs_disconnected);
+    emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                         + connection_record.get_string(QStringLiteral("address")));
+}
+
+void bw_connect::activity_timer_slot()
+{
+    if (refuse_on_personal_database("activity_timer_slot"))
+        return;
+    if (state != cs_connected || user_type == 0 || !activity_timer)
+        return;
+    send(QStringLiteral("<cmd>stay_alive</cmd><editor_sync_data>") + database_cache.sync_cache_text.text
+             + QStringLiteral("</editor_sync_data>"),
+         stay_alive_time_out);
+}

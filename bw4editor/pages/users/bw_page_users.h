@@ -1,0 +1,42 @@
+#ifndef BW_PAGE_USERS_H
+#define BW_PAGE_USERS_H
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "bw4editor/widgets/e_user_type.h"
+#include "core/store/bw_table.h"
+#include "core/text/bw_string.h"
+
+// The users page: finding, editing, creating and importing users, with their results.
+// Not built yet: the page holds what the dock sets in it and shows nothing.
+class bw_page_users : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QString connection_name;
+
+    bw_page_users(QWidget *parent, QString spec, QString display_levels);
+    void clear();
+    QString find_display_level();
+    void update_settings(QString settings, e_user_type type, QString user, bw_table *users, bw_table *accounts, bw_table *usergroups, bw_table *content_records);
+    void update_data(QStringList tables, QStringList records);
+    bool check_for_save(bool ask);
+
+signals:
+    void msg_display(QString msg);
+    void call_to_connection_signal(QString msg, int timeout);
+    void get_live_user_info(QString bwid);
+
+public slots:
+    void view_button_slot(QString bwid);
+    void data_available_slot(QString type, QString data);
+    void live_user_info_slot(QString bwid, QString data);
+
+private:
+    QString display_level;
+};
+
+#endif

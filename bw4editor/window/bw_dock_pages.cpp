@@ -1,0 +1,314 @@
+// Which pages a dock offers, their settings and data changes, switching
+// between them, saving, closing and the display levels.
+#include "bw4editor/window/bw_dock.h"
+
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+struct s_page_access
+{
+    const char *page;
+    const char *key;  // the page is offered when the station's settings hold 1 here
+};
+
+const s_page_access tutor_pages[] = {
+    {"page_content", "editor_pages.tutor_access.content_page"},
+    {"page_users", "editor_pages.tutor_access.users_page"},
+    {"page_user_groups", "editor_pages.tutor_access.user_groups_page"},
+    {"page_analysis", "editor_pages.tutor_access.analysis_page"},
+};
+const s_page_access learning_manager_pages[] = {
+    {"page_content", "editor_pages.learning_manager_access.content_page"},
+    {"page_users", "editor_pages.learning_manager_access.users_page"},
+    {"page_user_groups", "editor_pages.learning_manager_access.user_groups_page"},
+    {"page_analysis", "editor_pages.learning_manager_access.analysis_page"},
+};
+const s_page_access database_manager_pages[] = {
+    {"page_content", "editor_pages.database_manager_access.content_page"},
+    {"page_users", "editor_pages.database_manager_access.users_page"},
+    {"page_user_groups", "editor_pages.database_manager_access.user_groups_page"},
+    {"page_accounts", "editor_pages.database_manager_access.accounts_page"},
+    {"page_analysis", "editor_pages.database_manager_access.analysis_page"},
+    {"page_database", "editor_pages.database_manager_access.database_page"},
+};
+const char *const super_user_pages[] = {"page_content", "page_users",    "page_user_groups", "page_accounts",
+                                        "page_analysis", "page_database", "page_logs"};
+
+template <size_t n>
+void add_allowed(QStringList &names, const s_page_access (&pages)[n], const bw_string &settings)
+{
+    for (const s_page_access &access : pages)
+        if (settings.get_int(QLatin1String(access.key)) == 1)
+            names << QLatin1String(access.page);
+}
+}
+
+QStringList bw_dock::visible_pages(bw_connect *c)
+{
+    QStringList names{QStringLiteral("page_me")};
+    const bw_string &settings = c->database_cache.database_settings;
+    if (c->database_cache.personal_database) {
+        names << QStringLiteral("page_content") << QStringLiteral("help_links");
+    } else if (!c->sync_running && c->state > cs_logging_on) {
+        switch (c->user_type) {
+        case ut_tutor:
+            add_allowed(names, tutor_pages, settings);
+            break;
+        case ut_learning_manager:
+            add_allowed(names, learning_manager_pages, settings);
+            break;
+        case ut_database_manager:
+            add_allowed(names, database_manager_pages, settings);
+            break;
+        case ut_super_user:
+            for (const char *page : super_user_pages)
+                names << QLatin1String(page);
+            break;
+        default:
+            break;
+        }
+    } else if (c->state <= cs_disconnected) {
+        clear_pages();
+    }
+    names << QStringLiteral("page_help");
+    return names;
+}
+
+void bw_dock::get_connection_state()
+{
+    bw_connect *c = shown_connection();
+    if (!c)
+        return;
+    status_label->setText(QStringLiteral("  ") + c->display.status_text);
+    connection_button->setText(c->display.button_text);
+    connection_button->setEnabled(c->button_enabled);
+
+    const QSignalBlocker blocker(view_list);
+    view_list->clear();
+    const QStringList names = visible_pages(c);
+    const bool connected = c->state == cs_connected;
+    bw_string &settings = c->database_cache.database_settings;
+    const QString user = c->user_details.text;
+    const e_user_type type = static_cast<e_user_type>(c->user_type);
+
+    if (home_page) {
+        home_page->page_list.clear();
+        home_page->connection_record = c->connection_record;
+        if (connected) {
+            home_page->user_type = c->user_type;
+            home_page->account_id = c->user_details.get_string(QStringLiteral("account_id"));
+            home_page->user_id = c->user_details.get_string(QStringLiteral("bwid"));
+            home_page->read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+            home_page->address = c->connection_record.get_string(QStringLiteral("address"));
+            home_page->update_db_settings(settings.text);
+            home_page->database_name = c->database_cache.database_name;
+            home_page->service_name = c->database_cache.service_name;
+        }
+        home_page->update_log_on_info();
+    }
+
+    for (const QString &name : names) {
+        if (home_page)
+            home_page->page_list << name;
+        for (const s_view_pair &view : std::as_const(views)) {
+            if (view.name != name)
+                continue;
+            view_list->addItem(view.icon, view.title, view.name);
+            if (name == QLatin1String("page_database") && database_page) {
+                database_page->display_settings(settings.text, type == ut_super_user, user);
+            } else if (name == QLatin1String("page_analysis") && reports_page && connected) {
+                reports_page->update_db_settings(settings.text, user, type, c->content_records);
+            } else if (name == QLatin1String("page_users") && users_page) {
+                users_page->update_settings(settings.text, type, user, c->users, c->accounts, c->usergroups,
+                                            c->content_records);
+            } else if (name == QLatin1String("page_user_groups") && user_groups_page) {
+                user_groups_page->update_settings(settings.text, type, user, c->accounts, c->usergroups,
+                                                  c->content_records);
+            } else if (name == QLatin1String("page_accounts") && accounts_page) {
+                accounts_page->update_settings(settings.text, type, user, c->accounts);
+            } else if (name == QLatin1String("page_content") && content_page) {
+                settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
+                content_page->update_settings(settings.text, type, user, c->content_records, c->content_edit,
+                                              c->usergroups, c->accounts);
+            }
+            break;
+        }
+    }
+    if (view_list->count() > 0)
+        view_list->setCurrentIndex(0);
+    page_stack->setCurrentIndex(0);
+
+    if (home_page) {
+        if (c->sync_running)
+            home_page->show_connection_progress();
+        else
+            home_page->hide_connection_progress();
+    }
+    set_window_title();
+}
+
+QStringList bw_dock::offered_pages() const
+{
+    QStringList names;
+    for (int i = 0; i < view_list->count(); ++i)
+        names << view_list->itemData(i).toString();
+    return names;
+}
+
+void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
+{
+    bool users = false, user_groups = false, accounts = false, content = false, database = false;
+    for (const QString &type : std::as_const(data_types)) {
+        if (type == QLatin1String("accounts")) {
+            users = user_groups = accounts = content = true;
+        } else if (type == QLatin1String("content_records") || type == QLatin1String("usergroups")) {
+            users = user_groups = content = true;
+        } else if (type == QLatin1String("content_edit")) {
+            content = true;
+        } else if (type == QLatin1String("users")) {
+            users = true;
+        } else if (type == QLatin1String("settings")) {
+            users = content = database = true;
+        }
+    }
+    if (users && users_page)
+        users_page->update_data(data_types, data_list);
+    if (user_groups && user_groups_page)
+        user_groups_page->update_data(data_types, data_list);
+    if (accounts && accounts_page)
+        accounts_page->update_data(data_types, data_list);
+    if (content && content_page)
+        content_page->update_data(data_types, data_list);
+    if (database && database_page) {
+        if (bw_connect *c = shown_connection())
+            database_page->display_settings(c->database_cache.database_settings.text,
+                                            c->user_type == ut_super_user, c->user_details.text);
+    }
+}
+
+void bw_dock::view_change(int new_view)
+{
+    const QVariant data = view_list->itemData(new_view);
+    if (!data.isValid())
+        return;
+    const QString name = data.toString();
+    QWidget *current = page_stack->currentWidget();
+    if (current && current->objectName() == name)
+        return;
+    check_for_save(true);
+    for (int i = 0; i < page_stack->count(); ++i) {
+        if (page_stack->widget(i)->objectName() == name) {
+            page_stack->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void bw_dock::combo_change(QString new_view)
+{
+    if (!view_list)
+        return;
+    for (int i = 0; i < view_list->count(); ++i) {
+        const QVariant data = view_list->itemData(i);
+        if (!data.isValid())
+            return;
+        if (data.toString() == new_view) {
+            view_list->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void bw_dock::show_summary()
+{
+    page_stack->setCurrentIndex(0);
+}
+
+void bw_dock::show_help(QString topic)
+{
+    if (!help_page)
+        return;
+    QWidget *current = page_stack->currentWidget();
+    help_page->show_help(topic == QLatin1String("context") && current ? current->objectName() : topic);
+    combo_change(QStringLiteral("page_help"));
+}
+
+void bw_dock::user_link(QString link)
+{
+    const QString bwid = link.mid(link.indexOf(QLatin1Char(':')) + 1);
+    if (link.startsWith(QLatin1String("user:"))) {
+        combo_change(QStringLiteral("page_users"));
+        if (users_page)
+            users_page->view_button_slot(bwid);
+    } else if (link.startsWith(QLatin1String("org:"))) {
+        combo_change(QStringLiteral("page_accounts"));
+        if (accounts_page)
+            accounts_page->view_button_slot(bwid);
+    }
+}
+
+// The page to ask is the one in view, whatever its place in the stack: with a
+// page left out of the specification, places shift.
+bool bw_dock::check_for_save(bool ask)
+{
+    QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
+    if (!current)
+        return false;
+    if (current == content_page)
+        return content_page->check_for_save(ask);
+    if (current == users_page)
+        return users_page->check_for_save(ask);
+    if (current == user_groups_page)
+        return user_groups_page->check_for_save(ask);
+    if (current == accounts_page)
+        return accounts_page->check_for_save(ask);
+    if (current == database_page)
+        return database_page->check_for_save(ask);
+    return false;
+}
+
+void bw_dock::closeEvent(QCloseEvent *event)
+{
+    if (check_for_save(true)) {
+        event->ignore();
+        QTimer::singleShot(close_retry_delay, this, &QWidget::close);
+        return;
+    }
+    event->accept();
+    emit bw_dock_closed(this);
+}
+
+void bw_dock::clear_pages()
+{
+    if (home_page)
+        home_page->clear();
+    if (content_page)
+        content_page->clear();
+    if (users_page)
+        users_page->clear();
+    if (user_groups_page)
+        user_groups_page->clear();
+    if (accounts_page)
+        accounts_page->clear();
+    if (reports_page)
+        reports_page->clear();
+    if (logs_page)
+        logs_page->clear();
+}
+
+QString bw_dock::get_display_levels()
+{
+    QString levels;
+    if (help_page)
+        levels += help_page->find_splitter_position();
+    if (content_page)
+        levels += content_page->find_display_level();
+    if (user_groups_page)
+        levels += user_groups_page->find_display_level();
+    if (users_page)
+        levels += users_page->find_display_level();
+    if (accounts_page)
+        levels += accounts_page->find_display_level();
+    return levels;
+}

@@ -1,0 +1,277 @@
+// Download packages applied to a station's local copy.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw_test.h"
+
+namespace {
+const QString separator = QStringLiteral("bwv66qk\n\n");
+const QString marker = QStringLiteral("bw8e334bjn");
+
+QString built_labels()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    file.open(QIODevice::ReadOnly);
+    return bw_string(bw_test::decipher(file.readAll())).get_string(QStringLiteral("connection_strings"));
+}
+
+QString pack(const QString &text)
+{
+    return QString::fromLatin1(qCompress(text.toUtf8()).toBase64());
+}
+
+QString table_chunk(const QString &table, const QString &t, const QString &data)
+{
+    return QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>%1</table_type><t_num>%2</t_num>"
+                          "<table_data>%3</table_data></bw_chunk>")
+        .arg(table, t, data);
+}
+
+QString entry(const QString &bwid, int number, const QString &tags, const QString &data)
+{
+    return QStringLiteral("<bw_sync_data><bwid>%1</bwid><log_num>%2</log_num><tags_changed>%3</tags_changed>"
+                          "<data_changed>%4</data_changed></bw_sync_data>")
+        .arg(bwid)
+        .arg(number)
+        .arg(tags, data);
+}
+
+QString sync_chunk(const QString &type, const QString &entries)
+{
+    return QStringLiteral("<bw_chunk><transfer>sync</transfer><sync_type>%1</sync_type><bw_db_name>db1</bw_db_name>%2"
+                          "</bw_chunk>")
+        .arg(type, entries);
+}
+
+QString read_file(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+}
+
+class test_bw_connect_download : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void block_lines_in_three_forms_and_a_fresh_index();
+    void refused_chunks_data();
+    void refused_chunks();
+    void block_that_cannot_be_written();
+    void sync_logs_in_parallel_lists();
+    void settings_position_and_own_status();
+
+private:
+    QString labels;
+    bw_test::fresh_home *home = nullptr;
+    bw_connect *connection = nullptr;
+    QString folder;
+};
+
+void test_bw_connect_download::initTestCase()
+{
+    labels = built_labels();
+}
+
+void test_bw_connect_download::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+    connection = new bw_connect(nullptr,
+                                QStringLiteral("<connection_id>c1</connection_id><connection_name>Pack</connection_name>"
+                                               "<address>10.9.8.7</address>"),
+                                0, home->data_folder(), labels);
+    folder = connection->database_cache.database_folder;
+    QVERIFY(!folder.isEmpty());
+}
+
+void test_bw_connect_download::cleanup()
+{
+    delete connection;
+    delete home;
+}
+
+void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
+{
+    // An older copy whose id index names records that the new blocks replace.
+    connection->create_table(QStringLiteral("users"));
+    for (int i = 0; i < 3; ++i)
+        connection->users->amend_record(QStringLiteral("<bwid>old-%1</bwid><n>%1</n>").arg(i));
+    QVERIFY(QFile::exists(folder + QStringLiteral("users/usersdbhash")));
+
+    bw_encrypt cipher;
+    cipher.initialize();
+    const QStringList lines = {
+        QStringLiteral("<bwid>u-1</bwid><form>plain</form>"),
+        QString::fromLatin1(QStringLiteral("<bwid>u-2</bwid><form>base64</form>").toUtf8().toBase64()),
+        marker + QString::fromLatin1(cipher.encrypt_string(QStringLiteral("<bwid>u-3</bwid><form>enciphered</form>"))),
+        QString(),
+    };
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QVERIFY(connection->process_download_package(pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"),
+                                                                  lines.join(separator)))));
+    QVERIFY(!connection->users);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first(), QVariantList({QStringList{"users"}, QStringList{QString()}}));
+
+    // Every line lands enciphered behind the marker; the enciphered one as it came.
+    const QStringList written = read_file(folder + QStringLiteral("users/users0.bwdb")).split(separator);
+    QCOMPARE(written.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(written.at(i).startsWith(marker));
+    QCOMPARE(written.at(2), lines.at(2));
+    QCOMPARE(bw_test::decipher(written.at(3).mid(marker.size()).toUtf8()), QString());
+
+    connection->end_download();
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("form")), QStringLiteral("plain"));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-2"))).get_string(QStringLiteral("form")), QStringLiteral("base64"));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-3"))).get_string(QStringLiteral("form")),
+             QStringLiteral("enciphered"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("old-0")), QString());
+    // The empty row is free for the next record.
+    const QString added = connection->users->amend_record(QStringLiteral("<form>new</form>"));
+    QCOMPARE(connection->users->find_row_number(added), 3);
+}
+
+void test_bw_connect_download::refused_chunks_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("signalled");
+    QTest::newRow("table type leaves the folder")
+        << pack(table_chunk(QStringLiteral("../escape"), QStringLiteral("0"), QStringLiteral("<bwid>x</bwid>")))
+        << "Table type in data download processing not recognized: ../escape" << true;
+    QTest::newRow("settings as a block")
+        << pack(table_chunk(QStringLiteral("settings"), QStringLiteral("0"), QStringLiteral("<bwid>x</bwid>")))
+        << "Table type in data download processing not recognized: settings" << true;
+    QTest::newRow("no t_num")
+        << pack(QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>users</table_type></bw_chunk>"))
+        << "t_num incorrect in process download package -10" << true;
+    QTest::newRow("other transfer") << pack(QStringLiteral("<bw_chunk><transfer>other</transfer></bw_chunk>"))
+                                    << "Transfer type in data download processing not recognized: other" << true;
+    QTest::newRow("not a package") << QStringLiteral("<password>p</password>")
+                                   << "process_download_package sent NULL data or data that failed to uncompress. "
+                                      "Length of the data: 22"
+                                   << false;
+}
+
+void test_bw_connect_download::refused_chunks()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, logged);
+    QFETCH(bool, signalled);
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QVERIFY(!connection->process_download_package(package));
+    const QString log = home->read_editor_log();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("<password>")));
+    QCOMPARE(changes.size(), signalled ? 1 : 0);
+    QCOMPARE(connection->failed_pack_count, quint16(signalled ? 1 : 0));
+    QVERIFY(!QDir(folder + QStringLiteral("../escape")).exists());
+    QVERIFY(!QDir(folder + QStringLiteral("settings")).exists());
+}
+
+void test_bw_connect_download::block_that_cannot_be_written()
+{
+    const QString path = folder + QStringLiteral("users/users0.bwdb");
+    QVERIFY(QDir().mkpath(path));
+    const QString package = pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), QStringLiteral("<bwid>u-1</bwid>"))
+                                 + table_chunk(QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("<bwid>u-2</bwid>")));
+    QVERIFY(!connection->process_download_package(package));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("unable to open file for writing: ") + path));
+    QCOMPARE(connection->failed_pack_count, quint16(1));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("users/users1.bwdb")));
+}
+
+void test_bw_connect_download::sync_logs_in_parallel_lists()
+{
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    const QString tag = QStringLiteral("<tag>%1</tag>");
+    // The table chunk closes users; the changes after it must still be stored.
+    const QString package = pack(
+        table_chunk(QStringLiteral("users"), QStringLiteral("0"),
+                    QStringLiteral("<bwid>u-1</bwid><name>one</name><notes>long enough to be held here</notes>"))
+        + sync_chunk(QStringLiteral("users"),
+                     QStringLiteral("<bw_sync_data><bwid>min</bwid><min>5</min></bw_sync_data>")
+                         + entry(QStringLiteral("u-2"), 0, tag.arg(QStringLiteral("create")),
+                                 QStringLiteral("<bwid>u-2</bwid><name>two</name>"))
+                         + entry(QStringLiteral("u-1"), 1, tag.arg(QStringLiteral("name")), QStringLiteral("<name>uno</name>"))
+                         + entry(QStringLiteral("u-9"), 2, tag.arg(QStringLiteral("name")), QStringLiteral("<name>x</name>"))
+                         + entry(QStringLiteral("u-2"), 4, tag.arg(QStringLiteral("delete_record")), QString()))
+        + sync_chunk(QStringLiteral("accounts"), entry(QStringLiteral("ac-1"), 0, tag.arg(QStringLiteral("create")),
+                                                       QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"))));
+    QVERIFY(connection->process_download_package(package));
+
+    QCOMPARE(changes.size(), 1);
+    const QStringList tables = changes.first().at(0).toStringList();
+    const QStringList notices = changes.first().at(1).toStringList();
+    QCOMPARE(tables, QStringList({"users", "users", "users", "accounts"}));
+    QCOMPARE(notices.size(), tables.size());
+    QStringList ids;
+    for (const QString &notice : notices)
+        ids << bw_string(notice).get_string(QStringLiteral("bwid"));
+    QCOMPARE(ids, QStringList({"", "u-2", "u-1", "ac-1"}));
+
+    QVERIFY(connection->users);
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-2"))).get_string(QStringLiteral("name")), QStringLiteral("two"));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("name")), QStringLiteral("uno"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-9")), QString());
+    QVERIFY(!connection->accounts->get_record(QStringLiteral("ac-1")).isEmpty());
+
+    // Log 4 came after 2: skipped, with one warning, and the position stays at 2.
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), QStringLiteral("Pack - ") + bw_string(labels).get_string(QStringLiteral("sync_problem_warning")));
+    QVERIFY(home->read_editor_log().contains(
+        QStringLiteral("Sync log number for users at db1 is: 4 - it should be equal to this max plus 1: 2\n")));
+    const QList<s_sync_state> states =
+        connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8()));
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.at(0).table_name, QStringLiteral("users"));
+    QCOMPARE(states.at(0).max, 2);
+    QCOMPARE(states.at(0).min, 5);
+    QCOMPARE(states.at(1).table_name, QStringLiteral("accounts"));
+    QCOMPARE(states.at(1).max, 0);
+}
+
+void test_bw_connect_download::settings_position_and_own_status()
+{
+    QString settings = QStringLiteral("<db_name>db1</db_name><service_name>Service</service_name>");
+    const QString package = pack(
+        table_chunk(QStringLiteral("settings"), QStringLiteral("-30"), settings)
+        + QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>users</table_type><t_num>-20</t_num>"
+                         "<sync_position><sync_log><db_name>db1</db_name><table_name>users</table_name><max>6</max>"
+                         "<min>2</min></sync_log></sync_position></bw_chunk>"));
+    QVERIFY(connection->process_download_package(package));
+    QCOMPARE(connection->database_cache.database_name, QStringLiteral("db1"));
+    QCOMPARE(connection->database_cache.service_name, QStringLiteral("Service"));
+    QCOMPARE(bw_test::decipher(read_file(folder + QStringLiteral("db.bweset")).toUtf8()), settings);
+    QCOMPARE(connection->database_cache.sync_state_list.size(), 1);
+    QCOMPARE(connection->database_cache.sync_state_list.first().max, 6);
+
+    // The logged-on user made inactive at the station is logged off.
+    connection->create_table(QStringLiteral("users"));
+    connection->users->amend_record(QStringLiteral("<bwid>u-me</bwid><status>1</status><name>me, long enough to count</name>"));
+    connection->user_details.text = QStringLiteral("<bwid>u-me</bwid>");
+    connection->state = cs_connected;
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QVERIFY(connection->process_download_package(
+        pack(sync_chunk(QStringLiteral("users"), entry(QStringLiteral("u-me"), 7, QStringLiteral("<tag>status</tag>"),
+                                                       QStringLiteral("<status>0</status>"))))));
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(),
+             QStringLiteral("Pack - ") + bw_string(labels).get_string(QStringLiteral("status_changed_warning"))
+                 + QStringLiteral(" 10.9.8.7"));
+    QCOMPARE(connection->state, cs_disconnected);
+}
+
+QTEST_MAIN(test_bw_connect_download)
+#include "test_bw_connect_download.moc"

@@ -1,0 +1,497 @@
+// The connection against the stand-in station on 127.0.0.1, end to end.
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+
+namespace {
+const QString address = QStringLiteral("127.0.0.1");
+const QString name = QStringLiteral("Stand-in");
+
+// The interface texts as the build enciphers them for the editor.
+QString built_labels()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    file.open(QIODevice::ReadOnly);
+    return bw_string(bw_test::decipher(file.readAll())).get_string(QStringLiteral("connection_strings"));
+}
+
+QString record(quint16 port, const QString &username = QStringLiteral("admin"),
+               const QString &password = QStringLiteral("secret"))
+{
+    return QStringLiteral("<connection_id>c1</connection_id><connection_name>%1</connection_name>"
+                          "<address>%2</address><port>%3</port><username>%4</username><password>%5</password>")
+        .arg(name, address)
+        .arg(port)
+        .arg(username, password);
+}
+
+QString read_enciphered(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return bw_test::decipher(file.readAll());
+}
+
+quint16 closed_port()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+}
+
+class test_bw_connect_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void log_on_downloads_the_whole_database();
+    void later_syncs_bring_changes_in_parallel_lists();
+    void log_on_refusals_data();
+    void log_on_refusals();
+    void editor_too_old_is_logged_off();
+    void upload_in_one_hundred_parts();
+    void faults_of_the_station_data();
+    void faults_of_the_station();
+    void unreachable_port_and_dropped_sockets();
+    void log_off_goes_out_at_quit_after_an_idle_close();
+    void content_download_stays_in_own_folder();
+    void station_warning_and_web_page();
+
+private:
+    QString labels;
+    bw_test::fresh_home *home = nullptr;
+    bw_test::station *station = nullptr;
+    bw_connect *connection = nullptr;
+    void start(const QStringList &arguments = QStringList());
+    bw_connect *make(const QString &text);
+    bool log_on_and_download(bw_connect *target);
+    QString label(const QString &key) const { return bw_string(labels).get_string(key); }
+};
+
+void test_bw_connect_station::initTestCase()
+{
+    labels = built_labels();
+    QVERIFY(label(QStringLiteral("connected_label")).size() > 0);
+}
+
+void test_bw_connect_station::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+}
+
+void test_bw_connect_station::cleanup()
+{
+    delete connection;
+    connection = nullptr;
+    delete station;
+    station = nullptr;
+    delete home;
+}
+
+void test_bw_connect_station::start(const QStringList &arguments)
+{
+    station = new bw_test::station(arguments);
+    QVERIFY(station->started());
+}
+
+bw_connect *test_bw_connect_station::make(const QString &text)
+{
+    return new bw_connect(nullptr, text, 3, home->data_folder(), labels);
+}
+
+// Logged on, the download over and the station's status, which ends it, read.
+bool test_bw_connect_station::log_on_and_download(bw_connect *target)
+{
+    QSignalSpy available(target, &bw_connect::data_available_signal);
+    const auto done = [&]() {
+        bool status = false;
+        for (const QList<QVariant> &signal : std::as_const(available))
+            status = status || signal.at(0).toString() == QLatin1String("status_information");
+        return status && target->state == cs_connected && !target->sync_running && target->users;
+    };
+    target->change_state(cs_connected);
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
+
+void test_bw_connect_station::log_on_downloads_the_whole_database()
+{
+    start({QStringLiteral("--users"), QStringLiteral("250")});
+    connection = make(record(station->port()));
+    QSignalSpy states(connection, &bw_connect::connection_changed);
+    QSignalSpy live(connection, &bw_connect::update_live_connections);
+    QSignalSpy progress(connection, &bw_connect::time_out_pulse);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+
+    connection->change_state(cs_connected);
+    QCOMPARE(connection->state, cs_logging_on);
+    QCOMPARE(states.first().at(0).value<e_cs_state>(), cs_logging_on);
+    QCOMPARE(live.first(), QVariantList({true, address}));
+    QVERIFY(!connection->button_enabled);
+    QTRY_VERIFY(!station->received().isEmpty() && station->received().last() == QLatin1String("send_status_info"));
+    QTRY_VERIFY(!connection->sync_running && connection->users);
+
+    QCOMPARE(connection->state, cs_connected);
+    QVERIFY(connection->keys_received && connection->session_key_1.size() >= 100);
+    QVERIFY(connection->session_id.startsWith("session-"));
+    QCOMPARE(connection->user_type, 5);
+    QCOMPARE(connection->user_details.get_string(QStringLiteral("bwid")), QStringLiteral("u-admin"));
+    QCOMPARE(connection->display.status_text, label(QStringLiteral("connected_label")));
+    QCOMPARE(connection->display.button_text, label(QStringLiteral("disconnect_label")));
+
+    // Log-on, the request for the whole database, several packs, then the status.
+    const QStringList received = station->received();
+    QCOMPARE(received.first(), QStringLiteral("database_log_on"));
+    QCOMPARE(received.at(1), QStringLiteral("send_whole_database"));
+    QVERIFY(received.count(QStringLiteral("send_pack")) > 2);
+    QCOMPARE(qint64(received.count(QStringLiteral("send_pack"))), connection->pack_count);
+    QCOMPARE(connection->next_pack_number, connection->pack_count);
+    bool rose = false;
+    for (int i = 1; i < progress.size(); ++i)
+        rose = rose || progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt();
+    QVERIFY(rose);
+    QCOMPARE(connection->progress_value, 0);
+
+    // Every table reads by bwid, whatever form its lines came in.
+    for (const QString &bwid : {QStringLiteral("u-admin"), QStringLiteral("u-manager"), QStringLiteral("u-inactive"),
+                                QStringLiteral("u-000000"), QStringLiteral("u-000123"), QStringLiteral("u-000249")})
+        QCOMPARE(bw_string(connection->users->get_record(bwid)).get_string(QStringLiteral("bwid")), bwid);
+    QCOMPARE(connection->users->max_records, 255);
+    QVERIFY(connection->accounts->get_record(QStringLiteral("ac-2")).contains(QStringLiteral("Closed account")));
+    QVERIFY(!connection->usergroups->get_record(QStringLiteral("ug-2")).isEmpty());
+    QVERIFY(!connection->content_records->get_record(QStringLiteral("c-2")).isEmpty());
+    QVERIFY(!connection->content_edit->get_record(QStringLiteral("screen-2")).isEmpty());
+
+    // The settings and the sync position are on disk for the next log-on.
+    const QString folder = connection->database_cache.database_folder;
+    QCOMPARE(bw_string(read_enciphered(folder + QStringLiteral("db.bweset"))).get_string(QStringLiteral("db_name")),
+             QStringLiteral("station_db"));
+    QCOMPARE(connection->database_cache.database_name, QStringLiteral("station_db"));
+    QCOMPARE(connection->get_sync_state(read_enciphered(folder + QStringLiteral("cache.bwc"))).size(), 5);
+
+    QStringList kinds;
+    for (const QList<QVariant> &signal : available)
+        kinds << signal.at(0).toString();
+    QCOMPARE(kinds, QStringList({"live_result_info", "status_information"}));
+    QCOMPARE(available.first().at(1).toString(), QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>"));
+}
+
+void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+
+    // A stay-alive brings what changed since as one sync update.
+    QVERIFY(station->create(QStringLiteral("users"), QStringLiteral("<bwid>u-new</bwid><username>new</username><status>1</status>")));
+    QVERIFY(station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("first_name"), QStringLiteral("Ada")));
+    QVERIFY(station->remove(QStringLiteral("users"), QStringLiteral("u-candidate")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE(changes.size(), 1);
+    const QStringList tables = changes.first().at(0).toStringList();
+    const QStringList notices = changes.first().at(1).toStringList();
+    QCOMPARE(tables, QStringList({"users", "users", "users"}));
+    QCOMPARE(notices.size(), 3);
+    QStringList ids, tags;
+    for (const QString &notice : notices) {
+        ids << bw_string(notice).get_string(QStringLiteral("bwid"));
+        tags << bw_string(notice).get_string(QStringLiteral("tags_changed.tag"));
+    }
+    QCOMPARE(ids, QStringList({"u-new", "u-admin", "u-candidate"}));
+    QCOMPARE(tags, QStringList({"create", "first_name", "delete_record"}));
+    QVERIFY(connection->users->get_record(QStringLiteral("u-new")).contains(QStringLiteral("<username>new</username>")));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-admin"))).get_string(QStringLiteral("first_name")),
+             QStringLiteral("Ada"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-candidate")), QString());
+    QVERIFY(station->received().contains(QStringLiteral("stay_alive")));
+
+    // Logged off and on again, as a station log-on: the settings are known, so
+    // only the logs since are asked for.
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QVERIFY(station->amend(QStringLiteral("accounts"), QStringLiteral("ac-1"), QStringLiteral("name"), QStringLiteral("Renamed")));
+    changes.clear();
+    connection->connection_record.set(QStringLiteral("username"), QStringLiteral("admin (s)"));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->received().contains(QStringLiteral("server_log_on")));
+    QVERIFY(station->received().contains(QStringLiteral("sync_database")));
+    QCOMPARE(station->received().count(QStringLiteral("send_whole_database")), 1);
+    QStringList synced_tables, synced_notices;
+    for (const QList<QVariant> &signal : std::as_const(changes)) {
+        QCOMPARE(signal.at(0).toStringList().size(), signal.at(1).toStringList().size());
+        synced_tables << signal.at(0).toStringList();
+        synced_notices << signal.at(1).toStringList();
+    }
+    QVERIFY(synced_tables.contains(QStringLiteral("settings")));
+    QCOMPARE(synced_tables.count(QStringLiteral("accounts")), 1);
+    const bw_string renamed(synced_notices.at(synced_tables.indexOf(QStringLiteral("accounts"))));
+    QCOMPARE(renamed.get_string(QStringLiteral("bwid")), QStringLiteral("ac-1"));
+    QCOMPARE(renamed.get_string(QStringLiteral("data_changed.name")), QStringLiteral("Renamed"));
+    QVERIFY(connection->accounts->get_record(QStringLiteral("ac-1")).contains(QStringLiteral("Renamed")));
+    QVERIFY(!connection->users->get_record(QStringLiteral("u-new")).isEmpty());
+}
+
+void test_bw_connect_station::log_on_refusals_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("sessions");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("unknown") << "nobody" << "10" << "username_not_recognized_warning" << true;
+    QTest::newRow("user inactive") << "inactive" << "10" << "user_account_inactive" << true;
+    QTest::newRow("account inactive") << "closed" << "10" << "account_inactive_warning" << true;
+    QTest::newRow("too low") << "candidate" << "10" << "log_on_too_low_warning" << true;
+    QTest::newRow("too many") << "admin" << "0" << "log_on_too_many_users_warning" << false;
+}
+
+void test_bw_connect_station::log_on_refusals()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, sessions);
+    QFETCH(QString, key);
+    QFETCH(bool, asks);
+    start();
+    QVERIFY(station->option(QStringLiteral("max_sessions"), sessions));
+    connection = make(record(station->port(), username));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QSignalSpy details(connection, &bw_connect::need_log_on_details);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(key) + address);
+    QCOMPARE(connection->state, cs_disconnected);
+    QCOMPARE(details.size(), asks ? 1 : 0);
+    if (asks)
+        QCOMPARE(details.first().at(0).toInt(), 3);
+    QVERIFY(connection->keys_received);
+    QCOMPARE(connection->user_type, 0);
+}
+
+void test_bw_connect_station::editor_too_old_is_logged_off()
+{
+    start();
+    QVERIFY(station->option(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.701")));
+    connection = make(record(station->port()));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    QSignalSpy states(connection, &bw_connect::connection_changed);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("editor_too_old_warning")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QList<int> passed;
+    for (const QList<QVariant> &signal : std::as_const(states))
+        passed << signal.at(0).toInt();
+    QVERIFY(passed.contains(cs_disconnecting));
+    QCOMPARE(station->received(), QStringList({"database_log_on", "log_off"}));
+    QCOMPARE(available.size(), 0);
+}
+
+void test_bw_connect_station::upload_in_one_hundred_parts()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+
+    // A lost connection frees an upload that was never acknowledged.
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_c_edit_upload_part")));
+    connection->send(QStringLiteral("<cmd>editor_new_version</cmd>"), bw_connect::upload_time_out);
+    QTRY_VERIFY(station->received().contains(QStringLiteral("editor_c_edit_upload_part")));
+    QCOMPARE(connection->upload_part_counter, 0);
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QCOMPARE(connection->upload_part_counter, -1);
+    QVERIFY(log_on_and_download(connection));
+
+    QString message = QStringLiteral("<cmd>editor_new_version</cmd><package>");
+    while (message.size() < 12345 - 10)
+        message += QStringLiteral("abcdefghij");
+    message = message.left(12345 - 10) + QStringLiteral("</package>");
+    QCOMPARE(message.size(), 12345);
+    QSignalSpy uploads(connection, &bw_connect::upload_change);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    connection->send(message, bw_connect::upload_time_out);
+    connection->send(message, bw_connect::upload_time_out);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("Error. Upload called when an upload has yet to complete.")));
+    QTRY_COMPARE(available.size(), 1);
+    QCOMPARE(available.first(), QVariantList({QStringLiteral("upload_complete"), QString()}));
+    QCOMPARE(uploads.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(uploads.at(i).at(0).toInt(), i + 1);
+    QCOMPARE(connection->upload_part_counter, -1);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
+    QVERIFY(station->lines().contains(QStringLiteral("upload 12345 ") + digest));
+}
+
+void test_bw_connect_station::faults_of_the_station_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("logged");
+    // The end marker of each pack arrives split over two reads.
+    QTest::newRow("split marker") << "split" << 100 << QString();
+    QTest::newRow("wrong pack number") << "wrong_pack" << 2
+                                       << "The wrong number package was sent. Number received:1, Number wanted: 0";
+    QTest::newRow("late answers") << "late" << 3 << QString();
+}
+
+void test_bw_connect_station::faults_of_the_station()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(QString, logged);
+    start();
+    QVERIFY(station->misbehave(kind, QStringLiteral("send_pack"), count, 200));
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(!connection->users->get_record(QStringLiteral("u-000019")).isEmpty());
+    QCOMPARE(station->received().last(), QStringLiteral("send_status_info"));
+    if (!logged.isEmpty()) {
+        QVERIFY(home->read_editor_log().contains(logged));
+        QCOMPARE(connection->failed_pack_count, quint16(2));
+    }
+}
+
+void test_bw_connect_station::unreachable_port_and_dropped_sockets()
+{
+    // Nothing listens at the port: the log-on ends at once.
+    connection = make(record(closed_port()));
+    QSignalSpy refused(connection, &bw_connect::warning_message);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().at(0).toString(),
+             name + QStringLiteral(" - ") + label(QStringLiteral("address_found_service_not_found")) + address);
+    QCOMPARE(connection->state, cs_disconnected);
+    delete connection;
+
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+
+    // The station closes an idle socket: nothing changes, the next request reconnects.
+    QVERIFY(station->close_sockets());
+    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(connection->state, cs_connected);
+    const int before = station->received().size();
+    connection->activity_timer_slot();
+    QTRY_COMPARE(station->received().size(), before + 1);
+    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::ConnectedState);
+
+    // An answer that comes late, while the connection is being checked.
+    QVERIFY(station->misbehave(QStringLiteral("late"), QStringLiteral("stay_alive"), 1, 300));
+    connection->activity_timer_slot();
+    QMetaObject::invokeMethod(connection, "call_timer_slot");
+    QCOMPARE(connection->state, cs_checking);
+    QCOMPARE(connection->display.status_text, label(QStringLiteral("checking_connection_label")));
+    QTRY_COMPARE(connection->state, cs_connected);
+    QCOMPARE(connection->display.status_text, label(QStringLiteral("connected_label")));
+
+    // A request the station drops unanswered: checking, then lost after 300 ticks.
+    QVERIFY(station->misbehave(QStringLiteral("close"), QStringLiteral("stay_alive")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QMetaObject::invokeMethod(connection, "call_timer_slot");
+    QCOMPARE(connection->state, cs_checking);
+    connection->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
+        QMetaObject::invokeMethod(connection, "visible_timer_slot");
+    QCOMPARE(connection->state, cs_disconnected);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(),
+             name + QStringLiteral(" - ") + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ') + address);
+    QVERIFY(!connection->users);
+}
+
+void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->close_sockets());
+    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+
+    connection->change_state(cs_disconnected_for_quit);
+    QCOMPARE(connection->state, cs_disconnecting_for_quit);
+    // Well before the 30 s watchdog.
+    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected_for_quit, 5000);
+    QCOMPARE(station->received().last(), QStringLiteral("log_off"));
+    QCOMPARE(connection->display.status_text, label(QStringLiteral("disconnected_label")));
+}
+
+void test_bw_connect_station::content_download_stays_in_own_folder()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    const QString folder = connection->database_cache.database_folder;
+    const auto ask = [this](const QString &path, const QString &file) {
+        connection->send(QStringLiteral("<cmd>editor_content_download</cmd><version>2</version><client_db_path>")
+                             + path + QStringLiteral("</client_db_path><ctnt_file>") + file
+                             + QStringLiteral("</ctnt_file><cid>c-1</cid>"),
+                         80000);
+    };
+
+    ask(folder, QStringLiteral("c-1_version2"));
+    QTRY_COMPARE(available.size(), 1);
+    QCOMPARE(available.first().at(0).toString(), QStringLiteral("content_download"));
+    QVERIFY(read_enciphered(folder + QStringLiteral("bwcontent/c-1_version2.bwef")).contains(QStringLiteral("<version>2</version>")));
+
+    // A folder or a name that leads elsewhere is refused.
+    const QString elsewhere = home->path() + QStringLiteral("/elsewhere/");
+    ask(elsewhere, QStringLiteral("c-1_version3"));
+    ask(folder, QStringLiteral("../c-1_version4"));
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_content_download")), 3);
+    QTest::qWait(200);
+    QCOMPARE(available.size(), 1);
+    QVERIFY(!QDir(elsewhere).exists());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("c-1_version4.bwef")));
+    QCOMPARE(home->read_editor_log().count(QStringLiteral("A content download outside the connection's database folder was refused")), 2);
+}
+
+void test_bw_connect_station::station_warning_and_web_page()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QVERIFY(station->push(QStringLiteral("<cmd>db_warning</cmd><explanation>Users were imported</explanation>"
+                                         "<notify>users</notify>")));
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), label(QStringLiteral("warning_label"))
+                                                    + QStringLiteral(" Users were imported - ") + address);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first(), QVariantList({QStringList{"users"}, QStringList()}));
+    delete connection;
+
+    // A web page in place of the log-on reply is shown as words, never as markup.
+    QVERIFY(station->misbehave(QStringLiteral("html"), QStringLiteral("database_log_on")));
+    connection = make(record(station->port()));
+    QSignalSpy page(connection, &bw_connect::warning_message);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(page.size(), 1);
+    QCOMPARE(page.first().at(0).toString(),
+             name + QStringLiteral(" - The service is closed for upkeep & will return soon."));
+    QCOMPARE(connection->state, cs_disconnected);
+}
+
+QTEST_MAIN(test_bw_connect_station)
+#include "test_bw_connect_station.moc"

@@ -1,0 +1,274 @@
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QtTest>
+
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+namespace {
+const QString specification = QStringLiteral(
+    "<application_title>Brenwick Editor</application_title><ok_button>OK</ok_button><dock_title>as</dock_title>"
+    "<dock_disconnect_question>Log off?</dock_disconnect_question>"
+    "<me_spec>x</me_spec><content_spec>x</content_spec><user_spec>x</user_spec><user_groups_spec>x</user_groups_spec>"
+    "<accounts_spec>x</accounts_spec><analysis_spec>x</analysis_spec><database_spec>x</database_spec>"
+    "<logs_spec>x</logs_spec><help_spec>x</help_spec>"
+    "<page_me_name>Home</page_me_name><page_users_name>Users</page_users_name>");
+const QString labels = QStringLiteral("<connected_label>Connected</connected_label>");
+
+const QStringList all_pages{"page_me",       "page_content",  "page_users", "page_user_groups", "page_accounts",
+                            "page_analysis", "page_database", "page_logs",  "page_help"};
+
+// Reads how many slots a connection's signal reaches.
+class peek : public bw_connect
+{
+public:
+    static int receivers_of(bw_connect *connection, const char *signal)
+    {
+        return static_cast<peek *>(connection)->receivers(signal);
+    }
+};
+
+// A parent with the slots a dock connects to.
+class window_stub : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    QSize minimum;
+public slots:
+    void dock_closed(bw_dock *) {}
+    void reset_size_minimum(QSize size) { minimum = size; }
+};
+}
+
+class test_bw_dock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pages_offered_data();
+    void pages_offered();
+    void switching_connections_leaves_nothing_wired();
+    void save_goes_to_the_page_in_view();
+    void links_from_the_home_page();
+    void download_without_packs_yet();
+    void message_window_goes_with_its_dock();
+    void log_off_asks_first();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+    window_stub *window = nullptr;
+    bw_connect *station(const QString &name);
+};
+
+void test_bw_dock::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+    window = new window_stub;
+}
+
+void test_bw_dock::cleanup()
+{
+    delete window;
+    delete home;
+}
+
+bw_connect *test_bw_dock::station(const QString &name)
+{
+    return new bw_connect(window,
+                          QStringLiteral("<connection_id>%1</connection_id><connection_name>%1</connection_name>"
+                                         "<address>%1.example</address><username>ann</username>")
+                              .arg(name),
+                          0, home->data_folder(), labels);
+}
+
+void test_bw_dock::pages_offered_data()
+{
+    QTest::addColumn<int>("user_type");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("downloading");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QStringList>("offered");
+    const QString lm_keys = QStringLiteral("<editor_pages><learning_manager_access><content_page>%1</content_page>"
+                                           "<users_page>%1</users_page><user_groups_page>%1</user_groups_page>"
+                                           "<analysis_page>%1</analysis_page></learning_manager_access></editor_pages>");
+    QTest::newRow("guest") << 0 << 8 << false << QString() << QStringList{"page_me", "page_help"};
+    QTest::newRow("candidate") << 1 << 8 << false << QString() << QStringList{"page_me", "page_help"};
+    QTest::newRow("tutor, content only")
+        << 2 << 8 << false
+        << QStringLiteral("<editor_pages><tutor_access><content_page>1</content_page></tutor_access></editor_pages>")
+        << QStringList{"page_me", "page_content", "page_help"};
+    QTest::newRow("learning manager, all keys 0") << 3 << 8 << false << lm_keys.arg(0)
+                                                  << QStringList{"page_me", "page_help"};
+    QTest::newRow("learning manager, all keys 1")
+        << 3 << 8 << false << lm_keys.arg(1)
+        << QStringList{"page_me", "page_content", "page_users", "page_user_groups", "page_analysis", "page_help"};
+    QTest::newRow("database manager, accounts and database")
+        << 4 << 8 << false
+        << QStringLiteral("<editor_pages><database_manager_access><accounts_page>1</accounts_page>"
+                          "<database_page>1</database_page></database_manager_access></editor_pages>")
+        << QStringList{"page_me", "page_accounts", "page_database", "page_help"};
+    QTest::newRow("super user, whatever the keys") << 5 << 8 << false << lm_keys.arg(0) << all_pages;
+    QTest::newRow("super user while checking") << 5 << 9 << false << QString() << all_pages;
+    QTest::newRow("super user downloading") << 5 << 8 << true << QString() << QStringList{"page_me", "page_help"};
+    QTest::newRow("logging on") << 5 << 7 << false << QString() << QStringList{"page_me", "page_help"};
+    QTest::newRow("disconnected") << 5 << 6 << false << QString() << QStringList{"page_me", "page_help"};
+}
+
+void test_bw_dock::pages_offered()
+{
+    QFETCH(int, user_type);
+    QFETCH(int, state);
+    QFETCH(bool, downloading);
+    QFETCH(QString, settings);
+    QFETCH(QStringList, offered);
+    bw_connect *connection = station(QStringLiteral("a"));
+    connection->user_type = user_type;
+    connection->state = static_cast<e_cs__status>(state);
+    connection->sync_running = downloading;
+    connection->pack_count = 4;
+    connection->database_cache.database_settings.text = settings;
+    bw_dock dock(QStringLiteral("view"), window, specification, {connection}, QString(), QString());
+    QCOMPARE(dock.current_connection_index, 0);
+    QCOMPARE(dock.offered_pages(), offered);
+    QCOMPARE(dock.home_page->page_list, offered);
+    QCOMPARE(dock.windowTitle(), QStringLiteral("a - as ann"));
+    // The content page's settings carry the local database folder.
+    if (offered.contains(QStringLiteral("page_content")))
+        QCOMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("db_path")),
+                 connection->database_cache.database_folder);
+}
+
+void test_bw_dock::switching_connections_leaves_nothing_wired()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    bw_connect *b = station(QStringLiteral("b"));
+    bw_connect personal(window, QStringLiteral("<connection_id>local_id</connection_id><connection_name>Mine</connection_name>"),
+                        2, home->data_folder(), labels);
+    bw_dock dock(QStringLiteral("view"), window, specification, {a, b, &personal}, QStringLiteral("a"), QString());
+    const char *signals_[] = {SIGNAL(connection_update()), SIGNAL(time_out_pulse(int)), SIGNAL(text_pulse(QString)),
+                              SIGNAL(data_change_signal(QStringList,QStringList)),
+                              SIGNAL(data_available_signal(QString,QString)), SIGNAL(upload_change(int))};
+    // Home, three log views, users, user groups, accounts, content and reports get the replies.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
+    dock.connection_list->setCurrentIndex(1);
+    QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
+    for (const char *signal : signals_) {
+        QVERIFY2(peek::receivers_of(a, signal) == 0, signal);
+        QVERIFY2(peek::receivers_of(b, signal) > 0, signal);
+    }
+    // A's progress no longer moves the bar.
+    emit a->time_out_pulse(150);
+    QCOMPARE(dock.connection_progress_bar->value(), 0);
+
+    dock.connection_list->setCurrentIndex(2);
+    QCOMPARE(dock.windowTitle(), QStringLiteral("Mine"));
+    QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_content", "page_help"}));
+    QVERIFY(dock.home_page->page_list.contains(QStringLiteral("help_links")));
+    QVERIFY(dock.content_page->edit_sync);
+    QVERIFY(!dock.content_page->live_controls);
+    QCOMPARE(peek::receivers_of(b, SIGNAL(data_available_signal(QString,QString))), 0);
+}
+
+void test_bw_dock::save_goes_to_the_page_in_view()
+{
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port>").arg(bw_test::free_port()).toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw4editor editor(nullptr, Qt::Window, home->data_folder(), QRect(0, 0, 1600, 1000));
+    editor.quit_application = [] {};
+    editor.show();
+    bw_dock *dock = editor.docks.first();
+    QVERIFY(dock->content_page);
+    QLineEdit *field = new QLineEdit(dock->content_page);
+    field->show();
+    dock->page_stack->setCurrentWidget(dock->content_page);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(editor.page_in_focus(), dock->content_page.data());
+
+    // Deeper than the focus reaches: no page.
+    QWidget *parent = dock->content_page;
+    for (int i = 0; i < 14; ++i)
+        parent = new QWidget(parent);
+    QLineEdit *deep = new QLineEdit(parent);
+    deep->show();
+    deep->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), deep);
+    QCOMPARE(editor.page_in_focus(), nullptr);
+
+    // The dock asks the page in view, found by what it is, not by its place.
+    QVERIFY(!dock->check_for_save(true));
+}
+
+void test_bw_dock::links_from_the_home_page()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->user_type = 5;
+    a->state = cs_connected;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    const auto current = [&] { return dock.page_stack->currentWidget()->objectName(); };
+    dock.user_link(QStringLiteral("user:u-1"));
+    QCOMPARE(current(), QStringLiteral("page_users"));
+    dock.user_link(QStringLiteral("org:ac-1"));
+    QCOMPARE(current(), QStringLiteral("page_accounts"));
+    dock.user_link(QStringLiteral("xuser:u-1"));
+    QCOMPARE(current(), QStringLiteral("page_accounts"));
+    dock.show_help(QStringLiteral("context"));
+    QCOMPARE(current(), QStringLiteral("page_help"));
+    dock.show_summary();
+    QCOMPARE(current(), QStringLiteral("page_me"));
+}
+
+void test_bw_dock::download_without_packs_yet()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->sync_running = true;
+    a->pack_count = 0;
+    a->next_pack_number = 0;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    QCOMPARE(dock.connection_progress_bar->value(), 0);
+    a->pack_count = 3;
+    a->next_pack_number = 2;
+    dock.make_connection(0);
+    QCOMPARE(dock.connection_progress_bar->value(), 200);
+}
+
+void test_bw_dock::message_window_goes_with_its_dock()
+{
+    QPointer<bw_message> message;
+    {
+        bw_dock dock(QStringLiteral("view"), window, specification, {}, QString(), QString());
+        message = dock.message_window;
+        QVERIFY(message && !message->parent());
+        QCOMPARE(dock.current_connection_index, -1);
+    }
+    QVERIFY(!message);
+}
+
+void test_bw_dock::log_off_asks_first()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 2;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    {
+        bw_test::question_answerer answers(QMessageBox::No);
+        dock.connection_button_press(false);
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().text, QStringLiteral("a - Log off?"));
+        QCOMPARE(a->state, cs_connected);
+    }
+    a->state = cs_checking;
+    dock.connection_button_press(false);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("Warning: Unhandled switch in connection_button_press: 9")));
+}
+
+QTEST_MAIN(test_bw_dock)
+#include "test_bw_dock.moc"

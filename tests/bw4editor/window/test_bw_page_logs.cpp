@@ -1,0 +1,343 @@
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/window/bw_page_logs.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+
+namespace {
+QString logs_spec()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    file.open(QIODevice::ReadOnly);
+    return bw_string(bw_test::decipher(file.readAll())).get_string(QStringLiteral("logs_spec"));
+}
+
+QString day(int days_from_today)
+{
+    return QDate::currentDate().addDays(days_from_today).toString(QStringLiteral("yyyyMMdd"));
+}
+
+// One entry as the station writes it: a line feed before every marker.
+QString entry(const QString &moment, const QString &severity, const QString &text)
+{
+    return QStringLiteral("\nbwlogbrk") + moment + QStringLiteral("bwlogsep") + severity
+           + QStringLiteral("bwlogsep") + text;
+}
+
+QString file_record(const QString &name, const QString &text)
+{
+    return QStringLiteral("<fname>") + name + QStringLiteral("</fname><fdata>") + text
+           + QStringLiteral("</fdata>");
+}
+
+QString reply(const QString &view, const QStringList &records)
+{
+    return QStringLiteral("<cmd>ed_log_request</cmd><log_tag>") + view
+           + QStringLiteral("</log_tag><log_file_data>") + records.join(QStringLiteral("bw_lgfile_65_bw"))
+           + QStringLiteral("</log_file_data>");
+}
+
+void choose(bw_log_view &view, const QString &tag, int first_day, int last_day)
+{
+    view.log_type_row.combo_box->setCurrentIndex(view.log_type_row.combo_box->findData(tag));
+    view.start_date_row.date_edit->setDate(QDate::currentDate().addDays(first_day));
+    view.end_date_row.date_edit->setDate(QDate::currentDate().addDays(last_day));
+}
+
+QStringList column(const bw_log_view &view, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < view.table->rowCount(); ++row)
+        texts << (view.table->item(row, column) ? view.table->item(row, column)->text() : QString());
+    return texts;
+}
+}
+
+// A logs page on a program folder of its own, its views wired to a database
+// folder that has no "logs/" yet.
+class logs_fixture
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    QTemporaryDir database;
+    bw_page_logs page;
+
+    logs_fixture() : page(nullptr, logs_spec())
+    {
+        home.create_editor_log();
+        for (const QPointer<bw_log_view> &view : std::as_const(page.views))
+            view->folder = database.path() + QLatin1Char('/');
+    }
+
+    QString day_file(const QString &name) const
+    {
+        return database.path() + QStringLiteral("/logs/") + name + QStringLiteral(".bwlog");
+    }
+
+    QStringList stored() const
+    {
+        return QDir(database.path() + QStringLiteral("/logs")).entryList(QDir::Files, QDir::Name);
+    }
+
+    QString read_stored(const QString &name) const
+    {
+        QFile file(day_file(name));
+        file.open(QIODevice::ReadOnly);
+        return bw_test::decipher(file.readAll());
+    }
+};
+
+class test_bw_page_logs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void page_holds_three_views();
+    void log_type_is_set_when_wired();
+    void request_reply_and_kept_days();
+    void reply_names_that_were_not_asked_for();
+    void table_severities_filter_and_copy();
+    void station_answers_the_request();
+};
+
+void test_bw_page_logs::page_holds_three_views()
+{
+    logs_fixture fixture;
+    QCOMPARE(fixture.page.views.size(), 3);
+    QCOMPARE(fixture.page.tabs->count(), 3);
+    for (int number = 0; number < 3; ++number) {
+        QCOMPARE(fixture.page.tabs->tabText(number), QStringLiteral("Log"));
+        QCOMPARE(fixture.page.views.at(number)->view_number, QString::number(number));
+        QCOMPARE(fixture.page.views.at(number)->objectName(), QStringLiteral("edit_class"));
+    }
+    QCOMPARE(fixture.page.views.first()->severity_words,
+             QStringList({QStringLiteral("Information"), QStringLiteral("Warning"),
+                          QStringLiteral("Critical"), QStringLiteral("Fatal")}));
+}
+
+void test_bw_page_logs::log_type_is_set_when_wired()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.first();
+    // The option shown at construction sets the tag: no find without a log.
+    QCOMPARE(view.tag, QStringLiteral("none"));
+    QVERIFY(!view.find_row.push_button->isEnabled());
+    QVERIFY(!view.start_date_row.date_edit->isEnabled());
+    QVERIFY(!view.end_date_row.date_edit->isEnabled());
+
+    view.log_type_row.combo_box->setCurrentIndex(view.log_type_row.combo_box->findData(QStringLiteral("sync")));
+    QCOMPARE(view.tag, QStringLiteral("sync"));
+    QVERIFY(view.find_row.push_button->isEnabled());
+    QVERIFY(view.start_date_row.date_edit->isEnabled());
+    QVERIFY(view.end_date_row.date_edit->isEnabled());
+
+    view.clear();
+    QCOMPARE(view.tag, QStringLiteral("none"));
+    QVERIFY(!view.find_row.push_button->isEnabled());
+}
+
+void test_bw_page_logs::request_reply_and_kept_days()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.at(1);
+    QSignalSpy requests(&fixture.page, &bw_page_logs::call_to_connection_signal);
+    const QString d2 = QStringLiteral("controller_") + day(-2);
+    const QString d1 = QStringLiteral("controller_") + day(-1);
+    const QString d0 = QStringLiteral("controller_") + day(0);
+
+    choose(view, QStringLiteral("controller"), -2, 0);
+    view.find_slot();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(0).toString(),
+             QStringLiteral("<cmd>editor_log_request</cmd><log_tag>1</log_tag><bwlogs>") + d2
+                 + QStringLiteral("bwlg55") + d1 + QStringLiteral("bwlg55") + d0 + QStringLiteral("</bwlogs>"));
+    QCOMPARE(requests.at(0).at(1).toInt(), 20000);
+    QCOMPARE(view.table->rowCount(), 1);
+    QVERIFY(view.table->item(0, bw_log_view::column_text)->text().startsWith(QStringLiteral("Asking the station")));
+
+    const QString text_2 = entry(day(-2) + QStringLiteral("101500"), QStringLiteral("0"), QStringLiteral("two days ago"));
+    const QString text_1 = entry(day(-1) + QStringLiteral("090000"), QStringLiteral("1"), QStringLiteral("yesterday"));
+    const QString text_0 = entry(day(0) + QStringLiteral("000100"), QStringLiteral("2"), QStringLiteral("today"));
+    const QString answer = reply(QStringLiteral("1"), {file_record(d0, text_0), file_record(d1, text_1),
+                                                       file_record(d2, text_2)});
+
+    // Another view's answer, or another kind of data, changes nothing here.
+    view.data_available_slot(QStringLiteral("log_files"), reply(QStringLiteral("0"), {file_record(d1, text_1)}));
+    view.data_available_slot(QStringLiteral("report_file"), answer);
+    QCOMPARE(view.table->rowCount(), 1);
+    QVERIFY(fixture.stored().isEmpty());
+
+    view.data_available_slot(QStringLiteral("log_files"), answer);
+    // Past days are kept enciphered; today's is still growing and is not.
+    QCOMPARE(fixture.stored(), QStringList({d2 + QStringLiteral(".bwlog"), d1 + QStringLiteral(".bwlog")}));
+    QCOMPARE(fixture.read_stored(d1), text_1);
+    QFile raw(fixture.day_file(d1));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains("yesterday"));
+    QCOMPARE(column(view, bw_log_view::column_text),
+             QStringList({QStringLiteral("two days ago"), QStringLiteral("yesterday"), QStringLiteral("today")}));
+
+    // The kept days are read back; only today is asked again.
+    view.find_slot();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).at(0).toString(),
+             QStringLiteral("<cmd>editor_log_request</cmd><log_tag>1</log_tag><bwlogs>") + d0 + QStringLiteral("</bwlogs>"));
+
+    // A range of kept days shows at once and asks nothing.
+    choose(view, QStringLiteral("controller"), -2, -1);
+    view.find_slot();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(column(view, bw_log_view::column_text),
+             QStringList({QStringLiteral("two days ago"), QStringLiteral("yesterday")}));
+
+    // A start after the end is an empty range.
+    choose(view, QStringLiteral("controller"), 0, -1);
+    view.find_slot();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(view.table->rowCount(), 0);
+}
+
+void test_bw_page_logs::reply_names_that_were_not_asked_for()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.first();
+    const QString asked = QStringLiteral("user_") + day(-3);
+    choose(view, QStringLiteral("user"), -3, -3);
+    view.find_slot();
+
+    const QString text = entry(day(-3) + QStringLiteral("120000"), QStringLiteral("0"), QStringLiteral("kept"));
+    const QString planted = entry(day(-3) + QStringLiteral("120000"), QStringLiteral("3"), QStringLiteral("planted"));
+    view.data_available_slot(QStringLiteral("log_files"),
+                             reply(QStringLiteral("0"),
+                                   {file_record(asked, text),
+                                    file_record(QStringLiteral("user_") + day(-4), planted),
+                                    file_record(QStringLiteral("../../user_") + day(-3), planted),
+                                    file_record(QStringLiteral("settings"), planted)}));
+    QCOMPARE(fixture.stored(), QStringList({asked + QStringLiteral(".bwlog")}));
+    QCOMPARE(fixture.read_stored(asked), text);
+    QVERIFY(!QFile::exists(fixture.database.path() + QStringLiteral("/user_") + day(-3) + QStringLiteral(".bwlog")));
+    QCOMPARE(column(view, bw_log_view::column_text), QStringList({QStringLiteral("kept")}));
+    QVERIFY(fixture.home.read_editor_log().contains(QStringLiteral("not asked for: settings")));
+
+    // Once answered, the same name is not taken again unasked.
+    view.data_available_slot(QStringLiteral("log_files"), reply(QStringLiteral("0"), {file_record(asked, planted)}));
+    QCOMPARE(fixture.read_stored(asked), text);
+}
+
+void test_bw_page_logs::table_severities_filter_and_copy()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.first();
+    const QString name = QStringLiteral("email_") + day(-1);
+    choose(view, QStringLiteral("email"), -1, -1);
+    view.find_slot();
+    const QString d = day(-1);
+    // No line feeds before the markers here, so that the copied lines are exact.
+    const QString text = QStringLiteral("bwlogbrk") + d + QStringLiteral("083000bwlogsep0bwlogsepmail sent")
+                         + QStringLiteral("bwlogbrk") + d + QStringLiteral("084500bwlogsep1bwlogsepdisk nearly full")
+                         + QStringLiteral("bwlogbrk") + d + QStringLiteral("090000bwlogsep2bwlogsepdisk full")
+                         + QStringLiteral("bwlogbrk") + d + QStringLiteral("091500bwlogsep3bwlogsepstopped")
+                         + QStringLiteral("bwlogbrk") + d + QStringLiteral("093000bwlogsep7bwlogsepunknown level")
+                         + QStringLiteral("bwlogbrk") + d + QStringLiteral("094500bwlogsepxbwlogsepnot a number")
+                         + QStringLiteral("bwlogbrkbroken entrybwlogsep1");
+    view.data_available_slot(QStringLiteral("log_files"), reply(QStringLiteral("0"), {file_record(name, text)}));
+
+    QCOMPARE(view.table->rowCount(), 6);
+    QCOMPARE(column(view, bw_log_view::column_severity),
+             QStringList({QStringLiteral("Information"), QStringLiteral("Warning"), QStringLiteral("Critical"),
+                          QStringLiteral("Fatal"), QStringLiteral("7"), QStringLiteral("Information")}));
+    const QList<QBrush> backgrounds = {QBrush(), QBrush(Qt::yellow), QBrush(QColor(QStringLiteral("#ff9600"))),
+                                       QBrush(QColor(QStringLiteral("#ff8888"))), QBrush(), QBrush()};
+    for (int row = 0; row < backgrounds.size(); ++row)
+        QCOMPARE(view.table->item(row, bw_log_view::column_severity)->background(), backgrounds.at(row));
+    const QString shown_day = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    QTableWidgetItem *first = view.table->item(0, bw_log_view::column_date);
+    QCOMPARE(first->text(), shown_day + QStringLiteral(" 08:30"));
+    QCOMPARE(first->toolTip(), QStringLiteral("08:30 am, ")
+                                   + QDate::currentDate().addDays(-1).toString(QStringLiteral("dddd, d MMMM, yyyy")));
+
+    // The filter looks at the details only, capitals counting; blanks alone are no filter.
+    view.filter_changed(QStringLiteral("  disk  "));
+    QList<bool> hidden;
+    for (int row = 0; row < 6; ++row)
+        hidden << view.table->isRowHidden(row);
+    QCOMPARE(hidden, QList<bool>({true, false, false, true, true, true}));
+    view.filter_changed(QStringLiteral("Disk"));
+    QVERIFY(view.table->isRowHidden(1));
+    view.filter_changed(QStringLiteral("   "));
+    for (int row = 0; row < 6; ++row)
+        QVERIFY(!view.table->isRowHidden(row));
+
+    view.table->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 4), true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    view.edit_call(QStringLiteral("x"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    view.edit_call(QStringLiteral("c"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             shown_day + QStringLiteral(" 08:45\tWarning\tdisk nearly full\n") + shown_day
+                 + QStringLiteral(" 09:00\tCritical\tdisk full\n") + shown_day + QStringLiteral(" 09:15\tFatal\tstopped"));
+
+    // Clearing empties the filter, so the next display hides nothing.
+    view.filter_row.line_edit->setText(QStringLiteral("disk"));
+    view.filter_changed(QStringLiteral("disk"));
+    view.clear();
+    QVERIFY(view.filter_row.line_edit->text().isEmpty());
+    choose(view, QStringLiteral("email"), -1, -1);
+    view.find_slot();
+    QCOMPARE(view.table->rowCount(), 6);
+    for (int row = 0; row < 6; ++row)
+        QVERIFY(!view.table->isRowHidden(row));
+
+    // Whole entries size the rows to their text; one-line rows are 30 pixels.
+    view.view_change(false);
+    QCOMPARE(view.table->rowHeight(0), 30);
+}
+
+// The whole road: the view asks through a logged-on connection, the stand-in
+// station answers, the past day is kept and today's is not.
+void test_bw_page_logs::station_answers_the_request()
+{
+    bw_test::fresh_home home;
+    bw_test::station station;
+    QVERIFY(station.started());
+    QFile specification(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification.open(QIODevice::ReadOnly));
+    const bw_string texts(bw_test::decipher(specification.readAll()));
+    bw_connect connection(nullptr,
+                          QStringLiteral("<connection_id>c1</connection_id><connection_name>s</connection_name>"
+                                         "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                         "<password>secret</password>")
+                              .arg(station.port()),
+                          0, home.data_folder(), texts.get_string(QStringLiteral("connection_strings")));
+    connection.change_state(cs_connected);
+    QTRY_VERIFY_WITH_TIMEOUT(connection.state == cs_connected && !connection.sync_running && connection.users, 10000);
+
+    bw_page_logs page(nullptr, texts.get_string(QStringLiteral("logs_spec")));
+    bw_log_view &view = *page.views.first();
+    view.folder = connection.database_cache.database_folder;
+    connect(&page, &bw_page_logs::call_to_connection_signal, &connection, &bw_connect::send);
+    connect(&connection, &bw_connect::data_available_signal, &view, &bw_log_view::data_available_slot);
+    choose(view, QStringLiteral("controller"), -1, 0);
+    QMetaObject::invokeMethod(&view, "find_slot");
+    QTRY_COMPARE_WITH_TIMEOUT(view.table->rowCount(), 6, 5000);
+    const QString kept = connection.database_cache.database_folder + QStringLiteral("logs/controller_") + day(-1)
+                         + QStringLiteral(".bwlog");
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(bw_test::decipher(file.readAll()).contains(QStringLiteral("Disk space is running low")));
+    QVERIFY(!QFile::exists(connection.database_cache.database_folder + QStringLiteral("logs/controller_") + day(0)
+                           + QStringLiteral(".bwlog")));
+    QVERIFY(station.received().contains(QStringLiteral("editor_log_request")));
+}
+
+QTEST_MAIN(test_bw_page_logs)
+#include "test_bw_page_logs.moc"

@@ -1,0 +1,157 @@
+#ifndef BW_STATION_H
+#define BW_STATION_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "core/crypto/bw_encrypt.h"
+#include "core/text/bw_string.h"
+
+// One sync log of a table: a change entry as the editor reads it.
+struct s_station_log
+{
+    qint64 number = 0;
+    QString entry;
+};
+
+// One table of the fixture database, in row order, with its sync logs.
+struct s_station_table
+{
+    QString name;
+    qint64 rows_per_block = 100;
+    QStringList order;               // bwids in row order
+    QHash<QString, QString> records;
+    QList<s_station_log> logs;       // numbered from 0
+};
+
+// A log-on accepted: its keys, its user and what it has in hand.
+struct s_station_session
+{
+    QString id;
+    QList<unsigned char> key_1;
+    QList<unsigned char> key_2;
+    QString user_bwid;
+    QStringList upload_parts;        // 100 parts once an upload starts
+    QList<QByteArray> packs;         // the "bw_data" of the download in progress
+};
+
+// A fault asked for by the test: applied to the next requests it matches.
+struct s_misbehaviour
+{
+    QString kind;  // close, silent, late, split, html, wrong_pack
+    QString on;    // the command it waits for; empty for any
+    int count = 1;
+    int ms = 500;
+};
+
+// The request being answered and the replies it gets.
+struct s_station_request
+{
+    QPointer<QTcpSocket> socket;
+    QString command;
+    bw_string message;
+    QString session_id;              // whose keys encipher the replies; empty: the default keys
+    bool plain = false;              // the editor sent it unenciphered, so it is answered so
+    s_misbehaviour misbehaviour;     // kind empty when none
+    QStringList replies;             // reply records, "cmd" first
+    bool end_session = false;        // the session ends once the replies are out
+};
+
+// The stand-in station: a small station of our own for the tests, on
+// 127.0.0.1. It speaks the editor's station protocol over HTTP POST, keeps a
+// fixture database, and takes commands from the test on its standard input,
+// one base64 line of tagged text each, answering "ok" on its standard output.
+class bw_station : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const db_name;  // the station database's name in sync logs
+
+    bw_station(QObject *parent, int extra_users, int chunks_per_pack);
+    bool listen(quint16 port);
+    quint16 port() const;
+
+private slots:
+    void new_connection();
+    void socket_read();
+    void control_read();
+
+private:
+    typedef void (bw_station::*handler)(s_station_request &);
+
+    QTcpServer server;
+    QSocketNotifier *control;
+    QByteArray control_buffer;
+    QHash<QTcpSocket *, QByteArray> buffers;
+    QPointer<QTcpSocket> last_socket;
+    QString last_session_id;
+    bool last_plain = false;
+    bw_encrypt cipher;
+    QHash<QString, handler> commands;          // the editor's commands
+    QHash<QString, handler> control_commands;  // the test's commands
+    QHash<QString, s_station_session> sessions;
+    QHash<QString, QString> passwords;         // username to password
+    QList<s_station_table> tables;
+    bw_string settings;
+    QHash<QString, QString> options;
+    QList<s_misbehaviour> misbehaviours;
+    int chunks_per_pack;
+    QList<QByteArray> whole_database;          // cached packs, sync_edit_data 2
+    QList<QByteArray> whole_database_no_edits; // cached packs, sync_edit_data 0
+
+    // Transport
+    void handle_request(QTcpSocket *socket, const QByteArray &request);
+    void answer(s_station_request &request);
+    QByteArray frame_reply(const s_station_request &request, const QString &record);
+    void write_split(QPointer<QTcpSocket> socket, QByteArray bytes);
+    bool take_misbehaviour(const QString &command, s_misbehaviour &found);
+    static void print(const QString &line);
+
+    // The editor's commands
+    void log_on(s_station_request &request);
+    void log_off(s_station_request &request);
+    void stay_alive(s_station_request &request);
+    void send_whole_database(s_station_request &request);
+    void sync_database(s_station_request &request);
+    void send_pack(s_station_request &request);
+    void send_status_info(s_station_request &request);
+    void upload_part(s_station_request &request);
+    void content_download(s_station_request &request);
+    void log_request(s_station_request &request);
+
+    // The test's commands
+    void set_option(s_station_request &request);
+    void misbehave(s_station_request &request);
+    void close_sockets(s_station_request &request);
+    void push(s_station_request &request);
+    void create_record(s_station_request &request);
+    void amend_record(s_station_request &request);
+    void delete_record(s_station_request &request);
+    void quit(s_station_request &request);
+
+    // The fixture database and its packages
+    void make_fixture(int extra_users);
+    s_station_table *table(const QString &name);
+    void add_log(s_station_table &table, const QString &bwid, const QString &tags, const QString &data);
+    QStringList table_chunks(const s_station_table &table) const;
+    QString sync_position_chunk(const s_station_table &table) const;
+    QString sync_chunk(const s_station_table &table, qint64 after) const;
+    QString settings_chunk() const;
+    QList<QByteArray> whole_database_packs(bool with_edits);
+    QStringList sync_chunks(const bw_string &sync_data, bool with_edits, bool whole_when_unknown) const;
+    s_station_session *session_of(s_station_request &request);
+    QList<QByteArray> packs_of(const QStringList &chunks) const;
+    static QByteArray package(const QString &text);
+    static QList<unsigned char> new_key();
+};
+
+#endif

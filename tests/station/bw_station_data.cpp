@@ -1,0 +1,272 @@
+// The stand-in station's fixture database, its sync logs, the packages it
+// sends, and the test's commands that change it.
+#include "bw_station.h"
+
+namespace {
+const QString separator = QStringLiteral("bwv66qk\n\n");
+const QString marker = QStringLiteral("bw8e334bjn");
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+QString padding(int length)
+{
+    QString text;
+    while (text.length() < length)
+        text += QStringLiteral("Notes kept by the station about this user. ");
+    return text.left(length);
+}
+}
+
+void bw_station::make_fixture(int extra_users)
+{
+    const struct
+    {
+        const char *name;
+        qint64 rows_per_block;
+    } kinds[] = {{"accounts", 1000}, {"content_records", 100}, {"content_edit", 100}, {"usergroups", 100}, {"users", 100}};
+    for (const auto &kind : kinds) {
+        s_station_table fresh;
+        fresh.name = QLatin1String(kind.name);
+        fresh.rows_per_block = kind.rows_per_block;
+        tables.append(fresh);
+    }
+    const auto add = [this](const QString &name, const QString &record) {
+        s_station_table *target = table(name);
+        const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
+        target->order.append(bwid);
+        target->records.insert(bwid, record);
+    };
+
+    settings.text = element(QStringLiteral("db_name"), QLatin1String(db_name))
+                    + element(QStringLiteral("service_name"), QStringLiteral("Stand-in station"))
+                    + element(QStringLiteral("editor_do_not_save_password"), QStringLiteral("0"))
+                    + element(QStringLiteral("editor_pages"),
+                              QStringLiteral("<home>1</home><content>1</content><users>1</users>"
+                                             "<user_groups>1</user_groups><accounts>1</accounts>"))
+                    + element(QStringLiteral("date_format"), QStringLiteral("dd/MM/yyyy"))
+                    + element(QStringLiteral("organisation"), QStringLiteral("The stand-in school of the tests"));
+
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"));
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"));
+    add(QStringLiteral("usergroups"), QStringLiteral("<bwid>ug-1</bwid><name>Group one</name><account_id>ac-1</account_id>"));
+    add(QStringLiteral("usergroups"), QStringLiteral("<bwid>ug-2</bwid><name>Group two</name><account_id>ac-1</account_id>"));
+    add(QStringLiteral("content_records"),
+        QStringLiteral("<bwid>c-1</bwid><name>First exam</name><status>1</status><screen_list>screen-1,screen-2</screen_list>"));
+    add(QStringLiteral("content_records"), QStringLiteral("<bwid>c-2</bwid><name>A survey</name><status>1</status>"));
+    add(QStringLiteral("content_edit"), QStringLiteral("<bwid>screen-1</bwid><content_id>c-1</content_id><title>Welcome</title>"));
+    add(QStringLiteral("content_edit"), QStringLiteral("<bwid>screen-2</bwid><content_id>c-1</content_id><title>Question</title>"));
+
+    const struct
+    {
+        const char *bwid, *username, *account;
+        int type, status;
+    } users[] = {
+        {"u-admin", "admin", "ac-1", 5, 1},       {"u-manager", "manager", "ac-1", 4, 1},
+        {"u-inactive", "inactive", "ac-1", 4, 0}, {"u-closed", "closed", "ac-2", 4, 1},
+        {"u-candidate", "candidate", "ac-1", 1, 1},
+    };
+    for (const auto &user : users) {
+        add(QStringLiteral("users"),
+            element(QStringLiteral("bwid"), QLatin1String(user.bwid))
+                + element(QStringLiteral("username"), QLatin1String(user.username))
+                + element(QStringLiteral("user_type"), QString::number(user.type))
+                + element(QStringLiteral("status"), QString::number(user.status))
+                + element(QStringLiteral("account_id"), QLatin1String(user.account))
+                + element(QStringLiteral("first_name"), QLatin1String(user.username))
+                + element(QStringLiteral("last_name"), QStringLiteral("Fixture")));
+        passwords.insert(QLatin1String(user.username), QStringLiteral("secret"));
+    }
+    // Generated users, about 400 characters each, as a real station's are.
+    for (int i = 0; i < extra_users; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        add(QStringLiteral("users"),
+            element(QStringLiteral("bwid"), QStringLiteral("u-") + number)
+                + element(QStringLiteral("username"), QStringLiteral("user") + number)
+                + element(QStringLiteral("user_type"), QStringLiteral("1"))
+                + element(QStringLiteral("status"), QStringLiteral("1"))
+                + element(QStringLiteral("account_id"), QStringLiteral("ac-1"))
+                + element(QStringLiteral("user_groups"), QStringLiteral("<g>ug-1</g>"))
+                + element(QStringLiteral("first_name"), QStringLiteral("First") + number)
+                + element(QStringLiteral("last_name"), QStringLiteral("Last") + number)
+                + element(QStringLiteral("user_email_address"), QStringLiteral("user") + number
+                                                                    + QStringLiteral("@example.org"))
+                + element(QStringLiteral("notes"), padding(180)));
+    }
+}
+
+s_station_table *bw_station::table(const QString &name)
+{
+    for (s_station_table &candidate : tables)
+        if (candidate.name == name)
+            return &candidate;
+    return nullptr;
+}
+
+void bw_station::add_log(s_station_table &target, const QString &bwid, const QString &tags, const QString &data)
+{
+    s_station_log log;
+    log.number = target.logs.size();
+    log.entry = element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("log_num"), QString::number(log.number))
+                + element(QStringLiteral("tags_changed"), tags) + element(QStringLiteral("data_changed"), data);
+    target.logs.append(log);
+    whole_database.clear();
+    whole_database_no_edits.clear();
+}
+
+// One chunk per block file. The lines take the three forms in turn: plain
+// tagged text, base64, and enciphered behind the marker.
+QStringList bw_station::table_chunks(const s_station_table &source) const
+{
+    QStringList chunks;
+    bw_encrypt line_cipher;
+    line_cipher.initialize();
+    for (qint64 first = 0; first < source.order.size(); first += source.rows_per_block) {
+        QStringList lines;
+        for (qint64 row = first; row < qMin<qint64>(first + source.rows_per_block, source.order.size()); ++row) {
+            const QString record = source.records.value(source.order.at(row));
+            if (record.isEmpty())
+                lines << QString();
+            else if (row % 3 == 0)
+                lines << record;
+            else if (row % 3 == 1)
+                lines << QString::fromLatin1(record.toUtf8().toBase64());
+            else
+                lines << marker + QString::fromLatin1(line_cipher.encrypt_string(record));
+        }
+        chunks << QStringLiteral("<bw_chunk><transfer>table</transfer>")
+                      + element(QStringLiteral("table_type"), source.name)
+                      + element(QStringLiteral("t_num"), QString::number(first / source.rows_per_block))
+                      + element(QStringLiteral("table_data"), lines.join(separator)) + QStringLiteral("</bw_chunk>");
+    }
+    return chunks;
+}
+
+QString bw_station::sync_position_chunk(const s_station_table &source) const
+{
+    return QStringLiteral("<bw_chunk><transfer>table</transfer>") + element(QStringLiteral("table_type"), source.name)
+           + element(QStringLiteral("t_num"), QStringLiteral("-20"))
+           + element(QStringLiteral("sync_position"),
+                     QStringLiteral("<sync_log>") + element(QStringLiteral("db_name"), QLatin1String(db_name))
+                         + element(QStringLiteral("table_name"), source.name)
+                         + element(QStringLiteral("max"), QString::number(source.logs.size() - 1))
+                         + element(QStringLiteral("min"), QStringLiteral("0")) + QStringLiteral("</sync_log>"))
+           + QStringLiteral("</bw_chunk>");
+}
+
+// The logs after the editor's last one, led by the table's lowest log number.
+QString bw_station::sync_chunk(const s_station_table &source, qint64 after) const
+{
+    QString chunk = QStringLiteral("<bw_chunk><transfer>sync</transfer>") + element(QStringLiteral("sync_type"), source.name)
+                    + element(QStringLiteral("bw_db_name"), QLatin1String(db_name))
+                    + QStringLiteral("<bw_sync_data><bwid>min</bwid><min>0</min></bw_sync_data>");
+    for (const s_station_log &log : source.logs)
+        if (log.number > after)
+            chunk += element(QStringLiteral("bw_sync_data"), log.entry);
+    return chunk + QStringLiteral("</bw_chunk>");
+}
+
+QString bw_station::settings_chunk() const
+{
+    return QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>settings</table_type><t_num>-30</t_num>")
+           + element(QStringLiteral("table_data"), settings.text) + QStringLiteral("</bw_chunk>");
+}
+
+QByteArray bw_station::package(const QString &text)
+{
+    return qCompress(text.toUtf8()).toBase64();
+}
+
+QList<QByteArray> bw_station::packs_of(const QStringList &chunks) const
+{
+    QList<QByteArray> packs;
+    for (qsizetype i = 0; i < chunks.size(); i += chunks_per_pack)
+        packs << package(chunks.mid(i, chunks_per_pack).join(QString()));
+    return packs;
+}
+
+QList<QByteArray> bw_station::whole_database_packs(bool with_edits)
+{
+    QList<QByteArray> &cached = with_edits ? whole_database : whole_database_no_edits;
+    if (!cached.isEmpty())
+        return cached;
+    QStringList chunks;
+    chunks << settings_chunk();
+    for (const s_station_table &source : std::as_const(tables)) {
+        if (!with_edits && source.name == QLatin1String("content_edit"))
+            continue;
+        chunks << table_chunks(source) << sync_position_chunk(source);
+    }
+    cached = packs_of(chunks);
+    return cached;
+}
+
+// What the editor lacks, by its sync logs: the logs after its last one, or the
+// whole table when it has no position for it and may take one.
+QStringList bw_station::sync_chunks(const bw_string &sync_data, bool with_edits, bool whole_when_unknown) const
+{
+    QStringList chunks;
+    for (const s_station_table &source : tables) {
+        if (!with_edits && source.name == QLatin1String("content_edit"))
+            continue;
+        qint64 after = -2;
+        long long position = 0;
+        for (;;) {
+            const bw_string log(sync_data.get_from_list(position, QStringLiteral("sync_log")));
+            if (log.is_empty())
+                break;
+            if (log.get_string(QStringLiteral("db_name")) == QLatin1String(db_name)
+                && log.get_string(QStringLiteral("table_name")) == source.name) {
+                after = log.get_int(QStringLiteral("max"), -1);
+                break;
+            }
+        }
+        if (after == -2) {
+            if (whole_when_unknown)
+                chunks << table_chunks(source) << sync_position_chunk(source);
+        } else if (after < source.logs.size() - 1) {
+            chunks << sync_chunk(source, after);
+        }
+    }
+    return chunks;
+}
+
+// The test's changes to the fixture, each kept as a sync log.
+
+void bw_station::create_record(s_station_request &request)
+{
+    s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const QString record = request.message.get_string(QStringLiteral("record"));
+    const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
+    if (!target || bwid.isEmpty())
+        return;
+    target->order.append(bwid);
+    target->records.insert(bwid, record);
+    add_log(*target, bwid, QStringLiteral("<tag>create</tag>"), record);
+}
+
+void bw_station::amend_record(s_station_request &request)
+{
+    s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    const QString tag = request.message.get_string(QStringLiteral("tag"));
+    if (!target || !target->records.contains(bwid) || tag.isEmpty())
+        return;
+    const QString value = request.message.get_string(QStringLiteral("value"));
+    bw_string record(target->records.value(bwid));
+    record.set(tag, value);
+    target->records.insert(bwid, record.text);
+    add_log(*target, bwid, element(QStringLiteral("tag"), tag), element(tag, value));
+}
+
+void bw_station::delete_record(s_station_request &request)
+{
+    s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    if (!target || !target->records.contains(bwid))
+        return;
+    target->records.remove(bwid);
+    add_log(*target, bwid, QStringLiteral("<tag>delete_record</tag>"), QString());
+}

@@ -1,0 +1,41 @@
+// The stand-in station for the tests and benchmarks.
+//
+//   bw_station [--port P] [--users N] [--chunks-per-pack K] [--time-limit S]
+//
+// It listens on 127.0.0.1 (port 0: any free port), prints "port <n>" once it
+// is ready, and ends when its standard input closes, on the command "quit",
+// or after the time limit, so that no test leaves it running.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "bw_station.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption port_option(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."),
+                                         QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption users_option(QStringLiteral("users"), QStringLiteral("Generated users."),
+                                          QStringLiteral("count"), QStringLiteral("20"));
+    const QCommandLineOption chunks_option(QStringLiteral("chunks-per-pack"),
+                                           QStringLiteral("Chunks in each download pack."),
+                                           QStringLiteral("count"), QStringLiteral("2"));
+    const QCommandLineOption limit_option(QStringLiteral("time-limit"), QStringLiteral("Seconds before it ends."),
+                                          QStringLiteral("seconds"), QStringLiteral("120"));
+    parser.addOptions({port_option, users_option, chunks_option, limit_option});
+    parser.process(app);
+
+    bw_station station(&app, parser.value(users_option).toInt(), parser.value(chunks_option).toInt());
+    if (!station.listen(quint16(parser.value(port_option).toUInt()))) {
+        std::fprintf(stderr, "bw_station: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    QTimer::singleShot(parser.value(limit_option).toInt() * 1000, &app, &QCoreApplication::quit);
+    std::printf("port %u\n", unsigned(station.port()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,142 @@
+#include "bw_test_station.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "bw_test.h"
+
+namespace bw_test {
+
+namespace {
+const int command_ms = 10000;
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+}
+
+station::station(const QStringList &arguments, int start_ms) : station_port(0), answers(0)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(built_program_folder() + QStringLiteral("/bw_station"),
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    QDeadlineTimer deadline(start_ms);
+    while (station_port == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        read_output();
+        for (const QString &line : std::as_const(output))
+            if (line.startsWith(QStringLiteral("port ")))
+                station_port = quint16(line.mid(5).toUInt());
+    }
+}
+
+station::~station()
+{
+    // The station ends when its input closes; a stuck one is killed.
+    process.closeWriteChannel();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+bool station::started() const
+{
+    return station_port != 0;
+}
+
+quint16 station::port() const
+{
+    return station_port;
+}
+
+void station::read_output()
+{
+    partial += process.readAllStandardOutput();
+    for (;;) {
+        const qsizetype end = partial.indexOf('\n');
+        if (end < 0)
+            return;
+        const QString line = QString::fromUtf8(partial.left(end));
+        partial.remove(0, end + 1);
+        if (line == QLatin1String("ok") || line.startsWith(QStringLiteral("error ")))
+            ++answers;
+        output << line;
+    }
+}
+
+bool station::command(const QString &tagged)
+{
+    if (!started())
+        return false;
+    read_output();
+    const int before = answers;
+    process.write(tagged.toUtf8().toBase64() + '\n');
+    QDeadlineTimer deadline(command_ms);
+    while (answers == before && !deadline.hasExpired()) {
+        process.waitForReadyRead(50);
+        read_output();
+    }
+    return answers > before && output.last() == QLatin1String("ok");
+}
+
+bool station::option(const QString &name, const QString &value)
+{
+    return command(QStringLiteral("<cmd>option</cmd>") + element(QStringLiteral("name"), name)
+                   + element(QStringLiteral("value"), value));
+}
+
+bool station::misbehave(const QString &kind, const QString &on, int count, int ms)
+{
+    return command(QStringLiteral("<cmd>misbehave</cmd>") + element(QStringLiteral("kind"), kind)
+                   + element(QStringLiteral("on"), on) + element(QStringLiteral("count"), QString::number(count))
+                   + element(QStringLiteral("ms"), QString::number(ms)));
+}
+
+bool station::close_sockets()
+{
+    return command(QStringLiteral("<cmd>close</cmd>"));
+}
+
+bool station::push(const QString &record)
+{
+    return command(QStringLiteral("<cmd>push</cmd>") + element(QStringLiteral("record"), record));
+}
+
+bool station::create(const QString &table, const QString &record)
+{
+    return command(QStringLiteral("<cmd>create</cmd>") + element(QStringLiteral("table"), table)
+                   + element(QStringLiteral("record"), record));
+}
+
+bool station::amend(const QString &table, const QString &bwid, const QString &tag, const QString &value)
+{
+    return command(QStringLiteral("<cmd>amend</cmd>") + element(QStringLiteral("table"), table)
+                   + element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("tag"), tag)
+                   + element(QStringLiteral("value"), value));
+}
+
+bool station::remove(const QString &table, const QString &bwid)
+{
+    return command(QStringLiteral("<cmd>delete</cmd>") + element(QStringLiteral("table"), table)
+                   + element(QStringLiteral("bwid"), bwid));
+}
+
+QStringList station::received()
+{
+    read_output();
+    QStringList commands;
+    for (const QString &line : std::as_const(output))
+        if (line.startsWith(QStringLiteral("received ")))
+            commands << line.mid(9);
+    return commands;
+}
+
+QStringList station::lines()
+{
+    read_output();
+    return output;
+}
+
+}  // namespace bw_test

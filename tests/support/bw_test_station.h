@@ -1,0 +1,48 @@
+#ifndef BW_TEST_STATION_H
+#define BW_TEST_STATION_H
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace bw_test {
+
+// The stand-in station, started on a free port of 127.0.0.1 for the life of
+// the object and stopped with it. Its commands wait for the station's "ok".
+class station
+{
+public:
+    explicit station(const QStringList &arguments = QStringList(), int start_ms = 30000);
+    ~station();
+    bool started() const;
+    quint16 port() const;
+
+    // A command of the station's control channel, as tagged text.
+    bool command(const QString &tagged);
+    bool option(const QString &name, const QString &value);
+    // kind: close, silent, late, split, html or wrong_pack; on: a command name
+    // or empty for the next request of any command.
+    bool misbehave(const QString &kind, const QString &on = QString(), int count = 1, int ms = 500);
+    bool close_sockets();
+    bool push(const QString &record);
+    bool create(const QString &table, const QString &record);
+    bool amend(const QString &table, const QString &bwid, const QString &tag, const QString &value);
+    bool remove(const QString &table, const QString &bwid);
+
+    // The commands the station has received from the editor so far, in order.
+    QStringList received();
+    // Its other lines, such as "upload <length> <md5>".
+    QStringList lines();
+
+private:
+    QProcess process;
+    quint16 station_port;
+    QStringList output;
+    QByteArray partial;
+    int answers;
+    void read_output();
+};
+
+}  // namespace bw_test
+
+#endif
