@@ -23,9 +23,11 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
       stored_connection_count(0),
       started(false)
 {
+    // exit, not quit: a quit first asks every window to close, and this
+    // window refuses while it logs off, which would hold the program open.
     quit_application = [] {
         qInstallMessageHandler(nullptr);
-        QTimer::singleShot(quit_delay, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(quit_delay, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     };
     update_state.program_folder = program_folder() + QLatin1Char('/');
     cipher.initialize();

@@ -17,7 +17,7 @@ bw_quit_progress::bw_quit_progress(QWidget *parent, QString title)
     layout->addWidget(progress_bar);
     force_quit = [] {
         qInstallMessageHandler(nullptr);
-        QTimer::singleShot(100, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(100, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     };
     QTimer *timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &bw_quit_progress::update_progress_bar);

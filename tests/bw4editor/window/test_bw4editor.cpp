@@ -100,6 +100,7 @@ private slots:
     void close_after_an_early_stop();
     void connections_dialog_and_log_on_details();
     void minimum_sizes_and_views();
+    void the_program_ends_after_a_close();
 };
 
 void test_bw4editor::first_start()
@@ -501,5 +502,34 @@ void test_bw4editor::minimum_sizes_and_views()
     QVERIFY(!window->docks.contains(last));
 }
 
-QTEST_MAIN(test_bw4editor)
+// The real end of the program, in a child: the window is closed and the event
+// loop must return by itself.
+void test_bw4editor::the_program_ends_after_a_close()
+{
+    const bw_test::child_result child = bw_test::run_child(QStringLiteral("close"), 20000);
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QVERIFY2(child.output.contains("event loop returned 0"), child.output.constData());
+}
+
+static int child_main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    window_fixture fixture;
+    bw4editor window(nullptr, Qt::Window, fixture.home.data_folder(), screen);
+    window.show();
+    QTimer::singleShot(500, &window, &QWidget::close);
+    const int code = app.exec();
+    fprintf(stderr, "event loop returned %d\n", code);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (!bw_test::child_mode().isEmpty())
+        return child_main(argc, argv);
+    QApplication app(argc, argv);
+    test_bw4editor test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_bw4editor.moc"
