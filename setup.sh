@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
-  dbus-daemon gnome-keyring
+  dbus-daemon gnome-keyring libsecret-1-0
   openssl
 )
 
