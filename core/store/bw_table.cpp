@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <functional>
 
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
@@ -52,33 +53,29 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
         max_records = (blocks - 1) * rows_per_block + block_lines.size();
     }
 
-    const QString hash_path = table_path + QLatin1String(hash_file);
-    if (QFile::exists(hash_path)) {
-        QFile file(hash_path);
+    // Reads one index file with the stream defaults of the files' first writer.
+    const auto read_index = [this](const char *name, const QString &unreadable,
+                                   const std::function<void(QDataStream &)> &read) {
+        QFile file(table_path + QLatin1String(name));
+        if (!file.exists())
+            return;
         if (!file.open(QIODevice::ReadOnly)) {
-            log_critical(QStringLiteral("The hash file was found but could not be read: ")
-                         + table_path);
-        } else {
-            QDataStream in(&file);
-            in.setVersion(QDataStream::Qt_4_8);
-            in >> id_hash;
-            if (in.status() != QDataStream::Ok)
-                id_hash.clear();
-            index_written = !id_hash.isEmpty();
+            log_critical(unreadable + table_path);
+            return;
         }
-    }
-    const QString unused_path = table_path + QLatin1String(unused_file);
-    if (QFile::exists(unused_path)) {
-        QFile file(unused_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            log_critical(QStringLiteral("The unused file was found but could not be read: ")
-                         + table_path);
-        } else {
-            QDataStream in(&file);
-            in.setVersion(QDataStream::Qt_4_8);
-            in >> unused_rows;
-        }
-    }
+        QDataStream in(&file);
+        in.setVersion(QDataStream::Qt_4_8);
+        read(in);
+    };
+    read_index(hash_file, QStringLiteral("The hash file was found but could not be read: "),
+               [this](QDataStream &in) {
+                   in >> id_hash;
+                   if (in.status() != QDataStream::Ok)
+                       id_hash.clear();
+                   index_written = !id_hash.isEmpty();
+               });
+    read_index(unused_file, QStringLiteral("The unused file was found but could not be read: "),
+               [this](QDataStream &in) { in >> unused_rows; });
 
     for (qint64 row : std::as_const(unused_rows)) {
         if (row >= (blocks + 1) * rows_per_block) {

@@ -96,15 +96,24 @@ QString bw_string::get_from_list(long long &position, const QString &tag) const
     return value_between(text, value_start, close_start);
 }
 
-QString bw_string::get_string_part_tag(long long &position, QString &prefix) const
+// The full tag of the first element at or after the position whose tag
+// begins with the prefix; false when there is none.
+bool bw_string::find_full_tag(long long from, QString &prefix) const
 {
-    const long long start = text.indexOf(QLatin1Char('<') + prefix, position);
+    const long long start = text.indexOf(QLatin1Char('<') + prefix, from);
     if (start < 0)
-        return QString();
+        return false;
     const long long end = text.indexOf(QLatin1Char('>'), start + 1);
     if (end < 0)
-        return QString();
+        return false;
     prefix = text.mid(start + 1, end - start - 1);
+    return true;
+}
+
+QString bw_string::get_string_part_tag(long long &position, QString &prefix) const
+{
+    if (!find_full_tag(position, prefix))
+        return QString();
     return get_from_list(position, prefix);
 }
 
@@ -117,13 +126,8 @@ QString bw_string::get_from_list(const QString &tag)
 
 QString bw_string::get_string_part_tag(QString &prefix) const
 {
-    const long long start = text.indexOf(QLatin1Char('<') + prefix);
-    if (start < 0)
+    if (!find_full_tag(0, prefix))
         return QString();
-    const long long end = text.indexOf(QLatin1Char('>'), start + 1);
-    if (end < 0)
-        return QString();
-    prefix = text.mid(start + 1, end - start - 1);
     return get_string(prefix);
 }
 

@@ -116,6 +116,7 @@ public:
     static bool write_private_file(const QString &path, const QByteArray &bytes);
 
 private:
+    bool find_full_tag(long long from, QString &prefix) const;
     bool find_element(const QString &tag, long long from, long long &open_start,
                       long long &value_start, long long &close_start) const;
 };
