@@ -1,0 +1,42 @@
+#ifndef BW_BACKGROUND_H
+#define BW_BACKGROUND_H
+
+#include <QGraphicsRectItem>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QGraphicsSimpleTextItem;
+class bw_screen;
+
+// The styled background of a screen in one scene; in the layout scene it
+// also draws the rubber band that selects objects.
+class bw_background : public QGraphicsRectItem
+{
+public:
+    QGraphicsSimpleTextItem *label;
+    QPointer<bw_screen> screen;
+    QGraphicsPixmapItem *image;
+    QGraphicsRectItem *rubber_band;
+    bool editable;
+    QPointF press_point;
+
+    bw_background(bw_screen *screen, QRectF rectangle, bool editable);
+
+    void add_to_scene(QGraphicsScene *scene);
+    void remove_from_scene();
+    QList<QGraphicsItem *> clean_up();
+    void update_style(QString style_folder, QString style_settings);
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+};
+
+#endif

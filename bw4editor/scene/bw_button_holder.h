@@ -1,0 +1,29 @@
+#ifndef BW_BUTTON_HOLDER_H
+#define BW_BUTTON_HOLDER_H
+
+#include <QGraphicsProxyWidget>
+
+class QGraphicsItem;
+class QGraphicsScene;
+class QWidget;
+
+// Puts one edit-panel widget on the scene. It stays where setPosition put it
+// and shows its full opacity while the pointer is over it.
+class bw_button_holder : public QGraphicsProxyWidget
+{
+public:
+    double position_x;
+    double position_y;
+    double base_opacity;
+
+    bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGraphicsScene *scene, int x, int y,
+                     double opacity, int z);
+    void setPosition(int x, int y);
+
+protected:
+    void moveEvent(QGraphicsSceneMoveEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+};
+
+#endif

@@ -1,0 +1,234 @@
+#include "bw4editor/scene/bw_graphics_button_item.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneEvent>
+#include <QKeyEvent>
+
+#include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_score.h"
+#include "bw4editor/scene/bw_text_link.h"
+
+bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString object_id,
+                                                 QString record_text, s_style style,
+                                                 int grid_step, QString settings_text,
+                                                 bool layout_view, bool read_only)
+    : QObject(), QGraphicsPixmapItem(),
+      text_link(nullptr), show_text_links(false), tick_cross(nullptr), percentage_text(nullptr),
+      percentage_box(nullptr), score_panel(nullptr), left(0), top(0), busy(false), owner(owner),
+      drag_state(0), left_display(nullptr), top_display(nullptr), grid_step(grid_step),
+      controls_hidden(false), style(style), selection_frame(nullptr), panel_background(nullptr),
+      highlight_frame(nullptr), layout_view(layout_view), show_advanced(false), style_number(0),
+      hover_image(nullptr), selected_image(nullptr), layer(1), read_only(read_only),
+      shading_opacity(0.5)
+{
+    if (owner)
+        owner->selected = false;
+    const bw_string record(record_text);
+    settings = bw_string(settings_text);
+    shading_opacity = bw_item_frame::shading_opacity(settings);
+    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
+    show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
+    setData(0, object_id);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    layer = int(record.get_int(QStringLiteral("layer"), 1));
+    style_number = int(record.get_int(QStringLiteral("style"), 0));
+    text_link_target = record.get_string(QStringLiteral("text_link"));
+    setPos(left, top);
+    setZValue(layer);
+    hover_image = new QGraphicsPixmapItem(this);
+    hover_image->setZValue(1);
+    hover_image->hide();
+    selected_image = new QGraphicsPixmapItem(this);
+    selected_image->setZValue(2);
+    selected_image->hide();
+    // The images, the style menu and the marks panel come with the button
+    // item's own construction.
+    const QRectF r = boundingRect();
+    if (layout_view) {
+        setCursor(Qt::OpenHandCursor);
+        setFlag(QGraphicsItem::ItemIsSelectable);
+        setFlag(QGraphicsItem::ItemIsFocusable);
+        const QString k = QStringLiteral("ob_graphic_button.");
+        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
+                                             -25, 0, left, settings_text, read_only);
+        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
+                                            -15, top, settings_text, read_only);
+        text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
+                                     read_only);
+        selection_frame = bw_item_frame::make_dotted_frame(this, r);
+        panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
+    } else {
+        tick_cross = new QGraphicsPixmapItem(this);
+        tick_cross->setZValue(3);
+        tick_cross->hide();
+    }
+    setAcceptHoverEvents(true);
+    highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, true);
+}
+
+bw_graphics_button_item::~bw_graphics_button_item() = default;
+
+QRect bw_graphics_button_item::get_rect() const
+{
+    // Comes with the button item's own construction.
+    return {};
+}
+
+void bw_graphics_button_item::illuminate(bool, e_highlight_type)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_locked(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_layer(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_common_value(e_common_type, int, bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_grid(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::show_controls(bool, bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::hide_controls(bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_selected(bool, bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_show_text_links(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::move_object(int, int, bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::check_movement()
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::position_edit_controls()
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::set_show_advanced(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::update_style(s_style)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::change_to_style(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::display_button_image()
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::change_image(QString)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::style_menu_changed(int)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::show_answer(bool)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::reset()
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::show_tick_cross(QString)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::display_percentage(QString)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::display_score(int, int, int, int, e_show_ps)
+{
+    // Comes with the button item's own construction.
+}
+
+void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mousePressEvent(event);
+}
+
+void bw_graphics_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsPixmapItem::hoverEnterEvent(event);
+}
+
+void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsPixmapItem::hoverLeaveEvent(event);
+}
+
+void bw_graphics_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mouseMoveEvent(event);
+}
+
+void bw_graphics_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mouseReleaseEvent(event);
+}
+
+void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
+{
+    QGraphicsPixmapItem::keyPressEvent(event);
+}
+
+void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
+{
+    QGraphicsPixmapItem::contextMenuEvent(event);
+}

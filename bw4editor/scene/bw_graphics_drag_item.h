@@ -1,0 +1,38 @@
+#ifndef BW_GRAPHICS_DRAG_ITEM_H
+#define BW_GRAPHICS_DRAG_ITEM_H
+
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include "bw4editor/scene/bw_graphics_text_item.h"
+
+class bw_check_box;
+class bw_double_spin;
+
+// The item of a drag object: a text item that may show an image instead of
+// its text and carries the panel of its drop targets.
+class bw_graphics_drag_item : public bw_graphics_text_item
+{
+public:
+    QPixmap image_pixmap;
+    QList<QPointer<bw_double_spin> > mark_boxes;
+    QList<QPointer<bw_check_box> > target_boxes;
+
+    bw_graphics_drag_item(bw_object *owner, QString object_id, QString record_text, s_style style,
+                          int grid_step, QString settings_text, bool edit_view, bool read_only);
+
+    void populate_drag_targets(QString marks_array);
+    void update_shape_object_list(QList<bw_object *> shapes);
+    void update_marks_in_boxes();
+    void select_image();
+    void change_image(QString data);
+    QString save_image();
+    void show_answer(QString target);
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+};
+
+#endif

@@ -1,0 +1,251 @@
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGraphicsSceneEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_score.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+
+bw_graphics_hotspot_item::bw_graphics_hotspot_item(bw_object *owner, QString object_id,
+                                             QString record_text, s_style style, int grid_step,
+                                             QString settings_text, bool layout_view,
+                                             bool read_only)
+    : QObject(), QGraphicsRectItem(),
+      left(0), top(0), item_width(100), item_height(100), left_display(nullptr),
+      top_display(nullptr), width_display(nullptr), height_display(nullptr),
+      show_text_links(false), text_link(nullptr), tick_cross(nullptr), percentage_text(nullptr),
+      percentage_box(nullptr), score_panel(nullptr), owner(owner), hover_zone(0), drag_state(0),
+      grid_step(grid_step), controls_hidden(false), selection_frame(nullptr),
+      highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
+      show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
+{
+    if (owner)
+        owner->selected = false;
+    const bw_string record(record_text);
+    settings = bw_string(settings_text);
+    shading_opacity = bw_item_frame::shading_opacity(settings);
+    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
+    show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
+    setData(0, object_id);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
+    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
+    layer = int(record.get_int(QStringLiteral("layer"), 1));
+    text_link_target = record.get_string(QStringLiteral("text_link"));
+    busy = false;
+    current_style = int(record.get_int(QStringLiteral("style"), 0));
+    setPos(left, top);
+    setRect(0, 0, item_width, item_height);
+    setZValue(layer);
+    // The candidate's widget, the style and the edit panel's widgets come
+    // with the hotspot item's own construction.
+    if (layout_view) {
+        setCursor(Qt::OpenHandCursor);
+        setFlag(QGraphicsItem::ItemIsSelectable);
+        setFlag(QGraphicsItem::ItemIsFocusable);
+        setAcceptHoverEvents(true);
+        const QString k = QStringLiteral("ob_graphic_hotspot.");
+        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
+                                             -25, 0, left, settings_text, read_only);
+        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
+                                            -15, top, settings_text, read_only);
+        width_display = new bw_number_display(this, owner, settings.get_string(k + "width"),
+                                              ct_width, item_width + 5, 0, item_width,
+                                              settings_text, read_only);
+        height_display = new bw_number_display(this, owner, settings.get_string(k + "height"),
+                                               ct_height, 1, item_height + 5, item_height,
+                                               settings_text, read_only);
+        text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
+                                     read_only);
+        selection_frame = bw_item_frame::make_dotted_frame(this, rect());
+        panel_background = bw_item_frame::make_grey_panel(this, rect(), shading_opacity);
+    } else {
+        tick_cross = new QGraphicsPixmapItem(this);
+        tick_cross->setZValue(3);
+        tick_cross->hide();
+    }
+    highlight_frame = bw_item_frame::make_highlight_frame(this, rect(), shading_opacity, true);
+}
+
+bw_graphics_hotspot_item::~bw_graphics_hotspot_item() = default;
+
+int bw_graphics_hotspot_item::width() const
+{
+    // Comes with the hotspot item's own construction.
+    return {};
+}
+
+int bw_graphics_hotspot_item::height() const
+{
+    // Comes with the hotspot item's own construction.
+    return {};
+}
+
+void bw_graphics_hotspot_item::set_width(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_height(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+QRect bw_graphics_hotspot_item::get_rect() const
+{
+    // Comes with the hotspot item's own construction.
+    return {};
+}
+
+void bw_graphics_hotspot_item::illuminate(bool, e_highlight_type)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_locked(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_layer(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_common_value(e_common_type, int, bool)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_grid(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::show_controls(bool, bool)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::hide_controls(bool)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_selected(bool, bool)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_show_text_links(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::move_object(int, int, bool)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::check_movement()
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::position_edit_controls()
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_show_advanced(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::update_style(s_style)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::change_to_style(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::style_menu_changed(int)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::set_visual_state(QString)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::show_tick_cross(QString)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::display_percentage(QString)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::display_score(int, int, int, int, e_show_ps)
+{
+    // Comes with the hotspot item's own construction.
+}
+
+void bw_graphics_hotspot_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsRectItem::hoverMoveEvent(event);
+}
+
+void bw_graphics_hotspot_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsRectItem::hoverEnterEvent(event);
+}
+
+void bw_graphics_hotspot_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsRectItem::hoverLeaveEvent(event);
+}
+
+void bw_graphics_hotspot_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsRectItem::mousePressEvent(event);
+}
+
+void bw_graphics_hotspot_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsRectItem::mouseMoveEvent(event);
+}
+
+void bw_graphics_hotspot_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsRectItem::mouseReleaseEvent(event);
+}
+
+void bw_graphics_hotspot_item::keyPressEvent(QKeyEvent * event)
+{
+    QGraphicsRectItem::keyPressEvent(event);
+}
+
+void bw_graphics_hotspot_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
+{
+    QGraphicsRectItem::contextMenuEvent(event);
+}

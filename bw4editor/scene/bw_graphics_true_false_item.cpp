@@ -1,0 +1,249 @@
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneEvent>
+#include <QKeyEvent>
+
+#include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_score.h"
+#include "bw4editor/scene/bw_text_link.h"
+
+namespace {
+QGraphicsPixmapItem *state_image(QGraphicsItem *parent, int z)
+{
+    auto *image = new QGraphicsPixmapItem(parent);
+    image->setZValue(z);
+    image->hide();
+    return image;
+}
+}  // namespace
+
+bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QString object_id,
+                                                         QString record_text, s_style style,
+                                                         int grid_step, QString settings_text,
+                                                         bool layout_view, bool read_only)
+    : QObject(), QGraphicsPixmapItem(),
+      text_link(nullptr), show_text_links(false), tick_cross(nullptr), percentage_text(nullptr),
+      percentage_box(nullptr), score_panel(nullptr), left(0), top(0), busy(false), owner(owner),
+      drag_state(0), left_display(nullptr), top_display(nullptr), grid_step(grid_step),
+      controls_hidden(false), style(style), selection_frame(nullptr), panel_background(nullptr),
+      highlight_frame(nullptr), layout_view(layout_view), show_advanced(false), style_number(0),
+      true_hover_image(nullptr), false_hover_image(nullptr), true_chosen_image(nullptr),
+      false_chosen_image(nullptr), true_chosen_false_hover_image(nullptr),
+      false_chosen_true_hover_image(nullptr), layer(1), read_only(read_only),
+      shading_opacity(0.5)
+{
+    if (owner)
+        owner->selected = false;
+    const bw_string record(record_text);
+    settings = bw_string(settings_text);
+    shading_opacity = bw_item_frame::shading_opacity(settings);
+    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
+    show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
+    setData(0, object_id);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    layer = int(record.get_int(QStringLiteral("layer"), 1));
+    style_number = int(record.get_int(QStringLiteral("style"), 0));
+    text_link_target = record.get_string(QStringLiteral("text_link"));
+    setPos(left, top);
+    setZValue(layer);
+    true_hover_image = state_image(this, 1);
+    false_hover_image = state_image(this, 1);
+    true_chosen_image = state_image(this, 2);
+    false_chosen_image = state_image(this, 2);
+    true_chosen_false_hover_image = state_image(this, 3);
+    false_chosen_true_hover_image = state_image(this, 3);
+    // The images, the style menu and the marks panel come with the
+    // true/false item's own construction.
+    const QRectF r = boundingRect();
+    if (layout_view) {
+        setCursor(Qt::OpenHandCursor);
+        setFlag(QGraphicsItem::ItemIsSelectable);
+        setFlag(QGraphicsItem::ItemIsFocusable);
+        const QString k = QStringLiteral("ob_graphic_true_false.");
+        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
+                                             -25, 0, left, settings_text, read_only);
+        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
+                                            -15, top, settings_text, read_only);
+        text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
+                                     read_only);
+        selection_frame = bw_item_frame::make_dotted_frame(this, r);
+        panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
+    } else {
+        tick_cross = state_image(this, 3);
+    }
+    setAcceptHoverEvents(true);
+    highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, false);
+}
+
+bw_graphics_true_false_item::~bw_graphics_true_false_item() = default;
+
+QRect bw_graphics_true_false_item::get_rect() const
+{
+    // Comes with the true/false item's own construction.
+    return {};
+}
+
+void bw_graphics_true_false_item::illuminate(bool, e_highlight_type)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_locked(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_layer(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_common_value(e_common_type, int, bool)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_grid(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::show_controls(bool, bool)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::hide_controls(bool)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_selected(bool, bool)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_show_text_links(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::move_object(int, int, bool)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::check_movement()
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::position_edit_controls()
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::set_show_advanced(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::update_style(s_style)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::change_to_style(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::display_button_image()
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::change_image(QString)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::style_menu_changed(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::show_answer(int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::show_answer(int, int, int)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::reset()
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::show_tick_cross(QString)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::display_percentage(QString)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::display_score(int, int, int, int, e_show_ps)
+{
+    // Comes with the true/false item's own construction.
+}
+
+void bw_graphics_true_false_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mousePressEvent(event);
+}
+
+void bw_graphics_true_false_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsPixmapItem::hoverMoveEvent(event);
+}
+
+void bw_graphics_true_false_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
+{
+    QGraphicsPixmapItem::hoverLeaveEvent(event);
+}
+
+void bw_graphics_true_false_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mouseMoveEvent(event);
+}
+
+void bw_graphics_true_false_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+{
+    QGraphicsPixmapItem::mouseReleaseEvent(event);
+}
+
+void bw_graphics_true_false_item::keyPressEvent(QKeyEvent * event)
+{
+    QGraphicsPixmapItem::keyPressEvent(event);
+}
+
+void bw_graphics_true_false_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
+{
+    QGraphicsPixmapItem::contextMenuEvent(event);
+}

@@ -1,0 +1,277 @@
+#ifndef BW_OBJECT_H
+#define BW_OBJECT_H
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include "bw4editor/scene/bw_scene_types.h"
+#include "core/text/bw_string.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGraphicsItem;
+class QGraphicsScene;
+class QLineEdit;
+class QParallelAnimationGroup;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+class bw_check_box;
+class bw_double_spin;
+class bw_line_edit;
+class bw_graphics_text_item;
+class bw_graphics_shape_item;
+class bw_graphics_picture_item;
+class bw_graphics_button_item;
+class bw_graphics_hotspot_item;
+class bw_graphics_true_false_item;
+class bw_graphics_menu_item;
+class bw_graphics_field_item;
+class bw_graphics_drag_item;
+class bw_graphics_feedback_item;
+class bw_graphics_start_button_item;
+
+// One object on an exam screen: its record, the scene items that show it in
+// the layout and the preview scene, and the road of its changes up to the
+// screen, which hears it only through the signals below.
+class bw_object : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString object_id;
+    e_bwob object_type;
+    bool selected;
+    int answer_number;
+    QString answer_text;
+    QString second_answer_text;  // the targets that drag objects occupy in the preview
+    bw_string saved_record;
+    bw_string record;
+    QPointer<bw_graphics_text_item> edit_text_item;
+    int object_number;
+    bool blocked;
+    bool read_only;
+    QPointer<QTimer> key_timer;
+    QPointer<QTimer> movement_timer;
+    s_style style;
+    QGraphicsScene *layout_scene;
+    QGraphicsScene *preview_scene;
+    QPointer<bw_graphics_text_item> preview_text_item;
+    bw_graphics_shape_item *edit_shape_item;
+    bw_graphics_shape_item *preview_shape_item;
+    bw_graphics_picture_item *edit_picture_item;
+    bw_graphics_picture_item *preview_picture_item;
+    bw_graphics_button_item *edit_button_item;
+    bw_graphics_button_item *preview_button_item;
+    bw_graphics_hotspot_item *edit_hotspot_item;
+    bw_graphics_hotspot_item *preview_hotspot_item;
+    bw_graphics_true_false_item *edit_true_false_item;
+    bw_graphics_true_false_item *preview_true_false_item;
+    bw_graphics_menu_item *edit_menu_item;
+    bw_graphics_menu_item *preview_menu_item;
+    bw_graphics_field_item *edit_field_item;
+    bw_graphics_field_item *preview_field_item;
+    bw_graphics_drag_item *edit_drag_item;
+    bw_graphics_drag_item *preview_drag_item;
+    bw_graphics_feedback_item *feedback_item;
+    bw_graphics_start_button_item *edit_start_button_item;
+    bw_graphics_start_button_item *preview_start_button_item;
+    int grid_step;
+    QPointer<QParallelAnimationGroup> animation_group;
+    QPointer<QTimer> display_again_timer;
+    bw_string settings;
+    int drag_mark;
+
+    bw_object(QObject *parent, QString id, QString record_text, QString settings_text,
+              QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, bool read_only);
+    ~bw_object() override;
+
+    // Lifetime
+    void set_blocked_state(bool state);
+    void hide();
+    void destroy_all_objects(bool delete_object);
+    void display(e_edit_animation_type animation, e_screen_type screen_type);
+    void animate(e_edit_animation_type animation);
+    void cleanup(bool animated);
+    void reset(e_screen_tab_type tab);
+    void update_data(QString path, QString value, bool also_saved);
+    void change_paragraph_style(QString style_number);
+    void paste_text(QString text);
+    void show_hide_display_objects(bool show);
+    void update_object_list(QList<QPointer<bw_object> > objects);
+
+    // Movement, position and size
+    void register_move(int dx, int dy, bool finished);
+    void move_object(int dx, int dy, bool finished);
+    void check_position();
+    void check_size();
+    void key_action(e_common_type type, int value);
+    void move_to_key(e_common_type type, int value);
+    QRect get_rect();
+    void set_grid(int step);
+    void broadcast_common_value(e_common_type type, int value);
+
+    // Images for the build and editing hooks
+    QString get_picture_image();
+    QString get_drag_image();
+    void edit_change(QString value);
+    void check_new_image(QString data);
+    void end_editing(bool deselect);
+    void select_items(QStringList ids);
+    void item_mouse_press(bool deselect_others);
+    void import_directory_set(QString folder);
+    void update_last_import_dir(QString folder);
+    void set_advanced_controls(int state);
+    void set_show_text_links(int state);
+    void hide_object_controls(bool hide_controls);
+    void feedback_hide(bool hide_object, bool keep_in_layout);
+    QString short_object_id() const;
+
+    // Style, animation and common values
+    void update_style(QString folder, QString style_record);
+    void animate_change();
+    void set_common_value(e_common_type type, int value);
+
+    // Property panel bindings
+    void link_up_menu(QComboBox const *menu);
+    void link_up_menus(QComboBox const *paragraph_menu, QComboBox const *character_menu);
+    void link_up_background_shape_style_menu(QComboBox const *menu);
+    void link_up_layer_menu(QComboBox const *menu);
+    void link_up_results_text_menu(QComboBox const *menu);
+    void link_up_field_type_menu(QComboBox const *menu);
+    void link_up_lock_box(QCheckBox const *box);
+    void link_up_hide_box(QCheckBox const *box);
+    void link_up_note_box(QCheckBox const *box);
+    void link_up_name_box(QLineEdit const *box);
+    void link_up_edit_button(QPushButton const *button);
+    void link_up_image_button(QPushButton const *button);
+    void link_up_editor(QTextEdit const *editor);
+    void link_up_answer_change(QComboBox const *drop_down);
+    void link_up_answer_change(QLineEdit const *entry_line);
+    void show_context_menu(QPoint screen_position);
+    void ask_for_paste_text();
+
+    // Links and highlights
+    void update_link(QString target, e_link_type type, QString name);
+    void highlight_object(bool on, e_highlight_type type);
+    void ask_for_object_area_update();
+    void ask_for_shape_positions();
+
+    // Mark boxes and answer lists
+    void link_up_marks_boxes(QDoubleSpinBox const *not_selected, QDoubleSpinBox const *selected);
+    void link_up_marks_boxes(QDoubleSpinBox const *not_selected, QDoubleSpinBox const *true_selected,
+                             QDoubleSpinBox const *false_selected);
+    void link_up_mark_boxes_for_fields(QDoubleSpinBox const *not_selected,
+                                       QDoubleSpinBox const *unmatched);
+    void link_up_mark_box_not_selected(QDoubleSpinBox const *box);
+    void link_up_feedback_menus(QComboBox const *target_menu, QComboBox const *condition_menu);
+    void link_up_feedback_mark_boxes(QDoubleSpinBox const *mark_1, QDoubleSpinBox const *mark_2);
+    void link_up_entry_box(QPointer<bw_line_edit> box);
+    void link_up_mark_list_box(QPointer<bw_double_spin> box);
+    void link_up_mark_list_box_select(QPointer<bw_double_spin> box);
+    void link_up_drag_check_box(bw_check_box const *box);
+    void insert_answer_list(QString marks_array);
+    void sort_object_answers();
+    void gather_drag_marks_array();
+    void here_is_the_shape_object_list(QList<bw_object *> shapes);
+    void highlight_drag_targets();
+
+    // Answers shown and marking
+    bool select_button_pressed();
+    void ask_for_drag_selected_update(QString target, double mark);
+    void drag_move(int x, int y);
+    void hide_tick_and_crosses();
+    void show_select_answer(bool chosen);
+    void show_drag_answer(QString target);
+    void show_answer(int mode);
+    void update_results_text_setting(QStringList order);
+    void mark(bool show_ticks, e_show_ps show_ps);
+
+signals:
+    void add_to_change_queue(QString tag, QString data, QString undo_tag, QString undo_data);
+    void set_edit_point();
+    void is_focussed(QString id, bool deselect);
+    void object_move(const bw_object *object, int x, int y, bool finished);
+    void broadcast_value(e_common_value type, int value);
+    void key_move(e_common_value type, int value);
+    void set_last_import_directory(QString folder);
+    void object_info_update_needed();
+    void results_text_order_change(QString id, int place);
+    void select_button_toggled(bw_object *object, bool selected);
+    void drag_is_moved(bw_object *object, bool on_target);
+    void context_menu_call(bw_object *object, e_bwob_type type, QPoint point);
+    void ask_for_text_paste(QString id);
+    void ask_for_shape_objects();
+    void hide_show_fb_obs(bool hide, QStringList ids);
+    void hide_overall_score();
+    void remove_graphic_item(QGraphicsItem *item);
+    void forbid_hide(QString id);
+    void mouse_press(QString id, e_highlight_type type);
+    void tab_to_next_control(QString id);
+
+public slots:
+    void register_key_action();
+    void display_again();
+    void editing_tab();
+    void cleanup();
+
+    // Change slots of the edit panels
+    void paragraph_menu_changed(int index);
+    void character_menu_changed(int index);
+    void style_menu_changed(int index);
+    void background_style_menu_changed(int index);
+    void layer_menu_changed(int index);
+    void fb_target_changed(int index);
+    void fb_condition_changed(int index);
+    void lock_changed(int state);
+    void hide_changed(int state);
+    void note_changed(int state);
+    void name_change(QString const &text);
+    void field_type_changed(int index);
+    void results_text_change(int index);
+    void edit_button_pressed();
+    void image_button_pressed();
+    void selection_changed();
+    void mark_if_not_selected_change(double mark);
+    void mark_if_selected_change(double mark);
+    void mark_if_true_selected_change(double mark);
+    void mark_if_false_selected_change(double mark);
+    void mark_if_unmatched_change(double mark);
+    void feedback_mark_1_change(double mark);
+    void feedback_mark_2_change(double mark);
+    void set_to_correct_call();
+    void set_false_to_correct_call();
+    void set_to_incorrect_call();
+    void entry_changed(int array_position, QString const &text);
+    void entry_changed(int array_position, double mark);
+    void entry_changed(QString shape_id, double mark);
+    void drag_check_box_entry_changed(QString shape_id, int state);
+    void drag_target_pressed(QString id);
+    void field_answer_change(QString const &text);
+    void menu_answer_change(int index);
+    void field_cursor_move(int old_position, int new_position);
+
+private slots:
+    void destroy_all_objects();
+    void timed_set_edit_point();
+    void track_movement();
+
+private:
+    // The change report every record change makes before the record is written.
+    void report_change(const QString &key, const QString &value);
+    // A single shot of its own to timed_set_edit_point.
+    void start_edit_point(int delay_ms);
+    // Queues and stores a record field when it differs; true when it did.
+    bool queue_field(const QString &key, const QString &value);
+    QGraphicsItem *layout_item() const;
+    QGraphicsItem *preview_item() const;
+};
+
+#endif

@@ -1,0 +1,422 @@
+#include "bw4editor/scene/bw_object.h"
+
+#include <QGraphicsScene>
+#include <QParallelAnimationGroup>
+#include <QTimer>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_start_button_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_text_link.h"
+
+namespace {
+void into_scene(QGraphicsItem *item, QGraphicsScene *scene)
+{
+    if (item && scene && item->scene() != scene)
+        scene->addItem(item);
+}
+
+void out_of_scene(QGraphicsItem *item)
+{
+    if (item && item->scene())
+        item->scene()->removeItem(item);
+}
+
+template <typename T> void delete_now(T *&item)
+{
+    delete item;
+    item = nullptr;
+}
+
+template <typename T> void delete_later(QPointer<T> &item)
+{
+    if (item)
+        item->deleteLater();
+    item = nullptr;
+}
+
+template <typename T> void delete_later(T *&item)
+{
+    if (item)
+        item->deleteLater();
+    item = nullptr;
+}
+}  // namespace
+
+bw_object::bw_object(QObject *parent, QString id, QString record_text, QString settings_text,
+                     QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, bool read_only)
+    : QObject(parent),
+      object_id(id), object_type(bwob_none), selected(false), answer_number(0),
+      object_number(-1), blocked(true), read_only(read_only), layout_scene(layout_scene),
+      preview_scene(preview_scene), edit_shape_item(nullptr), preview_shape_item(nullptr),
+      edit_picture_item(nullptr), preview_picture_item(nullptr), edit_button_item(nullptr),
+      preview_button_item(nullptr), edit_hotspot_item(nullptr), preview_hotspot_item(nullptr),
+      edit_true_false_item(nullptr), preview_true_false_item(nullptr), edit_menu_item(nullptr),
+      preview_menu_item(nullptr), edit_field_item(nullptr), preview_field_item(nullptr),
+      edit_drag_item(nullptr), preview_drag_item(nullptr), feedback_item(nullptr),
+      edit_start_button_item(nullptr), preview_start_button_item(nullptr), grid_step(0),
+      drag_mark(0)
+{
+    key_timer = new QTimer(this);
+    key_timer->setInterval(bw_scene_timing::key_timer_ms);
+    connect(key_timer, &QTimer::timeout, this, &bw_object::register_key_action);
+    display_again_timer = new QTimer(this);
+    display_again_timer->setInterval(bw_scene_timing::display_again_ms);
+    connect(display_again_timer, &QTimer::timeout, this, &bw_object::display_again);
+    movement_timer = new QTimer(this);
+    movement_timer->setInterval(bw_scene_timing::movement_timer_ms);
+    connect(movement_timer, &QTimer::timeout, this, &bw_object::track_movement);
+
+    settings = bw_string(settings_text);
+    saved_record = bw_string(record_text);
+    record = bw_string(record_text);
+    object_type = e_bwob(record.get_int(QStringLiteral("otype"), 0));
+}
+
+// Items go in destroy_all_objects; a scene that ends first takes its items with it.
+bw_object::~bw_object() = default;
+
+void bw_object::set_blocked_state(bool state)
+{
+    blocked = state;
+}
+
+void bw_object::report_change(const QString &key, const QString &value)
+{
+    const QString tag = object_id + QLatin1Char('.') + key;
+    emit add_to_change_queue(tag, value, tag, record.get_string(key));
+}
+
+void bw_object::start_edit_point(int delay_ms)
+{
+    QTimer::singleShot(delay_ms, this, &bw_object::timed_set_edit_point);
+}
+
+bool bw_object::queue_field(const QString &key, const QString &value)
+{
+    if (record.get_string(key) == value)
+        return false;
+    report_change(key, value);
+    record.set(key, value);
+    start_edit_point(bw_scene_timing::edit_point_ms);
+    return true;
+}
+
+void bw_object::timed_set_edit_point()
+{
+    emit set_edit_point();
+}
+
+QGraphicsItem *bw_object::layout_item() const
+{
+    if (edit_text_item)
+        return edit_text_item;
+    if (edit_shape_item)
+        return edit_shape_item;
+    if (edit_picture_item)
+        return edit_picture_item;
+    if (edit_button_item)
+        return edit_button_item;
+    if (edit_drag_item)
+        return edit_drag_item;
+    if (edit_true_false_item)
+        return edit_true_false_item;
+    if (edit_hotspot_item)
+        return edit_hotspot_item;
+    if (edit_menu_item)
+        return edit_menu_item;
+    if (edit_field_item)
+        return edit_field_item;
+    if (feedback_item)
+        return feedback_item;
+    return edit_start_button_item;
+}
+
+QGraphicsItem *bw_object::preview_item() const
+{
+    if (preview_text_item)
+        return preview_text_item;
+    if (preview_shape_item)
+        return preview_shape_item;
+    if (preview_picture_item)
+        return preview_picture_item;
+    if (preview_button_item)
+        return preview_button_item;
+    if (preview_drag_item)
+        return preview_drag_item;
+    if (preview_true_false_item)
+        return preview_true_false_item;
+    if (preview_hotspot_item)
+        return preview_hotspot_item;
+    if (preview_menu_item)
+        return preview_menu_item;
+    if (preview_field_item)
+        return preview_field_item;
+    return preview_start_button_item;
+}
+
+void bw_object::hide()
+{
+    blocked = true;
+    if (animation_group) {
+        animation_group->setCurrentTime(animation_group->totalDuration());
+        animation_group->stop();
+    }
+    out_of_scene(edit_text_item);
+    out_of_scene(preview_text_item);
+    const QList<QGraphicsItem *> items = {
+        edit_shape_item,      preview_shape_item,        edit_picture_item,
+        preview_picture_item, edit_button_item,          preview_button_item,
+        edit_drag_item,       preview_drag_item,         edit_true_false_item,
+        preview_true_false_item, edit_hotspot_item,      preview_hotspot_item,
+        edit_menu_item,       preview_menu_item,         edit_field_item,
+        preview_field_item,   feedback_item,             edit_start_button_item,
+        preview_start_button_item};
+    for (QGraphicsItem *item : items)
+        out_of_scene(item);
+    destroy_all_objects(false);
+    blocked = false;
+}
+
+void bw_object::destroy_all_objects(bool delete_object)
+{
+    if (animation_group) {
+        animation_group->clear();
+        animation_group->deleteLater();
+        animation_group = nullptr;
+    }
+    delete_later(edit_text_item);
+    delete_later(preview_text_item);
+    delete_now(edit_shape_item);
+    delete_now(preview_shape_item);
+    delete_now(edit_picture_item);
+    delete_now(preview_picture_item);
+    delete_now(edit_button_item);
+    delete_now(preview_button_item);
+    delete_later(edit_drag_item);
+    delete_later(preview_drag_item);
+    delete_now(edit_true_false_item);
+    delete_now(preview_true_false_item);
+    delete_now(edit_hotspot_item);
+    delete_now(preview_hotspot_item);
+    delete_now(edit_menu_item);
+    delete_now(preview_menu_item);
+    delete_now(edit_field_item);
+    delete_now(preview_field_item);
+    delete_now(feedback_item);
+    delete_now(edit_start_button_item);
+    delete_now(preview_start_button_item);
+    if (delete_object)
+        deleteLater();
+}
+
+void bw_object::destroy_all_objects()
+{
+    destroy_all_objects(true);
+}
+
+void bw_object::display(e_edit_animation_type animation, e_screen_type screen_type)
+{
+    blocked = true;
+    const QString id = object_id;
+    const QString text = record.text;
+    const QString set = settings.text;
+    const bool answers_previewed = screen_type != st_no_preview_answers;
+    const bool hidden = record.get_int(QStringLiteral("hidden"), 0) == 2;
+    switch (object_type) {
+    case bwob_text:
+        if (!edit_text_item)
+            edit_text_item = new bw_graphics_text_item(this, id, text, style, grid_step, set, true,
+                                                       read_only);
+        if (!preview_text_item && !hidden)
+            preview_text_item = new bw_graphics_text_item(this, id, text, style, grid_step, set,
+                                                          false, read_only);
+        break;
+    case bwob_shape:
+        if (!edit_shape_item)
+            edit_shape_item = new bw_graphics_shape_item(this, id, text, style.record.text,
+                                                         grid_step, set, true, read_only);
+        if (!preview_shape_item && !hidden)
+            preview_shape_item = new bw_graphics_shape_item(this, id, text, style.record.text,
+                                                            grid_step, set, false, read_only);
+        break;
+    case bwob_picture:
+        if (!edit_picture_item)
+            edit_picture_item = new bw_graphics_picture_item(this, id, text, grid_step, set, true,
+                                                             read_only);
+        if (!preview_picture_item)
+            preview_picture_item = new bw_graphics_picture_item(this, id, text, grid_step, set,
+                                                                false, read_only);
+        break;
+    case bwob_button:
+        if (!edit_button_item)
+            edit_button_item = new bw_graphics_button_item(this, id, text, style, grid_step, set,
+                                                           true, read_only);
+        if (!preview_button_item && answers_previewed)
+            preview_button_item = new bw_graphics_button_item(this, id, text, style, grid_step,
+                                                              set, false, read_only);
+        break;
+    case bwob_hotspot:
+        if (!edit_hotspot_item)
+            edit_hotspot_item = new bw_graphics_hotspot_item(this, id, text, style, grid_step, set,
+                                                             true, read_only);
+        if (!preview_hotspot_item && answers_previewed)
+            preview_hotspot_item = new bw_graphics_hotspot_item(this, id, text, style, grid_step,
+                                                                set, false, read_only);
+        break;
+    case bwob_true_false:
+        if (!edit_true_false_item)
+            edit_true_false_item = new bw_graphics_true_false_item(this, id, text, style,
+                                                                   grid_step, set, true, read_only);
+        if (!preview_true_false_item && answers_previewed)
+            preview_true_false_item = new bw_graphics_true_false_item(
+                this, id, text, style, grid_step, set, false, read_only);
+        break;
+    case bwob_menu:
+        if (!edit_menu_item)
+            edit_menu_item = new bw_graphics_menu_item(this, id, text, style, grid_step, set, true,
+                                                       read_only);
+        if (!preview_menu_item)
+            preview_menu_item = new bw_graphics_menu_item(this, id, text, style, grid_step, set,
+                                                          false, read_only);
+        break;
+    case bwob_field:
+        if (!edit_field_item)
+            edit_field_item = new bw_graphics_field_item(this, id, text, style, grid_step, set,
+                                                         true, read_only);
+        if (!preview_field_item)
+            preview_field_item = new bw_graphics_field_item(this, id, text, style, grid_step, set,
+                                                            false, read_only);
+        break;
+    case bwob_drag:
+        if (!edit_drag_item)
+            edit_drag_item = new bw_graphics_drag_item(this, id, text, style, grid_step, set, true,
+                                                       read_only);
+        if (!preview_drag_item && answers_previewed && !hidden)
+            preview_drag_item = new bw_graphics_drag_item(this, id, text, style, grid_step, set,
+                                                          false, read_only);
+        break;
+    case bwob_feedback:
+        if (!feedback_item)
+            feedback_item = new bw_graphics_feedback_item(this, id, text, set, read_only);
+        break;
+    case bwob_start_button:
+        if (!edit_start_button_item)
+            edit_start_button_item = new bw_graphics_start_button_item(
+                this, id, text, style, grid_step, set, true, read_only);
+        if (!preview_start_button_item)
+            preview_start_button_item = new bw_graphics_start_button_item(
+                this, id, text, style, grid_step, set, false, read_only);
+        break;
+    default:
+        break;
+    }
+    into_scene(layout_item(), layout_scene);
+    into_scene(preview_item(), preview_scene);
+    record.set(QStringLiteral("object_number"), object_number);
+    // The appear and fade-in animations come with the object's display.
+    if (edit_text_item)
+        edit_text_item->position_edit_controls();
+    if (edit_shape_item)
+        edit_shape_item->position_edit_controls();
+    if (edit_picture_item)
+        edit_picture_item->position_edit_controls();
+    if (edit_button_item)
+        edit_button_item->position_edit_controls();
+    if (edit_drag_item)
+        edit_drag_item->position_edit_controls();
+    if (edit_true_false_item)
+        edit_true_false_item->position_edit_controls();
+    if (edit_hotspot_item)
+        edit_hotspot_item->position_edit_controls();
+    if (edit_menu_item)
+        edit_menu_item->position_edit_controls();
+    if (edit_field_item)
+        edit_field_item->position_edit_controls();
+    if (feedback_item)
+        feedback_item->position_edit_controls();
+    if (edit_start_button_item)
+        edit_start_button_item->position_edit_controls();
+    if (animation == ea_appear)
+        select_items({object_id});
+    blocked = false;
+}
+
+void bw_object::cleanup(bool animated)
+{
+    blocked = true;
+    if (animated) {
+        animate(ea_vanish);
+        QTimer::singleShot(bw_scene_timing::vanish_cleanup_ms, this,
+                           qOverload<>(&bw_object::cleanup));
+        return;
+    }
+    hide();
+    blocked = true;
+    delete key_timer;
+    delete display_again_timer;
+    QTimer::singleShot(bw_scene_timing::destroy_delay_ms, this,
+                       qOverload<>(&bw_object::destroy_all_objects));
+}
+
+void bw_object::cleanup()
+{
+    cleanup(false);
+}
+
+void bw_object::update_object_list(QList<QPointer<bw_object> > objects)
+{
+    blocked = true;
+    if (edit_button_item && edit_button_item->text_link)
+        edit_button_item->text_link->update_object_list(objects);
+    if (edit_hotspot_item && edit_hotspot_item->text_link)
+        edit_hotspot_item->text_link->update_object_list(objects);
+    if (edit_true_false_item && edit_true_false_item->text_link)
+        edit_true_false_item->text_link->update_object_list(objects);
+    if (edit_menu_item && edit_menu_item->text_link)
+        edit_menu_item->text_link->update_object_list(objects);
+    if (edit_field_item && edit_field_item->text_link)
+        edit_field_item->text_link->update_object_list(objects);
+    if (feedback_item)
+        feedback_item->update_object_list(objects);
+    blocked = false;
+
+    // The icons' own clearing is dropped while blocked, so a link whose
+    // target has left the screen is cleared here, where it reaches the record.
+    struct s_link
+    {
+        e_link_type type;
+        QString name;
+        QString key;
+    };
+    QList<s_link> links;
+    if (edit_button_item || edit_hotspot_item || edit_true_false_item || edit_menu_item
+        || edit_field_item || feedback_item)
+        links.append({lt_text, QString(), QStringLiteral("text_link")});
+    if (feedback_item) {
+        links.append({lt_control, QString(), QStringLiteral("control_link")});
+        for (int n = 0; n < bw_graphics_feedback_item::display_links; ++n)
+            links.append({lt_display, QString::number(n),
+                          QStringLiteral("display_link_") + QString::number(n)});
+    }
+    for (const s_link &link : std::as_const(links)) {
+        const QString target = record.get_string(link.key);
+        if (target.isEmpty())
+            continue;
+        bool present = false;
+        for (const QPointer<bw_object> &object : objects)
+            if (object && object->object_id == target
+                && bw_text_link::accepts(link.type, object->object_type))
+                present = true;
+        if (!present)
+            update_link(QString(), link.type, link.name);
+    }
+}

@@ -1,0 +1,16 @@
+#include "bw4editor/scene/bw_object.h"
+
+void bw_object::update_data(QString, QString, bool)
+{
+    // Comes with the object's data updates.
+}
+
+void bw_object::change_paragraph_style(QString)
+{
+    // Comes with the object's data updates.
+}
+
+void bw_object::paste_text(QString)
+{
+    // Comes with the object's data updates.
+}

@@ -1,0 +1,195 @@
+#ifndef BW_SCREEN_H
+#define BW_SCREEN_H
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_scene_types.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/text/bw_string.h"
+
+class QGraphicsItem;
+class bw_background;
+class bw_protective_screen;
+class bw_score;
+
+// One undo or redo step of a screen.
+struct s_undo_change
+{
+    QString bwid;
+    QString tag;
+    QString data;
+    QString undo_tag;
+    QString undo_data;
+    bool edit_point = false;
+};
+
+// One candidate of the search for the best pattern of selections and drops.
+struct s_ob_mark
+{
+    QPointer<bw_object> object;
+    int unselected_mark = 0;
+    int best_mark = 0;
+    int gain = 0;
+    bool chosen = false;
+    QStringList target_ids;
+    QList<int> target_marks;
+    QString chosen_target;
+    QString chosen_position;
+};
+
+// A candidate of the tab order of answer fields.
+struct s_text_object
+{
+    int place = 0;
+    int left = 0;
+    int top = 0;
+};
+
+// One screen of an exam in the editor's two scenes: its objects, selection,
+// layout commands, undo and redo, and the marking of its preview.
+class bw_screen : public QObject
+{
+    Q_OBJECT
+
+public:
+    bw_string saved_record;
+    bw_string live_record;
+    QString screen_bwid;
+    int file_type;
+    bool is_selected;
+    bool is_blocked;
+    QPointer<QGraphicsScene> layout_scene;
+    QList<s_undo_change> undo_list;
+    int undo_position;
+    int screen_type;
+    QString screen_label;
+    bw_string settings_record;
+    bw_string user_record;
+    QPointer<QGraphicsScene> preview_scene;
+    bw_background *layout_background;
+    bw_background *preview_background;
+    bw_score *overall_score;
+    QString style_folder;
+    QString style_settings;
+    QStringList groups;
+    QStringList results_text_order;
+    bw_protective_screen *cover;
+    QList<QPointer<bw_object> > objects;
+    QList<QPointer<bw_object> > selected_buttons;
+    QList<QPointer<bw_object> > answered_drags;
+    int grid_size;
+    bool read_only;
+    QList<QGraphicsItem *> items_to_remove;
+    bw_encrypt clipboard_cipher;
+
+    static constexpr int most_objects = 500;
+
+    bw_screen(QObject *parent, QString record_text, QString settings_text, QString user_text,
+              QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, QString label,
+              bool read_only);
+    ~bw_screen() override;
+
+    // Record, objects and scene
+    void select(bool show);
+    void cleanup();
+    void update_screen_id(QString label);
+    bool check_object_ids(QStringList &ids);
+    void broadcast_results_text_list();
+
+    // Selection, groups, alignment and distribution
+    void group_selected();
+    void ungroup_selected();
+    void align_left();
+    void align_right();
+    void align_top();
+    void align_bottom();
+    void align_h_center();
+    void align_v_center();
+    void distribute_h();
+    void distribute_v();
+    void grid_size_change(int step);
+    void select_all();
+    void select_items(QStringList ids);
+
+    // Data updates, undo and redo
+    void update_data(QString tag, QString data, bool also_saved);
+    void wipe_changes();
+    void undo();
+    void redo();
+
+    // Creating, deleting, copy and paste
+    QPointer<bw_object> create_object(QString record_text, QString object_id, bool edit);
+    void delete_object();
+    void copy_or_cut_object(bool cut);
+    void paste_object();
+    void duplicate_object();
+    void paste_text(QString object_id, QString text);
+    QStringList get_pasteboard_menu_items();
+
+    // Context menus and display switches
+    void show_screen_context_menu(QPoint screen_position);
+    void set_hide_object_controls(int value);
+    void set_show_text_links(int value);
+    void set_advanced_controls(int value);
+    void set_show_feedbacks(int value);
+    void update_last_import_dir(QString folder);
+    void hide_all_feedback_areas();
+    void update_style(QString folder, QString settings);
+
+    // Preview: drags, marking, cheat view, reset and images for the build
+    QList<s_ob_mark> find_optimal_drag_pattern(int &best, int &worst, int limit);
+    QString mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
+                      bool show_feedback_rules, bool publish_check);
+    void cheat_call(int state);
+    void reset_call(e_screen_tab_type tab);
+    QString get_resized_images();
+    QString get_drag_images();
+
+signals:
+    void add_change_to_queue(QString, QString, QString, QString, QString);
+    void set_undo_and_redo();
+    void set_last_import_directory(QString);
+    void ask_for_pasteboard_action(QString);
+    void msg_display(QString);
+    void zoom(e_scale_type);
+
+public slots:
+    void object_focus_call(QString caller, bool deselect);
+    void object_change(QString tag, QString data, QString undo_tag, QString undo_data);
+    void object_group_move(const bw_object *ob, int x, int y, bool finished);
+    void object_common_value(e_common_value type, int value);
+    void set_edit_point();
+    void key_move(e_common_value type, int value);
+    void update_object_area_info();
+    void update_results_text(QString id, int position);
+    void select_button_play_toggled(bw_object *button, bool selected);
+    void drag_moved(bw_object *button, bool selected);
+    void context_menu_slot(bw_object *ob, e_bwob_type type, QPoint point);
+    void broadcast_shape_objects();
+    void hide_show_feedback_objects(bool hide, QStringList object_ids);
+    void hide_onscreen_score();
+    void add_items_to_remove_list(QGraphicsItem *item);
+    void forbid_hide_slot(QString obid);
+    void tab_to_next_control_slot(QString obid);
+    void highlight_object_slot(QString obid, e_highlight_type highlight_type);
+    void highlight_all_objects(bool display);
+
+private slots:
+    void remove_graphic_items();
+    void remove_all_highlights();
+
+private:
+    // The object's 20 signals to the screen, in their fixed order.
+    void wire_object(bw_object *object);
+    // The screen's objects that still exist.
+    QList<bw_object *> live_objects() const;
+};
+
+#endif

@@ -1,0 +1,293 @@
+#include "bw4editor/scene/bw_screen.h"
+
+#include <QGraphicsItem>
+#include <QTimer>
+
+#include "bw4editor/scene/bw_background.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_protective_screen.h"
+#include "bw4editor/scene/bw_score.h"
+
+namespace {
+constexpr int cleanup_remove_ms = 30;
+const char *const object_prefix = "bw_object";
+}  // namespace
+
+bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text,
+                     QString user_text, QGraphicsScene *layout_scene,
+                     QGraphicsScene *preview_scene, QString label, bool read_only)
+    : QObject(parent),
+      saved_record(record_text), live_record(record_text), file_type(0), is_selected(false),
+      is_blocked(true), layout_scene(layout_scene), undo_position(0), screen_type(0),
+      screen_label(label), settings_record(settings_text), user_record(user_text),
+      preview_scene(preview_scene), layout_background(nullptr), preview_background(nullptr),
+      overall_score(nullptr), cover(nullptr), grid_size(0), read_only(read_only)
+{
+    screen_bwid = live_record.get_string(QStringLiteral("bwid"));
+    file_type = int(live_record.get_int(QStringLiteral("file_type"), 0));
+    screen_type = int(live_record.get_int(QStringLiteral("screen_type"), 0));
+    if (file_type == 1)
+        return;
+    groups = live_record.get_string(QStringLiteral("groups_list")).split(QLatin1Char(';'));
+    const bw_string list(live_record.get_string(QStringLiteral("object_list")));
+    long long position = 0;
+    QHash<int, int> numbers;
+    for (int n = 0; n < most_objects; ++n) {
+        QString id;
+        const QString content = list.get_string_part_tag(position, id);
+        if (content.isEmpty() || !id.startsWith(QLatin1String(object_prefix)))
+            break;
+        auto *object = new bw_object(this, id, content, settings_record.text, layout_scene,
+                                     preview_scene, read_only);
+        if (object->object_type == bwob_menu || object->object_type == bwob_field
+            || object->object_type == bwob_shape)
+            object->object_number = ++numbers[object->object_type];
+        wire_object(object);
+        objects.append(object);
+    }
+    const QStringList order = live_record.get_string(QStringLiteral("results_text_list"))
+                                  .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList ids;
+    for (bw_object *object : live_objects())
+        ids.append(object->object_id);
+    for (const QString &id : order)
+        if (ids.contains(id))
+            results_text_order.append(id);
+}
+
+bw_screen::~bw_screen() = default;
+
+QList<bw_object *> bw_screen::live_objects() const
+{
+    QList<bw_object *> list;
+    for (const QPointer<bw_object> &object : objects)
+        if (object)
+            list.append(object);
+    return list;
+}
+
+void bw_screen::wire_object(bw_object *object)
+{
+    connect(object, &bw_object::add_to_change_queue, this, &bw_screen::object_change);
+    connect(object, &bw_object::forbid_hide, this, &bw_screen::forbid_hide_slot);
+    connect(object, &bw_object::tab_to_next_control, this, &bw_screen::tab_to_next_control_slot);
+    connect(object, &bw_object::set_edit_point, this, &bw_screen::set_edit_point);
+    connect(object, &bw_object::is_focussed, this, &bw_screen::object_focus_call);
+    connect(object, &bw_object::ask_for_text_paste, this, &bw_screen::ask_for_pasteboard_action);
+    connect(object, &bw_object::ask_for_shape_objects, this, &bw_screen::broadcast_shape_objects);
+    connect(object, &bw_object::results_text_order_change, this,
+            &bw_screen::update_results_text);
+    connect(object, &bw_object::select_button_toggled, this,
+            &bw_screen::select_button_play_toggled);
+    connect(object, &bw_object::drag_is_moved, this, &bw_screen::drag_moved);
+    connect(object, &bw_object::object_move, this, &bw_screen::object_group_move);
+    connect(object, &bw_object::broadcast_value, this, &bw_screen::object_common_value);
+    connect(object, &bw_object::mouse_press, this, &bw_screen::highlight_object_slot);
+    connect(object, &bw_object::key_move, this, &bw_screen::key_move);
+    connect(object, &bw_object::set_last_import_directory, this,
+            &bw_screen::set_last_import_directory);
+    connect(object, &bw_object::object_info_update_needed, this,
+            &bw_screen::update_object_area_info);
+    connect(object, &bw_object::context_menu_call, this, &bw_screen::context_menu_slot);
+    connect(object, &bw_object::hide_show_fb_obs, this, &bw_screen::hide_show_feedback_objects);
+    connect(object, &bw_object::hide_overall_score, this, &bw_screen::hide_onscreen_score);
+    connect(object, &bw_object::remove_graphic_item, this, &bw_screen::add_items_to_remove_list);
+}
+
+void bw_screen::select(bool show)
+{
+    if (!show) {
+        if (!is_selected)
+            return;
+        for (bw_object *object : live_objects())
+            if (object->key_timer && object->key_timer->isActive())
+                object->register_key_action();
+        is_blocked = true;
+        for (bw_object *object : live_objects()) {
+            object->set_blocked_state(true);
+            object->hide();
+        }
+        if (layout_background)
+            layout_background->remove_from_scene();
+        if (preview_background)
+            preview_background->remove_from_scene();
+        if (cover) {
+            if (cover->scene())
+                cover->scene()->removeItem(cover);
+            add_items_to_remove_list(cover);
+            cover = nullptr;
+        }
+        if (overall_score && overall_score->scene())
+            overall_score->scene()->removeItem(overall_score);
+        is_selected = false;
+        return;
+    }
+    is_blocked = true;
+    for (bw_object *object : live_objects())
+        object->set_blocked_state(true);
+    is_selected = true;
+    if (!layout_scene)
+        return;
+    const QRectF area = layout_scene->sceneRect().adjusted(-1, -1, 1, 1);
+    if (!layout_background) {
+        layout_background = new bw_background(this, area, true);
+        layout_background->add_to_scene(layout_scene);
+        layout_background->update_style(style_folder, style_settings);
+        update_screen_id(screen_label);
+    } else {
+        layout_background->add_to_scene(layout_scene);
+    }
+    if (preview_scene) {
+        if (!preview_background) {
+            preview_background = new bw_background(this, area, false);
+            preview_background->add_to_scene(preview_scene);
+            preview_background->update_style(style_folder, style_settings);
+            update_screen_id(screen_label);
+        } else if (!preview_background->scene()) {
+            preview_background->add_to_scene(preview_scene);
+        }
+    }
+    const bool hide_controls =
+        settings_record.get_int(QStringLiteral("hide_object_controls"), 0) == 1;
+    for (bw_object *object : live_objects()) {
+        object->display(ea_fade_in, e_screen_type(screen_type));
+        object->hide_object_controls(hide_controls);
+    }
+    update_object_area_info();
+    broadcast_results_text_list();
+    hide_all_feedback_areas();
+    is_blocked = read_only;
+    for (bw_object *object : live_objects())
+        object->set_blocked_state(read_only);
+    broadcast_shape_objects();
+}
+
+void bw_screen::cleanup()
+{
+    is_blocked = true;
+    for (bw_object *object : live_objects())
+        object->cleanup(false);
+    objects.clear();
+    undo_list.clear();
+    undo_position = 0;
+    for (bw_background **background : {&layout_background, &preview_background})
+        if (*background) {
+            items_to_remove.append((*background)->clean_up());
+            *background = nullptr;
+        }
+    for (QGraphicsItem **item : {reinterpret_cast<QGraphicsItem **>(&cover),
+                                 reinterpret_cast<QGraphicsItem **>(&overall_score)})
+        if (*item) {
+            if ((*item)->scene())
+                (*item)->scene()->removeItem(*item);
+            items_to_remove.append(*item);
+        }
+    cover = nullptr;
+    overall_score = nullptr;
+    QTimer::singleShot(cleanup_remove_ms, this, &bw_screen::remove_graphic_items);
+    QTimer::singleShot(bw_scene_timing::remove_list_ms, this, &QObject::deleteLater);
+}
+
+void bw_screen::update_screen_id(QString label)
+{
+    screen_label = label;
+    // The label itself comes with the styled background.
+}
+
+bool bw_screen::check_object_ids(QStringList &ids)
+{
+    bool found = false;
+    for (bw_object *object : live_objects()) {
+        if (ids.contains(object->object_id))
+            found = true;
+        else
+            ids.append(object->object_id);
+    }
+    return found;
+}
+
+void bw_screen::broadcast_results_text_list()
+{
+    for (bw_object *object : live_objects())
+        object->update_results_text_setting(results_text_order);
+}
+
+void bw_screen::update_object_area_info()
+{
+    for (bw_object *object : live_objects())
+        object->update_object_list(objects);
+}
+
+void bw_screen::broadcast_shape_objects()
+{
+    QList<bw_object *> shapes;
+    for (bw_object *object : live_objects())
+        if (object->object_type == bwob_shape)
+            shapes.append(object);
+    for (bw_object *object : live_objects())
+        if (object->object_type == bwob_drag)
+            object->here_is_the_shape_object_list(shapes);
+}
+
+void bw_screen::add_items_to_remove_list(QGraphicsItem *item)
+{
+    items_to_remove.append(item);
+    QTimer::singleShot(bw_scene_timing::remove_list_ms, this, &bw_screen::remove_graphic_items);
+}
+
+void bw_screen::remove_graphic_items()
+{
+    const QList<QGraphicsItem *> items = items_to_remove;
+    items_to_remove.clear();
+    qDeleteAll(items);
+}
+
+void bw_screen::forbid_hide_slot(QString obid)
+{
+    for (bw_object *object : live_objects())
+        if (object->object_id == obid) {
+            object->hide_changed(0);
+            if (object->edit_text_item)
+                object->edit_text_item->set_hidden(0);
+            return;
+        }
+}
+
+void bw_screen::highlight_object_slot(QString obid, e_highlight_type highlight_type)
+{
+    for (bw_object *object : live_objects())
+        if (object->object_id == obid) {
+            object->highlight_object(true, highlight_type);
+            break;
+        }
+    QTimer::singleShot(bw_scene_timing::highlight_clear_ms, this,
+                       &bw_screen::remove_all_highlights);
+}
+
+void bw_screen::remove_all_highlights()
+{
+    for (bw_object *object : live_objects())
+        object->highlight_object(false, ht_red);
+}
+
+void bw_screen::highlight_all_objects(bool display)
+{
+    for (bw_object *object : live_objects())
+        object->highlight_object(display, ht_blue);
+}
+
+QPointer<bw_object> bw_screen::create_object(QString record_text, QString object_id, bool edit)
+{
+    Q_UNUSED(edit);
+    // Inserting into the record, the queue and the selection come with
+    // creating objects; here the object is made and wired.
+    auto *object = new bw_object(this, object_id, record_text, settings_record.text,
+                                 layout_scene, preview_scene, read_only);
+    wire_object(object);
+    objects.append(object);
+    object->update_style(style_folder, style_settings);
+    object->display(is_selected ? ea_appear : ea_none, e_screen_type(screen_type));
+    object->set_show_text_links(int(settings_record.get_int(QStringLiteral("show_text_links"), 0)));
+    object->set_grid(grid_size);
+    return object;
+}
