@@ -3,6 +3,7 @@
 #include "bw4build/bw_main_app.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,6 +32,8 @@ bw_main_app::bw_main_app(quint16 port)
     watchdog = new QTimer(this);
     connect(watchdog, &QTimer::timeout, this, &bw_main_app::shut_down);
     watchdog->start(watchdog_ms);
+
+    random.seed(quint32(QDateTime::currentSecsSinceEpoch()));
 
     commands.insert(QStringLiteral("start"), ec_start);
     commands.insert(QStringLiteral("close_down"), ec_close_down);

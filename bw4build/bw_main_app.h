@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -156,6 +157,7 @@ public:
     QList<QByteArray> file_contents;
     QList<s_build_style_setting> styles;
     QByteArray receive_buffer;
+    QRandomGenerator random;  // seeded once per process; the build draws from it
 
     // Made at the start of the build and only read afterwards.
     bw_string results_template;

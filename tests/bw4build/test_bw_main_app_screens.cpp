@@ -10,7 +10,9 @@ const char *const store =
     "__screen_height__,__screen_height_msg__,__bg_colour__]{__screen_inner_html__}</bwresource>"
     "<bwname>percent_score</bwname><bwresource>SCORE(__left__,__top__,__id__)</bwresource>"
     "<bwname>screen_reference</bwname><bwresource>REF(__text__@__left__,__top__,__font_size__,"
-    "__font_weight__)</bwresource>";
+    "__font_weight__)</bwresource>"
+    "<bwname>screen_background</bwname><bwresource>BG(__suffix__,__left__,__top__,__width__,__height__)"
+    "</bwresource>";
 
 QString screen(const QString &id, int type)
 {
@@ -29,6 +31,8 @@ private slots:
     void init();
     void cleanup();
     void screen_types_give_pages_and_lists();
+    void background_on_every_page_data();
+    void background_on_every_page();
     void progress_per_screen_data();
     void progress_per_screen();
     void geometry_data();
@@ -41,7 +45,8 @@ private slots:
 private:
     bw_build_fixture *fixture = nullptr;
     bw_main_app *app = nullptr;
-    void build(const QStringList &screens, const QString &list, const QString &style);
+    void build(const QStringList &screens, const QString &list, const QString &style,
+               const QString &style_folder = QString());
 };
 
 void test_bw_main_app_screens::init()
@@ -59,14 +64,15 @@ void test_bw_main_app_screens::cleanup()
     delete fixture;
 }
 
-void test_bw_main_app_screens::build(const QStringList &screens, const QString &list, const QString &style)
+void test_bw_main_app_screens::build(const QStringList &screens, const QString &list, const QString &style,
+                                     const QString &style_folder)
 {
     const QString content = QStringLiteral("<cuid>C1</cuid><screen_list>") + list
                             + QStringLiteral("</screen_list><options_and_buttons><custom_results_template>"
                                              "<screen_header>H:__text__ __screen_id__</screen_header>"
                                              "<screen_footer>F</screen_footer></custom_results_template>"
                                              "</options_and_buttons>");
-    fixture->editor.send(bw_test_editor::start(screens, content, QString(), style, QString(), QString(), QString()));
+    fixture->editor.send(bw_test_editor::start(screens, content, style_folder, style, QString(), QString(), QString()));
     QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
 }
 
@@ -95,6 +101,33 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
     QCOMPARE(app->lists.pre_results_screens, QStringList());
     QCOMPARE(app->screen_numbers.value(QStringLiteral("d4")), QStringLiteral("2"));
     QVERIFY(!app->screen_numbers.contains(QStringLiteral("b2")));
+}
+
+void test_bw_main_app_screens::background_on_every_page_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("image present") << ".png" << "BG(.png,150,125,100,50)";
+    QTest::newRow("no such image") << ".gif" << "";
+}
+
+void test_bw_main_app_screens::background_on_every_page()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, background);
+    const QString folder = fixture->home.data_folder() + QStringLiteral("db-1/styles/s/");
+    QVERIFY(bw_test::write_file(folder + QStringLiteral("background.png"), "image"));
+    build({screen("a1", 0), screen("b2", 1)}, QStringLiteral("a1,b2"),
+          QStringLiteral("<background><suffix>%1</suffix><position>5</position><width>100</width>"
+                         "<height>50</height></background>")
+              .arg(suffix),
+          folder);
+    const QHash<QString, QByteArray> files =
+        bw_test_editor::plain_files(fixture->editor.first(QStringLiteral("build_finished")));
+    QCOMPARE(files.value(QStringLiteral("buttons/background.png")), QByteArray("image"));
+    QCOMPARE(QString::fromUtf8(files.value(QStringLiteral("q0.html"))),
+             QStringLiteral("PAGE[400,390,300,100,]{%1SCORE(150,263,overall_score)}").arg(background));
+    QCOMPARE(QString::fromUtf8(files.value(QStringLiteral("p0.html"))), QStringLiteral("PAGE[400,390,300,100,]{%1}").arg(background));
 }
 
 void test_bw_main_app_screens::progress_per_screen_data()
