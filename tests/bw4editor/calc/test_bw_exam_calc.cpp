@@ -316,6 +316,118 @@ private slots:
         QCOMPARE(a.internal_exam_status, 3);
     }
 
+    void feedback_rules_data()
+    {
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("confidence");
+        QTest::addColumn<QString>("expected");
+        const QString none;
+        QTest::newRow("no rules") << "" << "1" << none << "";
+        QTest::newRow("equals max") << "0bw8t0bw8t0bw8t0bw8tbw8tA" << "1" << none << "\r<i>A</i>";
+        QTest::newRow("not max") << "0bw8t0bw8t0bw8t0bw8tbw8tA" << "0" << none << "";
+        QTest::newRow("between marks either way") << "4bw8t0bw8t300bw8t100bw8tbw8tB" << "0" << none << "\r<i>B</i>";
+        QTest::newRow("between misses") << "4bw8t0bw8t250bw8t150bw8tbw8tB" << "1" << none << "";
+        QTest::newRow("unknown condition") << "5bw8t0bw8t0bw8t0bw8tbw8tC" << "1" << none << "";
+        QTest::newRow("always twice") << "9bw8t2bw8tbw8tbw8tbw8tDbwfb779bw8t2bw8tbw8tbw8tbw8tE" << "1" << none
+                                      << "\r<i>D</i>\r<i>E</i>";
+        QTest::newRow("last resort when nothing else") << "3bw8t3bw8t0bw8t0bw8tbw8tLbwfb775bw8t0bw8t0bw8t0bw8tbw8tX"
+                                                       << "1" << none << "\r<i>L</i>";
+        QTest::newRow("last resort not needed") << "3bw8t3bw8t0bw8t0bw8tbw8tLbwfb770bw8t0bw8t0bw8t0bw8tbw8tA"
+                                                << "1" << none << "\r<i>A</i>";
+        QTest::newRow("watched element at its minimum") << "2bw8t1bw8t0bw8t0bw8tb0bw8tW" << "0" << none << "\r<i>W</i>";
+        QTest::newRow("watched element missing") << "2bw8t1bw8t0bw8t0bw8tzzbw8tW" << "0" << none << "";
+        QTest::newRow("bad condition") << "xbw8t2bw8t0bw8t0bw8tbw8tA" << "1" << none << "";
+        QTest::newRow("not rated") << "" << "1" << "-1" << "<c>__not_rated__</c>";
+        QTest::newRow("rated") << "2bw8t2bw8t0bw8t0bw8tbw8tA" << "1" << "3" << "\r<i>A</i><c>3</c>";
+    }
+    void feedback_rules()
+    {
+        QFETCH(QString, criteria);
+        QFETCH(QString, answer);
+        QFETCH(QString, confidence);
+        QFETCH(QString, expected);
+        screen s = one_element(1, QStringLiteral("300,100"), QString(), answer);
+        s.figures = QStringLiteral("300,100,0,") + no_limits;
+        s.names = QStringLiteral("b0");
+        s.feedback = criteria;
+        s.text = QStringLiteral("F=[__all_feedback_text__]");
+        s_individual_result a = attempt({s}, QStringLiteral("<confidence_template><c>__confidence_rating__</c>"
+                                                            "</confidence_template>"));
+        if (!confidence.isNull()) {
+            a.screens_info.set(QStringLiteral("options_and_buttons"),
+                               QStringLiteral("<show_confidence_menu>1</show_confidence_menu>"));
+            a.result.set(QStringLiteral("screen_confidence"), confidence);
+        }
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(all_texts(a), QStringLiteral("F=[") + expected + QLatin1Char(']'));
+    }
+
+    void limits_and_scaling_data()
+    {
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("scaled") << "250,0" << "1" << "300,0,2,1000,-999900"
+                                << "[3.00|0.00|2.50|__scaled_to__ <b>8.33</b>|__scaled_to__|10.00||]" << false;
+        QTest::newRow("scaled from nothing") << "250,0" << "0" << "300,0,2,1000,-999900"
+                                             << "[3.00|0.00|0.00||__scaled_to__|10.00||]" << false;
+        QTest::newRow("capped at the maximum") << "500,0" << "1" << "300,0,1,1000,-999900"
+                                               << "[3.00|0.00|5.00|__limited_to__ <b>3.00</b>||||]" << true;
+        QTest::newRow("maximum limited") << "300,0" << "1" << "300,0,1,200,-999900"
+                                         << "[3.00|0.00|3.00|__limited_to__ <b>2.00</b>|__limited_to__|2.00||]"
+                                         << true;
+        QTest::newRow("minimum raised") << "0,-500" << "0" << "0,-500,0,100000,-200"
+                                        << "[0.00|-5.00|-5.00|__limited_to__ <b>-2.00</b>|||__limited_to__|-2.00]"
+                                        << false;
+        QTest::newRow("minimum limit below the minimum") << "0,-500" << "0" << "0,-100,0,100000,-300"
+                                                         << "[0.00|-1.00|-5.00|||||]" << false;
+    }
+    void limits_and_scaling()
+    {
+        QFETCH(QString, marks);
+        QFETCH(QString, answer);
+        QFETCH(QString, figures);
+        QFETCH(QString, text);
+        QFETCH(bool, passed);
+        screen s = one_element(1, marks, QString(), answer);
+        s.figures = figures;
+        s.text = QStringLiteral("[__screen_max__|__screen_min__|__screen_score__|__adjusted_screen_score__|"
+                                "__score_advice__|__score_key_figure__|__min_advice__|__min_key_figure__]");
+        s_individual_result a = attempt({s});
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(passed ? a.results_text_passed : a.results_text_failed, text);
+    }
+
+    void time_text_data()
+    {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short of a minute") << "59999" << "0" << "0 __minutes__, 59 __seconds__";
+        QTest::newRow("two minutes") << "125400" << "0" << "2 __minutes__, 5 __seconds__";
+        QTest::newRow("not a number") << "1.5s" << "0" << "1.5s";
+        QTest::newRow("missing") << "5" << "1" << "-";
+    }
+    void time_text()
+    {
+        QFETCH(QString, times);
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
+        s.text = QStringLiteral("T=__screen_time_number__");
+        s_individual_result a = attempt({s, s});
+        a.screen_number_list = shown;
+        a.result.set(QStringLiteral("screen_times"), times);
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(all_texts(a), QStringLiteral("T=") + expected);
+    }
+
     void mismatch_without_a_link_has_an_empty_title()
     {
         screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
