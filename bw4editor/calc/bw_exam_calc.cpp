@@ -5,6 +5,7 @@
 #include "core/calc/bw_marking.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 namespace {
 // The screens of the bracketed lists; every bracket left over goes too.
@@ -64,7 +65,11 @@ QList<QList<QList<int>>> read_marks(const QString &list)
 }
 }
 
-bw_exam_calc::bw_exam_calc(QObject *parent) : QObject(parent) {}
+bw_exam_calc::bw_exam_calc(QObject *parent)
+    : QObject(parent),
+      random_value([] { return static_cast<qint32>(QRandomGenerator::global()->generate() & 0x7fffffff); })
+{
+}
 
 void bw_exam_calc::fail(const QString &message)
 {

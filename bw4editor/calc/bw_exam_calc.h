@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The kind of one answer element, as the published marking lists number it.
 enum class e_screen_object : int {
     undefined = 0,
@@ -122,6 +124,11 @@ class bw_exam_calc : public QObject
 public:
     explicit bw_exam_calc(QObject *parent);
 
+    // The random numbers of the screen selection, 0 to 2147483647; tests
+    // put their own in.
+    std::function<qint32()> random_value;
+
+    void select_screens(s_individual_result &attempt);
     QString calc_result(bool timed_out, s_individual_result &attempt, s_user_details user);
     void translate_text(QString &text, s_individual_result &attempt);
     QString prepare_for_database(s_individual_result &attempt);
@@ -163,6 +170,18 @@ private:
     };
 
     bw_string logger;
+
+    // One drawing group of the screen selection.
+    struct s_category
+    {
+        QString name;
+        QStringList screens;
+        int force = 0;
+    };
+
+    int draw(int count);
+    QStringList drawn_screens(const bw_string &info);
+    QStringList shuffled(QStringList pool);
 
     bool read_inputs(s_individual_result &attempt, s_inputs &in);
     void fill_preparation_texts(s_individual_result &attempt);

@@ -136,8 +136,8 @@ QString bw_results_page::answer_end_exam(const QString &request, s_individual_re
 {
     if (take_form(request, attempt, context.specification) != end_exam_path)
         return QString();
-    if (attempt.internal_exam_status > 2)
-        return context.end_exam_file;
-    end_attempt(attempt, context, parent);
+    // A final result is shown again, as a reload shows it, never scored twice.
+    if (attempt.internal_exam_status <= 2)
+        end_attempt(attempt, context, parent);
     return fill(attempt, context);
 }

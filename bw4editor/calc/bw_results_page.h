@@ -32,7 +32,7 @@ public:
     // The results page, filled afresh from the attempt record.
     static QString fill(const s_individual_result &attempt, const s_results_page_context &context);
     // A whole POST request for "/end_exam.html" in, the page to answer out:
-    // scored and filled while the attempt is open, the built file once final.
+    // scored while the attempt is open, then filled from the attempt record.
     static QString answer_end_exam(const QString &request, s_individual_result &attempt,
                                    const s_results_page_context &context, QObject *parent);
 };

@@ -428,6 +428,87 @@ private slots:
         QCOMPARE(all_texts(a), QStringLiteral("T=") + expected);
     }
 
+    void select_screens_data()
+    {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QList<int>>("draws");  // random values; -1 stands for the top value
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("logged");
+        // The value that draws index idx from a list of n.
+        auto at = [](int idx, int n) { return idx * (2147483647 / n); };
+        const QString cats_forced = el(QStringLiteral("screen_cats"),
+                                       QStringLiteral("<cat><cat_force>2</cat_force><s_list>1,2,3</s_list></cat>"
+                                                      "<cat><cat_type>1</cat_type><cat_force>1</cat_force>"
+                                                      "<s_list>4</s_list></cat>"));
+        QTest::newRow("every normal screen in numeric order")
+            << "<display_first_screens>5</display_first_screens><display_last_screens>2</display_last_screens>"
+               "<normal_screens>10,9,100,,1000,101</normal_screens>"
+            << QList<int>{} << "5,9,10,100,1000,101,2" << "";
+        QTest::newRow("no normal screens") << "<display_first_screens>1</display_first_screens>"
+                                              "<display_last_screens>2</display_last_screens>"
+                                           << QList<int>{} << "1,2" << "";
+        QTest::newRow("selection type 2 takes all") << "<screen_selection_type>2</screen_selection_type>"
+                                                       "<normal_screens>3,1</normal_screens>"
+                                                    << QList<int>{} << "1,3" << "";
+        QTest::newRow("drawing none") << "<screen_selection_type>1</screen_selection_type>"
+                                         "<normal_screens>3,1</normal_screens><non_category_screens>3"
+                                         "</non_category_screens>"
+                                      << QList<int>{} << "" << "";
+        QTest::newRow("forced first, then the rest")
+            << "<screen_selection_type>1</screen_selection_type><random_select_number>3</random_select_number>"
+               "<non_category_screens>7,8</non_category_screens>" + cats_forced
+            << QList<int>{0, 0, at(1, 2)} << "1,2,8" << "";
+        QTest::newRow("bad forced draw corrected")
+            << "<screen_selection_type>1</screen_selection_type><random_select_number>1</random_select_number>"
+               "<non_category_screens>7</non_category_screens>" + cats_forced
+            << QList<int>{-1} << "3"
+            << "Screen force allocation selected a screen outside the range of available screens: 1 2 3 "
+               "Position: 3. Problem corrected.";
+        QTest::newRow("bad rest draw ends its pass")
+            << "<screen_selection_type>1</screen_selection_type><random_select_number>2</random_select_number>"
+               "<non_category_screens>5,6,7</non_category_screens>"
+            << QList<int>{-1, 0} << "5"
+            << "Screen force allocation selected a screen outside the range of available screens in selecting "
+               "rest. Position: 3";
+        QTest::newRow("drawn once from two categories")
+            << "<screen_selection_type>1</screen_selection_type><random_select_number>5</random_select_number>"
+               "<screen_cats><cat><cat_force>2</cat_force><s_list>1,2</s_list></cat><cat><cat_force>1</cat_force>"
+               "<s_list>2</s_list></cat></screen_cats>"
+            << QList<int>{at(1, 2), 0} << "1,2" << "";
+        QTest::newRow("shuffled middle") << "<random_order>1</random_order><display_first_screens>0"
+                                            "</display_first_screens><display_last_screens>9</display_last_screens>"
+                                            "<normal_screens>1,2,3</normal_screens>"
+                                         << QList<int>{-1, at(2, 3), 0, 0} << "0,3,1,2,9"
+                                         << "Screen force allocation selected a screen outside the range of "
+                                            "available screens. Position: 3";
+        QList<int> failing;
+        for (int i = 0; i < 11; ++i)
+            failing << -1;
+        QTest::newRow("shuffle gives up") << "<random_order>1</random_order><normal_screens>1,2,3</normal_screens>"
+                                            "<display_last_screens>9</display_last_screens>"
+                                          << (failing << 0) << "9" << "";
+    }
+    void select_screens()
+    {
+        QFETCH(QString, info);
+        QFETCH(QList<int>, draws);
+        QFETCH(QString, expected);
+        QFETCH(QString, logged);
+        s_individual_result a;
+        a.screens_info = bw_string(el(QStringLiteral("options_and_buttons"), info));
+        bw_exam_calc calc(nullptr);
+        int count = 0;
+        calc.random_value = [&draws, &count]() -> qint32 {
+            const int value = count < draws.size() ? draws.at(count) : 0;
+            ++count;
+            return value < 0 ? 2147483647 : value;
+        };
+        calc.select_screens(a);
+        QCOMPARE(a.screen_number_list, expected);
+        if (!logged.isEmpty())
+            QVERIFY2(log().contains(QStringLiteral("bwlogsep2bwlogsep") + logged + QStringLiteral(" (")), qPrintable(log()));
+    }
+
     void mismatch_without_a_link_has_an_empty_title()
     {
         screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));

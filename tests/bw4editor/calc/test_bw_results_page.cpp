@@ -92,11 +92,12 @@ private slots:
         QCOMPARE(bw_results_page::fill(a, c), expected);
         QCOMPARE(a.end_time, ended);
 
-        // Once final, a posted end changes nothing and gets the built file.
+        // Once final, a posted end changes nothing and shows the stored result.
         const QString again = bw_results_page::answer_end_exam(post(QStringLiteral("<qalist>[[x]]</qalist>"),
                                                                     QStringLiteral("end_exam.html")),
                                                                a, c, &editor);
-        QCOMPARE(again, page_template);
+        QCOMPARE(again, expected);
+        QCOMPARE(a.end_time, ended);
         QCOMPARE(a.result.text, posted);
     }
 
