@@ -509,6 +509,99 @@ private slots:
             QVERIFY2(log().contains(QStringLiteral("bwlogsep2bwlogsep") + logged + QStringLiteral(" (")), qPrintable(log()));
     }
 
+    void pass_rules_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("status");
+        // The attempt scores 0.60 of 1.00: 60.00 percent, for the exam and for c1.
+        auto r = [](const QString &id, const QString &fields) { return el(id, fields); };
+        const QString list = QStringLiteral("<rule_list>r1,r2</rule_list>");
+        QTest::newRow("no rules") << "" << "1" << "" << 3;
+        QTest::newRow("a later level wins") << list + r("r1", "<cat>0</cat><comp>3</comp><num>50</num><level>3</level>")
+                                                   + r("r2", "<cat>0</cat><comp>2</comp><num>10</num><level>2</level>")
+                                            << "2" << "" << 3;
+        QTest::newRow("level 0 keeps the level") << list + r("r1", "<cat>0</cat><comp>4</comp><num>60</num><text>A</text>")
+                                                 << "1" << "A" << 3;
+        QTest::newRow("notes in order") << list + r("r1", "<cat>0</cat><comp>4</comp><num>60</num><text>A</text>")
+                                                + r("r2", "<cat>c1</cat><comp>5</comp><num>1</num><text>B</text>")
+                                        << "1" << "Abwsep62markerB" << 3;
+        QTest::newRow("a missing rule stops") << "<rule_list>4,,7</rule_list>"
+                                                 + r("7", "<cat>0</cat><comp>3</comp><num>0</num><level>5</level>")
+                                              << "1" << "" << 3;
+        QTest::newRow("score in whole marks") << list + r("r1", "<cat>0</cat><rule_type>1</rule_type><comp>0</comp>"
+                                                                "<num>1</num><level>4</level>")
+                                              << "4" << "" << 3;
+        QTest::newRow("no comparison") << list + r("r1", "<cat>0</cat><num>99</num><level>4</level>") << "1" << "" << 3;
+        QTest::newRow("unknown category") << list + r("r1", "<cat>zz</cat><comp>3</comp><level>4</level>")
+                                          << "1" << "" << 3;
+        QTest::newRow("category percentage") << list + r("r1", "<cat>c1</cat><comp>4</comp><num>60</num><level>6</level>")
+                                             << "6" << "" << 3;
+        QTest::newRow("second try withdrawn") << list + r("r1", "<cat>0</cat><comp>3</comp><try_again>1</try_again>")
+                                                     + r("r2", "<cat>0</cat><comp>3</comp><try_again>2</try_again>")
+                                              << "1" << "" << 3;
+        QTest::newRow("second try stands") << list + r("r1", "<cat>0</cat><comp>3</comp><try_again>1</try_again>")
+                                                  + r("r2", "<cat>0</cat><comp>3</comp><try_again>0</try_again>")
+                                           << "1" << "" << 2;
+    }
+    void pass_rules()
+    {
+        QFETCH(QString, rules);
+        QFETCH(QString, level);
+        QFETCH(QString, note);
+        QFETCH(int, status);
+        screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
+        s.reported = QStringLiteral("100,0,60");
+        s_individual_result a = attempt({s}, el(QStringLiteral("screen_cats"),
+                                                QStringLiteral("<cat><cat_id>c1</cat_id><s_list>0</s_list></cat>"))
+                                                 + el(QStringLiteral("pass_rules"), rules));
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(a.final_result.get_string(QStringLiteral("pass_level")), level);
+        QCOMPARE(a.final_result.get_string(QStringLiteral("custom_result_note")), note);
+        QCOMPARE(a.internal_exam_status, status);
+    }
+
+    void proxy_and_time_out_change_the_record()
+    {
+        screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
+        s_individual_result a = attempt({s});
+        a.proxy_selected = true;
+        a.proxy_bwid = QStringLiteral("p7");
+        a.completer = QStringLiteral("Tutor");
+        a.end_time = 0;
+        bw_exam_calc calc(nullptr);
+        QCOMPARE(calc.calc_result(true, a, user()), QStringLiteral("p7"));
+        QVERIFY(a.final_result.text.contains(QStringLiteral("<completer>Tutor</completer>\n<uid>p7</uid>\n")));
+        QCOMPARE(a.final_result.get_string(QStringLiteral("timed_out")), QStringLiteral("1"));
+        QCOMPARE(a.end_time, Q_INT64_C(0));
+        QCOMPARE(a.final_result.get_string(QStringLiteral("end_time")), QStringLiteral("0"));
+    }
+
+    void screens_without_answers_are_skipped_data()
+    {
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QString>("max");
+        QTest::newRow("one undefined element") << "0" << "1.00";
+        QTest::newRow("two undefined elements") << "0,0" << "2.00";
+    }
+    void screens_without_answers_are_skipped()
+    {
+        QFETCH(QString, kinds);
+        QFETCH(QString, max);
+        screen counted = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
+        screen other = counted;
+        other.kinds = kinds;
+        other.marks = kinds == QLatin1String("0") ? QStringList{QString()} : QStringList{QString(), QString()};
+        other.names = kinds == QLatin1String("0") ? QStringLiteral("x") : QStringLiteral("x,y");
+        other.answers = kinds == QLatin1String("0") ? QString() : QStringLiteral(",");
+        s_individual_result a = attempt({counted, other});
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(a.final_result.get_string(QStringLiteral("max")), max);
+    }
+
     void mismatch_without_a_link_has_an_empty_title()
     {
         screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
