@@ -174,6 +174,10 @@ bool bw_exam_calc::read_inputs(s_individual_result &attempt, s_inputs &in)
     fill_preparation_texts(attempt);
 
     in.confidence = attempt.result.get_string(QStringLiteral("screen_confidence")).split(QLatin1Char(','));
+    // Read once: each look-up walks the whole published record.
+    in.feedback_template = info.get_string(QStringLiteral("feedback_template"));
+    in.confidence_template = info.get_string(QStringLiteral("confidence_template"));
+    in.show_confidence = info.get_int(QStringLiteral("options_and_buttons.show_confidence_menu"));
     return true;
 }
 

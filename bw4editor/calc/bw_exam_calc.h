@@ -160,6 +160,9 @@ private:
         QStringList object_names;
         QStringList answers;
         QStringList confidence;
+        QString feedback_template;
+        QString confidence_template;
+        long long show_confidence = 0;
     };
 
     // What element scoring gives the screen phase.
@@ -187,8 +190,7 @@ private:
     void fill_preparation_texts(s_individual_result &attempt);
     bool walk_screens(s_individual_result &attempt, s_inputs &in);
     bool score_elements(int n, const s_inputs &in, bw_string &screen_text, s_screen_marks &marks);
-    bool feedback_text(int n, const s_inputs &in, const s_individual_result &attempt,
-                       const s_screen_marks &marks, QString &text);
+    bool feedback_text(int n, const s_inputs &in, const s_screen_marks &marks, QString &text);
     void finish(bool timed_out, s_individual_result &attempt, s_inputs &in,
                 const s_user_details &user, QString &user_id);
     void fail(const QString &message);

@@ -165,7 +165,7 @@ bool bw_exam_calc::walk_screens(s_individual_result &attempt, s_inputs &in)
         if (!score_elements(n, in, text, marks))
             return false;
         QString feedback;
-        if (!feedback_text(n, in, attempt, marks, feedback))
+        if (!feedback_text(n, in, marks, feedback))
             return false;
 
         const s_max_min &limits = in.screen_figures.at(n);
@@ -234,11 +234,8 @@ bool bw_exam_calc::walk_screens(s_individual_result &attempt, s_inputs &in)
     return true;
 }
 
-bool bw_exam_calc::feedback_text(int n, const s_inputs &in, const s_individual_result &attempt,
-                                 const s_screen_marks &marks, QString &text)
+bool bw_exam_calc::feedback_text(int n, const s_inputs &in, const s_screen_marks &marks, QString &text)
 {
-    const bw_string &info = attempt.screens_info;
-    const QString feedback_template = info.get_string(QStringLiteral("feedback_template"));
     const QString number = QString::number(n);
     if (n >= in.feedback_criteria.size()) {
         fail(QStringLiteral("screen_info_feedback_criteria (") + QString::number(in.feedback_criteria.size())
@@ -268,7 +265,7 @@ bool bw_exam_calc::feedback_text(int n, const s_inputs &in, const s_individual_r
         }
         const int mark_1 = fields.at(2).toInt();
         const int mark_2 = fields.at(3).toInt();
-        QString piece = feedback_template;
+        QString piece = in.feedback_template;
         piece.replace(QStringLiteral("__feedback_text__"), fields.at(5));
         piece.prepend(QLatin1Char('\r'));
         if (target == 2) {
@@ -301,9 +298,9 @@ bool bw_exam_calc::feedback_text(int n, const s_inputs &in, const s_individual_r
     }
     if (main_text.isEmpty())
         main_text = last_resort;
-    if (info.get_int(QStringLiteral("options_and_buttons.show_confidence_menu")) > 0) {
+    if (in.show_confidence > 0) {
         if (n < in.confidence.size()) {
-            QString piece = info.get_string(QStringLiteral("confidence_template"));
+            QString piece = in.confidence_template;
             const QString rating = in.confidence.at(n);
             piece.replace(QStringLiteral("__confidence_rating__"),
                           rating == QLatin1String("-1") ? QStringLiteral("__not_rated__") : rating);
