@@ -109,21 +109,21 @@ bool bw_exam_calc::read_inputs(s_individual_result &attempt, s_inputs &in)
     attempt.results_text_preparation.clear();
     attempt.results_text_failed.clear();
     attempt.results_text_passed.clear();
-    const bw_string cats(info.get_string(QStringLiteral("screen_cats")));
+    const bw_string cats(info.get_string(bw_calc_tags::screen_cats));
     long long position = 0;
     for (int i = 0; i < bw_calc_tags::max_categories; ++i) {
-        const QString item = cats.get_from_list(position, QStringLiteral("cat"));
+        const QString item = cats.get_from_list(position, bw_calc_tags::cat);
         if (item.isEmpty())
             continue;
         const bw_string cat(item);
-        if (cat.get_int(QStringLiteral("cat_type")) == 2)
+        if (cat.get_int(bw_calc_tags::cat_type) == 2)
             continue;
         s_result_summary summary;
-        summary.cat_name = cat.get_string(QStringLiteral("cat_name"));
+        summary.cat_name = cat.get_string(bw_calc_tags::cat_name);
         summary.cat_text = cat.get_string(QStringLiteral("cat_text"));
         summary.cat_id = cat.get_string(QStringLiteral("cat_id"));
         const QStringList screens =
-            cat.get_string(QStringLiteral("s_list")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            cat.get_string(bw_calc_tags::s_list).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &screen : screens) {
             bool ok = false;
             const qint64 number = screen.toLongLong(&ok, 10);

@@ -69,7 +69,7 @@ QString bw_exam_calc::prepare_for_database(s_individual_result &attempt)
     if (!confidence.isEmpty())
         head += line(QStringLiteral("screen_confidence"), confidence);
     head += line(QStringLiteral("content_version"), final_result.get_string(QStringLiteral("content_version")));
-    head += line(QStringLiteral("categories"), final_result.get_string(QStringLiteral("categories")));
+    head += line(bw_calc_tags::categories, final_result.get_string(bw_calc_tags::categories));
     head += line(QStringLiteral("ruid"), attempt.ruid);
     head += line(QStringLiteral("start_time"), QString::number(attempt.start_time));
     head += line(QStringLiteral("end_time"), QString::number(attempt.end_time));
@@ -202,9 +202,9 @@ QString bw_exam_calc::prepare_for_logging(s_individual_result &attempt, QString 
     for (const char *key : {"total", "min", "max", "percent_str"})
         columns << attempt.final_result.get_string(QLatin1String(key));
     columns << bw_string(attempt.screens_info.get_string(
-                             QStringLiteral("pass_category.level_")
+                             bw_calc_tags::pass_level_prefix
                              + attempt.final_result.get_string(QStringLiteral("pass_level"))))
-                   .get_string(QStringLiteral("result_description"));
+                   .get_string(bw_calc_tags::result_description);
     columns << attempt.verifier_first_name << attempt.verifier_last_name << attempt.verifier_username
             << attempt.verification_explanation << attempt.verification_form_of_id;
     if (attempt.proxy_selected)

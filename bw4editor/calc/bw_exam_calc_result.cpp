@@ -52,13 +52,13 @@ void bw_exam_calc::finish(bool timed_out, s_individual_result &attempt, s_inputs
     for (int c = 1; c < in.summaries.size(); ++c) {
         s_result_summary &summary = in.summaries[c];
         bw_string block;
-        block.set(QStringLiteral("cat_name"), summary.cat_name);
+        block.set(bw_calc_tags::cat_name, summary.cat_name);
         block.set(QStringLiteral("cat_text"), summary.cat_text);
         block.set(QStringLiteral("cat_id"), summary.cat_id);
         set_figures(block, {"cat_score", "cat_max", "cat_min", "cat_percent", "cat_percent_int"}, summary);
         categories += QStringLiteral("<category>") + block.text + QStringLiteral("</category>");
     }
-    out.set(QStringLiteral("categories"), categories);
+    out.set(bw_calc_tags::categories, categories);
 
     out.set(QStringLiteral("verifier_id"), attempt.verifier_id);
     out.set(QStringLiteral("user_display_name"), attempt.user_display_name);
@@ -98,7 +98,7 @@ void bw_exam_calc::finish(bool timed_out, s_individual_result &attempt, s_inputs
         const bw_string rule(rules.get_string(id));
         if (rule.is_empty())
             break;
-        const QString cat = rule.get_string(QStringLiteral("cat"));
+        const QString cat = rule.get_string(bw_calc_tags::cat);
         for (const s_result_summary &summary : in.summaries) {
             if (summary.cat_id != cat)
                 continue;
@@ -119,10 +119,10 @@ void bw_exam_calc::finish(bool timed_out, s_individual_result &attempt, s_inputs
     }
     out.set(QStringLiteral("pass_level"), QString::number(level));
     const bw_string pass_level(
-        attempt.screens_info.get_string(QStringLiteral("pass_category.level_") + QString::number(level)));
+        attempt.screens_info.get_string(bw_calc_tags::pass_level_prefix + QString::number(level)));
     out.set(QStringLiteral("pass"), QString::number(pass_level.get_int(QStringLiteral("pass"))));
-    out.set(QStringLiteral("result_description"), pass_level.get_string(QStringLiteral("result_description")));
-    out.set(QStringLiteral("custom_result_note"), notes.join(bw_calc_tags::note_marker));
+    out.set(bw_calc_tags::result_description, pass_level.get_string(bw_calc_tags::result_description));
+    out.set(bw_calc_tags::custom_result_note, notes.join(bw_calc_tags::note_marker));
     if (timed_out)
         out.set(QStringLiteral("timed_out"), QStringLiteral("1"));
 

@@ -224,8 +224,8 @@ bool bw_exam_calc::walk_screens(s_individual_result &attempt, s_inputs &in)
             attempt.results_text_failed += text.text;
 
         if (score != reported[2]) {
-            attempt.final_result.set(QStringLiteral("warning"),
-                                     attempt.final_result.get_string(QStringLiteral("warning"))
+            attempt.final_result.set(bw_calc_tags::warning,
+                                     attempt.final_result.get_string(bw_calc_tags::warning)
                                          + QStringLiteral("__screen_score_mismatch__ ")
                                          + QString::number(n + 1) + QStringLiteral(" - ")
                                          + mismatch_title(text.text) + QLatin1Char('\n'));

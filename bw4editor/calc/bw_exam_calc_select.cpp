@@ -23,18 +23,18 @@ QStringList bw_exam_calc::drawn_screens(const bw_string &info)
     s_category outside;
     outside.screens = info.get_string(QStringLiteral("non_category_screens")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     groups.append(outside);
-    const bw_string cats(info.get_string(QStringLiteral("screen_cats")));
+    const bw_string cats(info.get_string(bw_calc_tags::screen_cats));
     long long position = 0;
     for (int i = 0; i < bw_calc_tags::max_categories; ++i) {
-        const bw_string cat(cats.get_from_list(position, QStringLiteral("cat")));
+        const bw_string cat(cats.get_from_list(position, bw_calc_tags::cat));
         if (cat.is_empty())
             break;
-        if (cat.get_int(QStringLiteral("cat_type")) == 1)
+        if (cat.get_int(bw_calc_tags::cat_type) == 1)
             continue;
         s_category group;
-        group.name = cat.get_string(QStringLiteral("cat_name"));
+        group.name = cat.get_string(bw_calc_tags::cat_name);
         group.force = static_cast<int>(cat.get_int(QStringLiteral("cat_force")));
-        group.screens = cat.get_string(QStringLiteral("s_list")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        group.screens = cat.get_string(bw_calc_tags::s_list).split(QLatin1Char(','), Qt::SkipEmptyParts);
         groups.append(group);
     }
     auto take = [&chosen, &groups](const QString screen) {

@@ -8,22 +8,35 @@
 
 // The markers of the published marking lists and the posted run data.
 namespace bw_calc_tags {
-const QString screen_marker = QStringLiteral("bwsrn86marker");
-const QString text_marker = QStringLiteral("bw812screen");
-const QString element_marker = QStringLiteral("bwelmk");
-const QString drag_default = QStringLiteral("bwdragdefault");
-const QString drag_part = QStringLiteral("bwdrg");
-const QString choice_list_tag = QStringLiteral("bwmu7ops");
-const QString option_marker = QStringLiteral("bwmu4chice");
-const QString rule_marker = QStringLiteral("bwfb77");
-const QString rule_field_marker = QStringLiteral("bw8t");
-const QString note_marker = QStringLiteral("bwsep62marker");
-const int max_categories = 100;
+inline const QString screen_marker = QStringLiteral("bwsrn86marker");
+inline const QString text_marker = QStringLiteral("bw812screen");
+inline const QString element_marker = QStringLiteral("bwelmk");
+inline const QString drag_default = QStringLiteral("bwdragdefault");
+inline const QString drag_part = QStringLiteral("bwdrg");
+inline const QString choice_list_tag = QStringLiteral("bwmu7ops");
+inline const QString option_marker = QStringLiteral("bwmu4chice");
+inline const QString rule_marker = QStringLiteral("bwfb77");
+inline const QString rule_field_marker = QStringLiteral("bw8t");
+inline const QString note_marker = QStringLiteral("bwsep62marker");
+inline constexpr int max_categories = 100;
+
+// Keys that more than one part of the calculation reads or writes.
+inline const QString screen_cats = QStringLiteral("screen_cats");
+inline const QString cat = QStringLiteral("cat");
+inline const QString cat_name = QStringLiteral("cat_name");
+inline const QString cat_type = QStringLiteral("cat_type");
+inline const QString s_list = QStringLiteral("s_list");
+inline const QString pass_level_prefix = QStringLiteral("pass_category.level_");
+inline const QString result_description = QStringLiteral("result_description");
+inline const QString categories = QStringLiteral("categories");
+inline const QString warning = QStringLiteral("warning");
+inline const QString custom_result_note = QStringLiteral("custom_result_note");
+inline const QString words_group = QStringLiteral("ob_results_text.");
 
 // The marking words of the results texts and the keys of their wording under
 // "ob_results_text.", in the order they are put in. The results page puts in
 // the first eleven.
-const char *const result_words[][2] = {
+inline constexpr const char *result_words[][2] = {
     {"__screen_score_mismatch__", "screen_score_mismatch"},
     {"__selected__", "selected_bold"},
     {"__true_selected__", "true_selected_bold"},
@@ -38,15 +51,15 @@ const char *const result_words[][2] = {
     {"__minutes__", "minutes"},
     {"__seconds__", "seconds"},
 };
-const int result_word_count = 13;
-const int page_result_word_count = 11;
+inline constexpr int result_word_count = 13;
+inline constexpr int page_result_word_count = 11;
 
 // Puts the wording of the first count marking words into the text.
 inline void put_result_words(QString &text, const bw_string &wording, int count)
 {
     for (int i = 0; i < count; ++i)
         text.replace(QLatin1String(result_words[i][0]),
-                     wording.get_string(QStringLiteral("ob_results_text.") + QLatin1String(result_words[i][1])));
+                     wording.get_string(words_group + QLatin1String(result_words[i][1])));
 }
 
 // One screen's posted answers, split and with the page's escapes undone.

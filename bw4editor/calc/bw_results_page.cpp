@@ -15,7 +15,7 @@ QString category_rows(const QString &row_template, const bw_string &final_result
 {
     if (row_template.isEmpty())
         return QString();
-    const bw_string categories(final_result.get_string(QStringLiteral("categories")));
+    const bw_string categories(final_result.get_string(bw_calc_tags::categories));
     QString rows;
     long long position = 0;
     for (int i = 0; i < max_category_rows; ++i) {
@@ -92,10 +92,10 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
 
     const QString replacements[][2] = {
         {QStringLiteral("__title__"), context.content_record.get_string(QStringLiteral("name"))},
-        {QStringLiteral("__result_description__"), result.get_string(QStringLiteral("result_description"))},
+        {QStringLiteral("__result_description__"), result.get_string(bw_calc_tags::result_description)},
         {QStringLiteral("__custom_result_note__"),
          try_again ? QString()
-                   : result.get_string(QStringLiteral("custom_result_note"))
+                   : result.get_string(bw_calc_tags::custom_result_note)
                          .replace(bw_calc_tags::note_marker, QStringLiteral("<br/>"))},
         {QStringLiteral("__overall_score__"), result.get_string(QStringLiteral("total"))},
         {QStringLiteral("__overall_max__"), result.get_string(QStringLiteral("max"))},
@@ -107,7 +107,7 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         {QStringLiteral("__ended__"), bw_exam_calc::number_as_date(attempt.end_time, date_format)},
         {QStringLiteral("__category_scores__"),
          category_rows(file.get_string(QStringLiteral("bw_category_template")), result)},
-        {QStringLiteral("__warning__"), warning_block(result.get_string(QStringLiteral("warning")))},
+        {QStringLiteral("__warning__"), warning_block(result.get_string(bw_calc_tags::warning))},
         {QStringLiteral("__results_text__"), results_text},
         {QStringLiteral("__try_again__"),
          try_again ? attempt.screens_info.get_string(QStringLiteral("try_again_button_template")) : QString()},
@@ -120,7 +120,7 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
                                 "keep_result_button_text", "keep_result_confirmation"})
             page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                         spec.get_string(QStringLiteral("ob_results_text.") + QLatin1String(key)));
+                         spec.get_string(bw_calc_tags::words_group + QLatin1String(key)));
     }
     for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
                                "bw_feedback_data", "bw_max_min_data"}) {
