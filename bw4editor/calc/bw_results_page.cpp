@@ -76,7 +76,7 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     if (page.isEmpty())
         page = context.end_exam_file;
     const bw_string &result = attempt.final_result;
-    const bw_string &spec = context.specification;
+    const bw_string &wording = context.specification;
     const bool try_again = attempt.internal_exam_status == 2;
     const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
 
@@ -84,9 +84,9 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     if (attempt.results_text_failed.isEmpty()) {
         results_text += attempt.results_text_passed;
     } else {
-        results_text += QStringLiteral("<h2>") + spec.get_string(QStringLiteral("ob_results_text.passed_screens"))
+        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
                         + QStringLiteral("</h2>\n") + attempt.results_text_passed + QStringLiteral("<h2>")
-                        + spec.get_string(QStringLiteral("ob_results_text.failed_screens"))
+                        + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 
@@ -120,14 +120,14 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
                                 "keep_result_button_text", "keep_result_confirmation"})
             page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                         spec.get_string(bw_calc_tags::words_group + QLatin1String(key)));
+                         wording.get_string(bw_calc_tags::words_group + QLatin1String(key)));
     }
     for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
                                "bw_feedback_data", "bw_max_min_data"}) {
         page.remove(QLatin1Char('<') + QLatin1String(marker) + QLatin1Char('>'));
         page.remove(QStringLiteral("</") + QLatin1String(marker) + QLatin1Char('>'));
     }
-    bw_calc_tags::put_result_words(page, spec, bw_calc_tags::page_result_word_count);
+    bw_calc_tags::put_result_words(page, wording, bw_calc_tags::page_result_word_count);
     return page;
 }
 
