@@ -1,0 +1,71 @@
+#include "bw4build/bw_build_client.h"
+
+#include "core/text/bw_string.h"
+
+bw_build_client::bw_build_client(QObject *parent)
+    : QObject(parent), port(default_port)
+{
+    socket = new QTcpSocket(this);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &bw_build_client::error);
+    connect(socket, &QIODevice::readyRead, this, &bw_build_client::read);
+    connect(socket, &QAbstractSocket::connected, this, &bw_build_client::connected);
+}
+
+bool bw_build_client::connected_to_peer() const
+{
+    return socket->state() == QAbstractSocket::ConnectedState && socket->peerName() == host
+           && socket->peerPort() == port;
+}
+
+void bw_build_client::send(const QString &host_, quint16 port_, const QString &text)
+{
+    host = host_.isEmpty() ? QStringLiteral("127.0.0.1") : host_;
+    port = port_;
+    if (connected_to_peer()) {
+        socket->write(text.toUtf8());
+        return;
+    }
+    pending = text;
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    socket->connectToHost(host, port, QIODevice::ReadWrite);
+}
+
+void bw_build_client::send(const QString &text)
+{
+    send(host, port, text);
+}
+
+void bw_build_client::close()
+{
+    socket->close();
+}
+
+void bw_build_client::connected()
+{
+    if (!pending.isEmpty()) {
+        socket->write(pending.toUtf8());
+        pending.clear();
+    }
+}
+
+void bw_build_client::read()
+{
+    emit finished(socket->readAll());
+}
+
+void bw_build_client::error(QAbstractSocket::SocketError socketError)
+{
+    QString text;
+    switch (socketError) {
+    case QAbstractSocket::RemoteHostClosedError: break;
+    case QAbstractSocket::ConnectionRefusedError: text = QStringLiteral("bw_client: ConnectionRefusedError"); break;
+    case QAbstractSocket::HostNotFoundError: text = QStringLiteral("bw_client: HostNotFoundError"); break;
+    default: text = QStringLiteral("bw_client: Default - unknown socket error"); break;
+    }
+    if (!text.isEmpty()) {
+        bw_string log;
+        log.log_event(ls_plain, text, le_editor);
+    }
+    socket->close();
+}

@@ -1,0 +1,239 @@
+#ifndef BW_MAIN_APP_H
+#define BW_MAIN_APP_H
+
+#include <QByteArray>
+#include <QByteArrayMatcher>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRandomGenerator>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_link.h"
+#include "core/text/bw_string.h"
+
+class bw_build_client;
+
+// The kinds of preview and publication that "start" asks for.
+enum e_pub : int {
+    ep_none = 0,
+    ep_screen = 1,
+    ep_screen_old = 2,
+    ep_all_screens = 3,
+    ep_all_screens_old = 4,
+    ep_content = 5,
+    ep_content_old = 6,
+    ep_export = 7,
+    ep_publish_preview = 8,
+    ep_publish_version = 9
+};
+
+// One paragraph style, with the tags of every character style.
+struct s_build_style_setting
+{
+    QString name;
+    QString start_tag;
+    QString end_tag;
+    QList<QString> character_start_tags;
+    QList<QString> character_end_tags;
+    int list_type = 0;
+};
+
+// One feedback object of a screen, its links in published form.
+struct s_feedback
+{
+    int fb_target = 0;
+    int fb_condition = 1;
+    int top = 0;
+    int fb_mark_1 = 0;
+    int fb_mark_2 = 0;
+    QStringList display_links;
+    QString text_link;
+    QString control_link;
+};
+
+// What the object steps read about the content, fixed before the first screen.
+struct s_build_options
+{
+    bool show_ticks = true;
+    bool show_overall_score = true;
+    bool show_feedback_rules = true;
+    int mark_display = 2;  // an e_show_ps
+};
+
+// The working state of the screen being built; made anew for every screen.
+struct s_build_screen
+{
+    bw_string record;
+    QString list_id;  // the screen's id as the screen list gives it
+    bool preparation = false;
+    QString inner_html;
+
+    QStringList published_selections;
+    QStringList results_text_ids;
+    QStringList results_slots;
+    bool header_filled = false;
+    QList<s_feedback> feedback_list;
+    QList<QStringList> shape_list;
+    QHash<QString, QString> text_hash;
+
+    // One item per answer element in each.
+    QStringList element_ids;
+    QStringList element_types;
+    QStringList element_user_answers;
+    QStringList element_initial_values;
+    QStringList element_quoted_ids;
+    QStringList element_correct_answers;
+    QStringList element_marks;
+};
+
+// The answer lists of the whole build: one entry per question screen, or per
+// preparation screen for the "pre_" lists.
+struct s_answer_lists
+{
+    QStringList element_types_list;
+    QStringList screen_elements_list;
+    QStringList screen_marks_list;
+    QStringList screen_max_min_list;
+    QStringList screen_feedback_criteria;
+    QStringList screen_feedback_rules;
+    QStringList screen_max_selections;
+    QStringList screen_initial_values;
+    QStringList screen_user_answers;
+    QStringList screen_confidence;
+    QStringList screen_correct_answers;
+    QStringList screen_scores;
+    QStringList screen_times;
+    QStringList object_names_list;
+    QStringList results_screens;
+    QStringList pre_screen_types_list;
+    QStringList pre_screen_elements_list;
+    QStringList pre_screen_user_answers;
+    QStringList pre_results_screens;
+    QStringList first_screens;
+    QStringList normal_screens;
+    QStringList last_screens;
+};
+
+// The build program: takes one "start" from the editor over the local link,
+// builds the exam's pages in memory and sends them back.
+class bw_main_app : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Texts of the protocol and of the template store.
+    static const char *const template_store_file;  // "build.bwc"
+    static const char *const all_files_separator;   // "bwv66qk"
+    static const int watchdog_ms = 60000;
+    static const int max_named_templates = 400;
+    static const int max_styles = 50;
+    static const int default_screen_width = 400;
+    static const int default_screen_height = 300;
+    static const int default_control_button_height = 26;
+
+    bw_build_client *client;
+    QTimer *watchdog;
+    bw_encrypt cipher;
+    QHash<QString, e_editor_comms> commands;
+    QHash<QString, QString> screen_numbers;  // question screen id -> question number
+    QByteArrayMatcher end_matcher;
+    QList<QString> all_files;
+    bw_string content_record;
+    bw_string database_settings;
+    QString style_folder;
+    bw_string style_settings;
+    bw_string specification;
+    bw_string template_store;
+    int publish_type;
+    bool building;  // set by the first build, never cleared
+    QHash<QString, QString> templates;
+    QList<QString> file_names;
+    QList<QByteArray> file_contents;
+    QList<s_build_style_setting> styles;
+    QByteArray receive_buffer;
+    QRandomGenerator random;  // seeded once per process; the build draws from it
+
+    // Made at the start of the build and only read afterwards.
+    bw_string results_template;
+    int screen_width;
+    int screen_height;
+    int control_button_height;
+    QStringList screen_list;
+    QString screen_reference_html;
+    QString background_html;
+    s_build_options options;
+    s_answer_lists lists;
+
+    explicit bw_main_app(quint16 port);
+
+    void display_build_position(const QByteArray &percent, const QByteArray &key);
+    void send_body(const QString &body);
+    void build();
+
+    // Start message and link
+    void store_start(const bw_string &message);
+    static QString checked_style_folder(const QString &folder);
+
+    // Template store and results template
+    bool load_template_store();
+    static QString make_results_template(const bw_string &content, const bw_string &database,
+                                         const bw_string &specification);
+    static QHash<QString, QString> read_named_templates(const bw_string &store);
+    static void read_screen_size(const bw_string &content, const bw_string &database,
+                                 const bw_string &specification, int &width, int &height);
+    QString named(const QString &name) const;
+
+    // Styles
+    static QStringList style_folder_files(const QString &folder);
+    void copy_style_files();
+    static QList<s_build_style_setting> read_styles(const bw_string &style);
+
+    // Screen pages
+    void add_file(const QString &name, const QByteArray &content);
+    void add_fixed_pages();
+    void prepare_screens();
+    void screen_loop();
+    static s_build_options read_options(const bw_string &content);
+    static QPoint screen_reference_position(int position, int x, int y, int width, int height);
+    static QRect background_geometry(int position, int image_width, int image_height, int width,
+                                     int height);
+    static QPoint overall_score_position(int position, int panel_width, int panel_height,
+                                         int width, int height);
+    QString make_screen_reference() const;
+    QString make_background() const;
+    QString overall_score_panel() const;
+    static int screen_progress(int screens, int index);
+
+    // Answer lists
+    void end_question_screen(s_build_screen &screen, const QString &number);
+    void end_preparation_screen(s_build_screen &screen);
+    static QString score_limits_entry(const bw_string &record);
+    static QString feedback_criterion(const s_feedback &feedback);
+    static QString feedback_rule(const s_feedback &feedback, const QString &plain_text);
+    QString results_text(const s_build_screen &screen, bool question) const;
+
+    // The result
+    QString plain_result() const;
+    QString packed_result() const;
+    static QString make_pack(const QList<QString> &names, const QList<QByteArray> &contents);
+    static QString strip_content_record(const bw_string &content);
+    QString style_data() const;
+
+public slots:
+    void msg_received(QByteArray msg);
+    void shut_down();
+
+private:
+    bool build_running;  // only while the build runs: the watchdog waits meanwhile
+    bool shutting_down;  // nothing more is sent, not even a build's result
+    bw_string log;
+    void end_build(const QString &body);
+};
+
+#endif

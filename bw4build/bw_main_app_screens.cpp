@@ -1,0 +1,230 @@
+// The fixed pages, the screen reference, the background, the overall score
+// panel and the screen loop.
+#include "bw4build/bw_main_app.h"
+
+#include <QFileInfo>
+
+namespace {
+QString number(long long value)
+{
+    return QString::number(value);
+}
+}
+
+void bw_main_app::add_fixed_pages()
+{
+    add_file(QStringLiteral("blank.html"), named(QStringLiteral("blank_page")).toUtf8());
+    QString page = named(QStringLiteral("screen_size"));
+    page.replace(QStringLiteral("__screen_size_title__"),
+                 specification.get_string(QStringLiteral("publish.screen_size_title")));
+    page.replace(QStringLiteral("__screen_size_text__"),
+                 specification.get_string(QStringLiteral("publish.screen_size_text")));
+    page.replace(QStringLiteral("__screen_size_link_text__"),
+                 specification.get_string(QStringLiteral("publish.screen_size_link_text")));
+    add_file(QStringLiteral("screen_size.html"), page.toUtf8());
+}
+
+s_build_options bw_main_app::read_options(const bw_string &content)
+{
+    s_build_options read;
+    read.show_ticks = content.get_int(QStringLiteral("options_and_buttons.show_ticks"), 1) == 1;
+    read.show_overall_score =
+        content.get_int(QStringLiteral("options_and_buttons.show_overall_score"), 1) == 1;
+    read.show_feedback_rules =
+        content.get_int(QStringLiteral("options_and_buttons.show_feedback_rules"), 1) == 1;
+    read.mark_display = int(content.get_int(QStringLiteral("options_and_buttons.show_percent_or_score"), 2));
+    return read;
+}
+
+void bw_main_app::prepare_screens()
+{
+    screen_list = content_record.get_string(QStringLiteral("screen_list"))
+                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    lists = s_answer_lists();
+    screen_reference_html = make_screen_reference();
+    background_html = make_background();
+    options = read_options(content_record);
+}
+
+QPoint bw_main_app::screen_reference_position(int position, int x, int y, int width, int height)
+{
+    const int right = width - 80 + x;
+    const int bottom = height - 23 + y;
+    switch (position) {
+    case 1: return QPoint(x + 10, y + 10);
+    case 2: return QPoint(right, y + 10);
+    case 4: return QPoint(right, bottom);
+    default: return QPoint(x + 10, bottom);
+    }
+}
+
+QString bw_main_app::make_screen_reference() const
+{
+    if (style_settings.get_int(QStringLiteral("screen_reference.display"), 0) != 1)
+        return QString();
+    QString html = named(QStringLiteral("screen_reference"));
+    html.replace(QStringLiteral("__font_size__"),
+                 number(style_settings.get_int(QStringLiteral("screen_reference.font_size"), 10)));
+    html.replace(QStringLiteral("__font__"), style_settings.get_string(QStringLiteral("screen_reference.font_name")));
+    html.replace(QStringLiteral("__font_weight__"),
+                 style_settings.get_int(QStringLiteral("screen_reference.font_bold"), 0) == 1
+                     ? QStringLiteral("bold")
+                     : QStringLiteral("normal"));
+    // The screen's own id joins the cuid per screen.
+    html.replace(QStringLiteral("__text__"),
+                 content_record.get_string(QStringLiteral("cuid")) + QStringLiteral(" __text__"));
+    html.replace(QStringLiteral("__colour__"),
+                 style_settings.get_string(QStringLiteral("screen_reference.font_colour")));
+    const QPoint place = screen_reference_position(
+        int(style_settings.get_int(QStringLiteral("screen_reference.position"), 0)),
+        int(style_settings.get_int(QStringLiteral("screen_reference.position_x_offset"), 0)),
+        int(style_settings.get_int(QStringLiteral("screen_reference.position_y_offset"), 0)),
+        screen_width, screen_height);
+    html.replace(QStringLiteral("__left__"), number(place.x()));
+    html.replace(QStringLiteral("__top__"), number(place.y()));
+    return html;
+}
+
+QRect bw_main_app::background_geometry(int position, int image_width, int image_height, int width,
+                                       int height)
+{
+    const int w = qMin(image_width, width);
+    const int h = qMin(image_height, height);
+    switch (position) {
+    case 0: return QRect(0, 0, width, height);
+    case 2: return QRect(width - w, 0, w, h);
+    case 3: return QRect(0, height - h, w, h);
+    case 4: return QRect(width - w, height - h, w, h);
+    case 5: return QRect((width - w) / 2, (height - h) / 2, w, h);
+    default: return QRect(0, 0, w, h);
+    }
+}
+
+QString bw_main_app::make_background() const
+{
+    const QString suffix = style_settings.get_string(QStringLiteral("background.suffix"));
+    // The suffix comes from the style: it may only name a file of the style folder.
+    if (style_folder.isEmpty() || suffix.contains(QLatin1Char('/'))
+        || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
+        return QString();
+    QString html = named(QStringLiteral("screen_background"));
+    html.replace(QStringLiteral("__suffix__"), suffix);
+    const QRect place = background_geometry(
+        int(style_settings.get_int(QStringLiteral("background.position"), 0)),
+        int(style_settings.get_int(QStringLiteral("background.width"), 0)),
+        int(style_settings.get_int(QStringLiteral("background.height"), 0)), screen_width,
+        screen_height);
+    html.replace(QStringLiteral("__left__"), number(place.x()));
+    html.replace(QStringLiteral("__top__"), number(place.y()));
+    html.replace(QStringLiteral("__width__"), number(place.width()));
+    html.replace(QStringLiteral("__height__"), number(place.height()));
+    return html;
+}
+
+QPoint bw_main_app::overall_score_position(int position, int panel_width, int panel_height,
+                                           int width, int height)
+{
+    const int right = width - 37 - panel_width;
+    const int bottom = height - 17 - panel_height;
+    switch (position) {
+    case 0: return QPoint(width / 2 - panel_width / 2, bottom);
+    case 1: return QPoint(37, 17);
+    case 2: return QPoint(right, 17);
+    case 4: return QPoint(right, bottom);
+    default: return QPoint(37, bottom);
+    }
+}
+
+QString bw_main_app::overall_score_panel() const
+{
+    const QString width_key = QStringLiteral("score.overall_width");
+    const QString height_key = QStringLiteral("score.overall_height");
+    const QPoint place = overall_score_position(
+        int(style_settings.get_int(QStringLiteral("score.overall_position"), 0)),
+        int(style_settings.get_int(width_key, 100)), int(style_settings.get_int(height_key, 20)),
+        screen_width, screen_height);
+    const int left = place.x();
+    const int top = place.y();
+    const int ow = int(style_settings.get_int(width_key, 80));
+    const int oh = int(style_settings.get_int(height_key, 18));
+    const QList<QPair<QString, QString>> values{
+        {QStringLiteral("__top__"), number(top)},
+        {QStringLiteral("__left__"), number(left)},
+        {QStringLiteral("__shade_left__"), number(left - 40)},
+        {QStringLiteral("__shade_top__"), number(top - 5)},
+        {QStringLiteral("__shade_width__"), number(ow + 80)},
+        {QStringLiteral("__shade_height__"), number(oh + 20)},
+        {QStringLiteral("__width__"), number(ow)},
+        {QStringLiteral("__height__"), number(oh)},
+        {QStringLiteral("__bar_width__"), number(ow - 2)},
+        {QStringLiteral("__bar_height__"), number(oh - 2)},
+        {QStringLiteral("__min_left__"), number(left - 35)},
+        {QStringLiteral("__max_left__"), number(left + ow + 5)},
+        {QStringLiteral("__bar_top__"), number(top + 1)},
+        {QStringLiteral("__bar_left__"), number(left + 1)},
+        {QStringLiteral("__score_top__"), number(top + oh + 1)},
+        {QStringLiteral("__bg_colour__"), style_settings.get_string(QStringLiteral("score.fill_colour"))},
+        {QStringLiteral("__bar_colour__"), style_settings.get_string(QStringLiteral("score.bar_colour"))},
+        {QStringLiteral("__font_colour__"), style_settings.get_string(QStringLiteral("score.font_colour"))},
+        {QStringLiteral("__line_colour__"), style_settings.get_string(QStringLiteral("score.line_colour"))},
+        {QStringLiteral("__shade_colour__"), style_settings.get_string(QStringLiteral("score.shade_colour"))},
+        {QStringLiteral("__id__"), QStringLiteral("overall_score")},
+    };
+    QString html = named(QStringLiteral("percent_score"));
+    for (const auto &value : values)
+        html.replace(value.first, value.second);
+    return html;
+}
+
+int bw_main_app::screen_progress(int screens, int index)
+{
+    return 11 + ((8300 / screens) * index) / 100;
+}
+
+void bw_main_app::screen_loop()
+{
+    const int screens = screen_list.size();
+    int question = 0;
+    int preparation = 0;
+    for (int i = 0; i < screens; ++i) {
+        const QString &id = screen_list.at(i);
+        const auto found = std::find_if(all_files.cbegin(), all_files.cend(),
+                                        [&id](const QString &file) { return file.contains(id); });
+        if (found != all_files.cend()) {
+            s_build_screen screen;
+            screen.record = bw_string(*found);
+            screen.list_id = id;
+            screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
+
+            QString page = named(QStringLiteral("question_screen"));
+            page.replace(QStringLiteral("__screen_width__"), number(screen_width));
+            page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
+            page.replace(QStringLiteral("__screen_height__"), number(screen_height));
+            page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
+            page.replace(QStringLiteral("__bg_colour__"),
+                         style_settings.get_string(QStringLiteral("background.colour")));
+
+            screen.inner_html = background_html;
+            if (!screen_reference_html.isEmpty()) {
+                screen.inner_html += screen_reference_html;
+                screen.inner_html.replace(QStringLiteral("__text__"),
+                                          screen.record.get_string(QStringLiteral("screen_id")));
+            }
+            if (options.show_overall_score && !screen.preparation)
+                screen.inner_html += overall_score_panel();
+
+            QString name;
+            if (screen.preparation) {
+                name = QStringLiteral("p") + number(preparation++) + QStringLiteral(".html");
+                end_preparation_screen(screen);
+            } else {
+                name = QStringLiteral("q") + number(question) + QStringLiteral(".html");
+                end_question_screen(screen, number(question));
+                ++question;
+            }
+            page.replace(QStringLiteral("__screen_inner_html__"), screen.inner_html);
+            add_file(name, page.toUtf8());
+        }
+        display_build_position(QByteArray::number(screen_progress(screens, i)), "build_msg_2");
+    }
+}

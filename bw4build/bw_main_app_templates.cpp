@@ -1,0 +1,101 @@
+// The template store, the results template, the screen size.
+#include "bw4build/bw_main_app.h"
+
+namespace {
+const char *const line_break_marker = "bw44return67";
+
+// Results-template placeholders and the interface texts that fill them, in order.
+const struct
+{
+    const char *key;
+    const char *placeholder;
+} results_texts[] = {
+    {"ob_results_text.out_of", "__out_of__"},
+    {"ob_results_text.with", "__with__"},
+    {"ob_results_text.as_min", "__as_min__"},
+    {"ob_results_text.score_text", "__score_text__"},
+    {"ob_results_text.screen_time_text", "__screen_time_text__"},
+    {"ob_results_text.percent_text", "__percent_text__"},
+    {"ob_results_text.created_text", "__created_text__"},
+    {"ob_results_text.started_text", "__started_text__"},
+    {"ob_results_text.ended_text", "__ended_text__"},
+    {"ob_results_text.version_text", "__version_text__"},
+    {"ob_results_text.category_text", "__category_text__"},
+    {"ob_results_text.maximum", "__max_text__"},
+    {"ob_results_text.minimum", "__min_text__"},
+    // Once more: the texts above may bring it in.
+    {"ob_results_text.score_text", "__score_text__"},
+    {"ob_results_text.finished", "__finished__"},
+};
+
+int size_part(const QString &text, int default_value)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : default_value;
+}
+}
+
+bool bw_main_app::load_template_store()
+{
+    template_store = bw_string();
+    template_store.load_file(bw_string::program_folder() + QLatin1Char('/')
+                             + QLatin1String(template_store_file));
+    template_store.text = cipher.decrypt_to_string(template_store.text.toUtf8());
+    return !template_store.is_empty();
+}
+
+QString bw_main_app::make_results_template(const bw_string &content, const bw_string &database,
+                                           const bw_string &specification)
+{
+    const long long number = content.get_int(QStringLiteral("options_and_buttons.results_template"), 0);
+    QString text;
+    if (number != 0) {
+        text = database.get_string(QStringLiteral("results_tempate.t") + QString::number(number)
+                                   + QStringLiteral("_data"));
+        text.replace(QLatin1String(line_break_marker), QStringLiteral("\n"));
+    } else {
+        text = content.get_string(QStringLiteral("options_and_buttons.custom_results_template"));
+    }
+    for (const auto &entry : results_texts)
+        text.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
+    return text;
+}
+
+QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store)
+{
+    QHash<QString, QString> named;
+    long long position = 0;
+    for (int count = 0; count < max_named_templates; ++count) {
+        const QString name = store.get_from_list(position, QStringLiteral("bwname"));
+        if (name.isEmpty())
+            break;
+        named.insert(name, store.get_from_list(position, QStringLiteral("bwresource")));
+    }
+    return named;
+}
+
+QString bw_main_app::named(const QString &name) const
+{
+    return templates.value(name);
+}
+
+void bw_main_app::read_screen_size(const bw_string &content, const bw_string &database,
+                                   const bw_string &specification, int &width, int &height)
+{
+    QString size = content.get_string(QStringLiteral("screen_size"));
+    if (size.isEmpty() || size == QLatin1String("0")) {
+        const long long index = database.get_int(QStringLiteral("default_screen_size"), 0);
+        const QStringList sizes = specification.get_string(QStringLiteral("screen_size.default_value_list"))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (index >= 0 && index < sizes.size())
+            size = sizes.at(int(index));
+    }
+    const QStringList parts = size.split(QLatin1Char('x'), Qt::KeepEmptyParts);
+    width = default_screen_width;
+    height = default_screen_height;
+    if (parts.size() == 2) {
+        width = size_part(parts.at(0), default_screen_width);
+        height = size_part(parts.at(1), default_screen_height);
+    }
+}

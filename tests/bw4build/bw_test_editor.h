@@ -1,0 +1,64 @@
+#ifndef BW_TEST_EDITOR_H
+#define BW_TEST_EDITOR_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "bw_test.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/text/bw_string.h"
+
+class bw_server;
+class connection_handler;
+
+// The editor's end of the build link, for the build program's tests: listens
+// on 127.0.0.1, keeps every body that arrives and answers with frames.
+class bw_test_editor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const token;  // the link token both ends use in a test
+
+    bw_encrypt cipher;
+    bw_string log;
+    bw_server *server;
+    QPointer<connection_handler> handler;
+    QStringList bodies;
+
+    bw_test_editor();
+    quint16 port() const;
+    void send(const QString &body);
+    QStringList commands() const;
+    QStringList progress() const;  // the percent of every progress message
+    QString first(const QString &command) const;
+
+    // The files of a plain "build_finished", name -> content.
+    static QHash<QString, QByteArray> plain_files(const QString &body);
+    static QStringList plain_file_names(const QString &body);
+
+    // A "start" body from its fields.
+    static QString start(const QStringList &screens, const QString &content, const QString &style_folder,
+                         const QString &style, const QString &database, const QString &specification,
+                         const QString &publish_type);
+
+public slots:
+    void message_from_local_client(connection_handler *arrived);
+};
+
+// What every build test stands on: a fresh HOME with its editor log, a
+// program folder holding only the cipher's files, and the editor's end of the link.
+struct bw_build_fixture
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    bw_test_editor editor;
+
+    bw_build_fixture();
+};
+
+#endif

@@ -1,0 +1,77 @@
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "bw4build/bw_build_client.h"
+#include "bw_test.h"
+
+class test_bw_build_client : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void last_pending_text_is_written();
+    void reads_are_handed_on();
+    void refused_connection_is_logged();
+};
+
+void test_bw_build_client::last_pending_text_is_written()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    // The abandoned first attempt may reach the server too: read every connection.
+    QList<QTcpSocket *> peers;
+    QByteArray received;
+    const auto collect = [&] {
+        while (server.hasPendingConnections())
+            peers << server.nextPendingConnection();
+        for (QTcpSocket *peer : peers)
+            received += peer->readAll();
+        return received;
+    };
+    bw_build_client client(nullptr);
+    client.send(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("first"));
+    client.send(QStringLiteral("second"));
+    QTRY_COMPARE(collect(), QByteArray("second"));
+    QVERIFY(client.pending.isEmpty());
+
+    // Connected to that peer: written at once, on the same connection.
+    const int connections = peers.size();
+    received.clear();
+    client.send(QStringLiteral("third"));
+    QCOMPARE(client.pending, QString());
+    QTRY_COMPARE(collect(), QByteArray("third"));
+    QCOMPARE(peers.size(), connections);
+}
+
+void test_bw_build_client::reads_are_handed_on()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    bw_build_client client(nullptr);
+    QByteArray handed_on;
+    connect(&client, &bw_build_client::finished, this, [&handed_on](QByteArray bytes) { handed_on += bytes; });
+    client.send(QString(), server.serverPort(), QStringLiteral("x"));
+    QTRY_VERIFY(server.hasPendingConnections());
+    server.nextPendingConnection()->write("answer");
+    QTRY_COMPARE(handed_on, QByteArray("answer"));
+}
+
+void test_bw_build_client::refused_connection_is_logged()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    bw_build_client client(nullptr);
+    client.send(QStringLiteral("127.0.0.1"), port, QStringLiteral("lost"));
+    QTRY_VERIFY(home.read_editor_log().contains(QStringLiteral("bw_client: ConnectionRefusedError")));
+    QCOMPARE(client.socket->state(), QAbstractSocket::UnconnectedState);
+}
+
+QTEST_GUILESS_MAIN(test_bw_build_client)
+#include "test_bw_build_client.moc"

@@ -1,0 +1,270 @@
+#include <QProcess>
+#include <QtTest>
+
+#include "bw4build/bw_main_app.h"
+#include "bw_test.h"
+#include "bw_test_editor.h"
+#include "core/link/bw_link.h"
+
+namespace {
+const char *const marker_store =
+    "<bwname>blank_page</bwname><bwresource>BLANK</bwresource>"
+    "<bwname>screen_size</bwname><bwresource>SIZE __screen_size_title__|__screen_size_text__|"
+    "__screen_size_link_text__</bwresource>";
+const char *const specification =
+    "<publish><screen_size_title>T</screen_size_title><screen_size_text>X</screen_size_text>"
+    "<screen_size_link_text>L</screen_size_link_text></publish>";
+}
+
+class test_bw_main_app : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void build_ready_arrives();
+    void empty_store_fails();
+    void marker_store_finishes();
+    void packed_result_decodes();
+    void pack_example();
+    void content_record_is_stripped();
+    void bad_port_exits_data();
+    void bad_port_exits();
+    void missing_token_exits();
+    void close_down_exits();
+    void unrecognised_message_logs_name_only();
+    void watchdog_waits_for_the_build();
+    void start_during_build_is_ignored();
+    void later_start_is_ignored();
+
+private:
+    bw_build_fixture *fixture = nullptr;
+    bw_main_app *app = nullptr;
+    void start_app();
+    void run_build(const QString &publish_type);
+    void run_program(const QStringList &arguments, const QString &token, int &exit_code);
+};
+
+void test_bw_main_app::init()
+{
+    fixture = new bw_build_fixture;
+}
+
+void test_bw_main_app::cleanup()
+{
+    delete app;
+    app = nullptr;
+    delete fixture;
+}
+
+void test_bw_main_app::start_app()
+{
+    app = new bw_main_app(fixture->editor.port());
+    QTRY_COMPARE(fixture->editor.commands(), QStringList{QStringLiteral("build_ready")});
+}
+
+void test_bw_main_app::run_build(const QString &publish_type)
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    fixture->editor.send(bw_test_editor::start({}, QStringLiteral("<cuid>c1</cuid><version0>v</version0>"),
+                                       QString(), QString(), QString(), QLatin1String(specification),
+                                       publish_type));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
+}
+
+void test_bw_main_app::build_ready_arrives()
+{
+    start_app();
+    QCOMPARE(fixture->editor.bodies.first(), QStringLiteral("<cmd>build_ready</cmd>"));
+}
+
+void test_bw_main_app::empty_store_fails()
+{
+    start_app();
+    fixture->editor.send(bw_test_editor::start({}, QString(), QString(), QString(), QString(), QString(), QString()));
+    QTRY_COMPARE(fixture->editor.commands().size(), 3);
+    QCOMPARE(fixture->editor.bodies.at(1),
+             QStringLiteral("<cmd>build_progress</cmd><percent>7</percent><feedback>publish.build_msg_0</feedback>"));
+    QCOMPARE(fixture->editor.bodies.at(2),
+             QStringLiteral("<cmd>build_failed</cmd><info>Empty build specification.</info>"));
+}
+
+void test_bw_main_app::marker_store_finishes()
+{
+    run_build(QString());
+    QCOMPARE(fixture->editor.progress(), (QStringList{"7", "8", "9", "10", "95"}));
+    QCOMPARE(fixture->editor.commands().last(), QStringLiteral("build_finished"));
+    const QString finished = fixture->editor.first(QStringLiteral("build_finished"));
+    QCOMPARE(bw_test_editor::plain_file_names(finished),
+             (QStringList{"blank.html", "screen_size.html"}));
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
+    QCOMPARE(files.value(QStringLiteral("blank.html")), QByteArray("BLANK"));
+    QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
+}
+
+void test_bw_main_app::packed_result_decodes()
+{
+    run_build(QStringLiteral("8"));
+    const bw_string finished(fixture->editor.first(QStringLiteral("build_finished")));
+    const QString pack = finished.get_string(QStringLiteral("all_pack_files.pack_bw287files"));
+    const QStringList head = QString::fromLatin1(QByteArray::fromBase64(
+        pack.section(QStringLiteral("bwpckge281163"), 0, 0).toLatin1())).split(QLatin1Char(';'));
+    QCOMPARE(head.size(), 2);
+    const bw_string index(QString::fromUtf8(
+        QByteArray::fromBase64(pack.mid(head.at(0).toInt(), head.at(1).toInt()).toLatin1())));
+    long long position = 0;
+    QStringList names;
+    QString entry;
+    while (!(entry = index.get_from_list(position, QStringLiteral("bwf"))).isEmpty()) {
+        const bw_string file(entry);
+        names << file.get_string(QStringLiteral("f"));
+        if (names.last() == QLatin1String("blank.html"))
+            QCOMPARE(QByteArray::fromBase64(pack.mid(file.get_int(QStringLiteral("s")),
+                                                     file.get_int(QStringLiteral("l")))
+                                                .toLatin1()),
+                     QByteArray("BLANK"));
+    }
+    QCOMPARE(names, (QStringList{"blank.html", "screen_size.html"}));
+    QCOMPARE(finished.get_string(QStringLiteral("edit_46files.content_record")), QString());
+}
+
+void test_bw_main_app::pack_example()
+{
+    const QString pack = bw_main_app::make_pack({QStringLiteral("a.html"), QStringLiteral("ab")},
+                                                {QByteArray("abc"), QByteArray("left out")});
+    QCOMPARE(pack.size(), 140);
+    const QString head = QString::fromLatin1(QByteArray("84;56").toBase64()) + QStringLiteral("bwpckge281163");
+    QCOMPARE(head.size(), 21);
+    QVERIFY(pack.startsWith(head));
+    QCOMPARE(pack.mid(21, 59), QStringLiteral("bwpck653").repeated(10).mid(21, 59));
+    QCOMPARE(pack.mid(80, 4), QStringLiteral("YWJj"));
+    QCOMPARE(QByteArray::fromBase64(pack.mid(84).toLatin1()),
+             QByteArray("<bwf><f>a.html</f><s>80</s><l>4</l></bwf>"));
+}
+
+void test_bw_main_app::content_record_is_stripped()
+{
+    const bw_string content(QStringLiteral("<version0>a</version0><name>n</name><screen_list>s1</screen_list>"
+                                           "<version1>b</version1><cuid>c</cuid><version3>d</version3>"));
+    QCOMPARE(bw_main_app::strip_content_record(content),
+             QStringLiteral("<screen_list>s1</screen_list><version3>d</version3>"));
+    // Without version 0 the versions stay.
+    QCOMPARE(bw_main_app::strip_content_record(bw_string(QStringLiteral("<version1>b</version1>"))),
+             QStringLiteral("<version1>b</version1>"));
+}
+
+void test_bw_main_app::run_program(const QStringList &arguments, const QString &token, int &exit_code)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(bw_link::token_variable));
+    if (!token.isEmpty())
+        environment.insert(QLatin1String(bw_link::token_variable), token);
+    process.setProcessEnvironment(environment);
+    process.start(bw_test::built_program_folder() + QStringLiteral("/bw4build"), arguments);
+    QVERIFY(process.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 20000);
+    exit_code = process.exitCode();
+}
+
+void test_bw_main_app::bad_port_exits_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("letters") << QStringList{QStringLiteral("abc"), QStringLiteral("/tmp")};
+    QTest::newRow("too large") << QStringList{QStringLiteral("65536")};
+    QTest::newRow("zero") << QStringList{QStringLiteral("0")};
+}
+
+void test_bw_main_app::bad_port_exits()
+{
+    QFETCH(QStringList, arguments);
+    int exit_code = 0;
+    run_program(arguments, QLatin1String(bw_test_editor::token), exit_code);
+    const QString logged = fixture->home.read_editor_log();
+    QCOMPARE(exit_code, 255);
+    QVERIFY2(logged.contains(QStringLiteral("Fatal: Port not found. Build start failure.")), qPrintable(logged));
+    QVERIFY(fixture->editor.commands().isEmpty());
+}
+
+void test_bw_main_app::missing_token_exits()
+{
+    int exit_code = 0;
+    run_program({QString::number(fixture->editor.port())}, QString(), exit_code);
+    const QString logged = fixture->home.read_editor_log();
+    QCOMPARE(exit_code, 255);
+    QVERIFY(logged.contains(QStringLiteral("Link token not found.")));
+    QVERIFY(fixture->editor.commands().isEmpty());
+}
+
+void test_bw_main_app::close_down_exits()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(bw_link::token_variable), QLatin1String(bw_test_editor::token));
+    process.setProcessEnvironment(environment);
+    process.start(bw_test::built_program_folder() + QStringLiteral("/bw4build"),
+                  {QString::number(fixture->editor.port()), QStringLiteral("/tmp")});
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->editor.commands(), QStringList{QStringLiteral("build_ready")}, 20000);
+    fixture->editor.send(QStringLiteral("<cmd>close_down</cmd>"));
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void test_bw_main_app::unrecognised_message_logs_name_only()
+{
+    start_app();
+    const QString body = QStringLiteral("<cmd>bogus\nname</cmd><secret>do-not-log</secret>");
+    fixture->editor.send(body);
+    QTRY_VERIFY(fixture->home.read_editor_log().contains(QStringLiteral("Unrecognized message: bogus name (%1 characters)")
+                                                     .arg(body.size())));
+    QVERIFY(!fixture->home.read_editor_log().contains(QStringLiteral("do-not-log")));
+}
+
+void test_bw_main_app::watchdog_waits_for_the_build()
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    bool active_during_build = true;
+    QTimer::singleShot(0, app, [this, &active_during_build] { active_during_build = app->watchdog->isActive(); });
+    app->build();
+    QVERIFY(!active_during_build);
+    QVERIFY(app->watchdog->isActive());
+    QCOMPARE(app->watchdog->remainingTime() > bw_main_app::watchdog_ms / 2, true);
+}
+
+void test_bw_main_app::start_during_build_is_ignored()
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    app->content_record = bw_string(QStringLiteral("<cuid>first</cuid>"));
+    QTimer::singleShot(0, app, [this] {
+        QByteArray frame = bw_link::make_frame(
+            fixture->editor.cipher, bw_test_editor::start({}, QStringLiteral("<cuid>second</cuid>"), QString(),
+                                                  QString(), QString(), QString(), QString()));
+        app->msg_received(frame);
+    });
+    app->build();
+    QCOMPARE(app->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("first"));
+    QVERIFY(fixture->home.read_editor_log().contains(
+        QStringLiteral("Build called within the build process for a second time.")));
+    QTRY_COMPARE(fixture->editor.commands().count(QStringLiteral("build_finished")), 1);
+}
+
+void test_bw_main_app::later_start_is_ignored()
+{
+    run_build(QString());
+    const int sent = fixture->editor.bodies.size();
+    fixture->editor.send(bw_test_editor::start({}, QStringLiteral("<cuid>second</cuid>"), QString(), QString(),
+                                       QString(), QString(), QString()));
+    QTRY_VERIFY(fixture->home.read_editor_log().contains(
+        QStringLiteral("Build called within the build process for a second time.")));
+    QCOMPARE(app->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("c1"));
+    QCOMPARE(fixture->editor.bodies.size(), sent);
+}
+
+QTEST_GUILESS_MAIN(test_bw_main_app)
+#include "test_bw_main_app.moc"

@@ -1,0 +1,167 @@
+#include <QDir>
+#include <QtTest>
+
+#include "bw4build/bw_main_app.h"
+#include "bw_test.h"
+#include "bw_test_editor.h"
+
+class test_bw_main_app_styles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void style_files_reach_buttons();
+    void style_data_of_a_publication();
+    void folder_outside_databases_is_not_read_data();
+    void folder_outside_databases_is_not_read();
+    void style_table_data();
+    void style_table();
+
+private:
+    bw_build_fixture *fixture = nullptr;
+    bw_main_app *app = nullptr;
+    QString style_folder;
+    QString build(const QString &folder, const QString &publish_type);
+};
+
+void test_bw_main_app_styles::init()
+{
+    fixture = new bw_build_fixture;
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"),
+                                      QStringLiteral("<bwname>blank_page</bwname><bwresource>B</bwresource>")));
+    style_folder = fixture->home.data_folder() + QStringLiteral("db-1/styles/plain/");
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("style.txt"), "<css>x</css>"));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("Style.txt"), "case"));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("tick.png"), QByteArray("\x89PNG\0\x01", 6)));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral(".hidden"), "hidden"));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("sub/inner.png"), "inner"));
+}
+
+void test_bw_main_app_styles::cleanup()
+{
+    delete app;
+    app = nullptr;
+    delete fixture;
+}
+
+QString test_bw_main_app_styles::build(const QString &folder, const QString &publish_type)
+{
+    app = new bw_main_app(fixture->editor.port());
+    [&] { QTRY_COMPARE(fixture->editor.commands(), QStringList{QStringLiteral("build_ready")}); }();
+    fixture->editor.send(bw_test_editor::start({}, QString(), folder, QString(), QString(), QString(), publish_type));
+    [&] { QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty()); }();
+    return fixture->editor.first(QStringLiteral("build_finished"));
+}
+
+void test_bw_main_app_styles::style_files_reach_buttons()
+{
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(build(style_folder, QString()));
+    QStringList names = files.keys();
+    names.removeOne(QStringLiteral("blank.html"));
+    names.removeOne(QStringLiteral("screen_size.html"));
+    names.sort();
+    QCOMPARE(names, (QStringList{"buttons/Style.txt", "buttons/tick.png"}));
+    QCOMPARE(files.value(QStringLiteral("buttons/tick.png")), QByteArray("\x89PNG\0\x01", 6));
+    QCOMPARE(files.value(QStringLiteral("buttons/Style.txt")), QByteArray("case"));
+}
+
+void test_bw_main_app_styles::style_data_of_a_publication()
+{
+    const bw_string finished(build(style_folder, QStringLiteral("9")));
+    const bw_string data(finished.get_string(QStringLiteral("style_data")));
+    QStringList names;
+    long long position = 0;
+    QString entry;
+    while (!(entry = data.get_from_list(position, QStringLiteral("bwf"))).isEmpty())
+        names << bw_string(entry).get_string(QStringLiteral("bw_nme"));
+    names.sort();
+    QCOMPARE(names, (QStringList{"Style.txt", "style.txt", "tick.png"}));
+}
+
+void test_bw_main_app_styles::folder_outside_databases_is_not_read_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("elsewhere in home") << QStringLiteral("../plain/");
+    QTest::newRow("database folder itself") << QStringLiteral(".Brenwick/db-1/");
+    QTest::newRow("climbing out") << QStringLiteral(".Brenwick/db-1/styles/plain/../../../../plain/");
+    QTest::newRow("other folder of a database") << QStringLiteral(".Brenwick/db-1/logs/plain/");
+    QTest::newRow("styles folder itself") << QStringLiteral(".Brenwick/db-1/styles/");
+    QTest::newRow("styles beside the data folder") << QStringLiteral("styles/plain/");
+}
+
+void test_bw_main_app_styles::folder_outside_databases_is_not_read()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir outside;
+    QVERIFY(bw_test::write_file(outside.path() + QStringLiteral("/plain/tick.png"), "x"));
+    QVERIFY(bw_test::write_file(fixture->home.data_folder() + QStringLiteral("db-1/logs/plain/tick.png"), "x"));
+    QVERIFY(bw_test::write_file(fixture->home.path() + QStringLiteral("/plain/tick.png"), "x"));
+    QVERIFY(bw_test::write_file(fixture->home.path() + QStringLiteral("/styles/plain/tick.png"), "x"));
+    QString folder = fixture->home.path() + QLatin1Char('/') + relative;
+    if (relative.startsWith(QLatin1String("../")))
+        folder = outside.path() + QStringLiteral("/plain/");
+    const QStringList names = bw_test_editor::plain_file_names(build(folder, QString()));
+    QCOMPARE(names, (QStringList{"blank.html", "screen_size.html"}));
+    QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("The style folder lies outside the database folders")));
+}
+
+void test_bw_main_app_styles::style_table_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("list_types");
+    QTest::addColumn<QStringList>("character_tags");
+    const auto ps = [](int n, const QString &inner) {
+        return QStringLiteral("<ps%1>%2</ps%1>").arg(n).arg(inner);
+    };
+    const auto cs = [](int n, const QString &start, const QString &end) {
+        return QStringLiteral("<cs%1><start_tag>%2</start_tag><end_tag>%3</end_tag></cs%1>").arg(n).arg(start, end);
+    };
+    QTest::newRow("three paragraph, two character styles")
+        << ps(0, "<name>body</name><start_tag><p></start_tag><end_tag></p></end_tag><list_type>0</list_type>")
+               + ps(1, "<name>bullets</name><list_type>2</list_type>") + ps(2, "<name>numbers</name><list_type>x</list_type>")
+               + cs(0, "", "") + cs(1, "<b>", "</b>")
+        << QStringList{"body", "bullets", "numbers"} << QList<int>{0, 2, 0} << QStringList{"", "<b>", "", "</b>"};
+    QTest::newRow("gap ends the scan") << ps(0, "<name>a</name>") + ps(2, "<name>c</name>") + cs(1, "<i>", "</i>")
+                                       << QStringList{"a"} << QList<int>{0} << QStringList();
+    QTest::newRow("empty first style") << ps(0, "") + ps(1, "<name>b</name>") + cs(0, "<u>", "</u>")
+                                       << QStringList() << QList<int>() << QStringList();
+    QString many;
+    QStringList many_names;
+    QList<int> many_types;
+    for (int n = 0; n <= 50; ++n) {
+        many += ps(n, QStringLiteral("<name>s%1</name>").arg(n));
+        if (n < 50) {
+            many_names << QStringLiteral("s%1").arg(n);
+            many_types << 0;
+        }
+    }
+    QTest::newRow("fifty at most") << many << many_names << many_types << QStringList();
+}
+
+void test_bw_main_app_styles::style_table()
+{
+    QFETCH(QString, style);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, list_types);
+    QFETCH(QStringList, character_tags);
+    const QList<s_build_style_setting> table = bw_main_app::read_styles(bw_string(style));
+    QStringList read_names;
+    QList<int> read_types;
+    for (const s_build_style_setting &entry : table) {
+        read_names << entry.name;
+        read_types << entry.list_type;
+        QCOMPARE(entry.character_start_tags + entry.character_end_tags, character_tags);
+    }
+    QCOMPARE(read_names, names);
+    QCOMPARE(read_types, list_types);
+    if (!table.isEmpty() && names.first() == QLatin1String("body")) {
+        QCOMPARE(table.first().start_tag, QStringLiteral("<p>"));
+        QCOMPARE(table.first().end_tag, QStringLiteral("</p>"));
+    }
+}
+
+QTEST_GUILESS_MAIN(test_bw_main_app_styles)
+#include "test_bw_main_app_styles.moc"

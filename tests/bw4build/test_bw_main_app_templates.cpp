@@ -1,0 +1,123 @@
+#include <QtTest>
+
+#include "bw4build/bw_main_app.h"
+
+class test_bw_main_app_templates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screen_size_data();
+    void screen_size();
+    void results_template_data();
+    void results_template();
+    void named_templates_data();
+    void named_templates();
+};
+
+void test_bw_main_app_templates::screen_size_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("both") << "<screen_size>1024x768</screen_size>" << "" << 1024 << 768;
+    QTest::newRow("no height") << "<screen_size>800x</screen_size>" << "" << 800 << 300;
+    QTest::newRow("no width") << "<screen_size>x600</screen_size>" << "" << 400 << 600;
+    QTest::newRow("capital x") << "<screen_size>800X600</screen_size>" << "" << 400 << 300;
+    QTest::newRow("three parts") << "<screen_size>8x6x4</screen_size>" << "" << 400 << 300;
+    QTest::newRow("station default") << "<screen_size>0</screen_size>"
+                                     << "<default_screen_size>1</default_screen_size>" << 1024 << 768;
+    QTest::newRow("absent uses default 0") << "" << "" << 800 << 600;
+    QTest::newRow("default out of range") << "<screen_size>0</screen_size>"
+                                          << "<default_screen_size>5</default_screen_size>" << 400 << 300;
+    QTest::newRow("default negative") << "" << "<default_screen_size>-1</default_screen_size>" << 400 << 300;
+}
+
+void test_bw_main_app_templates::screen_size()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, database);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const bw_string specification(QStringLiteral(
+        "<screen_size><default_value_list>800x600,1024x768</default_value_list></screen_size>"));
+    int read_width = 0;
+    int read_height = 0;
+    bw_main_app::read_screen_size(bw_string(content), bw_string(database), specification, read_width,
+                                  read_height);
+    QCOMPARE(read_width, width);
+    QCOMPARE(read_height, height);
+}
+
+void test_bw_main_app_templates::results_template_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored, line breaks") << "<options_and_buttons><results_template>3</results_template>"
+                                            "</options_and_buttons>"
+                                         << "A \nW and W";
+    QTest::newRow("custom keeps markers")
+        << "<options_and_buttons><custom_results_template>x bw44return67 __out_of__ __max_text__ "
+           "__min_text__</custom_results_template></options_and_buttons>"
+        << "x bw44return67 O MAX MIN";
+    QTest::newRow("score text brought in by another text")
+        << "<options_and_buttons><custom_results_template>__screen_time_text__|__finished__"
+           "</custom_results_template></options_and_buttons>"
+        << "time S|F";
+    QTest::newRow("missing stored template") << "<options_and_buttons><results_template>4</results_template>"
+                                                "</options_and_buttons>"
+                                             << "";
+    QTest::newRow("missing key inserts nothing")
+        << "<options_and_buttons><custom_results_template>[__as_min__]</custom_results_template>"
+           "</options_and_buttons>"
+        << "[]";
+}
+
+void test_bw_main_app_templates::results_template()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, expected);
+    const bw_string database(QStringLiteral("<results_tempate><t3_data>A bw44return67__with__ and __with__"
+                                            "</t3_data></results_tempate>"));
+    const bw_string specification(QStringLiteral(
+        "<ob_results_text><out_of>O</out_of><with>W</with><score_text>S</score_text>"
+        "<screen_time_text>time __score_text__</screen_time_text><maximum>MAX</maximum>"
+        "<minimum>MIN</minimum><finished>F</finished></ob_results_text>"));
+    QCOMPARE(bw_main_app::make_results_template(bw_string(content), database, specification), expected);
+}
+
+void test_bw_main_app_templates::named_templates_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("count");
+    const auto pair = [](const QString &name, const QString &text) {
+        return QStringLiteral("<bwname>%1</bwname><bwresource>%2</bwresource>\n").arg(name, text);
+    };
+    QTest::newRow("later wins") << pair("a", "1") + pair("a", "2") << "a" << "2" << 1;
+    QTest::newRow("missing is empty") << pair("a", "1") << "b" << "" << 1;
+    QTest::newRow("empty name stops") << pair("a", "1") + pair("b", "2") + pair("", "3") + pair("d", "4")
+                                      << "d" << "" << 2;
+    QString many;
+    for (int i = 0; i < 401; ++i)
+        many += pair(QStringLiteral("t%1").arg(i), QStringLiteral("v%1").arg(i));
+    QTest::newRow("400 at most") << many << "t400" << "" << 400;
+    QTest::newRow("400th is read") << many << "t399" << "v399" << 400;
+    QTest::newRow("name without text") << QStringLiteral("<bwname>a</bwname>") << "a" << "" << 1;
+}
+
+void test_bw_main_app_templates::named_templates()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QFETCH(int, count);
+    const QHash<QString, QString> named = bw_main_app::read_named_templates(bw_string(store));
+    QCOMPARE(named.value(name), expected);
+    QCOMPARE(named.size(), count);
+}
+
+QTEST_GUILESS_MAIN(test_bw_main_app_templates)
+#include "test_bw_main_app_templates.moc"
