@@ -102,6 +102,9 @@ public:
     void update_screen_id(QString label);
     bool check_object_ids(QStringList &ids);
     void broadcast_results_text_list();
+    // The place in objects of the text or drag object that the tab from the
+    // given one moves to; -1 for none.
+    int next_text_object(QString obid) const;
 
     // Selection, groups, alignment and distribution
     void group_selected();
@@ -190,6 +193,17 @@ private:
     void wire_object(bw_object *object);
     // The screen's objects that still exist.
     QList<bw_object *> live_objects() const;
+    // The "object_list" text of the objects, one element on a line each.
+    QString object_list_text() const;
+    void drop_missing_from_results_text_order();
+    void repair_duplicate_ids();
+    void queue_groups();
+    enum e_align_edge { ae_left, ae_top, ae_right, ae_bottom, ae_h_center, ae_v_center };
+    void align(e_align_edge edge);
+    void distribute(bool horizontal);
+    // The ids that feedback objects display, selected feedbacks included or not.
+    QStringList feedback_display_links(bool with_selected) const;
+    static constexpr int display_links = 5;
 };
 
 #endif

@@ -1,5 +1,13 @@
 #include "bw4editor/scene/bw_screen.h"
 
+#include <QDebug>
+
+namespace {
+// A walk of undo or redo that meets no edit point stops here.
+constexpr int most_undo_steps = 50000;
+const char *const object_prefix = "bw_object";
+}  // namespace
+
 void bw_screen::object_change(QString tag, QString data, QString undo_tag, QString undo_data)
 {
     if (is_blocked)
@@ -9,29 +17,125 @@ void bw_screen::object_change(QString tag, QString data, QString undo_tag, QStri
 
 void bw_screen::set_edit_point()
 {
-    // Undo steps come with the screen's undo and redo; until then the
-    // editor only hears that a point was set.
-    if (!undo_list.isEmpty())
-        undo_list.last().edit_point = true;
+    if (undo_list.isEmpty())
+        return;
+    undo_list.last().edit_point = true;
     emit set_undo_and_redo();
 }
 
-void bw_screen::update_data(QString, QString, bool)
+void bw_screen::update_data(QString tag, QString data, bool also_saved)
 {
-    // Comes with the screen's data updates, undo and redo.
+    const bool was_blocked = is_blocked;
+    is_blocked = true;
+    if (tag == QLatin1String("object_list")) {
+        const bw_string list(data);
+        long long position = 0;
+        for (int n = 0; n < most_objects; ++n) {
+            QString id = QString::fromLatin1(object_prefix);
+            const QString content = list.get_string_part_tag(position, id);
+            if (content.isEmpty())
+                break;
+            bool known = false;
+            for (bw_object *object : live_objects())
+                if (object->object_id == id)
+                    known = true;
+            if (known)
+                continue;
+            const QPointer<bw_object> made = create_object(content, id, false);
+            if (made)
+                made->saved_record = bw_string();
+        }
+        for (int n = int(objects.size()) - 1; n >= 0; --n) {
+            bw_object *object = objects.at(n);
+            if (object && data.contains(object->object_id))
+                continue;
+            if (object)
+                object->cleanup(true);
+            objects.removeAt(n);
+        }
+        broadcast_shape_objects();
+    } else if (tag == QLatin1String("groups_list")) {
+        groups = data.split(QLatin1Char(';'));
+    } else if (tag == QLatin1String("results_text_list")) {
+        results_text_order = data.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        broadcast_results_text_list();
+    } else {
+        QStringList parts = tag.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        if (parts.size() >= 2) {
+            const QString id = parts.takeFirst();
+            for (bw_object *object : live_objects())
+                if (object->object_id == id) {
+                    object->update_data(parts.join(QLatin1Char('.')), data, also_saved);
+                    break;
+                }
+        }
+    }
+    if (tag.startsWith(QLatin1String(object_prefix))) {
+        const QString id = tag.section(QLatin1Char('.'), 0, 0);
+        if (!live_record.text.contains(id)) {
+            settings_record.log_event(
+                ls_warning,
+                QStringLiteral("An attempt has been made to create an object outside of the "
+                               "object list. Tag: ")
+                    + tag,
+                le_editor);
+            qDebug() << tag << data;
+            is_blocked = was_blocked;
+            return;
+        }
+    }
+    live_record.set(tag, data);
+    if (also_saved)
+        saved_record.set(tag, data);
+    is_blocked = was_blocked;
 }
 
 void bw_screen::wipe_changes()
 {
-    // Comes with the screen's data updates, undo and redo.
+    live_record.text = saved_record.text;
+    QList<int> gone;
+    for (int n = 0; n < objects.size(); ++n) {
+        bw_object *object = objects.at(n);
+        if (!object)
+            continue;
+        if (object->saved_record.is_empty()) {
+            object->cleanup(true);
+            gone.append(n);
+        } else {
+            object->record.text = object->saved_record.text;
+        }
+    }
+    for (int n = int(gone.size()) - 1; n >= 0; --n)
+        objects.removeAt(gone.at(n));
+    broadcast_shape_objects();
 }
 
 void bw_screen::undo()
 {
-    // Comes with the screen's data updates, undo and redo.
+    if (read_only)
+        return;
+    for (int step = 0; step < most_undo_steps && undo_position > 0; ++step) {
+        // A copy: applying the step may change the list.
+        const s_undo_change entry = undo_list.at(undo_position - 1);
+        update_data(entry.undo_tag, entry.undo_data, false);
+        emit add_change_to_queue(entry.bwid, entry.undo_tag, entry.undo_data, QString(),
+                                 QString());
+        --undo_position;
+        if (undo_position == 0 || undo_list.at(undo_position - 1).edit_point)
+            break;
+    }
 }
 
 void bw_screen::redo()
 {
-    // Comes with the screen's data updates, undo and redo.
+    if (read_only)
+        return;
+    for (int step = 0; step < most_undo_steps && undo_position < undo_list.size(); ++step) {
+        const s_undo_change entry = undo_list.at(undo_position);
+        update_data(entry.tag, entry.data, false);
+        emit add_change_to_queue(entry.bwid, entry.tag, entry.data, QString(), QString());
+        ++undo_position;
+        if (entry.edit_point)
+            break;
+    }
 }

@@ -2,7 +2,31 @@
 
 void bw_screen::delete_object()
 {
-    // Comes with creating, deleting, copying and pasting objects.
+    if (read_only)
+        return;
+    const QString list_before = object_list_text();
+    const QString order_before = results_text_order.join(QLatin1Char(';'));
+    QList<int> gone;
+    for (int n = 0; n < objects.size(); ++n) {
+        bw_object *object = objects.at(n);
+        if (!object || !object->selected)
+            continue;
+        results_text_order.removeAll(object->object_id);
+        object->cleanup(true);
+        gone.append(n);
+    }
+    broadcast_results_text_list();
+    const QString order_tag = QStringLiteral("results_text_list");
+    emit add_change_to_queue(screen_bwid, order_tag, results_text_order.join(QLatin1Char(';')),
+                             order_tag, order_before);
+    // QList moves its entries on removal: the last first keeps the places right.
+    for (int n = int(gone.size()) - 1; n >= 0; --n)
+        objects.removeAt(gone.at(n));
+    update_object_area_info();
+    const QString list_tag = QStringLiteral("object_list");
+    emit add_change_to_queue(screen_bwid, list_tag, object_list_text(), list_tag, list_before);
+    broadcast_shape_objects();
+    set_edit_point();
 }
 
 void bw_screen::copy_or_cut_object(bool)

@@ -1,6 +1,7 @@
 #include "bw4editor/scene/bw_screen.h"
 
 #include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
 #include <QTimer>
 
 #include "bw4editor/scene/bw_background.h"
@@ -11,6 +12,12 @@
 namespace {
 constexpr int cleanup_remove_ms = 30;
 const char *const object_prefix = "bw_object";
+
+// Shapes, menus and fields carry a number per kind that the author sees.
+bool numbered(e_bwob kind)
+{
+    return kind == bwob_menu || kind == bwob_field || kind == bwob_shape;
+}
 }  // namespace
 
 bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text,
@@ -33,26 +40,20 @@ bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text
     long long position = 0;
     QHash<int, int> numbers;
     for (int n = 0; n < most_objects; ++n) {
-        QString id;
+        QString id = QString::fromLatin1(object_prefix);
         const QString content = list.get_string_part_tag(position, id);
-        if (content.isEmpty() || !id.startsWith(QLatin1String(object_prefix)))
+        if (content.isEmpty())
             break;
         auto *object = new bw_object(this, id, content, settings_record.text, layout_scene,
                                      preview_scene, read_only);
-        if (object->object_type == bwob_menu || object->object_type == bwob_field
-            || object->object_type == bwob_shape)
+        if (numbered(object->object_type))
             object->object_number = ++numbers[object->object_type];
         wire_object(object);
         objects.append(object);
     }
-    const QStringList order = live_record.get_string(QStringLiteral("results_text_list"))
-                                  .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList ids;
-    for (bw_object *object : live_objects())
-        ids.append(object->object_id);
-    for (const QString &id : order)
-        if (ids.contains(id))
-            results_text_order.append(id);
+    results_text_order = live_record.get_string(QStringLiteral("results_text_list"))
+                             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    drop_missing_from_results_text_order();
 }
 
 bw_screen::~bw_screen() = default;
@@ -160,6 +161,43 @@ void bw_screen::select(bool show)
     for (bw_object *object : live_objects())
         object->set_blocked_state(read_only);
     broadcast_shape_objects();
+    repair_duplicate_ids();
+}
+
+void bw_screen::repair_duplicate_ids()
+{
+    QStringList seen;
+    QStringList duplicates;
+    for (bw_object *object : live_objects()) {
+        if (!seen.contains(object->object_id)) {
+            seen.append(object->object_id);
+            continue;
+        }
+        duplicates.append(object->object_id);
+        settings_record.log_event(
+            ls_warning, QStringLiteral("duplicate id edit object found: ") + object->object_id,
+            le_editor);
+    }
+    for (const QString &id : std::as_const(duplicates)) {
+        select_items({});
+        bw_string saved;
+        for (bw_object *object : live_objects())
+            if (object->object_id == id) {
+                object->selected = true;
+                saved = object->saved_record;
+                break;
+            }
+        // An object made since the last save keeps its id: nothing of it is stored yet.
+        if (saved.is_empty())
+            continue;
+        delete_object();
+        create_object(saved.text, saved.generate_unique_id(QString::fromLatin1(object_prefix)),
+                      true);
+    }
+    if (duplicates.isEmpty())
+        return;
+    select_items({});
+    emit msg_display(settings_record.get_string(QStringLiteral("duplicate_content_edit_id_error")));
 }
 
 void bw_screen::cleanup()
@@ -191,7 +229,9 @@ void bw_screen::cleanup()
 void bw_screen::update_screen_id(QString label)
 {
     screen_label = label;
-    // The label itself comes with the styled background.
+    for (bw_background *background : {layout_background, preview_background})
+        if (background && background->label)
+            background->label->setText(label);
 }
 
 bool bw_screen::check_object_ids(QStringList &ids)
@@ -276,18 +316,67 @@ void bw_screen::highlight_all_objects(bool display)
         object->highlight_object(display, ht_blue);
 }
 
+QString bw_screen::object_list_text() const
+{
+    QString text;
+    for (bw_object *object : live_objects())
+        text += QLatin1String("\n<") + object->object_id + QLatin1Char('>') + object->record.text
+                + QLatin1String("</") + object->object_id + QLatin1String(">\n");
+    return text;
+}
+
 QPointer<bw_object> bw_screen::create_object(QString record_text, QString object_id, bool edit)
 {
-    Q_UNUSED(edit);
-    // Inserting into the record, the queue and the selection come with
-    // creating objects; here the object is made and wired.
+    if (!layout_scene || (edit && read_only))
+        return nullptr;
+    select_items({});
+    // The values before this change, so that one undo takes back this
+    // creation only.
+    const QString list_before = object_list_text();
+    const QString order_before = results_text_order.join(QLatin1Char(';'));
     auto *object = new bw_object(this, object_id, record_text, settings_record.text,
                                  layout_scene, preview_scene, read_only);
+    if (numbered(object->object_type)) {
+        int highest = 0;
+        for (bw_object *other : live_objects())
+            if (other->object_type == object->object_type)
+                highest = qMax(highest, other->object_number);
+        object->object_number = highest + 1;
+    }
     wire_object(object);
     objects.append(object);
     object->update_style(style_folder, style_settings);
-    object->display(is_selected ? ea_appear : ea_none, e_screen_type(screen_type));
+    if (is_selected)
+        object->display(ea_appear, e_screen_type(screen_type));
     object->set_show_text_links(int(settings_record.get_int(QStringLiteral("show_text_links"), 0)));
     object->set_grid(grid_size);
+    const QString list = object_list_text();
+    const QString list_tag = QStringLiteral("object_list");
+    if (edit)
+        emit add_change_to_queue(screen_bwid, list_tag, list, list_tag, list_before);
+    live_record.set(list_tag, list);
+    if (object->object_type >= bwob_button && object->object_type <= bwob_drag)
+        results_text_order.append(object_id);
+    drop_missing_from_results_text_order();
+    const QString order_tag = QStringLiteral("results_text_list");
+    // Following a change of the record (undo and redo among them) is no step
+    // of its own: a step here would cut off the redo tail.
+    emit add_change_to_queue(screen_bwid, order_tag, results_text_order.join(QLatin1Char(';')),
+                             edit ? order_tag : QString(), edit ? order_before : QString());
+    broadcast_results_text_list();
+    update_object_area_info();
+    broadcast_shape_objects();
+    if (edit)
+        set_edit_point();
     return object;
+}
+
+void bw_screen::drop_missing_from_results_text_order()
+{
+    QStringList ids;
+    for (bw_object *object : live_objects())
+        ids.append(object->object_id);
+    for (int n = int(results_text_order.size()) - 1; n >= 0; --n)
+        if (!ids.contains(results_text_order.at(n)))
+            results_text_order.removeAt(n);
 }

@@ -1,0 +1,645 @@
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_background.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw_test.h"
+
+namespace {
+const QString bwid = QStringLiteral("screen-1");
+
+QString element(const QString &id, int kind, const QString &fields = QString())
+{
+    return QStringLiteral("\n<%1><otype>%2</otype>%3</%1>\n").arg(id).arg(kind).arg(fields);
+}
+
+QString place(int left, int top, int width, int height)
+{
+    return QStringLiteral("<position><left>%1</left><top>%2</top><width>%3</width>"
+                          "<height>%4</height></position>")
+        .arg(left)
+        .arg(top)
+        .arg(width)
+        .arg(height);
+}
+
+QString record(const QString &objects, const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><screen_id>7</screen_id><object_list>%2</object_list>%3")
+        .arg(bwid, objects, more);
+}
+
+// Stands in for the exam editor: keeps the shown screen's undo list as the
+// editor does with every change that carries an undo tag.
+struct s_editor
+{
+    QList<QStringList> changes;
+
+    explicit s_editor(bw_screen *screen)
+    {
+        QObject::connect(screen, &bw_screen::add_change_to_queue, screen,
+                         [this, screen](QString id, QString tag, QString data, QString undo_tag,
+                                        QString undo_data) {
+                             changes.append({id, tag, data, undo_tag, undo_data});
+                             if (undo_tag.isEmpty())
+                                 return;
+                             while (screen->undo_list.size() > screen->undo_position)
+                                 screen->undo_list.removeLast();
+                             screen->undo_list.append({id, tag, data, undo_tag, undo_data, false});
+                             screen->undo_position = int(screen->undo_list.size());
+                         });
+    }
+
+    QStringList tags() const
+    {
+        QStringList list;
+        for (const QStringList &change : changes)
+            list.append(change.at(1));
+        return list;
+    }
+};
+
+QStringList ids_of(const bw_screen &screen)
+{
+    QStringList ids;
+    for (const QPointer<bw_object> &object : screen.objects)
+        if (object)
+            ids.append(object->object_id);
+    return ids;
+}
+
+bw_object *object_of(const bw_screen &screen, const QString &id)
+{
+    for (const QPointer<bw_object> &object : screen.objects)
+        if (object && object->object_id == id)
+            return object;
+    return nullptr;
+}
+}  // namespace
+
+class test_bw_screen : public QObject
+{
+    Q_OBJECT
+
+    bw_test::fresh_home *home = nullptr;
+    QGraphicsScene *layout = nullptr;
+    QGraphicsScene *preview = nullptr;
+
+    bw_screen *make(const QString &text, bool read_only = false)
+    {
+        return new bw_screen(nullptr, text,
+                             QStringLiteral("<duplicate_content_edit_id_error>twice</"
+                                            "duplicate_content_edit_id_error>"),
+                             QString(), layout, preview, QStringLiteral("C1 7"), read_only);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    void construction_numbers_objects();
+    void showing_twice_keeps_one_background();
+    void cleanup_deletes_the_screen();
+    void align_and_distribute_data();
+    void align_and_distribute();
+    void group_and_ungroup_data();
+    void group_and_ungroup();
+    void undo_walks_between_edit_points();
+    void two_creations_undone_one_at_a_time();
+    void undone_deletion_can_be_redone();
+    void object_list_update_adds_and_removes();
+    void creation_and_deletion_queue_their_changes();
+    void duplicate_id_is_repaired();
+    void stray_object_path_is_refused();
+    void feedback_switches_hide_linked_objects();
+    void tab_order_data();
+    void tab_order();
+    void read_only_refuses_changes_data();
+    void read_only_refuses_changes();
+    void render_screen();
+};
+
+void test_bw_screen::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+    layout = new QGraphicsScene(0, -15, 800, 600);
+    preview = new QGraphicsScene(0, -15, 800, 600);
+}
+
+void test_bw_screen::cleanup()
+{
+    delete layout;
+    delete preview;
+    delete home;
+}
+
+void test_bw_screen::construction_numbers_objects()
+{
+    const QString objects = element("bw_object-s1", bwob_shape) + element("bw_object-m1", bwob_menu)
+                            + element("bw_object-t1", bwob_text) + element("bw_object-f1", bwob_field)
+                            + element("bw_object-s2", bwob_shape) + element("bw_object-m2", bwob_menu);
+    std::unique_ptr<bw_screen> screen(make(record(
+        objects, "<results_text_list>bw_object-m1;bw_object-gone;;bw_object-m1;bw_object-gone"
+                 "</results_text_list>")));
+    QList<int> numbers;
+    for (const QPointer<bw_object> &object : screen->objects)
+        numbers.append(object->object_number);
+    QCOMPARE(numbers, (QList<int>{1, 1, -1, 1, 2, 2}));
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-m1", "bw_object-m1"}));
+    QVERIFY(screen->is_blocked);
+
+    std::unique_ptr<bw_screen> plain(make(record(objects, "<file_type>1</file_type>")));
+    QVERIFY(plain->objects.isEmpty());
+}
+
+void test_bw_screen::showing_twice_keeps_one_background()
+{
+    std::unique_ptr<bw_screen> screen(
+        make(record(element("bw_object-t1", bwob_text, place(10, 10, 100, 20))
+                    + element("bw_object-s1", bwob_shape, place(50, 80, 60, 40)))));
+    screen->select(true);
+    screen->select(false);
+    screen->select(true);
+    screen->select(true);
+    for (QGraphicsScene *scene : {layout, preview}) {
+        int backgrounds = 0;
+        int labels = 0;
+        for (QGraphicsItem *item : scene->items()) {
+            if (dynamic_cast<bw_background *>(item))
+                ++backgrounds;
+            auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+            if (label && label->text() == QLatin1String("C1 7"))
+                ++labels;
+        }
+        QCOMPARE(backgrounds, 1);
+        QCOMPARE(labels, 1);
+    }
+    QVERIFY(!screen->is_blocked);
+    screen->update_screen_id(QStringLiteral("C1 8"));
+    QCOMPARE(screen->layout_background->label->text(), QStringLiteral("C1 8"));
+    QCOMPARE(screen->preview_background->label->text(), QStringLiteral("C1 8"));
+}
+
+void test_bw_screen::cleanup_deletes_the_screen()
+{
+    QPointer<bw_screen> screen = make(record(element("bw_object-t1", bwob_text)));
+    screen->select(true);
+    screen->cleanup();
+    QVERIFY(screen);
+    QVERIFY(screen->objects.isEmpty());
+    QVERIFY(!screen->layout_background);
+    QTRY_VERIFY(screen.isNull());
+    for (QGraphicsScene *scene : {layout, preview})
+        for (QGraphicsItem *item : scene->items())
+            QVERIFY(!dynamic_cast<bw_background *>(item));
+}
+
+void test_bw_screen::align_and_distribute_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<QRect> >("rects");
+    QTest::addColumn<QList<QPoint> >("expected");
+    using R = QList<QRect>;
+    using P = QList<QPoint>;
+    QTest::newRow("left") << "align_left" << R{{30, 5, 20, 10}, {10, 40, 30, 10}}
+                          << P{{10, 5}, {10, 40}};
+    QTest::newRow("right") << "align_right" << R{{10, 0, 20, 10}, {50, 0, 30, 10}}
+                           << P{{60, 0}, {50, 0}};
+    QTest::newRow("top") << "align_top" << R{{0, 30, 20, 10}, {5, -4, 20, 10}}
+                         << P{{0, -4}, {5, -4}};
+    QTest::newRow("bottom") << "align_bottom" << R{{0, 0, 20, 10}, {5, 30, 20, 20}}
+                            << P{{0, 40}, {5, 30}};
+    QTest::newRow("h center") << "align_h_center" << R{{0, 0, 10, 10}, {40, 0, 21, 10}}
+                              << P{{25, 0}, {20, 0}};
+    QTest::newRow("v center") << "align_v_center" << R{{0, 0, 10, 10}, {0, 30, 10, 20}}
+                              << P{{0, 20}, {0, 15}};
+    QTest::newRow("one aligns with itself") << "align_right" << R{{10, 0, 20, 10}}
+                                            << P{{10, 0}};
+    QTest::newRow("distribute v") << "distribute_v"
+                                  << R{{0, 25, 5, 5}, {0, 0, 5, 5}, {0, 10, 5, 5}}
+                                  << P{{0, 24}, {0, 0}, {0, 12}};
+    QTest::newRow("distribute negative") << "distribute_v"
+                                         << R{{0, 3, 5, 5}, {0, -7, 5, 5}, {0, -5, 5, 5}}
+                                         << P{{0, 3}, {0, -7}, {0, -2}};
+    QTest::newRow("distribute two") << "distribute_h" << R{{0, 0, 5, 5}, {30, 0, 5, 5}}
+                                    << P{{0, 0}, {30, 0}};
+    // Equal lefts go by id: the object with the smaller id comes first.
+    QTest::newRow("distribute equal") << "distribute_h"
+                                      << R{{40, 0, 5, 5}, {10, 0, 5, 5}, {10, 0, 5, 5}}
+                                      << P{{40, 0}, {10, 0}, {25, 0}};
+}
+
+void test_bw_screen::align_and_distribute()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<QRect>, rects);
+    QFETCH(QList<QPoint>, expected);
+    QString objects;
+    for (int n = 0; n < rects.size(); ++n) {
+        const QRect &r = rects.at(n);
+        objects += element(QStringLiteral("bw_object-%1").arg(char('a' + n)), bwob_shape,
+                           place(r.x(), r.y(), r.width(), r.height()));
+    }
+    // An unselected object is neither measured nor moved.
+    objects += element("bw_object-z", bwob_shape, place(500, 500, 10, 10));
+    std::unique_ptr<bw_screen> screen(make(record(objects)));
+    for (int n = 0; n < rects.size(); ++n)
+        screen->objects.at(n)->selected = true;
+    const QHash<QString, void (bw_screen::*)()> commands = {
+        {"align_left", &bw_screen::align_left},         {"align_right", &bw_screen::align_right},
+        {"align_top", &bw_screen::align_top},           {"align_bottom", &bw_screen::align_bottom},
+        {"align_h_center", &bw_screen::align_h_center}, {"align_v_center", &bw_screen::align_v_center},
+        {"distribute_h", &bw_screen::distribute_h},     {"distribute_v", &bw_screen::distribute_v}};
+    (screen.get()->*commands.value(command))();
+    for (int n = 0; n < rects.size(); ++n) {
+        const QRect r = screen->objects.at(n)->get_rect();
+        QCOMPARE(r.topLeft(), expected.at(n));
+    }
+    QCOMPARE(screen->objects.last()->get_rect().topLeft(), QPoint(500, 500));
+}
+
+void test_bw_screen::group_and_ungroup_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QStringList>("queued");
+    QTest::newRow("one object") << "a,c" << QStringList{"a"} << true << QStringList{};
+    QTest::newRow("kept and added") << "a,c" << QStringList{"a", "b"} << true
+                                    << QStringList{"a,c;a,b"};
+    QTest::newRow("behind empty") << "" << QStringList{"a", "b"} << true << QStringList{";a,b"};
+    QTest::newRow("ungroup") << "a,b;c,d,b" << QStringList{"b"} << false << QStringList{"c,d"};
+    QTest::newRow("ungroup drops empty") << "" << QStringList{} << false << QStringList{""};
+}
+
+void test_bw_screen::group_and_ungroup()
+{
+    QFETCH(QString, groups);
+    QFETCH(QStringList, selected);
+    QFETCH(bool, group);
+    QFETCH(QStringList, queued);
+    QString objects;
+    for (const char *id : {"a", "b", "c", "d"})
+        objects += element(QStringLiteral("bw_object-") + id, bwob_shape);
+    groups.replace(QRegularExpression("([abcd])"), "bw_object-\\1");
+    std::unique_ptr<bw_screen> screen(
+        make(record(objects, "<groups_list>" + groups + "</groups_list>")));
+    for (const QString &id : selected)
+        object_of(*screen, "bw_object-" + id)->selected = true;
+    s_editor editor(screen.get());
+    if (group)
+        screen->group_selected();
+    else
+        screen->ungroup_selected();
+    QStringList got;
+    for (const QStringList &change : editor.changes) {
+        QCOMPARE(change.at(1), QStringLiteral("groups_list"));
+        QVERIFY(change.at(3).isEmpty());
+        got.append(QString(change.at(2)).replace("bw_object-", ""));
+    }
+    QCOMPARE(got, queued);
+}
+
+void test_bw_screen::undo_walks_between_edit_points()
+{
+    std::unique_ptr<bw_screen> screen(make(record(QString(), "<max_selections>0</max_selections>")));
+    screen->is_blocked = false;
+    s_editor editor(screen.get());
+    QSignalSpy points(screen.get(), &bw_screen::set_undo_and_redo);
+    screen->set_edit_point();
+    QCOMPARE(points.count(), 0);
+
+    const auto change = [&](int from, int to) {
+        screen->object_change("max_selections", QString::number(to), "max_selections",
+                              QString::number(from));
+        screen->live_record.set(QStringLiteral("max_selections"), to);
+    };
+    change(0, 1);
+    change(1, 2);
+    screen->set_edit_point();
+    change(2, 3);
+    screen->set_edit_point();
+    QCOMPARE(points.count(), 2);
+    const auto value = [&] { return screen->live_record.get_int("max_selections", -1); };
+
+    editor.changes.clear();
+    screen->undo();
+    QCOMPARE(value(), 2);
+    screen->undo();
+    QCOMPARE(value(), 0);
+    QCOMPARE(screen->undo_position, 0);
+    QCOMPARE(editor.changes.size(), 3);
+    for (const QStringList &c : editor.changes)
+        QVERIFY(c.at(3).isEmpty() && c.at(4).isEmpty());
+    QCOMPARE(editor.changes.at(1).at(2), QStringLiteral("1"));
+    screen->redo();
+    QCOMPARE(value(), 2);
+    QCOMPARE(screen->undo_position, 2);
+
+    // An edit point after an undo marks the last entry, in the redo tail.
+    screen->set_edit_point();
+    QVERIFY(screen->undo_list.last().edit_point);
+    // A new step cuts the redo tail off.
+    change(2, 9);
+    QCOMPARE(screen->undo_list.size(), 3);
+    screen->redo();
+    QCOMPARE(value(), 9);
+
+    // Without any edit point one undo walks back to the start.
+    for (s_undo_change &entry : screen->undo_list)
+        entry.edit_point = false;
+    screen->undo();
+    QCOMPARE(screen->undo_position, 0);
+    QCOMPARE(value(), 0);
+}
+
+void test_bw_screen::two_creations_undone_one_at_a_time()
+{
+    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-old", bwob_shape))));
+    screen->select(true);
+    s_editor editor(screen.get());
+    screen->create_object("<otype>7</otype>", "bw_object-m1", true);
+    screen->create_object("<otype>7</otype>", "bw_object-m2", true);
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-old", "bw_object-m1", "bw_object-m2"}));
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-m1", "bw_object-m2"}));
+
+    screen->undo();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-old", "bw_object-m1"}));
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-m1"}));
+    screen->undo();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-old"}));
+    QVERIFY(screen->results_text_order.isEmpty());
+    screen->redo();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-old", "bw_object-m1"}));
+    QVERIFY(screen->live_record.get_string("object_list").contains("bw_object-m1"));
+    QVERIFY(!screen->live_record.get_string("object_list").contains("bw_object-m2"));
+}
+
+void test_bw_screen::undone_deletion_can_be_redone()
+{
+    std::unique_ptr<bw_screen> screen(
+        make(record(element("bw_object-a", bwob_menu) + element("bw_object-b", bwob_field),
+                    "<results_text_list>bw_object-a;bw_object-b</results_text_list>")));
+    screen->select(true);
+    s_editor editor(screen.get());
+    object_of(*screen, "bw_object-a")->selected = true;
+    screen->delete_object();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-b"}));
+    screen->undo();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-b", "bw_object-a"}));
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-a", "bw_object-b"}));
+    QCOMPARE(screen->undo_list.size(), 2);
+    screen->redo();
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-b"}));
+}
+
+void test_bw_screen::object_list_update_adds_and_removes()
+{
+    std::unique_ptr<bw_screen> screen(make(record(
+        element("bw_object-a", bwob_shape) + element("bw_object-ab", bwob_shape)
+        + element("bw_object-b", bwob_text))));
+    screen->select(true);
+    const QString list = element("bw_object-ab", bwob_shape) + element("bw_object-b", bwob_text, "<x>1</x>")
+                         + element("bw_object-c", bwob_shape);
+    screen->update_data("object_list", list, true);
+    // "bw_object-a" stays: its id is a piece of "bw_object-ab".
+    QCOMPARE(ids_of(*screen),
+             QStringList({"bw_object-a", "bw_object-ab", "bw_object-b", "bw_object-c"}));
+    QVERIFY(object_of(*screen, "bw_object-c")->saved_record.is_empty());
+    QVERIFY(!object_of(*screen, "bw_object-b")->record.text.contains("<x>"));
+    QCOMPARE(screen->live_record.get_string("object_list"), list);
+    QCOMPARE(screen->saved_record.get_string("object_list"), list);
+    QCOMPARE(object_of(*screen, "bw_object-c")->object_number, 3);
+    QVERIFY(!screen->is_blocked);
+
+    screen->update_data("groups_list", "", false);
+    QCOMPARE(screen->groups, QStringList({""}));
+    screen->update_data("results_text_list", "", false);
+    QVERIFY(screen->results_text_order.isEmpty());
+    screen->update_data("max_selections", "4", false);
+    QCOMPARE(screen->live_record.get_int("max_selections"), 4);
+    QVERIFY(screen->saved_record.get_string("max_selections").isEmpty());
+    screen->wipe_changes();
+    QVERIFY(screen->live_record.get_string("max_selections").isEmpty());
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-a", "bw_object-ab", "bw_object-b"}));
+}
+
+void test_bw_screen::creation_and_deletion_queue_their_changes()
+{
+    std::unique_ptr<bw_screen> screen(make(record(
+        element("bw_object-m1", bwob_menu) + element("bw_object-m2", bwob_menu)
+        + element("bw_object-m3", bwob_menu) + element("bw_object-t", bwob_text))));
+    screen->select(true);
+    s_editor editor(screen.get());
+    object_of(*screen, "bw_object-m2")->selected = true;
+    object_of(*screen, "bw_object-t")->selected = true;
+    screen->delete_object();
+    QCOMPARE(editor.tags(), QStringList({"results_text_list", "object_list"}));
+    const QStringList deletion = editor.changes.at(1);
+    QCOMPARE(deletion.at(0), bwid);
+    QVERIFY(deletion.at(2).contains("bw_object-m3") && !deletion.at(2).contains("bw_object-m2"));
+    QCOMPARE(deletion.at(4).count("<bw_object-"), 4);
+    QVERIFY(screen->undo_list.last().edit_point);
+
+    editor.changes.clear();
+    const QPointer<bw_object> menu = screen->create_object("<otype>7</otype>", "bw_object-m4", true);
+    QCOMPARE(menu->object_number, 4);
+    QCOMPARE(editor.tags(), QStringList({"object_list", "results_text_list"}));
+    QCOMPARE(editor.changes.at(0).at(2).count("<bw_object-"), 3);
+    QCOMPARE(editor.changes.at(0).at(4).count("<bw_object-"), 2);
+    QVERIFY(editor.changes.at(0).at(2).startsWith("\n<bw_object-m1>"));
+    QCOMPARE(editor.changes.at(1).at(2), QStringLiteral("bw_object-m4"));
+
+    editor.changes.clear();
+    screen->create_object("<otype>1</otype>", "bw_object-t2", false);
+    QCOMPARE(editor.tags(), QStringList({"results_text_list"}));
+    QCOMPARE(editor.changes.at(0).at(2), QStringLiteral("bw_object-m4"));
+    QVERIFY(screen->live_record.get_string("object_list").contains("bw_object-t2"));
+}
+
+void test_bw_screen::duplicate_id_is_repaired()
+{
+    const QString same = element("bw_object-x", bwob_shape, place(1, 2, 30, 30));
+    std::unique_ptr<bw_screen> screen(
+        make(record(same + element("bw_object-y", bwob_shape) + same + same)));
+    QSignalSpy messages(screen.get(), &bw_screen::msg_display);
+    s_editor editor(screen.get());
+    screen->select(true);
+    QStringList ids = ids_of(*screen);
+    QCOMPARE(ids.size(), 4);
+    ids.removeDuplicates();
+    QCOMPARE(ids.size(), 4);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("twice"));
+    QCOMPARE(home->read_editor_log().count("duplicate id edit object found: bw_object-x"), 2);
+    QStringList checked;
+    QVERIFY(!screen->check_object_ids(checked));
+    QVERIFY(screen->check_object_ids(checked));
+    QCOMPARE(checked.size(), 4);
+    QVERIFY(editor.tags().contains("object_list"));
+}
+
+void test_bw_screen::stray_object_path_is_refused()
+{
+    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-a", bwob_shape))));
+    const QString before = screen->live_record.text;
+    screen->update_data("bw_object-zz.position.left", "5", true);
+    QCOMPARE(screen->live_record.text, before);
+    QCOMPARE(screen->saved_record.text, before);
+    QVERIFY(home->read_editor_log().contains(
+        "An attempt has been made to create an object outside of the object list. Tag: "
+        "bw_object-zz.position.left"));
+}
+
+void test_bw_screen::feedback_switches_hide_linked_objects()
+{
+    std::unique_ptr<bw_screen> screen(make(record(
+        element("bw_object-t", bwob_text, place(10, 10, 100, 20))
+        + element("bw_object-u", bwob_text, place(10, 60, 100, 20))
+        + element("bw_object-fb", bwob_feedback, "<display_link_2>bw_object-t</display_link_2>")
+        + element("bw_object-fb2", bwob_feedback, "<display_link_0>bw_object-u</display_link_0>"))));
+    screen->select(true);
+    bw_object *t = object_of(*screen, "bw_object-t");
+    bw_object *u = object_of(*screen, "bw_object-u");
+    // Shown, the linked objects are hidden in both views while feedbacks are off.
+    QVERIFY(!t->edit_text_item->isVisible());
+    QVERIFY(!t->preview_text_item->isVisible());
+
+    object_of(*screen, "bw_object-fb2")->selected = true;
+    screen->set_show_feedbacks(1);
+    QVERIFY(t->edit_text_item->isVisible());
+    QVERIFY(t->preview_text_item->isVisible());
+    QVERIFY(!u->edit_text_item->isVisible());
+
+    screen->hide_all_feedback_areas();
+    QVERIFY(t->edit_text_item->isVisible());
+    QVERIFY(!t->preview_text_item->isVisible());
+
+    screen->set_show_feedbacks(0);
+    QVERIFY(!t->edit_text_item->isVisible());
+    QCOMPARE(screen->settings_record.get_int("show_feedbacks"), 0);
+}
+
+void test_bw_screen::tab_order_data()
+{
+    QTest::addColumn<QList<QPoint> >("places");  // the first is where the tab starts
+    QTest::addColumn<int>("expected");
+    using P = QList<QPoint>;
+    QTest::newRow("right in the row") << P{{10, 10}, {50, 10}, {30, 10}} << 2;
+    QTest::newRow("next row") << P{{90, 10}, {50, 30}, {20, 30}, {0, 11}} << 3;
+    QTest::newRow("wraps to the top") << P{{90, 500}, {50, 30}, {20, 40}} << 1;
+    QTest::newRow("never left in the row") << P{{90, 10}, {50, 10}} << -1;
+    QTest::newRow("equal lefts take the later") << P{{0, 0}, {50, 30}, {50, 30}} << 2;
+    QTest::newRow("start above the screen") << P{{0, -20}, {50, 30}, {20, 900}} << 1;
+    QTest::newRow("start below the rows") << P{{0, 1200}, {50, 30}, {20, 900}} << 1;
+    QTest::newRow("nothing but itself") << P{{0, 0}} << -1;
+}
+
+void test_bw_screen::tab_order()
+{
+    QFETCH(QList<QPoint>, places);
+    QFETCH(int, expected);
+    QString objects;
+    for (int n = 0; n < places.size(); ++n)
+        objects += element(QStringLiteral("bw_object-%1").arg(n), n == 2 ? bwob_drag : bwob_text,
+                           QStringLiteral("<left>%1</left><top>%2</top>")
+                               .arg(places.at(n).x())
+                               .arg(places.at(n).y()));
+    objects += element("bw_object-shape", bwob_shape, "<left>60</left><top>10</top>");
+    std::unique_ptr<bw_screen> screen(make(record(objects)));
+    QCOMPARE(screen->next_text_object("bw_object-0"), expected);
+}
+
+void test_bw_screen::read_only_refuses_changes_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *name : {"group", "ungroup", "create", "delete", "undo", "redo", "align",
+                             "distribute", "common value"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void test_bw_screen::read_only_refuses_changes()
+{
+    QFETCH(QString, command);
+    std::unique_ptr<bw_screen> screen(make(
+        record(element("bw_object-a", bwob_shape, place(0, 0, 10, 10))
+                   + element("bw_object-b", bwob_shape, place(40, 30, 10, 10))
+                   + element("bw_object-c", bwob_shape, place(90, 70, 10, 10)),
+               "<groups_list>bw_object-a,bw_object-b</groups_list><max_selections>1</max_selections>"),
+        true));
+    screen->select(true);
+    for (const QPointer<bw_object> &object : screen->objects)
+        object->selected = true;
+    screen->undo_list.append({bwid, "max_selections", "2", "max_selections", "1", true});
+    screen->undo_list.append({bwid, "max_selections", "3", "max_selections", "2", true});
+    screen->undo_position = 1;
+    const QString before = screen->live_record.text;
+    QStringList positions;
+    for (const QPointer<bw_object> &object : screen->objects)
+        positions.append(object->record.get_string("position"));
+    QSignalSpy changes(screen.get(), &bw_screen::add_change_to_queue);
+
+    if (command == "group")
+        screen->group_selected();
+    else if (command == "ungroup")
+        screen->ungroup_selected();
+    else if (command == "create")
+        QVERIFY(!screen->create_object("<otype>2</otype>", "bw_object-new", true));
+    else if (command == "delete")
+        screen->delete_object();
+    else if (command == "undo")
+        screen->undo();
+    else if (command == "redo")
+        screen->redo();
+    else if (command == "align")
+        screen->align_left();
+    else if (command == "distribute")
+        screen->distribute_v();
+    else
+        screen->object_common_value(ct_left, 300);
+
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(screen->live_record.text, before);
+    QCOMPARE(screen->groups, QStringList({"bw_object-a,bw_object-b"}));
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-a", "bw_object-b", "bw_object-c"}));
+    QCOMPARE(screen->undo_position, 1);
+    QStringList after;
+    for (const QPointer<bw_object> &object : screen->objects)
+        after.append(object->record.get_string("position"));
+    QCOMPARE(after, positions);
+}
+
+void test_bw_screen::render_screen()
+{
+    QTemporaryDir styles;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(styles.filePath("background.png")));
+    std::unique_ptr<bw_screen> screen(
+        make(record(element("bw_object-t1", bwob_text, place(20, 20, 200, 30)
+                                                           + "<bwml>Question one</bwml>")
+                    + element("bw_object-s1", bwob_shape, place(100, 100, 120, 60)))));
+    screen->update_style(styles.path(),
+                         "<background><colour>f0e8c0</colour><position>4</position></background>"
+                         "<screen_reference><position>1</position><font_colour>#800000</"
+                         "font_colour><font_bold>1</font_bold></screen_reference>");
+    screen->select(true);
+    QImage shot(800, 600, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    layout->render(&painter, QRectF(), layout->sceneRect());
+    painter.end();
+    const QString out = qEnvironmentVariable("BW_RENDER_TO");
+    if (!out.isEmpty())
+        shot.save(out);
+    // The background's fill and, at the lower right, its image.
+    QCOMPARE(shot.pixelColor(400, 400), QColor(0xf0, 0xe8, 0xc0));
+    QCOMPARE(shot.pixelColor(780, 590), QColor(Qt::darkGreen));
+}
+
+QTEST_MAIN(test_bw_screen)
+#include "test_bw_screen.moc"
