@@ -203,7 +203,6 @@ private:
     void distribute(bool horizontal);
     // The ids that feedback objects display, selected feedbacks included or not.
     QStringList feedback_display_links(bool with_selected) const;
-    static constexpr int display_links = 5;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "bw4editor/scene/bw_screen.h"
 
 #include "bw4editor/scene/bw_background.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 
 void bw_screen::show_screen_context_menu(QPoint)
@@ -54,7 +55,7 @@ QStringList bw_screen::feedback_display_links(bool with_selected) const
     for (bw_object *object : live_objects()) {
         if (object->object_type != bwob_feedback || (object->selected && !with_selected))
             continue;
-        for (int n = 0; n < display_links; ++n) {
+        for (int n = 0; n < bw_graphics_feedback_item::display_links; ++n) {
             const QString id =
                 object->record.get_string(QStringLiteral("display_link_") + QString::number(n));
             if (!id.isEmpty())

@@ -170,9 +170,12 @@ void test_bw_background::image_stays_inside_the_style_folder()
     background->update_style(styles->path(), QString());
     QVERIFY(!background->image);
     // No folder is no folder, not the current one.
-    QVERIFY(write_image(QDir::current().filePath("background.png"), 30, 20));
+    QTemporaryDir current;
+    QVERIFY(write_image(current.filePath("background.png"), 30, 20));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
     background->update_style(QString(), QString());
-    QFile::remove(QDir::current().filePath("background.png"));
+    QDir::setCurrent(before);
     QVERIFY(!background->image);
 }
 

@@ -203,34 +203,41 @@ void test_bw_screen::align_and_distribute_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<QRect> >("rects");
     QTest::addColumn<QList<QPoint> >("expected");
+    QTest::addColumn<int>("locked");  // the place of a locked object, -1 none
     using R = QList<QRect>;
     using P = QList<QPoint>;
     QTest::newRow("left") << "align_left" << R{{30, 5, 20, 10}, {10, 40, 30, 10}}
-                          << P{{10, 5}, {10, 40}};
+                          << P{{10, 5}, {10, 40}} << -1;
     QTest::newRow("right") << "align_right" << R{{10, 0, 20, 10}, {50, 0, 30, 10}}
-                           << P{{60, 0}, {50, 0}};
+                           << P{{60, 0}, {50, 0}} << -1;
     QTest::newRow("top") << "align_top" << R{{0, 30, 20, 10}, {5, -4, 20, 10}}
-                         << P{{0, -4}, {5, -4}};
+                         << P{{0, -4}, {5, -4}} << -1;
     QTest::newRow("bottom") << "align_bottom" << R{{0, 0, 20, 10}, {5, 30, 20, 20}}
-                            << P{{0, 40}, {5, 30}};
+                            << P{{0, 40}, {5, 30}} << -1;
     QTest::newRow("h center") << "align_h_center" << R{{0, 0, 10, 10}, {40, 0, 21, 10}}
-                              << P{{25, 0}, {20, 0}};
+                              << P{{25, 0}, {20, 0}} << -1;
     QTest::newRow("v center") << "align_v_center" << R{{0, 0, 10, 10}, {0, 30, 10, 20}}
-                              << P{{0, 20}, {0, 15}};
+                              << P{{0, 20}, {0, 15}} << -1;
     QTest::newRow("one aligns with itself") << "align_right" << R{{10, 0, 20, 10}}
-                                            << P{{10, 0}};
+                                            << P{{10, 0}} << -1;
     QTest::newRow("distribute v") << "distribute_v"
                                   << R{{0, 25, 5, 5}, {0, 0, 5, 5}, {0, 10, 5, 5}}
-                                  << P{{0, 24}, {0, 0}, {0, 12}};
+                                  << P{{0, 24}, {0, 0}, {0, 12}} << -1;
     QTest::newRow("distribute negative") << "distribute_v"
                                          << R{{0, 3, 5, 5}, {0, -7, 5, 5}, {0, -5, 5, 5}}
-                                         << P{{0, 3}, {0, -7}, {0, -2}};
+                                         << P{{0, 3}, {0, -7}, {0, -2}} << -1;
     QTest::newRow("distribute two") << "distribute_h" << R{{0, 0, 5, 5}, {30, 0, 5, 5}}
-                                    << P{{0, 0}, {30, 0}};
+                                    << P{{0, 0}, {30, 0}} << -1;
+    // A locked object stays, and the others go where they would if it had moved.
+    QTest::newRow("distribute locked") << "distribute_h"
+                                       << R{{0, 0, 5, 5}, {10, 0, 5, 5}, {20, 0, 5, 5}, {60, 0, 5, 5}}
+                                       << P{{0, 0}, {10, 0}, {40, 0}, {60, 0}} << 1;
+    QTest::newRow("align locked") << "align_left" << R{{30, 0, 5, 5}, {10, 0, 5, 5}}
+                                  << P{{30, 0}, {10, 0}} << 0;
     // Equal lefts go by id: the object with the smaller id comes first.
     QTest::newRow("distribute equal") << "distribute_h"
                                       << R{{40, 0, 5, 5}, {10, 0, 5, 5}, {10, 0, 5, 5}}
-                                      << P{{40, 0}, {10, 0}, {25, 0}};
+                                      << P{{40, 0}, {10, 0}, {25, 0}} << -1;
 }
 
 void test_bw_screen::align_and_distribute()
@@ -238,11 +245,13 @@ void test_bw_screen::align_and_distribute()
     QFETCH(QString, command);
     QFETCH(QList<QRect>, rects);
     QFETCH(QList<QPoint>, expected);
+    QFETCH(int, locked);
     QString objects;
     for (int n = 0; n < rects.size(); ++n) {
         const QRect &r = rects.at(n);
         objects += element(QStringLiteral("bw_object-%1").arg(char('a' + n)), bwob_shape,
-                           place(r.x(), r.y(), r.width(), r.height()));
+                           place(r.x(), r.y(), r.width(), r.height())
+                               + (n == locked ? "<locked>2</locked>" : ""));
     }
     // An unselected object is neither measured nor moved.
     objects += element("bw_object-z", bwob_shape, place(500, 500, 10, 10));
