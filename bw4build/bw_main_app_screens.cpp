@@ -210,6 +210,8 @@ void bw_main_app::screen_loop()
                 screen.inner_html.replace(QStringLiteral("__text__"),
                                           screen.record.get_string(QStringLiteral("screen_id")));
             }
+            prepare_objects(screen);
+            object_walks(screen);
             if (options.show_overall_score && !screen.preparation)
                 screen.inner_html += overall_score_panel();
 
