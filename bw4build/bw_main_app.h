@@ -299,6 +299,7 @@ public:
                                  QString id) const;
     void add_answer_marks(s_build_screen &screen, const QString &id, int left, int top, int width,
                           int height) const;
+    QString score_panel(int left, int top, int width, int height, const QString &id) const;
 
     // Answer objects
     static QString element_position(const s_build_screen &screen);
@@ -307,6 +308,9 @@ public:
     void place_results_line(s_build_screen &screen, const QString &id, const QString &line,
                             const QString &warning);
     int add_custom_images(const s_build_object &object, int first, int last, int number, QString &suffix);
+    void button_images(QString &html, s_build_object &object, const QString &size_key, int first, int last);
+    void selection_line(s_build_screen &screen, const s_build_object &object, const QString &entry,
+                        const QString &kind);
     void button_object(s_build_screen &screen, s_build_object object);
     void hotspot_object(s_build_screen &screen, s_build_object object);
     void true_false_object(s_build_screen &screen, s_build_object object);

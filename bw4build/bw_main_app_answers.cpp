@@ -112,30 +112,43 @@ int bw_main_app::add_custom_images(const s_build_object &object, int first, int 
     return added;
 }
 
+// A button's look: the style's images and size, or with style 100 the
+// object's own images and size.
+void bw_main_app::button_images(QString &html, s_build_object &object, const QString &size_key, int first,
+                                int last)
+{
+    const long long style_number = object.record.get_int(QStringLiteral("style"), 0);
+    if (style_number == 100) {
+        QString suffix;
+        add_custom_images(object, first, last, 1, suffix);
+        html.replace(QStringLiteral("__suffix__"), suffix);
+        html.replace(QStringLiteral("__file_name__"), object.id);
+        return;
+    }
+    const QString style = QStringLiteral("button_styles.bs") + number(style_number);
+    html.replace(QStringLiteral("__file_name__"), style_settings.get_string(style + size_key + QStringLiteral(".file_name")));
+    html.replace(QStringLiteral("__suffix__"), style_settings.get_string(style + QStringLiteral(".suffix")));
+    object.width = int(style_settings.get_int(style + size_key + QStringLiteral(".width"), 100));
+    object.height = int(style_settings.get_int(style + size_key + QStringLiteral(".height"), 100));
+}
+
+void bw_main_app::selection_line(s_build_screen &screen, const s_build_object &object, const QString &entry,
+                                 const QString &kind)
+{
+    QString line = results_template.get_string(entry);
+    line.replace(QStringLiteral("__num__"), element_position(screen));
+    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
+    place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for ") + kind + QStringLiteral(": "));
+}
+
 void bw_main_app::button_object(s_build_screen &screen, s_build_object object)
 {
     QString html = named(QStringLiteral("button"));
     html.replace(QStringLiteral("__id__"), object.id);
-    const QString style = QStringLiteral("button_styles.bs") + number(object.record.get_int(QStringLiteral("style"), 0));
-    if (object.record.get_int(QStringLiteral("style"), 0) == 100) {
-        QString suffix;
-        add_custom_images(object, 0, 2, 1, suffix);
-        html.replace(QStringLiteral("__suffix__"), suffix);
-        html.replace(QStringLiteral("__file_name__"), object.id);
-    } else {
-        html.replace(QStringLiteral("__file_name__"), style_settings.get_string(style + QStringLiteral(".select.file_name")));
-        html.replace(QStringLiteral("__suffix__"), style_settings.get_string(style + QStringLiteral(".suffix")));
-        object.width = int(style_settings.get_int(style + QStringLiteral(".select.width"), 100));
-        object.height = int(style_settings.get_int(style + QStringLiteral(".select.height"), 100));
-    }
+    button_images(html, object, QStringLiteral(".select"), 0, 2);
     fill_box(html, {"__width__", "__height__", "__left__", "__top__", "__z_index__"}, object);
     screen.inner_html += html;
-
-    QString line = results_template.get_string(QStringLiteral("select_button"));
-    line.replace(QStringLiteral("__num__"), element_position(screen));
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
-    place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for select button: "));
-
+    selection_line(screen, object, QStringLiteral("select_button"), QStringLiteral("select button"));
     add_elements(screen, {object.id, QStringLiteral("g_element_type.button"), QStringLiteral("0"), QStringLiteral("0"),
                           quoted(object.id),
                           screen.published_selections.contains(object.id) ? QStringLiteral("1") : QStringLiteral("0"),
@@ -181,10 +194,7 @@ void bw_main_app::hotspot_object(s_build_screen &screen, s_build_object object)
     html.replace(QStringLiteral("__z_index__"), number(object.layer));
     screen.inner_html += html;
 
-    QString line = results_template.get_string(QStringLiteral("select_button"));
-    line.replace(QStringLiteral("__num__"), element_position(screen));
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
-    place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for hotspot: "));
+    selection_line(screen, object, QStringLiteral("select_button"), QStringLiteral("hotspot"));
 
     add_elements(screen, {extended, QStringLiteral("g_element_type.hotspot"), QStringLiteral("0"), QStringLiteral("0"),
                           quoted(extended),
@@ -209,27 +219,12 @@ void bw_main_app::true_false_object(s_build_screen &screen, s_build_object objec
 {
     QString html = named(QStringLiteral("true_false"));
     html.replace(QStringLiteral("__id__"), object.id);
-    const QString style = QStringLiteral("button_styles.bs") + number(object.record.get_int(QStringLiteral("style"), 0));
-    if (object.record.get_int(QStringLiteral("style"), 0) == 100) {
-        QString suffix;
-        add_custom_images(object, 1, 7, 1, suffix);
-        html.replace(QStringLiteral("__suffix__"), suffix);
-        html.replace(QStringLiteral("__file_name__"), object.id);
-    } else {
-        html.replace(QStringLiteral("__file_name__"), style_settings.get_string(style + QStringLiteral(".tf.file_name")));
-        html.replace(QStringLiteral("__suffix__"), style_settings.get_string(style + QStringLiteral(".suffix")));
-        object.width = int(style_settings.get_int(style + QStringLiteral(".tf.width"), 100));
-        object.height = int(style_settings.get_int(style + QStringLiteral(".tf.height"), 100));
-    }
+    button_images(html, object, QStringLiteral(".tf"), 1, 7);
     fill_box(html, {"__width__", "__height__", "__left__", "__top__"}, object);
     html.replace(QStringLiteral("__button_half_width__"), number(object.width / 2));
     html.replace(QStringLiteral("__z_index__"), number(object.layer));
     screen.inner_html += html;
-
-    QString line = results_template.get_string(QStringLiteral("tf_button"));
-    line.replace(QStringLiteral("__num__"), element_position(screen));
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
-    place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for true/false: "));
+    selection_line(screen, object, QStringLiteral("tf_button"), QStringLiteral("true/false"));
 
     const long long on_true = object.record.get_int(QStringLiteral("mark_if_true_selected"), 0);
     const long long on_false = object.record.get_int(QStringLiteral("mark_if_false_selected"), 0);

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "bw4build/bw_main_app.h"
+
 namespace bw_test_objects {
 
 // The object id whose UUID ends in the two hex digits n.
@@ -46,6 +48,17 @@ inline QString screen(const QString &id, int type, const QString &objects, const
         .arg(id)
         .arg(type)
         .arg(more, objects);
+}
+
+// The screen's working state after its preparation and object walks.
+inline s_build_screen walk(bw_main_app &app, const QString &record)
+{
+    s_build_screen screen;
+    screen.record = bw_string(record);
+    screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
+    app.prepare_objects(screen);
+    app.object_walks(screen);
+    return screen;
 }
 
 }  // namespace bw_test_objects

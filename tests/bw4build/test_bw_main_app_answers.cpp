@@ -89,12 +89,7 @@ void test_bw_main_app_answers::cleanup()
 
 s_build_screen test_bw_main_app_answers::walk(const QString &record)
 {
-    s_build_screen screen;
-    screen.record = bw_string(record);
-    screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
-    app->prepare_objects(screen);
-    app->object_walks(screen);
-    return screen;
+    return bw_test_objects::walk(*app, record);
 }
 
 void test_bw_main_app_answers::screen_of_every_kind()

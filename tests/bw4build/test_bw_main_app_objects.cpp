@@ -75,12 +75,7 @@ void test_bw_main_app_objects::cleanup()
 
 s_build_screen test_bw_main_app_objects::walk(const QString &record)
 {
-    s_build_screen screen;
-    screen.record = bw_string(record);
-    screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
-    app->prepare_objects(screen);
-    app->object_walks(screen);
-    return screen;
+    return bw_test_objects::walk(*app, record);
 }
 
 // The whole road: start message, object walks, page and files.
