@@ -307,7 +307,7 @@ public:
     static void add_elements(s_build_screen &screen, const QStringList &items);
     void place_results_line(s_build_screen &screen, const QString &id, const QString &line,
                             const QString &warning);
-    int add_custom_images(const s_build_object &object, int first, int last, int number, QString &suffix);
+    void add_custom_images(const s_build_object &object, int first, int last, int number, QString &suffix);
     void button_images(QString &html, s_build_object &object, const QString &size_key, int first, int last);
     void selection_line(s_build_screen &screen, const s_build_object &object, const QString &entry,
                         const QString &kind);

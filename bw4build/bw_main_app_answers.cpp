@@ -27,20 +27,16 @@ QString bracketed(const QStringList &items)
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// The object's box and layer, placeholder by placeholder in the given order.
 void fill_box(QString &html, const QStringList &order, const s_build_object &object)
 {
-    for (const QString &placeholder : order) {
-        if (placeholder == QLatin1String("__left__"))
-            html.replace(placeholder, number(object.left));
-        else if (placeholder == QLatin1String("__top__"))
-            html.replace(placeholder, number(object.top));
-        else if (placeholder == QLatin1String("__width__"))
-            html.replace(placeholder, number(object.width));
-        else if (placeholder == QLatin1String("__height__"))
-            html.replace(placeholder, number(object.height));
-        else if (placeholder == QLatin1String("__z_index__"))
-            html.replace(placeholder, number(object.layer));
-    }
+    const QHash<QString, int> values{{QStringLiteral("__left__"), object.left},
+                                     {QStringLiteral("__top__"), object.top},
+                                     {QStringLiteral("__width__"), object.width},
+                                     {QStringLiteral("__height__"), object.height},
+                                     {QStringLiteral("__z_index__"), object.layer}};
+    for (const QString &placeholder : order)
+        html.replace(placeholder, number(values.value(placeholder)));
 }
 
 const QStringList box_order{"__height__", "__width__", "__left__", "__top__", "__z_index__"};
@@ -96,10 +92,9 @@ void bw_main_app::place_results_line(s_build_screen &screen, const QString &id, 
         log.log_event(ls_warning, warning + number(k), le_editor);
 }
 
-int bw_main_app::add_custom_images(const s_build_object &object, int first, int last, int number_from,
-                                   QString &suffix)
+void bw_main_app::add_custom_images(const s_build_object &object, int first, int last, int number_from,
+                                    QString &suffix)
 {
-    int added = 0;
     for (int field = first; field <= last; ++field) {
         const QByteArray image =
             QByteArray::fromBase64(object.record.get_bytes(QStringLiteral("cf") + number(field)));
@@ -107,9 +102,7 @@ int bw_main_app::add_custom_images(const s_build_object &object, int first, int 
             continue;
         suffix = image_suffix(image);
         add_file(QStringLiteral("buttons/") + object.id + number(number_from + field - first) + suffix, image);
-        ++added;
     }
-    return added;
 }
 
 // A button's look: the style's images and size, or with style 100 the
