@@ -4,6 +4,7 @@
 #include "bw_test.h"
 #include "bw_test_editor.h"
 #include "bw_test_objects.h"
+#include "tests/core/text/bw_bwml_cases.h"
 
 using namespace bw_test_objects;
 
@@ -36,6 +37,8 @@ private slots:
     void cleanup();
     void screen_of_media_objects();
     void preparation_screen_start_button();
+    void text_markup_data();
+    void text_markup();
     void published_selections();
     void feedback_order_and_links();
     void text_background_data();
@@ -122,6 +125,40 @@ void test_bw_main_app_objects::preparation_screen_start_button()
     const QString button = object(5, 11, box(7, 8, 9, 9));
     QCOMPARE(walk(screen("a", 1, button)).inner_html, "B(" + published(5) + ",go.gif,7,8,60,100)");
     QCOMPARE(walk(screen("a", 0, button)).inner_html, QString());
+}
+
+void test_bw_main_app_objects::text_markup_data()
+{
+    QTest::addColumn<QString>("bwml");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("plain");
+    for (const auto &row : bw_bwml_cases::readings())
+        QTest::newRow(row.name) << QString::fromUtf8(row.bwml) << QString::fromUtf8(row.html)
+                                << QString::fromUtf8(row.plain);
+}
+
+// The markup cases, through the style settings the build reads.
+void test_bw_main_app_objects::text_markup()
+{
+    QFETCH(QString, bwml);
+    QFETCH(QString, html);
+    QFETCH(QString, plain);
+    QString style;
+    const QList<s_bwml_style> table = bw_bwml_cases::styles();
+    for (int p = 0; p < table.size(); ++p)
+        style += QStringLiteral("<ps%1><start_tag>%2</start_tag><end_tag>%3</end_tag><list_type>%4</list_type></ps%1>")
+                     .arg(p)
+                     .arg(table.at(p).start_tag, table.at(p).end_tag)
+                     .arg(table.at(p).list_type);
+    for (int c = 0; c < table.first().character_start_tags.size(); ++c)
+        style += QStringLiteral("<cs%1><start_tag>%2</start_tag><end_tag>%3</end_tag></cs%1>")
+                     .arg(c)
+                     .arg(table.first().character_start_tags.at(c), table.first().character_end_tags.at(c));
+    app->styles = bw_main_app::read_styles(bw_string(style));
+    app->templates.insert(QStringLiteral("text"), QStringLiteral("__text__"));
+    const s_build_screen screen = walk(bw_test_objects::screen("a", 0, object(1, 1, "<bwml>" + bwml + "</bwml>")));
+    QCOMPARE(screen.inner_html, html);
+    QCOMPARE(screen.text_hash.value(published(1)), plain);
 }
 
 void test_bw_main_app_objects::published_selections()
