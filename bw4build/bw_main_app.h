@@ -269,6 +269,7 @@ public:
     // ---- Objects and answers: begin ----
     static const int max_objects = 500;
     static const int least_image_bytes = 20;
+    static const int max_logged_tag = 100;
     static const char *const object_id_prefix;  // "bw_object"
 
     // Object walks and media objects

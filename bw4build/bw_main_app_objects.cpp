@@ -193,7 +193,10 @@ void bw_main_app::object_walks(s_build_screen &screen)
     for (const auto &entry : objects) {
         const QString id = published_id(entry.first);
         if (id.isEmpty()) {
-            log.log_event(ls_warning, QStringLiteral("Object skipped, its id is not an object id: ") + entry.first,
+            // The tag came from outside: one short line of it is enough.
+            log.log_event(ls_warning,
+                          QStringLiteral("Object skipped, its id is not an object id: ")
+                              + entry.first.simplified().left(max_logged_tag),
                           le_editor);
             continue;
         }
