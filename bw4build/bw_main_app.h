@@ -15,9 +15,50 @@
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_link.h"
+#include "core/text/bw_bwml.h"
 #include "core/text/bw_string.h"
 
 class bw_build_client;
+
+// ---- Objects and answers: begin ----
+// How an answer shows the mark it earned.
+enum e_show_ps : int {
+    sp_none = 0,
+    sp_percent = 1,
+    sp_score_right = 2,
+    sp_score_left = 3,
+    sp_score_below = 4,
+    sp_score_above = 5
+};
+
+// The object kinds of a screen record's "otype".
+enum e_bwob : int {
+    bo_none = 0,
+    bo_text = 1,
+    bo_shape = 2,
+    bo_picture = 3,
+    bo_button = 4,
+    bo_hotspot = 5,
+    bo_true_false = 6,
+    bo_menu = 7,
+    bo_field = 8,
+    bo_drag = 9,
+    bo_feedback = 10,
+    bo_start_button = 11
+};
+
+// The object being produced: its record, its published id and its box.
+struct s_build_object
+{
+    bw_string record;
+    QString id;
+    int left = 100;
+    int top = 100;
+    int width = 100;
+    int height = 100;
+    int layer = 1;
+};
+// ---- Objects and answers: end ----
 
 // The kinds of preview and publication that "start" asks for.
 enum e_pub : int {
@@ -224,6 +265,65 @@ public:
     static QString make_pack(const QList<QString> &names, const QList<QByteArray> &contents);
     static QString strip_content_record(const bw_string &content);
     QString style_data() const;
+
+    // ---- Objects and answers: begin ----
+    static const int max_objects = 500;
+    static const int least_image_bytes = 20;
+    static const int max_logged_tag = 100;
+    static const char *const object_id_prefix;  // "bw_object"
+
+    // Object walks and media objects
+    static bool is_object_id(const QString &id);
+    static QString published_form(QString object_id);
+    static QString published_id(const QString &object_id);  // empty when not an object id
+    static QStringList published_selections(const QString &text);
+    static QString image_suffix(const QByteArray &bytes);
+    static QString script_string(QString text);
+    static QString script_number(const QString &text);
+    QList<s_bwml_style> bwml_styles() const;
+    void prepare_objects(s_build_screen &screen) const;
+    void object_walks(s_build_screen &screen);
+    static QList<QPair<QString, QString>> objects_of(const bw_string &screen_record);
+    static s_build_object object_of(const QString &id, const QString &record);
+    static s_feedback read_feedback(const bw_string &record);
+    static QString visibility(const s_build_screen &screen, const QString &id);
+    void text_object(s_build_screen &screen, const s_build_object &object);
+    void shape_object(s_build_screen &screen, const s_build_object &object) const;
+    void picture_object(s_build_screen &screen, const s_build_object &object);
+    void start_button_object(s_build_screen &screen, const s_build_object &object) const;
+    QString shape_html(const QString &id, const QString &visibility, const bw_string &shape_style,
+                       const QRect &outer, const QSize &inner, int layer) const;
+
+    // Ticks, crosses and score panels
+    QString ticks_and_crosses(const QString &id, int left, int top, int width, int height) const;
+    QString add_percent_or_score(e_show_ps mode, int left, int top, int width, int height,
+                                 QString id) const;
+    void add_answer_marks(s_build_screen &screen, const QString &id, int left, int top, int width,
+                          int height) const;
+    QString score_panel(int left, int top, int width, int height, const QString &id) const;
+
+    // Answer objects
+    static QString element_position(const s_build_screen &screen);
+    static QString linked_text(const s_build_screen &screen, const bw_string &record);
+    static void add_elements(s_build_screen &screen, const QStringList &items);
+    void place_results_line(s_build_screen &screen, const QString &id, const QString &line,
+                            const QString &warning);
+    void add_custom_images(const s_build_object &object, int first, int last, int number, QString &suffix);
+    void button_images(QString &html, s_build_object &object, const QString &size_key, int first, int last);
+    void selection_line(s_build_screen &screen, const s_build_object &object, const QString &entry,
+                        const QString &kind);
+    void button_object(s_build_screen &screen, s_build_object object);
+    void hotspot_object(s_build_screen &screen, s_build_object object);
+    void true_false_object(s_build_screen &screen, s_build_object object);
+    static QString true_false_answer(long long on_true, long long on_false, long long on_none);
+    static QString opacity_text(double value);
+    void menu_object(s_build_screen &screen, const s_build_object &object);
+    void field_object(s_build_screen &screen, const s_build_object &object);
+    void drag_object(s_build_screen &screen, s_build_object object);
+    static void read_answers(const QString &marks_array, long long threshold, QStringList &answers,
+                             QStringList &marks, int &best);
+    static QString trimmed_best_answer(QString answer, int field_type);
+    // ---- Objects and answers: end ----
 
 public slots:
     void msg_received(QByteArray msg);

@@ -143,37 +143,8 @@ QString bw_main_app::overall_score_panel() const
         int(style_settings.get_int(QStringLiteral("score.overall_position"), 0)),
         int(style_settings.get_int(width_key, 100)), int(style_settings.get_int(height_key, 20)),
         screen_width, screen_height);
-    const int left = place.x();
-    const int top = place.y();
-    const int ow = int(style_settings.get_int(width_key, 80));
-    const int oh = int(style_settings.get_int(height_key, 18));
-    const QList<QPair<QString, QString>> values{
-        {QStringLiteral("__top__"), number(top)},
-        {QStringLiteral("__left__"), number(left)},
-        {QStringLiteral("__shade_left__"), number(left - 40)},
-        {QStringLiteral("__shade_top__"), number(top - 5)},
-        {QStringLiteral("__shade_width__"), number(ow + 80)},
-        {QStringLiteral("__shade_height__"), number(oh + 20)},
-        {QStringLiteral("__width__"), number(ow)},
-        {QStringLiteral("__height__"), number(oh)},
-        {QStringLiteral("__bar_width__"), number(ow - 2)},
-        {QStringLiteral("__bar_height__"), number(oh - 2)},
-        {QStringLiteral("__min_left__"), number(left - 35)},
-        {QStringLiteral("__max_left__"), number(left + ow + 5)},
-        {QStringLiteral("__bar_top__"), number(top + 1)},
-        {QStringLiteral("__bar_left__"), number(left + 1)},
-        {QStringLiteral("__score_top__"), number(top + oh + 1)},
-        {QStringLiteral("__bg_colour__"), style_settings.get_string(QStringLiteral("score.fill_colour"))},
-        {QStringLiteral("__bar_colour__"), style_settings.get_string(QStringLiteral("score.bar_colour"))},
-        {QStringLiteral("__font_colour__"), style_settings.get_string(QStringLiteral("score.font_colour"))},
-        {QStringLiteral("__line_colour__"), style_settings.get_string(QStringLiteral("score.line_colour"))},
-        {QStringLiteral("__shade_colour__"), style_settings.get_string(QStringLiteral("score.shade_colour"))},
-        {QStringLiteral("__id__"), QStringLiteral("overall_score")},
-    };
-    QString html = named(QStringLiteral("percent_score"));
-    for (const auto &value : values)
-        html.replace(value.first, value.second);
-    return html;
+    return score_panel(place.x(), place.y(), int(style_settings.get_int(width_key, 80)),
+                       int(style_settings.get_int(height_key, 18)), QStringLiteral("overall_score"));
 }
 
 int bw_main_app::screen_progress(int screens, int index)
@@ -210,6 +181,8 @@ void bw_main_app::screen_loop()
                 screen.inner_html.replace(QStringLiteral("__text__"),
                                           screen.record.get_string(QStringLiteral("screen_id")));
             }
+            prepare_objects(screen);
+            object_walks(screen);
             if (options.show_overall_score && !screen.preparation)
                 screen.inner_html += overall_score_panel();
 

@@ -1,0 +1,200 @@
+// The rich-text markup's text side: writing blocks from fragments, and
+// turning the markup into HTML and into plain text.
+#include "core/text/bw_bwml.h"
+
+const char *const bw_bwml::block_separator = "<bwb>";
+const char *const bw_bwml::field_separator = "<bws>";
+const char *const bw_bwml::run_separator = "<bwf>";
+
+namespace {
+const QChar space(QLatin1Char(' '));
+
+// Runs keep one space at each end where the typed fragment had one, so that
+// words of neighbouring runs stay apart.
+QString run_text(QString text)
+{
+    text.replace(QLatin1Char('\t'), space);
+    const bool leading = text.startsWith(space);
+    const bool trailing = text.endsWith(space);
+    text = text.simplified();
+    if (leading)
+        text.prepend(space);
+    if (trailing)
+        text.append(space);
+    return text;
+}
+}
+
+QString bw_bwml::block(int paragraph_style, const QList<s_bwml_fragment> &fragments)
+{
+    QList<int> numbers;
+    QStringList texts;
+    for (const s_bwml_fragment &fragment : fragments) {
+        numbers << fragment.character_style;
+        texts << run_text(fragment.text);
+    }
+    if (!texts.isEmpty()) {
+        if (texts.first().startsWith(space))
+            texts.first().remove(0, 1);
+        if (texts.last().endsWith(space))
+            texts.last().chop(1);
+    }
+    for (int k = 0; k + 1 < numbers.size();) {
+        if (numbers.at(k) == numbers.at(k + 1)) {
+            texts[k] += texts.at(k + 1);
+            texts.removeAt(k + 1);
+            numbers.removeAt(k + 1);
+        } else {
+            ++k;
+        }
+    }
+    QStringList styles;
+    for (int number : numbers)
+        styles << QString::number(number);
+    return fold_quotes(QString::number(paragraph_style) + QLatin1String(field_separator)
+                       + styles.join(QLatin1Char(',')) + QLatin1String(field_separator)
+                       + texts.join(QLatin1String(run_separator)));
+}
+
+QString bw_bwml::join_blocks(const QStringList &blocks)
+{
+    return blocks.join(QLatin1String(block_separator));
+}
+
+QString bw_bwml::fold_quotes(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0x2018: case 0x2019: case 0x201B: c = QLatin1Char('\''); break;
+        case 0x201C: case 0x201D: case 0x201F: c = QLatin1Char('"'); break;
+        case 0x201A: case 0x201E: c = QLatin1Char(','); break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+QStringList bw_bwml::blocks(const QString &bwml)
+{
+    return bwml.split(QLatin1String(block_separator), Qt::KeepEmptyParts);
+}
+
+QStringList bw_bwml::fields(const QString &block)
+{
+    QStringList parts = block.split(QLatin1String(field_separator), Qt::KeepEmptyParts);
+    if (parts.size() < 3)
+        return QStringList();
+    return parts.mid(0, 3);
+}
+
+QStringList bw_bwml::runs(const QStringList &fields)
+{
+    if (fields.size() < 3)
+        return QStringList();
+    return fields.at(2).split(QLatin1String(run_separator), Qt::KeepEmptyParts);
+}
+
+QStringList bw_bwml::character_styles(const QStringList &fields)
+{
+    if (fields.size() < 3)
+        return QStringList();
+    const int count = int(runs(fields).size());
+    QStringList numbers = fields.at(1).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    while (numbers.size() < count)
+        numbers << QStringLiteral("0");
+    return numbers.mid(0, count);
+}
+
+int bw_bwml::style_index(const QString &number, int count)
+{
+    bool ok = false;
+    const int index = number.toInt(&ok, 10);
+    return ok && index >= 0 && index < count ? index : -1;
+}
+
+QString bw_bwml::list_opening(int list_type)
+{
+    switch (list_type) {
+    case 1: return QStringLiteral("<ul type=\"disc\">\n");
+    case 2: return QStringLiteral("<ul type=\"circle\">\n");
+    case 3: return QStringLiteral("<ul type=\"square\">\n");
+    case 4: return QStringLiteral("<ol type=\"1\">\n");
+    case 5: return QStringLiteral("<ol type=\"a\">\n");
+    case 6: return QStringLiteral("<ol type=\"A\">\n");
+    default: return QString();
+    }
+}
+
+QString bw_bwml::list_closing(int list_type)
+{
+    if (list_type >= 4)
+        return QStringLiteral("\n</ol>");
+    if (list_type >= 1)
+        return QStringLiteral("\n</ul>");
+    return QString();
+}
+
+QString bw_bwml::escaped_html(QString text)
+{
+    return text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+}
+
+QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
+{
+    QString result;
+    int open_list = 0;
+    const QStringList parts = blocks(bwml);
+    for (int b = 0; b < parts.size(); ++b) {
+        const QStringList block_fields = fields(parts.at(b));
+        if (block_fields.isEmpty())
+            continue;
+        const int p = style_index(block_fields.at(0), int(styles.size()));
+        if (p < 0)
+            continue;
+        const s_bwml_style &style = styles.at(p);
+        if (b != 0) {
+            if (open_list != style.list_type)
+                result += list_closing(open_list);
+            result += QLatin1Char('\n');
+        }
+        if (open_list != style.list_type) {
+            result += list_opening(style.list_type);
+            open_list = style.list_type;
+        }
+        result += style.start_tag;
+        const QStringList texts = runs(block_fields);
+        const QStringList numbers = character_styles(block_fields);
+        const int character_count =
+            int(qMin(style.character_start_tags.size(), style.character_end_tags.size()));
+        for (int r = 0; r < texts.size(); ++r) {
+            const int c = qMax(0, style_index(numbers.at(r), character_count));
+            if (c > 0)
+                result += style.character_start_tags.at(c);
+            // Run texts are what the author typed: a "<" in them must stay text
+            // on the candidate's page, never become markup.
+            result += escaped_html(texts.at(r));
+            if (c > 0)
+                result += style.character_end_tags.at(c);
+        }
+        result += style.end_tag;
+    }
+    result += list_closing(open_list);
+    return result;
+}
+
+QString bw_bwml::plain_blocks(const QString &bwml)
+{
+    QString joined = bwml;
+    joined.remove(QLatin1String(run_separator));
+    QString result;
+    for (const QString &part : blocks(joined)) {
+        const int last = int(part.lastIndexOf(QLatin1String(field_separator)));
+        result += (last < 0 ? part : part.mid(last + int(qstrlen(field_separator)))) + QLatin1Char('\n');
+    }
+    return result;
+}
+
+QString bw_bwml::plain_text(const QString &bwml)
+{
+    return plain_blocks(bwml).simplified();
+}

@@ -1,0 +1,59 @@
+#ifndef BW_BWML_H
+#define BW_BWML_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the markup needs to know of one paragraph style: its tags, its list
+// kind, and the tags of every character style.
+struct s_bwml_style
+{
+    QString start_tag;
+    QString end_tag;
+    QStringList character_start_tags;
+    QStringList character_end_tags;
+    int list_type = 0;
+};
+
+// One stretch of a paragraph with a single character style, as a document
+// hands it over before it is written as a run.
+struct s_bwml_fragment
+{
+    int character_style = 0;
+    QString text;
+};
+
+// The text side of the rich-text markup: paragraphs ("blocks") joined by
+// "<bwb>", each "paragraph style<bws>character styles<bws>runs", runs joined
+// by "<bwf>". Reading and writing documents is left to the callers; this
+// unit only knows the text.
+class bw_bwml
+{
+public:
+    static const char *const block_separator;  // "<bwb>"
+    static const char *const field_separator;  // "<bws>"
+    static const char *const run_separator;    // "<bwf>"
+
+    // Writing
+    static QString block(int paragraph_style, const QList<s_bwml_fragment> &fragments);
+    static QString join_blocks(const QStringList &blocks);
+    static QString fold_quotes(QString text);
+
+    // Reading
+    static QStringList blocks(const QString &bwml);
+    static QStringList fields(const QString &block);  // fewer than three: not readable
+    static QStringList runs(const QStringList &fields);
+    static QStringList character_styles(const QStringList &fields);  // one per run
+    static int style_index(const QString &number, int count);  // -1 when it names no style
+
+    // Conversions
+    static QString html(const QString &bwml, const QList<s_bwml_style> &styles);
+    static QString plain_blocks(const QString &bwml);  // a line per paragraph, spaces as typed
+    static QString plain_text(const QString &bwml);
+    static QString list_opening(int list_type);
+    static QString list_closing(int list_type);
+    static QString escaped_html(QString text);
+};
+
+#endif
