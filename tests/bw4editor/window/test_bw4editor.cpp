@@ -414,6 +414,9 @@ void test_bw4editor::floating_views_come_back_where_they_were()
     auto window = fixture.open(&quits);
     bw_dock *floating = window->docks.at(1);
     QVERIFY(floating->isFloating());
+    // What a window manager may do with a new window before it first shows.
+    floating->move(0, 0);
+    floating->resize(300, 200);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_COMPARE(floating->pos(), QPoint(150, 120));
