@@ -203,7 +203,6 @@ void bw_log_view::data_available_slot(QString type, QString data)
     const QString today = QDate::currentDate().toString(k::day_format);
     const QStringList records =
         reply.get_string(k::log_file_data).split(k::file_separator, Qt::SkipEmptyParts);
-    bool taken = false;
     for (const QString &record_text : records) {
         const bw_string record(record_text);
         const QString name = record.get_string(k::fname);
@@ -220,7 +219,6 @@ void bw_log_view::data_available_slot(QString type, QString data)
         if (!asked.contains(name))
             continue;
         asked.remove(name);
-        taken = true;
         const QString text = record.get_string(k::fdata);
         // Today's log is still growing: it is asked for again at every find.
         if (!name.contains(today) && !folder.isEmpty()) {
@@ -231,8 +229,7 @@ void bw_log_view::data_available_slot(QString type, QString data)
         if (position >= 0)
             day_texts[position] = text;
     }
-    if (taken)
-        display_log_files();
+    display_log_files();
 }
 
 void bw_log_view::clear_log_display(int rows)

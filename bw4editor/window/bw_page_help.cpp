@@ -77,9 +77,9 @@ bw_page_help::bw_page_help(QWidget *parent, QString spec, QString settings)
         setSizes(sizes);
         for (int size : std::as_const(sizes))
             kept_sizes.append(QString::number(size));
-    }
-    else
+    } else {
         setStretchFactor(indexOf(browser), browser_stretch);
+    }
 
     open_page(first_page + page_suffix);
     display_selected_page(first_page);
