@@ -99,7 +99,7 @@ private slots:
     void configuration_written_at_close();
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
-    void connection_without_auto_log_on_flag_logs_on_at_start();
+    void log_on_at_start_when_chosen();
     void quit_waits_for_the_connections();
     void close_after_an_early_stop();
     void connections_dialog_and_log_on_details();
@@ -423,7 +423,7 @@ void test_bw4editor::floating_views_come_back_where_they_were()
     QTRY_COMPARE(floating->size(), QSize(900, 600));
 }
 
-void test_bw4editor::connection_without_auto_log_on_flag_logs_on_at_start()
+void test_bw4editor::log_on_at_start_when_chosen()
 {
     bw_test::station station;
     QVERIFY(station.started());
