@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up of Brenwick Editor on Debian 12.
-#   ./setup.sh run    install what is missing, build, start bw4editor
+#   ./setup.sh run    install what is missing, build bw4editor, start it
 #   ./setup.sh test   install what is missing, build, run every test
 #   ./setup.sh build  install what is missing and build
 set -euo pipefail
@@ -30,11 +30,13 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_all [target...]: every target, or only the ones named.
 build_all() {
-  local launcher=()
+  local launcher=() targets=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-  cmake --build "$build" -j "$jobs"
+  cmake --build "$build" -j "$jobs" "${targets[@]}"
 }
 
 case "${1:-}" in
@@ -45,11 +47,8 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
   run)
-    install_missing; build_all
-    if [ ! -x "$build/bin/bw4editor" ]; then
-      echo "bw4editor is not built yet: its main window does not exist in this version." >&2
-      exit 1
-    fi
+    # The editor and the data files it reads; tests and benchmarks wait for "test".
+    install_missing; build_all bw4editor
     cd "$build/bin" && exec ./bw4editor ;;
   *)
     echo "usage: $0 run|test|build" >&2; exit 2 ;;

@@ -113,6 +113,27 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     started = true;
 }
 
+void bw4editor::place_floating_dock(bw_dock *dock, const QRect &place)
+{
+    dock->move(place.topLeft());
+    dock->resize(place.size());
+}
+
+// A floating view is a window of its own that the window system places when
+// it is first shown: the saved place is given again once it is.
+void bw4editor::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (floating_places.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        for (const auto &[dock, place] : std::as_const(floating_places))
+            if (dock && dock->isFloating())
+                place_floating_dock(dock, place);
+        floating_places.clear();
+    });
+}
+
 bw_dock *bw4editor::create_dock(QString last_connection, QString display_levels)
 {
     bw_dock *dock = new bw_dock(specification.get_string(QStringLiteral("default_view_name")), this,
@@ -160,8 +181,11 @@ void bw4editor::create_docks()
         } else {
             dock->setFloating(true);
             dock->setObjectName(QStringLiteral("bw_dock"));
-            dock->move(int(entry.get_int(QStringLiteral("x"))), int(entry.get_int(QStringLiteral("y"))));
-            dock->resize(int(entry.get_int(QStringLiteral("width"))), int(entry.get_int(QStringLiteral("height"))));
+            const QRect place(int(entry.get_int(QStringLiteral("x"))), int(entry.get_int(QStringLiteral("y"))),
+                              int(entry.get_int(QStringLiteral("width"))),
+                              int(entry.get_int(QStringLiteral("height"))));
+            place_floating_dock(dock, place);
+            floating_places.append({dock, place});
         }
     }
     for (bw_dock *dock : std::as_const(docks))

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
+#include <QShowEvent>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -131,9 +132,13 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bw_string main_app_strings;
+    // The saved places of the floating views, given again at the first show.
+    QList<QPair<QPointer<bw_dock>, QRect>> floating_places;
+    static void place_floating_dock(bw_dock *dock, const QRect &place);
     quint16 server_port() const;
     void build_menus();
     void create_connections();

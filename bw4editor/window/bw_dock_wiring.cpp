@@ -31,6 +31,8 @@ void bw_dock::update_connections_menu()
         }
         connection_list->setCurrentIndex(current_connection_index);
     }
+    // A rename in the connections dialog comes this way.
+    set_window_title();
     emit tell_window_minimum_size(minimumSize());
 }
 
@@ -75,7 +77,12 @@ void bw_dock::wire(bw_connect *c, bool on)
         for (const QPointer<bw_log_view> &view : std::as_const(logs_page->views)) {
             if (!view)
                 continue;
-            view->folder = on ? c->database_cache.database_folder : QString();
+            view->folder.clear();
+            view->folder_source = nullptr;
+            if (on)
+                view->folder_source = [c = QPointer<bw_connect>(c)] {
+                    return c ? c->database_cache.database_folder : QString();
+                };
             link(c, &bw_connect::data_available_signal, view.data(), &bw_log_view::data_available_slot);
         }
     }
@@ -175,7 +182,9 @@ void bw_dock::set_window_title()
     if (!c)
         return;
     const bw_string &record = c->connection_record;
-    if (c->database_cache.personal_database)
+    // "connected as" only while it is so: not once logged off or deleted.
+    const bool logged_on = c->state == cs_connected || c->state == cs_checking;
+    if (c->database_cache.personal_database || !logged_on)
         setWindowTitle(record.get_string(QStringLiteral("connection_name")));
     else
         setWindowTitle(record.get_string(QStringLiteral("connection_name")) + QStringLiteral(" - ")

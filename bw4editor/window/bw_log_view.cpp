@@ -53,6 +53,16 @@ QTableWidgetItem *new_cell(const QString &text, Qt::Alignment alignment)
     return item;
 }
 
+// An entry's text keeps the station's line feeds; a copied row is one line.
+QString one_line(QString text)
+{
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 void add_row(QHBoxLayout *row, QWidget *caption, QWidget *control, int stretch)
 {
     if (caption)
@@ -123,11 +133,17 @@ QString bw_log_view::day_file(const QString &day_name) const
     return folder + k::logs_folder + day_name + k::extension;
 }
 
-bool bw_log_view::may_store(const QString &day_name) const
+bool bw_log_view::is_day_name(const QString &day_name)
 {
     // A log's tag, "_" and the day: nothing that could leave "logs/".
     static const QRegularExpression day_pattern(QStringLiteral("^[A-Za-z0-9_]+_[0-9]{8}$"));
-    return asked.contains(day_name) && day_pattern.match(day_name).hasMatch();
+    return day_pattern.match(day_name).hasMatch();
+}
+
+void bw_log_view::take_folder()
+{
+    if (folder_source)
+        folder = folder_source();
 }
 
 void bw_log_view::log_type_slot(int current)
@@ -147,6 +163,7 @@ void bw_log_view::find_slot()
 {
     if (!start_date_row.date_edit || !end_date_row.date_edit || !table)
         return;
+    take_folder();
     day_names.clear();
     day_texts.clear();
     const QDate last = end_date_row.date_edit->date();
@@ -182,6 +199,7 @@ void bw_log_view::data_available_slot(QString type, QString data)
     if (reply.get_string(k::log_tag) != view_number)
         return;
 
+    take_folder();
     const QString today = QDate::currentDate().toString(k::day_format);
     const QStringList records =
         reply.get_string(k::log_file_data).split(k::file_separator, Qt::SkipEmptyParts);
@@ -190,12 +208,16 @@ void bw_log_view::data_available_slot(QString type, QString data)
         const QString name = record.get_string(k::fname);
         if (name.isEmpty())
             continue;
-        if (!may_store(name)) {
+        if (!is_day_name(name)) {
             spec.log_event(ls_warning,
                            QStringLiteral("Log reply refused: a file that was not asked for: ") + name,
                            le_editor);
             continue;
         }
+        // Every view of every dock on the station hears every reply: one
+        // that this view did not ask for is another's.
+        if (!asked.contains(name))
+            continue;
         asked.remove(name);
         const QString text = record.get_string(k::fdata);
         // Today's log is still growing: it is asked for again at every find.
@@ -308,10 +330,12 @@ void bw_log_view::edit_call(QString letter)
     const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
     for (const QTableWidgetSelectionRange &range : ranges) {
         for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            if (table->isRowHidden(row))
+                continue;
             QStringList cells;
             for (int column = 0; column < table->columnCount(); ++column)
                 if (const QTableWidgetItem *item = table->item(row, column))
-                    cells.append(item->text());
+                    cells.append(one_line(item->text()));
             lines.append(cells.join(QLatin1Char('\t')));
         }
     }

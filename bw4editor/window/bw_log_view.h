@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "core/crypto/bw_encrypt.h"
@@ -48,6 +50,9 @@ public:
     static constexpr int row_height = 30;
 
     QString folder;  // the connection's database folder, "" while none is wired
+    // The wired connection's folder, asked at every find and reply: a
+    // connection gets its folder only at its first log-on.
+    std::function<QString()> folder_source;
     QString view_number;
     QString filter;
     bw_string spec;
@@ -88,7 +93,8 @@ private:
     // may be written into the folder.
     QSet<QString> asked;
     QString day_file(const QString &day_name) const;
-    bool may_store(const QString &day_name) const;
+    static bool is_day_name(const QString &day_name);
+    void take_folder();
 };
 
 #endif

@@ -73,10 +73,13 @@ bw_page_help::bw_page_help(QWidget *parent, QString spec, QString settings)
         if (read)
             sizes.append(size);
     }
-    if (sizes.size() >= 2)
+    if (sizes.size() >= 2) {
         setSizes(sizes);
-    else
+        for (int size : std::as_const(sizes))
+            kept_sizes.append(QString::number(size));
+    } else {
         setStretchFactor(indexOf(browser), browser_stretch);
+    }
 
     open_page(first_page + page_suffix);
     display_selected_page(first_page);
@@ -164,11 +167,21 @@ void bw_page_help::display_selected_page(QString page)
 
 QString bw_page_help::find_splitter_position()
 {
-    QStringList sizes;
-    for (int size : this->sizes())
-        sizes.append(QString::number(size));
+    // A page never shown has no sizes of its own yet: the saved ones stay.
+    QStringList sizes = kept_sizes;
+    if (laid_out) {
+        sizes.clear();
+        for (int size : this->sizes())
+            sizes.append(QString::number(size));
+    }
     return QLatin1Char('<') + help_splitter + QLatin1Char('>') + sizes.join(QLatin1Char(','))
            + QStringLiteral("</") + help_splitter + QLatin1Char('>');
+}
+
+void bw_page_help::showEvent(QShowEvent *event)
+{
+    bw_splitter::showEvent(event);
+    laid_out = true;
 }
 
 void bw_page_help::help_item_changed(QTreeWidgetItem *item, int)

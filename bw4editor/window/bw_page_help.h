@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QShowEvent>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -54,8 +55,13 @@ public slots:
     void search_item_selected(QListWidgetItem *item);
     void linked_item_clicked(QUrl link);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QUrl help_folder;
+    QStringList kept_sizes;  // the sizes read from the settings
+    bool laid_out = false;   // shown at least once, so its sizes are its own
     void open_page(const QString &address);
     void read_contents();
     void read_search_index();

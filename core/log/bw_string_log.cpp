@@ -134,7 +134,8 @@ void bw_string::log_event(e_log_severity severity, const QString &message, e_log
         if (!QFile::exists(log_folder))
             return;
         path = log_folder;
-        entry = prefixed;
+        // One entry a line, whether or not the message brings its own break.
+        entry = prefixed.endsWith(QLatin1Char('\n')) ? prefixed : prefixed + QLatin1Char('\n');
     } else {
         const QDateTime now = QDateTime::currentDateTime();
         entry = QStringLiteral("\nbwlogbrk") + now.toString(QStringLiteral("yyyyMMddhhmmss"))

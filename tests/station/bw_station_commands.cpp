@@ -214,11 +214,11 @@ void bw_station::log_request(s_station_request &request)
         const QDate day = QDate::fromString(name.right(8), QStringLiteral("yyyyMMdd"));
         QString text;
         if (day.isValid() && day <= QDate::currentDate()) {
-            const QString stamp = day.toString(QStringLiteral("yyyyMMdd"));
-            text = QStringLiteral("\nbwlogbrk%1080000bwlogsep0bwlogsepStation started")
-                   + QStringLiteral("\nbwlogbrk%1091500bwlogsep1bwlogsepSlow reply from the database")
-                   + QStringLiteral("\nbwlogbrk%1170000bwlogsep2bwlogsepDisk space is running low");
-            text = text.arg(stamp);
+            // Joined, not arg(): "%1080000" would read as the placeholder %10.
+            const QString stamp = QStringLiteral("\nbwlogbrk") + day.toString(QStringLiteral("yyyyMMdd"));
+            text = stamp + QStringLiteral("080000bwlogsep0bwlogsepStation started") + stamp
+                   + QStringLiteral("091500bwlogsep1bwlogsepSlow reply from the database") + stamp
+                   + QStringLiteral("170000bwlogsep2bwlogsepDisk space is running low");
         }
         files << element(QStringLiteral("fname"), name) + element(QStringLiteral("fdata"), text);
     }

@@ -11,6 +11,7 @@
 
 // The accounts page.
 // Not built yet: the page holds what the dock sets in it and shows nothing.
+// What the dock calls is virtual, so that a test page can stand in for it.
 class bw_page_accounts : public QWidget
 {
     Q_OBJECT
@@ -22,15 +23,15 @@ public:
     void clear();
     QString find_display_level();
     void update_settings(QString settings, e_user_type type, QString user, bw_table *accounts);
-    void update_data(QStringList tables, QStringList records);
-    bool check_for_save(bool ask);
+    virtual void update_data(QStringList tables, QStringList records);
+    virtual bool check_for_save(bool ask);
 
 signals:
     void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);
 
 public slots:
-    void view_button_slot(QString bwid);
+    virtual void view_button_slot(QString bwid);
     void data_available_slot(QString type, QString data);
 
 private:

@@ -13,6 +13,7 @@
 
 // The content page: finding, listing and editing content records, with the exam editor.
 // Not built yet: the page holds what the dock sets in it and shows nothing.
+// What the dock calls is virtual, so that a test page can stand in for it.
 class bw_page_content : public QWidget
 {
     Q_OBJECT
@@ -27,8 +28,8 @@ public:
     void clear();
     QString find_display_level();
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records, bw_table *content_edit, bw_table *usergroups, bw_table *accounts);
-    void update_data(QStringList tables, QStringList records);
-    bool check_for_save(bool ask);
+    virtual void update_data(QStringList tables, QStringList records);
+    virtual bool check_for_save(bool ask);
 
 signals:
     void msg_display(QString msg);

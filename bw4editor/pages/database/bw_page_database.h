@@ -9,6 +9,7 @@
 
 // The database settings page.
 // Not built yet: the page holds what the dock sets in it and shows nothing.
+// What the dock calls is virtual, so that a test page can stand in for it.
 class bw_page_database : public QWidget
 {
     Q_OBJECT
@@ -18,8 +19,8 @@ public:
     QString database_folder;
 
     bw_page_database(QWidget *parent, QString spec);
-    void display_settings(QString settings, bool super_user, QString user);
-    bool check_for_save(bool ask);
+    virtual void display_settings(QString settings, bool super_user, QString user);
+    virtual bool check_for_save(bool ask);
 
 signals:
     void msg_display(QString msg);

@@ -11,6 +11,7 @@
 
 // The users page: finding, editing, creating and importing users, with their results.
 // Not built yet: the page holds what the dock sets in it and shows nothing.
+// What the dock calls is virtual, so that a test page can stand in for it.
 class bw_page_users : public QWidget
 {
     Q_OBJECT
@@ -22,8 +23,8 @@ public:
     void clear();
     QString find_display_level();
     void update_settings(QString settings, e_user_type type, QString user, bw_table *users, bw_table *accounts, bw_table *usergroups, bw_table *content_records);
-    void update_data(QStringList tables, QStringList records);
-    bool check_for_save(bool ask);
+    virtual void update_data(QStringList tables, QStringList records);
+    virtual bool check_for_save(bool ask);
 
 signals:
     void msg_display(QString msg);
@@ -31,7 +32,7 @@ signals:
     void get_live_user_info(QString bwid);
 
 public slots:
-    void view_button_slot(QString bwid);
+    virtual void view_button_slot(QString bwid);
     void data_available_slot(QString type, QString data);
     void live_user_info_slot(QString bwid, QString data);
 

@@ -126,6 +126,10 @@ private slots:
     void sleep_and_checking();
     void proxy_settings_data();
     void proxy_settings();
+    void socket_errors_data();
+    void socket_errors();
+    void part_acknowledged_without_a_number();
+    void five_unusable_packs_end_the_download();
 
 private:
     QString labels;
@@ -135,6 +139,7 @@ private:
     bw_connect *connection = nullptr;
     QString label(const QString &key) const { return bw_string(labels).get_string(key); }
     void connected_in_plain();
+    void download_of_three_packs();
 };
 
 void test_bw_connect_protocol::initTestCase()
@@ -169,6 +174,16 @@ void test_bw_connect_protocol::connected_in_plain()
     connection->contact_deadline = QDateTime::currentDateTime().addSecs(100);
     connection->make_connection();
     QTRY_VERIFY(station->peer && connection->socket->state() == QAbstractSocket::ConnectedState);
+}
+
+// A download under way: three packs announced and the first asked for.
+void test_bw_connect_protocol::download_of_three_packs()
+{
+    connected_in_plain();
+    connection->sync_running = true;
+    station->write(reply(QStringLiteral("<cmd>sync_request_being_prepared</cmd>"))
+                   + reply(QStringLiteral("<cmd>download_packets_available</cmd><number_of_packs>3</number_of_packs>")));
+    QCOMPARE(station->command(), QStringLiteral("<cmd>send_pack</cmd><pack_number>0</pack_number>"));
 }
 
 void test_bw_connect_protocol::log_on_request_data()
@@ -497,12 +512,8 @@ void test_bw_connect_protocol::packs_in_order()
 
 void test_bw_connect_protocol::wrong_packs_end_the_download()
 {
-    connected_in_plain();
-    connection->sync_running = true;
+    download_of_three_packs();
     QSignalSpy warnings(connection, &bw_connect::warning_message);
-    station->write(reply(QStringLiteral("<cmd>sync_request_being_prepared</cmd>"))
-                   + reply(QStringLiteral("<cmd>download_packets_available</cmd><number_of_packs>3</number_of_packs>")));
-    QCOMPARE(station->command(), QStringLiteral("<cmd>send_pack</cmd><pack_number>0</pack_number>"));
     for (int i = 0; i < 5; ++i) {
         station->write(reply(QStringLiteral("<cmd>data_package</cmd><pack_number>2</pack_number>")));
         QCOMPARE(station->command(), QStringLiteral("<cmd>send_pack</cmd><pack_number>0</pack_number>"));
@@ -627,6 +638,86 @@ void test_bw_connect_protocol::proxy_settings()
     QCOMPARE(int(proxy.port()), port);
     if (type == QNetworkProxy::Socks5Proxy)
         QCOMPARE(proxy.user(), QStringLiteral("u"));
+}
+
+void test_bw_connect_protocol::socket_errors_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("warning");  // "key" for "name - text address", ":key" for "name: textaddress"
+    const int not_found = QAbstractSocket::HostNotFoundError;
+    const int refused = QAbstractSocket::ConnectionRefusedError;
+    QTest::newRow("host not found at log-on") << 7 << not_found << 6 << "address_not_found_warning";
+    QTest::newRow("host not found, logged on") << 8 << not_found << 6 << "connection_lost_warning";
+    QTest::newRow("host not found, checking") << 9 << not_found << 6 << "connection_lost_warning";
+    QTest::newRow("refused at log-on") << 7 << refused << 6 << "address_found_service_not_found";
+    QTest::newRow("refused, logged on") << 8 << refused << 6 << "connection_lost_warning";
+    QTest::newRow("time-out") << 8 << int(QAbstractSocket::SocketTimeoutError) << 8 << ":connection_problem_warning";
+    QTest::newRow("network") << 7 << int(QAbstractSocket::NetworkError) << 7 << ":connection_problem_warning";
+    QTest::newRow("closed by the station") << 8 << int(QAbstractSocket::RemoteHostClosedError) << 8 << "";
+    QTest::newRow("deleted") << 2 << not_found << 2 << "";
+    QTest::newRow("quit") << 4 << refused << 4 << "";
+}
+
+void test_bw_connect_protocol::socket_errors()
+{
+    QFETCH(int, from);
+    QFETCH(int, error);
+    QFETCH(int, state);
+    QFETCH(QString, warning);
+    connection = new bw_connect(nullptr, record(station->port()), 2, home->data_folder(), labels);
+    connection->state = e_cs__status(from);
+    connection->user_type = 5;
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QVERIFY(QMetaObject::invokeMethod(connection, "socket_error",
+                                      Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::SocketError(error))));
+    QCOMPARE(int(connection->state), state);
+    QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (warning.startsWith(QLatin1Char(':')))
+        QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(": ") + label(warning.mid(1)) + address);
+    else if (!warning.isEmpty())
+        QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(warning) + address);
+    if (state == 6)
+        QCOMPARE(connection->user_type, 0);
+}
+
+// The acknowledgement of a part should name it; one that does not ends the
+// upload, without reporting it complete and without sending more.
+void test_bw_connect_protocol::part_acknowledged_without_a_number()
+{
+    connected_in_plain();
+    connection->upload_part_counter = 6;
+    QSignalSpy changes(connection, &bw_connect::upload_change);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    station->write(reply(QStringLiteral("<cmd>part_received</cmd>")));
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toInt(), -1);
+    QCOMPARE(connection->upload_part_counter, -1);
+    QVERIFY(!kinds(available).contains(QStringLiteral("upload_complete")));
+    QCOMPARE(station->request(200), QByteArray());
+}
+
+void test_bw_connect_protocol::five_unusable_packs_end_the_download()
+{
+    download_of_three_packs();
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    const QString unusable = reply(QStringLiteral("<cmd>data_package</cmd><pack_number>0</pack_number><bw_data>%1</bw_data>")
+                                       .arg(package(QStringLiteral("<bw_chunk><transfer>odd</transfer></bw_chunk>"))));
+    // The same pack is asked for again four times.
+    for (int i = 0; i < 4; ++i) {
+        station->write(unusable);
+        QCOMPARE(station->command(), QStringLiteral("<cmd>send_pack</cmd><pack_number>0</pack_number>"));
+    }
+    QCOMPARE(warnings.size(), 0);
+    station->write(unusable);
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("download_failed_advice"))
+                                                    + QLatin1Char(' ') + address);
+    QVERIFY(home->read_editor_log().contains(label(QStringLiteral("download_failed_warning"))));
+    QVERIFY(!connection->sync_running);
+    QCOMPARE(connection->state, cs_disconnecting);
+    QCOMPARE(station->command(), QStringLiteral("<cmd>log_off</cmd>"));
 }
 
 QTEST_MAIN(test_bw_connect_protocol)

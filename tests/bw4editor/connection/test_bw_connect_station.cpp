@@ -68,6 +68,7 @@ private slots:
     void log_off_goes_out_at_quit_after_an_idle_close();
     void content_download_stays_in_own_folder();
     void station_warning_and_web_page();
+    void live_results_again_for_a_late_page();
 
 private:
     QString labels;
@@ -491,6 +492,21 @@ void test_bw_connect_station::station_warning_and_web_page()
     QCOMPARE(page.first().at(0).toString(),
              name + QStringLiteral(" - The service is closed for upkeep & will return soon."));
     QCOMPARE(connection->state, cs_disconnected);
+}
+
+// A page wired after the log-on asks for the stored summaries and status again.
+void test_bw_connect_station::live_results_again_for_a_late_page()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    connection->update_live_result_info();
+    QCOMPARE(available.size(), 2);
+    QCOMPARE(available.at(0), QVariantList({QStringLiteral("live_result_info"),
+                                            QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>")}));
+    QCOMPARE(available.at(1).at(0).toString(), QStringLiteral("status_information"));
+    QVERIFY(available.at(1).at(1).toString().contains(QStringLiteral("<status_text>All services running</status_text>")));
 }
 
 QTEST_MAIN(test_bw_connect_station)

@@ -12,6 +12,7 @@
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_station.h"
 
 namespace {
 const QRect screen(0, 0, 1920, 1080);
@@ -96,6 +97,9 @@ private slots:
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
     void configuration_written_at_close();
+    void maximized_window_writes_only_that();
+    void floating_views_come_back_where_they_were();
+    void log_on_at_start_when_chosen();
     void quit_waits_for_the_connections();
     void close_after_an_early_stop();
     void connections_dialog_and_log_on_details();
@@ -359,7 +363,95 @@ void test_bw4editor::passwords_in_the_keyring()
     auto window = fixture.open(&quits);
     QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
+
+    // At close: a changed password replaces the kept one, and one that must
+    // be forgotten leaves the keyring.
+    window->connections.at(1)->connection_record.set(QStringLiteral("password"), QStringLiteral("changed"));
+    bw_connect *forget = window->connections.at(2);
+    QVERIFY(bw_password_store::write(QStringLiteral("id-b"), QStringLiteral("stale")));
+    forget->connection_record.set(QStringLiteral("password"), QStringLiteral("typed"));
+    window->close();
+    QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
+    QCOMPARE(kept, QStringLiteral("changed"));
+    QString stale;
+    QVERIFY(!bw_password_store::read(QStringLiteral("id-b"), stale) || stale.isEmpty());
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("changed")));
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("typed")));
     QVERIFY(bw_password_store::remove(QStringLiteral("id-a")));
+}
+
+void test_bw4editor::maximized_window_writes_only_that()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<window_width>900</window_width><window_height>700</window_height>"
+                                               "<window_left>5</window_left><window_top>6</window_top>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    window->close();
+    const bw_string written(fixture.read_configuration());
+    QCOMPARE(written.get_int(QStringLiteral("window_maximized")), 1);
+    QCOMPARE(written.get_int(QStringLiteral("window_width")), 900);
+    QCOMPARE(written.get_int(QStringLiteral("window_height")), 700);
+    QCOMPARE(written.get_int(QStringLiteral("window_left")), 5);
+    QCOMPARE(written.get_int(QStringLiteral("window_top")), 6);
+
+    // And it opens maximized again.
+    auto again = fixture.open(&quits);
+    QVERIFY(again->windowState() & Qt::WindowMaximized);
+}
+
+void test_bw4editor::floating_views_come_back_where_they_were()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral(
+        "<all_docks><base_dock_last_connection></base_dock_last_connection><base_dock_display></base_dock_display>"
+        "\n<bw_dock><docked>0</docked><height>600</height><width>900</width><x>150</x><y>120</y>"
+        "\n<last_connection></last_connection>\n<dock_display>\n\n</dock_display>\n</bw_dock></all_docks>"
+        "<ignore_connection_size>1</ignore_connection_size><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    bw_dock *floating = window->docks.at(1);
+    QVERIFY(floating->isFloating());
+    // What a window manager may do with a new window before it first shows.
+    floating->move(0, 0);
+    floating->resize(300, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(floating->pos(), QPoint(150, 120));
+    QTRY_COMPARE(floating->size(), QSize(900, 600));
+}
+
+void test_bw4editor::log_on_at_start_when_chosen()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    window_fixture fixture;
+    const QString at = QStringLiteral("<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                      "<password>secret</password>")
+                           .arg(station.port());
+    // "auto_log_on" 0 is the choice to log on at start; 1 waits for the user.
+    fixture.write_configuration(
+        QStringLiteral("<db_connections>")
+        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
+                                 "<auto_log_on>0</auto_log_on>")
+                      + at,
+                  QStringLiteral("<connection_id>id-later</connection_id><connection_name>later</connection_name>"
+                                 "<auto_log_on>1</auto_log_on>")
+                      + at})
+        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    bw_connect *now = window->connections.at(2);
+    bw_connect *later = window->connections.at(1);
+    QCOMPARE(now->connection_record.get_string(QStringLiteral("connection_name")), QStringLiteral("now"));
+    QCOMPARE(now->state, cs_disconnected);
+    QTRY_COMPARE_WITH_TIMEOUT(now->state, cs_connected, 10000);
+    QCOMPARE(later->state, cs_disconnected);
+    QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
+                 + station.received().count(QStringLiteral("server_log_on")),
+             1);
 }
 
 void test_bw4editor::configuration_written_at_close()

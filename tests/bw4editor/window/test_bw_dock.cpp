@@ -1,6 +1,10 @@
+#include <QDate>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QtTest>
+
+#include <utility>
 
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -30,6 +34,79 @@ public:
     }
 };
 
+// Stand-ins for the pages the dock talks to, recording what reaches them in
+// one list shared by all, as "page:call".
+QStringList *heard = nullptr;
+
+void hear(const QString &what)
+{
+    if (heard)
+        heard->append(what);
+}
+
+class users_stand_in : public bw_page_users
+{
+public:
+    bool unsaved = false;
+    using bw_page_users::bw_page_users;
+    void update_data(QStringList, QStringList) override { hear(QStringLiteral("users:data")); }
+    void view_button_slot(QString bwid) override { hear(QStringLiteral("users:view ") + bwid); }
+    bool check_for_save(bool ask) override
+    {
+        hear(QStringLiteral("users:save ") + (ask ? QStringLiteral("asking") : QStringLiteral("at once")));
+        return std::exchange(unsaved, false);
+    }
+};
+
+class user_groups_stand_in : public bw_page_user_groups
+{
+public:
+    using bw_page_user_groups::bw_page_user_groups;
+    void update_data(QStringList, QStringList) override { hear(QStringLiteral("user_groups:data")); }
+};
+
+class accounts_stand_in : public bw_page_accounts
+{
+public:
+    bool unsaved = false;
+    using bw_page_accounts::bw_page_accounts;
+    void update_data(QStringList, QStringList) override { hear(QStringLiteral("accounts:data")); }
+    bool check_for_save(bool ask) override
+    {
+        hear(QStringLiteral("accounts:save ") + (ask ? QStringLiteral("asking") : QStringLiteral("at once")));
+        return std::exchange(unsaved, false);
+    }
+};
+
+class content_stand_in : public bw_page_content
+{
+public:
+    using bw_page_content::bw_page_content;
+    void update_data(QStringList, QStringList) override { hear(QStringLiteral("content:data")); }
+};
+
+class database_stand_in : public bw_page_database
+{
+public:
+    using bw_page_database::bw_page_database;
+    void display_settings(QString, bool, QString) override { hear(QStringLiteral("database:settings")); }
+};
+
+// Puts the stand-in in the page's place: in the stack, under the page's name,
+// and in the dock's pointer. The arguments after the parent are the page's own.
+template <class stand_in, class page, class... texts>
+stand_in *replace_page(bw_dock &dock, QPointer<page> &slot, texts... arguments)
+{
+    auto *fresh = new stand_in(&dock, arguments...);
+    fresh->setObjectName(slot->objectName());
+    const int place = dock.page_stack->indexOf(slot);
+    dock.page_stack->removeWidget(slot);
+    dock.page_stack->insertWidget(place, fresh);
+    delete slot.data();
+    slot = fresh;
+    return fresh;
+}
+
 // A parent with the slots a dock connects to.
 class window_stub : public QMainWindow
 {
@@ -54,6 +131,10 @@ private slots:
     void pages_offered();
     void switching_connections_leaves_nothing_wired();
     void save_goes_to_the_page_in_view();
+    void data_changes_reach_their_pages_data();
+    void data_changes_reach_their_pages();
+    void title_follows_state_and_name();
+    void log_days_go_to_the_folder_of_the_reply();
     void links_from_the_home_page();
     void download_without_packs_yet();
     void message_window_goes_with_its_dock();
@@ -74,6 +155,7 @@ void test_bw_dock::init()
 
 void test_bw_dock::cleanup()
 {
+    heard = nullptr;
     delete window;
     delete home;
 }
@@ -137,7 +219,7 @@ void test_bw_dock::pages_offered()
     QCOMPARE(dock.current_connection_index, 0);
     QCOMPARE(dock.offered_pages(), offered);
     QCOMPARE(dock.home_page->page_list, offered);
-    QCOMPARE(dock.windowTitle(), QStringLiteral("a - as ann"));
+    QCOMPARE(dock.windowTitle(), state >= 8 ? QStringLiteral("a - as ann") : QStringLiteral("a"));
     // The content page's settings carry the local database folder.
     if (offered.contains(QStringLiteral("page_content")))
         QCOMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("db_path")),
@@ -203,8 +285,125 @@ void test_bw_dock::save_goes_to_the_page_in_view()
     QTRY_COMPARE(QApplication::focusWidget(), deep);
     QCOMPARE(editor.page_in_focus(), nullptr);
 
+    QStringList calls;
+    heard = &calls;
+    auto *users = replace_page<users_stand_in>(*dock, dock->users_page, QString(), QString());
+    auto *accounts = replace_page<accounts_stand_in>(*dock, dock->accounts_page, QString(), QString());
+    users->unsaved = accounts->unsaved = true;
+
     // The dock asks the page in view, found by what it is, not by its place.
+    dock->page_stack->setCurrentWidget(users);
+    QVERIFY(dock->check_for_save(true));
+    QCOMPARE(calls, QStringList{QStringLiteral("users:save asking")});
     QVERIFY(!dock->check_for_save(true));
+
+    // Ctrl+S saves the page around the focus, by its name, at once, and no other.
+    calls.clear();
+    dock->page_stack->setCurrentWidget(accounts);
+    QLineEdit *in_accounts = new QLineEdit(accounts);
+    in_accounts->show();
+    in_accounts->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), in_accounts);
+    QTest::keyClick(in_accounts, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(calls, QStringList{QStringLiteral("accounts:save at once")});
+    QVERIFY(!accounts->unsaved && !users->unsaved);
+}
+
+void test_bw_dock::data_changes_reach_their_pages_data()
+{
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QStringList>("reached");
+    QTest::newRow("accounts") << QStringList{"accounts"}
+                              << QStringList{"users:data", "user_groups:data", "accounts:data", "content:data"};
+    QTest::newRow("content records") << QStringList{"content_records"}
+                                     << QStringList{"users:data", "user_groups:data", "content:data"};
+    QTest::newRow("user groups") << QStringList{"usergroups"}
+                                 << QStringList{"users:data", "user_groups:data", "content:data"};
+    QTest::newRow("screens") << QStringList{"content_edit"} << QStringList{"content:data"};
+    QTest::newRow("users") << QStringList{"users"} << QStringList{"users:data"};
+    QTest::newRow("settings") << QStringList{"settings"}
+                              << QStringList{"users:data", "content:data", "database:settings"};
+    QTest::newRow("two kinds, each page once") << QStringList{"users", "content_edit"}
+                                               << QStringList{"users:data", "content:data"};
+    QTest::newRow("unknown") << QStringList{"reports"} << QStringList();
+}
+
+void test_bw_dock::data_changes_reach_their_pages()
+{
+    QFETCH(QStringList, types);
+    QFETCH(QStringList, reached);
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    replace_page<users_stand_in>(dock, dock.users_page, QString(), QString());
+    replace_page<user_groups_stand_in>(dock, dock.user_groups_page, QString(), QString());
+    replace_page<accounts_stand_in>(dock, dock.accounts_page, QString(), QString());
+    replace_page<content_stand_in>(dock, dock.content_page, QString(), QString());
+    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    QStringList calls;
+    heard = &calls;
+    emit a->data_change_signal(types, QStringList(types.size(), QString()));
+    QCOMPARE(calls, reached);
+}
+
+void test_bw_dock::title_follows_state_and_name()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    QCOMPARE(dock.windowTitle(), QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 2;
+    emit a->connection_update();
+    QCOMPARE(dock.windowTitle(), QStringLiteral("a - as ann"));
+    // A rename in the connections dialog reaches the docks as a menu update.
+    a->connection_record.set(QStringLiteral("connection_name"), QStringLiteral("renamed"));
+    dock.update_connections(nullptr);
+    QCOMPARE(dock.windowTitle(), QStringLiteral("renamed - as ann"));
+    a->state = cs_disconnected;
+    emit a->connection_update();
+    QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
+    a->state = cs_deleted;
+    emit a->connection_update();
+    QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
+}
+
+// The folder is the connection's at the reply, not at the wiring: a first
+// log-on gives the connection its folder after the dock has wired it. A second
+// dock on the same station hears the reply too, and lets it pass.
+void test_bw_dock::log_days_go_to_the_folder_of_the_reply()
+{
+    QFile built(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QString logs_spec = bw_string(bw_test::decipher(built.readAll())).get_string(QStringLiteral("logs_spec"));
+    QString with_logs = specification;
+    with_logs.replace(QStringLiteral("<logs_spec>x</logs_spec>"),
+                      QStringLiteral("<logs_spec>") + logs_spec + QStringLiteral("</logs_spec>"));
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    a->database_cache.database_folder.clear();
+    bw_dock dock(QStringLiteral("view"), window, with_logs, {a}, QString(), QString());
+    bw_dock other(QStringLiteral("view"), window, with_logs, {a}, QString(), QString());
+
+    bw_log_view &view = *dock.logs_page->views.first();
+    view.log_type_row.combo_box->setCurrentIndex(view.log_type_row.combo_box->findData(QStringLiteral("controller")));
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    view.start_date_row.date_edit->setDate(yesterday);
+    view.end_date_row.date_edit->setDate(yesterday);
+    view.find_slot();
+
+    QTemporaryDir folder;
+    a->database_cache.database_folder = folder.path() + QLatin1Char('/');
+    const QString name = QStringLiteral("controller_") + yesterday.toString(QStringLiteral("yyyyMMdd"));
+    emit a->data_available_signal(QStringLiteral("log_files"),
+                                  QStringLiteral("<log_tag>0</log_tag><log_file_data><fname>") + name
+                                      + QStringLiteral("</fname><fdata>\nbwlogbrk") + yesterday.toString(QStringLiteral("yyyyMMdd"))
+                                      + QStringLiteral("101500bwlogsep0bwlogsepstarted</fdata></log_file_data>"));
+    QVERIFY(QFile::exists(folder.path() + QStringLiteral("/logs/") + name + QStringLiteral(".bwlog")));
+    QCOMPARE(view.table->rowCount(), 1);
+    QCOMPARE(other.logs_page->views.first()->table->rowCount(), 0);
+    QVERIFY(!home->read_editor_log().contains(QStringLiteral("Log reply refused")));
 }
 
 void test_bw_dock::links_from_the_home_page()
@@ -214,12 +413,18 @@ void test_bw_dock::links_from_the_home_page()
     a->state = cs_connected;
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
     const auto current = [&] { return dock.page_stack->currentWidget()->objectName(); };
+    replace_page<users_stand_in>(dock, dock.users_page, QString(), QString());
+    QStringList calls;
+    heard = &calls;
     dock.user_link(QStringLiteral("user:u-1"));
     QCOMPARE(current(), QStringLiteral("page_users"));
+    QCOMPARE(calls, QStringList{QStringLiteral("users:view u-1")});
+    calls.clear();
     dock.user_link(QStringLiteral("org:ac-1"));
     QCOMPARE(current(), QStringLiteral("page_accounts"));
     dock.user_link(QStringLiteral("xuser:u-1"));
     QCOMPARE(current(), QStringLiteral("page_accounts"));
+    QVERIFY(calls.filter(QStringLiteral(":view")).isEmpty());
     dock.show_help(QStringLiteral("context"));
     QCOMPARE(current(), QStringLiteral("page_help"));
     dock.show_summary();

@@ -105,6 +105,9 @@ private slots:
     void splitter_sizes_data();
     void splitter_sizes();
     void shipped_help_is_whole();
+    void every_topic_opened_has_a_page_data();
+    void every_topic_opened_has_a_page();
+    void splitter_never_shown_keeps_its_sizes();
 };
 
 void test_bw_page_help::contents_and_first_page()
@@ -290,6 +293,39 @@ void test_bw_page_help::shipped_help_is_whole()
     help.search_edit->setText(QStringLiteral("How do I log on?"));
     help.help_search();
     QVERIFY(result_titles(help).contains(QStringLiteral("Connections")));
+}
+
+// Every topic the built code opens: Help > Contents, F1 in the connections
+// dialog, and F1 on each page that is built (a page's topic comes with it).
+void test_bw_page_help::every_topic_opened_has_a_page_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("help contents") << "index";
+    QTest::newRow("connections dialog") << "preferences";
+    QTest::newRow("start page") << "page_me";
+    QTest::newRow("logs page") << "page_logs";
+    QTest::newRow("help page") << "page_help";
+}
+
+void test_bw_page_help::every_topic_opened_has_a_page()
+{
+    QFETCH(QString, topic);
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    bw_page_help help(nullptr, spec, QString());
+    help.show_help(topic);
+    QVERIFY2(QFile::exists(program.file(QStringLiteral("help/")) + topic + QStringLiteral(".html")), qPrintable(topic));
+    QCOMPARE(shown_file(help), topic + QStringLiteral(".html"));
+    QVERIFY(!help.browser->toPlainText().trimmed().isEmpty());
+}
+
+void test_bw_page_help::splitter_never_shown_keeps_its_sizes()
+{
+    help_fixture fixture;
+    bw_page_help fresh(nullptr, spec, QString());
+    QCOMPARE(fresh.find_splitter_position(), QStringLiteral("<help_splitter></help_splitter>"));
+    bw_page_help kept(nullptr, spec, QStringLiteral("<help_splitter>210,590</help_splitter>"));
+    QCOMPARE(kept.find_splitter_position(), QStringLiteral("<help_splitter>210,590</help_splitter>"));
 }
 
 QTEST_MAIN(test_bw_page_help)

@@ -52,6 +52,15 @@ void choose(bw_log_view &view, const QString &tag, int first_day, int last_day)
     view.end_date_row.date_edit->setDate(QDate::currentDate().addDays(last_day));
 }
 
+// Finds yesterday's "email" log in the view and answers with its text.
+void answer_yesterday(bw_log_view &view, const QString &text)
+{
+    choose(view, QStringLiteral("email"), -1, -1);
+    view.find_slot();
+    view.data_available_slot(QStringLiteral("log_files"),
+                             reply(QStringLiteral("0"), {file_record(QStringLiteral("email_") + day(-1), text)}));
+}
+
 QStringList column(const bw_log_view &view, int column)
 {
     QStringList texts;
@@ -106,6 +115,7 @@ private slots:
     void request_reply_and_kept_days();
     void reply_names_that_were_not_asked_for();
     void table_severities_filter_and_copy();
+    void copy_is_one_line_a_row();
     void station_answers_the_request();
 };
 
@@ -237,9 +247,6 @@ void test_bw_page_logs::table_severities_filter_and_copy()
 {
     logs_fixture fixture;
     bw_log_view &view = *fixture.page.views.first();
-    const QString name = QStringLiteral("email_") + day(-1);
-    choose(view, QStringLiteral("email"), -1, -1);
-    view.find_slot();
     const QString d = day(-1);
     // No line feeds before the markers here, so that the copied lines are exact.
     const QString text = QStringLiteral("bwlogbrk") + d + QStringLiteral("083000bwlogsep0bwlogsepmail sent")
@@ -249,7 +256,7 @@ void test_bw_page_logs::table_severities_filter_and_copy()
                          + QStringLiteral("bwlogbrk") + d + QStringLiteral("093000bwlogsep7bwlogsepunknown level")
                          + QStringLiteral("bwlogbrk") + d + QStringLiteral("094500bwlogsepxbwlogsepnot a number")
                          + QStringLiteral("bwlogbrkbroken entrybwlogsep1");
-    view.data_available_slot(QStringLiteral("log_files"), reply(QStringLiteral("0"), {file_record(name, text)}));
+    answer_yesterday(view, text);
 
     QCOMPARE(view.table->rowCount(), 6);
     QCOMPARE(column(view, bw_log_view::column_severity),
@@ -286,6 +293,16 @@ void test_bw_page_logs::table_severities_filter_and_copy()
              shown_day + QStringLiteral(" 08:45\tWarning\tdisk nearly full\n") + shown_day
                  + QStringLiteral(" 09:00\tCritical\tdisk full\n") + shown_day + QStringLiteral(" 09:15\tFatal\tstopped"));
 
+    // Rows the filter hides stay out of the copy.
+    view.filter_changed(QStringLiteral("disk"));
+    view.table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 5, 4), true);
+    view.edit_call(QStringLiteral("c"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             shown_day + QStringLiteral(" 08:45\tWarning\tdisk nearly full\n") + shown_day
+                 + QStringLiteral(" 09:00\tCritical\tdisk full"));
+    view.filter_changed(QString());
+    view.table->clearSelection();
+
     // Clearing empties the filter, so the next display hides nothing.
     view.filter_row.line_edit->setText(QStringLiteral("disk"));
     view.filter_changed(QStringLiteral("disk"));
@@ -300,6 +317,26 @@ void test_bw_page_logs::table_severities_filter_and_copy()
     // Whole entries size the rows to their text; one-line rows are 30 pixels.
     view.view_change(false);
     QCOMPARE(view.table->rowHeight(0), 30);
+}
+
+// The station puts a line feed before every entry, so a text may end with
+// one: the copy is still one line a row.
+void test_bw_page_logs::copy_is_one_line_a_row()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.first();
+    const QString d = day(-1);
+    answer_yesterday(view, entry(d + QStringLiteral("080000"), QStringLiteral("0"), QStringLiteral("one\n"))
+                               + entry(d + QStringLiteral("090000"), QStringLiteral("0"), QStringLiteral("two\r\nlines\n"))
+                               + entry(d + QStringLiteral("100000"), QStringLiteral("0"), QStringLiteral("three")));
+    QCOMPARE(view.table->rowCount(), 3);
+    view.table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 4), true);
+    view.edit_call(QStringLiteral("c"));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).endsWith(QStringLiteral("\tone")));
+    QVERIFY(lines.at(1).endsWith(QStringLiteral("\ttwo lines")));
+    QVERIFY(lines.at(2).endsWith(QStringLiteral("\tthree")));
 }
 
 // The whole road: the view asks through a logged-on connection, the stand-in
@@ -329,6 +366,11 @@ void test_bw_page_logs::station_answers_the_request()
     choose(view, QStringLiteral("controller"), -1, 0);
     QMetaObject::invokeMethod(&view, "find_slot");
     QTRY_COMPARE_WITH_TIMEOUT(view.table->rowCount(), 6, 5000);
+    // The times the station sends read back as it wrote them.
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(column(view, bw_log_view::column_date).mid(0, 3),
+             QStringList({yesterday + QStringLiteral(" 08:00"), yesterday + QStringLiteral(" 09:15"),
+                          yesterday + QStringLiteral(" 17:00")}));
     const QString kept = connection.database_cache.database_folder + QStringLiteral("logs/controller_") + day(-1)
                          + QStringLiteral(".bwlog");
     QFile file(kept);

@@ -50,6 +50,7 @@ private slots:
     void client_and_server_talk();
     void closed_port_gives_one_notice();
     void wrong_token_is_ignored();
+    void client_closes_down_and_goes();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -182,6 +183,23 @@ void test_bw_link::wrong_token_is_ignored()
     QVERIFY2(log.contains(QStringLiteral("Warning: Local link: a message without this user's token was ignored: shut_down")),
              qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("secret")));
+}
+
+// Closed down, the client ends its connection and deletes itself, with no
+// notice of a failed connection.
+void test_bw_link::client_closes_down_and_goes()
+{
+    QPointer<bw_client> client = new bw_client(nullptr, false);
+    QSignalSpy finished(client.data(), &bw_client::finished);
+    client->client_send(QString(), server->serverPort(),
+                        QString::fromLatin1(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+    QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
+    QPointer<QTcpSocket> socket = client->socket;
+    client->close_down();
+    QVERIFY(client->closing);
+    QTRY_VERIFY(!client);
+    QVERIFY(!socket);
+    QVERIFY(finished.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(test_bw_link)

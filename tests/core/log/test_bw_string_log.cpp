@@ -102,7 +102,11 @@ void test_bw_string_log::editor_log()
     log.log_event(ls_fatal, QStringLiteral("d\n"), le_editor);
     log.log_event(static_cast<e_log_severity>(7), QStringLiteral("e"), le_editor);
     QCOMPARE(home.read_editor_log(),
-             QStringLiteral("a\nWarning: b\nCritical: c\nFatal: d\ne"));
+             QStringLiteral("a\nWarning: b\nCritical: c\nFatal: d\ne\n"));
+    // Messages without a line break of their own still take a line each.
+    log.log_event(ls_warning, QStringLiteral("f"), le_editor);
+    log.log_event(ls_plain, QStringLiteral("g"), le_editor);
+    QVERIFY(home.read_editor_log().endsWith(QStringLiteral("e\nWarning: f\ng\n")));
 }
 
 void test_bw_string_log::day_log_entries()
