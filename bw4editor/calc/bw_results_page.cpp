@@ -1,0 +1,143 @@
+#include "bw4editor/calc/bw_results_page.h"
+#include "bw4editor/calc/bw_exam_calc_tags.h"
+
+namespace {
+const QString end_exam_path = QStringLiteral("/end_exam.html");
+const int max_category_rows = 100;
+
+QString display_name(const bw_string &user_record)
+{
+    return user_record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+           + user_record.get_string(QStringLiteral("last_name"));
+}
+
+QString category_rows(const QString &row_template, const bw_string &final_result)
+{
+    if (row_template.isEmpty())
+        return QString();
+    const bw_string categories(final_result.get_string(QStringLiteral("categories")));
+    QString rows;
+    long long position = 0;
+    for (int i = 0; i < max_category_rows; ++i) {
+        const bw_string category(categories.get_from_list(position, QStringLiteral("category")));
+        if (category.is_empty())
+            break;
+        QString row = row_template;
+        for (const char *key : {"cat_name", "cat_score", "cat_max", "cat_min", "cat_percent", "cat_text"})
+            row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                        category.get_string(QLatin1String(key)));
+        rows += row;
+    }
+    return rows;
+}
+
+QString warning_block(const QString &warning)
+{
+    QString block;
+    for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        block += QStringLiteral("<p><b style=\"color: #ff0000;\">") + line + QStringLiteral("</b></p>\n");
+    return block;
+}
+}
+
+QString bw_results_page::take_form(const QString &request, s_individual_result &attempt,
+                                   const bw_string &form_reader)
+{
+    const bw_string form(form_reader.process_form(request));
+    if (attempt.internal_exam_status == 0)
+        attempt.internal_exam_status = 1;
+    if (attempt.internal_exam_status != 3)
+        attempt.result = bw_string(form.get_string(QStringLiteral("bwdata")));
+    return QLatin1Char('/') + form.get_string(QStringLiteral("cmd"));
+}
+
+void bw_results_page::end_attempt(s_individual_result &attempt, const s_results_page_context &context,
+                                  QObject *parent)
+{
+    attempt.end_time = bw_exam_calc::now_as_number();
+    attempt.user_display_name = display_name(context.user_record);
+    attempt.content_record = context.content_record;
+    bw_exam_calc *calc = new bw_exam_calc(parent);
+    s_user_details user;
+    user.first_name = context.user_record.get_string(QStringLiteral("first_name"));
+    user.last_name = context.user_record.get_string(QStringLiteral("last_name"));
+    attempt.finish_type = 1;
+    calc->calc_result(false, attempt, user);
+    calc->translate_text(attempt.results_text_preparation, attempt);
+    calc->translate_text(attempt.results_text_passed, attempt);
+    calc->translate_text(attempt.results_text_failed, attempt);
+    calc->deleteLater();
+}
+
+QString bw_results_page::fill(const s_individual_result &attempt, const s_results_page_context &context)
+{
+    const bw_string file(context.end_exam_file);
+    QString page = file.get_string(QStringLiteral("bw_main_page"));
+    if (page.isEmpty())
+        page = context.end_exam_file;
+    const bw_string &result = attempt.final_result;
+    const bw_string &spec = context.specification;
+    const bool try_again = attempt.internal_exam_status == 2;
+    const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+
+    QString results_text = attempt.results_text_preparation + QLatin1Char('\n');
+    if (attempt.results_text_failed.isEmpty()) {
+        results_text += attempt.results_text_passed;
+    } else {
+        results_text += QStringLiteral("<h2>") + spec.get_string(QStringLiteral("ob_results_text.passed_screens"))
+                        + QStringLiteral("</h2>\n") + attempt.results_text_passed + QStringLiteral("<h2>")
+                        + spec.get_string(QStringLiteral("ob_results_text.failed_screens"))
+                        + QStringLiteral("</h2>\n") + attempt.results_text_failed;
+    }
+
+    const QString replacements[][2] = {
+        {QStringLiteral("__title__"), context.content_record.get_string(QStringLiteral("name"))},
+        {QStringLiteral("__result_description__"), result.get_string(QStringLiteral("result_description"))},
+        {QStringLiteral("__custom_result_note__"),
+         try_again ? QString()
+                   : result.get_string(QStringLiteral("custom_result_note"))
+                         .replace(bw_calc_tags::note_marker, QStringLiteral("<br/>"))},
+        {QStringLiteral("__overall_score__"), result.get_string(QStringLiteral("total"))},
+        {QStringLiteral("__overall_max__"), result.get_string(QStringLiteral("max"))},
+        {QStringLiteral("__overall_min__"), result.get_string(QStringLiteral("min"))},
+        {QStringLiteral("__percent_str__"), result.get_string(QStringLiteral("percent_str"))},
+        {QStringLiteral("__user_display_name__"), display_name(context.user_record)},
+        {QStringLiteral("__version_number__"), result.get_string(QStringLiteral("content_version"))},
+        {QStringLiteral("__started__"), bw_exam_calc::number_as_date(attempt.start_time, date_format)},
+        {QStringLiteral("__ended__"), bw_exam_calc::number_as_date(attempt.end_time, date_format)},
+        {QStringLiteral("__category_scores__"),
+         category_rows(file.get_string(QStringLiteral("bw_category_template")), result)},
+        {QStringLiteral("__warning__"), warning_block(result.get_string(QStringLiteral("warning")))},
+        {QStringLiteral("__results_text__"), results_text},
+        {QStringLiteral("__try_again__"),
+         try_again ? attempt.screens_info.get_string(QStringLiteral("try_again_button_template")) : QString()},
+    };
+    for (const auto &pair : replacements)
+        page.replace(pair[0], pair[1]);
+
+    if (try_again) {
+        page.replace(QStringLiteral("__try_again_list__"), attempt.failed_screen_list);
+        for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
+                                "keep_result_button_text", "keep_result_confirmation"})
+            page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                         spec.get_string(QStringLiteral("ob_results_text.") + QLatin1String(key)));
+    }
+    for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
+                               "bw_feedback_data", "bw_max_min_data"}) {
+        page.remove(QLatin1Char('<') + QLatin1String(marker) + QLatin1Char('>'));
+        page.remove(QStringLiteral("</") + QLatin1String(marker) + QLatin1Char('>'));
+    }
+    bw_calc_tags::put_result_words(page, spec, bw_calc_tags::page_result_word_count);
+    return page;
+}
+
+QString bw_results_page::answer_end_exam(const QString &request, s_individual_result &attempt,
+                                         const s_results_page_context &context, QObject *parent)
+{
+    if (take_form(request, attempt, context.specification) != end_exam_path)
+        return QString();
+    // A final result is shown again, as a reload shows it, never scored twice.
+    if (attempt.internal_exam_status <= 2)
+        end_attempt(attempt, context, parent);
+    return fill(attempt, context);
+}

@@ -1,0 +1,153 @@
+#include "bw4editor/calc/bw_results_page.h"
+#include "bw_test.h"
+#include "calc_fixture.h"
+
+#include <QUrl>
+#include <QtTest>
+
+using namespace calc_fixture;
+
+namespace {
+const QString page_template = QStringLiteral(
+    "<bw_main_page><h1>__title__</h1>__user_display_name__ __overall_score__/__overall_max__ __percent_str__ "
+    "__result_description__ [__custom_result_note__] __started__ {__category_scores__}__warning__"
+    "__results_text__[__try_again__]<bw_all_scores>x</bw_all_scores></bw_main_page>"
+    "<bw_category_template><tr>__cat_name__ __cat_percent__</tr></bw_category_template>");
+
+s_results_page_context context()
+{
+    s_results_page_context c;
+    c.end_exam_file = page_template;
+    c.content_record = bw_string(QStringLiteral("<name>Capitals</name><bwid>content-1</bwid>"));
+    c.user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    c.database_settings = bw_string(QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"));
+    c.specification = bw_string(QStringLiteral(
+        "<ob_results_text><screen_score_mismatch>Mismatch on screen</screen_score_mismatch>"
+        "<no_answer>(none)</no_answer><passed_screens>Passed</passed_screens><failed_screens>Failed</failed_screens>"
+        "<try_again_title>Again?</try_again_title></ob_results_text>"));
+    return c;
+}
+
+// One field screen that the candidate answered with markup, and a category.
+s_individual_result field_attempt()
+{
+    screen s;
+    s.kinds = QStringLiteral("4");
+    s.marks = QStringList{QStringLiteral("0,0,100")};
+    s.figures = QStringLiteral("100,0,0,100000,-999900");
+    s.text = QStringLiteral("<a onclick=\"return false;\">Q1</a>: ")
+             + el(QStringLiteral("bwmu7ops0"), QStringLiteral("abwmu4chicebbwmu4chiceParis")) + QStringLiteral(";");
+    s.names = QStringLiteral("f0");
+    s.answers = escape_answer(QStringLiteral("<script>x</script>"));
+    s.reported = QStringLiteral("100,0,100");
+    s_individual_result a = attempt(
+        {s}, el(QStringLiteral("screen_cats"),
+                el(QStringLiteral("cat"), QStringLiteral("<cat_name>Geo</cat_name><cat_id>c1</cat_id><s_list>0</s_list>")))
+                 + el(QStringLiteral("pass_category"),
+                      QStringLiteral("<level_1><result_description>Done</result_description></level_1>")));
+    a.internal_exam_status = 0;
+    return a;
+}
+
+QString post(const QString &bwdata, const QString &cmd)
+{
+    return QStringLiteral("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n"
+                          "bwdata=")
+           + QString::fromLatin1(QUrl::toPercentEncoding(bwdata)) + QStringLiteral("&cmd=") + cmd
+           + QStringLiteral("&end=bwend");
+}
+}
+
+class test_bw_results_page : public QObject
+{
+    Q_OBJECT
+
+private:
+    bw_test::program_folder program;
+
+private slots:
+    void end_of_exam_is_scored_and_reloads_the_same()
+    {
+        s_individual_result a = field_attempt();
+        const QString posted = a.result.text;
+        a.result = bw_string();
+        QObject editor;
+        const s_results_page_context c = context();
+        const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
+        // The typed answer scored 0 against "Paris" and the page reported full marks.
+        const QString expected = QStringLiteral(
+            "<h1>Capitals</h1>Ann Lee 1.00/1.00 100.00 Done [] 2026-01-01 {<tr>Geo 100.00</tr>}"
+            "<p><b style=\"color: #ff0000;\">Mismatch on screen 1 - Q1</b></p>\n"
+            "\n<h2>Passed</h2>\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
+            "<b>&lt;script&gt;x&lt;/script&gt;</b>;[]x");
+        QCOMPARE(page, expected);
+        QCOMPARE(a.internal_exam_status, 3);
+        QCOMPARE(a.result.text, posted);
+        QCOMPARE(a.finish_type, 1);
+        QCOMPARE(a.user_display_name, QStringLiteral("Ann Lee"));
+        QVERIFY(a.end_time > 20260101000000);
+
+        // A reload shows the stored result without scoring again.
+        const qint64 ended = a.end_time;
+        QCOMPARE(bw_results_page::fill(a, c), expected);
+        QCOMPARE(a.end_time, ended);
+
+        // Once final, a posted end changes nothing and shows the stored result.
+        const QString again = bw_results_page::answer_end_exam(post(QStringLiteral("<qalist>[[x]]</qalist>"),
+                                                                    QStringLiteral("end_exam.html")),
+                                                               a, c, &editor);
+        QCOMPARE(again, expected);
+        QCOMPARE(a.end_time, ended);
+        QCOMPARE(a.result.text, posted);
+    }
+
+    void other_forms_only_store_their_run_data()
+    {
+        s_individual_result a = field_attempt();
+        const QString path = bw_results_page::take_form(post(QStringLiteral("<t_record>a b</t_record>"),
+                                                             QStringLiteral("screen2.html")),
+                                                        a, context().specification);
+        QCOMPARE(path, QStringLiteral("/screen2.html"));
+        QCOMPARE(a.internal_exam_status, 1);
+        QCOMPARE(a.result.text, QStringLiteral("<t_record>a b</t_record>"));
+    }
+
+    void try_again_block_by_status_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("second try granted") << 2 << "[] [<div>Again? 2,5</div>]";
+        QTest::newRow("final") << 3 << "[A<br/>B<br/>C] []";
+    }
+    void try_again_block_by_status()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        s_results_page_context c = context();
+        c.end_exam_file = QStringLiteral("[__custom_result_note__] [__try_again__]");
+        s_individual_result a;
+        a.internal_exam_status = status;
+        a.failed_screen_list = QStringLiteral("2,5");
+        a.final_result = bw_string(QStringLiteral("<custom_result_note>Abwsep62markerBbwsep62markerC</custom_result_note>"));
+        a.screens_info = bw_string(QStringLiteral("<try_again_button_template><div>__try_again_title__ "
+                                                  "__try_again_list__</div></try_again_button_template>"));
+        QCOMPARE(bw_results_page::fill(a, c), expected);
+    }
+
+    void rows_and_warnings_are_bounded()
+    {
+        s_results_page_context c = context();
+        s_individual_result a;
+        QString categories;
+        for (int i = 0; i < 150; ++i)
+            categories += QStringLiteral("<category><cat_name>n</cat_name></category>");
+        a.final_result = bw_string(el(QStringLiteral("categories"), categories)
+                                   + el(QStringLiteral("warning"), QStringLiteral("one\n\ntwo\n")));
+        const QString page = bw_results_page::fill(a, c);
+        QCOMPARE(page.count(QStringLiteral("<tr>")), 100);
+        QCOMPARE(page.count(QStringLiteral("<p><b style=")), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(test_bw_results_page)
+#include "test_bw_results_page.moc"
