@@ -69,6 +69,13 @@ QStringList bw_test_editor::plain_file_names(const QString &body)
     return names;
 }
 
+QStringList bw_test_editor::closing_files()
+{
+    return {QStringLiteral("index.html"),       QStringLiteral("style.css"),    QStringLiteral("end_exam.html"),
+            QStringLiteral("control_data.bwc"), QStringLiteral("control.html"), QStringLiteral("control_preview.html"),
+            QStringLiteral("screens_info")};
+}
+
 QHash<QString, QByteArray> bw_test_editor::plain_files(const QString &body)
 {
     QHash<QString, QByteArray> files;
