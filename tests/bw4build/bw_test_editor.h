@@ -43,6 +43,9 @@ public:
     // The files that close the set of a plain build of every file, in order.
     static QStringList closing_files();
 
+    // A screen record of the content with its id and screen type.
+    static QString screen(const QString &id, int type);
+
     // A "start" body from its fields.
     static QString start(const QStringList &screens, const QString &content, const QString &style_folder,
                          const QString &style, const QString &database, const QString &specification,

@@ -16,10 +16,7 @@ const char *const store =
 
 QString screen(const QString &id, int type)
 {
-    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
-                          "<screen_type>%2</screen_type>")
-        .arg(id)
-        .arg(type);
+    return bw_test_editor::screen(id, type);
 }
 }
 
