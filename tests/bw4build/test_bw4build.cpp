@@ -45,8 +45,12 @@ void test_bw4build::preview_end_to_end()
     const QString content = QStringLiteral(
         "<name>Road \"test\"</name><bwid>X1</bwid><screen_list>a1,b2,c3</screen_list>"
         "<options_and_buttons><finish_button>1</finish_button></options_and_buttons>");
+    // The interface texts, as the editor reads them from its specification file.
+    QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification_file.open(QIODevice::ReadOnly));
+    const QString specification = bw_test::decipher(specification_file.readAll());
     editor.send(bw_test_editor::start({screen("a1", 0), screen("b2", 1), screen("c3", 3)}, content, style_folder,
-                                      QStringLiteral("<css>body{}</css>"), QString(), QString(),
+                                      QStringLiteral("<css>body{}</css>"), QString(), specification,
                                       QStringLiteral("2")));
     QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms);
     QCOMPARE(editor.progress(), (QStringList{"7", "8", "9", "10", "11", "38", "66", "95"}));
@@ -73,6 +77,7 @@ void test_bw4build::preview_end_to_end()
     QVERIFY(!control.contains(QStringLiteral("bw_position")));
     QVERIFY(control.contains(QStringLiteral("var g_screen_number_list = [0,1];")));
     QVERIFY(control.contains(QStringLiteral("id=\"bw_finish\"")));
+    QVERIFY(control.contains(QStringLiteral("finished_question: 'Finish the exam now?'")));
     QVERIFY(!QString::fromUtf8(files.value(QStringLiteral("control_preview.html"))).contains(QStringLiteral("id=\"bw_pause\"")));
     QVERIFY(editor.cipher.decrypt_to_string(files.value(QStringLiteral("control_data.bwc")))
                 .contains(QStringLiteral("var bw_author_notes")));
