@@ -228,7 +228,6 @@ public:
     static QString strip_content_record(const bw_string &content);
     QString style_data() const;
 
-
     // ---- Frame, control pages, script globals, page texts, compaction,
     // ---- pass rules in the script and the published content record.
     // The build's "now" and its draws of 0 to 2147483647; tests set their own.

@@ -144,6 +144,7 @@ void test_bw_main_app_control::bar_and_frame_data()
     QTest::addColumn<QString>("exam");
     QTest::addColumn<QString>("preview");
     QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("style");
     const QString comms = QStringLiteral("C[20|2|24|.png]B(2,20,24,.png)");
     QTest::newRow("preview, every option")
         << 2 << every_option << "O'Neil's Test||0|[]||||||__screen_number_list__|||0||406x306+28"
@@ -151,12 +152,12 @@ void test_bw_main_app_control::bar_and_frame_data()
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)P(235,30)U(194,40,ufs)K(153,40,ufs)W(127,25)S(23,10)L(23,104)"
         << "<title>__title__</title>\nR=SERVER||\nH=" + comms
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)U(225,40,ufs)K(184,40,ufs)W(158,25)S(23,10)L(23,135)"
-        << QStringList{"'finish'", "'mark'", "'cheat'", "'pause'"};
+        << QStringList{"'finish'", "'mark'", "'cheat'", "'pause'"} << bar_style;
     QTest::newRow("export, no option")
         << 7 << "<name>Ex</name>" << "Ex||0|[]|||||||||0||406x306+28"
         << "<title>Ex</title>\nR=LOCAL||\nH=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
         << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
-        << QStringList();
+        << QStringList() << bar_style;
     QTest::newRow("publication, some options")
         << 8 << some_options
         << "__title__|__user_display_name__|__exam_status__|__try_again_screen_number_list__|__screen_scores__|"
@@ -165,7 +166,13 @@ void test_bw_main_app_control::bar_and_frame_data()
         << "<title>__title__</title>\nR=SERVER|SA|SR\nH=" + comms + "F(369,30)K(328,40,ufs)W(302,25)S(23,10)L(23,279)"
         << "<title>__title__</title>\nR=SERVER|SA|SR\nH=" + comms
                + "F(369,30)M(338,30)A(307,30)K(266,40,ufs)W(240,25)S(23,10)L(23,217)"
-        << QStringList{"'finish'"};
+        << QStringList{"'finish'"} << bar_style;
+    // Missing widths count as 0 and leave their placeholders empty; so does the height.
+    QTest::newRow("preview, style without sizes")
+        << 1 << "<name>N</name>" << "N||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << "<title>N</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
+        << "<title>__title__</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
+        << QStringList() << "";
 }
 
 void test_bw_main_app_control::bar_and_frame()
@@ -176,6 +183,8 @@ void test_bw_main_app_control::bar_and_frame()
     QFETCH(QString, exam);
     QFETCH(QString, preview);
     QFETCH(QStringList, buttons);
+    QFETCH(QString, style);
+    app->style_settings = bw_string(style);
     app->publish_type = type;
     app->content_record = bw_string(content);
     app->add_frame_pages();
