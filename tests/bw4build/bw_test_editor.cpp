@@ -69,6 +69,21 @@ QStringList bw_test_editor::plain_file_names(const QString &body)
     return names;
 }
 
+QString bw_test_editor::screen(const QString &id, int type)
+{
+    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
+                          "<screen_type>%2</screen_type>")
+        .arg(id)
+        .arg(type);
+}
+
+QStringList bw_test_editor::closing_files()
+{
+    return {QStringLiteral("index.html"),       QStringLiteral("style.css"),    QStringLiteral("end_exam.html"),
+            QStringLiteral("control_data.bwc"), QStringLiteral("control.html"), QStringLiteral("control_preview.html"),
+            QStringLiteral("screens_info")};
+}
+
 QHash<QString, QByteArray> bw_test_editor::plain_files(const QString &body)
 {
     QHash<QString, QByteArray> files;

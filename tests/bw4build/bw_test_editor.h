@@ -40,6 +40,11 @@ public:
     // The files of a plain "build_finished", name -> content.
     static QHash<QString, QByteArray> plain_files(const QString &body);
     static QStringList plain_file_names(const QString &body);
+    // The files that close the set of a plain build of every file, in order.
+    static QStringList closing_files();
+
+    // A screen record of the content with its id and screen type.
+    static QString screen(const QString &id, int type);
 
     // A "start" body from its fields.
     static QString start(const QStringList &screens, const QString &content, const QString &style_folder,

@@ -98,7 +98,7 @@ void test_bw_main_app::marker_store_finishes()
     QCOMPARE(fixture->editor.commands().last(), QStringLiteral("build_finished"));
     const QString finished = fixture->editor.first(QStringLiteral("build_finished"));
     QCOMPARE(bw_test_editor::plain_file_names(finished),
-             (QStringList{"blank.html", "screen_size.html"}));
+             QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("blank.html")), QByteArray("BLANK"));
     QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
@@ -126,7 +126,7 @@ void test_bw_main_app::packed_result_decodes()
                                                 .toLatin1()),
                      QByteArray("BLANK"));
     }
-    QCOMPARE(names, (QStringList{"blank.html", "screen_size.html"}));
+    QCOMPARE(names, QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     QCOMPARE(finished.get_string(QStringLiteral("edit_46files.content_record")), QString());
 }
 
