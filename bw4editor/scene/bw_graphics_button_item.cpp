@@ -9,6 +9,7 @@
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
 
+#include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
@@ -77,76 +78,19 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
 
 bw_graphics_button_item::~bw_graphics_button_item() = default;
 
-QRect bw_graphics_button_item::get_rect() const
-{
-    // Comes with the button item's own construction.
-    return {};
-}
 
-void bw_graphics_button_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_locked(int)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_layer(int)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_grid(int)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::show_controls(bool, bool)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::hide_controls(bool)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_selected(bool, bool)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_show_text_links(int)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::move_object(int, int, bool)
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::check_movement()
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::position_edit_controls()
-{
-    // Comes with the button item's own construction.
-}
 
-void bw_graphics_button_item::set_show_advanced(int)
-{
-    // Comes with the button item's own construction.
-}
 
 void bw_graphics_button_item::update_style(s_style)
 {
@@ -231,4 +175,76 @@ void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
 void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
     QGraphicsPixmapItem::contextMenuEvent(event);
+}
+QRect bw_graphics_button_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_button_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_button_item::set_locked(int state)
+{
+    bw_item_frame::set_box_state(lock_box, layout_view, state);
+}
+
+void bw_graphics_button_item::set_layer(int new_layer)
+{
+    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
+}
+
+void bw_graphics_button_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    bw_answer_frame::set_common_value(this, bwob_button, type, value, apply);
+}
+
+void bw_graphics_button_item::set_grid(int step)
+{
+    grid_step = step;
+}
+
+void bw_graphics_button_item::show_controls(bool show, bool full)
+{
+    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
+}
+
+void bw_graphics_button_item::hide_controls(bool hide)
+{
+    bw_answer_frame::hide_controls(this, hide);
+}
+
+void bw_graphics_button_item::set_show_text_links(int value)
+{
+    bw_answer_frame::set_show_text_links(this, value);
+}
+
+void bw_graphics_button_item::move_object(int dx, int dy, bool finished)
+{
+    bw_answer_frame::move_object(this, dx, dy, finished);
+}
+
+void bw_graphics_button_item::check_movement()
+{
+    bw_answer_frame::check_movement(this);
+}
+
+void bw_graphics_button_item::set_show_advanced(int state)
+{
+    bw_answer_frame::set_show_advanced(this, state, true);
+}
+
+void bw_graphics_button_item::set_selected(bool selected, bool full)
+{
+    bw_answer_frame::set_selected(this, selected, full);
+}
+
+void bw_graphics_button_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    bw_answer_frame::fill_panel(this, p, bwob_button);
+    p.style_menu = style_menu_holder;
+    bw_item_frame::layout_panel(p);
 }

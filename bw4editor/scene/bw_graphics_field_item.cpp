@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
@@ -80,98 +81,23 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
 
 bw_graphics_field_item::~bw_graphics_field_item() = default;
 
-int bw_graphics_field_item::width() const
-{
-    // Comes with the field item's own construction.
-    return {};
-}
 
-int bw_graphics_field_item::height() const
-{
-    // Comes with the field item's own construction.
-    return {};
-}
 
-void bw_graphics_field_item::set_width(int)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_height(int)
-{
-    // Comes with the field item's own construction.
-}
 
-QRect bw_graphics_field_item::get_rect() const
-{
-    // Comes with the field item's own construction.
-    return {};
-}
 
-void bw_graphics_field_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_locked(int)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_layer(int)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_grid(int)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::show_controls(bool, bool)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::hide_controls(bool)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_selected(bool, bool)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_show_text_links(int)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::move_object(int, int, bool)
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::check_movement()
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::position_edit_controls()
-{
-    // Comes with the field item's own construction.
-}
 
-void bw_graphics_field_item::set_show_advanced(int)
-{
-    // Comes with the field item's own construction.
-}
 
 void bw_graphics_field_item::update_style(s_style)
 {
@@ -261,4 +187,104 @@ void bw_graphics_field_item::dropEvent(QGraphicsSceneDragDropEvent * event)
 void bw_graphics_field_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
     QGraphicsRectItem::contextMenuEvent(event);
+}
+QRect bw_graphics_field_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_field_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_field_item::set_locked(int state)
+{
+    bw_item_frame::set_box_state(lock_box, layout_view, state);
+}
+
+void bw_graphics_field_item::set_layer(int new_layer)
+{
+    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
+}
+
+void bw_graphics_field_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    bw_answer_frame::set_common_value(this, bwob_field, type, value, apply);
+}
+
+void bw_graphics_field_item::set_grid(int step)
+{
+    grid_step = step;
+}
+
+void bw_graphics_field_item::show_controls(bool show, bool full)
+{
+    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, field_type_menu_holder});
+}
+
+void bw_graphics_field_item::hide_controls(bool hide)
+{
+    bw_answer_frame::hide_controls(this, hide);
+}
+
+void bw_graphics_field_item::set_show_text_links(int value)
+{
+    bw_answer_frame::set_show_text_links(this, value);
+}
+
+void bw_graphics_field_item::move_object(int dx, int dy, bool finished)
+{
+    bw_answer_frame::move_object(this, dx, dy, finished);
+}
+
+void bw_graphics_field_item::check_movement()
+{
+    bw_answer_frame::check_movement(this);
+}
+
+void bw_graphics_field_item::set_show_advanced(int state)
+{
+    bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
+}
+
+int bw_graphics_field_item::width() const
+{
+    return item_width;
+}
+
+int bw_graphics_field_item::height() const
+{
+    return item_height;
+}
+
+void bw_graphics_field_item::set_width(int value)
+{
+    set_common_value(ct_width, value, true);
+}
+
+void bw_graphics_field_item::set_height(int value)
+{
+    set_common_value(ct_height, value, true);
+}
+
+void bw_graphics_field_item::set_selected(bool selected, bool full)
+{
+    if (!owner)
+        return;
+    illuminate(false, ht_none);
+    if (full)
+        create_marks_area();
+    bw_answer_frame::set_selected(this, selected, full);
+}
+
+void bw_graphics_field_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    bw_answer_frame::fill_panel(this, p, bwob_field);
+    p.field_type_menu = field_type_menu_holder;
+    p.field_type_widget = field_type_menu;
+    bw_item_frame::layout_panel(p);
+    if (entry_line)
+        entry_line->resize(item_width, item_height);
 }

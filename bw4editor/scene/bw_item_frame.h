@@ -29,10 +29,17 @@ namespace bw_item_frame {
 int nearest(double value);
 // Snaps to the grid step only when the step is 20 or more.
 int snap(int value, int step);
+// Snaps a size like a place, then keeps the kind's minimum, which snapping
+// alone could undercut (down to 0).
+int snap_size(int value, int step, int minimum);
 // An arrow key's step: the grid step when 20 or more, else 1.
 int key_step(int grid_step);
 // The item's scene bounding rectangle in whole pixels.
 QRect scene_rect(const QGraphicsItem *item);
+// The file of an image that a style record names, inside the style folder.
+// The name comes from station data: anything but a plain file name is logged
+// and counts as missing (an empty path).
+QString style_file(const QString &folder, const QString &name, bw_string &log);
 // nearest(r.y) + nearest(r.height).
 int bottom(const QRectF &r);
 // A control's right and bottom edges in its parent's coordinates; 0 without one.

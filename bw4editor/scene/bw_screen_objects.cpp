@@ -33,9 +33,9 @@ bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text
     long long position = 0;
     QHash<int, int> numbers;
     for (int n = 0; n < most_objects; ++n) {
-        QString id;
+        QString id = QString::fromLatin1(object_prefix);
         const QString content = list.get_string_part_tag(position, id);
-        if (content.isEmpty() || !id.startsWith(QLatin1String(object_prefix)))
+        if (content.isEmpty())
             break;
         auto *object = new bw_object(this, id, content, settings_record.text, layout_scene,
                                      preview_scene, read_only);
