@@ -1,7 +1,10 @@
 #ifndef BW_ANSWER_FRAME_H
 #define BW_ANSWER_FRAME_H
 
+#include <QCursor>
+#include <QGraphicsPixmapItem>
 #include <QList>
+#include <QString>
 
 #include <type_traits>
 #include <utility>
@@ -62,16 +65,9 @@ void show_controls(T *item, bool show, bool full, const QList<bw_button_holder *
 
 template <typename T> void hide_controls(T *item, bool hide)
 {
-    item->controls_hidden = hide;
-    if (!item->owner)
-        return;
-    if (hide) {
-        item->show_controls(false, false);
-        bw_item_frame::show_displays(displays(item), false);
-    } else if (item->owner->selected) {
-        item->show_controls(true, false);
-        bw_item_frame::show_displays(displays(item), true);
-    }
+    bw_item_frame::hide_controls(
+        item->controls_hidden, hide, item->owner,
+        [item](bool show, bool full) { item->show_controls(show, full); }, displays(item));
 }
 
 template <typename T> void set_selected(T *item, bool selected, bool full)
@@ -134,14 +130,8 @@ template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type 
     }
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
         item->left, item->top, width, height, bw_item_frame::size_rule(kind), type, value, apply);
-    if (done.left_top) {
-        if (item->left_display)
-            item->left_display->set_value(item->left);
-        if (item->top_display)
-            item->top_display->set_value(item->top);
-        if (apply)
-            item->setPos(item->left, item->top);
-    }
+    if (done.left_top)
+        bw_item_frame::show_place(item, item->left, item->top, item->left_display, item->top_display, apply);
     if constexpr (has_size<T>::value) {
         item->item_width = width;
         item->item_height = height;
@@ -179,6 +169,61 @@ template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob
     } else {
         p.image_width = item->main_image.width();
     }
+}
+
+// The construction the answer items share: record, settings, place, layer,
+// numbers, text-link icon and frames. The kinds add their own parts after.
+template <typename T>
+void build(T *item, e_bwob kind, const QString &object_id, const bw_string &record,
+           const QString &kind_texts, bool ignore_parent_opacity)
+{
+    if (item->owner)
+        item->owner->selected = false;
+    item->shading_opacity = bw_item_frame::shading_opacity(item->settings);
+    item->show_advanced = item->settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
+    item->show_text_links = item->settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
+    item->setData(0, object_id);
+    item->left = int(record.get_int(QStringLiteral("position.left"), 0));
+    item->top = int(record.get_int(QStringLiteral("position.top"), 0));
+    item->layer = int(record.get_int(QStringLiteral("layer"), 1));
+    item->text_link_target = record.get_string(QStringLiteral("text_link"));
+    item->setPos(item->left, item->top);
+    item->setZValue(item->layer);
+    int width = 0;
+    int height = 0;
+    if constexpr (has_size<T>::value) {
+        const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(kind);
+        width = qMax(rule.min_width, int(record.get_int(QStringLiteral("position.width"), 100)));
+        height = qMax(rule.min_height, int(record.get_int(QStringLiteral("position.height"), 100)));
+        item->item_width = width;
+        item->item_height = height;
+        item->setRect(0, 0, width, height);
+    }
+    const QRectF r = item->boundingRect();
+    if (item->layout_view) {
+        item->setCursor(Qt::OpenHandCursor);
+        item->setFlag(QGraphicsItem::ItemIsSelectable);
+        item->setFlag(QGraphicsItem::ItemIsFocusable);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            item, item->owner, item->settings, kind_texts, item->left, item->top, width, height,
+            has_size<T>::value, item->read_only);
+        item->left_display = d.left;
+        item->top_display = d.top;
+        if constexpr (has_size<T>::value) {
+            item->width_display = d.width;
+            item->height_display = d.height;
+        }
+        item->text_link = new bw_text_link(item, item->owner, 0, 0, 110, lt_text,
+                                           item->text_link_target, QString(), item->read_only);
+        item->selection_frame = bw_item_frame::make_dotted_frame(item, r);
+        item->panel_background = bw_item_frame::make_grey_panel(item, r, item->shading_opacity);
+    } else {
+        item->tick_cross = new QGraphicsPixmapItem(item);
+        item->tick_cross->setZValue(3);
+        item->tick_cross->hide();
+    }
+    item->highlight_frame = bw_item_frame::make_highlight_frame(item, r, item->shading_opacity,
+                                                                ignore_parent_opacity);
 }
 
 }  // namespace bw_answer_frame

@@ -40,12 +40,12 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
     setCursor(Qt::OpenHandCursor);
     setFlag(QGraphicsItem::ItemIsSelectable);
     setFlag(QGraphicsItem::ItemIsFocusable);
-    left_display = new bw_number_display(this, owner,
-                                         settings.get_string(QStringLiteral("ob_graphic_picture.left")),
-                                         ct_left, -25, 0, left, settings_text, read_only);
-    top_display = new bw_number_display(this, owner,
-                                        settings.get_string(QStringLiteral("ob_graphic_picture.top")),
-                                        ct_top, 1, -15, top, settings_text, read_only);
+    // The feedback item has no left and top texts of its own.
+    const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+        this, owner, settings, QStringLiteral("ob_graphic_picture"), left, top, 0, 0, false,
+        read_only);
+    left_display = d.left;
+    top_display = d.top;
     text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
                                  read_only);
     for (int n = 0; n < display_links; ++n)
@@ -121,14 +121,8 @@ void bw_graphics_feedback_item::set_common_value(e_common_type type, int value, 
     int height = 0;
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
         left, top, width, height, bw_item_frame::size_rule(bwob_feedback), type, value, apply);
-    if (done.left_top) {
-        if (left_display)
-            left_display->set_value(left);
-        if (top_display)
-            top_display->set_value(top);
-        if (apply)
-            setPos(left, top);
-    }
+    if (done.left_top)
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     position_edit_controls();
 }
 

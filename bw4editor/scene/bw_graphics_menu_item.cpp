@@ -32,51 +32,13 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
       highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
       show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
 {
-    if (owner)
-        owner->selected = false;
     const bw_string record(record_text);
     settings = bw_string(settings_text);
-    shading_opacity = bw_item_frame::shading_opacity(settings);
-    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
-    show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
-    setData(0, object_id);
-    left = int(record.get_int(QStringLiteral("position.left"), 0));
-    top = int(record.get_int(QStringLiteral("position.top"), 0));
-    item_width = qMax(120, int(record.get_int(QStringLiteral("position.width"), 100)));
-    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
-    layer = int(record.get_int(QStringLiteral("layer"), 1));
-    text_link_target = record.get_string(QStringLiteral("text_link"));
-    setPos(left, top);
-    setRect(0, 0, item_width, item_height);
-    setZValue(layer);
+    bw_answer_frame::build(this, bwob_menu, object_id, record, QStringLiteral("ob_graphic_menu"), true);
+    if (layout_view)
+        setAcceptHoverEvents(true);
     // The candidate's widget, the style and the edit panel's widgets come
     // with the menu item's own construction.
-    if (layout_view) {
-        setCursor(Qt::OpenHandCursor);
-        setFlag(QGraphicsItem::ItemIsSelectable);
-        setFlag(QGraphicsItem::ItemIsFocusable);
-        setAcceptHoverEvents(true);
-        const QString k = QStringLiteral("ob_graphic_menu.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, top, settings_text, read_only);
-        width_display = new bw_number_display(this, owner, settings.get_string(k + "width"),
-                                              ct_width, item_width + 5, 0, item_width,
-                                              settings_text, read_only);
-        height_display = new bw_number_display(this, owner, settings.get_string(k + "height"),
-                                               ct_height, 1, item_height + 5, item_height,
-                                               settings_text, read_only);
-        text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
-                                     read_only);
-        selection_frame = bw_item_frame::make_dotted_frame(this, rect());
-        panel_background = bw_item_frame::make_grey_panel(this, rect(), shading_opacity);
-    } else {
-        tick_cross = new QGraphicsPixmapItem(this);
-        tick_cross->setZValue(3);
-        tick_cross->hide();
-    }
-    highlight_frame = bw_item_frame::make_highlight_frame(this, rect(), shading_opacity, true);
 }
 
 bw_graphics_menu_item::~bw_graphics_menu_item() = default;

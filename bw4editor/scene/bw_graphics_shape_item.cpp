@@ -47,17 +47,13 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         setFlag(QGraphicsItem::ItemIsFocusable);
         setAcceptHoverEvents(true);
         setAcceptDrops(!read_only);
-        const QString k = QStringLiteral("ob_graphic_shape.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, item_left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, item_top, settings_text, read_only);
-        width_display = new bw_number_display(this, owner, settings.get_string(k + "width"),
-                                              ct_width, item_width + 5, 0, item_width,
-                                              settings_text, read_only);
-        height_display = new bw_number_display(this, owner, settings.get_string(k + "height"),
-                                               ct_height, 1, item_height + 5, item_height,
-                                               settings_text, read_only);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            this, owner, settings, QStringLiteral("ob_graphic_shape"), item_left, item_top,
+            item_width, item_height, true, read_only);
+        left_display = d.left;
+        top_display = d.top;
+        width_display = d.width;
+        height_display = d.height;
         // The name label, the style menu and the rest of the panel come with
         // the shape item's own construction.
         dotted_frame = bw_item_frame::make_dotted_frame(this, rect());
@@ -195,14 +191,8 @@ void bw_graphics_shape_item::set_common_value(e_common_type type, int value, boo
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
         item_left, item_top, item_width, item_height, bw_item_frame::size_rule(bwob_shape), type,
         value, apply);
-    if (done.left_top) {
-        if (left_display)
-            left_display->set_value(item_left);
-        if (top_display)
-            top_display->set_value(item_top);
-        if (apply)
-            setPos(item_left, item_top);
-    }
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
     if ((done.width || done.height) && apply)
         setRect(0, 0, item_width, item_height);
     if (done.width && width_display) {
@@ -237,18 +227,10 @@ void bw_graphics_shape_item::show_controls(bool show, bool panel)
 
 void bw_graphics_shape_item::hide_controls(bool hide)
 {
-    controls_hidden = hide;
-    if (!owner)
-        return;
-    const QList<bw_number_display *> displays = {left_display, top_display, width_display,
-                                                 height_display};
-    if (hide) {
-        show_controls(false, false);
-        bw_item_frame::show_displays(displays, false);
-    } else if (owner->selected) {
-        show_controls(true, false);
-        bw_item_frame::show_displays(displays, true);
-    }
+    bw_item_frame::hide_controls(
+        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
+        {left_display, top_display, width_display,
+                                                 height_display});
 }
 
 void bw_graphics_shape_item::set_selected(bool selected, bool primary)

@@ -42,11 +42,11 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
-        const QString k = QStringLiteral("ob_graphic_start_button.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, item_left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, item_top, settings_text, read_only);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            this, owner, settings, QStringLiteral("ob_graphic_start_button"), item_left, item_top,
+            0, 0, false, read_only);
+        left_display = d.left;
+        top_display = d.top;
         dotted_frame = bw_item_frame::make_dotted_frame(this, r);
         grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
     }
@@ -122,14 +122,8 @@ void bw_graphics_start_button_item::set_common_value(e_common_type type, int val
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
         item_left, item_top, width, height, bw_item_frame::size_rule(bwob_start_button), type,
         value, apply);
-    if (done.left_top) {
-        if (left_display)
-            left_display->set_value(item_left);
-        if (top_display)
-            top_display->set_value(item_top);
-        if (apply)
-            setPos(item_left, item_top);
-    }
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
     position_edit_controls();
 }
 

@@ -279,14 +279,8 @@ void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool
         apply);
     if (!done.known)
         return;
-    if (done.left_top) {
-        if (left_display)
-            left_display->set_value(item_left);
-        if (top_display)
-            top_display->set_value(item_top);
-        if (apply)
-            setPos(item_left, item_top);
-    }
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
     if (done.width && apply) {
         setTextWidth(item_width);
         if (width_display) {
@@ -332,17 +326,9 @@ void bw_graphics_text_item::show_controls(bool show, bool panel)
 
 void bw_graphics_text_item::hide_controls(bool hide)
 {
-    controls_hidden = hide;
-    if (!owner)
-        return;
-    const QList<bw_number_display *> displays = {left_display, top_display, width_display};
-    if (hide) {
-        show_controls(false, false);
-        bw_item_frame::show_displays(displays, false);
-    } else if (owner->selected) {
-        show_controls(true, false);
-        bw_item_frame::show_displays(displays, true);
-    }
+    bw_item_frame::hide_controls(
+        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
+        {left_display, top_display, width_display});
 }
 
 void bw_graphics_text_item::set_selected(bool selected, bool primary)

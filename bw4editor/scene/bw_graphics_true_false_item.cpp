@@ -42,48 +42,20 @@ bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QStri
       false_chosen_true_hover_image(nullptr), layer(1), read_only(read_only),
       shading_opacity(0.5)
 {
-    if (owner)
-        owner->selected = false;
     const bw_string record(record_text);
     settings = bw_string(settings_text);
-    shading_opacity = bw_item_frame::shading_opacity(settings);
-    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
-    show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
-    setData(0, object_id);
-    left = int(record.get_int(QStringLiteral("position.left"), 0));
-    top = int(record.get_int(QStringLiteral("position.top"), 0));
-    layer = int(record.get_int(QStringLiteral("layer"), 1));
     style_number = int(record.get_int(QStringLiteral("style"), 0));
-    text_link_target = record.get_string(QStringLiteral("text_link"));
-    setPos(left, top);
-    setZValue(layer);
+    bw_answer_frame::build(this, bwob_true_false, object_id, record,
+                           QStringLiteral("ob_graphic_true_false"), false);
     true_hover_image = state_image(this, 1);
     false_hover_image = state_image(this, 1);
     true_chosen_image = state_image(this, 2);
     false_chosen_image = state_image(this, 2);
     true_chosen_false_hover_image = state_image(this, 3);
     false_chosen_true_hover_image = state_image(this, 3);
+    setAcceptHoverEvents(true);
     // The images, the style menu and the marks panel come with the
     // true/false item's own construction.
-    const QRectF r = boundingRect();
-    if (layout_view) {
-        setCursor(Qt::OpenHandCursor);
-        setFlag(QGraphicsItem::ItemIsSelectable);
-        setFlag(QGraphicsItem::ItemIsFocusable);
-        const QString k = QStringLiteral("ob_graphic_true_false.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, top, settings_text, read_only);
-        text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
-                                     read_only);
-        selection_frame = bw_item_frame::make_dotted_frame(this, r);
-        panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
-    } else {
-        tick_cross = state_image(this, 3);
-    }
-    setAcceptHoverEvents(true);
-    highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, false);
 }
 
 bw_graphics_true_false_item::~bw_graphics_true_false_item() = default;

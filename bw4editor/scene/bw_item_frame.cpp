@@ -367,6 +367,54 @@ void show_displays(const QList<bw_number_display *> &displays, bool show)
             display->setVisible(show);
 }
 
+s_displays make_displays(QGraphicsItem *parent, bw_object *owner, const bw_string &settings,
+                         const QString &kind, int left, int top, int width, int height,
+                         bool sized, bool read_only)
+{
+    const auto caption = [&](const char *name) {
+        return settings.get_string(kind + QLatin1Char('.') + QLatin1String(name));
+    };
+    s_displays d;
+    d.left = new bw_number_display(parent, owner, caption("left"), ct_left, -25, 0, left,
+                                   settings.text, read_only);
+    d.top = new bw_number_display(parent, owner, caption("top"), ct_top, 1, -15, top,
+                                  settings.text, read_only);
+    if (!sized)
+        return d;
+    d.width = new bw_number_display(parent, owner, caption("width"), ct_width, width + 5, 0, width,
+                                    settings.text, read_only);
+    d.height = new bw_number_display(parent, owner, caption("height"), ct_height, 1, height + 5,
+                                     height, settings.text, read_only);
+    return d;
+}
+
+void show_place(QGraphicsItem *item, int left, int top, bw_number_display *left_display,
+                bw_number_display *top_display, bool apply)
+{
+    if (left_display)
+        left_display->set_value(left);
+    if (top_display)
+        top_display->set_value(top);
+    if (apply)
+        item->setPos(left, top);
+}
+
+void hide_controls(bool &controls_hidden, bool hide, bw_object *owner,
+                   const std::function<void(bool, bool)> &show_controls,
+                   const QList<bw_number_display *> &displays)
+{
+    controls_hidden = hide;
+    if (!owner)
+        return;
+    if (hide) {
+        show_controls(false, false);
+        show_displays(displays, false);
+    } else if (owner->selected) {
+        show_controls(true, false);
+        show_displays(displays, true);
+    }
+}
+
 void show_holders(const QList<bw_button_holder *> &holders, bool show)
 {
     for (bw_button_holder *holder : holders)

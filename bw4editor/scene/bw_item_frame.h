@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -106,6 +108,26 @@ void check_movement(QGraphicsItem *item, bool moving, bw_object *owner,
                     bw_number_display *left_display, bw_number_display *top_display);
 
 void show_displays(const QList<bw_number_display *> &displays, bool show);
+
+// The number displays of a layout item, captioned by the kind's texts
+// ("<kind>.left" and so on); width and height only when sized.
+struct s_displays
+{
+    bw_number_display *left = nullptr;
+    bw_number_display *top = nullptr;
+    bw_number_display *width = nullptr;
+    bw_number_display *height = nullptr;
+};
+s_displays make_displays(QGraphicsItem *parent, bw_object *owner, const bw_string &settings,
+                         const QString &kind, int left, int top, int width, int height,
+                         bool sized, bool read_only);
+// A new left or top in the numbers, and on the scene when applied.
+void show_place(QGraphicsItem *item, int left, int top, bw_number_display *left_display,
+                bw_number_display *top_display, bool apply);
+// hide_controls of the items: the flag, then the controls and the numbers.
+void hide_controls(bool &controls_hidden, bool hide, bw_object *owner,
+                   const std::function<void(bool, bool)> &show_controls,
+                   const QList<bw_number_display *> &displays);
 void show_holders(const QList<bw_button_holder *> &holders, bool show);
 
 // set_selected's common steps: owner's flag, z, visibility, focus, numbers.

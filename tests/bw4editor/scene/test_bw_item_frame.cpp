@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void shape_common_values();
     void menu_keeps_its_width();
     void text_takes_no_height();
+    void text_width_property_is_the_items_own();
     void arrow_keys_data();
     void arrow_keys();
     void grey_panel_without_controls_data();
@@ -213,6 +215,22 @@ void test_bw_item_frame::text_takes_no_height()
     text.set_common_value(ct_width, 10, true);
     QCOMPARE(text.width(), 15);
     QCOMPARE(text.textWidth(), 15.0);
+}
+
+void test_bw_item_frame::text_width_property_is_the_items_own()
+{
+    bw_graphics_text_item text(nullptr, object_id(1), object_record(1, 0, 0, 100), s_style(), 0,
+                               QString(), true, false);
+    // The base class has a "width" of its own; the change animation must reach this one.
+    QVERIFY(text.setProperty("width", 150));
+    QCOMPARE(text.width(), 150);
+    QCOMPARE(text.textWidth(), 150.0);
+    QPropertyAnimation animation(&text, "width");
+    animation.setEndValue(220);
+    animation.setDuration(1);
+    animation.start();
+    QTRY_COMPARE(text.width(), 220);
+    QCOMPARE(text.width_display->value, 220);
 }
 
 void test_bw_item_frame::arrow_keys_data()
