@@ -133,7 +133,10 @@ void test_bw_object::makes_the_item_of_its_kind()
     for (int k = 1; k <= own.size(); ++k)
         QCOMPARE(own.at(k - 1) != nullptr, k == kind);
     QVERIFY(!o.blocked);
-    QCOMPARE(o.record.get_string(QStringLiteral("object_number")), QStringLiteral("-1"));
+    // Shapes, menus, fields and feedbacks carry their number in the record.
+    const bool numbered = kind == 2 || kind == 7 || kind == 8 || kind == 10;
+    QCOMPARE(o.record.get_string(QStringLiteral("object_number")),
+             numbered ? QStringLiteral("-1") : QString());
 }
 
 void test_bw_object::kind_zero_is_inert()
@@ -428,6 +431,7 @@ void test_bw_object::feedback_hide_by_flags()
     QFETCH(bool, layout_visible);
     QFETCH(bool, preview_visible);
     object_fixture f(object_record(kind, 0, 0, 80, 80));
+    const QString before = f.object.record.text;
     f.object.feedback_hide(true, false);
     f.object.feedback_hide(hide, keep);
     const auto visible = [&](const QGraphicsScene &scene) {
@@ -438,8 +442,7 @@ void test_bw_object::feedback_hide_by_flags()
     };
     QCOMPARE(visible(f.layout), layout_visible);
     QCOMPARE(visible(f.preview), preview_visible);
-    QCOMPARE(f.object.record.text, object_record(kind, 0, 0, 80, 80)
-                                       + QStringLiteral("<object_number>-1</object_number>\n"));
+    QCOMPARE(f.object.record.text, before);
 }
 
 void test_bw_object::display_switches_reach_settings()
