@@ -49,6 +49,7 @@ private slots:
     void grey_panel_without_controls_data();
     void grey_panel_without_controls();
     void button_panel_order_follows_advanced();
+    void text_panel_lays_out_below_the_text();
     void picture_without_frame_lays_out_nothing();
     void advanced_controls_wait_for_selection();
     void style_file_names_stay_in_the_folder_data();
@@ -324,6 +325,36 @@ void test_bw_item_frame::button_panel_order_follows_advanced()
     QCOMPARE(p.layer_menu->pos(), QPointF(170, 0));
     QCOMPARE(p.lock_box->pos(), QPointF(170, 30));
     QCOMPARE(p.grey_panel->rect(), QRectF(-32, -20, 280 + 32, 125 + 20));
+}
+
+void test_bw_item_frame::text_panel_lays_out_below_the_text()
+{
+    QGraphicsRectItem item(0, 0, 100, 40);
+    bw_item_frame::s_panel p;
+    p.kind = bwob_text;
+    p.r = QRectF(0, 0, 100, 40);
+    p.width = 100;
+    p.dotted_frame = bw_item_frame::make_dotted_frame(&item, QRectF());
+    p.grey_panel = bw_item_frame::make_grey_panel(&item, QRectF(), 1);
+    p.background_menu = control(&item, 120, 22);
+    p.edit_button = control(&item, 80, 24);
+    p.results_menu = control(&item, 140, 22);
+    p.paragraph_menu = control(&item, 160, 22);
+    p.character_menu = control(&item, 160, 22);
+    bw_item_frame::layout_panel(p);
+    QCOMPARE(p.background_menu->pos(), QPointF(0, 54));
+    QCOMPARE(p.edit_button->pos(), QPointF(0, 82));
+    QCOMPARE(p.results_menu->pos(), QPointF(0, 112));
+    QCOMPARE(p.paragraph_menu->pos(), QPointF(0, 100));
+    QCOMPARE(p.character_menu->pos(), QPointF(165, 100));
+    // 10 px beyond the widest counted control, 20 px below the edit button.
+    QCOMPARE(p.grey_panel->rect(), QRectF(-32, -20, 130 + 32, 126 + 20));
+    // While the text is edited in place the grey panel keeps its rectangle.
+    p.editing = true;
+    p.r = QRectF(0, 0, 300, 40);
+    bw_item_frame::layout_panel(p);
+    QCOMPARE(p.grey_panel->rect(), QRectF(-32, -20, 130 + 32, 126 + 20));
+    QCOMPARE(p.dotted_frame->rect(), QRectF(0, 0, 300, 40));
 }
 
 void test_bw_item_frame::picture_without_frame_lays_out_nothing()
