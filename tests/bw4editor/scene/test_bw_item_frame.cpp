@@ -24,6 +24,18 @@ bw_button_holder *control(QGraphicsItem *parent, int width, int height)
     button->setFixedSize(width, height);
     return bw_item_frame::hold(parent, button, 0, 0, 100);
 }
+// A panel of the kind around the item's rectangle, with its two frames.
+bw_item_frame::s_panel framed_panel(QGraphicsRectItem &item, e_bwob kind)
+{
+    bw_item_frame::s_panel p;
+    p.kind = kind;
+    p.r = item.rect();
+    p.width = int(p.r.width());
+    p.height = int(p.r.height());
+    p.dotted_frame = bw_item_frame::make_dotted_frame(&item, QRectF());
+    p.grey_panel = bw_item_frame::make_grey_panel(&item, QRectF(), 1);
+    return p;
+}
 }  // namespace
 
 class test_bw_item_frame : public QObject
@@ -284,13 +296,7 @@ void test_bw_item_frame::grey_panel_without_controls()
     QFETCH(QRectF, r);
     QFETCH(QRectF, panel);
     QGraphicsRectItem item(r);
-    bw_item_frame::s_panel p;
-    p.kind = bwob_hotspot;
-    p.r = r;
-    p.width = int(r.width());
-    p.height = int(r.height());
-    p.dotted_frame = bw_item_frame::make_dotted_frame(&item, QRectF());
-    p.grey_panel = bw_item_frame::make_grey_panel(&item, QRectF(), 1);
+    bw_item_frame::s_panel p = framed_panel(item, bwob_hotspot);
     p.highlight_frame = bw_item_frame::make_highlight_frame(&item, QRectF(), 1, true);
     bw_item_frame::layout_panel(p);
     QCOMPARE(p.grey_panel->rect(), panel);
@@ -301,12 +307,8 @@ void test_bw_item_frame::grey_panel_without_controls()
 void test_bw_item_frame::button_panel_order_follows_advanced()
 {
     QGraphicsRectItem item(0, 0, 40, 30);
-    bw_item_frame::s_panel p;
-    p.kind = bwob_button;
-    p.r = QRectF(0, 0, 40, 30);
+    bw_item_frame::s_panel p = framed_panel(item, bwob_button);
     p.image_width = 40;
-    p.dotted_frame = bw_item_frame::make_dotted_frame(&item, QRectF());
-    p.grey_panel = bw_item_frame::make_grey_panel(&item, QRectF(), 1);
     p.style_menu = control(&item, 100, 22);
     p.results_menu = control(&item, 180, 22);
     p.marks_panel = control(&item, 100, 50);
@@ -330,12 +332,7 @@ void test_bw_item_frame::button_panel_order_follows_advanced()
 void test_bw_item_frame::text_panel_lays_out_below_the_text()
 {
     QGraphicsRectItem item(0, 0, 100, 40);
-    bw_item_frame::s_panel p;
-    p.kind = bwob_text;
-    p.r = QRectF(0, 0, 100, 40);
-    p.width = 100;
-    p.dotted_frame = bw_item_frame::make_dotted_frame(&item, QRectF());
-    p.grey_panel = bw_item_frame::make_grey_panel(&item, QRectF(), 1);
+    bw_item_frame::s_panel p = framed_panel(item, bwob_text);
     p.background_menu = control(&item, 120, 22);
     p.edit_button = control(&item, 80, 24);
     p.results_menu = control(&item, 140, 22);
