@@ -213,13 +213,15 @@ void bw_screen::cleanup()
             items_to_remove.append((*background)->clean_up());
             *background = nullptr;
         }
-    for (QGraphicsItem **item : {reinterpret_cast<QGraphicsItem **>(&cover),
-                                 reinterpret_cast<QGraphicsItem **>(&overall_score)})
-        if (*item) {
-            if ((*item)->scene())
-                (*item)->scene()->removeItem(*item);
-            items_to_remove.append(*item);
-        }
+    const auto retire = [this](QGraphicsItem *item) {
+        if (!item)
+            return;
+        if (item->scene())
+            item->scene()->removeItem(item);
+        items_to_remove.append(item);
+    };
+    retire(cover);
+    retire(overall_score);
     cover = nullptr;
     overall_score = nullptr;
     QTimer::singleShot(cleanup_remove_ms, this, &bw_screen::remove_graphic_items);
