@@ -133,6 +133,10 @@ public:
     static const int contact_seconds = 300;
     static const int visible_ticks_limit = 300;     // 30 s of the visible timer
     static const char *const editor_version;        // "4.0.700"
+    // A station pack that would unpack beyond this many bytes is refused;
+    // tests lower it.
+    static const qsizetype default_unpacked_pack_limit = qsizetype(512) * 1024 * 1024;
+    static qsizetype unpacked_pack_limit;
 
     bw_string connection_record;
     s_database_cache database_cache;

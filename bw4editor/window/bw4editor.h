@@ -90,6 +90,7 @@ public:
     // moved to the keyring or dropped.
     QString connections_for_configuration();
     void move_passwords_to_keyring();
+    static bw_string without_secrets(bw_string record);
 
 signals:
     void update_connection_menus(bw_connect *connection);

@@ -42,13 +42,13 @@ QString bw_link::token()
 {
     if (!current_token.isEmpty())
         return current_token;
-    const QString folder = bw_string().find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");
+    const QString folder = bw_string::user_data_folder();
     const QString path = folder + QLatin1String(token_file);
     current_token = read_token(path);
     if (!current_token.isEmpty())
         return current_token;
 
-    QDir().mkpath(folder);
+    bw_string::make_private_folder(folder);
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));  // made readable by the owner only
     if (temporary.open()) {
         temporary.write(new_token().toLatin1());

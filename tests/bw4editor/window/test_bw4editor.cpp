@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -106,8 +107,13 @@ private slots:
 void test_bw4editor::first_start()
 {
     window_fixture fixture;
+    // A folder an older copy left open to everyone is closed at start.
+    QVERIFY(QDir().mkpath(fixture.home.data_folder()));
+    QFile::setPermissions(fixture.home.data_folder(), QFile::Permissions(0x7755));
     int quits = 0;
     auto window = fixture.open(&quits);
+    QCOMPARE(QFile::permissions(fixture.home.data_folder()) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(window->started);
     QCOMPARE(window->size(), QSize(1130, 870));
     QCOMPARE(window->pos(), QPoint((1919 - 1130) / 2, (1079 - 870) / 2));
@@ -327,14 +333,24 @@ void test_bw4editor::passwords_leave_the_configuration()
 {
     window_fixture fixture;
     fixture.write_configuration(QStringLiteral("<db_connections>")
-                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>"))})
+                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>"
+                                                                                      "<proxy_username>p-user</proxy_username>"
+                                                                                      "<proxy_password>p-secret</proxy_password>"))})
                                 + QStringLiteral("</db_connections>"));
     int quits = 0;
     auto window = fixture.open(&quits);
-    // No keyring here: the password stays for this run only.
-    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
-    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
-    QVERIFY(fixture.read_configuration().contains(QStringLiteral("<connection_name>a</connection_name>")));
+    // No keyring here: the password and the proxy's log-in stay for this run only.
+    const bw_string &record = window->connections.at(1)->connection_record;
+    QCOMPARE(record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
+    QCOMPARE(record.get_string(QStringLiteral("proxy_username")), QStringLiteral("p-user"));
+    QCOMPARE(record.get_string(QStringLiteral("proxy_password")), QStringLiteral("p-secret"));
+    for (int written = 0; written < 2; ++written) {
+        const QString configuration = fixture.read_configuration();
+        QVERIFY(!configuration.contains(QStringLiteral("secret")));
+        QVERIFY(!configuration.contains(QStringLiteral("p-user")));
+        QVERIFY(configuration.contains(QStringLiteral("<connection_name>a</connection_name>")));
+        window->close();
+    }
 }
 
 void test_bw4editor::passwords_in_the_keyring()
@@ -346,7 +362,8 @@ void test_bw4editor::passwords_in_the_keyring()
     fixture.write_configuration(QStringLiteral("<db_connections>")
                                 + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>")),
                                           station(QStringLiteral("b"), QStringLiteral("<password>forget</password>"
-                                                                                      "<remember_password>1</remember_password>"))})
+                                                                                      "<remember_password>1</remember_password>"
+                                                                                      "<proxy_password>p-secret</proxy_password>"))})
                                 + QStringLiteral("</db_connections>"));
     int quits = 0;
     {
@@ -356,10 +373,20 @@ void test_bw4editor::passwords_in_the_keyring()
     QString kept;
     QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
     QCOMPARE(kept, QStringLiteral("secret"));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-b/proxy_password"), kept));
+    QCOMPARE(kept, QStringLiteral("p-secret"));
     auto window = fixture.open(&quits);
     QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
+    // The proxy's log-in is kept even where the password is not.
+    QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("proxy_password")),
+             QStringLiteral("p-secret"));
+    window->close();
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("p-secret")));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-b/proxy_password"), kept));
+    QCOMPARE(kept, QStringLiteral("p-secret"));
     QVERIFY(bw_password_store::remove(QStringLiteral("id-a")));
+    QVERIFY(bw_password_store::remove(QStringLiteral("id-b/proxy_password")));
 }
 
 void test_bw4editor::configuration_written_at_close()
