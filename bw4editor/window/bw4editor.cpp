@@ -101,7 +101,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
     local_client->client_send(QString(), server_port(),
                               QString::fromLatin1(bw_link::make_frame(
-                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
 
     QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
     const QString paste = bw_string().find_folder(ft_temporary) + QLatin1String(paste_file);

@@ -63,6 +63,7 @@ public:
     QPointer<bw_server> local_server;
     QByteArray receive_buffer;
     QByteArrayMatcher end_matcher;
+    QString starting_nonce;  // the nonce of the "editor_starting" request, which the answer must cover
     bw_message *message_window;
     s_update_client update_state;
 

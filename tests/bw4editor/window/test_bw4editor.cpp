@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -90,6 +92,8 @@ private slots:
     void start_up_actions_run_at_once_without_another_editor();
     void second_editor_raises_the_first_and_quits();
     void answer_in_two_pieces();
+    void foreign_listener_cannot_stop_the_start_data();
+    void foreign_listener_cannot_stop_the_start();
     void missing_files_stop_the_start_data();
     void missing_files_stop_the_start();
     void ports_that_are_no_ports();
@@ -254,11 +258,63 @@ void test_bw4editor::answer_in_two_pieces()
     window_fixture fixture;
     int quits = 0;
     auto window = fixture.open(&quits);
-    const QByteArray answer = bw_link::make_frame(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"));
+    s_link_frame request;
+    request.nonce = window->starting_nonce;
+    const QByteArray answer = bw_link::make_reply(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"), request);
     window->message_from_local_server(answer.left(answer.size() - 3));
     QCOMPARE(quits, 0);
     window->message_from_local_server(answer.right(3));
     QCOMPARE(quits, 1);
+}
+
+void test_bw4editor::foreign_listener_cannot_stop_the_start_data()
+{
+    QTest::addColumn<QString>("answer_token");
+    QTest::addColumn<bool>("covers_the_request");
+    QTest::newRow("another user's token") << QStringLiteral("another-users-token") << true;
+    QTest::newRow("an answer to another request") << QString() << false;
+}
+
+// A process of another user holds the port and answers "shut_down".
+void test_bw4editor::foreign_listener_cannot_stop_the_start()
+{
+    QFETCH(QString, answer_token);
+    QFETCH(bool, covers_the_request);
+    window_fixture fixture;
+    fixture.home.create_editor_log();
+    const QString own = bw_link::token();
+    QTcpServer foreign;
+    QVERIFY(foreign.listen(QHostAddress::LocalHost, fixture.port));
+    QByteArray request;
+    QTcpSocket *peer = nullptr;
+    connect(&foreign, &QTcpServer::newConnection, this, [&] {
+        peer = foreign.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            request += peer->readAll();
+            if (!request.endsWith("<bwend>"))
+                return;
+            bw_encrypt cipher;
+            cipher.initialize();
+            s_link_frame asked;
+            // What a captured answer of another run would cover.
+            asked.nonce = covers_the_request ? bw_link::read_frames(request, cipher).frames.value(0).nonce
+                                             : QStringLiteral("0123456789abcdef");
+            if (!answer_token.isEmpty())
+                bw_link::set_token(answer_token);
+            peer->write(bw_link::make_reply(cipher, QStringLiteral("<cmd>shut_down</cmd>"), asked));
+            bw_link::set_token(own);
+        });
+    });
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.home.read_editor_log().contains(QStringLiteral("did not prove it is this user's editor")),
+                             2000);
+    QVERIFY(!request.contains(own.toLatin1()));
+    // It started as if no editor ran: the port is held, so its own server cannot listen.
+    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 2000);
+    QVERIFY(answers.asked.first().text.contains(QString::number(fixture.port)));
+    QVERIFY(!fixture.home.read_editor_log().contains(QStringLiteral("shut_down")));
 }
 
 void test_bw4editor::missing_files_stop_the_start_data()
