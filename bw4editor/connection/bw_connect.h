@@ -146,6 +146,7 @@ public:
     qint64 pack_count;
     qint64 next_pack_number;          // the packages received so far
     bool sync_running;
+    bool sync_awaits_packs;  // the running sync was answered with packs to come, not one update
     QString progress_text;            // last text sent by text_pulse
     int progress_value;               // last value sent by time_out_pulse, 0 to 300
     QTime download_clock;
@@ -159,6 +160,7 @@ public:
     QPointer<bw_table> content_records;
     QPointer<bw_table> content_edit;
     QString live_addresses;           // live addresses of this editor, joined by " "
+    QString held_live_address;        // the address this connection put in the live list; empty when none
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered

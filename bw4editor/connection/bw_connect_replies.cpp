@@ -169,11 +169,16 @@ void bw_connect::dispatch_reply(bw_string record)
         break;
     case ed_sync_update:
         process_download_package(record.get_string(QStringLiteral("bw_data")));
+        // The log-on sync answered with one update instead of packs ends here.
+        if (sync_running && !sync_awaits_packs)
+            end_download();
         break;
     case ed_sync_request_being_prepared:
+        sync_awaits_packs = true;
         sync_being_prepared();
         break;
     case ed_download_packets_available:
+        sync_awaits_packs = true;
         packets_available(record);
         renew_contact_deadline();
         return;
@@ -246,6 +251,7 @@ bool bw_connect::log_on_accepted(const bw_string &record)
                                    + QStringLiteral("</lrs><prs>") + server_status.paused_result_summary
                                    + QStringLiteral("</prs>"));
     sync_running = true;
+    sync_awaits_packs = false;
     emit connection_changed(state, connection_number);
     emit connection_update();
     restart_activity_timer();

@@ -114,7 +114,13 @@ void bw_connect::end_connection()
     if (reply_timer)
         reply_timer->stop();
     session_id.clear();
-    emit update_live_connections(false, connection_record.get_string(QStringLiteral("address")));
+    // Only the connection that made an address live takes it off: an idle
+    // duplicate of a live connection ends without touching the list.
+    if (!held_live_address.isEmpty()) {
+        const QString address = held_live_address;
+        held_live_address.clear();
+        emit update_live_connections(false, address);
+    }
 }
 
 void bw_connect::start_visible_timer()

@@ -97,6 +97,7 @@ private slots:
     void missing_files_stop_the_start_data();
     void missing_files_stop_the_start();
     void ports_that_are_no_ports();
+    void station_text_is_shown_plain();
     void first_connection_question();
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
@@ -342,6 +343,17 @@ void test_bw4editor::missing_files_stop_the_start()
     QVERIFY(window->docks.isEmpty());
     QVERIFY(window->connections.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 1000);
+}
+
+void test_bw4editor::station_text_is_shown_plain()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    const QString text = QStringLiteral("Warning <a href=\"https://x.example\"><b>click</b></a>");
+    window->message_from_connection(text);
+    QCOMPARE(window->message_window->label->text(), text);
+    QCOMPARE(window->message_window->label->textFormat(), Qt::PlainText);
 }
 
 void test_bw4editor::ports_that_are_no_ports()
