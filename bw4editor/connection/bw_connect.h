@@ -119,6 +119,15 @@ struct s_server_status
 // One configured connection: a station reached over HTTP, or the personal
 // database, which needs no station. It owns the socket, the timers, the session
 // keys and the local enciphered copy of the station's tables.
+// A request written to the station, kept until a reply shows the connection
+// carried it.
+struct s_sent_request
+{
+    QByteArray bytes;
+    bool repeatable = false;  // it changes no data: it may go to the station twice
+    int sends = 0;            // how often it was written
+};
+
 class bw_connect : public QObject
 {
     Q_OBJECT
@@ -173,7 +182,9 @@ public:
     QDateTime contact_deadline;
     QByteArray session_id;
     QByteArray host;
-    QList<QByteArray> pending_requests;
+    QList<s_sent_request> pending_requests;
+    QList<s_sent_request> unanswered;  // written on this socket since its last reply
+    bool station_closes = false;       // a reply on this socket said "Connection: close"
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;
     QByteArrayMatcher web_page_matcher;
@@ -256,7 +267,10 @@ private:
     bool is_live(const QString &address) const;
     QString random_prefix() const;
     QByteArray request_body(const QString &msg, int timeout);
-    void write_request(const QByteArray &request);
+    void write_request(const s_sent_request &request);
+    void open_connection();
+    bool send_unanswered_again(const s_sent_request *next);
+    static bool peer_has_closed(QTcpSocket *socket);
 
     // Replies
     QString decipher_envelope(const QString &envelope);

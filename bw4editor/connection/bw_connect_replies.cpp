@@ -87,6 +87,9 @@ void bw_connect::socket_read()
     receive_buffer += bytes;
     if (reply_timer)
         reply_timer->stop();
+    // The station tells when it closes its end after this reply.
+    if (bytes.toLower().contains("\r\nconnection: close\r\n"))
+        station_closes = true;
 
     if (state == cs_checking) {
         state = cs_connected;
@@ -101,6 +104,9 @@ void bw_connect::socket_read()
         return;
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
+    // A reply shows the connection carried what was written before it.
+    if (!envelopes.isEmpty())
+        unanswered.clear();
     for (const QString &envelope : envelopes)
         dispatch_reply(bw_string(decipher_envelope(envelope)));
 }
