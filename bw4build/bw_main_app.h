@@ -201,6 +201,8 @@ public:
     QList<QByteArray> file_contents;
     QList<s_build_style_setting> styles;
     QByteArray receive_buffer;
+    QString ready_nonce;   // a start must answer this "build_ready"
+    bool refused_logged = false;  // a frame that failed the link check is logged once
     QRandomGenerator random;  // seeded once per process; the build draws from it
 
     // Made at the start of the build and only read afterwards.

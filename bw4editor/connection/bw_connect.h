@@ -119,6 +119,15 @@ struct s_server_status
 // One configured connection: a station reached over HTTP, or the personal
 // database, which needs no station. It owns the socket, the timers, the session
 // keys and the local enciphered copy of the station's tables.
+// A request written to the station, kept until a reply shows the connection
+// carried it.
+struct s_sent_request
+{
+    QByteArray bytes;
+    bool repeatable = false;  // it changes no data: it may go to the station twice
+    int sends = 0;            // how often it was written
+};
+
 class bw_connect : public QObject
 {
     Q_OBJECT
@@ -133,6 +142,10 @@ public:
     static const int contact_seconds = 300;
     static const int visible_ticks_limit = 300;     // 30 s of the visible timer
     static const char *const editor_version;        // "4.0.700"
+    // A station pack that would unpack beyond this many bytes is refused;
+    // tests lower it.
+    static const qsizetype default_unpacked_pack_limit = qsizetype(512) * 1024 * 1024;
+    static qsizetype unpacked_pack_limit;
 
     bw_string connection_record;
     s_database_cache database_cache;
@@ -142,6 +155,7 @@ public:
     qint64 pack_count;
     qint64 next_pack_number;          // the packages received so far
     bool sync_running;
+    bool sync_awaits_packs;  // the running sync was answered with packs to come, not one update
     QString progress_text;            // last text sent by text_pulse
     int progress_value;               // last value sent by time_out_pulse, 0 to 300
     QTime download_clock;
@@ -155,6 +169,7 @@ public:
     QPointer<bw_table> content_records;
     QPointer<bw_table> content_edit;
     QString live_addresses;           // live addresses of this editor, joined by " "
+    QString held_live_address;        // the address this connection put in the live list; empty when none
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered
@@ -167,7 +182,9 @@ public:
     QDateTime contact_deadline;
     QByteArray session_id;
     QByteArray host;
-    QList<QByteArray> pending_requests;
+    QList<s_sent_request> pending_requests;
+    QList<s_sent_request> unanswered;  // written on this socket since its last reply
+    bool station_closes = false;       // a reply on this socket said "Connection: close"
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;
     QByteArrayMatcher web_page_matcher;
@@ -250,7 +267,10 @@ private:
     bool is_live(const QString &address) const;
     QString random_prefix() const;
     QByteArray request_body(const QString &msg, int timeout);
-    void write_request(const QByteArray &request);
+    void write_request(const s_sent_request &request);
+    void open_connection();
+    bool send_unanswered_again(const s_sent_request *next);
+    static bool peer_has_closed(QTcpSocket *socket);
 
     // Replies
     QString decipher_envelope(const QString &envelope);

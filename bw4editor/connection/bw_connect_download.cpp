@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <zlib.h>
+
 namespace {
 const int max_chunks = 10000;
 const int max_sync_entries = 10000;
@@ -36,13 +38,59 @@ bool plain_file_name(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.contains(QChar(0));
 }
+
+// A pack as qCompress makes it (the unpacked size, then a zlib stream),
+// unpacked no further than the limit. Its stated size is not trusted.
+QByteArray unpack(const QByteArray &packed, qsizetype limit, bool &too_large)
+{
+    too_large = false;
+    if (packed.size() <= 4)
+        return QByteArray();
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + 4));
+    stream.avail_in = uInt(packed.size() - 4);
+    QByteArray unpacked;
+    char block[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(block);
+        stream.avail_out = sizeof block;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        const qsizetype produced = qsizetype(sizeof block - stream.avail_out);
+        if (unpacked.size() + produced > limit) {
+            too_large = true;
+            break;
+        }
+        unpacked.append(block, produced);
+        if (status == Z_OK && produced == 0 && stream.avail_in == 0)
+            break;  // the stream ends before its end
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && !too_large ? unpacked : QByteArray();
 }
+}
+
+qsizetype bw_connect::unpacked_pack_limit = bw_connect::default_unpacked_pack_limit;
 
 bool bw_connect::process_download_package(QString package)
 {
     if (refuse_on_personal_database("process_download_package"))
         return false;
-    const QString text = bw_string::from_utf8_to_zero(qUncompress(QByteArray::fromBase64(package.toUtf8())));
+    bool too_large = false;
+    const QString text = bw_string::from_utf8_to_zero(
+        unpack(QByteArray::fromBase64(package.toUtf8()), unpacked_pack_limit, too_large));
+    if (too_large) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("process_download_package refused a package that "
+                                                   "unpacks beyond ")
+                                        + QString::number(unpacked_pack_limit) + QStringLiteral(" bytes"),
+                                    le_editor);
+        return false;
+    }
     if (text.isEmpty()) {
         // The data may hold records: its size is enough to find the fault.
         connection_record.log_event(ls_warning,

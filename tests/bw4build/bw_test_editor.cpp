@@ -24,13 +24,18 @@ quint16 bw_test_editor::port() const
 void bw_test_editor::send(const QString &body)
 {
     if (handler)
-        handler->send(bw_link::make_frame(cipher, body));
+        handler->send(ready.nonce.isEmpty() ? bw_link::make_frame(cipher, body)
+                                            : bw_link::make_reply(cipher, body, ready));
 }
 
 void bw_test_editor::message_from_local_client(connection_handler *arrived)
 {
     handler = arrived;
-    bodies << bw_link::read_frames(arrived->buffer, cipher, log);
+    for (const s_link_frame &frame : arrived->take_frames(cipher)) {
+        if (frame.command() == QLatin1String("build_ready"))
+            ready = frame;
+        bodies << frame.body;
+    }
 }
 
 QStringList bw_test_editor::commands() const

@@ -10,6 +10,7 @@
 
 #include "bw_test.h"
 #include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_link.h"
 #include "core/text/bw_string.h"
 
 class bw_server;
@@ -29,6 +30,7 @@ public:
     bw_server *server;
     QPointer<connection_handler> handler;
     QStringList bodies;
+    s_link_frame ready;  // the build's "build_ready", which a start answers
 
     bw_test_editor();
     quint16 port() const;

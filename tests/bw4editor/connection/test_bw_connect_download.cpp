@@ -66,6 +66,8 @@ private slots:
     void refused_chunks_data();
     void refused_chunks();
     void block_that_cannot_be_written();
+    void pack_beyond_the_unpacked_limit_data();
+    void pack_beyond_the_unpacked_limit();
     void sync_logs_in_parallel_lists();
     void settings_position_and_own_status();
 
@@ -177,6 +179,31 @@ void test_bw_connect_download::refused_chunks()
     QCOMPARE(connection->failed_pack_count, quint16(signalled ? 1 : 0));
     QVERIFY(!QDir(folder + QStringLiteral("../escape")).exists());
     QVERIFY(!QDir(folder + QStringLiteral("settings")).exists());
+}
+
+void test_bw_connect_download::pack_beyond_the_unpacked_limit_data()
+{
+    QTest::addColumn<bool>("stated_size_lies");
+    QTest::newRow("stated size true") << false;
+    QTest::newRow("stated size small, stream large") << true;
+}
+
+void test_bw_connect_download::pack_beyond_the_unpacked_limit()
+{
+    QFETCH(bool, stated_size_lies);
+    const QString chunk = table_chunk(QStringLiteral("users"), QStringLiteral("0"),
+                                      QStringLiteral("<bwid>a</bwid>") + QString(4000, QLatin1Char('x')));
+    QByteArray packed = qCompress(chunk.toUtf8());
+    if (stated_size_lies)
+        packed.replace(0, 4, QByteArray("\0\0\0\x10", 4));
+    const qsizetype limit = bw_connect::unpacked_pack_limit;
+    bw_connect::unpacked_pack_limit = 2000;
+    const bool accepted = connection->process_download_package(QString::fromLatin1(packed.toBase64()));
+    bw_connect::unpacked_pack_limit = limit;
+    QVERIFY(!accepted);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("unpacks beyond 2000 bytes")));
+    // Within the limit the same pack is taken.
+    QVERIFY(connection->process_download_package(QString::fromLatin1(packed.toBase64())));
 }
 
 void test_bw_connect_download::block_that_cannot_be_written()
