@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QClipboard>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMenu>
@@ -7,7 +8,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_text_edit.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "screen_records.h"
@@ -118,6 +121,31 @@ private slots:
         QGuiApplication::clipboard()->setText("<otype>2</otype>");
         screen->paste_object();
         QCOMPARE(screen->objects.size(), 1);
+    }
+
+    void text_being_edited_takes_the_clipboard()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-t", bwob_text)
+                                                      + element("bw_object-s", bwob_shape))));
+        bw_graphics_text_item *item = object_of(*screen, "bw_object-t")->edit_text_item;
+        auto *editor = new bw_text_edit;
+        editor->setPlainText("typed words");
+        editor->selectAll();
+        item->editor = editor;
+        item->editor_holder = new QGraphicsProxyWidget(item);
+        item->editor_holder->setWidget(editor);
+        object_of(*screen, "bw_object-s")->selected = true;
+        screen->copy_or_cut_object(true);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed words"));
+        QCOMPARE(screen->objects.size(), 2);
+
+        QGuiApplication::clipboard()->setText("x<otype>2</otype>");
+        screen->paste_object();
+        QVERIFY(editor->toPlainText().isEmpty());
+        QCOMPARE(screen->objects.size(), 2);
+        QGuiApplication::clipboard()->setText("plain");
+        screen->paste_object();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("plain"));
     }
 
     void pasteboard_labels()
