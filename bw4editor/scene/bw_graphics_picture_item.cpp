@@ -1,5 +1,9 @@
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -110,8 +114,18 @@ void bw_graphics_picture_item::select_image()
 
 QString bw_graphics_picture_item::save_image()
 {
-    // Comes with the picture item's own construction.
-    return {};
+    QImage image(pixmap().size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, pixmap());
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<__obid___pic_image>") + QString::fromLatin1(png.toBase64())
+           + QStringLiteral("</__obid___pic_image>");
 }
 
 void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
