@@ -88,6 +88,16 @@ struct s_sync_state
     QString db_name;
 };
 
+// A record change that a sync log stored while a download ran: kept until the
+// download ends, because a table chunk after it may replace the block that
+// holds it, and the station does not send a log twice.
+struct s_stored_change
+{
+    qint64 log_number = -1;
+    QString record;
+    bool deleted = false;
+};
+
 // The local database of a connection: where it lies and what it says.
 struct s_database_cache
 {
@@ -270,7 +280,10 @@ private:
     void part_received(const bw_string &record);
     void content_download(const bw_string &record);
     bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
-    void apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    void store_changes_again(const QString &table_name);
+    void remove_blocks_beyond_download();
+    static qint64 rows_per_block_of(const QString &table_name);
     void save_database_settings();
     void save_sync_cache();
 
@@ -282,6 +295,11 @@ private:
                                 const QString &refusal);
     void copy_personal_template();
     void delete_withdrawn_records(bw_table *table);
+
+    // This download's sync changes by table and bwid, and the highest block
+    // number its table chunks wrote by table.
+    QHash<QString, QHash<QString, s_stored_change>> download_changes;
+    QHash<QString, qint64> downloaded_blocks;
 };
 
 #endif

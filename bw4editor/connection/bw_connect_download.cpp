@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const int max_chunks = 10000;
 const int max_sync_entries = 10000;
@@ -66,7 +69,10 @@ bool bw_connect::process_download_package(QString package)
             break;
         const QString transfer = chunk.get_string(QStringLiteral("transfer"));
         if (transfer == QLatin1String("sync")) {
-            apply_sync_chunk(chunk, tables, notices);
+            if (!apply_sync_chunk(chunk, tables, notices)) {
+                result = false;
+                break;
+            }
             continue;
         }
         if (transfer != QLatin1String("table")) {
@@ -97,6 +103,7 @@ bool bw_connect::process_download_package(QString package)
                 result = false;
                 break;
             }
+            downloaded_blocks[table] = qMax(downloaded_blocks.value(table, -1), t);
         } else if (t == settings_t_num) {
             database_cache.database_settings.text = chunk.get_string(QStringLiteral("table_data"));
             check_for_style_update();
@@ -120,6 +127,13 @@ bool bw_connect::process_download_package(QString package)
                 }
                 if (!found)
                     list.append(read);
+                // The table's blocks hold every change up to this log: kept changes
+                // as old or older would undo later ones if stored again.
+                if (download_changes.contains(read.table_name)) {
+                    QHash<QString, s_stored_change> &kept = download_changes[read.table_name];
+                    for (auto it = kept.begin(); it != kept.end();)
+                        it = it->log_number <= read.max ? kept.erase(it) : std::next(it);
+                }
             }
             save_sync_cache();
         } else {
@@ -149,6 +163,15 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     const QString marker = QLatin1String(bw_table::cipher_marker);
     const QString separator = QLatin1String(bw_table::block_separator);
     QStringList lines = table_data.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (lines.size() > rows_per_block_of(table_name)) {
+        // Its extra lines would take the rows of the next block.
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A block with more lines than the table has rows per block "
+                                                   "was refused: ")
+                                        + table_name + QString::number(block),
+                                    le_editor);
+        return false;
+    }
     for (QString &line : lines) {
         if (line.contains(marker))
             continue;
@@ -171,7 +194,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     return true;
 }
 
-void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices)
+bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices)
 {
     const QString type = chunk.get_string(QStringLiteral("sync_type"));
     const QString db_name = chunk.get_string(QStringLiteral("bw_db_name"));
@@ -194,7 +217,13 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         list.append(fresh);
         index = list.size() - 1;
     }
+    const qint64 max_before = list.at(index).max;
 
+    // The chunk's changes are worked out in log order first, each record's
+    // last state kept, and then stored as one batch in row order.
+    QHash<QString, s_stored_change> changes;
+    QStringList changed_ids;
+    bool own_user_inactive = false;
     long long position = 0;
     for (int n = 0; n < max_sync_entries; ++n) {
         const bw_string entry(chunk.get_from_list(position, QStringLiteral("bw_sync_data")));
@@ -209,7 +238,10 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         }
         bw_string record;
         if (table) {
-            if (*handle)
+            const auto earlier = changes.constFind(bwid);
+            if (earlier != changes.constEnd())
+                record.text = earlier->deleted ? QString() : earlier->record;
+            else if (*handle)
                 record.text = (*handle)->get_record(bwid);
         } else if (type == settings_name) {
             record = database_cache.database_settings;
@@ -252,10 +284,12 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
 
         if (table) {
             if (*handle) {
-                if (deleted)
-                    (*handle)->delete_record(bwid);
-                else
-                    (*handle)->amend_record(record.text);
+                if (!changes.contains(bwid))
+                    changed_ids.append(bwid);
+                s_stored_change &change = changes[bwid];
+                change.log_number = log_number;
+                change.record = record.text;
+                change.deleted = deleted;
             }
         } else {
             database_cache.database_settings.text = record.text;
@@ -267,14 +301,86 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         tables.append(type);
         notices.append(entry.text);
 
-        if (type == QLatin1String("users") && bwid == user_details.get_string(QStringLiteral("bwid"))
-            && record.get_int(QStringLiteral("status"), 1) != 1) {
-            emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning"))
-                                 + QLatin1Char(' ') + connection_record.get_string(QStringLiteral("address")));
-            change_state(cs_disconnected);
+        if (type == QLatin1String("users") && bwid == user_details.get_string(QStringLiteral("bwid")))
+            own_user_inactive = !deleted && record.get_int(QStringLiteral("status"), 1) != 1;
+    }
+
+    bool stored = true;
+    if (table && *handle && !changes.isEmpty()) {
+        bw_table *target = *handle;
+        QList<std::pair<qint64, QString>> by_row;
+        for (const QString &bwid : std::as_const(changed_ids)) {
+            const qint64 row = target->find_row_number(bwid);
+            by_row.append({row < 0 ? std::numeric_limits<qint64>::max() : row, bwid});
+        }
+        std::stable_sort(by_row.begin(), by_row.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        target->begin_batch();
+        for (const auto &item : std::as_const(by_row)) {
+            const s_stored_change &change = changes.value(item.second);
+            if (change.deleted) {
+                if (target->find_row_number(item.second) >= 0 && !target->delete_record(item.second))
+                    stored = false;
+            } else if (target->amend_record(change.record).isEmpty()) {
+                stored = false;
+            }
+        }
+        stored = target->end_batch() && stored;
+        if (!stored) {
+            // The position goes back, so the station sends these logs again;
+            // the table opens afresh from its blocks.
+            list[index].max = max_before;
+            remove_table(type);
+        } else if (sync_running) {
+            QHash<QString, s_stored_change> &kept = download_changes[type];
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                kept.insert(it.key(), it.value());
         }
     }
     save_sync_cache();
+
+    if (own_user_inactive) {
+        emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning")) + QLatin1Char(' ')
+                             + connection_record.get_string(QStringLiteral("address")));
+        change_state(cs_disconnected);
+    }
+    return stored;
+}
+
+// Changes that sync logs of this download stored may have been overwritten
+// by a table chunk since; storing them again over the new blocks is harmless
+// where they were not.
+void bw_connect::store_changes_again(const QString &table_name)
+{
+    QPointer<bw_table> *handle = table_handle(table_name);
+    const auto kept = download_changes.constFind(table_name);
+    if (!handle || !*handle || kept == download_changes.constEnd() || kept->isEmpty())
+        return;
+    bw_table *target = *handle;
+    target->begin_batch();
+    for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+        if (!it->deleted)
+            target->amend_record(it->record);
+        else if (target->find_row_number(it.key()) >= 0)
+            target->delete_record(it.key());
+    }
+    target->end_batch();
+}
+
+// After a download, blocks numbered above those it wrote belong to the old
+// copy: left in place, the records deleted since would come back.
+void bw_connect::remove_blocks_beyond_download()
+{
+    for (auto it = downloaded_blocks.cbegin(); it != downloaded_blocks.cend(); ++it) {
+        // A sync chunk may have opened it again: it must not outlive its files.
+        remove_table(it.key());
+        const QString stem = database_cache.database_folder + it.key() + QLatin1Char('/') + it.key();
+        bool removed = false;
+        for (qint64 block = it.value() + 1; QFile::exists(stem + QString::number(block) + QStringLiteral(".bwdb")); ++block)
+            removed = QFile::remove(stem + QString::number(block) + QStringLiteral(".bwdb")) || removed;
+        if (removed)
+            QFile::remove(stem + QLatin1String(bw_table::hash_file));
+    }
 }
 
 void bw_connect::save_database_settings()
@@ -296,7 +402,10 @@ void bw_connect::end_download()
 {
     if (refuse_on_personal_database("end_download"))
         return;
+    remove_blocks_beyond_download();
     create_table(QStringLiteral("all"));
+    download_changes.clear();
+    downloaded_blocks.clear();
     sync_running = false;
     display.status_text = label(QStringLiteral("connected_label"));
     emit connection_changed(state, connection_number);

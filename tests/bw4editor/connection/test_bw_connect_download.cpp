@@ -105,6 +105,7 @@ void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
     connection->create_table(QStringLiteral("users"));
     for (int i = 0; i < 3; ++i)
         connection->users->amend_record(QStringLiteral("<bwid>old-%1</bwid><n>%1</n>").arg(i));
+    QVERIFY(connection->users->flush());
     QVERIFY(QFile::exists(folder + QStringLiteral("users/usersdbhash")));
 
     bw_encrypt cipher;

@@ -69,7 +69,7 @@ private slots:
     void blocks_and_ids();
     void free_rows_are_reused();
     void index_file_layout();
-    void index_file_follows_every_change();
+    void index_file_matches_after_a_save();
     void mixed_line_forms();
     void rebuild_after_lost_index();
     void check_of_free_rows_data();
@@ -140,6 +140,7 @@ void test_bw_table::blocks_and_ids()
     QCOMPARE(name_at(table, 1), QStringLiteral("changed"));
 
     // Nothing but the table's files, and all of it back after reopening.
+    QVERIFY(table.flush());
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              QStringList({"users0.bwdb", "users1.bwdb", "usersdbhash", "usersdbunused"}));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
@@ -160,8 +161,8 @@ void test_bw_table::free_rows_are_reused()
     QVERIFY(!table.delete_record(QStringLiteral("r2")));
     QCOMPARE(table.get_record_at(2), QString());
     QCOMPARE(table.get_record(QStringLiteral("r2")), QString());
-    // The saved free list is one change behind: row 2 is not in it yet.
-    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({5}));
+    QVERIFY(table.flush());
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({5, 2}));
 
     QCOMPARE(table.amend_record(record(QStringLiteral("a"), QString())), QStringLiteral("a"));
     QCOMPARE(table.amend_record(record(QStringLiteral("b"), QString())), QStringLiteral("b"));
@@ -169,11 +170,11 @@ void test_bw_table::free_rows_are_reused()
     QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
     QCOMPARE(table.max_records, 8);
 
-    // Reopened right after a delete, the freed row is not reused.
+    // Reopened right after a delete, before any save of the index, the freed row is still free.
     QVERIFY(table.delete_record(QStringLiteral("r7")));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
     QCOMPARE(reopened.amend_record(record(QStringLiteral("c"), QString())), QStringLiteral("c"));
-    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 8);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 7);
 }
 
 void test_bw_table::index_file_layout()
@@ -183,6 +184,7 @@ void test_bw_table::index_file_layout()
     table.amend_record(record(QStringLiteral("cd"), QString()));
     table.delete_record(QStringLiteral("ab"));
     table.amend_record(record(QStringLiteral("cd"), QStringLiteral("x")));
+    QVERIFY(table.flush());
     // As a Qt 4.8 QDataStream writes a QHash<QString, qint64> and a QList<qint64>:
     // counts as quint32, strings as byte length and UTF-16 big-endian, rows as qint64.
     QCOMPARE(read_all(file(QStringLiteral("dbhash"))),
@@ -192,7 +194,7 @@ void test_bw_table::index_file_layout()
              ("" + sep + record(QStringLiteral("cd"), QStringLiteral("x"))).toUtf8());
 }
 
-void test_bw_table::index_file_follows_every_change()
+void test_bw_table::index_file_matches_after_a_save()
 {
     bw_table table(nullptr, folder, 7, QStringLiteral("user"), et_plain);
     QRandomGenerator random(11);
@@ -207,6 +209,9 @@ void test_bw_table::index_file_follows_every_change()
             QVERIFY(table.delete_record(live.takeAt(random.bounded(live.size()))));
         }
     }
+    // Until the batch is saved, the missing "dbhash" marks the index files out of date.
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(table.flush());
     QHash<QString, qint64> saved;
     {
         QFile index(file(QStringLiteral("dbhash")));
@@ -301,9 +306,11 @@ void test_bw_table::check_of_free_rows_data()
 {
     QTest::addColumn<qint64>("listed");
     QTest::addColumn<bool>("rebuilt");
-    // Two blocks of 10 rows: the check allows one block more than the table has.
-    QTest::newRow("inside the table") << qint64(3) << false;
-    QTest::newRow("in the block after the last") << qint64(29) << false;
+    // Two blocks of 10 rows, 12 records, row 3 deleted: only row 3 is free.
+    QTest::newRow("the free row") << qint64(3) << false;
+    QTest::newRow("a row that holds a record") << qint64(11) << true;
+    QTest::newRow("past the end of the last block") << qint64(12) << true;
+    QTest::newRow("in the block after the last") << qint64(29) << true;
     QTest::newRow("beyond it") << qint64(30) << true;
 }
 
@@ -315,6 +322,7 @@ void test_bw_table::check_of_free_rows()
         bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
         for (int i = 0; i < 12; ++i)
             table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+        table.delete_record(QStringLiteral("r3"));
     }
     QByteArray unused;
     QDataStream out(&unused, QIODevice::WriteOnly);
@@ -328,7 +336,7 @@ void test_bw_table::check_of_free_rows()
                                 + file(QString())),
              rebuilt);
     QCOMPARE(table.find_row_number(QStringLiteral("r11")), 11);
-    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), rebuilt ? QList<qint64>() : QList<qint64>({listed}));
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({3}));
 }
 
 void test_bw_table::rows_outside_the_table()
@@ -370,6 +378,7 @@ void test_bw_table::block_files_end_at_the_first_gap()
     const QString bare = dir->path() + QStringLiteral("/bare/");
     bw_table trailing(nullptr, bare, 10, QStringLiteral("user"), et_plain);
     trailing.amend_record(record(QStringLiteral("a"), QString()));
+    QVERIFY(trailing.flush());
     QCOMPARE(QDir(bare).entryList(QDir::Files), QStringList({"0.bwdb", "dbhash", "dbunused"}));
 }
 
