@@ -80,6 +80,14 @@ void log_on_and_download(bw_connect &connection, double &wall, double &cpu)
     cpu = cpu_seconds() - cpu_start;
 }
 
+void report(benchmark::State &state, double wall, double cpu)
+{
+    state.SetIterationTime(wall);
+    state.counters["wall_s"] = wall;
+    state.counters["editor_cpu_s"] = cpu;
+    state.counters["peak_MB"] = peak_megabytes();
+}
+
 void whole_download(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -93,10 +101,7 @@ void whole_download(benchmark::State &state)
             state.SkipWithError("the download did not leave every user readable");
             break;
         }
-        state.SetIterationTime(wall);
-        state.counters["wall_s"] = wall;
-        state.counters["editor_cpu_s"] = cpu;
-        state.counters["peak_MB"] = peak_megabytes();
+        report(state, wall, cpu);
         state.counters["packs"] = double(connection.pack_count);
         connection.change_state(cs_disconnected);
     }
@@ -132,10 +137,7 @@ void sync_download(benchmark::State &state)
             state.SkipWithError("the sync did not store every change");
             break;
         }
-        state.SetIterationTime(wall);
-        state.counters["wall_s"] = wall;
-        state.counters["editor_cpu_s"] = cpu;
-        state.counters["peak_MB"] = peak_megabytes();
+        report(state, wall, cpu);
         connection.change_state(cs_disconnected);
     }
 }

@@ -281,6 +281,7 @@ private:
     void content_download(const bw_string &record);
     bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
     bool apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool store_pending_changes();
     void store_changes_again(const QString &table_name);
     void remove_blocks_beyond_download();
     static qint64 rows_per_block_of(const QString &table_name);
@@ -300,6 +301,11 @@ private:
     // number its table chunks wrote by table.
     QHash<QString, QHash<QString, s_stored_change>> download_changes;
     QHash<QString, qint64> downloaded_blocks;
+    // The sync changes of the package being applied, by table and bwid, worked
+    // out in log order and stored together in row order; and the sync
+    // positions as the stored records stand.
+    QHash<QString, QHash<QString, s_stored_change>> pending_changes;
+    QList<s_sync_state> stored_positions;
 };
 
 #endif

@@ -63,6 +63,8 @@ bool bw_connect::process_download_package(QString package)
     QStringList replaced;
     long long position = 0;
     bool result = true;
+    pending_changes.clear();
+    stored_positions = database_cache.sync_state_list;
     for (int n = 0; n < max_chunks; ++n) {
         const bw_string chunk(chunks.get_from_list(position, QStringLiteral("bw_chunk")));
         if (chunk.is_empty())
@@ -74,6 +76,11 @@ bool bw_connect::process_download_package(QString package)
                 break;
             }
             continue;
+        }
+        // A table chunk may replace what the changes before it would be stored over.
+        if (!store_pending_changes()) {
+            result = false;
+            break;
         }
         if (transfer != QLatin1String("table")) {
             connection_record.log_event(ls_warning,
@@ -136,6 +143,7 @@ bool bw_connect::process_download_package(QString package)
                 }
             }
             save_sync_cache();
+            stored_positions = list;
         } else {
             connection_record.log_event(ls_warning,
                                         QStringLiteral("t_num incorrect in process download package ")
@@ -150,6 +158,8 @@ bool bw_connect::process_download_package(QString package)
             notices.append(QString());
         }
     }
+    if (!store_pending_changes())
+        result = false;
     emit data_change_signal(tables, notices);
     if (!result)
         ++failed_pack_count;
@@ -217,12 +227,7 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         list.append(fresh);
         index = list.size() - 1;
     }
-    const qint64 max_before = list.at(index).max;
-
-    // The chunk's changes are worked out in log order first, each record's
-    // last state kept, and then stored as one batch in row order.
-    QHash<QString, s_stored_change> changes;
-    QStringList changed_ids;
+    QHash<QString, s_stored_change> &changes = pending_changes[type];
     bool own_user_inactive = false;
     long long position = 0;
     for (int n = 0; n < max_sync_entries; ++n) {
@@ -284,8 +289,6 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
 
         if (table) {
             if (*handle) {
-                if (!changes.contains(bwid))
-                    changed_ids.append(bwid);
                 s_stored_change &change = changes[bwid];
                 change.log_number = log_number;
                 change.record = record.text;
@@ -305,46 +308,72 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
             own_user_inactive = !deleted && record.get_int(QStringLiteral("status"), 1) != 1;
     }
 
-    bool stored = true;
-    if (table && *handle && !changes.isEmpty()) {
-        bw_table *target = *handle;
-        QList<std::pair<qint64, QString>> by_row;
-        for (const QString &bwid : std::as_const(changed_ids)) {
-            const qint64 row = target->find_row_number(bwid);
-            by_row.append({row < 0 ? std::numeric_limits<qint64>::max() : row, bwid});
-        }
-        std::stable_sort(by_row.begin(), by_row.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        target->begin_batch();
-        for (const auto &item : std::as_const(by_row)) {
-            const s_stored_change &change = changes.value(item.second);
-            if (change.deleted) {
-                if (target->find_row_number(item.second) >= 0 && !target->delete_record(item.second))
-                    stored = false;
-            } else if (target->amend_record(change.record).isEmpty()) {
-                stored = false;
+    if (!own_user_inactive)
+        return true;
+    // Logging off closes the tables: what the package changed is stored first.
+    const bool stored = store_pending_changes();
+    emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning")) + QLatin1Char(' ')
+                         + connection_record.get_string(QStringLiteral("address")));
+    change_state(cs_disconnected);
+    return stored;
+}
+
+// Each table's changes go in as one batch in row order, so a block is written
+// once however many of its records changed; the sync cache follows.
+bool bw_connect::store_pending_changes()
+{
+    if (pending_changes.isEmpty())
+        return true;
+    bool all_stored = true;
+    for (auto pending = pending_changes.cbegin(); pending != pending_changes.cend(); ++pending) {
+        const QString &name = pending.key();
+        const QHash<QString, s_stored_change> &changes = pending.value();
+        QPointer<bw_table> *handle = table_handle(name);
+        if (changes.isEmpty() || !handle)
+            continue;
+        bool stored = *handle;
+        if (stored) {
+            bw_table *target = *handle;
+            QList<std::pair<qint64, QString>> by_row;
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                const qint64 row = target->find_row_number(it.key());
+                by_row.append({row < 0 ? std::numeric_limits<qint64>::max() : row, it.key()});
             }
+            std::sort(by_row.begin(), by_row.end());
+            target->begin_batch();
+            for (const auto &item : std::as_const(by_row)) {
+                const s_stored_change &change = changes[item.second];
+                if (change.deleted) {
+                    if (target->find_row_number(item.second) >= 0 && !target->delete_record(item.second))
+                        stored = false;
+                } else if (target->amend_record(change.record).isEmpty()) {
+                    stored = false;
+                }
+            }
+            stored = target->end_batch() && stored;
         }
-        stored = target->end_batch() && stored;
         if (!stored) {
             // The position goes back, so the station sends these logs again;
             // the table opens afresh from its blocks.
-            list[index].max = max_before;
-            remove_table(type);
+            QList<s_sync_state> &list = database_cache.sync_state_list;
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).table_name == name)
+                    list.removeAt(i);
+            for (const s_sync_state &kept : std::as_const(stored_positions))
+                if (kept.table_name == name)
+                    list.append(kept);
+            remove_table(name);
+            all_stored = false;
         } else if (sync_running) {
-            QHash<QString, s_stored_change> &kept = download_changes[type];
+            QHash<QString, s_stored_change> &kept = download_changes[name];
             for (auto it = changes.cbegin(); it != changes.cend(); ++it)
                 kept.insert(it.key(), it.value());
         }
     }
+    pending_changes.clear();
     save_sync_cache();
-
-    if (own_user_inactive) {
-        emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning")) + QLatin1Char(' ')
-                             + connection_record.get_string(QStringLiteral("address")));
-        change_state(cs_disconnected);
-    }
-    return stored;
+    stored_positions = database_cache.sync_state_list;
+    return all_stored;
 }
 
 // Changes that sync logs of this download stored may have been overwritten

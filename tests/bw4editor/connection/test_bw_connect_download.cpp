@@ -72,6 +72,7 @@ private slots:
     void sync_changes_survive_table_chunks();
     void whole_download_drops_later_blocks();
     void block_with_too_many_lines_is_refused();
+    void position_stays_when_changes_cannot_be_stored();
 
 private:
     QString labels;
@@ -363,6 +364,27 @@ void test_bw_connect_download::block_with_too_many_lines_is_refused()
     lines.removeLast();
     QVERIFY(connection->process_download_package(
         pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), lines.join(separator)))));
+}
+
+void test_bw_connect_download::position_stays_when_changes_cannot_be_stored()
+{
+    connection->create_table(QStringLiteral("users"));
+    connection->users->amend_record(QStringLiteral("<bwid>u-1</bwid><name>one</name>"));
+    QVERIFY(connection->users->flush());
+    // The table cannot mark its index out of date: a folder with a file in it stands in "dbhash".
+    const QString index = folder + QStringLiteral("users/usersdbhash");
+    QVERIFY(QFile::remove(index));
+    QVERIFY(bw_test::write_file(index + QStringLiteral("/x"), "x"));
+
+    QVERIFY(!connection->process_download_package(
+        pack(sync_chunk(QStringLiteral("users"), entry(QStringLiteral("u-2"), 0, QStringLiteral("<tag>create</tag>"),
+                                                       QStringLiteral("<bwid>u-2</bwid><name>two</name>"))))));
+    QCOMPARE(connection->failed_pack_count, quint16(1));
+    for (const s_sync_state &state :
+         connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8())))
+        QVERIFY(state.table_name != QLatin1String("users") || state.max == -1);
+    for (const s_sync_state &state : std::as_const(connection->database_cache.sync_state_list))
+        QVERIFY(state.table_name != QLatin1String("users") || state.max == -1);
 }
 
 QTEST_MAIN(test_bw_connect_download)
