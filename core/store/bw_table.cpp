@@ -27,6 +27,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       max_records(0),
       bwid_matcher(QStringLiteral("<bwid>")),
       marker_matcher(QLatin1String(cipher_marker)),
+      lines_decoded(true),
       block_extension(QStringLiteral(".bwdb")),
       id_prefix(id_prefix_),
       rows_per_block(rows_per_block_ < 1 ? 1 : rows_per_block_),
@@ -59,7 +60,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
         ++blocks;
     if (blocks > 0) {
         read_block(blocks - 1);
-        max_records = (blocks - 1) * rows_per_block + block_lines.size();
+        max_records = (blocks - 1) * rows_per_block + line_count();
     }
 
     if (load_index() && index_agrees_with_blocks(blocks))
@@ -202,9 +203,9 @@ bool bw_table::index_agrees_with_blocks(qint64 blocks)
     read_block(blocks - 1);
     if (current_block != blocks - 1)
         return true;
-    for (qint64 k = 0; k < block_lines.size(); ++k) {
+    for (qint64 k = 0; k < line_count(); ++k) {
         const qint64 row = (blocks - 1) * rows_per_block + k;
-        const QString record = block_lines.at(k).isEmpty() ? QString() : decrypt(block_lines.at(k));
+        const QString record = decrypt(line_at(k));
         const bool agrees = record.isEmpty()
                                 ? seen[size_t(row)] != 1
                                 : id_hash.value(bw_string(record).get_string(bwid_tag), -1) == row;
@@ -226,9 +227,9 @@ void bw_table::rebuild_index(qint64 blocks)
         if (current_block != b)
             continue;  // unreadable: its rows are neither indexed nor free
         QList<qint64> without_id;
-        for (qint64 k = 0; k < block_lines.size(); ++k) {
+        for (qint64 k = 0; k < line_count(); ++k) {
             const qint64 row = b * rows_per_block + k;
-            const QString record = block_lines.at(k).isEmpty() ? QString() : decrypt(block_lines.at(k));
+            const QString record = decrypt(line_at(k));
             if (record.isEmpty()) {
                 unused_rows.append(row);
                 continue;
@@ -244,7 +245,7 @@ void bw_table::rebuild_index(qint64 blocks)
         if (without_id.isEmpty())
             continue;
         for (qint64 k : std::as_const(without_id))
-            block_lines[k].clear();
+            lines()[k].clear();
         const bool written = write_block();
         // The record may carry passwords: only its place goes to the log.
         for (qint64 k : std::as_const(without_id)) {
@@ -258,10 +259,8 @@ void bw_table::rebuild_index(qint64 blocks)
                              + QStringLiteral(" Row: ") + QString::number(row));
             }
         }
-        if (!written) {
-            current_block = -1;
-            block_lines.clear();
-        }
+        if (!written)
+            drop_block();
     }
     save_hash();
 }
@@ -306,8 +305,7 @@ void bw_table::read_block(qint64 block)
         if (!write_block())
             batch_failed = true;
     }
-    current_block = -1;
-    block_lines.clear();
+    drop_block();
     const QString path = block_file(block);
     if (!QFile::exists(path)) {
         current_block = block;
@@ -321,15 +319,16 @@ void bw_table::read_block(qint64 block)
                      + table_path + QString::number(block));
         return;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.contains('\r'))
-        bytes.removeIf([](char c) { return c == '\r'; });
+    block_bytes = file.readAll();
+    if (block_bytes.contains('\r'))
+        block_bytes.removeIf([](char c) { return c == '\r'; });
     // The separator is ASCII, so cutting the UTF-8 bytes before decoding is the same
     // as cutting the text, and faster.
     // The separator is "bwv66qk" and two line feeds: look for line feeds, which
     // enciphered lines never hold, rather than for the whole pattern.
-    const char *const end = bytes.constData() + bytes.size();
-    const char *from = bytes.constData();
+    const char *const start = block_bytes.constData();
+    const char *const end = start + block_bytes.size();
+    const char *from = start;
     const char *scan = from;
     for (;;) {
         if (end - scan < 9)
@@ -338,21 +337,58 @@ void bw_table::read_block(qint64 block)
         if (!feed || feed + 1 >= end)
             break;
         if (feed[1] == '\n' && std::memcmp(feed - 7, "bwv66qk", 7) == 0) {
-            block_lines.append(QString::fromUtf8(from, feed - 7 - from));
+            line_spans.append({from - start, feed - 7 - from});
             from = scan = feed + 2;
         } else {
             scan = feed - 6;
         }
     }
-    block_lines.append(QString::fromUtf8(from, end - from));
-    if (block_lines.size() > rows_per_block) {
+    line_spans.append({from - start, end - from});
+    lines_decoded = false;
+    if (line_spans.size() > rows_per_block) {
         // Its extra lines would take the row numbers of the next block.
         log_critical(QStringLiteral("Table block has more lines than rows per block; the lines beyond "
                                     "are not part of the table: ")
                      + table_path + QString::number(block));
-        block_lines.resize(rows_per_block);
+        line_spans.resize(rows_per_block);
     }
     current_block = block;
+}
+
+void bw_table::drop_block()
+{
+    current_block = -1;
+    block_lines.clear();
+    block_bytes.clear();
+    line_spans.clear();
+    lines_decoded = true;
+}
+
+qsizetype bw_table::line_count() const
+{
+    return lines_decoded ? block_lines.size() : line_spans.size();
+}
+
+QString bw_table::line_at(qsizetype k) const
+{
+    if (lines_decoded)
+        return block_lines.at(k);
+    const auto &span = line_spans.at(k);
+    return QString::fromUtf8(block_bytes.constData() + span.first, span.second);
+}
+
+// The lines as a list that a change can edit.
+QStringList &bw_table::lines()
+{
+    if (!lines_decoded) {
+        block_lines.reserve(line_spans.size());
+        for (qsizetype k = 0; k < line_spans.size(); ++k)
+            block_lines.append(line_at(k));
+        block_bytes.clear();
+        line_spans.clear();
+        lines_decoded = true;
+    }
+    return block_lines;
 }
 
 bool bw_table::line_is_empty(const QString &line)
@@ -365,7 +401,7 @@ bool bw_table::write_block()
     if (current_block == -1)
         return true;
     if (!bw_string::write_file_atomically(block_file(current_block),
-                                          block_lines.join(QLatin1String(block_separator)).toUtf8())) {
+                                          lines().join(QLatin1String(block_separator)).toUtf8())) {
         log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
                                     "written: ")
                      + table_path + QString::number(current_block));
@@ -505,8 +541,7 @@ bool bw_table::end_batch()
         block_dirty = false;
         if (!write_block()) {
             batch_failed = true;
-            current_block = -1;
-            block_lines.clear();
+            drop_block();
         }
     }
     return flush() && !batch_failed;
@@ -525,13 +560,13 @@ QString bw_table::get_record_at(qint64 row)
     const qint64 block = row / rows_per_block;
     read_block(block);
     const qint64 k = row - block * rows_per_block;
-    if (k >= block_lines.size()) {
+    if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
                      + table_path + QStringLiteral(" Line number: ") + QString::number(k));
         return QString();
     }
-    return decrypt(block_lines.at(k));
+    return decrypt(line_at(k));
 }
 
 QString bw_table::get_record(QString bwid)
@@ -560,14 +595,14 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     const qint64 block = row / rows_per_block;
     read_block(block);
     const qint64 k = row - block * rows_per_block;
-    if (k >= block_lines.size()) {
+    if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
                      + table_path);
         return false;
     }
     // A row that reads as nothing is already free; listing it twice would let two records share it.
-    const QString stored = block_lines.at(k).isEmpty() ? QString() : decrypt(block_lines.at(k));
+    const QString stored = decrypt(line_at(k));
     if (stored.isEmpty()) {
         log_critical(QStringLiteral("Table asked to delete a row that is already empty: ")
                      + table_path + QStringLiteral(" Row: ") + QString::number(row));
@@ -581,13 +616,12 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     const bool indexed_here = id_hash.value(bwid, -1) == row;
     if (indexed_here)
         id_hash.remove(bwid);
-    block_lines[k].clear();
+    lines()[k].clear();
     if (!store_block()) {
         // Nothing changed on disk, so nothing may change in memory.
         if (indexed_here)
             id_hash.insert(bwid, row);
-        current_block = -1;
-        block_lines.clear();
+        drop_block();
         return false;
     }
     unused_rows.append(row);
@@ -639,12 +673,12 @@ QString bw_table::amend_record(QString record)
                     return QString();
                 }
                 const qint64 k = candidate - block * rows_per_block;
-                if (k < block_lines.size() && line_is_empty(block_lines.at(k))) {
+                if (k < line_count() && line_is_empty(line_at(k))) {
                     row = unused_rows.takeFirst();
                     took_unused = true;
                     break;
                 }
-                if (k >= block_lines.size() && !QFile::exists(block_file(block))) {
+                if (k >= line_count() && !QFile::exists(block_file(block))) {
                     // Gone for now, perhaps not for good: keep the row listed.
                     log_critical(unreadable + table_path + QString::number(block));
                     return QString();
@@ -680,11 +714,11 @@ QString bw_table::amend_record(QString record)
         return QString();
     }
     const qint64 k = row - block * rows_per_block;
-    const qint64 n = block_lines.size();
+    const qint64 n = line_count();
     if (k < n) {
-        block_lines[k] = encrypt(record);
+        lines()[k] = encrypt(record);
     } else if (k == n) {
-        block_lines.append(encrypt(record));
+        lines().append(encrypt(record));
     } else {
         log_critical(QStringLiteral("Table attempted to write to a block beyond its current size:  ")
                      + table_path);
@@ -693,8 +727,7 @@ QString bw_table::amend_record(QString record)
     }
     if (!store_block()) {
         undo();
-        current_block = -1;
-        block_lines.clear();
+        drop_block();
         return QString();
     }
     changed();

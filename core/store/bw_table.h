@@ -65,7 +65,12 @@ public:
 private:
     QStringMatcher bwid_matcher;
     QStringMatcher marker_matcher;
+    // The cached block: its file's bytes and where each line lies in them,
+    // decoded line by line as rows are read, or its lines once it changes.
     QStringList block_lines;
+    QByteArray block_bytes;
+    QList<std::pair<qsizetype, qsizetype>> line_spans;
+    bool lines_decoded;
     QString table_path;
     QString block_extension;
     QString id_prefix;
@@ -87,6 +92,10 @@ private:
     QString decrypt(const QString &line);
     bool line_is_empty(const QString &line);
     void read_block(qint64 block);
+    qsizetype line_count() const;
+    QString line_at(qsizetype k) const;
+    QStringList &lines();
+    void drop_block();
     bool write_block();
     bool store_block();
     bool save_hash();
