@@ -98,6 +98,14 @@ struct s_stored_change
     bool deleted = false;
 };
 
+// The ids and free rows of one block file that a download wrote.
+struct s_block_ids
+{
+    QStringList ids;
+    QList<qint64> rows;
+    QList<qint64> free_rows;
+};
+
 // The local database of a connection: where it lies and what it says.
 struct s_database_cache
 {
@@ -284,6 +292,7 @@ private:
     bool store_pending_changes();
     void store_changes_again(const QString &table_name);
     void remove_blocks_beyond_download();
+    void save_downloaded_indexes();
     static qint64 rows_per_block_of(const QString &table_name);
     void save_database_settings();
     void save_sync_cache();
@@ -301,6 +310,9 @@ private:
     // number its table chunks wrote by table.
     QHash<QString, QHash<QString, s_stored_change>> download_changes;
     QHash<QString, qint64> downloaded_blocks;
+    // What each block that this download wrote holds, by table and block, so
+    // that a table no sync chunk touched opens without a rebuild.
+    QHash<QString, QHash<qint64, s_block_ids>> downloaded_ids;
     // The sync changes of the package being applied, by table and bwid, worked
     // out in log order and stored together in row order; and the sync
     // positions as the stored records stand.

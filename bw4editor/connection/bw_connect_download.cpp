@@ -182,13 +182,31 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
                                     le_editor);
         return false;
     }
-    for (QString &line : lines) {
-        if (line.contains(marker))
+    // The ids are read on the way, unless a sync chunk has made the table's
+    // own index the one to trust.
+    const bool indexed = downloaded_ids.contains(table_name) || !downloaded_blocks.contains(table_name);
+    s_block_ids block_ids;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        QString &line = lines[k];
+        QString record;
+        if (line.contains(marker)) {
+            if (indexed)
+                record = cipher.decrypt_to_string(line.mid(marker.size()).toUtf8());
+        } else {
+            record = line.contains(QStringLiteral("<bwid>"))
+                         ? line
+                         : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
+            line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+        }
+        if (!indexed)
             continue;
-        const QString record = line.contains(QStringLiteral("<bwid>"))
-                                   ? line
-                                   : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
-        line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+        const qint64 row = block * rows_per_block_of(table_name) + k;
+        if (record.isEmpty()) {
+            block_ids.free_rows.append(row);
+            continue;
+        }
+        block_ids.ids.append(bw_string(record).get_string(QStringLiteral("bwid")));
+        block_ids.rows.append(row);
     }
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
     if (!bw_string::write_file_atomically(path, lines.join(separator).toUtf8())) {
@@ -197,8 +215,10 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
                                     le_editor);
         return false;
     }
+    if (indexed)
+        downloaded_ids[table_name].insert(block, block_ids);
     // The id index and free rows describe the old blocks: the table rebuilds
-    // them from the new blocks when it opens.
+    // them from the new blocks when it opens, unless the download writes them.
     QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
     QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
     return true;
@@ -211,8 +231,10 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
     const bool table = is_table_name(type);
     // A table chunk earlier in the download may have closed the table: its
     // changes must be stored, not only counted.
-    if (table)
+    if (table) {
+        downloaded_ids.remove(type);
         create_table(type);
+    }
     QPointer<bw_table> *handle = table ? table_handle(type) : nullptr;
 
     qsizetype index = -1;
@@ -396,6 +418,30 @@ void bw_connect::store_changes_again(const QString &table_name)
     target->end_batch();
 }
 
+// A table whose every block this download wrote gets its index files from
+// what the blocks held; a record without an id leaves it to the table's rebuild.
+void bw_connect::save_downloaded_indexes()
+{
+    for (auto table = downloaded_ids.cbegin(); table != downloaded_ids.cend(); ++table) {
+        const qint64 last = downloaded_blocks.value(table.key(), -1);
+        QHash<QString, qint64> ids;
+        QList<qint64> free_rows;
+        bool complete = true;
+        for (qint64 block = 0; block <= last && complete; ++block) {
+            const auto found = table->constFind(block);
+            complete = found != table->constEnd() && !found->ids.contains(QString());
+            if (!complete)
+                break;
+            for (qsizetype i = 0; i < found->ids.size(); ++i)
+                ids.insert(found->ids.at(i), found->rows.at(i));
+            free_rows += found->free_rows;
+        }
+        if (complete && last >= 0)
+            bw_table::save_index(database_cache.database_folder + table.key(), ids, free_rows);
+    }
+    downloaded_ids.clear();
+}
+
 // After a download, blocks numbered above those it wrote belong to the old
 // copy: left in place, the records deleted since would come back.
 void bw_connect::remove_blocks_beyond_download()
@@ -432,6 +478,7 @@ void bw_connect::end_download()
     if (refuse_on_personal_database("end_download"))
         return;
     remove_blocks_beyond_download();
+    save_downloaded_indexes();
     create_table(QStringLiteral("all"));
     download_changes.clear();
     downloaded_blocks.clear();
@@ -480,6 +527,8 @@ void bw_connect::ask_for_pack()
 
 void bw_connect::packets_available(const bw_string &record)
 {
+    downloaded_blocks.clear();
+    downloaded_ids.clear();
     pack_count = record.get_int(QStringLiteral("number_of_packs"), 0);
     if (pack_count == 0) {
         end_download();

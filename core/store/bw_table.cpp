@@ -52,7 +52,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
                       le_shared_classes);
         qFatal("Database stopped because table does not exist");
     }
-    table_path = folder + QLatin1Char('/') + folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    table_path = path_of(folder);
     remove_temporary_files(folder);
 
     qint64 blocks = 0;
@@ -473,23 +473,44 @@ QByteArray serialize_rows(const QList<qint64> &rows)
         put_64(p, row);
     return out;
 }
-}
+
 
 // "dbhash" goes last: while it is missing, the next opening rebuilds both files.
+bool write_index_files(const QString &table_path, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows)
+{
+    bw_string log;
+    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
+        log.log_event(ls_critical,
+                      QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
+                          + table_path + QLatin1String(bw_table::unused_file),
+                      le_shared_classes);
+        return false;
+    }
+    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), serialize_index(ids))) {
+        log.log_event(ls_critical,
+                      QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
+                          + table_path + QLatin1String(bw_table::hash_file),
+                      le_shared_classes);
+        return false;
+    }
+    return true;
+}
+}
+
+QString bw_table::path_of(const QString &folder)
+{
+    return folder + QLatin1Char('/') + folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool bw_table::save_index(const QString &folder, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows)
+{
+    return write_index_files(path_of(folder), ids, free_rows);
+}
+
 bool bw_table::save_hash()
 {
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(unused_file), serialize_rows(unused_rows))) {
-        log_critical(QStringLiteral("Table save_hash asked to write an unused rows file that could "
-                                    "not be written ")
-                     + table_path + QLatin1String(unused_file));
+    if (!write_index_files(table_path, id_hash, unused_rows))
         return false;
-    }
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(hash_file), serialize_index(id_hash))) {
-        log_critical(QStringLiteral("Table save_hash asked to write a hash file that could not "
-                                    "be written ")
-                     + table_path + QLatin1String(hash_file));
-        return false;
-    }
     index_current = true;
     return true;
 }

@@ -62,6 +62,10 @@ public:
 
     ~bw_table() override;
 
+    // Writes the index files of the table in the folder, for a writer of its
+    // block files that knows every id in them and every free row.
+    static bool save_index(const QString &folder, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows);
+
 private:
     QStringMatcher bwid_matcher;
     QStringMatcher marker_matcher;
@@ -106,6 +110,7 @@ private:
     void rebuild_index(qint64 blocks);
     void remove_temporary_files(const QString &folder);
     QString block_file(qint64 block) const;
+    static QString path_of(const QString &folder);
     void log_critical(const QString &message);
 };
 
