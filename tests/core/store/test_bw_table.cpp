@@ -94,6 +94,7 @@ private slots:
     void leftovers_of_killed_writes();
     void killed_writer_loses_nothing();
     void batch_writes_each_block_once();
+    void rebuild_goes_on_after_a_failed_write();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -787,6 +788,28 @@ void test_bw_table::batch_writes_each_block_once()
     QCOMPARE(name_at(reopened, 3), QStringLiteral("1"));
     QCOMPARE(reopened.find_row_number(QStringLiteral("r4")), -1);
     QCOMPARE(reopened.get_record_at(4), QString());
+}
+
+void test_bw_table::rebuild_goes_on_after_a_failed_write()
+{
+    QDir().mkpath(folder);
+    const QString without_id = QString::fromLatin1(QByteArray("<name>no id</name>").toBase64());
+    write_all(file(QStringLiteral("0.bwdb")),
+              QStringList({without_id, record(QStringLiteral("a"), QString()), record(QStringLiteral("b"), QString())})
+                  .join(sep)
+                  .toUtf8());
+    // An unchangeable folder takes no new file, so the emptied block cannot be written.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        QSKIP("the folder cannot be made unchangeable here");
+    bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+    QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder}), 0);
+    QVERIFY(day_log().contains(QStringLiteral("Table could not empty a line without bwid. Path: ") + file(QString())
+                               + QStringLiteral(" Row: 0")));
+    QCOMPARE(table.find_row_number(QStringLiteral("a")), 1);
+    QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
+    // The row still holds its record, so it is not free.
+    QCOMPARE(table.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
+    QCOMPARE(table.find_row_number(QStringLiteral("n")), 3);
 }
 
 // The child opens a table below a plain file, where no folder can be made.
