@@ -808,8 +808,8 @@ void test_bw_table::rebuild_goes_on_after_a_failed_write()
     QCOMPARE(table.find_row_number(QStringLiteral("a")), 1);
     QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
     // The row still holds its record, so it is not free.
-    QCOMPARE(table.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
-    QCOMPARE(table.find_row_number(QStringLiteral("n")), 3);
+    QVERIFY(table.flush());
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>());
 }
 
 // The child opens a table below a plain file, where no folder can be made.
