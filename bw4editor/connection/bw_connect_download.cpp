@@ -208,6 +208,11 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
         block_ids.ids.append(bw_string(record).get_string(QStringLiteral("bwid")));
         block_ids.rows.append(row);
     }
+    // The id index and free rows describe the old blocks: they go first, so
+    // that the table rebuilds them from the new blocks when it opens, unless
+    // the download writes them at its end.
+    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
+    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
     if (!bw_string::write_file_atomically(path, lines.join(separator).toUtf8())) {
         // The pack is asked for again, rather than taken with a block missing.
@@ -217,10 +222,6 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     }
     if (indexed)
         downloaded_ids[table_name].insert(block, block_ids);
-    // The id index and free rows describe the old blocks: the table rebuilds
-    // them from the new blocks when it opens, unless the download writes them.
-    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
-    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
     return true;
 }
 
@@ -450,11 +451,17 @@ void bw_connect::remove_blocks_beyond_download()
         // A sync chunk may have opened it again: it must not outlive its files.
         remove_table(it.key());
         const QString stem = database_cache.database_folder + it.key() + QLatin1Char('/') + it.key();
-        bool removed = false;
-        for (qint64 block = it.value() + 1; QFile::exists(stem + QString::number(block) + QStringLiteral(".bwdb")); ++block)
-            removed = QFile::remove(stem + QString::number(block) + QStringLiteral(".bwdb")) || removed;
-        if (removed)
-            QFile::remove(stem + QLatin1String(bw_table::hash_file));
+        if (!QFile::exists(stem + QString::number(it.value() + 1) + QStringLiteral(".bwdb")))
+            continue;
+        // The index goes first: a stop half-way leaves a table that rebuilds it.
+        QFile::remove(stem + QLatin1String(bw_table::hash_file));
+        // From the last down, so that a stop half-way leaves no gap that a
+        // later block could close again.
+        qint64 last = it.value() + 1;
+        while (QFile::exists(stem + QString::number(last + 1) + QStringLiteral(".bwdb")))
+            ++last;
+        for (qint64 block = last; block > it.value(); --block)
+            QFile::remove(stem + QString::number(block) + QStringLiteral(".bwdb"));
     }
 }
 
