@@ -95,6 +95,7 @@ private slots:
     void killed_writer_loses_nothing();
     void batch_writes_each_block_once();
     void rebuild_goes_on_after_a_failed_write();
+    void index_saved_when_idle();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -810,6 +811,17 @@ void test_bw_table::rebuild_goes_on_after_a_failed_write()
     // The row still holds its record, so it is not free.
     QVERIFY(table.flush());
     QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>());
+}
+
+void test_bw_table::index_saved_when_idle()
+{
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    table.amend_record(record(QStringLiteral("a"), QString()));
+    table.amend_record(record(QStringLiteral("b"), QString()));
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QTRY_VERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
 }
 
 // The child opens a table below a plain file, where no folder can be made.
