@@ -101,8 +101,9 @@ struct s_stored_change
 // The ids and free rows of one block file that a download wrote.
 struct s_block_ids
 {
-    QStringList ids;
-    QList<qint64> rows;
+    QByteArray entries;  // as the id index file holds them
+    quint32 count = 0;
+    bool every_line_has_an_id = true;
     QList<qint64> free_rows;
 };
 

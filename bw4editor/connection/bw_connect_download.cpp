@@ -205,8 +205,11 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
             block_ids.free_rows.append(row);
             continue;
         }
-        block_ids.ids.append(bw_string(record).get_string(QStringLiteral("bwid")));
-        block_ids.rows.append(row);
+        const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            block_ids.every_line_has_an_id = false;
+        bw_table::append_index_entry(block_ids.entries, bwid, row);
+        ++block_ids.count;
     }
     // The id index and free rows describe the old blocks: they go first, so
     // that the table rebuilds them from the new blocks when it opens, unless
@@ -423,22 +426,23 @@ void bw_connect::store_changes_again(const QString &table_name)
 // what the blocks held; a record without an id leaves it to the table's rebuild.
 void bw_connect::save_downloaded_indexes()
 {
-    for (auto table = downloaded_ids.cbegin(); table != downloaded_ids.cend(); ++table) {
+    for (auto table = downloaded_ids.begin(); table != downloaded_ids.end(); ++table) {
         const qint64 last = downloaded_blocks.value(table.key(), -1);
-        QHash<QString, qint64> ids;
+        QByteArray entries;
+        quint32 count = 0;
         QList<qint64> free_rows;
-        bool complete = true;
+        bool complete = last >= 0;
         for (qint64 block = 0; block <= last && complete; ++block) {
-            const auto found = table->constFind(block);
-            complete = found != table->constEnd() && !found->ids.contains(QString());
-            if (!complete)
-                break;
-            for (qsizetype i = 0; i < found->ids.size(); ++i)
-                ids.insert(found->ids.at(i), found->rows.at(i));
-            free_rows += found->free_rows;
+            // Taken block by block, so that the whole index is held only once.
+            const s_block_ids ids = table->take(block);
+            complete = !ids.entries.isEmpty() || !ids.free_rows.isEmpty();
+            complete = complete && ids.every_line_has_an_id;
+            entries += ids.entries;
+            count += ids.count;
+            free_rows += ids.free_rows;
         }
-        if (complete && last >= 0)
-            bw_table::save_index(database_cache.database_folder + table.key(), ids, free_rows);
+        if (complete)
+            bw_table::save_index(database_cache.database_folder + table.key(), count, entries, free_rows);
     }
     downloaded_ids.clear();
 }

@@ -132,7 +132,8 @@ bool parse_index(const QByteArray &bytes, QHash<QString, qint64> &index)
         index.insert(id, be64_at(p + at));
         at += 8;
     }
-    return at == size;
+    // An id listed twice is not an index this table wrote.
+    return at == size && quint32(index.size()) == count;
 }
 
 bool parse_rows(const QByteArray &bytes, QList<qint64> &rows)
@@ -439,28 +440,36 @@ void put_64(unsigned char *&p, qint64 value)
 // The index as a Qt 4.8 QDataStream writes a QHash<QString, qint64>: the count,
 // then each id (byte length, UTF-16 big-endian) and its row. Written by hand
 // because the stream swaps bytes one character at a time.
+qsizetype entry_size(const QString &id)
+{
+    return 12 + (id.isNull() ? 0 : 2 * id.size());
+}
+
+void put_entry(unsigned char *&p, const QString &id, qint64 row)
+{
+    if (id.isNull()) {
+        put_32(p, 0xffffffffu);
+    } else {
+        put_32(p, quint32(id.size() * 2));
+        const char16_t *source = reinterpret_cast<const char16_t *>(id.utf16());
+        for (qsizetype i = 0, n = id.size(); i < n; ++i) {
+            *p++ = source[i] >> 8;
+            *p++ = source[i] & 0xff;
+        }
+    }
+    put_64(p, row);
+}
+
 QByteArray serialize_index(const QHash<QString, qint64> &index)
 {
     qsizetype size = 4;
     for (auto it = index.cbegin(); it != index.cend(); ++it)
-        size += 12 + (it.key().isNull() ? 0 : 2 * it.key().size());
+        size += entry_size(it.key());
     QByteArray out(size, Qt::Uninitialized);
     unsigned char *p = reinterpret_cast<unsigned char *>(out.data());
     put_32(p, quint32(index.size()));
-    for (auto it = index.cbegin(); it != index.cend(); ++it) {
-        const QString &id = it.key();
-        if (id.isNull()) {
-            put_32(p, 0xffffffffu);
-        } else {
-            put_32(p, quint32(id.size() * 2));
-            const char16_t *source = reinterpret_cast<const char16_t *>(id.utf16());
-            for (qsizetype i = 0, n = id.size(); i < n; ++i) {
-                *p++ = source[i] >> 8;
-                *p++ = source[i] & 0xff;
-            }
-        }
-        put_64(p, it.value());
-    }
+    for (auto it = index.cbegin(); it != index.cend(); ++it)
+        put_entry(p, it.key(), it.value());
     return out;
 }
 
@@ -476,7 +485,7 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 
 
 // "dbhash" goes last: while it is missing, the next opening rebuilds both files.
-bool write_index_files(const QString &table_path, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows)
+bool write_index_files(const QString &table_path, const QByteArray &index, const QList<qint64> &free_rows)
 {
     bw_string log;
     if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
@@ -486,7 +495,7 @@ bool write_index_files(const QString &table_path, const QHash<QString, qint64> &
                       le_shared_classes);
         return false;
     }
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), serialize_index(ids))) {
+    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), index)) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
                           + table_path + QLatin1String(bw_table::hash_file),
@@ -502,14 +511,26 @@ QString bw_table::path_of(const QString &folder)
     return folder + QLatin1Char('/') + folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool bw_table::save_index(const QString &folder, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows)
+void bw_table::append_index_entry(QByteArray &entries, const QString &bwid, qint64 row)
 {
-    return write_index_files(path_of(folder), ids, free_rows);
+    const qsizetype at = entries.size();
+    entries.resize(at + entry_size(bwid));
+    unsigned char *p = reinterpret_cast<unsigned char *>(entries.data()) + at;
+    put_entry(p, bwid, row);
+}
+
+bool bw_table::save_index(const QString &folder, quint32 count, const QByteArray &entries,
+                          const QList<qint64> &free_rows)
+{
+    QByteArray index(4, Qt::Uninitialized);
+    unsigned char *p = reinterpret_cast<unsigned char *>(index.data());
+    put_32(p, count);
+    return write_index_files(path_of(folder), index + entries, free_rows);
 }
 
 bool bw_table::save_hash()
 {
-    if (!write_index_files(table_path, id_hash, unused_rows))
+    if (!write_index_files(table_path, serialize_index(id_hash), unused_rows))
         return false;
     index_current = true;
     return true;

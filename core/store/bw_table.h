@@ -62,9 +62,12 @@ public:
 
     ~bw_table() override;
 
-    // Writes the index files of the table in the folder, for a writer of its
-    // block files that knows every id in them and every free row.
-    static bool save_index(const QString &folder, const QHash<QString, qint64> &ids, const QList<qint64> &free_rows);
+    // For a writer of block files that knows every id in them and every free
+    // row: the index file's form of one entry, and the index files of the
+    // table in the folder written from such entries, one per id.
+    static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
+    static bool save_index(const QString &folder, quint32 count, const QByteArray &entries,
+                           const QList<qint64> &free_rows);
 
 private:
     QStringMatcher bwid_matcher;
