@@ -186,8 +186,11 @@ BENCHMARK(table_get_random)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_get_random)->Unit(benchmark::kMicrosecond);
 BENCHMARK(table_amend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_amend)->Unit(benchmark::kMicrosecond);
-BENCHMARK(table_delete)->Unit(benchmark::kMicrosecond);
-BENCHMARK(sqlite_delete)->Unit(benchmark::kMicrosecond);
+// A fixed count, below the ids there are to delete at 100,000 records: past
+// them a delete finds nothing and costs next to nothing.
+const int delete_iterations = 20000;
+BENCHMARK(table_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
