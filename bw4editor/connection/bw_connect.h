@@ -88,6 +88,25 @@ struct s_sync_state
     QString db_name;
 };
 
+// A record change that a sync log stored while a download ran: kept until the
+// download ends, because a table chunk after it may replace the block that
+// holds it, and the station does not send a log twice.
+struct s_stored_change
+{
+    qint64 log_number = -1;
+    QString record;
+    bool deleted = false;
+};
+
+// The ids and free rows of one block file that a download wrote.
+struct s_block_ids
+{
+    QByteArray entries;  // as the id index file holds them
+    quint32 count = 0;
+    bool every_line_has_an_id = true;
+    QList<qint64> free_rows;
+};
+
 // The local database of a connection: where it lies and what it says.
 struct s_database_cache
 {
@@ -290,7 +309,12 @@ private:
     void part_received(const bw_string &record);
     void content_download(const bw_string &record);
     bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
-    void apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool store_pending_changes();
+    void store_changes_again(const QString &table_name);
+    void remove_blocks_beyond_download();
+    void save_downloaded_indexes();
+    static qint64 rows_per_block_of(const QString &table_name);
     void save_database_settings();
     void save_sync_cache();
 
@@ -302,6 +326,19 @@ private:
                                 const QString &refusal);
     void copy_personal_template();
     void delete_withdrawn_records(bw_table *table);
+
+    // This download's sync changes by table and bwid, and the highest block
+    // number its table chunks wrote by table.
+    QHash<QString, QHash<QString, s_stored_change>> download_changes;
+    QHash<QString, qint64> downloaded_blocks;
+    // What each block that this download wrote holds, by table and block, so
+    // that a table no sync chunk touched opens without a rebuild.
+    QHash<QString, QHash<qint64, s_block_ids>> downloaded_ids;
+    // The sync changes of the package being applied, by table and bwid, worked
+    // out in log order and stored together in row order; and the sync
+    // positions as the stored records stand.
+    QHash<QString, QHash<QString, s_stored_change>> pending_changes;
+    QList<s_sync_state> stored_positions;
 };
 
 #endif
