@@ -72,8 +72,11 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
     content_record = bw_string();
 
     content_edit_table = content_edit;
-    if (!content_edit_table)
+    if (!content_edit_table) {
+        // Without the screens' table the editor stays cleared and blocked.
+        read_only = true;
         return;
+    }
 
     content_screens.clear();
     const QSet<QString> known(content_ids.cbegin(), content_ids.cend());

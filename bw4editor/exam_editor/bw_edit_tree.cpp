@@ -222,9 +222,9 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
     const int layout_index = tab_widget->indexOf(layout_tab);
     const int preview_index = tab_widget->indexOf(preview_tab);
     auto version_tabs = [&]() {
-        tab_widget->setCurrentIndex(settings_index);
         tab_widget->setTabEnabled(settings_index, true);
         tab_widget->setTabEnabled(advanced_index, true);
+        tab_widget->setCurrentIndex(settings_index);
         tab_widget->setTabEnabled(layout_index, false);
         tab_widget->setTabEnabled(preview_index, false);
     };
@@ -277,9 +277,10 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
     }
     case ti_old_version_missing:
         old_version_shown = true;
-        tab_widget->setCurrentIndex(settings_index);
+        // Disabling the current tab would move to another one: disable first.
         for (int i = 0; i < tab_widget->count(); ++i)
             tab_widget->setTabEnabled(i, false);
+        tab_widget->setCurrentIndex(settings_index);
         emit msg_display(QString());
         offer_download(chosen);
         break;
