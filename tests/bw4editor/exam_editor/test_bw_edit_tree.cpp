@@ -206,7 +206,8 @@ void test_bw_edit_tree::choosing_items_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QList<int>>("enabled");
     QTest::addColumn<QString>("selected_screen");
-    QTest::newRow("next version") << 0 << -1 << -1 << false << 0 << QList<int>{0, 1} << "";
+    // Back on the version from its first screen, which stays as it was.
+    QTest::newRow("next version") << 0 << -1 << -1 << false << 0 << QList<int>{0, 1} << "s1";
     QTest::newRow("a screen") << 0 << 1 << -1 << false << 2 << QList<int>{0, 1, 2, 3} << "s2";
     QTest::newRow("older version held") << 1 << -1 << 1 << true << 0 << QList<int>{0, 1} << "";
     QTest::newRow("older version missing") << 2 << -1 << 0 << true << 0 << QList<int>{} << "";
@@ -242,7 +243,15 @@ void test_bw_edit_tree::choosing_items()
     item_at(*editor, 1)->addChild(new bw_tree_item(QIcon(), QStringLiteral("Old"), QString(),
                                                    QStringLiteral("o1"), 1, ti_old_screen));
 
+    if (top == 0 && child < 0)  // the content opens on it: come back from a screen
+        editor->tree->setCurrentItem(item_at(*editor, 0, 0));
+    editor->preview_screen_action =
+        new bw_action(QStringLiteral("Screen"), editor, QString(), ep_screen);
+    editor->preview_screen_menu = new QMenu(editor);
     editor->tree->setCurrentItem(item_at(*editor, top, child));
+    const bool screen_chosen = child >= 0;
+    QCOMPARE(editor->preview_screen_action->isEnabled(), screen_chosen);
+    QCOMPARE(editor->preview_screen_menu->isEnabled(), screen_chosen);
     QCOMPARE(editor->shown_version, shown_version);
     QCOMPARE(editor->old_version_shown, old_version_shown);
     QCOMPARE(editor->tab_widget->currentIndex(), tab);
