@@ -63,20 +63,6 @@ struct s_build_object
 };
 // ---- Objects and answers: end ----
 
-// The kinds of preview and publication that "start" asks for.
-enum e_pub : int {
-    ep_none = 0,
-    ep_screen = 1,
-    ep_screen_old = 2,
-    ep_all_screens = 3,
-    ep_all_screens_old = 4,
-    ep_content = 5,
-    ep_content_old = 6,
-    ep_export = 7,
-    ep_publish_preview = 8,
-    ep_publish_version = 9
-};
-
 // One paragraph style, with the tags of every character style.
 struct s_build_style_setting
 {

@@ -1,6 +1,7 @@
 #ifndef BW_EXAM_CALC_H
 #define BW_EXAM_CALC_H
 
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
 #include <QByteArray>
@@ -50,21 +51,6 @@ struct s_result_summary
     qint64 min = 0;
     qint64 score = 0;
     qint64 percent = 0;
-};
-
-// One user, as far as the result calculator needs one.
-struct s_user_details
-{
-    QString bwid;
-    QString first_name;
-    QString last_name;
-    QString username;
-    QString account;
-    QString email;
-    int user_type = 0;
-    int status = 0;
-    bw_string record;
-    bw_string rights;
 };
 
 // The record of one attempt, filled as it runs and scored at its end.

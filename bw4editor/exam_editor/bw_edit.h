@@ -1,22 +1,544 @@
 #ifndef BW_EDIT_H
 #define BW_EDIT_H
 
+#include <QAction>
+#include <QByteArray>
+#include <QByteArrayMatcher>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QMenu>
+#include <QMultiHash>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
-// The exam editor, embedded in the content page. It is not built yet: it
-// holds what its page and the dock set in it and shows nothing.
+#include "bw4editor/calc/bw_exam_calc.h"
+#include "bw4editor/exam_editor/bw_paste_box.h"
+#include "bw4editor/exam_editor/bw_shaded_rect.h"
+#include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_scene_types.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_check_box.h"
+#include "bw4editor/widgets/bw_screen_tree.h"
+#include "bw4editor/widgets/bw_splitter.h"
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/widgets/bw_tree_item.h"
+#include "bw4editor/widgets/bw_widget.h"
+#include "bw4editor/widgets/e_user_type.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_link.h"
+#include "core/link/bw_server.h"
+#include "core/link/connection_handler.h"
+#include "core/store/bw_table.h"
+#include "core/text/bw_records.h"
+#include "core/text/bw_string.h"
+
+class QGraphicsItem;
+class QGraphicsLineItem;
+class QPrinter;
+class QTreeWidgetItem;
+
+// One version of the shown content: -1 the next version, the one being
+// edited; otherwise an older version's index with its own content record.
+struct s_screen_list
+{
+    int number = -1;
+    QList<QPointer<bw_screen> > screens;
+    bw_string version_record;
+};
+
+// The state of the running preview or publication, for the editor's life.
+struct s_build
+{
+    QPointer<QProcess> build_process;
+    QPointer<QProgressDialog> progress_dialog;
+    QPointer<bw_server> build_server;
+    QByteArray receive_buffer;
+    QByteArrayMatcher end_matcher;
+    QByteArrayMatcher end_word_matcher;
+    QByteArrayMatcher get_matcher;
+    QByteArrayMatcher post_matcher;
+    QHash<QString, e_editor_comms> command_table;
+    bool cancel_flag = false;
+    QString progress_label_key;
+    e_pub publish_type = ep_none;
+    QStringList file_names;
+    QList<QByteArray> file_contents;
+    quint16 preview_port = 0;
+    QHash<QString, QByteArray> mime_table;
+    QString browser_path;
+    int screen_index = -1;
+    bool save_asked = false;
+    QString pending_item_id;
+    bool publish_pending = false;
+    QString pending_settings_message;
+    QString export_folder;
+};
+
+// Tags, texts and numbers the editor shares with the station, the content
+// page and its tests.
+namespace bw_edit_keys {
+inline const QString special_template = QStringLiteral("bw_special_template");
+inline const QString screen_list = QStringLiteral("screen_list");
+inline const QString current_version = QStringLiteral("current_version");
+inline const QString version = QStringLiteral("version");
+inline const QString version_file = QStringLiteral("version_file");
+inline const QString version_file_extension = QStringLiteral(".bwef");
+inline const QString content_folder = QStringLiteral("bwcontent/");
+inline const QString styles_folder = QStringLiteral("styles/");
+inline const QString orphan_removed = QStringLiteral(
+    "A record in content edit did not belong to any item of content. It has been removed: ");
+constexpr int most_versions = 1000;
+constexpr int most_results_templates = 49;
+constexpr int tree_icon_size = 20;
+constexpr int save_timeout_ms = 20000;
+}  // namespace bw_edit_keys
+
+// The exam editor: one per content page. Its operations live in topic files
+// (bw_edit_<topic>.cpp); the members keep the order the design lists them in.
 class bw_edit : public QWidget
 {
     Q_OBJECT
 
 public:
-    bool live_controls;       // false on the personal database
-    QString database_folder;  // the shown connection's local database folder
+    bool filling;
+    bool live;
+    QString data_path;
+    bw_string content_record;
+    s_build build_state;
+    QString caption;
+    QPointer<QMenu> publish_menu;
+    QPointer<QPushButton> publish_button;
+    QPointer<QPushButton> save_button;
+    bool show_ticks;
+    int show_percent_or_score;  // an e_show_ps
+    bool show_overall_score;
+    bool show_feedback_rules;
+    bw_widget control_mark_button_row;
+    bw_widget control_cheat_button_row;
+    bw_widget control_pause_button_row;
+    QPointer<QPushButton> mark_button;
+    bw_widget control_finish_button_row;
+    bw_widget control_confidence_menu_row;
+    bw_widget control_unfinished_menu_row;
+    bw_widget feedback_show_ticks_button_row;
+    bw_widget feedback_show_overall_score_button_row;
+    bw_widget feedback_show_feedback_rules_button_row;
+    bw_widget feedback_percent_or_score_row;
+    QPointer<bw_table_widget> rules_table;
+    QByteArray rules_header_state;
+    bw_widget time_limit_group_box_row;
+    bw_widget time_limit_number_row;
+    bw_widget time_limit_countdown_row;
+    bw_widget time_limit_warning_row;
+    bw_widget try_again_group_box_row;
+    bw_widget try_again_keep_result_row;
+    bw_widget try_again_wipe_answers_row;
+    bw_widget try_again_extra_time_row;
+    bw_widget show_all_screens_row;
+    bw_widget randomly_select_screens_row;
+    bw_widget random_select_number_row;
+    bw_widget forward_only_row;
+    bw_widget random_screen_order_row;
+    bw_widget category_label_row;
+    QPointer<bw_table_widget> categories_table;
+    QByteArray categories_header_state;
+    bw_widget visual_style_row;
+    bw_widget screen_size_row;
+    bw_widget results_template_row;
+    bw_widget cuid_row;
+    QPointer<QPlainTextEdit> custom_results_template_edit;
+    bw_widget controls_group_box_row;
+    bw_widget feedback_group_box_row;
+    bw_widget screen_selection_group_box_row;
+    bw_widget screen_options_group_box_row;
+    bw_widget visual_appearance_group_box_row;
+    int current_version;
+    QPointer<bw_screen_tree> tree;
+    QList<s_screen_list> versions;
+    bw_string db_settings;
+    QString content_id;
+    QList<QString> screen_templates;
+    QList<QGraphicsLineItem *> grid_lines;
+    QIcon icon_settings;
+    QIcon icon_previous_version;
+    QIcon icon_screen_edit_prep;
+    QIcon icon_screen_edit_prep_flagged;
+    QIcon icon_screen_edit_first;
+    QIcon icon_screen_edit_first_flagged;
+    QIcon icon_screen_edit;
+    QIcon icon_screen_edit_flagged;
+    QIcon icon_screen_edit_last;
+    QIcon icon_screen_edit_last_flagged;
+    QPointer<bw_table> content_edit_table;
+    bw_string settings;
+    QList<s_change> change_queue;
+    s_individual_result preview_result;
+    bw_encrypt cipher;
+    QPointer<QScrollArea> categories_scroll;
+    QPointer<QGroupBox> categories_box;
+    QPointer<bw_splitter> main_splitter;
+    QPointer<bw_splitter> left_splitter;
+    QList<int> left_splitter_sizes;
+    QPointer<bw_splitter> settings_splitter;
+    QPointer<QTabWidget> tab_widget;
+    int last_screen_tab;  // an e_screen_tab_type
+    int screen_tab;
+    bool old_version_shown;
+    QPointer<QWidget> advanced_tab;
+    bw_string user_record;
+    int user_type;  // an e_user_type
+    bool read_only;
+    // values(content id) gives the latest table row first.
+    QMultiHash<QString, QString> content_screens;
+    QList<QString> screen_order;
+    QPointer<QAction> advanced_controls_action;
+    QPointer<QAction> text_links_action;
+    QPointer<QAction> feedback_display_action;
+    QPointer<QAction> hide_controls_action;
+    QPointer<QAction> auto_save_action;
+    QList<QPointer<QAction> > edit_actions;
+    int shown_version;  // -2 none, -1 the next version, else an older version's index
+    int import_progress_total;
+    int import_progress_count;
+    bool import_progress_active;
+    bw_table_edit_combo rule_type_combo;
+    bw_table_edit_combo rule_category_combo;
+    bw_table_edit_combo rule_comparison_combo;
+    bw_table_edit_combo rule_level_combo;
+    bw_table_edit_combo rule_number_spin;
+    bw_table_edit_combo rule_try_again_combo;
+    bw_table_edit_combo category_type_combo;
+    bw_table_edit_combo category_force_spin;
+    s_style style;
+    QPointer<QWidget> layout_tab;
+    QPointer<QGraphicsView> layout_view;
+    QPointer<QGraphicsScene> layout_scene;
+    QList<bw_shaded_rect *> layout_shading;
+    QPointer<QFrame> layout_toolbar_frame;
+    QPointer<QFrame> preview_toolbar_frame;
+    QPointer<bw_button_holder> settings_panel_holder;
+    QPointer<QFrame> settings_panel;
+    QPointer<QPushButton> screen_button;
+    QPointer<QPushButton> edit_button;
+    QPointer<QPushButton> create_button;
+    QPointer<QPushButton> align_button;
+    QPointer<QPushButton> undo_button;
+    QPointer<QPushButton> redo_button;
+    QPointer<QCheckBox> flagged_box;
+    QPointer<QComboBox> screen_type_menu;
+    QPointer<QSpinBox> max_selections_spin;
+    QPointer<QLabel> score_max_type_label;
+    QPointer<QComboBox> score_max_type_menu;
+    QPointer<QLabel> max_score_label;
+    QPointer<QDoubleSpinBox> max_score_spin;
+    QPointer<QLabel> min_score_label;
+    QPointer<QDoubleSpinBox> min_score_spin;
+    QList<QPointer<bw_check_box> > category_tick_boxes;
+    QPointer<QWidget> preview_tab;
+    QPointer<QGraphicsView> preview_view;
+    QPointer<QGraphicsScene> preview_scene;
+    QList<bw_shaded_rect *> preview_shading;
+    QPointer<bw_button_holder> preview_controls_holder;
+    QPointer<QFrame> preview_controls;
+    QPointer<QCheckBox> cheat_box;
+    QPointer<QTextEdit> results_view;
+    QPointer<bw_paste_box> paste_box;
+    QPointer<QStackedWidget> pane_stack;
+    QPointer<QTextEdit> content_report_window;
+    QPointer<bw_action> preview_screen_action;
+    QPointer<QMenu> preview_screen_menu;
+    QList<QGraphicsItem *> items_to_remove;
 
-    explicit bw_edit(QWidget *parent);
+    bw_edit(QWidget *parent, QString specification, QString preferences);
+
+    // ---- Frame (bw_edit.cpp) ----
+    // "application_title: caption", the title of every question box.
+    QString question_title() const;
+    // True when the name is one plain file or folder name (no separator, not
+    // "." or ".."); otherwise logs what was refused and gives false.
+    bool plain_name(const QString &name, const QString &what);
+    // True for a read-only user, after logging the operation refused.
+    bool refuse_read_only(const char *operation);
+    // The next version's entry of versions; null when none is loaded.
+    s_screen_list *next_version();
+    // The loaded version with that number; null when none.
+    s_screen_list *find_version(int number);
+    // The shown screen: the selected screen of the shown version; null when none.
+    bw_screen *shown_screen();
+
+    // ---- Settings and advanced tabs (bw_edit_settings_tabs.cpp) ----
+    // Reads the settings splitter's sizes from the preferences.
+    void build_settings_tabs(const bw_string &preferences);
+
+    // ---- Options panel (bw_edit_options.cpp) ----
     void update_live_controls(bool live);
+    void display_version_settings();
+    void display_version_settings(QString record_text);
+    void enable_or_disable_edit_controls();
+
+    // ---- Preferences and splitters (bw_edit_preferences.cpp) ----
+    QString grab_settings();
+
+    // ---- Pass rules (bw_edit_rules.cpp) ----
+    void display_pass_rules(QString record_text, bool scroll_to_top);
+    void read_in_rule_order();
+
+    // ---- Categories (bw_edit_categories.cpp) ----
+    void display_categories(QString record_text, bool scroll_to_top);
+    void display_category_tick_boxes(QString record_text);
+    void read_in_category_order();
+    void display_selected_category_screens(QString cat_id);
+    void update_category_selections();
+
+    // ---- Loading (bw_edit_loading.cpp) ----
+    void clear(bool full);
+    void update_settings(e_user_type type, QString user, QString database_settings,
+                         bw_table *content_edit, QStringList content_ids);
+
+    // ---- Versions-and-screens tree (bw_edit_tree.cpp) ----
+    void display_versions_and_questions(QString record_text);
+    void get_screen_icon(bw_string screen_record, bw_tree_item *item);
+    // "screen_list" split at ","; an empty list names no screen.
+    static QStringList split_screen_list(const QString &list);
+    // Puts the next version's screen items into the order of the content
+    // record's "screen_list"; items it no longer names go with their screens.
+    void apply_screen_list();
+    // An older version whose file gave no content is not kept, so that it
+    // opens once its file can be read.
+    void forget_unread_version(bw_tree_item *item);
+    // Makes a screen of the next version and wires its signals to the editor.
+    bw_screen *make_next_version_screen(const QString &record_text);
+
+    // ---- Older versions download (bw_edit_download.cpp) ----
+    // The question and request for a version whose file is not held locally.
+    void offer_download(bw_tree_item *item);
+    void download_information(QString reply);
+
+    // ---- Change queue and saving (bw_edit_queue.cpp) ----
+    bool check_for_save(bool ask);
+
+    // ---- Station updates (bw_edit_updates.cpp) ----
+    void update_data(QString record_text);
+
+    // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
+    void apply_screen_size();
+    void grid_size_change(int size);
+    void clear_layout_selections();
+
+    // ---- Layout commands and pasteboard (bw_edit_commands.cpp) ----
     void edit_call(QString letter);
+    void end_text_editing();
+    void create_screen_item(QString key);
+
+    // ---- Screens: creation, templates, deletion (bw_edit_screens.cpp) ----
+    void create_screen_menu();
+    void remove_screen(QString id);
+    QString get_unique_screen_id(QString wanted, int skip);
+
+    // ---- Screen copy, paste, import and export (bw_edit_copy.cpp) ----
+    void copy_screens(QStringList ids);
+    void paste_screens(bool show_progress);
+    // The tree's context menu: its entries for the item at pos, then what the
+    // chosen entry's data asks for.
+    void build_tree_menu(QMenu *menu, const QPoint &pos);
+    void apply_tree_menu_choice(const QVariant &data);
+
+    // ---- Content report (bw_edit_report.cpp) ----
+    void display_content_report();
+    void build_report_menu(QMenu *menu);
+    void apply_report_menu_choice(const QVariant &data);
+
+    // ---- Screen settings panel (bw_edit_screen_settings.cpp) ----
+    void display_screen_settings(bw_string screen_record);
+
+    // ---- Tabs and styles (bw_edit_tabs.cpp) ----
+    void load_style(QString name);
+
+    // ---- Older version files (bw_edit_old_versions.cpp) ----
+    QString display_in_tree(int version_number, bw_tree_item *item);
+
+    // ---- Toolbars, panel and preview controls (bw_edit_toolbar.cpp) ----
+    void build_toolbars();
+
+    // ---- Preview and publishing (bw_edit_publish.cpp) ----
+    void create_publish_menu();
+    void publish(e_pub type, QString item_id, QString browser_path);
+    void publish();
+    bool check_for_duplicate_objects_across_screens();
+
+    // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
+    void get_style_graphic_sizes();
+
+signals:
+    void call_to_connection_signal(QString, int);
+    void add_change_to_content_record_queue(QString, QString, QString);
+    void check_for_content_save(bool);
+    void msg_display(QString);
+    void show_progress(int, QString);
+    void move_progress(int);
+
+public slots:
+    void remove_all_cell_widgets();
+    void add_change_to_queue(QString bwid, QString tag, QString data, QString undo_tag,
+                             QString undo_data);
+    void set_undo_and_redo();
+    void ask_for_pasteboard(QString object_id);
+    void set_last_import_directory(QString dir);
+    void content_report_context(QPoint pos);
+    void print_content_report(QPrinter *printer);
+    void call_browser();
+    void zoom_layout(e_scale_type scale_type);
+
+private slots:
+    // Pass rules
+    void results_cell_clicked(int row, int column);
+    void rule_type_edit(int selection);
+    void rule_category_edit(int selection);
+    void rule_comparison_edit(int selection);
+    void rule_try_again_edit(int selection);
+    void rule_level_edit(int selection);
+    void rule_number_edit(int value);
+    void rule_text_changed(int row, int column);
+    void rule_row_moved(int logical, int iold, int inew);
+    // Layout commands
+    void align_left();
+    void align_top();
+    void align_right();
+    void align_bottom();
+    void align_h_center();
+    void align_v_center();
+    void distribute_h();
+    void distribute_v();
+    void create_text_area();
+    void create_shape();
+    void create_picture();
+    void create_field();
+    void create_select_button();
+    void create_hotspot_button();
+    void create_true_false_button();
+    void create_drag();
+    void create_menu();
+    void create_feedback();
+    void create_start_button();
+    void undo();
+    void redo();
+    void cut_object();
+    void copy_object();
+    void paste_object();
+    void duplicate_object();
+    void select_all();
+    void group_objects();
+    void ungroup_objects();
+    void delete_object();
+    void reset_call();
+    void cheat_call(int state);
+    void mark_call();
+    // Preferences and splitters
+    void setting_splitter_move(int pos, int index);
+    void set_advanced_controls();
+    void set_text_links();
+    void set_feedback_display();
+    void set_object_controls_display();
+    void set_auto_save();
+    void left_splitter_move(int pos, int index);
+    // Preview and publishing
+    void preview_screen_slot();
+    void publish_slot(QString browser_path, int type);
+    void build_process_error(QProcess::ProcessError process_error);
+    void build_process_finished(int exitCode, QProcess::ExitStatus ext_status);
+    void build_process_output();
+    void message_from_local_client(connection_handler *handler);
+    void build_cancel();
+    // Layout view and grid
+    void grid_none();
+    void grid_20();
+    void grid_30();
+    void grid_40();
+    void grid_50();
+    void grid_100();
+    void grid_custom();
+    void remove_graphic_items();
+    // Versions-and-screens tree
+    void tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previous);
+    void tree_item_clicked(QTreeWidgetItem *item, int column);
+    void tree_item_changed(QTreeWidgetItem *item, int column);
+    void tree_selection_changed();
+    void drop_slot(bw_tree_item *item);
+    void tree_content_menu(const QPoint &pos);
+    // Tabs
+    void screens_tab_changed(int value);
+    // Options panel
+    void control_mark_button_slot(int state);
+    void control_cheat_button_slot(int state);
+    void control_pause_button_slot(int state);
+    void control_finish_button_slot(int state);
+    void control_confidence_menu_slot(int selection);
+    void feedback_show_ticks_button_slot(int state);
+    void feedback_show_overall_score_button_slot(int state);
+    void feedback_show_feedback_rules_button_slot(int state);
+    void control_show_percent_or_score_slot(int selection);
+    void control_show_unfinised_menu_slot(int state);
+    void time_limit_slot(bool checked);
+    void time_limit_number_slot(int value);
+    void time_limit_show_countdown_slot(int state);
+    void time_limit_warning_slot(int value);
+    void try_again_keep_result_slot(int state);
+    void try_again_wipe_slot(int state);
+    void try_again_extra_time_slot(int value);
+    void select_screens_show_all_slot(bool checked);
+    void select_screens_random_slot(bool checked);
+    void select_screens_adaptive_slot(bool checked);
+    void select_screens_random_number_slot(int value);
+    void select_screens_adaptive_number_slot(int value);
+    void screen_options_forward_only_slot(int state);
+    void screen_options_random_order_slot(int state);
+    void unique_id_slot(QString value);
+    void visual_style_slot(int selection);
+    void screen_size_slot(int selection);
+    void results_template_slot(int selection);
+    void custom_results_template_slot();
+    // Categories
+    void categories_cell_clicked(int row, int column);
+    void category_text_changed(int row, int column);
+    void category_row_moved(int logical, int iold, int inew);
+    void cat_type_edit(int selection);
+    void cat_force_select_edit(int value);
+    void category_tick_box_slot(QString cat_id, int state);
+    // Screen settings panel
+    void flagged_changed(int value);
+    void screen_type_change(int value);
+    void score_max_type_change(int value);
+    void min_score_changed(double value);
+    void max_score_changed(double value);
+    void max_selections_changed(int value);
+    // Screens
+    void create_screen(QString which, int type);
+    void duplicate_screen(QString which, int type);
+    void delete_screen();
+    void save_as_template();
 };
 
 #endif

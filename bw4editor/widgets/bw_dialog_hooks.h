@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPoint>
 #include <QString>
@@ -34,6 +35,18 @@ public:
     using files_hook = std::function<QStringList(QWidget *parent, const QString &caption,
                                                  const QString &folder, const QString &filter,
                                                  bool many)>;
+    struct s_text_request
+    {
+        QWidget *parent = nullptr;
+        QString title;
+        QString label;
+        QString text;
+    };
+    // The text entered, and whether the user confirmed it.
+    using text_hook = std::function<QString(const s_text_request &, bool *ok)>;
+    // The file name chosen to save to; empty when the user cancelled.
+    using save_file_hook = std::function<QString(QWidget *parent, const QString &caption,
+                                                 const QString &folder, const QString &filter)>;
 
     static int standard_int(const s_int_request &r, bool *ok)
     {
@@ -50,7 +63,19 @@ public:
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
 
+    static QString standard_text(const s_text_request &r, bool *ok)
+    {
+        return QInputDialog::getText(r.parent, r.title, r.label, QLineEdit::Normal, r.text, ok);
+    }
+    static QString standard_save_file(QWidget *parent, const QString &caption,
+                                      const QString &folder, const QString &filter)
+    {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    }
+
     static inline int_hook get_int = standard_int;
+    static inline text_hook get_text = standard_text;
+    static inline save_file_hook save_file = standard_save_file;
     static inline menu_hook exec_menu = standard_menu;
     static inline files_hook open_files = standard_files;
 };

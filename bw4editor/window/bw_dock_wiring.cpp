@@ -118,7 +118,7 @@ void bw_dock::make_connection(short index)
             content_page->connection_name.clear();
             content_page->edit_sync = false;
             if (content_page->editor)
-                content_page->editor->database_folder.clear();
+                content_page->editor->data_path.clear();
         }
     }
     if (index < 0 || index >= connections.size())
@@ -155,8 +155,8 @@ void bw_dock::make_connection(short index)
         content_page->edit_sync =
             c->connection_record.get_int(QStringLiteral("sync_edit_data"), 2) == 2 || personal;
         if (content_page->editor) {
-            content_page->editor->live_controls = !personal;
-            content_page->editor->database_folder = c->database_cache.database_folder;
+            content_page->editor->live = !personal;
+            content_page->editor->data_path = c->database_cache.database_folder;
         }
     }
 

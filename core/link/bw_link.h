@@ -22,6 +22,21 @@ enum e_editor_comms : int {
     ec_build_finished = 9
 };
 
+// The kinds of preview and publication, the "publish_type" of "start": odd
+// previews are of the current version, even ones of an older version.
+enum e_pub : int {
+    ep_none = 0,
+    ep_screen = 1,
+    ep_screen_old = 2,
+    ep_all_screens = 3,
+    ep_all_screens_old = 4,
+    ep_content = 5,
+    ep_content_old = 6,
+    ep_export = 7,
+    ep_publish_preview = 8,
+    ep_publish_version = 9
+};
+
 // One frame that passed the check.
 struct s_link_frame
 {

@@ -1,0 +1,137 @@
+#include "bw4editor/exam_editor/bw_edit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSet>
+
+void bw_edit::clear(bool full)
+{
+    screen_tab = 0;
+    if (full) {
+        user_record = bw_string();
+        db_settings = bw_string();
+        user_type = ut_guest;
+        create_publish_menu();
+        caption.clear();
+        content_id.clear();
+        screen_templates.clear();
+        if (align_button && align_button->menu()) {
+            const QList<QAction *> actions = align_button->findChildren<QAction *>();
+            for (QAction *a : actions) {
+                if (a->objectName() == QLatin1String("align_no_grid")) {
+                    a->setChecked(true);
+                    break;
+                }
+            }
+        }
+        read_only = true;
+        filling = true;
+    }
+    if (content_report_window) {
+        content_report_window->clear();
+        content_report_window->hide();
+    }
+    remove_all_cell_widgets();
+    content_record = bw_string();
+    current_version = 0;
+    shown_version = -2;
+    show_feedback_rules = true;
+    show_overall_score = true;
+    show_percent_or_score = ps_score_right;
+    show_ticks = true;
+    if (build_state.build_server) {
+        build_state.build_server->close();
+        build_state.build_server->deleteLater();
+        build_state.build_server = nullptr;
+    }
+    if (build_state.progress_dialog) {
+        build_state.progress_dialog->close();
+        build_state.progress_dialog->deleteLater();
+        build_state.progress_dialog = nullptr;
+    }
+    if (build_state.build_process) {
+        build_state.build_process->deleteLater();
+        build_state.build_process = nullptr;
+    }
+}
+
+void bw_edit::update_settings(e_user_type type, QString user, QString database_settings,
+                              bw_table *content_edit, QStringList content_ids)
+{
+    const bool was_filling = filling;
+    filling = true;
+    clear(true);
+    screen_tab = 0;
+    update_live_controls(live);
+    db_settings = bw_string(database_settings);
+    user_type = type;
+    create_publish_menu();
+    user_record = bw_string(user);
+    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+    content_record = bw_string();
+
+    content_edit_table = content_edit;
+    if (!content_edit_table) {
+        // Without the screens' table the editor stays cleared and blocked.
+        read_only = true;
+        return;
+    }
+
+    content_screens.clear();
+    const QSet<QString> known(content_ids.cbegin(), content_ids.cend());
+    for (qint64 row = 0; row < content_edit_table->max_records; ++row) {
+        const bw_string record(content_edit_table->get_record_at(row));
+        if (record.is_empty())
+            continue;
+        const QString owner = record.get_string(QStringLiteral("content_id"));
+        if (known.contains(owner)) {
+            content_screens.insert(owner, record.get_string(QStringLiteral("bwid")));
+            continue;
+        }
+        const bool removed = content_edit_table->delete_record(row);
+        settings.log_event(ls_warning,
+                           bw_edit_keys::orphan_removed + (removed ? QStringLiteral("1")
+                                                                   : QStringLiteral("0")),
+                           le_editor);
+    }
+
+    if (QComboBox *templates = results_template_row.combo_box) {
+        templates->clear();
+        templates->addItem(settings.get_string(QStringLiteral("results_template_custom_label")),
+                           QStringLiteral("0"));
+        const bw_string names(db_settings.get_string(QStringLiteral("results_tempate")));
+        for (int n = 1; n <= bw_edit_keys::most_results_templates; ++n) {
+            const QString name = names.get_string(QStringLiteral("t") + QString::number(n));
+            if (name.isEmpty())
+                break;
+            templates->addItem(name, QString::number(n));
+        }
+    }
+
+    QComboBox *styles = visual_style_row.combo_box;
+    if (styles) {
+        styles->clear();
+        styles->addItem(settings.get_string(QStringLiteral("visual_style_default_label")),
+                        QStringLiteral("0"));
+    }
+    if (data_path.isEmpty())
+        data_path = db_settings.get_string(QStringLiteral("db_path"));
+    if (styles) {
+        const QString folder = data_path + bw_edit_keys::styles_folder;
+        const QStringList names =
+            QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString &name : names) {
+            const QString base = folder + name;
+            if (QFile::exists(base + QStringLiteral("/style.bw"))
+                || QFile::exists(base + QStringLiteral("/style.txt")))
+                styles->addItem(name, name);
+        }
+    }
+
+    if (rules_table)
+        rules_table->clearContents();
+    if (categories_table)
+        categories_table->clearContents();
+    filling = was_filling;
+}

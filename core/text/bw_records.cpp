@@ -1,0 +1,45 @@
+#include "core/text/bw_records.h"
+
+namespace bw_change_queue {
+
+const s_keeper exam_editor{"<cmd>editor_c_edit_change</cmd>", "<c_edit", "</c_edit"};
+const s_keeper content_page{"<cmd>editor_content_change</cmd>", "<content", "</content"};
+const s_keeper users_page{"<cmd>editor_users_change</cmd>", "<user", "</user"};
+const s_keeper user_groups_page{"<cmd>editor_user_groups_change</cmd>", "<group", "</group"};
+const s_keeper accounts_page{"<cmd>editor_accounts_change</cmd>", "<account", "</account"};
+
+void add(QList<s_change> &queue, const QString &bwid, const QString &tag, const QString &value)
+{
+    s_change *entry = nullptr;
+    for (s_change &c : queue) {
+        if (c.bwid == bwid) {
+            entry = &c;
+            break;
+        }
+    }
+    if (!entry) {
+        queue.append(s_change{QString(), bw_string(), bwid});
+        entry = &queue.last();
+    }
+    const QString element = QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+    if (!entry->change_list.contains(element))
+        entry->change_list += element;
+    entry->change_data.set(tag, value);
+}
+
+QString message(const QList<s_change> &queue, const s_keeper &keeper)
+{
+    QString text = QLatin1String(keeper.command);
+    for (int n = 0; n < queue.size(); ++n) {
+        const s_change &c = queue.at(n);
+        const QString number = QString::number(n);
+        text += QLatin1String(keeper.opening) + number + QStringLiteral("><bwid>") + c.bwid
+                + QStringLiteral("</bwid><change_list>") + c.change_list
+                + QStringLiteral("</change_list><change_data>") + c.change_data.text
+                + QStringLiteral("</change_data>") + QLatin1String(keeper.closing) + number
+                + QStringLiteral(">");
+    }
+    return text;
+}
+
+}  // namespace bw_change_queue

@@ -1,0 +1,64 @@
+#ifndef BW_RECORDS_H
+#define BW_RECORDS_H
+
+#include <QList>
+#include <QString>
+
+#include "core/text/bw_string.h"
+
+// The pending, unsaved changes of one stored record in a change queue.
+struct s_change
+{
+    QString change_list;   // "<tag>name</tag>" per changed tag, each once, in first-change order
+    bw_string change_data; // the newest value of each listed tag
+    QString bwid;
+};
+
+// One user, reduced to what lists, searches and results need.
+struct s_user_details
+{
+    QString bwid;
+    int user_type = 0;
+    int status = -2;
+    QString first_name;
+    QString last_name;
+    QString username;
+    QString first_name_lower;
+    QString last_name_lower;
+    QString account_id;
+    QString account_name;
+    QString db_name;
+    QString service_name;
+    QString user_groups;
+    QString linked_content;
+    QString studentno;
+    QString studentno_lower;
+    bool read_only = false;
+};
+
+// A queue of s_change: at most one entry per record, in first-change order.
+namespace bw_change_queue {
+
+// The block texts of each keeper's save message.
+struct s_keeper
+{
+    const char *command;  // the whole command element
+    const char *opening;  // followed by the block number and ">"
+    const char *closing;
+};
+extern const s_keeper exam_editor;
+extern const s_keeper content_page;
+extern const s_keeper users_page;
+extern const s_keeper user_groups_page;
+extern const s_keeper accounts_page;
+
+// Queues the value under the tag of the record; a tag already listed keeps
+// its place and takes the new value.
+void add(QList<s_change> &queue, const QString &bwid, const QString &tag, const QString &value);
+
+// The save message of the queue: the command, then one numbered block per entry.
+QString message(const QList<s_change> &queue, const s_keeper &keeper);
+
+}  // namespace bw_change_queue
+
+#endif

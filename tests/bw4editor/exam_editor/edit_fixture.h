@@ -1,0 +1,79 @@
+#ifndef EDIT_FIXTURE_H
+#define EDIT_FIXTURE_H
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "core/store/bw_table.h"
+
+// Small fixtures for the exam editor's tests: its interface texts, screen and
+// content records, and a content-edit table in a folder of the test's own.
+namespace edit_fixture {
+
+inline const QString spec = QStringLiteral(
+    "<application_title>Editor</application_title>"
+    "<pasteboard_start_text>Type here</pasteboard_start_text>"
+    "<next_version_label>Next version</next_version_label>"
+    "<next_version_tooltip>Being edited</next_version_tooltip>"
+    "<screen_tooltip>A screen</screen_tooltip>"
+    "<old_version_tooltip>Published by </old_version_tooltip>"
+    "<publish><version>Version</version><version_change_warning>Change?</version_change_warning>"
+    "</publish>"
+    "<results_template_custom_label>Custom</results_template_custom_label>"
+    "<visual_style_default_label>Default</visual_style_default_label>");
+
+inline QString screen(const QString &bwid, const QString &content, const QString &name,
+                      const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>%3</screen_id>"
+                          "<object_list></object_list>%4")
+        .arg(bwid, content, name, more);
+}
+
+inline QString version(const QString &name, const QString &file, const QString &more = QString())
+{
+    return QStringLiteral("<version_name>%1</version_name><version_file>%2</version_file>"
+                          "<in_first_name>Ann</in_first_name><in_last_name>Lee</in_last_name>"
+                          "<version_date>d</version_date>%3")
+        .arg(name, file, more);
+}
+
+inline QString content(const QString &bwid, const QString &screen_list,
+                       const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><name>Quiz</name><cuid>Q1</cuid>"
+                          "<screen_list>%2</screen_list>%3")
+        .arg(bwid, screen_list, more);
+}
+
+// A content-edit table with the records, in this order of rows.
+class table
+{
+public:
+    QTemporaryDir dir;
+    bw_table *store;
+
+    explicit table(const QStringList &records)
+        : store(new bw_table(nullptr, dir.path() + QStringLiteral("/content_edit/"), 100,
+                             QStringLiteral("screen"), et_plain))
+    {
+        for (const QString &r : records)
+            store->amend_record(r);
+    }
+    ~table() { delete store; }
+};
+
+// An editor loaded with the table, for a user with the given rights.
+inline void load(bw_edit &editor, bw_table *store, const QStringList &contents,
+                 const QString &user = QStringLiteral("<bwid>u1</bwid>"))
+{
+    editor.update_settings(ut_super_user, user, QStringLiteral("<db_path></db_path>"), store,
+                           QStringList{bw_edit_keys::special_template} + contents);
+}
+
+}  // namespace edit_fixture
+
+#endif

@@ -1,0 +1,165 @@
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw_test.h"
+#include "edit_fixture.h"
+
+// Stands in for the content page: the editor's save button reaches it.
+class page : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int saves = 0;
+
+public slots:
+    void save_button_slot() { ++saves; }
+};
+
+class test_bw_edit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { home = new bw_test::fresh_home; }
+    void cleanup() { delete home; }
+    void empty_preferences_give_the_defaults();
+    void state_before_a_content_is_shown();
+    void build_tables();
+    void last_screen_tab_data();
+    void last_screen_tab();
+    void import_folder_data();
+    void import_folder();
+    void saved_pasteboard_text_is_shown();
+    void save_button_reaches_the_page();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+};
+
+void test_bw_edit::empty_preferences_give_the_defaults()
+{
+    bw_edit editor(nullptr, edit_fixture::spec, QString());
+    editor.resize(1200, 900);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.main_splitter->sizes().first(), 150);
+    QCOMPARE(editor.last_screen_tab, 2);
+    QCOMPARE(editor.settings.get_string(QStringLiteral("auto_save")), QStringLiteral("1"));
+    for (const char *key : {"show_advanced_controls", "show_text_links", "show_feedbacks",
+                            "hide_object_controls"})
+        QCOMPARE(editor.settings.get_string(QLatin1String(key)), QStringLiteral("0"));
+    QVERIFY(editor.settings.text.contains(QStringLiteral("<browser_list></browser_list>")));
+    QVERIFY(editor.settings.text.startsWith(edit_fixture::spec));
+    QCOMPARE(editor.paste_box->toPlainText(), QStringLiteral("Type here"));
+    QCOMPARE(editor.objectName(), QStringLiteral("edit_class"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(editor.tab_widget->widget(i)->objectName(), QStringLiteral("tab_%1").arg(i));
+}
+
+void test_bw_edit::state_before_a_content_is_shown()
+{
+    bw_edit editor(nullptr, edit_fixture::spec, QString());
+    QVERIFY(editor.filling);
+    QVERIFY(editor.read_only);
+    QVERIFY(editor.old_version_shown);
+    QVERIFY(!editor.live);
+    QCOMPARE(editor.shown_version, -2);
+    QCOMPARE(editor.current_version, 0);
+    QCOMPARE(editor.user_type, 0);
+    QVERIFY(editor.show_ticks && editor.show_overall_score && editor.show_feedback_rules);
+    QCOMPARE(editor.show_percent_or_score, 2);
+    QVERIFY(editor.categories_box->isHidden());
+    QVERIFY(editor.pane_stack->isHidden());
+    QVERIFY(!editor.tab_widget->isTabEnabled(2));
+    QVERIFY(!editor.tab_widget->isTabEnabled(3));
+    QCOMPARE(editor.tab_widget->currentIndex(), 0);
+    QCOMPARE(editor.layout_scene->sceneRect(), QRectF(0, 0, 100, 100));
+    QCOMPARE(editor.preview_scene->sceneRect(), QRectF(0, 0, 100, 100));
+}
+
+void test_bw_edit::build_tables()
+{
+    bw_edit editor(nullptr, edit_fixture::spec, QString());
+    const s_build &b = editor.build_state;
+    QCOMPARE(b.end_matcher.pattern(), QByteArray("<bwend>"));
+    QCOMPARE(b.end_word_matcher.pattern(), QByteArray("bwend"));
+    QCOMPARE(b.get_matcher.pattern(), QByteArray("GET "));
+    QCOMPARE(b.post_matcher.pattern(), QByteArray("POST "));
+    const QHash<QString, e_editor_comms> commands{{"build_ready", ec_build_ready},
+                                                  {"build_progress", ec_build_progress},
+                                                  {"build_failed", ec_build_failed},
+                                                  {"build_finished", ec_build_finished}};
+    QCOMPARE(b.command_table, commands);
+    QCOMPARE(b.mime_table.size(), 8);
+    QCOMPARE(b.mime_table.value(QStringLiteral(".ico")), QByteArray("image/x-icon"));
+    QCOMPARE(b.mime_table.value(QStringLiteral(".jpg")), QByteArray("image/jpg"));
+    QVERIFY(!b.save_asked && !b.publish_pending);
+}
+
+void test_bw_edit::last_screen_tab_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("preview stays") << "3" << 3;
+    QTest::newRow("layout stays") << "2" << 2;
+    QTest::newRow("below") << "1" << 2;
+    QTest::newRow("above") << "4" << 2;
+    QTest::newRow("no number") << "x" << 2;
+}
+
+void test_bw_edit::last_screen_tab()
+{
+    QFETCH(QString, saved);
+    QFETCH(int, tab);
+    bw_edit editor(nullptr, edit_fixture::spec,
+                   QStringLiteral("<last_screen_editing_tab>%1</last_screen_editing_tab>").arg(saved));
+    QCOMPARE(editor.last_screen_tab, tab);
+}
+
+void test_bw_edit::import_folder_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("existing folder") << QDir::tempPath() << true;
+    QTest::newRow("missing folder") << QStringLiteral("/no/such/folder/here") << false;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void test_bw_edit::import_folder()
+{
+    QFETCH(QString, saved);
+    QFETCH(bool, kept);
+    bw_edit editor(nullptr, edit_fixture::spec,
+                   QStringLiteral("<last_import_dir>%1</last_import_dir>").arg(saved));
+    const QString folder = editor.settings.get_string(QStringLiteral("last_import_dir"));
+    QCOMPARE(folder, kept ? saved : home->path() + QStringLiteral("/Desktop/"));
+}
+
+void test_bw_edit::saved_pasteboard_text_is_shown()
+{
+    bw_edit editor(nullptr, edit_fixture::spec,
+                   QStringLiteral("<paste_box_text>kept text</paste_box_text>"
+                                  "<screen_splitter_size>220</screen_splitter_size>"));
+    QCOMPARE(editor.paste_box->toPlainText(), QStringLiteral("kept text"));
+    editor.resize(1200, 900);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.main_splitter->sizes().first(), 220);
+}
+
+void test_bw_edit::save_button_reaches_the_page()
+{
+    page host;
+    bw_edit editor(&host, edit_fixture::spec, QString());
+    editor.save_button->click();
+    QCOMPARE(host.saves, 1);
+    // A parent without the slot leaves the button without effect.
+    bw_edit orphan(nullptr, edit_fixture::spec, QString());
+    orphan.save_button->click();
+}
+
+QTEST_MAIN(test_bw_edit)
+#include "test_bw_edit.moc"

@@ -1,0 +1,83 @@
+#include <QtTest>
+
+#include "core/text/bw_records.h"
+
+class test_bw_records : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void same_tag_twice_keeps_one_element_and_the_newer_value();
+    void whole_elements_are_compared();
+    void two_records_make_two_numbered_blocks();
+    void message_of_each_keeper_data();
+    void message_of_each_keeper();
+};
+
+void test_bw_records::same_tag_twice_keeps_one_element_and_the_newer_value()
+{
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("screen_id"), QStringLiteral("a"));
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("screen_id"), QStringLiteral("b"));
+    QCOMPARE(queue.size(), 1);
+    QCOMPARE(queue[0].change_list, QStringLiteral("<tag>screen_id</tag>"));
+    QCOMPARE(queue[0].change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("b"));
+    QCOMPARE(queue[0].change_data.text.count(QStringLiteral("<screen_id>")), 1);
+}
+
+void test_bw_records::whole_elements_are_compared()
+{
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("ab"), QStringLiteral("1"));
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("a"), QStringLiteral("2"));
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("b"), QStringLiteral("3"));
+    QCOMPARE(queue[0].change_list, QStringLiteral("<tag>ab</tag><tag>a</tag><tag>b</tag>"));
+}
+
+void test_bw_records::two_records_make_two_numbered_blocks()
+{
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("s2"), QStringLiteral("flagged"), QStringLiteral("2"));
+    bw_change_queue::add(queue, QStringLiteral("s1"), QStringLiteral("screen_id"), QStringLiteral("One"));
+    bw_change_queue::add(queue, QStringLiteral("s2"), QStringLiteral("ob.left"), QStringLiteral("7"));
+    QCOMPARE(bw_change_queue::message(queue, bw_change_queue::exam_editor),
+             QStringLiteral("<cmd>editor_c_edit_change</cmd>"
+                            "<c_edit0><bwid>s2</bwid><change_list><tag>flagged</tag><tag>ob.left</tag>"
+                            "</change_list><change_data><flagged>2</flagged>\n<ob><left>7</left>\n</ob>\n"
+                            "</change_data></c_edit0>"
+                            "<c_edit1><bwid>s1</bwid><change_list><tag>screen_id</tag></change_list>"
+                            "<change_data><screen_id>One</screen_id>\n</change_data></c_edit1>"));
+}
+
+void test_bw_records::message_of_each_keeper_data()
+{
+    QTest::addColumn<int>("keeper");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("content page") << 1 << "<cmd>editor_content_change</cmd><content0><bwid>r</bwid>"
+                                          "<change_list><tag>t</tag></change_list><change_data><t>v</t>\n"
+                                          "</change_data></content0>";
+    QTest::newRow("users page") << 2 << "<cmd>editor_users_change</cmd><user0><bwid>r</bwid>"
+                                        "<change_list><tag>t</tag></change_list><change_data><t>v</t>\n"
+                                        "</change_data></user0>";
+    QTest::newRow("user groups page") << 3 << "<cmd>editor_user_groups_change</cmd><group0><bwid>r</bwid>"
+                                              "<change_list><tag>t</tag></change_list><change_data><t>v</t>\n"
+                                              "</change_data></group0>";
+    QTest::newRow("accounts page") << 4 << "<cmd>editor_accounts_change</cmd><account0><bwid>r</bwid>"
+                                           "<change_list><tag>t</tag></change_list><change_data><t>v</t>\n"
+                                           "</change_data></account0>";
+}
+
+void test_bw_records::message_of_each_keeper()
+{
+    QFETCH(int, keeper);
+    QFETCH(QString, expected);
+    const bw_change_queue::s_keeper *keepers[] = {
+        &bw_change_queue::exam_editor, &bw_change_queue::content_page, &bw_change_queue::users_page,
+        &bw_change_queue::user_groups_page, &bw_change_queue::accounts_page};
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("v"));
+    QCOMPARE(bw_change_queue::message(queue, *keepers[keeper]), expected);
+}
+
+QTEST_GUILESS_MAIN(test_bw_records)
+#include "test_bw_records.moc"
