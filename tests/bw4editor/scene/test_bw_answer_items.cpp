@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
@@ -97,6 +99,7 @@ private slots:
     void feedback_controls_data();
     void feedback_controls();
     void menu_and_field_take_the_style();
+    void a_hotspot_style_past_the_loaded_ones_stores_nothing();
 };
 
 void test_bw_answer_items::button_styles_past_the_49th_are_ignored_data()
@@ -317,6 +320,25 @@ void test_bw_answer_items::menu_and_field_take_the_style()
     QCOMPARE(candidate.styleSheet(), QStringLiteral("QLineEdit { color: red; }"));
     QVERIFY(field->pen().color() != QColor(QStringLiteral("#112233")));
     field->entry_line = nullptr;
+}
+
+void test_bw_answer_items::a_hotspot_style_past_the_loaded_ones_stores_nothing()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object(nullptr, object_id(1), object_record(bwob_hotspot, 0, 0, 50, 50), QString(),
+                     &layout, &preview, false);
+    object.display(ea_none, st_normal);
+    object.blocked = false;
+    bw_graphics_hotspot_item *item = object.edit_hotspot_item;
+    item->style_records = {bw_string(QStringLiteral("<name>a</name>")),
+                           bw_string(QStringLiteral("<name>b</name>"))};
+    QSignalSpy queued(&object, &bw_object::add_to_change_queue);
+    item->style_menu_changed(2);
+    QCOMPARE(queued.count(), 0);
+    item->style_menu_changed(1);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(object.record.get_string(QStringLiteral("style")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(test_bw_answer_items)

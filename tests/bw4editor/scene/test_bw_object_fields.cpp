@@ -12,6 +12,7 @@
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_text_link.h"
 #include "scene_fixtures.h"
 
 using namespace scene_fixtures;
@@ -54,6 +55,11 @@ private slots:
     void pasted_lines_fill_at_most_a_hundred_answers_data();
     void pasted_lines_fill_at_most_a_hundred_answers();
     void read_only_objects_take_no_paste();
+    void pasted_lines_become_paragraphs();
+    void a_pasted_shape_name_is_trimmed();
+    void other_kinds_take_no_paste();
+    void hiding_takes_the_preview_copy_out_and_back();
+    void a_text_link_update_retargets_the_icon();
     void answer_text_edits_data();
     void answer_text_edits();
     void typing_past_the_end_edits_one_new_entry();
@@ -67,6 +73,7 @@ private slots:
     void marking_percentages();
     void marking_menus_and_fields_data();
     void marking_menus_and_fields();
+    void a_drag_marks_as_published();
     void results_text_menu_follows_the_order();
 };
 
@@ -151,6 +158,75 @@ void test_bw_object_fields::read_only_objects_take_no_paste()
     f.object.change_paragraph_style(QStringLiteral("2"));
     QCOMPARE(f.array(), QStringLiteral("a<q3m>0"));
     QCOMPARE(queued.count(), 0);
+}
+
+void test_bw_object_fields::pasted_lines_become_paragraphs()
+{
+    object_fixture f(object_record(bwob_text, 0, 0, 200, 50,
+                                   QStringLiteral("<bwml>4<bws>2<bws>old<bwb>1<bws>0<bws>x</bwml>")));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.paste_text(QStringLiteral("first\n\n second"));
+    const QString expected = QStringLiteral("4<bws>0<bws>first<bwb>4<bws>0<bws> second");
+    QCOMPARE(f.object.record.get_string(QStringLiteral("bwml")), expected);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(queued.at(0).at(1).toString(), expected);
+}
+
+void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object shape(nullptr, object_id(1),
+                    object_record(bwob_shape, 0, 0, 50, 50, QStringLiteral("<name>Old</name>")),
+                    QStringLiteral("<ob_graphic_shape><name>Shape</name></ob_graphic_shape>"), &layout,
+                    &preview, false);
+    shape.display(ea_none, st_normal);
+    shape.blocked = false;
+    QSignalSpy queued(&shape, &bw_object::add_to_change_queue);
+    shape.paste_text(QStringLiteral("  New name \n"));
+    QCOMPARE(shape.record.get_string(QStringLiteral("name")), QStringLiteral("New name"));
+    shape.paste_text(QStringLiteral("New name"));
+    QCOMPARE(queued.count(), 1);
+    shape.paste_text(QStringLiteral("   "));
+    QCOMPARE(shape.record.get_string(QStringLiteral("name")), QString());
+    QCOMPARE(queued.count(), 2);
+}
+
+void test_bw_object_fields::other_kinds_take_no_paste()
+{
+    for (int kind : {bwob_picture, bwob_button, bwob_hotspot, bwob_true_false, bwob_feedback}) {
+        object_fixture f(object_record(kind, 0, 0, 50, 50));
+        const QString before = f.object.record.text;
+        QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+        f.object.paste_text(QStringLiteral("a\nb"));
+        QCOMPARE(queued.count(), 0);
+        QCOMPARE(f.object.record.text, before);
+    }
+}
+
+void test_bw_object_fields::hiding_takes_the_preview_copy_out_and_back()
+{
+    object_fixture f(object_record(bwob_text, 0, 0, 200, 50,
+                                   QStringLiteral("<bwml>0<bws>0<bws>hello</bwml>")));
+    QVERIFY(f.object.preview_text_item);
+    QCOMPARE(f.preview.items().size() > 0, true);
+    f.object.update_data(QStringLiteral("hidden"), QStringLiteral("2"), false);
+    QVERIFY(!f.object.preview_text_item);
+    f.object.update_data(QStringLiteral("hidden"), QStringLiteral("0"), false);
+    QVERIFY(f.object.preview_text_item);
+    QCOMPARE(f.object.preview_text_item->scene(), &f.preview);
+}
+
+void test_bw_object_fields::a_text_link_update_retargets_the_icon()
+{
+    object_fixture f(object_record(bwob_true_false));
+    f.object.update_data(QStringLiteral("text_link"), object_id(5), false);
+    QCOMPARE(f.object.edit_true_false_item->text_link->target_id, object_id(5));
+    object_fixture feedback(object_record(bwob_feedback));
+    feedback.object.update_data(QStringLiteral("display_link_3"), object_id(6), false);
+    QCOMPARE(feedback.object.feedback_item->display_link_markers.at(3)->target_id, object_id(6));
+    feedback.object.update_data(QStringLiteral("display_link_5"), object_id(7), false);
+    QCOMPARE(feedback.object.record.get_string(QStringLiteral("display_link_5")), object_id(7));
 }
 
 void test_bw_object_fields::answer_text_edits_data()
@@ -407,6 +483,28 @@ void test_bw_object_fields::marking_menus_and_fields()
     QCOMPARE(m.score, score);
     QCOMPARE(m.percent, percent);
     QCOMPARE(m.answered, answered);
+}
+
+void test_bw_object_fields::a_drag_marks_as_published()
+{
+    // An unticked target counts 0 whatever its stored mark; no tick state is a tick.
+    const QString array = QStringLiteral(
+        "<sid>a</sid><mk>100</mk><tg>2</tg><b6w><sid>b</sid><mk>-300</mk><tg>0</tg>"
+        "<b6w><sid>c</sid><mk>50.7</mk>");
+    object_fixture f(with_array(bwob_drag, array,
+                                QStringLiteral("<mark_if_not_selected>10</mark_if_not_selected>")));
+    QVERIFY(f.object.preview_drag_item);
+    f.object.answer_text = QStringLiteral("c");
+    f.object.drag_mark = 50;
+    s_object_mark m;
+    QVERIFY(f.object.marking(m));
+    QCOMPARE(m.maximum, 100);
+    QCOMPARE(m.minimum, 0);
+    QCOMPARE(m.percent, 5000LL);
+    QVERIFY(m.answered);
+    f.object.answer_text.clear();
+    QVERIFY(f.object.marking(m));
+    QVERIFY(!m.answered);
 }
 
 void test_bw_object_fields::results_text_menu_follows_the_order()
