@@ -11,11 +11,39 @@
 
 #include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_face_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_text_link.h"
+
+namespace {
+bw_face_item::s_face button_face(bw_graphics_button_item *item)
+{
+    bw_face_item::s_face face;
+    face.texts = QStringLiteral("ob_graphic_button");
+    face.file_key = QStringLiteral("select");
+    face.images = 3;
+    face.first_tag = 0;
+    face.missing = [](int state, const QString &path) {
+        return (state == 1 ? QStringLiteral("Could not find main button image. Filename: ")
+                           : QStringLiteral("Could not find over button image: "))
+               + path;
+    };
+    face.apply = [item](int k, const QPixmap &image) {
+        if (k == 1) {
+            item->main_image = image;
+            item->setPixmap(image);
+        } else if (k == 2) {
+            item->hover_image->setPixmap(image);
+        } else {
+            item->selected_image->setPixmap(image);
+        }
+    };
+    return face;
+}
+}  // namespace
 
 bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString object_id,
                                                  QString record_text, s_style style,
@@ -42,8 +70,32 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
     selected_image->setZValue(2);
     selected_image->hide();
     setAcceptHoverEvents(true);
-    // The images, the style menu and the marks panel come with the button
-    // item's own construction.
+    if (layout_view) {
+        bw_face_item::build_panel(this, record, QStringLiteral("ob_graphic_button"),
+                                  [this, &record](QGridLayout *grid) {
+            mark_if_selected_box = bw_face_item::add_mark_row(
+                grid, 0, settings.get_string(QStringLiteral("ob_graphic_button.mark_if_selected")),
+                record.get_double(QStringLiteral("mark_if_selected"), 0.0));
+            mark_if_not_selected_box = bw_face_item::add_mark_row(
+                grid, 1,
+                settings.get_string(QStringLiteral("ob_graphic_button.mark_if_not_selected")),
+                record.get_double(QStringLiteral("mark_if_not_selected"), 0.0));
+        });
+        if (read_only) {
+            bw_face_item::disable({style_menu, layer_menu, results_text_menu, lock_box,
+                                   mark_if_not_selected_box, mark_if_selected_box});
+        } else if (owner) {
+            owner->link_up_menu(style_menu);
+            owner->link_up_layer_menu(layer_menu);
+            owner->link_up_results_text_menu(results_text_menu);
+            owner->link_up_lock_box(lock_box);
+            owner->link_up_marks_boxes(mark_if_not_selected_box, mark_if_selected_box);
+        }
+    }
+    update_style(style);
+    if (style_number == custom_style)
+        change_image(record.get_string(QStringLiteral("image")));
+    busy = false;
 }
 
 bw_graphics_button_item::~bw_graphics_button_item() = default;
@@ -62,29 +114,29 @@ bw_graphics_button_item::~bw_graphics_button_item() = default;
 
 
 
-void bw_graphics_button_item::update_style(s_style)
+void bw_graphics_button_item::update_style(s_style new_style)
 {
-    // Comes with the button item's own construction.
+    bw_face_item::update_style(this, new_style, button_face(this));
 }
 
-void bw_graphics_button_item::change_to_style(int)
+void bw_graphics_button_item::change_to_style(int number)
 {
-    // Comes with the button item's own construction.
+    bw_face_item::change_to_style(this, number);
 }
 
 void bw_graphics_button_item::display_button_image()
 {
-    // Comes with the button item's own construction.
+    bw_face_item::display_images(this, button_face(this));
 }
 
-void bw_graphics_button_item::change_image(QString)
+void bw_graphics_button_item::change_image(QString data)
 {
-    // Comes with the button item's own construction.
+    bw_face_item::change_image(this, data, button_face(this));
 }
 
-void bw_graphics_button_item::style_menu_changed(int)
+void bw_graphics_button_item::style_menu_changed(int index)
 {
-    // Comes with the button item's own construction.
+    bw_face_item::style_menu_changed(this, index, button_face(this));
 }
 
 void bw_graphics_button_item::show_answer(bool)

@@ -7,6 +7,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "bw4editor/scene/bw_button_holder.h"
@@ -56,12 +57,59 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
     control_link_marker = new bw_text_link(this, owner, 0, 0, 100, lt_control,
                                            record.get_string(QStringLiteral("control_link")),
                                            QString(), read_only);
-    // The target and condition menus and the mark boxes come with the
-    // feedback item's own construction.
+    auto menu_of = [this](const QStringList &keys, int current) {
+        auto *menu = new QComboBox();
+        for (const QString &key : keys)
+            menu->addItem(settings.get_string(QStringLiteral("ob_graphic_feedback.") + key));
+        menu->setCurrentIndex(current);
+        return menu;
+    };
+    target_menu = menu_of({QStringLiteral("show_overall"), QStringLiteral("show_selected"),
+                           QStringLiteral("show_always"), QStringLiteral("last_resort")},
+                          int(record.get_int(QStringLiteral("fb_target"), 0)));
+    target_menu_holder = bw_item_frame::hold(this, target_menu, 0, 0, 104);
+    condition_menu = menu_of({QStringLiteral("equals_max"), QStringLiteral("less_than_max"),
+                              QStringLiteral("equals_min"), QStringLiteral("equals"),
+                              QStringLiteral("between")},
+                             int(record.get_int(QStringLiteral("fb_condition"), 1)));
+    condition_menu_holder = bw_item_frame::hold(this, condition_menu, 0, 0, 103);
+    marks_frame = new QFrame();
+    marks_frame->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *row = new QHBoxLayout(marks_frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto mark_box = [&record](const QString &key) {
+        auto *box = new QDoubleSpinBox();
+        box->setRange(-9999, 9999);
+        box->setValue(record.get_double(key, 0.0) / 100.0);
+        return box;
+    };
+    mark_1_box = mark_box(QStringLiteral("fb_mark_1"));
+    mark_2_box = mark_box(QStringLiteral("fb_mark_2"));
+    and_label = new QLabel(settings.get_string(QStringLiteral("ob_graphic_feedback.and")));
+    row->addWidget(new QLabel(settings.get_string(QStringLiteral("ob_graphic_feedback.mark"))));
+    row->addWidget(mark_1_box);
+    row->addWidget(and_label);
+    row->addWidget(mark_2_box);
+    marks_frame_holder = bw_item_frame::hold(this, marks_frame, 0, 0, 102);
+    marks_frame_holder->resize(100, 20);
     const QRectF r = boundingRect();
     selection_frame = bw_item_frame::make_dotted_frame(this, r);
     panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, false);
+    if (read_only) {
+        disable_rule();
+    } else if (owner) {
+        owner->link_up_feedback_menus(target_menu, condition_menu);
+        owner->link_up_feedback_mark_boxes(mark_1_box, mark_2_box);
+    }
+}
+
+void bw_graphics_feedback_item::disable_rule()
+{
+    for (QWidget *widget : QList<QWidget *>{target_menu, condition_menu, mark_1_box, mark_2_box})
+        if (widget)
+            widget->setEnabled(false);
 }
 
 bw_graphics_feedback_item::~bw_graphics_feedback_item() = default;
@@ -77,7 +125,27 @@ bw_graphics_feedback_item::~bw_graphics_feedback_item() = default;
 
 void bw_graphics_feedback_item::update_controls()
 {
-    // Comes with the feedback item's own construction.
+    if (!target_menu || !condition_menu || !mark_1_box || !mark_2_box || !control_link_marker
+        || !owner)
+        return;
+    const int target = target_menu->currentIndex();
+    const int condition = condition_menu->currentIndex();
+    bool second_mark = false;
+    if (target == 2 || target == 3) {
+        condition_menu->setEnabled(false);
+        mark_1_box->setEnabled(false);
+    } else {
+        condition_menu->setEnabled(true);
+        const bool with_mark = condition == 3 || condition == 4;
+        mark_1_box->setEnabled(with_mark);
+        second_mark = condition == 4 && owner->selected;
+    }
+    if (and_label)
+        and_label->setVisible(second_mark);
+    mark_2_box->setVisible(second_mark);
+    control_link_marker->setVisible(target == 1 && owner->selected);
+    if (read_only)
+        disable_rule();
 }
 
 

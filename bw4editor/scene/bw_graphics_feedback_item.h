@@ -80,6 +80,7 @@ public:
 private:
     void redraw_link_lines();
     void show_text_link();
+    void disable_rule();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

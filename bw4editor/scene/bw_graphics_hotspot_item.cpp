@@ -73,9 +73,13 @@ void bw_graphics_hotspot_item::change_to_style(int)
     // Comes with the hotspot item's own construction.
 }
 
-void bw_graphics_hotspot_item::style_menu_changed(int)
+void bw_graphics_hotspot_item::style_menu_changed(int index)
 {
-    // Comes with the hotspot item's own construction.
+    // The hotspot's menu has no custom entry: every index past the loaded styles is refused.
+    if (!owner || busy || index < 0 || index >= style_records.size())
+        return;
+    owner->edit_change(QString::number(index));
+    change_to_style(index);
 }
 
 void bw_graphics_hotspot_item::set_visual_state(QString)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include "bw4editor/scene/bw_answer_frame.h"
+#include "bw4editor/scene/bw_answer_style.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
@@ -61,9 +62,10 @@ bw_graphics_menu_item::~bw_graphics_menu_item() = default;
 
 
 
-void bw_graphics_menu_item::update_style(s_style)
+void bw_graphics_menu_item::update_style(s_style new_style)
 {
-    // Comes with the menu item's own construction.
+    style = new_style;
+    bw_answer_style::apply(this, drop_down);
 }
 
 void bw_graphics_menu_item::populate_menu(QString)

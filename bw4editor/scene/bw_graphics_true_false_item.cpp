@@ -11,6 +11,7 @@
 
 #include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_face_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
@@ -24,6 +25,35 @@ QGraphicsPixmapItem *state_image(QGraphicsItem *parent, int z)
     image->setZValue(z);
     image->hide();
     return image;
+}
+
+bw_face_item::s_face true_false_face(bw_graphics_true_false_item *item)
+{
+    bw_face_item::s_face face;
+    face.texts = QStringLiteral("ob_graphic_true_false");
+    face.file_key = QStringLiteral("tf");
+    face.images = 7;
+    face.first_tag = 1;
+    face.missing = [](int state, const QString &path) {
+        if (state == 1)
+            return QStringLiteral("Could not find main button image: ") + path;
+        if (state == 2)
+            return QStringLiteral("Could not find true over button image: ") + path;
+        return QStringLiteral("Could not find over button image: ") + path;
+    };
+    face.apply = [item](int k, const QPixmap &image) {
+        if (k == 1) {
+            item->main_image = image;
+            item->setPixmap(image);
+            return;
+        }
+        QGraphicsPixmapItem *const images[] = {
+            item->true_hover_image, item->false_hover_image, item->true_chosen_image,
+            item->false_chosen_image, item->true_chosen_false_hover_image,
+            item->false_chosen_true_hover_image};
+        images[k - 2]->setPixmap(image);
+    };
+    return face;
 }
 }  // namespace
 
@@ -54,8 +84,35 @@ bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QStri
     true_chosen_false_hover_image = state_image(this, 3);
     false_chosen_true_hover_image = state_image(this, 3);
     setAcceptHoverEvents(true);
-    // The images, the style menu and the marks panel come with the
-    // true/false item's own construction.
+    if (layout_view) {
+        const QString texts = QStringLiteral("ob_graphic_true_false");
+        bw_face_item::build_panel(this, record, texts, [this, &record, &texts](QGridLayout *grid) {
+            auto row = [this, &record, &texts, grid](int n, const QString &key) {
+                return bw_face_item::add_mark_row(grid, n,
+                                                  settings.get_string(texts + QLatin1Char('.') + key),
+                                                  record.get_double(key, 0.0));
+            };
+            mark_if_true_selected_box = row(0, QStringLiteral("mark_if_true_selected"));
+            mark_if_false_selected_box = row(1, QStringLiteral("mark_if_false_selected"));
+            mark_if_not_selected_box = row(2, QStringLiteral("mark_if_not_selected"));
+        });
+        if (read_only) {
+            bw_face_item::disable({style_menu, layer_menu, lock_box, results_text_menu,
+                                   mark_if_not_selected_box, mark_if_true_selected_box,
+                                   mark_if_false_selected_box});
+        } else if (owner) {
+            owner->link_up_menu(style_menu);
+            owner->link_up_layer_menu(layer_menu);
+            owner->link_up_lock_box(lock_box);
+            owner->link_up_results_text_menu(results_text_menu);
+            owner->link_up_marks_boxes(mark_if_not_selected_box, mark_if_true_selected_box,
+                                       mark_if_false_selected_box);
+        }
+    }
+    update_style(style);
+    if (style_number == custom_style)
+        change_image(record.get_string(QStringLiteral("image")));
+    busy = false;
 }
 
 bw_graphics_true_false_item::~bw_graphics_true_false_item() = default;
@@ -74,29 +131,29 @@ bw_graphics_true_false_item::~bw_graphics_true_false_item() = default;
 
 
 
-void bw_graphics_true_false_item::update_style(s_style)
+void bw_graphics_true_false_item::update_style(s_style new_style)
 {
-    // Comes with the true/false item's own construction.
+    bw_face_item::update_style(this, new_style, true_false_face(this));
 }
 
-void bw_graphics_true_false_item::change_to_style(int)
+void bw_graphics_true_false_item::change_to_style(int number)
 {
-    // Comes with the true/false item's own construction.
+    bw_face_item::change_to_style(this, number);
 }
 
 void bw_graphics_true_false_item::display_button_image()
 {
-    // Comes with the true/false item's own construction.
+    bw_face_item::display_images(this, true_false_face(this));
 }
 
-void bw_graphics_true_false_item::change_image(QString)
+void bw_graphics_true_false_item::change_image(QString data)
 {
-    // Comes with the true/false item's own construction.
+    bw_face_item::change_image(this, data, true_false_face(this));
 }
 
-void bw_graphics_true_false_item::style_menu_changed(int)
+void bw_graphics_true_false_item::style_menu_changed(int index)
 {
-    // Comes with the true/false item's own construction.
+    bw_face_item::style_menu_changed(this, index, true_false_face(this));
 }
 
 void bw_graphics_true_false_item::show_answer(int)

@@ -1,8 +1,10 @@
 #ifndef BW_OBJECT_H
 #define BW_OBJECT_H
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -37,6 +39,17 @@ class bw_graphics_field_item;
 class bw_graphics_drag_item;
 class bw_graphics_feedback_item;
 class bw_graphics_start_button_item;
+
+// The marking of an object's preview answer, in hundredths; percent in
+// hundredths of a percent.
+struct s_object_mark
+{
+    int maximum = 0;
+    int minimum = 0;
+    int score = 0;
+    long long percent = 0;
+    bool answered = false;  // the kind's answer allows a tick or cross
+};
 
 // One object on an exam screen: its record, the scene items that show it in
 // the layout and the preview scene, and the road of its changes up to the
@@ -193,6 +206,8 @@ public:
     void show_answer(int mode);
     void update_results_text_setting(QStringList order);
     void mark(bool show_ticks, e_show_ps show_ps);
+    // False when the object has no preview answer to mark.
+    bool marking(s_object_mark &result) const;
 
 signals:
     void add_to_change_queue(QString tag, QString data, QString undo_tag, QString undo_data);
@@ -272,6 +287,9 @@ private:
     bool queue_field(const QString &key, const QString &value);
     QGraphicsItem *layout_item() const;
     QGraphicsItem *preview_item() const;
+    // The entry an answer row past the end created, with the text it holds,
+    // so that the next key press in that row edits it instead of adding one.
+    QHash<int, QPair<int, QString> > row_entries;
 };
 
 #endif

@@ -43,26 +43,6 @@ void bw_object::show_drag_answer(QString)
     // Comes with the object's preview answers and marking.
 }
 
-void bw_object::show_answer(int)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::update_results_text_setting(QStringList)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::mark(bool, e_show_ps)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::field_answer_change(QString const &)
-{
-    // Comes with the object's preview answers and marking.
-}
-
 void bw_object::menu_answer_change(int)
 {
     // Comes with the object's preview answers and marking.

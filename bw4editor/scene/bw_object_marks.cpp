@@ -55,11 +55,6 @@ void bw_object::insert_answer_list(QString marks_array)
     queue_field(QStringLiteral("marks_array"), marks_array);
 }
 
-void bw_object::sort_object_answers()
-{
-    // Comes with the object's marks and answer lists.
-}
-
 void bw_object::gather_drag_marks_array()
 {
     // Comes with the object's marks and answer lists.
@@ -121,16 +116,6 @@ void bw_object::set_false_to_correct_call()
 }
 
 void bw_object::set_to_incorrect_call()
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::entry_changed(int, QString const &)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::entry_changed(int, double)
 {
     // Comes with the object's marks and answer lists.
 }

@@ -1,18 +1,297 @@
 #include "bw4editor/scene/bw_object.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsScene>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object_items.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+
+namespace {
+const QString block_separator = QStringLiteral("<bwb>");
+const QString run_separator = QStringLiteral("<bws>");
+const QString entry_separator = QStringLiteral("<b6w>");
+const QString mark_separator = QStringLiteral("<q3m>");
+constexpr int answer_rows = 100;
+
+// Marks are stored in hundredths and shown in units.
+void show_mark(QDoubleSpinBox *box, const bw_string &record, const QString &key)
+{
+    if (box)
+        box->setValue(record.get_double(key, 0.0) / 100.0);
+}
+
+void select_entry(QComboBox *menu, int index)
+{
+    if (menu)
+        menu->setCurrentIndex(index);
+}
+
+}  // namespace
+
 void bw_object::update_data(QString path, QString value, bool also_saved)
 {
+    const bool was_blocked = blocked;
+    blocked = true;
+    const QString first = path.split(QLatin1Char('.')).first();
     record.set(path, value);
     if (also_saved)
         saved_record.set(path, value);
+    const bw_string &r = record;
+    auto as_int = [&r](const char *key, int fallback) {
+        return int(r.get_int(QString::fromLatin1(key), fallback));
+    };
+
+    if (first == QLatin1String("position")) {
+        animate_change();
+    } else if (first == QLatin1String("bwml")) {
+        const QString bwml = record.get_string(QStringLiteral("bwml"));
+        bw_each_item([&bwml](auto *item) { item->set_bwml(bwml); }, edit_text_item.data(),
+                     preview_text_item.data(), edit_drag_item, preview_drag_item);
+    } else if (first == QLatin1String("background_style")) {
+        const int number = as_int("background_style", 0);
+        bw_each_item([number](auto *item) { item->change_to_background_style(number); },
+                     edit_text_item.data(), preview_text_item.data(), edit_drag_item,
+                     preview_drag_item);
+    } else if (first == QLatin1String("style")) {
+        const int number = as_int("style", 0);
+        bw_each_item([number](auto *item) { item->change_to_style(number); }, edit_shape_item,
+                     preview_shape_item, edit_picture_item, preview_picture_item,
+                     edit_button_item, preview_button_item, edit_true_false_item,
+                     preview_true_false_item, edit_hotspot_item, preview_hotspot_item);
+    } else if (first == QLatin1String("image")) {
+        const QString image = record.get_string(QStringLiteral("image"));
+        bw_each_item([&image](auto *item) { item->change_image(image); }, edit_picture_item,
+                     preview_picture_item, edit_button_item, preview_button_item, edit_drag_item,
+                     preview_drag_item, edit_true_false_item, preview_true_false_item);
+    } else if (first == QLatin1String("layer") || first == QLatin1String("locked")) {
+        const bool layer = first == QLatin1String("layer");
+        const int number = layer ? as_int("layer", 1) : as_int("locked", 0);
+        bw_each_item(
+            [layer, number](auto *item) {
+                if (layer)
+                    item->set_layer(number);
+                else
+                    item->set_locked(number);
+            },
+            edit_text_item.data(), preview_text_item.data(), edit_shape_item, preview_shape_item,
+            edit_picture_item, preview_picture_item, edit_button_item, preview_button_item,
+            edit_drag_item, preview_drag_item, edit_true_false_item, preview_true_false_item,
+            edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
+            edit_field_item, preview_field_item);
+    } else if (first == QLatin1String("hidden")) {
+        const int hidden = as_int("hidden", 0);
+        bw_each_item([hidden](auto *item) { item->set_hidden(hidden); }, edit_text_item.data(),
+                     edit_shape_item);
+        if (hidden == 2) {
+            if (preview_text_item) {
+                if (preview_text_item->scene())
+                    preview_text_item->scene()->removeItem(preview_text_item);
+                preview_text_item->deleteLater();
+                preview_text_item = nullptr;
+            }
+            if (preview_shape_item) {
+                if (preview_shape_item->scene())
+                    preview_shape_item->scene()->removeItem(preview_shape_item);
+                delete preview_shape_item;
+                preview_shape_item = nullptr;
+            }
+            if (preview_drag_item) {
+                if (preview_drag_item->scene())
+                    preview_drag_item->scene()->removeItem(preview_drag_item);
+                preview_drag_item->deleteLater();
+                preview_drag_item = nullptr;
+            }
+        } else {
+            const QString text = record.text;
+            QGraphicsItem *made = nullptr;
+            if (object_type == bwob_text && !preview_text_item)
+                made = preview_text_item = new bw_graphics_text_item(
+                    this, object_id, text, style, grid_step, settings.text, false, read_only);
+            else if (object_type == bwob_shape && !preview_shape_item)
+                made = preview_shape_item = new bw_graphics_shape_item(
+                    this, object_id, text, style.record.text, grid_step, settings.text, false,
+                    read_only);
+            else if (object_type == bwob_drag && !preview_drag_item)
+                made = preview_drag_item = new bw_graphics_drag_item(
+                    this, object_id, text, style, grid_step, settings.text, false, read_only);
+            if (made && preview_scene)
+                preview_scene->addItem(made);
+        }
+    } else if (first == QLatin1String("text_link")) {
+        const QString target = record.get_string(QStringLiteral("text_link"));
+        auto relink = [this, &target](auto *item) {
+            if (!item->text_link)
+                return;
+            item->text_link->target_id = target;
+            item->text_link->show_link(selected ? false : item->show_text_links);
+        };
+        if (edit_button_item)
+            relink(edit_button_item);
+        else if (edit_hotspot_item)
+            relink(edit_hotspot_item);
+        else if (edit_menu_item)
+            relink(edit_menu_item);
+        else if (edit_field_item)
+            relink(edit_field_item);
+        else if (edit_true_false_item)
+            relink(edit_true_false_item);
+        else if (feedback_item)
+            relink(feedback_item);
+    } else if (first == QLatin1String("control_link")) {
+        if (feedback_item && feedback_item->control_link_marker) {
+            feedback_item->control_link_marker->target_id =
+                record.get_string(QStringLiteral("control_link"));
+            feedback_item->control_link_marker->show_link(selected);
+        }
+    } else if (first.startsWith(QLatin1String("display_link_")) && first.length() == 14
+               && first.at(13) >= QLatin1Char('0') && first.at(13) <= QLatin1Char('4')) {
+        const int n = first.at(13).digitValue();
+        if (feedback_item && feedback_item->display_link_markers.size() > n
+            && feedback_item->display_link_markers.at(n)) {
+            bw_text_link *marker = feedback_item->display_link_markers.at(n);
+            marker->target_id = record.get_string(first);
+            marker->show_link(selected);
+        }
+    } else if (first == QLatin1String("mark_if_not_selected")) {
+        QDoubleSpinBox *box = nullptr;
+        if (edit_button_item)
+            box = edit_button_item->mark_if_not_selected_box;
+        else if (edit_hotspot_item)
+            box = edit_hotspot_item->mark_if_not_selected_box;
+        else if (edit_menu_item)
+            box = edit_menu_item->mark_if_not_selected_box;
+        else if (edit_field_item)
+            box = edit_field_item->mark_if_not_selected_box;
+        else if (edit_true_false_item)
+            box = edit_true_false_item->mark_if_not_selected_box;
+        show_mark(box, record, first);
+    } else if (first == QLatin1String("mark_if_unmatched")) {
+        if (edit_field_item)
+            show_mark(edit_field_item->mark_if_unmatched_box, record, first);
+    } else if (first == QLatin1String("mark_if_selected")) {
+        if (edit_button_item)
+            show_mark(edit_button_item->mark_if_selected_box, record, first);
+        else if (edit_hotspot_item)
+            show_mark(edit_hotspot_item->mark_if_selected_box, record, first);
+    } else if (first == QLatin1String("mark_if_true_selected")) {
+        if (edit_true_false_item)
+            show_mark(edit_true_false_item->mark_if_true_selected_box, record, first);
+    } else if (first == QLatin1String("mark_if_false_selected")) {
+        if (edit_true_false_item)
+            show_mark(edit_true_false_item->mark_if_false_selected_box, record, first);
+    } else if (first == QLatin1String("marks_array")) {
+        const QString array = record.get_string(QStringLiteral("marks_array"));
+        bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
+                     preview_menu_item);
+        bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
+                     preview_field_item);
+        bw_each_item([&array](auto *item) { item->populate_drag_targets(array); },
+                     edit_drag_item, preview_drag_item);
+    } else if (first == QLatin1String("field_type")) {
+        if (edit_field_item)
+            select_entry(edit_field_item->field_type_menu, as_int("field_type", 0));
+    } else if (first == QLatin1String("fb_target")) {
+        if (feedback_item)
+            select_entry(feedback_item->target_menu, as_int("fb_target", 0));
+    } else if (first == QLatin1String("fb_condition")) {
+        if (feedback_item)
+            select_entry(feedback_item->condition_menu, as_int("fb_condition", 1));
+    } else if (first == QLatin1String("fb_mark_1") || first == QLatin1String("fb_mark_2")) {
+        if (feedback_item)
+            show_mark(first.endsWith(QLatin1Char('1')) ? feedback_item->mark_1_box
+                                                        : feedback_item->mark_2_box,
+                      record, first);
+    }
+    blocked = was_blocked;
 }
 
-void bw_object::change_paragraph_style(QString)
+void bw_object::change_paragraph_style(QString style_number)
 {
-    // Comes with the object's data updates.
+    if (read_only)
+        return;
+    QString bwml;
+    if (edit_text_item)
+        bwml = edit_text_item->bwml_text;
+    else if (edit_drag_item)
+        bwml = edit_drag_item->bwml_text;
+    QStringList blocks = bwml.split(block_separator);
+    for (QString &block : blocks) {
+        QStringList parts = block.split(run_separator);
+        if (parts.size() < 3)
+            continue;
+        parts[0] = style_number;
+        block = parts.join(run_separator);
+    }
+    bwml = blocks.join(block_separator);
+    if (edit_text_item)
+        edit_text_item->set_bwml(bwml);
+    else if (edit_drag_item)
+        edit_drag_item->set_bwml(bwml);
+    edit_change(bwml);
 }
 
-void bw_object::paste_text(QString)
+void bw_object::paste_text(QString text)
 {
-    // Comes with the object's data updates.
+    if (read_only)
+        return;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    switch (object_type) {
+    case bwob_text:
+    case bwob_drag: {
+        const QString style = record.get_string(QStringLiteral("bwml")).split(run_separator).first();
+        QStringList blocks;
+        for (const QString &line : lines)
+            blocks.append(style + run_separator + QStringLiteral("0") + run_separator + line);
+        const QString bwml = blocks.join(block_separator);
+        report_change(QStringLiteral("bwml"), bwml);
+        emit set_edit_point();
+        record.set(QStringLiteral("bwml"), bwml);
+        bw_each_item([&bwml](auto *item) { item->set_bwml(bwml); }, edit_text_item.data(),
+                     preview_text_item.data(), edit_drag_item, preview_drag_item);
+        break;
+    }
+    case bwob_shape: {
+        const QString name = text.trimmed();
+        if (!queue_field(QStringLiteral("name"), name))
+            return;
+        if (edit_shape_item) {
+            const QString shown =
+                name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name;
+            if (edit_shape_item->name_label)
+                edit_shape_item->name_label->setText(shown);
+            if (edit_shape_item->name_box)
+                edit_shape_item->name_box->setText(shown);
+        }
+        break;
+    }
+    case bwob_menu:
+    case bwob_field: {
+        QStringList entries;
+        for (int n = 0; n < answer_rows; ++n)
+            entries.append(n < lines.size() ? lines.at(n).trimmed() + mark_separator
+                                                  + QStringLiteral("0")
+                                            : QString());
+        const QString array = entries.join(entry_separator);
+        queue_field(QStringLiteral("marks_array"), array);
+        bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
+                     preview_menu_item);
+        bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
+                     preview_field_item);
+        break;
+    }
+    default:
+        break;
+    }
 }

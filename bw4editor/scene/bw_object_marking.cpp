@@ -1,0 +1,364 @@
+#include "bw4editor/scene/bw_object.h"
+
+#include <QComboBox>
+#include <QGraphicsPixmapItem>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object_items.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "core/calc/bw_marking.h"
+
+namespace {
+const QString entry_separator = QStringLiteral("<b6w>");
+const QString mark_separator = QStringLiteral("<q3m>");
+constexpr int answer_rows = 100;
+
+// Stored answer texts: trimmed, each pair of spaces made one in one pass.
+QString stored_answer(const QString &text)
+{
+    return text.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
+}
+
+QString mark_text(double hundredths)
+{
+    return QString::number(hundredths, 'g', 10);
+}
+
+s_object_mark with_percentage(const s_element_mark &m, bool answered)
+{
+    s_object_mark result;
+    result.maximum = m.highest;
+    result.minimum = m.lowest;
+    result.score = m.score;
+    result.percent = bw_marking::percentage(m.score, m.lowest, m.highest);
+    result.answered = answered;
+    return result;
+}
+
+// A drag's marks as the published exam carries them: the default mark, then
+// one per entry, ticked targets with their mark and unticked ones as 0. An
+// entry without a tick state is a ticked target.
+QList<int> drag_marks(const bw_string &record)
+{
+    QList<int> marks{int(record.get_int(QStringLiteral("mark_if_not_selected"), 0))};
+    const QStringList entries = record.get_string(QStringLiteral("marks_array"))
+                                    .split(entry_separator, Qt::SkipEmptyParts);
+    for (const QString &text : entries) {
+        const bw_string entry(text);
+        const QString state = entry.get_string(QStringLiteral("tg"));
+        const bool ticked = state.isEmpty() || state == QLatin1String("2");
+        marks.append(ticked ? int(entry.get_double(QStringLiteral("mk"), 0.0)) : 0);
+    }
+    return marks;
+}
+
+// The candidate's drop-down and accepted answers follow the array at once.
+void refill_previews(const bw_object &object, const QString &array)
+{
+    if (object.preview_menu_item)
+        object.preview_menu_item->populate_menu(array);
+    if (object.preview_field_item)
+        object.preview_field_item->populate_field(array);
+}
+
+template <typename T> void show_marking(T *item, const bw_string &settings, const s_object_mark &m,
+                                        bool show_ticks, e_show_ps show_ps)
+{
+    if (show_ticks && m.answered)
+        item->show_tick_cross(m.score >= 1 ? QStringLiteral("tick") : QStringLiteral("cross"));
+    if (show_ps == ps_nothing)
+        return;
+    if (show_ps == ps_percentage)
+        item->display_percentage(settings.insert_decimal_place(m.percent) + QLatin1Char('%'));
+    else
+        item->display_score(m.maximum, m.minimum, m.score, int(m.percent), show_ps);
+}
+}  // namespace
+
+void bw_object::entry_changed(int array_position, QString const &text)
+{
+    if (blocked || array_position < 0 || array_position >= answer_rows)
+        return;
+    const QString answer = stored_answer(text);
+    blocked = true;
+    QStringList entries = record.get_string(QStringLiteral("marks_array")).split(entry_separator);
+    int position = array_position;
+    // A row past the end keeps editing the entry its first key press made.
+    const auto made = row_entries.constFind(array_position);
+    if (array_position >= entries.size() && made != row_entries.constEnd()
+        && made->first < entries.size() && entries.at(made->first) == made->second)
+        position = made->first;
+    const bool past_end = position >= entries.size();
+    while (entries.size() <= position)
+        entries.append(QString());
+    QStringList parts = entries.at(position).split(mark_separator);
+    while (parts.size() < 2)
+        parts.append(QStringLiteral("0"));
+    parts[0] = answer;
+    const QString entry = parts.join(mark_separator);
+    entries[position] = entry;
+    entries.removeAll(QString());
+    if (past_end || position != array_position)
+        row_entries.insert(array_position, qMakePair(int(entries.lastIndexOf(entry)), entry));
+    const QString array = entries.join(entry_separator);
+    queue_field(QStringLiteral("marks_array"), array);
+    refill_previews(*this, array);
+    blocked = false;
+}
+
+void bw_object::entry_changed(int array_position, double mark)
+{
+    if (blocked || array_position < 0 || array_position >= answer_rows)
+        return;
+    blocked = true;
+    if (object_type == bwob_menu || object_type == bwob_field) {
+        QStringList entries = record.get_string(QStringLiteral("marks_array"))
+                                  .split(entry_separator, Qt::SkipEmptyParts);
+        while (entries.size() <= array_position)
+            entries.append(QString());
+        QStringList parts = entries.at(array_position).split(mark_separator);
+        while (parts.size() < 2)
+            parts.append(QStringLiteral("0"));
+        parts[1] = mark_text(mark * 100.0);
+        entries[array_position] = parts.join(mark_separator);
+        entries.removeAll(QString());
+        const QString array = entries.join(entry_separator);
+        queue_field(QStringLiteral("marks_array"), array);
+        refill_previews(*this, array);
+    }
+    blocked = false;
+}
+
+void bw_object::sort_object_answers()
+{
+    QStringList entries = record.get_string(QStringLiteral("marks_array"))
+                              .split(entry_separator, Qt::SkipEmptyParts);
+    std::sort(entries.begin(), entries.end());
+    queue_field(QStringLiteral("marks_array"), entries.join(entry_separator));
+    const QString array = record.get_string(QStringLiteral("marks_array"));
+    blocked = true;
+    bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
+                 preview_menu_item);
+    bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
+                 preview_field_item);
+    blocked = false;
+}
+
+void bw_object::field_answer_change(QString const &text)
+{
+    if (blocked)
+        return;
+    // Cleaned as the result calculator cleans it, so the preview marks alike.
+    answer_text = bw_marking::candidate_text(text);
+    if (answer_text.isEmpty()) {
+        answer_number = -1;
+        return;
+    }
+    answer_number = -2;
+    if (!preview_field_item)
+        return;
+    if (preview_field_item->tick_cross)
+        preview_field_item->tick_cross->hide();
+    const e_match_family family =
+        bw_marking::family_of_field_type(int(record.get_int(QStringLiteral("field_type"), 0)));
+    if (family == mf_none)
+        return;
+    const s_field_match match = bw_marking::score_field(
+        family, answer_text, int(record.get_int(QStringLiteral("mark_if_not_selected"), 0)),
+        int(record.get_int(QStringLiteral("mark_if_unmatched"), 0)),
+        QStringList(preview_field_item->answers), preview_field_item->marks);
+    answer_number = match.matched;
+}
+
+void bw_object::show_answer(int mode)
+{
+    hide_tick_and_crosses();
+    const int not_selected = int(record.get_int(QStringLiteral("mark_if_not_selected"), 0));
+    if (mode == 2) {
+        if (preview_true_false_item) {
+            preview_true_false_item->show_answer(
+                not_selected, int(record.get_int(QStringLiteral("mark_if_true_selected"), 0)),
+                int(record.get_int(QStringLiteral("mark_if_false_selected"), 0)));
+            return;
+        }
+        auto best_of = [](const QList<int> &marks, int best, int index) {
+            for (int k = 0; k < marks.size(); ++k)
+                if (marks.at(k) > best) {
+                    best = marks.at(k);
+                    index = k;
+                }
+            return index;
+        };
+        if (preview_menu_item && preview_menu_item->drop_down) {
+            const int index = best_of(preview_menu_item->marks, not_selected, -1);
+            blocked = true;
+            preview_menu_item->show_answer(index);
+            blocked = false;
+            return;
+        }
+        if (preview_field_item && preview_field_item->entry_line) {
+            int best = not_selected;
+            int index = -1;
+            const int unmatched = int(record.get_int(QStringLiteral("mark_if_unmatched"), 0));
+            if (unmatched > best) {
+                best = unmatched;
+                index = -2;
+            }
+            index = best_of(preview_field_item->marks, best, index);
+            blocked = true;
+            preview_field_item->show_answer(index);
+            blocked = false;
+        }
+        return;
+    }
+    if (preview_button_item)
+        preview_button_item->show_answer(answer_number == 1);
+    else if (preview_true_false_item)
+        preview_true_false_item->show_answer(answer_number);
+    else if (preview_hotspot_item)
+        preview_hotspot_item->set_visual_state(answer_number == 1 ? QStringLiteral("down")
+                                                                  : QStringLiteral("normal"));
+    else if (preview_menu_item)
+        preview_menu_item->show_answer(answer_number);
+    else if (preview_field_item)
+        preview_field_item->show_answer(answer_text);
+    else if (preview_drag_item)
+        preview_drag_item->show_answer(answer_text);
+}
+
+void bw_object::update_results_text_setting(QStringList order)
+{
+    blocked = true;
+    auto refill = [this, &order](QComboBox *menu) {
+        if (!menu)
+            return;
+        menu->clear();
+        menu->addItem(settings.get_string(QStringLiteral("ob_results_text.not_included")));
+        const QString place = settings.get_string(QStringLiteral("ob_results_text.r_position"));
+        for (int i = 1; i <= order.size(); ++i)
+            menu->addItem(place + QString::number(i));
+        menu->addItem(settings.get_string(QStringLiteral("ob_results_text.at_end")));
+        menu->setCurrentIndex(int(order.indexOf(object_id)) + 1);
+    };
+    auto link = [this](auto *item) {
+        if (!item->text_link)
+            return;
+        const bool visible = item->show_text_links && !selected;
+        item->text_link->setVisible(visible);
+        item->text_link->show_link(visible);
+    };
+    if (edit_text_item)
+        refill(edit_text_item->results_text_menu);
+    else if (edit_button_item) {
+        refill(edit_button_item->results_text_menu);
+        link(edit_button_item);
+    } else if (edit_drag_item)
+        refill(edit_drag_item->results_text_menu);
+    else if (edit_true_false_item) {
+        refill(edit_true_false_item->results_text_menu);
+        link(edit_true_false_item);
+    } else if (edit_hotspot_item) {
+        refill(edit_hotspot_item->results_text_menu);
+        link(edit_hotspot_item);
+    } else if (edit_menu_item) {
+        refill(edit_menu_item->results_text_menu);
+        link(edit_menu_item);
+    } else if (edit_field_item) {
+        refill(edit_field_item->results_text_menu);
+        link(edit_field_item);
+    } else if (feedback_item)
+        link(feedback_item);
+    blocked = false;
+}
+
+bool bw_object::marking(s_object_mark &result) const
+{
+    auto mark_of = [this](const char *key) {
+        return int(record.get_int(QString::fromLatin1(key), 0));
+    };
+    const int not_selected = mark_of("mark_if_not_selected");
+    if (preview_button_item || preview_hotspot_item) {
+        // Only an answer of 1 is a choice; anything else is no choice.
+        const s_element_mark m = bw_marking::score_select(
+            {mark_of("mark_if_selected"), not_selected}, answer_number == 1);
+        result = with_percentage(m, answer_number == 1);
+        return true;
+    }
+    if (preview_true_false_item) {
+        const s_element_mark m = bw_marking::score_true_false(
+            {mark_of("mark_if_true_selected"), mark_of("mark_if_false_selected"), not_selected},
+            answer_number);
+        result = with_percentage(m, answer_number == 1 || answer_number == 2);
+        return true;
+    }
+    if (preview_menu_item) {
+        if (!preview_menu_item->drop_down)
+            return false;
+        const int current = preview_menu_item->drop_down->currentIndex();
+        QList<int> marks{not_selected};
+        marks.append(preview_menu_item->marks);
+        result = with_percentage(bw_marking::score_choice(marks, current + 1), current >= 0);
+        return true;
+    }
+    if (preview_drag_item) {
+        QList<int> marks = drag_marks(record);
+        s_element_mark m = bw_marking::score_choice(marks, 0);
+        m.score = drag_mark;
+        result = with_percentage(m, !answer_text.isEmpty());
+        return true;
+    }
+    if (preview_field_item) {
+        if (!preview_field_item->entry_line)
+            return false;
+        // The accepted answers as published: blank rows carry no mark.
+        QList<int> marks{not_selected, mark_of("mark_if_unmatched")};
+        const int rows = int(std::min(preview_field_item->answers.size(),
+                                      preview_field_item->marks.size()));
+        for (int k = 0; k < rows; ++k) {
+            if (preview_field_item->answers.at(k).trimmed().isEmpty())
+                continue;
+            marks.append(preview_field_item->marks.at(k));
+        }
+        int score = marks.at(0);
+        if (answer_number == -2)
+            score = marks.at(1);
+        else if (answer_number >= 0 && answer_number < rows)
+            score = preview_field_item->marks.at(answer_number);
+        s_element_mark m = bw_marking::score_choice(marks, 0);
+        m.score = score;
+        result = with_percentage(m, !answer_text.isEmpty());
+        return true;
+    }
+    return false;
+}
+
+void bw_object::mark(bool show_ticks, e_show_ps show_ps)
+{
+    if (!show_ticks && show_ps == ps_nothing)
+        return;
+    s_object_mark m;
+    if (!marking(m))
+        return;
+    if (preview_button_item)
+        show_marking(preview_button_item, settings, m, show_ticks, show_ps);
+    else if (preview_hotspot_item)
+        show_marking(preview_hotspot_item, settings, m, show_ticks, show_ps);
+    else if (preview_true_false_item)
+        show_marking(preview_true_false_item, settings, m, show_ticks, show_ps);
+    else if (preview_menu_item)
+        show_marking(preview_menu_item, settings, m, show_ticks, show_ps);
+    else if (preview_drag_item)
+        show_marking(preview_drag_item, settings, m, show_ticks, show_ps);
+    else if (preview_field_item)
+        show_marking(preview_field_item, settings, m, show_ticks, show_ps);
+}

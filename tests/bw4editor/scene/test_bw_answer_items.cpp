@@ -1,0 +1,345 @@
+#include <QBuffer>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "scene_fixtures.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+using namespace scene_fixtures;
+
+namespace {
+// A style record with the given number of button styles; style n names the
+// files "b<n>_" and "t<n>_" with the suffix ".png".
+QString style_records(int count)
+{
+    QString text = QStringLiteral("<button_styles>");
+    for (int n = 0; n < count; ++n)
+        text += QStringLiteral("<bs%1><name>S%1</name><suffix>.png</suffix><select><file_name>b%1_"
+                               "</file_name></select><tf><file_name>t%1_</file_name></tf></bs%1>")
+                    .arg(n);
+    return text + QStringLiteral("</button_styles>");
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+s_style style_in(const QString &folder, const QString &record)
+{
+    s_style style;
+    style.folder = folder + QLatin1Char('/');
+    style.record = bw_string(record);
+    return style;
+}
+
+// Chooses the given file in every open-file dialog while it lives.
+struct file_chooser
+{
+    bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
+    explicit file_chooser(const QString &path)
+    {
+        bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &,
+                                             const QString &, bool) { return QStringList{path}; };
+    }
+    ~file_chooser() { bw_dialog_hooks::open_files = previous; }
+};
+
+struct button_fixture
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object;
+    explicit button_fixture(const s_style &style)
+        : object(nullptr, object_id(1), object_record(bwob_button), QString(), &layout, &preview,
+                 false)
+    {
+        object.style = style;
+        object.display(ea_none, st_normal);
+        object.blocked = false;
+    }
+};
+}  // namespace
+
+class test_bw_answer_items : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void button_styles_past_the_49th_are_ignored_data();
+    void button_styles_past_the_49th_are_ignored();
+    void no_styles_leave_the_custom_entry_and_log();
+    void a_custom_face_loads_and_stores_three_images();
+    void a_custom_file_too_large_changes_nothing();
+    void short_image_texts_change_nothing();
+    void true_false_with_a_missing_sixth_image_shows_five();
+    void feedback_controls_data();
+    void feedback_controls();
+    void menu_and_field_take_the_style();
+    void a_hotspot_style_past_the_loaded_ones_stores_nothing();
+};
+
+void test_bw_answer_items::button_styles_past_the_49th_are_ignored_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("49 of 50") << 50 << 49 << 49;
+    QTest::newRow("50 of 51 records") << 51 << 50 << 0;
+    QTest::newRow("custom") << 3 << 100 << 100;
+    QTest::newRow("beyond 3") << 3 << 3 << 0;
+}
+
+void test_bw_answer_items::button_styles_past_the_49th_are_ignored()
+{
+    QFETCH(int, records);
+    QFETCH(int, number);
+    QFETCH(int, kept);
+    QTemporaryDir folder;
+    QGraphicsScene scene;
+    auto *item = new bw_graphics_button_item(
+        nullptr, object_id(1), object_record(bwob_button, 0, 0, -1, -1,
+                                             QStringLiteral("<style>%1</style>").arg(number)),
+        style_in(folder.path(), style_records(records)), 1, QString(), true, false);
+    scene.addItem(item);
+    QCOMPARE(item->style_number, kept);
+    QCOMPARE(item->style_menu->count(), qMin(records, 50) + 1);
+    QCOMPARE(item->style_menu->currentIndex(),
+             kept == 100 ? item->style_menu->count() - 1 : kept);
+}
+
+void test_bw_answer_items::no_styles_leave_the_custom_entry_and_log()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    QGraphicsScene scene;
+    auto *item = new bw_graphics_button_item(
+        nullptr, object_id(1), object_record(bwob_button, 0, 0, -1, -1, QStringLiteral("<style>2</style>")),
+        style_in(folder.path(), QString()), 1,
+        QStringLiteral("<ob_graphic_button><custom_option>Own</custom_option></ob_graphic_button>"),
+        true, false);
+    scene.addItem(item);
+    QCOMPARE(item->style_menu->count(), 1);
+    QCOMPARE(item->style_menu->itemText(0), QStringLiteral("Own"));
+    QCOMPARE(item->style_number, 0);
+    QVERIFY(home.read_editor_log().contains(
+        QStringLiteral("Could not find main button image. Filename: ") + folder.path()
+        + QStringLiteral("/1")));
+}
+
+void test_bw_answer_items::a_custom_face_loads_and_stores_three_images()
+{
+    QTemporaryDir files;
+    const QList<QSize> sizes{{10, 11}, {12, 13}, {14, 15}};
+    for (int k = 0; k < 3; ++k) {
+        QByteArray bytes = png(sizes.at(k).width(), sizes.at(k).height());
+        if (k == 2)
+            bytes.append(QByteArray(200000 - bytes.size(), '\0'));  // the largest accepted
+        QVERIFY(bw_test::write_file(files.filePath(QStringLiteral("face%1.png").arg(k + 1)), bytes));
+    }
+    QTemporaryDir style_folder;
+    button_fixture f(style_in(style_folder.path(), style_records(2)));
+    file_chooser chooser(files.filePath(QStringLiteral("face2.png")));
+    bw_test::question_answerer questions(QMessageBox::Ok);
+    bw_graphics_button_item *item = f.object.edit_button_item;
+    item->style_menu->setCurrentIndex(item->style_menu->count() - 1);
+    item->style_menu_changed(item->style_menu->count() - 1);
+    QCOMPARE(questions.asked.size(), 0);
+    QCOMPARE(item->style_number, 100);
+    QCOMPARE(item->main_image.size(), sizes.at(0));
+    QCOMPARE(item->hover_image->pixmap().size(), sizes.at(1));
+    QCOMPARE(item->selected_image->pixmap().size(), sizes.at(2));
+    const bw_string image(f.object.record.get_string(QStringLiteral("image")));
+    QFile second(files.filePath(QStringLiteral("face2.png")));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(QByteArray::fromBase64(image.get_string(QStringLiteral("cf1")).toLatin1()),
+             second.readAll());
+    QVERIFY(!image.get_string(QStringLiteral("cf0")).isEmpty());
+    QVERIFY(!image.get_string(QStringLiteral("cf2")).isEmpty());
+    QCOMPARE(f.object.record.get_string(QStringLiteral("style")), QStringLiteral("100"));
+    // The preview item shows the stored set.
+    QCOMPARE(f.object.preview_button_item->main_image.size(), sizes.at(0));
+}
+
+void test_bw_answer_items::a_custom_file_too_large_changes_nothing()
+{
+    QTemporaryDir files;
+    for (int k = 1; k <= 3; ++k) {
+        QByteArray bytes = png(10, 10);
+        if (k == 3)
+            bytes.append(QByteArray(200001 - bytes.size(), '\0'));
+        QVERIFY(bw_test::write_file(files.filePath(QStringLiteral("f%1.png").arg(k)), bytes));
+    }
+    QTemporaryDir style_folder;
+    button_fixture f(style_in(style_folder.path(), style_records(2)));
+    file_chooser chooser(files.filePath(QStringLiteral("f1.png")));
+    bw_test::question_answerer questions(QMessageBox::Ok);
+    bw_graphics_button_item *item = f.object.edit_button_item;
+    item->style_menu_changed(item->style_menu->count() - 1);
+    QCOMPARE(questions.asked.size(), 1);
+    QCOMPARE(item->style_number, 0);
+    QCOMPARE(item->style_menu->currentIndex(), 0);
+    QVERIFY(f.object.record.get_string(QStringLiteral("image")).isEmpty());
+}
+
+void test_bw_answer_items::short_image_texts_change_nothing()
+{
+    QTemporaryDir folder;
+    QGraphicsScene scene;
+    auto *item = new bw_graphics_true_false_item(nullptr, object_id(1), object_record(bwob_true_false),
+                                                 style_in(folder.path(), QString()), 1, QString(),
+                                                 false, false);
+    scene.addItem(item);
+    const QString stored = QStringLiteral("<cf1>") + QString::fromLatin1(png(9, 8).toBase64())
+                           + QStringLiteral("</cf1>");
+    item->change_image(QStringLiteral("0"));
+    QVERIFY(item->main_image.isNull());
+    item->change_image(stored);
+    QCOMPARE(item->main_image.size(), QSize(9, 8));
+}
+
+void test_bw_answer_items::true_false_with_a_missing_sixth_image_shows_five()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    for (int k = 1; k <= 5; ++k)
+        QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("t0_%1.png").arg(k)),
+                                    png(20 + k, 10)));
+    QGraphicsScene scene;
+    auto *item = new bw_graphics_true_false_item(
+        nullptr, object_id(1), object_record(bwob_true_false), style_in(folder.path(), style_records(1)),
+        1, QString(), false, false);
+    scene.addItem(item);
+    QCOMPARE(item->main_image.width(), 21);
+    QCOMPARE(item->true_hover_image->pixmap().width(), 22);
+    QCOMPARE(item->false_chosen_image->pixmap().width(), 25);
+    QVERIFY(item->true_chosen_false_hover_image->pixmap().isNull());
+    QVERIFY(item->false_chosen_true_hover_image->pixmap().isNull());
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("Could not find over button image: ")
+                                           + folder.path() + QStringLiteral("/t0_6.png")));
+}
+
+void test_bw_answer_items::feedback_controls_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("condition");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("read_only");
+    QTest::addColumn<bool>("condition_on");
+    QTest::addColumn<bool>("mark_1_on");
+    QTest::addColumn<bool>("mark_2_shown");
+    QTest::addColumn<bool>("control_shown");
+    QTest::newRow("new rule") << 0 << 1 << true << false << true << false << false << false;
+    QTest::newRow("equals") << 0 << 3 << false << false << true << true << false << false;
+    QTest::newRow("between, selected") << 1 << 4 << true << false << true << true << true << true;
+    QTest::newRow("between, not selected") << 1 << 4 << false << false << true << true << false
+                                           << false;
+    QTest::newRow("show always") << 2 << 4 << true << false << false << false << false << false;
+    QTest::newRow("last resort") << 3 << 3 << true << false << false << false << false << false;
+    QTest::newRow("no target entry") << 9 << 3 << true << false << true << true << false << false;
+    QTest::newRow("read only") << 1 << 4 << true << true << false << false << true << true;
+}
+
+void test_bw_answer_items::feedback_controls()
+{
+    QFETCH(int, target);
+    QFETCH(int, condition);
+    QFETCH(bool, selected);
+    QFETCH(bool, read_only);
+    QFETCH(bool, condition_on);
+    QFETCH(bool, mark_1_on);
+    QFETCH(bool, mark_2_shown);
+    QFETCH(bool, control_shown);
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    const QString rule = target == 0 && condition == 1
+                             ? QString()
+                             : QStringLiteral("<fb_target>%1</fb_target><fb_condition>%2</fb_condition>")
+                                   .arg(target)
+                                   .arg(condition);
+    bw_object object(nullptr, object_id(1), object_record(bwob_feedback, 0, 0, -1, -1, rule),
+                     QString(), &layout, &preview, read_only);
+    object.display(ea_none, st_normal);
+    bw_graphics_feedback_item *item = object.feedback_item;
+    object.selected = selected;
+    item->update_controls();
+    QCOMPARE(item->condition_menu->isEnabled(), condition_on);
+    QCOMPARE(item->mark_1_box->isEnabled(), mark_1_on);
+    QCOMPARE(!item->mark_2_box->isHidden(), mark_2_shown);
+    QCOMPARE(!item->and_label->isHidden(), mark_2_shown);
+    QCOMPARE(item->control_link_marker->isVisible(), control_shown);
+    QCOMPARE(item->target_menu->isEnabled(), !read_only);
+}
+
+void test_bw_answer_items::menu_and_field_take_the_style()
+{
+    QTemporaryDir folder;
+    const s_style style = style_in(
+        folder.path(), QStringLiteral("<editor_css>QLineEdit { color: red; }</editor_css>"
+                                      "<menu_edit_style><border_colour>112233</border_colour>"
+                                      "<background_colour>445566</background_colour></menu_edit_style>"));
+    QGraphicsScene scene;
+    auto *menu = new bw_graphics_menu_item(nullptr, object_id(1), object_record(bwob_menu, 0, 0, 100, 30),
+                                           s_style(), 1, QString(), true, false);
+    auto *field = new bw_graphics_field_item(nullptr, object_id(2),
+                                             object_record(bwob_field, 0, 0, 100, 30), s_style(), 1,
+                                             QString(), false, false);
+    scene.addItem(menu);
+    scene.addItem(field);
+    QLineEdit candidate;
+    field->entry_line = &candidate;
+    menu->update_style(style);
+    field->update_style(style);
+    QCOMPARE(menu->pen().color(), QColor(QStringLiteral("#112233")));
+    QCOMPARE(menu->brush().color(), QColor(QStringLiteral("#445566")));
+    QCOMPARE(candidate.styleSheet(), QStringLiteral("QLineEdit { color: red; }"));
+    QVERIFY(field->pen().color() != QColor(QStringLiteral("#112233")));
+    field->entry_line = nullptr;
+}
+
+void test_bw_answer_items::a_hotspot_style_past_the_loaded_ones_stores_nothing()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object(nullptr, object_id(1), object_record(bwob_hotspot, 0, 0, 50, 50), QString(),
+                     &layout, &preview, false);
+    object.display(ea_none, st_normal);
+    object.blocked = false;
+    bw_graphics_hotspot_item *item = object.edit_hotspot_item;
+    item->style_records = {bw_string(QStringLiteral("<name>a</name>")),
+                           bw_string(QStringLiteral("<name>b</name>"))};
+    QSignalSpy queued(&object, &bw_object::add_to_change_queue);
+    item->style_menu_changed(2);
+    QCOMPARE(queued.count(), 0);
+    item->style_menu_changed(1);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(object.record.get_string(QStringLiteral("style")), QStringLiteral("1"));
+}
+
+QTEST_MAIN(test_bw_answer_items)
+#include "test_bw_answer_items.moc"

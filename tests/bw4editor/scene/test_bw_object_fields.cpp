@@ -1,0 +1,524 @@
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsScene>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "scene_fixtures.h"
+
+using namespace scene_fixtures;
+
+namespace {
+const QString sep = QStringLiteral("<b6w>");
+
+struct object_fixture
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object;
+
+    explicit object_fixture(const QString &record, bool read_only = false)
+        : object(nullptr, object_id(1), record, QString(), &layout, &preview, read_only)
+    {
+        object.display(ea_none, st_normal);
+        object.set_blocked_state(false);
+        object.blocked = false;
+    }
+    QString array() const { return object.record.get_string(QStringLiteral("marks_array")); }
+};
+
+QString with_array(int kind, const QString &array, const QString &more = QString())
+{
+    return object_record(kind, 0, 0, 100, 30,
+                         QStringLiteral("<marks_array>") + array + QStringLiteral("</marks_array>")
+                             + more);
+}
+}  // namespace
+
+class test_bw_object_fields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_mark_update_shows_units_and_queues_nothing();
+    void unreadable_numbers_take_their_defaults();
+    void a_paragraph_style_change_rewrites_every_block();
+    void pasted_lines_fill_at_most_a_hundred_answers_data();
+    void pasted_lines_fill_at_most_a_hundred_answers();
+    void read_only_objects_take_no_paste();
+    void pasted_lines_become_paragraphs();
+    void a_pasted_shape_name_is_trimmed();
+    void other_kinds_take_no_paste();
+    void hiding_takes_the_preview_copy_out_and_back();
+    void a_text_link_update_retargets_the_icon();
+    void answer_text_edits_data();
+    void answer_text_edits();
+    void typing_past_the_end_edits_one_new_entry();
+    void mark_edits_data();
+    void mark_edits();
+    void a_blocked_mark_edit_changes_nothing();
+    void sorting_orders_entries_as_text();
+    void field_answers_match_by_type_data();
+    void field_answers_match_by_type();
+    void marking_percentages_data();
+    void marking_percentages();
+    void marking_menus_and_fields_data();
+    void marking_menus_and_fields();
+    void a_drag_marks_as_published();
+    void results_text_menu_follows_the_order();
+};
+
+void test_bw_object_fields::a_mark_update_shows_units_and_queues_nothing()
+{
+    object_fixture f(object_record(bwob_button));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.update_data(QStringLiteral("mark_if_selected"), QStringLiteral("150"), false);
+    QCOMPARE(f.object.edit_button_item->mark_if_selected_box->value(), 1.5);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("mark_if_selected")), QStringLiteral("150"));
+    QVERIFY(f.object.saved_record.get_string(QStringLiteral("mark_if_selected")).isEmpty());
+    QVERIFY(!f.object.blocked);
+    f.object.update_data(QStringLiteral("mark_if_not_selected"), QStringLiteral("-25"), true);
+    QCOMPARE(f.object.edit_button_item->mark_if_not_selected_box->value(), -0.25);
+    QCOMPARE(f.object.saved_record.get_string(QStringLiteral("mark_if_not_selected")),
+             QStringLiteral("-25"));
+    QCOMPARE(queued.count(), 0);
+}
+
+void test_bw_object_fields::unreadable_numbers_take_their_defaults()
+{
+    object_fixture feedback(object_record(bwob_feedback, 0, 0, -1, -1,
+                                          QStringLiteral("<fb_condition>3</fb_condition>")));
+    QCOMPARE(feedback.object.feedback_item->condition_menu->currentIndex(), 3);
+    feedback.object.update_data(QStringLiteral("fb_condition"), QStringLiteral("x"), false);
+    QCOMPARE(feedback.object.feedback_item->condition_menu->currentIndex(), 1);
+    feedback.object.update_data(QStringLiteral("fb_mark_1"), QStringLiteral("250"), false);
+    QCOMPARE(feedback.object.feedback_item->mark_1_box->value(), 2.5);
+
+    object_fixture button(object_record(bwob_button, 0, 0, -1, -1, QStringLiteral("<layer>4</layer>")));
+    QCOMPARE(button.object.edit_button_item->zValue(), 4.0);
+    button.object.update_data(QStringLiteral("layer"), QStringLiteral("x"), false);
+    QCOMPARE(button.object.edit_button_item->layer, 1);
+}
+
+void test_bw_object_fields::a_paragraph_style_change_rewrites_every_block()
+{
+    const QString bwml = QStringLiteral("1<bws>0<bws>one<bws>2<bws>two<bwb>5<bws>1<bws>three<bwb>plain");
+    object_fixture f(object_record(bwob_text, 0, 0, 200, 50,
+                                   QStringLiteral("<bwml>") + bwml + QStringLiteral("</bwml>")));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.change_paragraph_style(QStringLiteral("3"));
+    const QString expected =
+        QStringLiteral("3<bws>0<bws>one<bws>2<bws>two<bwb>3<bws>1<bws>three<bwb>plain");
+    QCOMPARE(f.object.record.get_string(QStringLiteral("bwml")), expected);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(queued.at(0).at(1).toString(), expected);
+    QCOMPARE(queued.at(0).at(3).toString(), bwml);
+}
+
+void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("menu, 120 lines") << int(bwob_menu) << 120 << 100;
+    QTest::newRow("field, 2 lines") << int(bwob_field) << 2 << 2;
+}
+
+void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
+{
+    QFETCH(int, kind);
+    QFETCH(int, lines);
+    QFETCH(int, answers);
+    object_fixture f(object_record(kind, 0, 0, 100, 30));
+    QStringList text;
+    for (int n = 0; n < lines; ++n)
+        text << QStringLiteral("  answer %1 ").arg(n) << QString();
+    f.object.paste_text(text.join(QLatin1Char('\n')));
+    const QStringList entries = f.array().split(sep);
+    QCOMPARE(entries.size(), 100);
+    QCOMPARE(entries.first(), QStringLiteral("answer 0<q3m>0"));
+    QCOMPARE(entries.at(answers - 1), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
+    QCOMPARE(entries.count(QString()), 100 - answers);
+}
+
+void test_bw_object_fields::read_only_objects_take_no_paste()
+{
+    object_fixture f(with_array(bwob_menu, QStringLiteral("a<q3m>0")), true);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.paste_text(QStringLiteral("x\ny"));
+    f.object.change_paragraph_style(QStringLiteral("2"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0"));
+    QCOMPARE(queued.count(), 0);
+}
+
+void test_bw_object_fields::pasted_lines_become_paragraphs()
+{
+    object_fixture f(object_record(bwob_text, 0, 0, 200, 50,
+                                   QStringLiteral("<bwml>4<bws>2<bws>old<bwb>1<bws>0<bws>x</bwml>")));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.paste_text(QStringLiteral("first\n\n second"));
+    const QString expected = QStringLiteral("4<bws>0<bws>first<bwb>4<bws>0<bws> second");
+    QCOMPARE(f.object.record.get_string(QStringLiteral("bwml")), expected);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(queued.at(0).at(1).toString(), expected);
+}
+
+void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object shape(nullptr, object_id(1),
+                    object_record(bwob_shape, 0, 0, 50, 50, QStringLiteral("<name>Old</name>")),
+                    QStringLiteral("<ob_graphic_shape><name>Shape</name></ob_graphic_shape>"), &layout,
+                    &preview, false);
+    shape.display(ea_none, st_normal);
+    shape.blocked = false;
+    QSignalSpy queued(&shape, &bw_object::add_to_change_queue);
+    shape.paste_text(QStringLiteral("  New name \n"));
+    QCOMPARE(shape.record.get_string(QStringLiteral("name")), QStringLiteral("New name"));
+    shape.paste_text(QStringLiteral("New name"));
+    QCOMPARE(queued.count(), 1);
+    shape.paste_text(QStringLiteral("   "));
+    QCOMPARE(shape.record.get_string(QStringLiteral("name")), QString());
+    QCOMPARE(queued.count(), 2);
+}
+
+void test_bw_object_fields::other_kinds_take_no_paste()
+{
+    for (int kind : {bwob_picture, bwob_button, bwob_hotspot, bwob_true_false, bwob_feedback}) {
+        object_fixture f(object_record(kind, 0, 0, 50, 50));
+        const QString before = f.object.record.text;
+        QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+        f.object.paste_text(QStringLiteral("a\nb"));
+        QCOMPARE(queued.count(), 0);
+        QCOMPARE(f.object.record.text, before);
+    }
+}
+
+void test_bw_object_fields::hiding_takes_the_preview_copy_out_and_back()
+{
+    object_fixture f(object_record(bwob_text, 0, 0, 200, 50,
+                                   QStringLiteral("<bwml>0<bws>0<bws>hello</bwml>")));
+    QVERIFY(f.object.preview_text_item);
+    QCOMPARE(f.preview.items().size() > 0, true);
+    f.object.update_data(QStringLiteral("hidden"), QStringLiteral("2"), false);
+    QVERIFY(!f.object.preview_text_item);
+    f.object.update_data(QStringLiteral("hidden"), QStringLiteral("0"), false);
+    QVERIFY(f.object.preview_text_item);
+    QCOMPARE(f.object.preview_text_item->scene(), &f.preview);
+}
+
+void test_bw_object_fields::a_text_link_update_retargets_the_icon()
+{
+    object_fixture f(object_record(bwob_true_false));
+    f.object.update_data(QStringLiteral("text_link"), object_id(5), false);
+    QCOMPARE(f.object.edit_true_false_item->text_link->target_id, object_id(5));
+    object_fixture feedback(object_record(bwob_feedback));
+    feedback.object.update_data(QStringLiteral("display_link_3"), object_id(6), false);
+    QCOMPARE(feedback.object.feedback_item->display_link_markers.at(3)->target_id, object_id(6));
+    feedback.object.update_data(QStringLiteral("display_link_5"), object_id(7), false);
+    QCOMPARE(feedback.object.record.get_string(QStringLiteral("display_link_5")), object_id(7));
+}
+
+void test_bw_object_fields::answer_text_edits_data()
+{
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("spaces made one") << QString() << 0 << QStringLiteral("  b  c ")
+                                     << QStringLiteral("b c<q3m>0");
+    QTest::newRow("four spaces make two") << QString() << 0 << QStringLiteral("b    c")
+                                          << QStringLiteral("b  c<q3m>0");
+    QTest::newRow("mark kept") << QStringLiteral("a<q3m>50") << 0 << QStringLiteral("z")
+                               << QStringLiteral("z<q3m>50");
+    QTest::newRow("past the end appends")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0") << 7 << QStringLiteral("c")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0<b6w>c<q3m>0");
+    QTest::newRow("row 100 ignored") << QStringLiteral("a<q3m>0") << 100 << QStringLiteral("c")
+                                     << QStringLiteral("a<q3m>0");
+}
+
+void test_bw_object_fields::answer_text_edits()
+{
+    QFETCH(QString, array);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    object_fixture f(with_array(bwob_field, array));
+    f.object.entry_changed(row, text);
+    QCOMPARE(f.array(), expected);
+    QVERIFY(!f.object.blocked);
+}
+
+void test_bw_object_fields::typing_past_the_end_edits_one_new_entry()
+{
+    object_fixture f(with_array(bwob_menu, QStringLiteral("a<q3m>0")));
+    f.object.entry_changed(5, QStringLiteral("x"));
+    f.object.entry_changed(5, QStringLiteral("xy"));
+    f.object.entry_changed(5, QStringLiteral("xyz"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0"));
+    // Another row past the end starts an entry of its own.
+    f.object.entry_changed(6, QStringLiteral("q"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0<b6w>q<q3m>0"));
+}
+
+void test_bw_object_fields::mark_edits_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("mark");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("menu row 0") << int(bwob_menu) << QStringLiteral("b<q3m>0") << 0 << 1.5
+                                << QStringLiteral("b<q3m>150");
+    QTest::newRow("field past the end") << int(bwob_field) << QStringLiteral("b<q3m>0") << 3 << 1.5
+                                        << QStringLiteral("b<q3m>0<b6w><q3m>150");
+    QTest::newRow("drag unchanged") << int(bwob_drag) << QStringLiteral("b<q3m>0") << 0 << 1.5
+                                    << QStringLiteral("b<q3m>0");
+}
+
+void test_bw_object_fields::mark_edits()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, array);
+    QFETCH(int, row);
+    QFETCH(double, mark);
+    QFETCH(QString, expected);
+    object_fixture f(with_array(kind, array));
+    f.object.entry_changed(row, mark);
+    QCOMPARE(f.array(), expected);
+    QVERIFY(!f.object.blocked);
+}
+
+void test_bw_object_fields::a_blocked_mark_edit_changes_nothing()
+{
+    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0")));
+    f.object.blocked = true;
+    f.object.entry_changed(0, 2.0);
+    QCOMPARE(f.array(), QStringLiteral("b<q3m>0"));
+    QVERIFY(f.object.blocked);
+}
+
+void test_bw_object_fields::sorting_orders_entries_as_text()
+{
+    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0<b6w>B<q3m>0<b6w>a<q3m>5")));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.sort_object_answers();
+    QCOMPARE(f.array(), QStringLiteral("B<q3m>0<b6w>a<q3m>5<b6w>b<q3m>0"));
+    QCOMPARE(queued.count(), 1);
+    f.object.sort_object_answers();
+    QCOMPARE(queued.count(), 1);
+}
+
+void test_bw_object_fields::field_answers_match_by_type_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    const QString paris = QStringLiteral("Paris");
+    for (int type : {0, 2}) {
+        const QByteArray t = QByteArray::number(type);
+        for (const char *typed : {"paris", "Pari", "Parris", "Paros"})
+            QTest::newRow("flexible " + t + " " + typed) << type << paris << "100"
+                                                         << QString::fromLatin1(typed) << 0;
+        for (const char *typed : {"aris", "Pairs"})
+            QTest::newRow("flexible " + t + " " + typed) << type << paris << "100"
+                                                         << QString::fromLatin1(typed) << -2;
+    }
+    for (int type : {1, 3}) {
+        const QByteArray t = QByteArray::number(type);
+        QTest::newRow("exact " + t + " case kept") << type << "[CS]Paris" << "100" << paris << 0;
+        QTest::newRow("exact " + t + " case wrong") << type << "[CS]Paris" << "100" << "paris" << -2;
+        QTest::newRow("exact " + t + " case-blind") << type << paris << "100" << "PARIS" << 0;
+        QTest::newRow("exact " + t + " one wrong") << type << paris << "100" << "Pari" << -2;
+    }
+    QTest::newRow("places") << 5 << "DP2:3.14" << "100" << "3.14" << 0;
+    QTest::newRow("places, one too many") << 5 << "DP2:3.14" << "100" << "3.140" << -2;
+    QTest::newRow("places, none") << 5 << "DP2:3.14" << "100" << "3" << -2;
+    QTest::newRow("range") << 5 << "1-3" << "100" << "2.5" << 0;
+    QTest::newRow("negative range") << 5 << "-5--1" << "100" << "-3" << 0;
+    QTest::newRow("exponent is no range") << 5 << "1e-5" << "100" << "0.00001" << -2;
+    QTest::newRow("integer field, 3.0") << 4 << "3" << "100" << "3.0" << 0;
+    QTest::newRow("not a number stays unmatched") << 4 << "3|abc" << "100,50" << "abc" << -2;
+    QTest::newRow("better later match") << 0 << "cat|cat" << "50,100" << "cat" << 1;
+    QTest::newRow("earlier match keeps a tie") << 0 << "cat|cat" << "100,50" << "cat" << 0;
+    QTest::newRow("below the unmatched mark") << 0 << "cat" << "-100" << "cat" << -2;
+    QTest::newRow("quotes and blanks cleaned") << 1 << paris << "100" << "  \"Paris\"  " << 0;
+    QTest::newRow("empty") << 0 << paris << "100" << "   " << -1;
+    QTest::newRow("unknown type") << 6 << paris << "100" << paris << -2;
+}
+
+void test_bw_object_fields::field_answers_match_by_type()
+{
+    QFETCH(int, type);
+    QFETCH(QString, accepted);
+    QFETCH(QString, marks);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    object_fixture f(object_record(bwob_field, 0, 0, 100, 30,
+                                   QStringLiteral("<field_type>%1</field_type>").arg(type)));
+    bw_graphics_field_item *item = f.object.preview_field_item;
+    QVERIFY(item);
+    item->answers = accepted.split(QLatin1Char('|'));
+    item->marks.clear();
+    for (const QString &mark : marks.split(QLatin1Char(',')))
+        item->marks.append(mark.toInt());
+    f.object.field_answer_change(typed);
+    QCOMPARE(f.object.answer_number, answer);
+}
+
+void test_bw_object_fields::marking_percentages_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<qlonglong>("percent");
+    QTest::addColumn<bool>("answered");
+    const QString button = object_record(
+        bwob_button, 0, 0, -1, -1,
+        QStringLiteral("<mark_if_not_selected>0</mark_if_not_selected><mark_if_selected>100</mark_if_selected>"));
+    QTest::newRow("button chosen") << button << 1 << 100 << 10000LL << true;
+    QTest::newRow("button not chosen") << button << 0 << 0 << 0LL << false;
+    QTest::newRow("button, other answer is no choice") << button << 5 << 0 << 0LL << false;
+    QTest::newRow("button without marks") << object_record(bwob_button) << 1 << 0 << 0LL << true;
+    const QString tf = object_record(
+        bwob_true_false, 0, 0, -1, -1,
+        QStringLiteral("<mark_if_not_selected>0</mark_if_not_selected><mark_if_true_selected>100"
+                       "</mark_if_true_selected><mark_if_false_selected>-50</mark_if_false_selected>"));
+    QTest::newRow("true/false false") << tf << 2 << -50 << 0LL << true;
+    QTest::newRow("true/false none") << tf << 0 << 0 << 3333LL << false;
+    QTest::newRow("true/false true") << tf << 1 << 100 << 10000LL << true;
+    QTest::newRow("true/false, answer 3 is none") << tf << 3 << 0 << 3333LL << false;
+}
+
+void test_bw_object_fields::marking_percentages()
+{
+    QFETCH(QString, record);
+    QFETCH(int, answer);
+    QFETCH(int, score);
+    QFETCH(qlonglong, percent);
+    QFETCH(bool, answered);
+    object_fixture f(record);
+    f.object.answer_number = answer;
+    s_object_mark m;
+    QVERIFY(f.object.marking(m));
+    QCOMPARE(m.score, score);
+    QCOMPARE(m.percent, percent);
+    QCOMPARE(m.answered, answered);
+}
+
+void test_bw_object_fields::marking_menus_and_fields_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("unmatched");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<qlonglong>("percent");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("menu, first entry") << int(bwob_menu) << "50,100" << 0 << 0 << 50 << 5000LL
+                                       << true;
+    QTest::newRow("menu, no entry") << int(bwob_menu) << "50,100" << 0 << -1 << 0 << 0LL << false;
+    QTest::newRow("field unmatched") << int(bwob_field) << "200" << -100 << -2 << -100 << 0LL << true;
+    QTest::newRow("field matched") << int(bwob_field) << "200" << -100 << 0 << 200 << 10000LL
+                                   << true;
+    // Blank rows carry no mark: the lowest is the unmatched mark, not 0.
+    QTest::newRow("field, blank rows count nothing") << int(bwob_field) << "100" << 50 << -2 << 50
+                                                     << 0LL << true;
+}
+
+void test_bw_object_fields::marking_menus_and_fields()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, marks);
+    QFETCH(int, unmatched);
+    QFETCH(int, answer);
+    QFETCH(int, score);
+    QFETCH(qlonglong, percent);
+    QFETCH(bool, answered);
+    const int not_selected = unmatched > 0 ? unmatched : 0;
+    object_fixture f(object_record(
+        kind, 0, 0, 100, 30,
+        QStringLiteral("<mark_if_not_selected>%1</mark_if_not_selected>"
+                       "<mark_if_unmatched>%2</mark_if_unmatched>")
+            .arg(not_selected)
+            .arg(unmatched)));
+    QList<int> list;
+    for (const QString &mark : marks.split(QLatin1Char(',')))
+        list.append(mark.toInt());
+    QComboBox drop_down;
+    QLineEdit entry_line;
+    if (kind == bwob_menu) {
+        for (int n = 0; n < list.size(); ++n)
+            drop_down.addItem(QString::number(n));
+        drop_down.setCurrentIndex(answer);
+        f.object.preview_menu_item->marks = list;
+        f.object.preview_menu_item->drop_down = &drop_down;
+    } else {
+        bw_graphics_field_item *item = f.object.preview_field_item;
+        item->answers.clear();
+        item->marks.clear();
+        for (int row = 0; row < 100; ++row) {
+            item->answers.append(row < list.size() ? QStringLiteral("a%1").arg(row) : QString());
+            item->marks.append(row < list.size() ? list.at(row) : 0);
+        }
+        item->entry_line = &entry_line;
+        f.object.answer_number = answer;
+        f.object.answer_text = QStringLiteral("typed");
+    }
+    s_object_mark m;
+    QVERIFY(f.object.marking(m));
+    QCOMPARE(m.score, score);
+    QCOMPARE(m.percent, percent);
+    QCOMPARE(m.answered, answered);
+}
+
+void test_bw_object_fields::a_drag_marks_as_published()
+{
+    // An unticked target counts 0 whatever its stored mark; no tick state is a tick.
+    const QString array = QStringLiteral(
+        "<sid>a</sid><mk>100</mk><tg>2</tg><b6w><sid>b</sid><mk>-300</mk><tg>0</tg>"
+        "<b6w><sid>c</sid><mk>50.7</mk>");
+    object_fixture f(with_array(bwob_drag, array,
+                                QStringLiteral("<mark_if_not_selected>10</mark_if_not_selected>")));
+    QVERIFY(f.object.preview_drag_item);
+    f.object.answer_text = QStringLiteral("c");
+    f.object.drag_mark = 50;
+    s_object_mark m;
+    QVERIFY(f.object.marking(m));
+    QCOMPARE(m.maximum, 100);
+    QCOMPARE(m.minimum, 0);
+    QCOMPARE(m.percent, 5000LL);
+    QVERIFY(m.answered);
+    f.object.answer_text.clear();
+    QVERIFY(f.object.marking(m));
+    QVERIFY(!m.answered);
+}
+
+void test_bw_object_fields::results_text_menu_follows_the_order()
+{
+    object_fixture f(object_record(bwob_button));
+    QComboBox *menu = f.object.edit_button_item->results_text_menu;
+    const QStringList others{object_id(2), object_id(3), object_id(4)};
+    f.object.update_results_text_setting(others);
+    QCOMPARE(menu->count(), 5);
+    QCOMPARE(menu->currentIndex(), 0);
+    f.object.update_results_text_setting({object_id(2), object_id(1), object_id(3)});
+    QCOMPARE(menu->currentIndex(), 2);
+    QVERIFY(!f.object.blocked);
+}
+
+QTEST_MAIN(test_bw_object_fields)
+#include "test_bw_object_fields.moc"
