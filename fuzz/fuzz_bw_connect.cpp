@@ -23,7 +23,6 @@ QByteArray reply(const QString &body)
     return QStringLiteral("<bw_msg>%1</bw_msg><bw_ed_end>").arg(body).toUtf8();
 }
 
-
 QString sync_chunk(const QString &type, const QString &entries)
 {
     return QStringLiteral("<bw_chunk><transfer>sync</transfer><sync_type>%1</sync_type><bw_db_name>db1</bw_db_name>%2"
