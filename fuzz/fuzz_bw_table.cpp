@@ -34,40 +34,78 @@ QByteArray read_file(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A real table's files, made by the table itself, with the operations given.
-QByteArray table_seed(int rows_per_block, e_encryption_type type, const QByteArray &operations)
+// A real table's files, made by the table itself: records u-0 to u-<count-1>,
+// then the deletes and a change to u-0.
+struct s_table_files
+{
+    QList<QByteArray> blocks;
+    QByteArray hash;
+    QByteArray unused;
+};
+
+s_table_files table_files(int rows_per_block, e_encryption_type type, int count, const QStringList &deleted)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/') + table_name;
     {
         bw_table table(nullptr, folder, rows_per_block, QStringLiteral("u"), type);
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < count; ++i)
             table.amend_record(QStringLiteral("<bwid>u-%1</bwid><name>user %1</name><status>1</status>").arg(i));
-        table.delete_record(QStringLiteral("u-2"));
-        table.delete_record(QStringLiteral("u-5"));
+        for (const QString &bwid : deleted)
+            table.delete_record(bwid);
+        // A freed row reaches "dbunused" with the next change.
+        table.amend_record(QStringLiteral("<bwid>u-0</bwid><name>user 0 again</name>"));
     }
+    s_table_files files;
+    const QString prefix = folder + QLatin1Char('/') + table_name;
+    for (int block = 0; QFile::exists(prefix + QString::number(block) + QStringLiteral(".bwdb")); ++block)
+        files.blocks.append(read_file(prefix + QString::number(block) + QStringLiteral(".bwdb")));
+    files.hash = read_file(prefix + QLatin1String(bw_table::hash_file));
+    files.unused = read_file(prefix + QLatin1String(bw_table::unused_file));
+    return files;
+}
+
+QByteArray table_seed(int rows_per_block, e_encryption_type type, const s_table_files &files,
+                      const QByteArray &operations)
+{
     QByteArray out;
     out += char(rows_per_block - 1);
     out += char(type);
-    const QString prefix = folder + QLatin1Char('/') + table_name;
-    for (int block = 0; QFile::exists(prefix + QString::number(block) + QStringLiteral(".bwdb")); ++block)
-        out += section(QByteArray::number(block), read_file(prefix + QString::number(block) + QStringLiteral(".bwdb")));
-    out += section(bw_table::hash_file, read_file(prefix + QLatin1String(bw_table::hash_file)));
-    out += section(bw_table::unused_file, read_file(prefix + QLatin1String(bw_table::unused_file)));
+    for (qsizetype block = 0; block < files.blocks.size(); ++block)
+        out += section(QByteArray::number(block), files.blocks.at(block));
+    out += section(bw_table::hash_file, files.hash);
+    out += section(bw_table::unused_file, files.unused);
     out += section("ops", operations);
     return out;
 }
 
 QList<QByteArray> seeds()
 {
-    const QByteArray operations = "n<name>new</name>\nnsecond\na\x01<name>changed</name>\nxu-3\nd\x00\nD4\n"
+    const QByteArray operations = "n<name>new</name>\nnsecond\na\x01<name>changed</name>\nxu-3\nd\x02\nD4\n"
                                   "g1\nr\nnthird bw8e334bjn\nxu-6\n";
-    return {
-        table_seed(3, et_encrypted, operations),
-        table_seed(2, et_plain, operations),
-        table_seed(5, et_base64, operations),
-        table_seed(1, et_encrypted, "D0\nD1\nn<a>1</a>\nr\nn<b>2</b>\n"),
+    const QStringList deleted = {QStringLiteral("u-2"), QStringLiteral("u-5")};
+    QList<QByteArray> out = {
+        table_seed(3, et_encrypted, table_files(3, et_encrypted, 7, deleted), operations),
+        table_seed(2, et_plain, table_files(2, et_plain, 7, deleted), operations),
+        table_seed(5, et_base64, table_files(5, et_base64, 7, deleted), operations),
+        table_seed(1, et_encrypted, table_files(1, et_encrypted, 7, deleted), "D0\nD1\nn<a>1</a>\nr\nn<b>2</b>\n"),
     };
+
+    // Index files that disagree with the blocks, as a crash or another
+    // writer can leave them.
+    s_table_files lost_block = table_files(3, et_plain, 6, {});
+    lost_block.blocks.removeLast();  // the index still names rows 3 to 5
+    out.append(table_seed(3, et_plain, lost_block, "nfirst\nxu-3\n"));
+
+    s_table_files short_block = table_files(3, et_plain, 3, {QStringLiteral("u-2")});
+    const QByteArray separator(bw_table::block_separator);
+    short_block.blocks[0].truncate(short_block.blocks[0].lastIndexOf(separator));  // free row 2 has no line
+    out.append(table_seed(3, et_plain, short_block, "nfirst\nnsecond\n"));
+
+    s_table_files damaged_count = table_files(3, et_encrypted, 2, {});
+    damaged_count.unused = QByteArray("\x7f\xff\xff\xff", 4);  // a count of free rows and none of them
+    out.append(table_seed(3, et_encrypted, damaged_count, "nfirst\n"));
+    return out;
 }
 
 // What a record may hold and still be stored as is: no carriage return, no
