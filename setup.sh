@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Set-up of Brenwick Editor on Debian 12.
-#   ./setup.sh run    install what is missing, build bw4editor, start it
-#   ./setup.sh test   install what is missing, build, run every test
+#   ./setup.sh run    install what is missing, build bw4editor (and bw4build), start it
+#   ./setup.sh test   install what is missing, build, run every test, then
+#                     build the fuzz targets (build-fuzz/) and run each briefly
 #   ./setup.sh build  install what is missing and build
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BW_BUILD_DIR:-$here/build}
+fuzz_build=${BW_FUZZ_BUILD_DIR:-$here/build-fuzz}
 jobs=$(nproc)
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
   libbenchmark-dev libsqlite3-dev
   dbus-daemon gnome-keyring libsecret-1-0
   openssl zlib1g-dev
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -39,16 +42,28 @@ build_all() {
   cmake --build "$build" -j "$jobs" "${targets[@]}"
 }
 
+# The fuzz targets need the libraries built again with clang and the
+# sanitizers: a build folder of their own, and only what they link.
+build_fuzz() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz
+}
+
 case "${1:-}" in
   build)
     install_missing; build_all ;;
   test)
     install_missing; build_all
     export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    build_fuzz
+    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz ;;
   run)
     # The editor and the data files it reads; tests and benchmarks wait for "test".
-    install_missing; build_all bw4editor
+    install_missing; build_all bw4editor bw4build
     cd "$build/bin" && exec ./bw4editor ;;
   *)
     echo "usage: $0 run|test|build" >&2; exit 2 ;;

@@ -233,6 +233,9 @@ public:
 
     // Replies
     void update_live_result_info();
+    // What the station sent, as the socket delivers it: the way in for the
+    // socket and for tests that play the station without one.
+    void receive(const QByteArray &bytes);
 
     // Database folders and sync state
     void get_database_path();

@@ -79,7 +79,14 @@ void bw_connect::socket_read()
         return;
     if (!socket || state == cs_deleted || state == cs_disconnected_for_quit)
         return;
-    const QByteArray bytes = socket->readAll();
+    receive(socket->readAll());
+}
+
+void bw_connect::receive(const QByteArray &bytes)
+{
+    if (refuse_on_personal_database("receive") || state == cs_deleted
+        || state == cs_disconnected_for_quit)
+        return;
     // A marker may be split between two reads: look again at the last bytes
     // of the buffer together with the new ones.
     const qsizetype overlap = qMin<qsizetype>(receive_buffer.size(), end_marker.size() - 1);

@@ -166,7 +166,6 @@ QString built_program_folder()
     return QCoreApplication::applicationDirPath();
 }
 
-namespace {
 bw_encrypt &built_cipher()
 {
     static bw_encrypt cipher;
@@ -178,7 +177,6 @@ bw_encrypt &built_cipher()
     }
     return cipher;
 }
-}
 
 QByteArray encipher(const QString &plain)
 {
@@ -188,6 +186,18 @@ QByteArray encipher(const QString &plain)
 QString decipher(const QByteArray &enciphered)
 {
     return built_cipher().decrypt_to_string(enciphered);
+}
+
+QString station_package(const QString &text)
+{
+    return QString::fromLatin1(qCompress(text.toUtf8()).toBase64());
+}
+
+QString table_chunk(const QString &table, const QString &t_num, const QString &data)
+{
+    return QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>%1</table_type><t_num>%2</t_num>"
+                          "<table_data>%3</table_data></bw_chunk>")
+        .arg(table, t_num, data);
 }
 
 child_result run_child(const QString &mode, int timeout_ms)

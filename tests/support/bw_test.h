@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class bw_encrypt;
+
 // What every test needs around the programs: a HOME of its own, a program
 // folder of its own, enciphered fixtures made from plain text, and a way to
 // run a case that must end the program in a child process.
@@ -62,9 +64,18 @@ bool write_file(const QString &path, const QByteArray &bytes);
 // The folder beside the test binaries, where the build puts the data files.
 QString built_program_folder();
 
+// The installation's cipher, read once per process from the built data files.
+bw_encrypt &built_cipher();
+
 // Enciphered with the installation's default keys, as the data files are.
 QByteArray encipher(const QString &plain);
 QString decipher(const QByteArray &enciphered);
+
+// A download package as the station sends it: the text compressed, in Base64.
+QString station_package(const QString &text);
+// One chunk of a package that replaces a table's block (t_num the block
+// number, or a negative code for settings and sync positions).
+QString table_chunk(const QString &table, const QString &t_num, const QString &data);
 
 // Runs this test binary again with BW_TEST_CHILD set to the mode; the child's
 // main calls child_mode() to find it. For cases that end the program.

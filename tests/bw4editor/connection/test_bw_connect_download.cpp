@@ -18,16 +18,11 @@ QString built_labels()
     return bw_string(bw_test::decipher(file.readAll())).get_string(QStringLiteral("connection_strings"));
 }
 
+using bw_test::table_chunk;
+
 QString pack(const QString &text)
 {
-    return QString::fromLatin1(qCompress(text.toUtf8()).toBase64());
-}
-
-QString table_chunk(const QString &table, const QString &t, const QString &data)
-{
-    return QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>%1</table_type><t_num>%2</t_num>"
-                          "<table_data>%3</table_data></bw_chunk>")
-        .arg(table, t, data);
+    return bw_test::station_package(text);
 }
 
 QString entry(const QString &bwid, int number, const QString &tags, const QString &data)
