@@ -305,8 +305,10 @@ void test_bw_object_bindings::field_type_validators()
     o.field_type_changed(2);
     QVERIFY(!line->validator());
     o.blocked = false;
+    QSignalSpy changes(&o, &bw_object::add_to_change_queue);
     o.field_type_changed(type);
     o.field_type_changed(type);  // the same again only sets the rule again
+    QCOMPARE(changes.count(), type == 0 ? 0 : 1);
     int position = 0;
     const bool accepted = !line->validator()
                           || line->validator()->validate(typed, position) == QValidator::Acceptable;
