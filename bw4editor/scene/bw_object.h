@@ -285,6 +285,11 @@ private:
     void start_edit_point(int delay_ms);
     // Queues and stores a record field when it differs; true when it did.
     bool queue_field(const QString &key, const QString &value);
+    // The record change of a number field whose absence reads as absent;
+    // nothing while blocked; true when it recorded.
+    bool record_number(const QString &key, long long value, long long absent);
+    // The object's one animation group, its earlier animations run to their end and removed.
+    QParallelAnimationGroup *restart_animation_group();
     QGraphicsItem *layout_item() const;
     QGraphicsItem *preview_item() const;
     // The entry an answer row past the end created, with the text it holds,

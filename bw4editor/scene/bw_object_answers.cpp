@@ -1,5 +1,39 @@
 #include "bw4editor/scene/bw_object.h"
 
+#include <QEasingCurve>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <cmath>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_score.h"
+
+namespace {
+// Positions closer than this count as the same place.
+constexpr double same_place = 1e-12;
+
+void hide_all(std::initializer_list<QGraphicsItem *> items)
+{
+    for (QGraphicsItem *item : items)
+        if (item)
+            item->hide();
+}
+
+// The marking display of an answer item: tick or cross, percentage, its shading, score panel.
+template <typename T> void hide_marking(T *item)
+{
+    hide_all({item->tick_cross, item->percentage_text, item->percentage_box, item->score_panel});
+}
+}  // namespace
+
 void bw_object::reset(e_screen_tab_type)
 {
     answer_number = (object_type == bwob_menu || object_type == bwob_field) ? -1 : 0;
@@ -12,43 +46,88 @@ void bw_object::show_hide_display_objects(bool)
     // Comes with the object's preview answers and marking.
 }
 
+
+
+
+
 bool bw_object::select_button_pressed()
 {
-    // Comes with the object's preview answers and marking.
-    return false;
+    answer_number = answer_number != 0 ? 0 : 1;
+    emit select_button_toggled(this, answer_number == 1);
+    // Read again: the screen may have reset this object while keeping to its limit.
+    return answer_number == 1;
 }
 
-void bw_object::ask_for_drag_selected_update(QString, double)
+void bw_object::menu_answer_change(int index)
 {
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::drag_move(int, int)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::hide_tick_and_crosses()
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::show_select_answer(bool)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::show_drag_answer(QString)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::menu_answer_change(int)
-{
-    // Comes with the object's preview answers and marking.
+    if (blocked)
+        return;
+    answer_number = index;
+    hide_tick_and_crosses();
 }
 
 void bw_object::field_cursor_move(int, int)
 {
-    // Comes with the object's preview answers and marking.
+    hide_tick_and_crosses();
+}
+
+void bw_object::ask_for_drag_selected_update(QString target, double mark)
+{
+    answer_text = target;
+    drag_mark = target.isEmpty() ? int(record.get_int(QStringLiteral("mark_if_not_selected"), 0))
+                                 : int(std::trunc(mark));
+    emit drag_is_moved(this, !target.isEmpty());
+}
+
+void bw_object::drag_move(int x, int y)
+{
+    if (!preview_drag_item)
+        return;
+    const QPointF from = preview_drag_item->pos();
+    if (std::abs(from.x() - x) <= same_place && std::abs(from.y() - y) <= same_place)
+        return;
+    QParallelAnimationGroup *group = restart_animation_group();
+    auto *animation = new QPropertyAnimation(preview_drag_item, "pos");
+    animation->setStartValue(from);
+    animation->setEndValue(QPointF(x, y));
+    animation->setDuration(bw_scene_timing::change_animation_ms);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    group->addAnimation(animation);
+    group->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void bw_object::hide_tick_and_crosses()
+{
+    if (preview_true_false_item)
+        hide_marking(preview_true_false_item);
+    else if (preview_button_item)
+        hide_marking(preview_button_item);
+    else if (preview_drag_item)
+        hide_all({preview_drag_item->tick_cross_image, preview_drag_item->percentage_text,
+                  preview_drag_item->percentage_back, preview_drag_item->score_panel});
+    else if (preview_hotspot_item)
+        hide_marking(preview_hotspot_item);
+    else if (preview_menu_item)
+        hide_marking(preview_menu_item);
+    else if (preview_field_item)
+        hide_marking(preview_field_item);
+    emit hide_overall_score();
+}
+
+void bw_object::show_select_answer(bool chosen)
+{
+    hide_tick_and_crosses();
+    if (preview_button_item)
+        preview_button_item->show_answer(chosen);
+    else if (preview_hotspot_item)
+        preview_hotspot_item->set_visual_state(chosen ? QStringLiteral("down")
+                                                      : QStringLiteral("normal"));
+}
+
+void bw_object::show_drag_answer(QString target)
+{
+    if (!preview_drag_item)
+        return;
+    hide_tick_and_crosses();
+    preview_drag_item->show_answer(target);
 }

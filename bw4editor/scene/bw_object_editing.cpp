@@ -228,18 +228,19 @@ void bw_object::update_link(QString target, e_link_type type, QString name)
     if (record.get_string(key) == target)
         return;
     report_change(key, target);
-    record.set(key, target);
     if (type == lt_display && !target.isEmpty())
         emit forbid_hide(target);
+    record.set(key, target);
     start_edit_point(bw_scene_timing::edit_point_ms);
 }
 
 void bw_object::highlight_object(bool on, e_highlight_type type)
 {
+    // The preview copies of shapes and pictures stay plain: they are the candidate's view.
     bw_each_item([&](auto *item) { item->illuminate(on, type); }, edit_text_item.data(),
-                 preview_text_item.data(), edit_shape_item, preview_shape_item, edit_picture_item,
-                 preview_picture_item, edit_button_item, preview_button_item, edit_drag_item,
-                 preview_drag_item, edit_true_false_item, preview_true_false_item,
+                 preview_text_item.data(), edit_shape_item, edit_picture_item,
+                 edit_drag_item, preview_drag_item, edit_button_item, preview_button_item,
+                 edit_true_false_item, preview_true_false_item,
                  edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
                  edit_field_item, preview_field_item, feedback_item, edit_start_button_item,
                  preview_start_button_item);

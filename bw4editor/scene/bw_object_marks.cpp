@@ -1,59 +1,73 @@
 #include "bw4editor/scene/bw_object.h"
 
-void bw_object::link_up_marks_boxes(QDoubleSpinBox const *, QDoubleSpinBox const *)
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPointer>
+#include <cmath>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object_items.h"
+#include "bw4editor/widgets/bw_check_box.h"
+#include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+
+namespace {
+// A box shows marks; the record keeps whole hundredths.
+long long hundredths(double mark)
 {
-    // Comes with the object's marks and answer lists.
+    return std::llround(mark * 100.0);
 }
 
-void bw_object::link_up_marks_boxes(QDoubleSpinBox const *, QDoubleSpinBox const *, QDoubleSpinBox const *)
+// Sets the boxes one after the other, each that changes recording itself.
+void set_boxes(std::initializer_list<std::pair<QDoubleSpinBox *, double> > boxes)
 {
-    // Comes with the object's marks and answer lists.
+    for (const auto &box : boxes)
+        if (box.first)
+            box.first->setValue(box.second);
 }
 
-void bw_object::link_up_mark_boxes_for_fields(QDoubleSpinBox const *, QDoubleSpinBox const *)
+// The marks a pattern gives a button or hotspot; applies is false where it has none.
+struct s_select_pattern
 {
-    // Comes with the object's marks and answer lists.
+    bool applies;
+    double not_selected;
+    double selected;
+};
+
+// The marks a pattern gives a true/false object.
+struct s_true_false_pattern
+{
+    double not_selected;
+    double true_selected;
+    double false_selected;
+};
+
+template <typename T> void set_select_boxes(T *item, const s_select_pattern &pattern)
+{
+    if (pattern.applies)
+        set_boxes({{item->mark_if_not_selected_box, pattern.not_selected},
+                   {item->mark_if_selected_box, pattern.selected}});
 }
 
-void bw_object::link_up_mark_box_not_selected(QDoubleSpinBox const *)
+void set_mark_pattern(bw_object &object, const s_select_pattern &select,
+                      const s_true_false_pattern &true_false)
 {
-    // Comes with the object's marks and answer lists.
+    if (object.edit_button_item)
+        set_select_boxes(object.edit_button_item, select);
+    else if (object.edit_hotspot_item)
+        set_select_boxes(object.edit_hotspot_item, select);
+    else if (bw_graphics_true_false_item *item = object.edit_true_false_item)
+        set_boxes({{item->mark_if_not_selected_box, true_false.not_selected},
+                   {item->mark_if_true_selected_box, true_false.true_selected},
+                   {item->mark_if_false_selected_box, true_false.false_selected}});
 }
+}  // namespace
 
-void bw_object::link_up_feedback_menus(QComboBox const *, QComboBox const *)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::link_up_feedback_mark_boxes(QDoubleSpinBox const *, QDoubleSpinBox const *)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::link_up_entry_box(QPointer<bw_line_edit>)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::link_up_mark_list_box(QPointer<bw_double_spin>)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::link_up_mark_list_box_select(QPointer<bw_double_spin>)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::link_up_drag_check_box(bw_check_box const *)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::insert_answer_list(QString marks_array)
-{
-    queue_field(QStringLiteral("marks_array"), marks_array);
-}
 
 void bw_object::gather_drag_marks_array()
 {
@@ -70,55 +84,7 @@ void bw_object::highlight_drag_targets()
     // Comes with the object's marks and answer lists.
 }
 
-void bw_object::mark_if_not_selected_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
 
-void bw_object::mark_if_selected_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::mark_if_true_selected_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::mark_if_false_selected_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::mark_if_unmatched_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::feedback_mark_1_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::feedback_mark_2_change(double)
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::set_to_correct_call()
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::set_false_to_correct_call()
-{
-    // Comes with the object's marks and answer lists.
-}
-
-void bw_object::set_to_incorrect_call()
-{
-    // Comes with the object's marks and answer lists.
-}
 
 void bw_object::entry_changed(QString, double)
 {
@@ -133,4 +99,146 @@ void bw_object::drag_check_box_entry_changed(QString, int)
 void bw_object::drag_target_pressed(QString)
 {
     // Comes with the object's marks and answer lists.
+}
+
+void bw_object::link_up_marks_boxes(QDoubleSpinBox const *not_selected,
+                                    QDoubleSpinBox const *selected)
+{
+    link_up_mark_box_not_selected(not_selected);
+    connect(selected, &QDoubleSpinBox::valueChanged, this, &bw_object::mark_if_selected_change);
+}
+
+void bw_object::link_up_marks_boxes(QDoubleSpinBox const *not_selected,
+                                    QDoubleSpinBox const *true_selected,
+                                    QDoubleSpinBox const *false_selected)
+{
+    link_up_mark_box_not_selected(not_selected);
+    connect(true_selected, &QDoubleSpinBox::valueChanged, this,
+            &bw_object::mark_if_true_selected_change);
+    connect(false_selected, &QDoubleSpinBox::valueChanged, this,
+            &bw_object::mark_if_false_selected_change);
+}
+
+void bw_object::link_up_mark_boxes_for_fields(QDoubleSpinBox const *not_selected,
+                                              QDoubleSpinBox const *unmatched)
+{
+    link_up_mark_box_not_selected(not_selected);
+    connect(unmatched, &QDoubleSpinBox::valueChanged, this, &bw_object::mark_if_unmatched_change);
+}
+
+void bw_object::link_up_mark_box_not_selected(QDoubleSpinBox const *box)
+{
+    connect(box, &QDoubleSpinBox::valueChanged, this, &bw_object::mark_if_not_selected_change);
+}
+
+void bw_object::link_up_feedback_menus(QComboBox const *target_menu,
+                                       QComboBox const *condition_menu)
+{
+    connect(target_menu, &QComboBox::currentIndexChanged, this, &bw_object::fb_target_changed);
+    connect(condition_menu, &QComboBox::currentIndexChanged, this,
+            &bw_object::fb_condition_changed);
+}
+
+void bw_object::link_up_feedback_mark_boxes(QDoubleSpinBox const *mark_1,
+                                            QDoubleSpinBox const *mark_2)
+{
+    connect(mark_1, &QDoubleSpinBox::valueChanged, this, &bw_object::feedback_mark_1_change);
+    connect(mark_2, &QDoubleSpinBox::valueChanged, this, &bw_object::feedback_mark_2_change);
+}
+
+void bw_object::link_up_entry_box(QPointer<bw_line_edit> box)
+{
+    if (box)
+        connect(box, &bw_line_edit::text_edited, this,
+                qOverload<int, QString const &>(&bw_object::entry_changed));
+}
+
+void bw_object::link_up_mark_list_box(QPointer<bw_double_spin> box)
+{
+    if (!box)
+        return;
+    if (object_type == bwob_menu || object_type == bwob_field)
+        connect(box, qOverload<int, double>(&bw_double_spin::mark_value_changed), this,
+                qOverload<int, double>(&bw_object::entry_changed));
+    else if (object_type == bwob_drag)
+        connect(box, qOverload<QString, double>(&bw_double_spin::mark_value_changed), this,
+                qOverload<QString, double>(&bw_object::entry_changed));
+}
+
+void bw_object::link_up_mark_list_box_select(QPointer<bw_double_spin> box)
+{
+    if (box && object_type == bwob_drag)
+        connect(box, &bw_double_spin::mouse_press, this, &bw_object::drag_target_pressed);
+}
+
+void bw_object::link_up_drag_check_box(bw_check_box const *box)
+{
+    connect(box, &bw_check_box::state_value_changed, this,
+            &bw_object::drag_check_box_entry_changed);
+    connect(box, &bw_check_box::mouse_press, this, &bw_object::drag_target_pressed);
+}
+
+void bw_object::mark_if_not_selected_change(double mark)
+{
+    record_number(QStringLiteral("mark_if_not_selected"), hundredths(mark), 0);
+}
+
+void bw_object::mark_if_selected_change(double mark)
+{
+    record_number(QStringLiteral("mark_if_selected"), hundredths(mark), 0);
+}
+
+void bw_object::mark_if_true_selected_change(double mark)
+{
+    record_number(QStringLiteral("mark_if_true_selected"), hundredths(mark), 0);
+}
+
+void bw_object::mark_if_false_selected_change(double mark)
+{
+    record_number(QStringLiteral("mark_if_false_selected"), hundredths(mark), 0);
+}
+
+void bw_object::mark_if_unmatched_change(double mark)
+{
+    record_number(QStringLiteral("mark_if_unmatched"), hundredths(mark), 0);
+}
+
+void bw_object::feedback_mark_1_change(double mark)
+{
+    record_number(QStringLiteral("fb_mark_1"), hundredths(mark), 0);
+}
+
+void bw_object::feedback_mark_2_change(double mark)
+{
+    record_number(QStringLiteral("fb_mark_2"), hundredths(mark), 0);
+}
+
+void bw_object::set_to_correct_call()
+{
+    set_mark_pattern(*this, {true, 0, 1}, {0, 1, 0});
+}
+
+void bw_object::set_false_to_correct_call()
+{
+    set_mark_pattern(*this, {false, 0, 0}, {0, 0, 1});
+}
+
+void bw_object::set_to_incorrect_call()
+{
+    set_mark_pattern(*this, {true, 0, 0}, {0, 0, 0});
+}
+
+void bw_object::insert_answer_list(QString marks_array)
+{
+    queue_field(QStringLiteral("marks_array"), marks_array);
+    // Restored, not cleared: a caller that blocked the object keeps it blocked.
+    const bool was_blocked = blocked;
+    blocked = true;
+    bw_each_item([&marks_array](auto *item) { item->populate_menu(marks_array); }, edit_menu_item,
+                 preview_menu_item);
+    bw_each_item([&marks_array](auto *item) { item->populate_field(marks_array); },
+                 edit_field_item, preview_field_item);
+    bw_each_item([&marks_array](auto *item) { item->populate_drag_targets(marks_array); },
+                 edit_drag_item, preview_drag_item);
+    blocked = was_blocked;
 }

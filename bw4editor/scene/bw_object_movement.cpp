@@ -285,25 +285,41 @@ void bw_object::set_common_value(e_common_type type, int value)
 {
     if (record.get_int(QStringLiteral("locked"), 0) == locked_state)
         return;
-    static const char *const keys[] = {nullptr, "position.left", "position.top",
-                                       "position.width", "position.height"};
-    if (type >= ct_left && type <= ct_height) {
-        const bool size = type == ct_width || type == ct_height;
-        // A picture at its own size takes no size from outside.
-        const bool refused = size && object_type == bwob_picture && edit_picture_item
-                             && edit_picture_item->size_mode == 0;
-        const QString key = QString::fromLatin1(keys[type]);
-        if (!refused && record.get_string(key) != QString::number(value)) {
-            report_change(key, QString::number(value));
-            record.set(key, value);
+    const auto put = [this](const QString &key, long long number) {
+        if (record.get_int(key, 0) == number)
+            return;
+        report_change(key, QString::number(number));
+        record.set(key, QString::number(number));
+    };
+    if (type == ct_left || type == ct_top) {
+        put(type == ct_left ? QStringLiteral("position.left") : QStringLiteral("position.top"),
+            value);
+    } else if (type == ct_width || type == ct_height) {
+        const bool is_width = type == ct_width;
+        const QString key =
+            is_width ? QStringLiteral("position.width") : QStringLiteral("position.height");
+        if (record.get_int(key, 0) != value) {
+            if (object_type == bwob_picture && edit_picture_item) {
+                const int mode = edit_picture_item->size_mode;
+                if (mode == 0)
+                    return;
+                const QSize image = edit_picture_item->source_image.size();
+                const int along = is_width ? image.width() : image.height();
+                const int across = is_width ? image.height() : image.width();
+                if (mode == 1 && along > 0)
+                    put(is_width ? QStringLiteral("position.height")
+                                 : QStringLiteral("position.width"),
+                        static_cast<long long>(double(across) * (double(value) / double(along))));
+            }
+            put(key, value);
         }
     }
-    bw_each_item([&](auto *item) { item->set_common_value(type, value, false); },
+    bw_each_item([type, value](auto *item) { item->set_common_value(type, value, false); },
                  edit_text_item.data(), preview_text_item.data(), edit_shape_item,
                  preview_shape_item, edit_picture_item, preview_picture_item, edit_button_item,
                  preview_button_item, edit_drag_item, preview_drag_item, edit_true_false_item,
-                 preview_true_false_item, edit_hotspot_item, preview_hotspot_item,
-                 edit_menu_item, preview_menu_item, edit_field_item, preview_field_item,
-                 feedback_item, edit_start_button_item, preview_start_button_item);
+                 preview_true_false_item, edit_hotspot_item, preview_hotspot_item, edit_menu_item,
+                 preview_menu_item, edit_field_item, preview_field_item, feedback_item,
+                 edit_start_button_item, preview_start_button_item);
     animate_change();
 }
