@@ -1,15 +1,5 @@
 #include "bw4editor/scene/bw_object.h"
 
-void bw_object::reset(e_screen_tab_type)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-void bw_object::show_hide_display_objects(bool)
-{
-    // Comes with the object's preview answers and marking.
-}
-
 bool bw_object::select_button_pressed()
 {
     // Comes with the object's preview answers and marking.

@@ -1,10 +1,5 @@
 #include "bw4editor/scene/bw_object.h"
 
-void bw_object::animate(e_edit_animation_type)
-{
-    // Comes with the object's style, animation and menus.
-}
-
 void bw_object::update_style(QString, QString)
 {
     // Comes with the object's style, animation and menus.
