@@ -87,7 +87,8 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
         const auto combo = [](int visible, int menu_width) {
             auto *menu = new QComboBox();
             menu->setMaxVisibleItems(visible);
-            menu->resize(menu_width, menu->height());
+            // A widget without parent starts window-sized; a menu is one line high.
+            menu->resize(menu_width, menu->sizeHint().height());
             return menu;
         };
         const auto text = [this](const char *key) {

@@ -180,6 +180,9 @@ void test_bw_graphics_text_item::builds_styles_and_panel()
     QCOMPARE(item.results_text_menu->width(), results_width);
     QCOMPARE(item.background_menu->width(), background_width);
     QCOMPARE(item.layer_menu->count(), 10);
+    // Menus are one line high, not the size a new window would take.
+    for (QComboBox *menu : {item.paragraph_menu.data(), item.background_menu.data(), item.layer_menu.data()})
+        QCOMPARE(menu->height(), menu->sizeHint().height());
     QVERIFY(item.hide_box);
     QVERIFY(!item.image_button);
 }
