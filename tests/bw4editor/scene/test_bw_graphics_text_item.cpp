@@ -136,6 +136,10 @@ private slots:
     void lists_load_by_type();
     void paragraph_style_reaches_empty_paragraphs();
     void background_choice_despite_stored_number();
+    void reset_clears_the_preview_answer_data();
+    void reset_clears_the_preview_answer();
+    void feedback_asks_for_its_display_links();
+    void locked_item_keeps_its_hover_cursor();
 };
 
 void test_bw_graphics_text_item::builds_styles_and_panel_data()
@@ -459,6 +463,66 @@ void test_bw_graphics_text_item::background_choice_despite_stored_number()
     QCOMPARE(item->background_menu->currentIndex(), 2);
     item->change_to_background_style(0);
     QVERIFY(!item->background_rect);
+}
+
+void test_bw_graphics_text_item::reset_clears_the_preview_answer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("text") << 1 << 0 << 0;
+    QTest::newRow("menu") << 7 << -1 << 250;
+    QTest::newRow("field") << 8 << -1 << 250;
+}
+
+void test_bw_graphics_text_item::reset_clears_the_preview_answer()
+{
+    QFETCH(int, kind);
+    bw_object object(nullptr, object_id(1),
+                     object_record(kind, 0, 0, -1, -1, element(QStringLiteral("mark_if_not_selected"), QStringLiteral("250"))),
+                     QString(), nullptr, nullptr, false);
+    object.answer_number = 3;
+    object.answer_text = QStringLiteral("typed");
+    object.second_answer_text = QStringLiteral("s1 ");
+    object.drag_mark = 7;
+    object.reset(stt_preview);
+    QFETCH(int, answer);
+    QFETCH(int, mark);
+    QCOMPARE(object.answer_number, answer);
+    QCOMPARE(object.drag_mark, kind == 1 ? 7 : mark);
+    QCOMPARE(object.answer_text.isEmpty(), kind != 1);
+    QCOMPARE(object.second_answer_text.isEmpty(), kind != 1);
+}
+
+void test_bw_graphics_text_item::feedback_asks_for_its_display_links()
+{
+    const QString links = element(QStringLiteral("display_link_0"), QStringLiteral("a"))
+                          + element(QStringLiteral("display_link_2"), QStringLiteral("c"));
+    bw_object feedback(nullptr, object_id(1), object_record(10, 0, 0, -1, -1, links), QString(),
+                       nullptr, nullptr, false);
+    QSignalSpy asked(&feedback, &bw_object::hide_show_fb_obs);
+    feedback.show_hide_display_objects(true);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).toBool(), false);
+    QCOMPARE(asked.at(0).at(1).toStringList(), QStringList({QStringLiteral("a"), QStringLiteral("c")}));
+    bw_object text(nullptr, object_id(2), object_record(1, 0, 0, -1, -1, links), QString(), nullptr,
+                   nullptr, false);
+    QSignalSpy quiet(&text, &bw_object::hide_show_fb_obs);
+    text.show_hide_display_objects(true);
+    QCOMPARE(quiet.size(), 0);
+}
+
+void test_bw_graphics_text_item::locked_item_keeps_its_hover_cursor()
+{
+    for (const bool locked : {false, true}) {
+        text_fixture f(text_record(QStringLiteral("0<bws>0<bws>x"), 100,
+                                   element(QStringLiteral("locked"), locked ? QStringLiteral("2") : QStringLiteral("0"))));
+        QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverMove);
+        hover.setPos(QPointF(95, 5));
+        f.layout.sendEvent(f.item(), &hover);
+        QCOMPARE(f.item()->in_resize_zone, !locked);
+        QCOMPARE(f.item()->cursor().shape(), locked ? Qt::OpenHandCursor : Qt::SizeHorCursor);
+    }
 }
 
 QTEST_MAIN(test_bw_graphics_text_item)
