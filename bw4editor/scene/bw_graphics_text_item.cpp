@@ -9,6 +9,8 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -19,6 +21,14 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/widgets/bw_text_edit.h"
+
+namespace {
+constexpr int panel_column_min = 160;
+constexpr int menu_min = 120;
+constexpr int wide_menu_min = 160;
+constexpr int style_menu_width = 160;
+constexpr int resize_zone = 6;
+}  // namespace
 
 bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id,
                                              QString record_text, s_style style, int grid_step,
@@ -72,7 +82,50 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
         width_display = new bw_number_display(this, owner, settings.get_string(QStringLiteral("ob_graphic_text.width")),
                                               ct_width, item_width + 5, 0, item_width, settings_text,
                                               read_only);
-        // The edit panel's widgets come with the text item's own construction.
+        const int column = qMax(item_width, panel_column_min) + 5;
+        const int menu_width = qMax(item_width, show_advanced ? wide_menu_min : menu_min);
+        const auto combo = [](int visible, int menu_width) {
+            auto *menu = new QComboBox();
+            menu->setMaxVisibleItems(visible);
+            // A widget without parent starts window-sized; a menu is one line high.
+            menu->resize(menu_width, menu->sizeHint().height());
+            return menu;
+        };
+        const auto text = [this](const char *key) {
+            return settings.get_string(QStringLiteral("ob_graphic_text.") + QLatin1String(key));
+        };
+        paragraph_menu = combo(20, style_menu_width);
+        paragraph_menu_holder = bw_item_frame::hold(this, paragraph_menu, 0, 0, 101);
+        character_menu = combo(20, style_menu_width);
+        character_menu_holder = bw_item_frame::hold(this, character_menu, 0, 0, 100);
+        layer_menu = bw_item_frame::make_layer_menu(settings, QStringLiteral("ob_graphic_text"),
+                                                    item_layer, 100);
+        layer_menu_holder = bw_item_frame::hold(this, layer_menu, column, 20, 101);
+        results_text_menu = combo(10, menu_width + 20);
+        results_text_menu_holder = bw_item_frame::hold(this, results_text_menu, 0, 0, 102);
+        background_menu = combo(10, menu_width);
+        background_menu_holder = bw_item_frame::hold(this, background_menu, 0, 0, 101);
+        background_menu_holder->resize(background_menu->size());
+        lock_box = bw_item_frame::make_check_box(
+            settings, QStringLiteral("ob_graphic_text.lock"),
+            int(record.get_int(QStringLiteral("locked"), 0)));
+        lock_box_holder = bw_item_frame::hold(this, lock_box, column, 50, 100);
+        note_box = bw_item_frame::make_check_box(
+            settings, QStringLiteral("ob_graphic_text.note"),
+            int(record.get_int(QStringLiteral("note"), 0)));
+        note_box_holder = bw_item_frame::hold(this, note_box, column, 50, 100);
+        if (owner && owner->object_type == bwob_text) {
+            hide_box = bw_item_frame::make_check_box(
+                settings, QStringLiteral("ob_graphic_text.hide"),
+                int(record.get_int(QStringLiteral("hidden"), 0)));
+            hide_box_holder = bw_item_frame::hold(this, hide_box, column, 75, 100);
+        }
+        edit_button = new QPushButton(text("edit"));
+        edit_button_holder = bw_item_frame::hold(this, edit_button, 0, 0, 100);
+        if (owner && owner->object_type == bwob_drag) {
+            image_button = new QPushButton(text("select"));
+            image_button_holder = bw_item_frame::hold(this, image_button, 0, 0, 100);
+        }
         dotted_frame = bw_item_frame::make_dotted_frame(this, r);
         grey_panel = bw_item_frame::make_grey_panel(
             this, QRectF(r.x() - 32, r.y() - 20, r.width() + 182, r.height() + 120),
@@ -80,88 +133,261 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
         grey_panel->setZValue(-5);
     }
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, 0.5, false);
+    update_style(item_style);
+    if (!edit_view)
+        return;
+    if (read_only) {
+        for (QWidget *widget : std::initializer_list<QWidget *>{
+                 paragraph_menu, layer_menu, results_text_menu, background_menu, lock_box,
+                 note_box, hide_box, edit_button, image_button})
+            if (widget)
+                widget->setDisabled(true);
+        return;
+    }
+    if (!owner)
+        return;
+    if (paragraph_menu && character_menu)
+        owner->link_up_menus(paragraph_menu, character_menu);
+    if (layer_menu)
+        owner->link_up_layer_menu(layer_menu);
+    if (results_text_menu)
+        owner->link_up_results_text_menu(results_text_menu);
+    if (background_menu)
+        owner->link_up_background_shape_style_menu(background_menu);
+    if (lock_box)
+        owner->link_up_lock_box(lock_box);
+    if (note_box)
+        owner->link_up_note_box(note_box);
+    if (hide_box)
+        owner->link_up_hide_box(hide_box);
+    if (edit_button)
+        owner->link_up_edit_button(edit_button);
+    if (image_button)
+        owner->link_up_image_button(image_button);
 }
 
 bw_graphics_text_item::~bw_graphics_text_item() = default;
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-void bw_graphics_text_item::proxy_mouse_event(int, QGraphicsSceneMouseEvent *)
+void bw_graphics_text_item::proxy_mouse_event(int kind, QGraphicsSceneMouseEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    switch (kind) {
+    case 0: mousePressEvent(event); break;
+    case 1: mouseMoveEvent(event); break;
+    case 2: mouseReleaseEvent(event); break;
+    default: break;
+    }
 }
 
-
-
-
-
-QString bw_graphics_text_item::get_html_from_bwml(QString)
+void bw_graphics_text_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    // Comes with the text item's own construction and editing.
-    return {};
+    if (!edit_view || read_only) {
+        QGraphicsItem::hoverMoveEvent(event);
+        return;
+    }
+    if (lock_box && lock_box->isChecked())
+        return;
+    const bool zone = bw_item_frame::nearest(event->pos().x()) + resize_zone >= item_width
+                      && !drag_image;
+    if (zone != in_resize_zone) {
+        in_resize_zone = zone;
+        setCursor(zone ? Qt::SizeHorCursor : Qt::OpenHandCursor);
+    }
+    QGraphicsItem::hoverMoveEvent(event);
 }
 
-void bw_graphics_text_item::set_bwml(QString)
+void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (!owner)
+        return;
+    if (!edit_view) {
+        if (owner->object_type == bwob_drag) {
+            owner->ask_for_shape_positions();
+            setFlag(QGraphicsItem::ItemIsMovable, true);
+            owner->hide_tick_and_crosses();
+        }
+        QGraphicsItem::mousePressEvent(event);
+        return;
+    }
+    if (!lock_box)
+        return;
+    if (lock_box->isChecked()) {
+        setFlag(QGraphicsItem::ItemIsMovable, false);
+    } else if (in_resize_zone) {
+        pointer_action = 2;
+        setFlag(QGraphicsItem::ItemIsMovable, false);
+    } else if (!read_only) {
+        setFlag(QGraphicsItem::ItemIsMovable, true);
+        pointer_action = 1;
+        setOpacity(0.5);
+        if (owner->movement_timer)
+            owner->movement_timer->start();
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        owner->item_mouse_press(false);
+        const bool toggled = !owner->selected;
+        set_selected(toggled, toggled);
+    } else {
+        owner->item_mouse_press(!owner->selected);
+        set_selected(true, true);
+    }
+    if (owner && drag_panel_holder && owner->selected)
+        owner->ask_for_shape_positions();
+    QGraphicsItem::mousePressEvent(event);
 }
 
-QString bw_graphics_text_item::get_bwml_from_editor()
+void bw_graphics_text_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Comes with the text item's own construction and editing.
-    return {};
+    if (!owner)
+        return;
+    if (edit_view && !read_only) {
+        if (pointer_action == 1) {
+            const int x = bw_item_frame::nearest(pos().x());
+            const int y = bw_item_frame::nearest(pos().y());
+            if (left_display)
+                left_display->set_value(x);
+            if (top_display)
+                top_display->set_value(y);
+            owner->register_move(x - item_left, y - item_top, false);
+            show_controls(false, false);
+        } else if (pointer_action == 2) {
+            item_width = qMax(bw_item_frame::nearest(event->pos().x()), int(bw_scene_size::minimum));
+            show_width();
+            position_edit_controls();
+        }
+    }
+    QGraphicsItem::mouseMoveEvent(event);
 }
 
-void bw_graphics_text_item::start_editing()
+void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (!owner)
+        return;
+    if (owner->movement_timer)
+        owner->movement_timer->stop();
+    if (!edit_view) {
+        setFlag(QGraphicsItem::ItemIsMovable, false);
+        if (owner->object_type == bwob_drag)
+            preview_drop();
+        QGraphicsItem::mouseReleaseEvent(event);
+        return;
+    }
+    if (!owner->selected)
+        return;
+    if (read_only) {
+        QGraphicsItem::mouseReleaseEvent(event);
+        return;
+    }
+    if (pointer_action == 1) {
+        setOpacity(1.0);
+        const int x = bw_item_frame::snap(bw_item_frame::nearest(pos().x()), grid);
+        const int y = bw_item_frame::snap(bw_item_frame::nearest(pos().y()), grid);
+        setPos(x, y);
+        if (left_display)
+            left_display->set_value(x);
+        if (top_display)
+            top_display->set_value(y);
+        owner->register_move(x - item_left, y - item_top, true);
+        item_left = x;
+        item_top = y;
+        owner->check_position();
+        show_controls(true, true);
+    } else if (pointer_action == 2) {
+        item_width = bw_item_frame::snap_size(item_width, grid, bw_scene_size::minimum);
+        show_width();
+        owner->check_size();
+    }
+    position_edit_controls();
+    pointer_action = 0;
+    QGraphicsItem::mouseReleaseEvent(event);
 }
 
-void bw_graphics_text_item::end_editing(bool)
+void bw_graphics_text_item::show_width()
 {
-    // Comes with the text item's own construction and editing.
+    setTextWidth(item_width);
+    const int menu_width = qMax(item_width, show_advanced ? wide_menu_min : menu_min);
+    if (background_menu)
+        background_menu->resize(menu_width, background_menu->height());
+    if (results_text_menu)
+        results_text_menu->resize(menu_width + 20, results_text_menu->height());
+    if (width_display) {
+        width_display->set_value(item_width);
+        width_display->setPos(item_width + 5, 0);
+    }
 }
 
-void bw_graphics_text_item::selection_changed()
+void bw_graphics_text_item::preview_drop()
 {
-    // Comes with the text item's own construction and editing.
+    owner->answer_text.clear();
+    const QRectF r = boundingRect();
+    const int w = bw_item_frame::nearest(r.width());
+    const int h = bw_item_frame::nearest(r.height());
+    const int x = bw_item_frame::nearest(pos().x());
+    const int y = bw_item_frame::nearest(pos().y());
+    for (const s_drag_mark &target : std::as_const(drag_marks)) {
+        if (target.left == -2000 || target.state != 2)
+            continue;
+        const bool touching = target.left + target.width >= x && x + w >= target.left
+                              && target.top + target.height >= y && y + h >= target.top;
+        if (!touching || owner->second_answer_text.contains(target.shape_id))
+            continue;
+        owner->ask_for_drag_selected_update(target.shape_id, target.mark);
+        owner->drag_move(target.left + (target.width - w) / 2,
+                         target.top + (target.height - h) / 2);
+        return;
+    }
+    owner->ask_for_drag_selected_update(QString(), 0);
+    owner->drag_move(item_left, item_top);
 }
 
-void bw_graphics_text_item::update_style(s_style)
+void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (edit_view && !read_only && owner) {
+        start_editing();
+        return;
+    }
+    QGraphicsItem::mouseDoubleClickEvent(event);
 }
 
-void bw_graphics_text_item::style_change(int)
+void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (!edit_view || read_only) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (owner)
+        owner->show_context_menu(event->screenPos());
 }
 
-void bw_graphics_text_item::paragraph_menu_changed(int)
+void bw_graphics_text_item::keyPressEvent(QKeyEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (!edit_view || !owner || read_only || (lock_box && lock_box->isChecked()))
+        return;
+    e_common_type type = ct_left;
+    int value = 0;
+    if (bw_item_frame::key_to_common(event->key(), event->modifiers() & Qt::ShiftModifier,
+                                     bw_item_frame::size_rule(bwob_text), grid, type, value))
+        owner->key_action(type, value);
 }
 
-void bw_graphics_text_item::character_menu_changed(int)
+void bw_graphics_text_item::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
 }
 
-void bw_graphics_text_item::change_to_background_style(int)
+void bw_graphics_text_item::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
-    // Comes with the text item's own construction and editing.
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
+}
+
+void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *)
+{
+    // The editor pastes its own pasteboard text; the dropped data is not read.
+    if (owner)
+        owner->ask_for_paste_text();
 }
 
 void bw_graphics_text_item::show_tick_cross(QString)
@@ -179,55 +405,6 @@ void bw_graphics_text_item::display_score(int, int, int, int, e_show_ps)
     // Comes with the text item's own construction and editing.
 }
 
-void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
-{
-    QGraphicsTextItem::mousePressEvent(event);
-}
-
-void bw_graphics_text_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    QGraphicsTextItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    QGraphicsTextItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent * event)
-{
-    QGraphicsTextItem::mouseDoubleClickEvent(event);
-}
-
-void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    QGraphicsTextItem::contextMenuEvent(event);
-}
-
-void bw_graphics_text_item::keyPressEvent(QKeyEvent * event)
-{
-    QGraphicsTextItem::keyPressEvent(event);
-}
-
-void bw_graphics_text_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
-{
-    QGraphicsTextItem::dragEnterEvent(event);
-}
-
-void bw_graphics_text_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
-{
-    QGraphicsTextItem::dragMoveEvent(event);
-}
-
-void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent * event)
-{
-    QGraphicsTextItem::dropEvent(event);
-}
-
-void bw_graphics_text_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
-{
-    QGraphicsTextItem::hoverMoveEvent(event);
-}
 int bw_graphics_text_item::width() const
 {
     return item_width;
@@ -281,18 +458,8 @@ void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool
         return;
     if (done.left_top)
         bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
-    if (done.width && apply) {
-        setTextWidth(item_width);
-        if (width_display) {
-            width_display->set_value(item_width);
-            width_display->setPos(item_width + 5, 0);
-        }
-        const int menu_width = qMax(item_width, show_advanced ? 160 : 120);
-        if (background_menu)
-            background_menu->resize(menu_width, background_menu->height());
-        if (results_text_menu)
-            results_text_menu->resize(menu_width + 20, results_text_menu->height());
-    }
+    if (done.width && apply)
+        show_width();
     position_edit_controls();
 }
 

@@ -156,6 +156,12 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    // The new width in the text, its menus and its number.
+    void show_width();
+    // A drag object let go in the preview: the first free target it touches.
+    void preview_drop();
 };
 
 #endif

@@ -194,7 +194,8 @@ QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int l
         menu->addItem(entry);
     }
     menu->setCurrentIndex(qBound(0, layer - 1, layer_entries - 1));
-    menu->resize(width, menu->height());
+    // A widget without parent starts window-sized; a menu is one line high.
+    menu->resize(width, menu->sizeHint().height());
     return menu;
 }
 

@@ -34,22 +34,6 @@ template <typename T> void hide_marking(T *item)
 }
 }  // namespace
 
-void bw_object::reset(e_screen_tab_type)
-{
-    answer_number = (object_type == bwob_menu || object_type == bwob_field) ? -1 : 0;
-    answer_text.clear();
-    second_answer_text.clear();
-}
-
-void bw_object::show_hide_display_objects(bool)
-{
-    // Comes with the object's preview answers and marking.
-}
-
-
-
-
-
 bool bw_object::select_button_pressed()
 {
     answer_number = answer_number != 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <QGraphicsScene>
 #include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QTimer>
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
@@ -417,4 +418,133 @@ void bw_object::update_object_list(QList<QPointer<bw_object> > objects)
         if (!present)
             update_link(QString(), link.type, link.name);
     }
+}
+
+namespace {
+constexpr int appear_ms = 800;
+constexpr double turned = 180.0;
+constexpr double enlarged = 5.0;
+constexpr int feedback_selected_z = 50;
+
+// The objects that a feedback object's display links name, in link order.
+QStringList display_links(const bw_string &record)
+{
+    QStringList ids;
+    for (int n = 0; n < bw_graphics_feedback_item::display_links; ++n) {
+        const QString id = record.get_string(QStringLiteral("display_link_") + QString::number(n));
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+}  // namespace
+
+void bw_object::animate(e_edit_animation_type type)
+{
+    if (type == ea_none)
+        return;
+    restart_animation_group();
+    const bool single = feedback_item || preview_hotspot_item || preview_drag_item;
+    const int count = single ? 1 : 2;
+    const bool in = type == ea_appear || type == ea_fade_in;
+    struct s_property
+    {
+        const char *name;
+        double shown;
+        double gone;
+    };
+    QList<s_property> properties = {{"opacity", 1.0, 0.0}};
+    if (type != ea_fade_in)
+        properties << s_property{"rotation", 0.0, turned} << s_property{"scale", 1.0, enlarged};
+    const int duration = type == ea_fade_in ? bw_scene_timing::fade_in_ms : appear_ms;
+
+    // The first kind whose items are there takes the animations; a kind
+    // with two items alternates them between its layout and preview item.
+    QObject *first = nullptr;
+    QObject *second = nullptr;
+    const auto pair = [&](QObject *layout, QObject *preview) {
+        if (!first && layout && preview) {
+            first = layout;
+            second = preview;
+        }
+    };
+    const auto alone = [&](QObject *layout) {
+        if (!first && layout)
+            first = second = layout;
+    };
+    pair(edit_text_item, preview_text_item);
+    pair(edit_shape_item, preview_shape_item);
+    pair(edit_picture_item, preview_picture_item);
+    pair(edit_button_item, preview_button_item);
+    alone(edit_drag_item);
+    pair(edit_true_false_item, preview_true_false_item);
+    alone(edit_hotspot_item);
+    pair(edit_menu_item, preview_menu_item);
+    pair(edit_field_item, preview_field_item);
+    alone(feedback_item);
+    pair(edit_start_button_item, preview_start_button_item);
+
+    int n = 0;
+    for (const s_property &property : std::as_const(properties))
+        for (int k = 0; k < count; ++k, ++n) {
+            auto *animation = new QPropertyAnimation(animation_group);
+            animation->setPropertyName(property.name);
+            animation->setStartValue(in ? property.gone : property.shown);
+            animation->setEndValue(in ? property.shown : property.gone);
+            animation->setDuration(duration);
+            animation->setEasingCurve(QEasingCurve::InOutQuad);
+            if (first)
+                animation->setTargetObject(n % 2 == 0 ? first : second);
+        }
+    // Without its items (a hidden text, no preview) the object shows at once.
+    if (first)
+        animation_group->start();
+}
+
+void bw_object::reset(e_screen_tab_type tab)
+{
+    switch (object_type) {
+    case bwob_menu:
+    case bwob_field:
+    case bwob_drag:
+        answer_number = -1;
+        answer_text.clear();
+        drag_mark = int(record.get_int(QStringLiteral("mark_if_not_selected"), 0));
+        second_answer_text.clear();
+        break;
+    case bwob_feedback:
+        if (tab == stt_layout && feedback_item && feedback_item->zValue() > feedback_selected_z)
+            emit hide_show_fb_obs(false, display_links(record));
+        break;
+    default:
+        answer_number = 0;
+        break;
+    }
+    hide_tick_and_crosses();
+    const int left = int(record.get_int(QStringLiteral("position.left"), 0));
+    const int top = int(record.get_int(QStringLiteral("position.top"), 0));
+    if (preview_button_item)
+        preview_button_item->reset();
+    else if (preview_true_false_item)
+        preview_true_false_item->reset();
+    else if (preview_hotspot_item)
+        preview_hotspot_item->set_visual_state(QStringLiteral("normal"));
+    else if (preview_menu_item)
+        preview_menu_item->reset();
+    else if (preview_field_item)
+        preview_field_item->reset();
+    else if (preview_drag_item) {
+        if (tab == stt_layout)
+            preview_drag_item->setPos(left, top);
+        else
+            drag_move(left, top);
+    }
+    highlight_object(false, ht_red);
+}
+
+void bw_object::show_hide_display_objects(bool show)
+{
+    if (object_type != bwob_feedback)
+        return;
+    emit hide_show_fb_obs(!show, display_links(record));
 }

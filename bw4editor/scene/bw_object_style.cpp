@@ -17,11 +17,6 @@
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object_items.h"
 
-void bw_object::animate(e_edit_animation_type)
-{
-    // Comes with the object's display animations.
-}
-
 QParallelAnimationGroup *bw_object::restart_animation_group()
 {
     if (animation_group) {

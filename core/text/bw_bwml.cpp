@@ -2,6 +2,8 @@
 // turning the markup into HTML and into plain text.
 #include "core/text/bw_bwml.h"
 
+#include "core/text/bw_string.h"
+
 const char *const bw_bwml::block_separator = "<bwb>";
 const char *const bw_bwml::field_separator = "<bws>";
 const char *const bw_bwml::run_separator = "<bwf>";
@@ -110,6 +112,36 @@ int bw_bwml::style_index(const QString &number, int count)
     bool ok = false;
     const int index = number.toInt(&ok, 10);
     return ok && index >= 0 && index < count ? index : -1;
+}
+
+QList<s_bwml_style> bw_bwml::read_styles(const bw_string &style_record,
+                                         QStringList *character_names)
+{
+    constexpr int style_limit = 50;
+    QList<s_bwml_style> table;
+    for (int n = 0; n < style_limit; ++n) {
+        const bw_string paragraph(style_record.get_string(QStringLiteral("ps") + QString::number(n)));
+        if (paragraph.is_empty())
+            break;
+        s_bwml_style entry;
+        entry.name = paragraph.get_string(QStringLiteral("name"));
+        entry.start_tag = paragraph.get_string(QStringLiteral("start_tag"));
+        entry.end_tag = paragraph.get_string(QStringLiteral("end_tag"));
+        entry.list_type = int(paragraph.get_int(QStringLiteral("list_type"), 0));
+        table.append(entry);
+    }
+    for (int n = 0; n < style_limit; ++n) {
+        const bw_string character(style_record.get_string(QStringLiteral("cs") + QString::number(n)));
+        if (character.is_empty())
+            break;
+        for (s_bwml_style &entry : table) {
+            entry.character_start_tags.append(character.get_string(QStringLiteral("start_tag")));
+            entry.character_end_tags.append(character.get_string(QStringLiteral("end_tag")));
+        }
+        if (character_names)
+            character_names->append(character.get_string(QStringLiteral("name")));
+    }
+    return table;
 }
 
 QString bw_bwml::list_opening(int list_type)

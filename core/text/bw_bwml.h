@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class bw_string;
+
 // What the markup needs to know of one paragraph style: its tags, its list
 // kind, and the tags of every character style.
 struct s_bwml_style
@@ -14,6 +16,7 @@ struct s_bwml_style
     QStringList character_start_tags;
     QStringList character_end_tags;
     int list_type = 0;
+    QString name;
 };
 
 // One stretch of a paragraph with a single character style, as a document
@@ -46,6 +49,12 @@ public:
     static QStringList runs(const QStringList &fields);
     static QStringList character_styles(const QStringList &fields);  // one per run
     static int style_index(const QString &number, int count);  // -1 when it names no style
+
+    // The paragraph styles of a style record ("ps" 0, 1, ... each with the
+    // tags of every "cs" style), up to the first missing one, at most 50 of
+    // each; the character styles' names go to character_names when given.
+    static QList<s_bwml_style> read_styles(const bw_string &style_record,
+                                           QStringList *character_names = nullptr);
 
     // Conversions
     static QString html(const QString &bwml, const QList<s_bwml_style> &styles);
