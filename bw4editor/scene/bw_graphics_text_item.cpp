@@ -164,19 +164,27 @@ void bw_graphics_text_item::change_to_background_style(int)
     // Comes with the text item's own construction and editing.
 }
 
-void bw_graphics_text_item::show_tick_cross(QString)
+void bw_graphics_text_item::show_tick_cross(QString name)
 {
-    // Comes with the text item's own construction and editing.
+    bw_marking_display::show_tick_cross(edit_view, tick_cross_image, item_style, settings,
+                                        QStringLiteral("ob_graphic_drag"), name,
+                                        QGraphicsTextItem::boundingRect());
 }
 
-void bw_graphics_text_item::display_percentage(QString)
+void bw_graphics_text_item::display_percentage(QString text)
 {
-    // Comes with the text item's own construction and editing.
+    const QRectF r = QGraphicsTextItem::boundingRect();
+    bw_marking_display::display_percentage(this, edit_view, percentage_text, percentage_back, text,
+                                           item_style.record, QPointF(r.width() + 5, -10));
 }
 
-void bw_graphics_text_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_text_item::display_score(int maximum, int minimum, int score, int percent,
+                                          e_show_ps placement)
 {
-    // Comes with the text item's own construction and editing.
+    bw_marking_display::display_score(
+        this, edit_view, score_panel, maximum, minimum, score, percent, item_style.record,
+        settings.get_string(QStringLiteral("ob_graphic_drag.score")), item_width,
+        qRound(QGraphicsTextItem::boundingRect().height()), placement);
 }
 
 void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
