@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,8 @@ private slots:
     void file_size_limit();
     void bad_image_data_shows_the_empty_picture();
     void saved_image_is_the_scene_area();
+    void edges_follow_the_size_mode_data();
+    void edges_follow_the_size_mode();
 };
 
 void test_bw_graphics_picture_item::chosen_image_is_fitted_data()
@@ -165,6 +168,33 @@ void test_bw_graphics_picture_item::saved_image_is_the_scene_area()
     QCOMPARE(image.size(), QSize(100, 50));
     QCOMPARE(image.pixelColor(50, 25), QColor(Qt::blue));
     QCOMPARE(image.pixelColor(99, 49), QColor(Qt::blue));
+}
+
+void test_bw_graphics_picture_item::edges_follow_the_size_mode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("zone");
+    QTest::newRow("own size: corner is body") << 0 << QPointF(94, 54) << 0;
+    QTest::newRow("resized: edge is body") << 1 << QPointF(94, 10) << 0;
+    QTest::newRow("resized: corner") << 1 << QPointF(94, 54) << 3;
+    QTest::newRow("stretched: edge") << 2 << QPointF(94, 10) << 1;
+    QTest::newRow("stretched: bottom") << 2 << QPointF(10, 94) << 2;
+}
+
+void test_bw_graphics_picture_item::edges_follow_the_size_mode()
+{
+    QFETCH(int, mode);
+    QFETCH(QPointF, at);
+    QFETCH(int, zone);
+    picture_fixture f(QStringLiteral("<style>%1</style><image>").arg(mode)
+                      + image_fixtures::base64_png(100, 60) + QStringLiteral("</image>"));
+    bw_graphics_picture_item *item = f.object.edit_picture_item;
+    QCOMPARE(item->width(), 100);
+    QGraphicsSceneHoverEvent event(QEvent::GraphicsSceneHoverMove);
+    event.setPos(at);
+    f.layout.sendEvent(item, &event);
+    QCOMPARE(item->hover_zone, zone);
 }
 
 QTEST_MAIN(test_bw_graphics_picture_item)

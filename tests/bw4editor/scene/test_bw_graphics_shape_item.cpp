@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QtTest>
 
@@ -29,6 +31,39 @@ QString style_record(const QList<int> &numbers)
 const QString settings = QStringLiteral("<ob_graphic_shape><name>Shape</name><layer>Layer</layer>"
                                         "</ob_graphic_shape><shading_opacity>0.3</shading_opacity>");
 
+// A shape object shown in two scenes on a grid.
+struct shape_fixture
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object;
+
+    explicit shape_fixture(int grid)
+        : object(nullptr, object_id(1), object_record(2, 0, 0, 100, 60), settings, &layout,
+                 &preview, false)
+    {
+        object.set_grid(grid);
+        object.display(ea_none, st_normal);
+    }
+    bw_graphics_shape_item *item() const { return object.edit_shape_item; }
+    void hover(const QPointF &at)
+    {
+        QGraphicsSceneHoverEvent event(QEvent::GraphicsSceneHoverMove);
+        event.setPos(at);
+        layout.sendEvent(item(), &event);
+    }
+    void mouse(QEvent::Type type, const QPointF &at)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
+                                                                   : Qt::LeftButton);
+        event.setPos(at);
+        event.setScenePos(item()->mapToScene(at));
+        layout.sendEvent(item(), &event);
+    }
+};
+
 }  // namespace
 
 class test_bw_graphics_shape_item : public QObject
@@ -42,6 +77,10 @@ private slots:
     void stored_style_out_of_range_still_takes_a_choice();
     void menu_choice_stores_and_shows_the_style();
     void read_only_panel_is_disabled();
+    void hover_zones_data();
+    void hover_zones();
+    void drag_on_a_grid_snaps_and_stores();
+    void resize_never_goes_below_the_smallest_size();
 };
 
 void test_bw_graphics_shape_item::styles_stop_at_a_gap_data()
@@ -129,6 +168,62 @@ void test_bw_graphics_shape_item::read_only_panel_is_disabled()
     QVERIFY(!shape.style_menu->isEnabled());
     QVERIFY(!shape.hide_box->isEnabled());
     QVERIFY(!shape.acceptDrops());
+}
+
+void test_bw_graphics_shape_item::hover_zones_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("right edge") << QPointF(94, 10) << 1 << int(Qt::SizeHorCursor);
+    QTest::newRow("body") << QPointF(92, 10) << 0 << int(Qt::OpenHandCursor);
+    QTest::newRow("corner") << QPointF(94, 54) << 3 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom edge") << QPointF(10, 54) << 2 << int(Qt::SizeVerCursor);
+}
+
+void test_bw_graphics_shape_item::hover_zones()
+{
+    QFETCH(QPointF, at);
+    QFETCH(int, zone);
+    QFETCH(int, cursor);
+    shape_fixture f(0);
+    f.hover(at);
+    QCOMPARE(f.item()->hover_zone, zone);
+    QCOMPARE(int(f.item()->cursor().shape()), cursor);
+}
+
+void test_bw_graphics_shape_item::drag_on_a_grid_snaps_and_stores()
+{
+    shape_fixture f(20);
+    f.mouse(QEvent::GraphicsSceneMousePress, QPointF(10, 10));
+    QCOMPARE(f.item()->mouse_action, 1);
+    QCOMPARE(f.item()->opacity(), 0.5);
+    QVERIFY(f.object.selected);
+    // Qt moves a movable item with the pointer; the release snaps where it stands.
+    f.item()->setPos(29, 47);
+    f.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(10, 10));
+    QCOMPARE(f.item()->pos(), QPointF(20, 40));
+    QCOMPARE(f.item()->item_left, 20);
+    QCOMPARE(f.item()->mouse_action, 0);
+    QCOMPARE(f.item()->opacity(), 1.0);
+    QCOMPARE(f.object.record.get_int(QStringLiteral("position.left"), 0), 20);
+    QCOMPARE(f.object.record.get_int(QStringLiteral("position.top"), 0), 40);
+}
+
+void test_bw_graphics_shape_item::resize_never_goes_below_the_smallest_size()
+{
+    shape_fixture f(0);
+    f.hover(QPointF(96, 56));
+    f.mouse(QEvent::GraphicsSceneMousePress, QPointF(96, 56));
+    QCOMPARE(f.item()->mouse_action, 4);
+    f.mouse(QEvent::GraphicsSceneMouseMove, QPointF(-30, 80));
+    // Sizes count from the bounding rectangle, which holds half the 1 px outline
+    // (top -0.5, rounded to -1).
+    QCOMPARE(f.item()->width(), bw_scene_size::minimum);
+    QCOMPARE(f.item()->height(), 81);
+    QCOMPARE(f.item()->rect(), QRectF(0, 0, bw_scene_size::minimum, 81));
+    f.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(-30, 80));
+    QCOMPARE(f.object.record.get_int(QStringLiteral("position.height"), 0), 81);
 }
 
 QTEST_MAIN(test_bw_graphics_shape_item)
