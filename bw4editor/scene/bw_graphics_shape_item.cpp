@@ -71,11 +71,11 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         name_label->setFont(label_font);
         name_label->setPos(4, 2);
         name_box = new bw_line_edit(nullptr, 0, 0, name);
-        name_box->resize(item_width - 10, name_box->height());
+        name_box->resize(item_width - 10, name_box->sizeHint().height());
         name_box_holder = bw_item_frame::hold(this, name_box, 5, 5, 101);
         style_menu = new QComboBox();
         style_menu->setMaxVisibleItems(style_menu_entries);
-        style_menu->resize(160, style_menu->height());
+        style_menu->resize(160, style_menu->sizeHint().height());
         style_menu_holder = bw_item_frame::hold(this, style_menu, 0, 0, 100);
         const int x = item_width < 160 ? 165 : item_width + 5;
         const QString kind = QStringLiteral("ob_graphic_shape");

@@ -175,6 +175,9 @@ QGraphicsRectItem *make_grey_panel(QGraphicsItem *parent, const QRectF &r,
 
 bw_button_holder *hold(QGraphicsItem *parent, QWidget *widget, int x, int y, int z)
 {
+    // A widget never shown nor sized still has the default window size.
+    if (!widget->testAttribute(Qt::WA_Resized))
+        widget->adjustSize();
     auto *holder = new bw_button_holder(parent, widget, nullptr, x, y, 1.0, z);
     holder->hide();
     return holder;
@@ -194,7 +197,7 @@ QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int l
         menu->addItem(entry);
     }
     menu->setCurrentIndex(qBound(0, layer - 1, layer_entries - 1));
-    menu->resize(width, menu->height());
+    menu->resize(width, menu->sizeHint().height());
     return menu;
 }
 
