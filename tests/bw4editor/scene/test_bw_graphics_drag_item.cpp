@@ -1,4 +1,5 @@
 #include <QGraphicsScene>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "bw4editor/scene/bw_drag_image.h"
@@ -6,6 +7,8 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test_questions.h"
 #include "image_fixtures.h"
 #include "scene_fixtures.h"
 
@@ -66,6 +69,8 @@ private slots:
     void saved_image_adds_the_adjustment();
     void wide_images_set_the_width_data();
     void wide_images_set_the_width();
+    void chosen_image_size_limit_data();
+    void chosen_image_size_limit();
 };
 
 void test_bw_graphics_drag_item::targets_follow_the_shapes()
@@ -230,6 +235,36 @@ void test_bw_graphics_drag_item::wide_images_set_the_width()
     item->change_image(QString());
     QVERIFY(!item->drag_image);
     QCOMPARE(item->image_pixmap.width(), image_width);
+}
+
+void test_bw_graphics_drag_item::chosen_image_size_limit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("at the limit") << bw_graphics_drag_item::largest_image_bytes << true;
+    QTest::newRow("one byte over") << bw_graphics_drag_item::largest_image_bytes + 1 << false;
+}
+
+void test_bw_graphics_drag_item::chosen_image_size_limit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, taken);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.png"));
+    QByteArray bytes = image_fixtures::png(30, 20);
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    QVERIFY(image_fixtures::write(path, bytes));
+    drag_fixture f;
+    const bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
+    bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &,
+                                         const QString &, bool) { return QStringList{path}; };
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    f.object.edit_drag_item->select_image();
+    bw_dialog_hooks::open_files = previous;
+    QCOMPARE(answers.asked.size(), taken ? 0 : 1);
+    QCOMPARE(bool(f.object.edit_drag_item->drag_image), taken);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("image")).isEmpty(), !taken);
+    QVERIFY(!f.object.edit_drag_item->updating_menus);
 }
 
 QTEST_MAIN(test_bw_graphics_drag_item)

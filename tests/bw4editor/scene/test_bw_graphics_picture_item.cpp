@@ -94,7 +94,10 @@ void test_bw_graphics_picture_item::chosen_image_is_fitted()
     picture_fixture f(QStringLiteral("<style>2</style><image>") + image_fixtures::base64_png(50, 50)
                       + QStringLiteral("</image>"));
     QCOMPARE(f.object.edit_picture_item->size_mode, 2);
+    QSignalSpy folders(&f.object, &bw_object::set_last_import_directory);
     f.choose(path);
+    QCOMPARE(folders.count(), 1);
+    QCOMPARE(folders.first().first().toString(), folder.path());
     bw_graphics_picture_item *item = f.object.edit_picture_item;
     QCOMPARE(item->size_mode, mode);
     QCOMPARE(QSize(item->width(), item->height()), shown);
