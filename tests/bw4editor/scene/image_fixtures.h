@@ -33,6 +33,15 @@ inline bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A small picture padded after its end to the given size: a file of exactly
+// that many bytes that still loads.
+inline bool write_padded_png(const QString &path, int size)
+{
+    QByteArray bytes = png(30, 20);
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return write(path, bytes);
+}
+
 inline QImage decode_base64_png(const QString &text)
 {
     return QImage::fromData(QByteArray::fromBase64(text.toLatin1()), "PNG");

@@ -251,9 +251,7 @@ void test_bw_graphics_drag_item::chosen_image_size_limit()
     QFETCH(bool, taken);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.png"));
-    QByteArray bytes = image_fixtures::png(30, 20);
-    bytes.append(QByteArray(size - bytes.size(), '\0'));
-    QVERIFY(image_fixtures::write(path, bytes));
+    QVERIFY(image_fixtures::write_padded_png(path, size));
     drag_fixture f;
     const bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
     bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &,

@@ -124,9 +124,7 @@ void test_bw_graphics_picture_item::file_size_limit()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.png"));
     // A small picture padded after its end to the size wanted.
-    QByteArray bytes = image_fixtures::png(30, 20);
-    bytes.append(QByteArray(size - bytes.size(), '\0'));
-    QVERIFY(image_fixtures::write(path, bytes));
+    QVERIFY(image_fixtures::write_padded_png(path, size));
     picture_fixture f;
     bw_test::question_answerer answers(QMessageBox::Ok);
     f.choose(path);
