@@ -16,6 +16,8 @@ public:
 
     bw_drag_image(bw_graphics_drag_item *drag_item, QPixmap pixmap, bool read_only);
 
+    static constexpr int smallest_width_taken = 11;
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;

@@ -3,11 +3,13 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include "bw4editor/scene/bw_graphics_text_item.h"
 
+class QCheckBox;
 class bw_check_box;
 class bw_double_spin;
 
@@ -30,6 +32,21 @@ public:
     void change_image(QString data);
     QString save_image();
     void show_answer(QString target);
+    // The candidate let the item go in the preview: it glides to the first
+    // free target it touches, or back home. Returns where it goes.
+    QPoint preview_drop();
+
+    static constexpr int panel_rows = 100;
+    static constexpr int largest_image_bytes = 500000;
+    // The left of a target that has no shape geometry yet.
+    static constexpr int no_place = -2000;
+
+private:
+    void make_panel(const bw_string &record);
+    s_drag_mark *find_target(const QString &shape_id);
+    static void show_name(QCheckBox *box, const QString &name);
+    static QPoint centre_on(const s_drag_mark &target, int w, int h);
+    QString choose_image();
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;

@@ -1,10 +1,13 @@
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QGraphicsRectItem>
@@ -14,8 +17,13 @@
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_question.h"
+
+#include <initializer_list>
 
 bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString object_id,
                                                    QString record_text, int grid_step,
@@ -44,81 +52,219 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
     layer = int(record.get_int(QStringLiteral("layer"), 1));
     setZValue(layer);
     setPos(item_left, item_top);
-    // The image, the size menu and the rest of the panel come with the
-    // picture item's own construction; until then it shows an empty box.
-    QPixmap empty(item_width, item_height);
-    empty.fill(Qt::transparent);
-    setPixmap(empty);
-    const QRectF r = boundingRect();
+    const QRectF r(0, 0, item_width, item_height);
     if (edit_flag) {
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
         setAcceptHoverEvents(true);
+        setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+        const QString kind = QStringLiteral("ob_graphic_picture");
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, QStringLiteral("ob_graphic_picture"), item_left, item_top,
-            item_width, item_height, true, read_only);
+            this, owner, settings, kind, item_left, item_top, item_width, item_height, true,
+            read_only);
         left_display = d.left;
         top_display = d.top;
         width_display = d.width;
         height_display = d.height;
+        select_button = new QPushButton(settings.get_string(kind + QStringLiteral(".select")));
+        select_button_holder = bw_item_frame::hold(this, select_button, 0, 0, 99);
+        size_menu = new QComboBox();
+        for (const char *caption : {".original_size", ".resized", ".stretched"})
+            size_menu->addItem(settings.get_string(kind + QLatin1String(caption)));
+        size_menu->setCurrentIndex(size_mode);
+        size_menu->setMaxVisibleItems(3);
+        size_menu_holder = bw_item_frame::hold(this, size_menu, 0, 0, 98);
+        layer_menu = bw_item_frame::make_layer_menu(settings, kind, layer, 100);
+        layer_menu_holder = bw_item_frame::hold(this, layer_menu, item_width + 5, 20, 101);
+        lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
+                                                 int(record.get_int(QStringLiteral("locked"), 0)));
+        lock_box_holder = bw_item_frame::hold(this, lock_box, item_width + 5, 50, 100);
         dotted_frame = bw_item_frame::make_dotted_frame(this, r);
         grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
+        if (!read_only && owner) {
+            owner->link_up_menu(size_menu);
+            owner->link_up_image_button(select_button);
+            owner->link_up_layer_menu(layer_menu);
+            owner->link_up_lock_box(lock_box);
+        } else if (read_only) {
+            for (QWidget *widget :
+                 std::initializer_list<QWidget *>{size_menu, select_button, layer_menu, lock_box})
+                widget->setEnabled(false);
+        }
     }
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, false);
+    show_own_size_numbers();
+    change_image(record.get_string(QStringLiteral("image")));
+    busy = false;
 }
 
 bw_graphics_picture_item::~bw_graphics_picture_item() = default;
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 void bw_graphics_picture_item::set_pix()
 {
-    // Comes with the picture item's own construction.
+    if (size_mode == 1) {
+        setPixmap(source_image.scaled(item_width, item_height, Qt::AspectRatioMode(aspect_mode),
+                                      Qt::SmoothTransformation));
+        item_width = pixmap().width();
+        item_height = pixmap().height();
+    } else if (size_mode == 2) {
+        setPixmap(source_image.scaled(item_width, item_height, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation));
+    } else {
+        item_width = source_image.width();
+        item_height = source_image.height();
+        setPixmap(source_image);
+    }
+    if (width_display)
+        width_display->set_value(item_width);
+    if (height_display)
+        height_display->set_value(item_height);
 }
 
-void bw_graphics_picture_item::change_to_style(int)
+void bw_graphics_picture_item::show_own_size_numbers()
 {
-    // Comes with the picture item's own construction.
+    for (bw_number_display *display : {width_display, height_display})
+        if (display)
+            display->input_disabled = size_mode == 0;
 }
 
-void bw_graphics_picture_item::style_menu_changed(int)
+void bw_graphics_picture_item::apply_size_mode(int mode, bool record_size)
 {
-    // Comes with the picture item's own construction.
+    busy = true;
+    size_mode = mode;
+    if (size_menu && mode < size_menu->count())
+        size_menu->setCurrentIndex(mode);
+    show_own_size_numbers();
+    set_pix();
+    if (owner && record_size)
+        owner->check_size();
+    position_edit_controls();
+    busy = false;
 }
 
-void bw_graphics_picture_item::change_image(QString)
+void bw_graphics_picture_item::change_to_style(int mode)
 {
-    // Comes with the picture item's own construction.
+    if (!owner || busy || mode < 0)
+        return;
+    apply_size_mode(mode, true);
+}
+
+void bw_graphics_picture_item::style_menu_changed(int mode)
+{
+    if (!owner || busy || mode < 0)
+        return;
+    owner->edit_change(QString::number(mode));
+    change_to_style(mode);
+}
+
+void bw_graphics_picture_item::change_image(QString data)
+{
+    if (!data.isEmpty()) {
+        QPixmap image;
+        if (image.loadFromData(QByteArray::fromBase64(data.toUtf8()))) {
+            source_image = image;
+            set_pix();
+            position_edit_controls();
+            return;
+        }
+        settings.log_event(ls_warning, QStringLiteral("image failed to load in picture class."),
+                           le_editor);
+    }
+    // The record keeps its "style": only the item shows the empty picture at its own size.
+    source_image = QPixmap(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png"));
+    // The record is not touched either: its size stays for the image it names.
+    busy = false;
+    apply_size_mode(0, false);
+    position_edit_controls();
 }
 
 void bw_graphics_picture_item::select_image()
 {
-    // Comes with the picture item's own construction.
+    if (!owner || busy)
+        return;
+    busy = true;
+    choose_image();
+    busy = false;
+    if (scene())
+        scene()->invalidate();
+}
+
+void bw_graphics_picture_item::choose_image()
+{
+    const QString kind = QStringLiteral("ob_graphic_picture");
+    const QString last_folder = settings.get_string(QStringLiteral("last_import_dir"));
+    const QStringList chosen = bw_dialog_hooks::open_files(
+        nullptr, settings.get_string(kind + QStringLiteral(".open_image")), last_folder,
+        settings.get_string(kind + QStringLiteral(".image_filters")), false);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    const QFileInfo info(chosen.first());
+    if (info.absolutePath() != last_folder)
+        owner->import_directory_set(info.absolutePath());
+    if (!info.exists())
+        return;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(kind + QStringLiteral(".cannot_open_image"));
+        return;
+    }
+    // The size is checked before anything is read: a huge file is never loaded.
+    if (file.size() > largest_image_bytes) {
+        file.close();
+        warn(kind + QStringLiteral(".file_too_large"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QPixmap image;
+    if (!image.loadFromData(bytes)) {
+        warn(kind + QStringLiteral(".cannot_open_image"));
+        return;
+    }
+    if (image.width() == 0 || image.height() == 0)
+        return;
+    owner->check_new_image(QString::fromLatin1(bytes.toBase64()));
+    source_image = image;
+    item_height = image.height();
+    item_width = image.width();
+    int mode = 0;
+    if (item_height > largest_fit_height || item_width > largest_fit_width) {
+        const double by_height = double(largest_fit_height) / item_height;
+        const double by_width = double(largest_fit_width) / item_width;
+        const double f = by_height < by_width ? by_height : by_width;
+        item_height = int(item_height * f);
+        item_width = int(item_width * f);
+        mode = 1;
+    }
+    // The mode is applied here directly: the busy flag of this choice would
+    // turn change_to_style away and the fit would never show.
+    if (size_mode != mode) {
+        owner->edit_change(QString::number(mode));
+        apply_size_mode(mode, true);
+        busy = true;
+    }
+    set_pix();
+    owner->check_size();
+    position_edit_controls();
+}
+
+void bw_graphics_picture_item::warn(const QString &key)
+{
+    bw_question::message(QApplication::activeWindow(), QMessageBox::Warning,
+                         settings.get_string(QStringLiteral("application_title")),
+                         settings.get_string(key));
 }
 
 QString bw_graphics_picture_item::save_image()
 {
-    QImage image(pixmap().size(), QImage::Format_ARGB32);
+    const QRectF source(item_left, item_top, item_width, item_height);
+    QImage image(bw_item_frame::nearest(source.width()), bw_item_frame::nearest(source.height()),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    {
+    if (scene() && !image.isNull()) {
         QPainter painter(&image);
-        painter.drawPixmap(0, 0, pixmap());
+        scene()->render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -128,40 +274,104 @@ QString bw_graphics_picture_item::save_image()
            + QStringLiteral("</__obid___pic_image>");
 }
 
-void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
+bw_media_events::s_mover bw_graphics_picture_item::mover()
 {
+    return {this, owner, &item_left, &item_top, &mouse_action, grid_step, left_display,
+            top_display};
+}
+
+bool bw_graphics_picture_item::locked() const
+{
+    return lock_box && lock_box->isChecked();
+}
+
+void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (edit_flag && !read_only) {
+        int zone = bw_media_events::zone_at(event->pos(), item_width, item_height);
+        // At its own size the picture has no edges to pull; resized, only the corner.
+        if (size_mode == 0 || (size_mode == 1 && zone != 3))
+            zone = 0;
+        bw_media_events::set_zone(this, hover_zone, zone);
+    }
     QGraphicsPixmapItem::hoverMoveEvent(event);
 }
 
-void bw_graphics_picture_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_picture_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    if (edit_flag) {
+        if (hover_zone == 3 && !locked())
+            aspect_mode = Qt::KeepAspectRatio;
+        if (!bw_media_events::layout_press(mover(), lock_box, hover_zone, read_only,
+                                           event->modifiers() & Qt::ShiftModifier,
+                                           [this](bool s, bool p) { set_selected(s, p); }))
+            return;
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
-void bw_graphics_picture_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_picture_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    if (edit_flag && !read_only) {
+        if (mouse_action == 1) {
+            bw_media_events::follow_move(mover());
+            show_controls(false, false);
+        } else if (mouse_action >= 2) {
+            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
+                                       item_height);
+            set_pix();
+            position_edit_controls();
+        }
+    }
     QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
-void bw_graphics_picture_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_picture_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    bw_media_events::stop_movement_timer(owner);
+    if (edit_flag && !owner->selected)
+        return;
+    if (edit_flag && !read_only) {
+        if (mouse_action == 1) {
+            bw_media_events::finish_move(mover());
+            show_controls(true, true);
+        } else if (mouse_action >= 2) {
+            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
+            owner->check_size();
+        }
+        set_pix();
+        position_edit_controls();
+        mouse_action = 0;
+    }
     QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
-void bw_graphics_picture_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_picture_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (edit_flag && !read_only && owner) {
+        select_image();
+        return;
+    }
     QGraphicsPixmapItem::mouseDoubleClickEvent(event);
 }
 
-void bw_graphics_picture_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
+void bw_graphics_picture_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    bw_media_events::context_menu(event, owner, edit_flag && !read_only);
 }
 
-void bw_graphics_picture_item::keyPressEvent(QKeyEvent * event)
+void bw_graphics_picture_item::keyPressEvent(QKeyEvent *event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_media_events::key_press(event, owner, edit_flag && !read_only && !locked(), bwob_picture,
+                               grid_step);
 }
+
 int bw_graphics_picture_item::width() const
 {
     return item_width;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -67,6 +68,9 @@ public:
     double shading_opacity;
 
     static constexpr int largest_image_bytes = 500000;
+    // A chosen image larger than this is fitted inside it.
+    static constexpr int largest_fit_width = 600;
+    static constexpr int largest_fit_height = 400;
 
     bw_graphics_picture_item(bw_object *owner, QString object_id, QString record_text,
                              int grid_step, QString settings_text, bool edit_flag, bool read_only);
@@ -95,6 +99,15 @@ public:
     void change_image(QString data);
     void select_image();
     QString save_image();
+
+private:
+    bw_media_events::s_mover mover();
+    bool locked() const;
+    // change_to_style without its guards; record_size lets the owner store the size shown.
+    void apply_size_mode(int mode, bool record_size);
+    void show_own_size_numbers();
+    void choose_image();
+    void warn(const QString &key);
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;

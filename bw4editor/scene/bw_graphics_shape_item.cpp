@@ -4,10 +4,15 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGraphicsSceneEvent>
+#include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
+#include <QPen>
+
+#include <initializer_list>
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_line_edit.h"
@@ -54,12 +59,52 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         top_display = d.top;
         width_display = d.width;
         height_display = d.height;
-        // The name label, the style menu and the rest of the panel come with
-        // the shape item's own construction.
+        const QString name = record.get_string(QStringLiteral("name")).trimmed();
+        name_label = new QGraphicsSimpleTextItem(this);
+        name_label->setText(name.isEmpty()
+                                ? settings.get_string(QStringLiteral("ob_graphic_shape.name"))
+                                      + QLatin1Char(' ')
+                                      + record.get_string(QStringLiteral("object_number"))
+                                : name);
+        QFont label_font = name_label->font();
+        label_font.setPixelSize(name_pixels);
+        name_label->setFont(label_font);
+        name_label->setPos(4, 2);
+        name_box = new bw_line_edit(nullptr, 0, 0, name);
+        name_box->resize(item_width - 10, name_box->sizeHint().height());
+        name_box_holder = bw_item_frame::hold(this, name_box, 5, 5, 101);
+        style_menu = new QComboBox();
+        style_menu->setMaxVisibleItems(style_menu_entries);
+        style_menu->resize(160, style_menu->sizeHint().height());
+        style_menu_holder = bw_item_frame::hold(this, style_menu, 0, 0, 100);
+        const int x = item_width < 160 ? 165 : item_width + 5;
+        const QString kind = QStringLiteral("ob_graphic_shape");
+        layer_menu = bw_item_frame::make_layer_menu(settings, kind, layer, 100);
+        layer_menu_holder = bw_item_frame::hold(this, layer_menu, x, 20, 101);
+        lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
+                                                 int(record.get_int(QStringLiteral("locked"), 0)));
+        lock_box_holder = bw_item_frame::hold(this, lock_box, x, 50, 100);
+        hide_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".hide"),
+                                                 int(record.get_int(QStringLiteral("hidden"), 0)));
+        hide_box_holder = bw_item_frame::hold(this, hide_box, x, 72, 100);
         dotted_frame = bw_item_frame::make_dotted_frame(this, rect());
         grey_panel = bw_item_frame::make_grey_panel(this, rect(), shading_opacity);
     }
     highlight_frame = bw_item_frame::make_highlight_frame(this, rect(), shading_opacity, false);
+    update_style(style_record);
+    if (!edit_flag)
+        return;
+    if (!read_only && owner) {
+        owner->link_up_menu(style_menu);
+        owner->link_up_layer_menu(layer_menu);
+        owner->link_up_lock_box(lock_box);
+        owner->link_up_hide_box(hide_box);
+        owner->link_up_name_box(name_box);
+    } else if (read_only) {
+        for (QWidget *widget : std::initializer_list<QWidget *>{style_menu, layer_menu, lock_box,
+                                                                hide_box, name_box})
+            widget->setEnabled(false);
+    }
 }
 
 bw_graphics_shape_item::~bw_graphics_shape_item() = default;
@@ -82,65 +127,184 @@ bw_graphics_shape_item::~bw_graphics_shape_item() = default;
 
 
 
-void bw_graphics_shape_item::update_style(QString)
+void bw_graphics_shape_item::update_style(QString style_record)
 {
-    // Comes with the shape item's own construction.
+    busy = true;
+    style.record = bw_string(style_record);
+    if (style_menu)
+        style_menu->clear();
+    shape_styles = read_shape_styles(style.record);
+    if (style_menu)
+        for (const bw_string &shape_style : shape_styles)
+            style_menu->addItem(shape_style.get_string(QStringLiteral("name")));
+    if (style_number >= 0 && style_number < shape_styles.size()) {
+        if (style_menu)
+            style_menu->setCurrentIndex(style_number);
+        apply_shape_style(shape_styles.at(style_number), Qt::MiterJoin);
+    }
+    busy = false;
 }
 
-void bw_graphics_shape_item::change_to_style(int)
+void bw_graphics_shape_item::change_to_style(int index)
 {
-    // Comes with the shape item's own construction.
+    // Only the new index is checked: a stored number out of range must not
+    // keep the shape from taking a valid choice.
+    if (busy || index < 0 || index >= shape_styles.size())
+        return;
+    busy = true;
+    style_number = index;
+    apply_shape_style(shape_styles.at(index), QPen().joinStyle());
+    if (style_menu)
+        style_menu->setCurrentIndex(index);
+    busy = false;
 }
 
-void bw_graphics_shape_item::style_menu_changed(int)
+void bw_graphics_shape_item::style_menu_changed(int index)
 {
-    // Comes with the shape item's own construction.
+    if (busy || !owner || index < 0 || index >= shape_styles.size())
+        return;
+    owner->edit_change(QString::number(index));
+    change_to_style(index);
 }
 
-void bw_graphics_shape_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
+QList<bw_string> bw_graphics_shape_item::read_shape_styles(const bw_string &style_record)
 {
+    QList<bw_string> styles;
+    for (int i = 0; i < largest_style_count; ++i) {
+        const QString shape_style =
+            style_record.get_string(QStringLiteral("shape_styles.ss") + QString::number(i));
+        if (shape_style.isEmpty())
+            break;
+        styles.append(bw_string(shape_style));
+    }
+    return styles;
+}
+
+void bw_graphics_shape_item::apply_shape_style(const bw_string &shape_style,
+                                               Qt::PenJoinStyle joins)
+{
+    QPen pen(QColor(QLatin1Char('#') + shape_style.get_string(QStringLiteral("line_colour"))));
+    pen.setWidth(int(shape_style.get_int(QStringLiteral("line_width"), 1)));
+    pen.setJoinStyle(joins);
+    setPen(pen);
+    setBrush(QBrush(QColor(QLatin1Char('#') + shape_style.get_string(QStringLiteral("fill_colour")))));
+}
+
+bw_media_events::s_mover bw_graphics_shape_item::mover()
+{
+    return {this, owner, &item_left, &item_top, &mouse_action, grid_step, left_display,
+            top_display};
+}
+
+bool bw_graphics_shape_item::locked() const
+{
+    return lock_box && lock_box->isChecked();
+}
+
+void bw_graphics_shape_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (edit_flag && !read_only)
+        bw_media_events::set_zone(this, hover_zone,
+                                  bw_media_events::zone_at(event->pos(), item_width, item_height));
     QGraphicsRectItem::hoverMoveEvent(event);
 }
 
-void bw_graphics_shape_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_shape_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    if (edit_flag) {
+        if (!bw_media_events::layout_press(mover(), lock_box, hover_zone, read_only,
+                                           event->modifiers() & Qt::ShiftModifier,
+                                           [this](bool s, bool p) { set_selected(s, p); }))
+            return;
+    }
     QGraphicsRectItem::mousePressEvent(event);
 }
 
-void bw_graphics_shape_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_shape_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    if (edit_flag && !read_only) {
+        if (mouse_action == 1) {
+            bw_media_events::follow_move(mover());
+            show_controls(false, false);
+        } else if (mouse_action >= 2) {
+            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
+                                       item_height);
+            show_size();
+            position_edit_controls();
+        }
+    }
     QGraphicsRectItem::mouseMoveEvent(event);
 }
 
-void bw_graphics_shape_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_shape_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    bw_media_events::stop_movement_timer(owner);
+    if (edit_flag && !owner->selected)
+        return;
+    if (edit_flag && !read_only) {
+        if (mouse_action == 1) {
+            bw_media_events::finish_move(mover());
+            show_controls(true, true);
+        } else if (mouse_action >= 2) {
+            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
+            show_size();
+            owner->check_size();
+        }
+        owner->ask_for_shape_positions();
+        position_edit_controls();
+        mouse_action = 0;
+    }
     QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
-void bw_graphics_shape_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
+void bw_graphics_shape_item::show_size()
 {
-    QGraphicsRectItem::contextMenuEvent(event);
+    setRect(0, 0, item_width, item_height);
+    if (width_display) {
+        width_display->set_value(item_width);
+        width_display->setPos(item_width + 5, 0);
+    }
+    if (height_display) {
+        height_display->set_value(item_height);
+        height_display->setPos(0, item_height + 5);
+    }
 }
 
-void bw_graphics_shape_item::keyPressEvent(QKeyEvent * event)
+void bw_graphics_shape_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    QGraphicsRectItem::keyPressEvent(event);
+    bw_media_events::context_menu(event, owner, edit_flag && !read_only);
 }
 
-void bw_graphics_shape_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
+void bw_graphics_shape_item::keyPressEvent(QKeyEvent *event)
 {
-    QGraphicsRectItem::dragEnterEvent(event);
+    bw_media_events::key_press(event, owner, edit_flag && !read_only && !locked(), bwob_shape,
+                               grid_step);
 }
 
-void bw_graphics_shape_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
+void bw_graphics_shape_item::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
-    QGraphicsRectItem::dragMoveEvent(event);
+    bw_media_events::drag_enter(event);
 }
 
-void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent * event)
+void bw_graphics_shape_item::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
-    QGraphicsRectItem::dropEvent(event);
+    bw_media_events::drag_move(event);
 }
+
+void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    // The dropped data is not read: the editor pastes its own text.
+    if (owner)
+        owner->ask_for_paste_text();
+    event->accept();
+}
+
 int bw_graphics_shape_item::width() const
 {
     return item_width;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -95,6 +96,18 @@ public:
     void update_style(QString style_record);
     void change_to_style(int index);
     void style_menu_changed(int index);
+
+    static constexpr int largest_style_count = 50;
+    static constexpr int style_menu_entries = 20;
+    static constexpr int name_pixels = 14;
+    // The style record's shape styles "ss0" ... up to the first gap, at most 50.
+    static QList<bw_string> read_shape_styles(const bw_string &style_record);
+
+private:
+    bw_media_events::s_mover mover();
+    bool locked() const;
+    void show_size();
+    void apply_shape_style(const bw_string &shape_style, Qt::PenJoinStyle joins);
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;

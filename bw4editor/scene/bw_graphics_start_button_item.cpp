@@ -1,11 +1,13 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
 
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 
@@ -36,7 +38,6 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
     pressed_image = new QGraphicsPixmapItem(this);
     pressed_image->setZValue(2);
     pressed_image->hide();
-    // The images come with the start button's own construction.
     const QRectF r = boundingRect();
     if (edit_view) {
         setCursor(Qt::OpenHandCursor);
@@ -52,6 +53,8 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
     }
     setAcceptHoverEvents(true);
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, true);
+    update_style(style);
+    updating_style = false;
 }
 
 bw_graphics_start_button_item::~bw_graphics_start_button_item() = default;
@@ -66,45 +69,117 @@ bw_graphics_start_button_item::~bw_graphics_start_button_item() = default;
 
 
 
-void bw_graphics_start_button_item::update_style(s_style)
+void bw_graphics_start_button_item::update_style(s_style new_style)
 {
-    // Comes with the start button's own construction.
+    style = new_style;
+    updating_style = true;
+    display_button_image();
+    updating_style = false;
 }
 
 void bw_graphics_start_button_item::display_button_image()
 {
-    // Comes with the start button's own construction.
+    const QString pattern = style.record.get_string(QStringLiteral("start_button.file_name"))
+                            + QStringLiteral("__which__")
+                            + style.record.get_string(QStringLiteral("start_button.suffix"));
+    const QString missing[] = {QStringLiteral("Could not find main button image. Filename: "),
+                               QStringLiteral("Could not find over button image: "),
+                               QStringLiteral("Could not find over button image: ")};
+    for (int n = 0; n < 3; ++n) {
+        const QString name = QString(pattern).replace(QStringLiteral("__which__"),
+                                                      QString::number(n));
+        // The name comes from the style record: it must stay a file of the style folder.
+        const QString file = bw_item_frame::style_file(style.folder, name, settings);
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            settings.log_event(ls_warning, missing[n] + style.folder + name, le_editor);
+            return;
+        }
+        const QPixmap image(file);
+        if (image.isNull()) {
+            settings.log_event(ls_warning,
+                               settings.get_string(QStringLiteral("ob_graphic_button.cannot_open_image"))
+                                   + QLatin1Char(' ') + file,
+                               le_editor);
+            return;
+        }
+        if (n == 0) {
+            main_image = image;
+            setPixmap(image);
+        } else {
+            (n == 1 ? over_image : pressed_image)->setPixmap(image);
+        }
+    }
+    position_edit_controls();
 }
 
-void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+bw_media_events::s_mover bw_graphics_start_button_item::mover()
 {
+    return {this, owner, &item_left, &item_top, &pointer_action, grid, left_display, top_display};
+}
+
+void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!edit_view) {
+        pressed_image->show();
+    } else if (owner) {
+        if (!read_only)
+            bw_media_events::start_move(mover());
+        bw_media_events::select_on_press(owner, event->modifiers() & Qt::ShiftModifier,
+                                         [this](bool s, bool p) { set_selected(s, p); });
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
-void bw_graphics_start_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
+void bw_graphics_start_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
+    if (!edit_view)
+        over_image->show();
     QGraphicsPixmapItem::hoverEnterEvent(event);
 }
 
-void bw_graphics_start_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
+void bw_graphics_start_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
+    if (!edit_view) {
+        over_image->hide();
+        pressed_image->hide();
+    }
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
-void bw_graphics_start_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_start_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    pressed_image->hide();
+    if (edit_view && owner && !read_only && pointer_action == 1) {
+        bw_media_events::follow_move(mover());
+        show_controls(false, false);
+    }
     QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
-void bw_graphics_start_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_start_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (!owner)
+        return;
+    bw_media_events::stop_movement_timer(owner);
+    if (!edit_view)
+        pressed_image->hide();
+    else if (!owner->selected)
+        return;
+    else if (!read_only && pointer_action == 1) {
+        bw_media_events::finish_move(mover());
+        setPixmap(main_image);
+        position_edit_controls();
+        pointer_action = 0;
+        show_controls(true, true);
+    }
     QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
-void bw_graphics_start_button_item::keyPressEvent(QKeyEvent * event)
+void bw_graphics_start_button_item::keyPressEvent(QKeyEvent *event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_media_events::key_press(event, owner, edit_view && !read_only, bwob_start_button, grid);
 }
+
 QRect bw_graphics_start_button_item::get_rect() const
 {
     return bw_item_frame::scene_rect(this);

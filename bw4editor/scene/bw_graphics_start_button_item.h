@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -65,6 +66,9 @@ public:
     void position_edit_controls();
     void update_style(s_style new_style);
     void display_button_image();
+
+private:
+    bw_media_events::s_mover mover();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

@@ -16,6 +16,7 @@
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_drag_image.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
@@ -267,7 +268,8 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (!edit_view) {
         setFlag(QGraphicsItem::ItemIsMovable, false);
         if (owner->object_type == bwob_drag)
-            preview_drop();
+            if (auto *drag = dynamic_cast<bw_graphics_drag_item *>(this))
+                drag->preview_drop();
         QGraphicsItem::mouseReleaseEvent(event);
         return;
     }
@@ -313,30 +315,6 @@ void bw_graphics_text_item::show_width()
         width_display->set_value(item_width);
         width_display->setPos(item_width + 5, 0);
     }
-}
-
-void bw_graphics_text_item::preview_drop()
-{
-    owner->answer_text.clear();
-    const QRectF r = boundingRect();
-    const int w = bw_item_frame::nearest(r.width());
-    const int h = bw_item_frame::nearest(r.height());
-    const int x = bw_item_frame::nearest(pos().x());
-    const int y = bw_item_frame::nearest(pos().y());
-    for (const s_drag_mark &target : std::as_const(drag_marks)) {
-        if (target.left == -2000 || target.state != 2)
-            continue;
-        const bool touching = target.left + target.width >= x && x + w >= target.left
-                              && target.top + target.height >= y && y + h >= target.top;
-        if (!touching || owner->second_answer_text.contains(target.shape_id))
-            continue;
-        owner->ask_for_drag_selected_update(target.shape_id, target.mark);
-        owner->drag_move(target.left + (target.width - w) / 2,
-                         target.top + (target.height - h) / 2);
-        return;
-    }
-    owner->ask_for_drag_selected_update(QString(), 0);
-    owner->drag_move(item_left, item_top);
 }
 
 void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
@@ -390,19 +368,27 @@ void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *)
         owner->ask_for_paste_text();
 }
 
-void bw_graphics_text_item::show_tick_cross(QString)
+void bw_graphics_text_item::show_tick_cross(QString name)
 {
-    // Comes with the text item's own construction and editing.
+    bw_marking_display::show_tick_cross(edit_view, tick_cross_image, item_style, settings,
+                                        QStringLiteral("ob_graphic_drag"), name,
+                                        QGraphicsTextItem::boundingRect());
 }
 
-void bw_graphics_text_item::display_percentage(QString)
+void bw_graphics_text_item::display_percentage(QString text)
 {
-    // Comes with the text item's own construction and editing.
+    const QRectF r = QGraphicsTextItem::boundingRect();
+    bw_marking_display::display_percentage(this, edit_view, percentage_text, percentage_back, text,
+                                           item_style.record, QPointF(r.width() + 5, -10));
 }
 
-void bw_graphics_text_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_text_item::display_score(int maximum, int minimum, int score, int percent,
+                                          e_show_ps placement)
 {
-    // Comes with the text item's own construction and editing.
+    bw_marking_display::display_score(
+        this, edit_view, score_panel, maximum, minimum, score, percent, item_style.record,
+        settings.get_string(QStringLiteral("ob_graphic_drag.score")), item_width,
+        qRound(QGraphicsTextItem::boundingRect().height()), placement);
 }
 
 int bw_graphics_text_item::width() const

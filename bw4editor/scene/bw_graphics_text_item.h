@@ -160,8 +160,6 @@ protected:
 private:
     // The new width in the text, its menus and its number.
     void show_width();
-    // A drag object let go in the preview: the first free target it touches.
-    void preview_drop();
 };
 
 #endif

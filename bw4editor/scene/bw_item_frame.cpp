@@ -175,6 +175,9 @@ QGraphicsRectItem *make_grey_panel(QGraphicsItem *parent, const QRectF &r,
 
 bw_button_holder *hold(QGraphicsItem *parent, QWidget *widget, int x, int y, int z)
 {
+    // A widget never shown nor sized still has the default window size.
+    if (!widget->testAttribute(Qt::WA_Resized))
+        widget->adjustSize();
     auto *holder = new bw_button_holder(parent, widget, nullptr, x, y, 1.0, z);
     holder->hide();
     return holder;

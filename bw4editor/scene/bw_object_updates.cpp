@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
+#include <QSignalBlocker>
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
@@ -271,8 +272,11 @@ void bw_object::paste_text(QString text)
                 name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name;
             if (edit_shape_item->name_label)
                 edit_shape_item->name_label->setText(shown);
-            if (edit_shape_item->name_box)
+            if (edit_shape_item->name_box) {
+                // The default name is only shown: the box must not store it as the name.
+                const QSignalBlocker quiet(edit_shape_item->name_box);
                 edit_shape_item->name_box->setText(shown);
+            }
         }
         break;
     }

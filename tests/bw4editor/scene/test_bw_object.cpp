@@ -378,12 +378,14 @@ void test_bw_object::edit_change_by_kind()
         QCOMPARE(changes.count(), 0);
         return;
     }
-    QCOMPARE(changes.count(), 1);
+    // A picture also records the size its new mode shows, after the mode itself.
+    const int expected = kind == bwob_picture ? 2 : 1;
+    QCOMPARE(changes.count(), expected);
     QCOMPARE(changes.at(0).at(0).toString(), o.object_id + QLatin1Char('.') + key);
     QCOMPARE(changes.at(0).at(1).toString(), QStringLiteral("2"));
     QCOMPARE(o.record.get_string(key), QStringLiteral("2"));
     QCOMPARE(points.count(), at_once ? 1 : 0);
-    QTRY_COMPARE_WITH_TIMEOUT(points.count(), 1, settle_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(points.count(), expected, settle_ms);
 }
 
 void test_bw_object::same_image_queues_nothing()

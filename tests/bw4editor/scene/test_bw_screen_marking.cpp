@@ -8,6 +8,7 @@
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
+#include "image_fixtures.h"
 #include "screen_records.h"
 
 using namespace screen_records;
@@ -470,7 +471,9 @@ private slots:
 
     void build_images_in_screen_order()
     {
-        const QString size = "<position><width>20</width><height>10</height></position>";
+        // Only a picture that has an image of its own gives a resized image.
+        const QString size = "<position><width>20</width><height>10</height></position><image>"
+                             + image_fixtures::base64_png(40, 20) + "</image>";
         std::unique_ptr<bw_screen> screen(make(record(
             element("bw_object-p-1", bwob_picture, "<style>2</style>" + size)
             + element("bw_object-p-2", bwob_picture, "<style>0</style>" + size)

@@ -1,0 +1,78 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_graphics_start_button_item.h"
+#include "bw_test.h"
+#include "image_fixtures.h"
+
+class test_bw_graphics_start_button_item : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loads_its_three_images_data();
+    void loads_its_three_images();
+};
+
+void test_bw_graphics_start_button_item::loads_its_three_images_data()
+{
+    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<QString>("logged");
+    const QStringList all{"start_0.png", "start_1.png", "start_2.png"};
+    QTest::newRow("all three") << "start_" << all << 3 << QString();
+    QTest::newRow("normal missing")
+        << "start_" << QStringList{"start_1.png", "start_2.png"} << 0
+        << "Could not find main button image. Filename: %1start_0.png";
+    QTest::newRow("over missing") << "start_" << QStringList{"start_0.png", "start_2.png"} << 1
+                                  << "Could not find over button image: %1start_1.png";
+    QTest::newRow("pressed missing")
+        << "start_" << QStringList{"start_0.png", "start_1.png"} << 2
+        << "Could not find over button image: %1start_2.png";
+    QTest::newRow("outside the folder") << "../start_" << all << 0 << "Style image name refused";
+}
+
+void test_bw_graphics_start_button_item::loads_its_three_images()
+{
+    QFETCH(QString, file_name);
+    QFETCH(QStringList, files);
+    QFETCH(int, loaded);
+    QFETCH(QString, logged);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    int n = 0;
+    for (const QString &name : files)
+        QVERIFY(image_fixtures::write(folder.filePath(name),
+                                      image_fixtures::png(30 + 10 * n++, 20)));
+    // The folder text and the record values join without a separator of their own.
+    s_style style;
+    style.folder = folder.path() + QLatin1Char('/');
+    style.record = bw_string(QStringLiteral("<start_button><file_name>%1</file_name>"
+                                            "<suffix>.png</suffix></start_button>")
+                                 .arg(file_name));
+    bw_graphics_start_button_item item(nullptr, QStringLiteral("id"),
+                                       QStringLiteral("<position><left>5</left><top>6</top>"
+                                                      "</position>"),
+                                       style, 0, QString(), true, false);
+    QCOMPARE(!item.main_image.isNull(), loaded >= 1);
+    QCOMPARE(!item.over_image->pixmap().isNull(), loaded >= 2);
+    QCOMPARE(!item.pressed_image->pixmap().isNull(), loaded >= 3);
+    QVERIFY(!item.over_image->isVisible());
+    QCOMPARE(item.pos(), QPointF(5, 6));
+    if (loaded == 3) {
+        QCOMPARE(item.pixmap().size(), QSize(30, 20));
+        QCOMPARE(item.over_image->zValue(), 1.0);
+        QCOMPARE(item.pressed_image->zValue(), 2.0);
+        QCOMPARE(item.dotted_frame->rect(), item.boundingRect());
+    }
+    const QString log = home.read_editor_log();
+    if (logged.isEmpty())
+        QVERIFY(!log.contains(QStringLiteral("Could not find")));
+    else
+        QVERIFY2(log.contains(logged.arg(style.folder)), qPrintable(log));
+}
+
+QTEST_MAIN(test_bw_graphics_start_button_item)
+#include "test_bw_graphics_start_button_item.moc"
