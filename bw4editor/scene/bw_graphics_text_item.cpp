@@ -18,6 +18,7 @@
 #include "bw4editor/scene/bw_drag_image.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
@@ -217,20 +218,10 @@ void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
         pointer_action = 2;
         setFlag(QGraphicsItem::ItemIsMovable, false);
     } else if (!read_only) {
-        setFlag(QGraphicsItem::ItemIsMovable, true);
-        pointer_action = 1;
-        setOpacity(0.5);
-        if (owner->movement_timer)
-            owner->movement_timer->start();
+        bw_media_events::start_move(mover());
     }
-    if (event->modifiers() & Qt::ShiftModifier) {
-        owner->item_mouse_press(false);
-        const bool toggled = !owner->selected;
-        set_selected(toggled, toggled);
-    } else {
-        owner->item_mouse_press(!owner->selected);
-        set_selected(true, true);
-    }
+    bw_media_events::select_on_press(owner, event->modifiers() & Qt::ShiftModifier,
+                                     [this](bool s, bool p) { set_selected(s, p); });
     if (owner && drag_panel_holder && owner->selected)
         owner->ask_for_shape_positions();
     QGraphicsItem::mousePressEvent(event);
@@ -242,13 +233,7 @@ void bw_graphics_text_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         return;
     if (edit_view && !read_only) {
         if (pointer_action == 1) {
-            const int x = bw_item_frame::nearest(pos().x());
-            const int y = bw_item_frame::nearest(pos().y());
-            if (left_display)
-                left_display->set_value(x);
-            if (top_display)
-                top_display->set_value(y);
-            owner->register_move(x - item_left, y - item_top, false);
+            bw_media_events::follow_move(mover());
             show_controls(false, false);
         } else if (pointer_action == 2) {
             item_width = qMax(bw_item_frame::nearest(event->pos().x()), int(bw_scene_size::minimum));
@@ -263,8 +248,7 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!owner)
         return;
-    if (owner->movement_timer)
-        owner->movement_timer->stop();
+    bw_media_events::stop_movement_timer(owner);
     if (!edit_view) {
         setFlag(QGraphicsItem::ItemIsMovable, false);
         if (owner->object_type == bwob_drag)
@@ -280,18 +264,7 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     if (pointer_action == 1) {
-        setOpacity(1.0);
-        const int x = bw_item_frame::snap(bw_item_frame::nearest(pos().x()), grid);
-        const int y = bw_item_frame::snap(bw_item_frame::nearest(pos().y()), grid);
-        setPos(x, y);
-        if (left_display)
-            left_display->set_value(x);
-        if (top_display)
-            top_display->set_value(y);
-        owner->register_move(x - item_left, y - item_top, true);
-        item_left = x;
-        item_top = y;
-        owner->check_position();
+        bw_media_events::finish_move(mover());
         show_controls(true, true);
     } else if (pointer_action == 2) {
         item_width = bw_item_frame::snap_size(item_width, grid, bw_scene_size::minimum);
@@ -315,6 +288,11 @@ void bw_graphics_text_item::show_width()
         width_display->set_value(item_width);
         width_display->setPos(item_width + 5, 0);
     }
+}
+
+bw_media_events::s_mover bw_graphics_text_item::mover()
+{
+    return {this, owner, &item_left, &item_top, &pointer_action, grid, left_display, top_display};
 }
 
 void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -160,6 +161,7 @@ protected:
 private:
     // The new width in the text, its menus and its number.
     void show_width();
+    bw_media_events::s_mover mover();
 };
 
 #endif

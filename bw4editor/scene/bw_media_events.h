@@ -16,7 +16,7 @@ class QKeyEvent;
 class bw_number_display;
 class bw_object;
 
-// The mouse, key and drop steps the shape, picture and start button items
+// The mouse, key and drop steps the text, shape, picture and start button items
 // take alike; each item keeps its own state and hands it in.
 namespace bw_media_events {
 
