@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
@@ -70,7 +71,11 @@ private slots:
     void save_message_and_flag_stamp();
     void save_drops_restored_values();
     void declining_to_save_discards_the_shown_screen();
+    void only_the_first_500_tags_are_compared();
+    void a_new_edit_cuts_off_undone_steps();
     void station_report_updates_the_screen();
+    void a_batch_of_new_screens_reports_progress();
+    void pasteboard_menu_pastes_into_the_chosen_object();
     void deleted_record_is_no_element();
     void command_guards_data();
     void command_guards();
@@ -289,6 +294,78 @@ void test_bw_edit_layout::declining_to_save_discards_the_shown_screen()
     QCOMPARE(live_objects(first()), 1);
 }
 
+void test_bw_edit_layout::only_the_first_500_tags_are_compared()
+{
+    show();
+    for (int n = 0; n < 600; ++n)
+        editor->add_change_to_queue("s1", QStringLiteral("t%1").arg(n), QString(), "", "");
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(editor->check_for_save(false));
+    const QString message = sent[0][0].toString();
+    QVERIFY(!message.contains(QStringLiteral("<tag>t499</tag>")));
+    QVERIFY(message.contains(QStringLiteral("<tag>t500</tag>")));
+    QCOMPARE(message.count(QStringLiteral("<tag>")), 100);
+}
+
+void test_bw_edit_layout::a_new_edit_cuts_off_undone_steps()
+{
+    show();
+    for (const char *value : {"1", "2", "3"})
+        editor->add_change_to_queue("s1", "max_selections", value, "max_selections", "0");
+    first()->undo_position = 1;
+    editor->add_change_to_queue("s1", "max_selections", "9", "max_selections", "0");
+    QCOMPARE(first()->undo_list.size(), 2);
+    QCOMPARE(first()->undo_list[1].data, QStringLiteral("9"));
+    QCOMPARE(first()->undo_position, 2);
+}
+
+void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
+{
+    show();
+    QSignalSpy progress(editor, &bw_edit::move_progress);
+    editor->import_progress_active = true;
+    editor->import_progress_count = 0;
+    editor->import_progress_total = 4;
+    for (int n = 1; n <= 4; ++n)
+        editor->update_data(
+            QStringLiteral("<bwid>n%1</bwid><tags_changed><tag>create</tag></tags_changed>"
+                           "<data_changed>%2</data_changed>")
+                .arg(n)
+                .arg(screen(QStringLiteral("n%1").arg(n), "c1", QStringLiteral("New %1").arg(n))));
+    QList<int> steps;
+    for (const QList<QVariant> &p : progress)
+        steps << p[0].toInt();
+    QCOMPARE(steps, QList<int>({1, 2, -1}));
+    QCOMPARE(editor->versions[0].screens.size(), 6);
+    QCOMPARE(editor->tree->topLevelItem(0)->childCount(), 6);
+    auto *current = static_cast<bw_tree_item *>(editor->tree->currentItem());
+    QCOMPARE(current->id, QStringLiteral("n4"));
+    QVERIFY(current->isSelected());
+}
+
+void test_bw_edit_layout::pasteboard_menu_pastes_into_the_chosen_object()
+{
+    show();
+    editor->paste_box->setPlainText(QStringLiteral("Pasted words"));
+    QStringList entries;
+    const auto previous = bw_dialog_hooks::exec_menu;
+    bw_dialog_hooks::exec_menu = [&](QMenu *menu, const QPoint &) -> QAction * {
+        QAction *target = nullptr;
+        for (QAction *a : menu->actions()) {
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+            if (a->data().isValid())
+                target = a;
+        }
+        return target;
+    };
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(editor->paste_box->viewport(), &event);
+    bw_dialog_hooks::exec_menu = previous;
+    QVERIFY(entries.size() > 3);
+    QCOMPARE(entries.mid(1, 2), QStringList({object_id, QStringLiteral("-")}));
+    QVERIFY(!editor->change_queue.isEmpty());
+}
+
 void test_bw_edit_layout::station_report_updates_the_screen()
 {
     show();
@@ -432,7 +509,8 @@ void test_bw_edit_layout::load_style_data()
     QTest::addColumn<QString>("loaded");
     QTest::newRow("listed, style.txt first") << "blue" << "txt";
     QTest::newRow("the default") << "0" << "bw";
-    QTest::newRow("not listed") << "../blue" << "";
+    QTest::newRow("outside the folder") << "../blue" << "";
+    QTest::newRow("not listed") << "purple" << "";
     QTest::newRow("listed, no folder") << "grey" << "";
 }
 
@@ -444,6 +522,7 @@ void test_bw_edit_layout::load_style()
     const QString styles = editor->data_path + QStringLiteral("styles/");
     QDir().mkpath(styles + QStringLiteral("blue"));
     QDir().mkpath(styles + QStringLiteral("red"));
+    QDir().mkpath(styles + QStringLiteral("purple"));
     const auto write = [](const QString &path, const QString &text) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -452,6 +531,7 @@ void test_bw_edit_layout::load_style()
     write(styles + "blue/style.txt", "<editor_css>p { color: blue }</editor_css><from>txt</from>");
     write(styles + "blue/style.bw", "<from>bw</from>");
     write(styles + "red/style.bw", "<from>bw</from>");
+    write(styles + "purple/style.bw", "<from>bw</from>");
     if (!editor->visual_style_row.combo_box)
         editor->visual_style_row.combo_box = new QComboBox(editor);
     for (const QString &listed : {QStringLiteral("blue"), QStringLiteral("red"), QStringLiteral("grey")})
