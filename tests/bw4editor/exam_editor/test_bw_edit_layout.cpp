@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsLineItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -68,6 +69,8 @@ private slots:
     void shading_opacity();
     void grid_data();
     void grid();
+    void zoom_custom_grid_and_shading_press();
+    void toolbar_switches_and_menus();
     void save_message_and_flag_stamp();
     void save_drops_restored_values();
     void declining_to_save_discards_the_shown_screen();
@@ -237,6 +240,71 @@ void test_bw_edit_layout::grid()
     QCOMPARE(first()->grid_size, size);
     QVERIFY(!editor->items_to_remove.isEmpty());
     QTRY_VERIFY(editor->items_to_remove.isEmpty());
+}
+
+void test_bw_edit_layout::zoom_custom_grid_and_shading_press()
+{
+    show(QStringLiteral("<screen_size>800x600</screen_size>"));
+    for (e_scale_type z : {e_scale_type(1), e_scale_type(1), e_scale_type(2)})
+        editor->zoom_layout(z);
+    QCOMPARE(editor->layout_view->transform().m11(), 1.25);
+    editor->zoom_layout(e_scale_type(3));
+    QVERIFY(editor->layout_view->transform().isIdentity());
+
+    const auto previous = bw_dialog_hooks::get_int;
+    int asked_with = 0;
+    bw_dialog_hooks::get_int = [&](const bw_dialog_hooks::s_int_request &r, bool *ok) {
+        asked_with = r.value;
+        *ok = true;
+        return 40;
+    };
+    QVERIFY(QMetaObject::invokeMethod(editor, "grid_custom"));
+    bw_dialog_hooks::get_int = previous;
+    QCOMPARE(asked_with, 25);
+    QCOMPARE(vertical_lines(*editor), 20);
+
+    // The press ends the editing and selection of the shown screen's objects.
+    QSignalSpy focus(first(), &bw_screen::ask_for_pasteboard_action);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::RightButton);
+    editor->layout_scene->sendEvent(editor->layout_shading[0], &press);
+    QVERIFY(press.isAccepted());
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus[0][0].toString(), QString());
+}
+
+void test_bw_edit_layout::toolbar_switches_and_menus()
+{
+    table = new edit_fixture::table({screen("s1", "c1", "One")});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec,
+                         QStringLiteral("<show_text_links>1</show_text_links>"
+                                        "<show_feedbacks>2</show_feedbacks>"));
+    editor->live = false;
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1"));
+    QVERIFY(editor->text_links_action->isChecked());
+    QVERIFY(!editor->feedback_display_action->isChecked());
+    QCOMPARE(editor->edit_actions.size(), 6);
+    QCOMPARE(editor->score_max_type_menu->count(), 2);
+    QVERIFY(!editor->score_max_type_menu->isEnabled());
+    QVERIFY(!editor->min_score_label->isEnabled());
+    QVERIFY(editor->screen_type_menu->isEnabled());
+    auto *no_grid = editor->align_button->findChild<QAction *>(QStringLiteral("align_no_grid"));
+    QVERIFY(no_grid && no_grid->isChecked());
+
+    QString many;
+    for (int n = 0; n < 60; ++n)
+        many += QStringLiteral("<opt><name>n</name><value>%1</value></opt>").arg(n);
+    QComboBox menu;
+    editor->settings.set(QStringLiteral("many"), many);
+    editor->fill_option_menu(&menu, QStringLiteral("many"));
+    QCOMPARE(menu.count(), 50);
+    editor->settings.set(QStringLiteral("gap"), QStringLiteral("<opt><name>a</name><value>1</value>"
+                                                               "</opt><opt></opt><opt><name>b</name>"
+                                                               "</opt>"));
+    QComboBox short_menu;
+    editor->fill_option_menu(&short_menu, QStringLiteral("gap"));
+    QCOMPARE(short_menu.count(), 1);
 }
 
 void test_bw_edit_layout::save_message_and_flag_stamp()
