@@ -80,6 +80,9 @@ private slots:
     void a_batch_of_new_screens_reports_progress();
     void pasteboard_menu_pastes_into_the_chosen_object();
     void deleted_record_is_no_element();
+    void station_report_refreshes_the_panel_data();
+    void station_report_refreshes_the_panel();
+    void preview_controls_without_a_shown_screen();
     void command_guards_data();
     void command_guards();
     void undo_and_redo_buttons();
@@ -454,6 +457,58 @@ void test_bw_edit_layout::station_report_updates_the_screen()
                                        "<content_id>c2</content_id></data_changed>"));
     QVERIFY(editor->content_screens.values(QStringLiteral("c2")).contains(QStringLiteral("z9")));
     QCOMPARE(editor->versions[0].screens.size(), 2);
+}
+
+void test_bw_edit_layout::station_report_refreshes_the_panel_data()
+{
+    QTest::addColumn<QString>("screen_id");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<bool>("max_enabled");
+    QTest::newRow("flagged, shown") << "s1" << "flagged" << "2" << true << "Flag it" << false;
+    QTest::newRow("flagged, not shown") << "s2" << "flagged" << "2" << false << "Flag it" << false;
+    QTest::newRow("flagged_by empty") << "s1" << "flagged_by" << "" << false << "Flag it" << false;
+    QTest::newRow("flagged_by") << "s1" << "flagged_by" << "Bo" << false << "Flag it\n\nBy Bo"
+                                << false;
+    QTest::newRow("score type 1") << "s1" << "score_max_type" << "1" << false << "Flag it" << true;
+}
+
+void test_bw_edit_layout::station_report_refreshes_the_panel()
+{
+    QFETCH(QString, screen_id);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(bool, flagged);
+    QFETCH(QString, tooltip);
+    QFETCH(bool, max_enabled);
+    show();
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed>"
+                                       "<data_changed><%2>%3</%2></data_changed>")
+                            .arg(screen_id, tag, value));
+    QCOMPARE(editor->flagged_box->isChecked(), flagged);
+    QCOMPARE(editor->flagged_box->toolTip(), tooltip);
+    QCOMPARE(editor->max_score_spin->isEnabled(), max_enabled);
+    QVERIFY(editor->change_queue.isEmpty());
+}
+
+void test_bw_edit_layout::preview_controls_without_a_shown_screen()
+{
+    show();
+    first()->select(false);
+    editor->results_view->setHtml(QStringLiteral("old"));
+    editor->left_splitter->setSizes({300, 0, 0});
+    QVERIFY(QMetaObject::invokeMethod(editor, "mark_call"));
+    QVERIFY(editor->results_view->toPlainText().isEmpty());
+    QCOMPARE(editor->left_splitter_sizes.size(), 3);
+    QVERIFY(QMetaObject::invokeMethod(editor, "cheat_call", Q_ARG(int, 2)));
+    QVERIFY(!editor->mark_button->isEnabled());
+    editor->cheat_box->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(editor, "reset_call"));
+    QVERIFY(!editor->cheat_box->isChecked());
+    QVERIFY(editor->mark_button->isEnabled());
+    QVERIFY(!editor->filling);
 }
 
 void test_bw_edit_layout::deleted_record_is_no_element()
