@@ -342,9 +342,13 @@ public:
 
     // ---- Station updates (bw_edit_updates.cpp) ----
     void update_data(QString record_text);
+    // Brings what shows the tag of the screen up to date after a station update.
+    void refresh_after_update(bw_screen *screen, const QString &tag, const QString &value);
 
     // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
     void apply_screen_size();
+    // The content's screen size into style's width and height.
+    void read_screen_size();
     void grid_size_change(int size);
     void clear_layout_selections();
 
@@ -352,6 +356,10 @@ public:
     void edit_call(QString letter);
     void end_text_editing();
     void create_screen_item(QString key);
+    QStringList get_pasteboard_menu_items();
+    void paste_text(QString object_id, QString text);
+    // The shown screen for a command, null when a guard stops it.
+    bw_screen *command_screen(bool stop_while_filling, bool next_version_only);
 
     // ---- Screens: creation, templates, deletion (bw_edit_screens.cpp) ----
     void create_screen_menu();
@@ -373,6 +381,11 @@ public:
 
     // ---- Screen settings panel (bw_edit_screen_settings.cpp) ----
     void display_screen_settings(bw_string screen_record);
+    // Queues the field of the edited screen with its saved value as the undo
+    // value, and sets the value in the screen's live record.
+    void queue_screen_setting(const QString &field, const QString &text, const QVariant &value);
+    // The menu entry's value as a small integer; false when it has none.
+    static bool menu_choice(QComboBox *menu, int index, int &value);
 
     // ---- Tabs and styles (bw_edit_tabs.cpp) ----
     void load_style(QString name);
@@ -382,6 +395,12 @@ public:
 
     // ---- Toolbars, panel and preview controls (bw_edit_toolbar.cpp) ----
     void build_toolbars();
+    void build_settings_panel();
+    void build_preview_controls();
+    // A menu entry captioned from settings under the key, triggering the slot.
+    QAction *add_menu_entry(QMenu *menu, const QString &key, void (bw_edit::*slot)());
+    // The entries of a settings record's "opt" elements: "name" shown, "value" as data.
+    void fill_option_menu(QComboBox *menu, const QString &key);
 
     // ---- Preview and publishing (bw_edit_publish.cpp) ----
     void create_publish_menu();

@@ -1,10 +1,126 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// The change queue and saving: the bodies arrive with that part of the editor.
+#include <QDateTime>
 
-bool bw_edit::check_for_save(bool)
-{
-    return false;
+#include "bw4editor/widgets/bw_question.h"
+
+namespace {
+// Beyond this many tags a record's changes are sent as they are.
+const int max_compared_tags = 500;
+const int save_timeout = 20000;
 }
 
-void bw_edit::add_change_to_queue(QString, QString, QString, QString, QString) {}
+void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QString undo_tag,
+                                  QString undo_data)
+{
+    if (filling || read_only || old_version_shown)
+        return;
+    bw_change_queue::add(change_queue, bwid, tag, data);
+
+    if (!undo_tag.isEmpty()) {
+        s_screen_list *next = next_version();
+        bw_screen *screen = nullptr;
+        if (next) {
+            for (const QPointer<bw_screen> &s : next->screens) {
+                if (s && s->is_selected) {
+                    screen = s;
+                    break;
+                }
+            }
+        }
+        if (screen) {
+            if (screen->undo_position < screen->undo_list.size()) {
+                while (screen->undo_list.size() > screen->undo_position)
+                    screen->undo_list.removeLast();
+                set_undo_and_redo();
+            }
+            screen->undo_list.append(s_undo_change{bwid, tag, data, undo_tag, undo_data, false});
+            screen->undo_position = int(screen->undo_list.size());
+        }
+    }
+
+    if (tag == QLatin1String("flagged")) {
+        const QString who = user_record.get_string(QStringLiteral("first_name"))
+                            + QStringLiteral(" ")
+                            + user_record.get_string(QStringLiteral("last_name"))
+                            + QStringLiteral(" (")
+                            + user_record.get_string(QStringLiteral("username"))
+                            + QStringLiteral("), ")
+                            + QDateTime::currentDateTime().toString(
+                                db_settings.get_string(QStringLiteral("date_format_long_day")));
+        add_change_to_queue(bwid, QStringLiteral("flagged_by"), who, QStringLiteral("flagged_by"),
+                            QString());
+    }
+}
+
+bool bw_edit::check_for_save(bool ask)
+{
+    if (filling || read_only)
+        return false;
+    if (auto_save_action && auto_save_action->isChecked())
+        ask = false;
+    remove_all_cell_widgets();
+    if (rules_table)
+        rules_table->setCurrentCell(0, 0);
+
+    // Edits that only restore what the station holds are not sent.
+    s_screen_list *next = next_version();
+    for (int i = int(change_queue.size()) - 1; i >= 0; --i) {
+        s_change &entry = change_queue[i];
+        bw_screen *screen = nullptr;
+        if (next) {
+            for (const QPointer<bw_screen> &s : next->screens) {
+                if (s && s->screen_bwid == entry.bwid) {
+                    screen = s;
+                    break;
+                }
+            }
+        }
+        if (!screen)
+            continue;
+        const bw_string list(entry.change_list);
+        long long pos = 0;
+        QStringList unchanged;
+        for (int n = 0; n < max_compared_tags; ++n) {
+            const long long before = pos;
+            const QString tag = list.get_from_list(pos, QStringLiteral("tag"));
+            if (pos == before)
+                break;
+            if (entry.change_data.get_string(tag) == screen->saved_record.get_string(tag))
+                unchanged << tag;
+        }
+        for (const QString &tag : unchanged) {
+            entry.change_list.remove(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"));
+            entry.change_data.remove(tag);
+        }
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+    }
+    if (change_queue.isEmpty())
+        return false;
+
+    if (ask) {
+        emit msg_display(QString());
+        const QMessageBox::StandardButton answer = bw_question::question(
+            this, question_title(),
+            settings.get_string(QStringLiteral("details_have_changed_warning")),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::No) {
+            change_queue.clear();
+            if (next) {
+                for (const QPointer<bw_screen> &s : next->screens) {
+                    if (s && s->is_selected) {
+                        s->wipe_changes();
+                        break;
+                    }
+                }
+            }
+            return false;
+        }
+    }
+
+    emit call_to_connection_signal(
+        bw_change_queue::message(change_queue, bw_change_queue::exam_editor), save_timeout);
+    change_queue.clear();
+    return true;
+}

@@ -1,17 +1,124 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// The screen settings panel: the bodies arrive with that part of the editor.
+namespace {
+const double default_max_score = 1.0;
+const double default_min_score = -9999.0;
+}
 
-void bw_edit::display_screen_settings(bw_string) {}
+void bw_edit::display_screen_settings(bw_string screen_record)
+{
+    const bool was_filling = filling;
+    filling = true;
+    if (min_score_spin)
+        min_score_spin->setValue(
+            screen_record.get_double(QStringLiteral("min_score_limit"), default_min_score));
+    if (max_score_spin) {
+        max_score_spin->setValue(
+            screen_record.get_double(QStringLiteral("max_score_limit"), default_max_score));
+        if (screen_record.get_int(QStringLiteral("score_max_type")) == 0)
+            max_score_spin->setEnabled(false);
+    }
+    if (score_max_type_menu)
+        score_max_type_menu->setCurrentIndex(
+            score_max_type_menu->findData(screen_record.get_string(QStringLiteral("score_max_type"))));
+    if (max_selections_spin)
+        max_selections_spin->setValue(int(screen_record.get_int(QStringLiteral("max_selections"))));
+    if (screen_type_menu)
+        screen_type_menu->setCurrentIndex(
+            screen_type_menu->findData(screen_record.get_string(QStringLiteral("screen_type"))));
+    if (flagged_box) {
+        flagged_box->setCheckState(
+            Qt::CheckState(screen_record.get_int(QStringLiteral("flagged"))));
+        QString tip = settings.get_string(QStringLiteral("ob_flagged.tooltip"));
+        const QString by = screen_record.get_string(QStringLiteral("flagged_by"));
+        if (!by.isEmpty())
+            tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("changed_by"))
+                   + QStringLiteral(" ") + by;
+        flagged_box->setToolTip(tip);
+    }
+    if (tab_widget) {
+        for (QWidget *page : {layout_tab.data(), preview_tab.data()}) {
+            const int index = page ? tab_widget->indexOf(page) : -1;
+            if (index >= 0)
+                tab_widget->setTabEnabled(index, true);
+        }
+    }
+    set_undo_and_redo();
+    filling = was_filling;
+}
 
-void bw_edit::flagged_changed(int) {}
+void bw_edit::queue_screen_setting(const QString &field, const QString &text, const QVariant &value)
+{
+    if (filling)
+        return;
+    s_screen_list *shown = find_version(shown_version);
+    if (!shown)
+        return;
+    for (const QPointer<bw_screen> &s : shown->screens) {
+        if (!s || !s->is_selected || s->is_blocked)
+            continue;
+        QPointer<bw_screen> screen = s;
+        add_change_to_queue(screen->screen_bwid, field, text, field,
+                            screen->saved_record.get_string(field));
+        if (screen)
+            screen->live_record.set(field, value.typeId() == QMetaType::Double
+                                               ? QString::number(value.toDouble())
+                                               : value.toString());
+        return;
+    }
+}
 
-void bw_edit::screen_type_change(int) {}
+bool bw_edit::menu_choice(QComboBox *menu, int index, int &value)
+{
+    if (!menu)
+        return false;
+    const QVariant data = menu->itemData(index);
+    if (!data.isValid())
+        return false;
+    bool ok = false;
+    value = data.toString().toShort(&ok, 10);
+    return ok;
+}
 
-void bw_edit::score_max_type_change(int) {}
+void bw_edit::flagged_changed(int value)
+{
+    queue_screen_setting(QStringLiteral("flagged"), QString::number(value), value);
+}
 
-void bw_edit::min_score_changed(double) {}
+void bw_edit::screen_type_change(int index)
+{
+    if (filling)
+        return;
+    int value = 0;
+    if (!menu_choice(screen_type_menu, index, value))
+        return;
+    queue_screen_setting(QStringLiteral("screen_type"),
+                         screen_type_menu->itemData(index).toString(), value);
+}
 
-void bw_edit::max_score_changed(double) {}
+void bw_edit::score_max_type_change(int index)
+{
+    if (filling)
+        return;
+    int value = 0;
+    if (!menu_choice(score_max_type_menu, index, value))
+        return;
+    queue_screen_setting(QStringLiteral("score_max_type"), QString::number(value), value);
+    if (max_score_spin)
+        max_score_spin->setEnabled(value != 0);
+}
 
-void bw_edit::max_selections_changed(int) {}
+void bw_edit::min_score_changed(double value)
+{
+    queue_screen_setting(QStringLiteral("min_score_limit"), QString::number(value, 'f', 2), value);
+}
+
+void bw_edit::max_score_changed(double value)
+{
+    queue_screen_setting(QStringLiteral("max_score_limit"), QString::number(value, 'f', 2), value);
+}
+
+void bw_edit::max_selections_changed(int value)
+{
+    queue_screen_setting(QStringLiteral("max_selections"), QString::number(value), value);
+}

@@ -1,8 +1,12 @@
 #include "bw4editor/exam_editor/bw_paste_box.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QMenu>
+#include <QTextDocumentFragment>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 
 bw_paste_box::bw_paste_box(bw_edit *editor, QString text) : QTextEdit(editor), editor(editor)
 {
@@ -12,6 +16,30 @@ bw_paste_box::bw_paste_box(bw_edit *editor, QString text) : QTextEdit(editor), e
 
 void bw_paste_box::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The pasteboard's own menu comes with the layout commands.
-    QTextEdit::contextMenuEvent(event);
+    if (!editor)
+        return;
+    QMenu *menu = createStandardContextMenu();
+    const QList<QAction *> entries = menu->actions();
+    if (entries.size() < 2) {
+        delete menu;
+        return;
+    }
+    QAction *second = entries.at(1);
+    for (const QString &entry : editor->get_pasteboard_menu_items()) {
+        const QStringList parts = entry.split(QStringLiteral("<bwsp>"));
+        if (parts.size() < 2)
+            continue;
+        auto *action = new QAction(parts.at(0), menu);
+        action->setData(parts.at(1));
+        menu->insertAction(second, action);
+    }
+    menu->insertSeparator(second);
+    QAction *chosen = bw_dialog_hooks::exec_menu(menu, event->globalPos());
+    if (chosen && chosen->data().isValid()) {
+        QString text = textCursor().selection().toPlainText();
+        if (text.isEmpty())
+            text = toPlainText();
+        editor->paste_text(chosen->data().toString(), text);
+    }
+    delete menu;
 }

@@ -22,6 +22,8 @@ bw_shaded_rect::bw_shaded_rect(bw_edit *editor, QRectF rect, double opacity)
 
 void bw_shaded_rect::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Clearing the layout selection on a press comes with the layout view.
-    QGraphicsRectItem::mousePressEvent(event);
+    // The press ends here: it reaches no item below the shading.
+    event->accept();
+    if (editor)
+        editor->clear_layout_selections();
 }

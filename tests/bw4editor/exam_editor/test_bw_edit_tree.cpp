@@ -268,6 +268,8 @@ void test_bw_edit_tree::leaving_the_next_version_asks_to_save()
 {
     show({screen("s1", "c1", "One")},
          content("c1", "s1", "<version0>" + version("First", "") + "</version0>"));
+    // Only the tree's own requests: a tab change asks to save as well.
+    const QSignalBlocker no_tab_changes(editor->tab_widget);
     QSignalSpy saves(editor, &bw_edit::check_for_content_save);
     editor->tree->setCurrentItem(item_at(*editor, 0, 0));
     QCOMPARE(saves.size(), 1);

@@ -1,0 +1,680 @@
+#include <QDir>
+#include <QFile>
+#include <QGraphicsLineItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "edit_fixture.h"
+
+using edit_fixture::content;
+using edit_fixture::screen;
+
+// The layout and preview views, the change queue and the station's reports,
+// the layout commands, the screen settings panel, the tabs and the styles.
+namespace {
+
+const QString more_spec = QStringLiteral(
+    "<screen_size><default_value_list>640x480,1024x768</default_value_list></screen_size>"
+    "<ob_score_max_type><opt><name>None</name><value>0</value></opt>"
+    "<opt><name>Fixed</name><value>1</value></opt></ob_score_max_type>"
+    "<ob_flagged><label>Flag</label><tooltip>Flag it</tooltip><changed_by>By</changed_by>"
+    "</ob_flagged>");
+
+const QString object_id = QStringLiteral("bw_object-00000001-0000-4000-8000-000000000000");
+const QString object = QStringLiteral(
+    "<object_list>\n<%1><otype>1</otype><position><left>5</left><top>5</top><width>50"
+    "</width><height>20</height></position></%1>\n</object_list>").arg(object_id);
+
+int live_objects(bw_screen *screen)
+{
+    int n = 0;
+    for (const QPointer<bw_object> &ob : screen->objects)
+        n += !ob.isNull();
+    return n;
+}
+
+int vertical_lines(const bw_edit &editor)
+{
+    int n = 0;
+    for (QGraphicsLineItem *line : editor.grid_lines)
+        n += line->line().x1() == line->line().x2();
+    return n;
+}
+
+int preview_frames(const bw_edit &editor)
+{
+    int n = 0;
+    for (QGraphicsItem *item : editor.preview_scene->items())
+        n += item->data(0).toString() == QLatin1String("preview_frame");
+    return n;
+}
+
+}  // namespace
+
+class test_bw_edit_layout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void screen_size_data();
+    void screen_size();
+    void shading_frame_and_holders();
+    void shading_opacity_data();
+    void shading_opacity();
+    void grid_data();
+    void grid();
+    void zoom_custom_grid_and_shading_press();
+    void toolbar_switches_and_menus();
+    void save_message_and_flag_stamp();
+    void save_drops_restored_values();
+    void declining_to_save_discards_the_shown_screen();
+    void only_the_first_500_tags_are_compared();
+    void a_new_edit_cuts_off_undone_steps();
+    void station_report_updates_the_screen();
+    void a_batch_of_new_screens_reports_progress();
+    void pasteboard_menu_pastes_into_the_chosen_object();
+    void deleted_record_is_no_element();
+    void station_report_refreshes_the_panel_data();
+    void station_report_refreshes_the_panel();
+    void preview_controls_without_a_shown_screen();
+    void command_guards_data();
+    void command_guards();
+    void undo_and_redo_buttons();
+    void panel_queues_two_decimals_with_saved_undo();
+    void tabs_arrange_the_panes_data();
+    void tabs_arrange_the_panes();
+    void load_style_data();
+    void load_style();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+    edit_fixture::table *table = nullptr;
+    bw_edit *editor = nullptr;
+    void show(const QString &content_more = QString(), const QString &first_more = QString());
+    // The screen "s1", the first in the tree.
+    bw_screen *first()
+    {
+        for (const QPointer<bw_screen> &s : editor->versions[0].screens)
+            if (s && s->screen_bwid == QLatin1String("s1"))
+                return s;
+        return nullptr;
+    }
+};
+
+void test_bw_edit_layout::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+}
+
+void test_bw_edit_layout::cleanup()
+{
+    delete editor;
+    editor = nullptr;
+    delete table;
+    table = nullptr;
+    delete home;
+}
+
+void test_bw_edit_layout::show(const QString &content_more, const QString &first_more)
+{
+    table = new edit_fixture::table(
+        {screen("s1", "c1", "One", first_more)
+             .replace(QStringLiteral("<object_list></object_list>"), object),
+         screen("s2", "c1", "Two")});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")},
+                       QStringLiteral("<bwid>u1</bwid><first_name>Ann</first_name>"
+                                      "<last_name>Lee</last_name><username>al</username>"));
+    editor->display_versions_and_questions(content("c1", "s1,s2", content_more));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    QVERIFY(first()->is_selected);
+}
+
+void test_bw_edit_layout::screen_size_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("plain") << "800x600" << 0 << 800 << 600;
+    QTest::newRow("default") << "0" << 1 << 1024 << 768;
+    QTest::newRow("default out of range") << "0" << 2 << 400 << 300;
+    QTest::newRow("no height") << "1024x" << 0 << 1024 << 300;
+    QTest::newRow("x alone") << "x" << 0 << 400 << 300;
+    QTest::newRow("three parts") << "1024x768x2" << 0 << 400 << 300;
+    QTest::newRow("bad width") << "abcx600" << 0 << 400 << 600;
+}
+
+void test_bw_edit_layout::screen_size()
+{
+    QFETCH(QString, size);
+    QFETCH(int, index);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    show(QStringLiteral("<screen_size>%1</screen_size>").arg(size));
+    editor->db_settings.set(QStringLiteral("default_screen_size"), index);
+    editor->apply_screen_size();
+    QCOMPARE(editor->style.screen_width, width);
+    QCOMPARE(editor->style.screen_height, height);
+    QCOMPARE(editor->layout_scene->sceneRect(), QRectF(0, -15, width, height + 15));
+    QVERIFY(first()->is_selected);
+}
+
+void test_bw_edit_layout::shading_frame_and_holders()
+{
+    show(QStringLiteral("<screen_size>800x600</screen_size>"));
+    QList<QRectF> rects;
+    for (bw_shaded_rect *r : editor->layout_shading)
+        rects << r->rect();
+    QCOMPARE(rects, QList<QRectF>({QRectF(-2000, -2000, 1999, 4602), QRectF(-1, -2000, 2802, 1999),
+                                   QRectF(802, -1, 2000, 2602), QRectF(-1, 602, 802, 2000)}));
+    QCOMPARE(editor->preview_shading.size(), 4);
+    QVERIFY(editor->layout_shading[0]->editor);
+    QVERIFY(!editor->preview_shading[0]->editor);
+    QPointer<QPushButton> edit_button = editor->edit_button;
+    QPointer<QFrame> panel = editor->settings_panel;
+    QPointer<QCheckBox> cheat = editor->cheat_box;
+    QVERIFY(edit_button && panel && cheat && editor->undo_button);
+    QVERIFY(!editor->undo_button->isEnabled());
+
+    editor->content_record.set(QStringLiteral("screen_size"), QStringLiteral("640x480"));
+    editor->apply_screen_size();
+    QCOMPARE(preview_frames(*editor), 1);
+    QCOMPARE(editor->edit_button, edit_button);
+    QCOMPARE(editor->settings_panel, panel);
+    QCOMPARE(editor->cheat_box, cheat);
+    QCOMPARE(editor->layout_toolbar_frame->findChildren<QPushButton *>().size(), 6);
+    QCOMPARE(editor->settings_panel_holder->pos(), QPointF(0, 487));
+    QCOMPARE(editor->preview_controls_holder->pos(), QPointF(0, 487));
+    QCOMPARE(editor->layout_shading.size(), 4);
+    QCOMPARE(editor->layout_shading[2]->rect().left(), 642.0);
+}
+
+void test_bw_edit_layout::shading_opacity_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("raised") << "0.2" << 0.5;
+    QTest::newRow("kept") << "0.8" << 0.8;
+    QTest::newRow("opaque") << "1.5" << 1.0;
+}
+
+void test_bw_edit_layout::shading_opacity()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, opacity);
+    show();
+    editor->settings.set(QStringLiteral("shading_opacity"), setting);
+    editor->apply_screen_size();
+    QCOMPARE(editor->layout_shading[0]->opacity(), opacity);
+}
+
+void test_bw_edit_layout::grid_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("last");
+    QTest::newRow("20") << 20 << 40 << 800.0;
+    QTest::newRow("30") << 30 << 26 << 780.0;
+    QTest::newRow("19") << 19 << 0 << 0.0;
+}
+
+void test_bw_edit_layout::grid()
+{
+    QFETCH(int, size);
+    QFETCH(int, lines);
+    QFETCH(double, last);
+    show(QStringLiteral("<screen_size>800x600</screen_size>"));
+    editor->grid_size_change(50);
+    QVERIFY(!editor->grid_lines.isEmpty());
+    editor->grid_size_change(size);
+    QCOMPARE(vertical_lines(*editor), lines);
+    if (lines)
+        QCOMPARE(editor->grid_lines[lines - 1]->line().x1(), last);
+    QCOMPARE(editor->user_record.get_int(QStringLiteral("grid")), size);
+    QCOMPARE(first()->grid_size, size);
+    QVERIFY(!editor->items_to_remove.isEmpty());
+    QTRY_VERIFY(editor->items_to_remove.isEmpty());
+}
+
+void test_bw_edit_layout::zoom_custom_grid_and_shading_press()
+{
+    show(QStringLiteral("<screen_size>800x600</screen_size>"));
+    for (e_scale_type z : {e_scale_type(1), e_scale_type(1), e_scale_type(2)})
+        editor->zoom_layout(z);
+    QCOMPARE(editor->layout_view->transform().m11(), 1.25);
+    editor->zoom_layout(e_scale_type(3));
+    QVERIFY(editor->layout_view->transform().isIdentity());
+
+    const auto previous = bw_dialog_hooks::get_int;
+    int asked_with = 0;
+    bw_dialog_hooks::get_int = [&](const bw_dialog_hooks::s_int_request &r, bool *ok) {
+        asked_with = r.value;
+        *ok = true;
+        return 40;
+    };
+    QVERIFY(QMetaObject::invokeMethod(editor, "grid_custom"));
+    bw_dialog_hooks::get_int = previous;
+    QCOMPARE(asked_with, 25);
+    QCOMPARE(vertical_lines(*editor), 20);
+
+    // The press ends the editing and selection of the shown screen's objects.
+    QSignalSpy focus(first(), &bw_screen::ask_for_pasteboard_action);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::RightButton);
+    editor->layout_scene->sendEvent(editor->layout_shading[0], &press);
+    QVERIFY(press.isAccepted());
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus[0][0].toString(), QString());
+}
+
+void test_bw_edit_layout::toolbar_switches_and_menus()
+{
+    table = new edit_fixture::table({screen("s1", "c1", "One")});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec,
+                         QStringLiteral("<show_text_links>1</show_text_links>"
+                                        "<show_feedbacks>2</show_feedbacks>"));
+    editor->live = false;
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1"));
+    QVERIFY(editor->text_links_action->isChecked());
+    QVERIFY(!editor->feedback_display_action->isChecked());
+    QCOMPARE(editor->edit_actions.size(), 6);
+    QCOMPARE(editor->score_max_type_menu->count(), 2);
+    QVERIFY(!editor->score_max_type_menu->isEnabled());
+    QVERIFY(!editor->min_score_label->isEnabled());
+    QVERIFY(editor->screen_type_menu->isEnabled());
+    auto *no_grid = editor->align_button->findChild<QAction *>(QStringLiteral("align_no_grid"));
+    QVERIFY(no_grid && no_grid->isChecked());
+
+    QString many;
+    for (int n = 0; n < 60; ++n)
+        many += QStringLiteral("<opt><name>n</name><value>%1</value></opt>").arg(n);
+    QComboBox menu;
+    editor->settings.set(QStringLiteral("many"), many);
+    editor->fill_option_menu(&menu, QStringLiteral("many"));
+    QCOMPARE(menu.count(), 50);
+    editor->settings.set(QStringLiteral("gap"), QStringLiteral("<opt><name>a</name><value>1</value>"
+                                                               "</opt><opt></opt><opt><name>b</name>"
+                                                               "</opt>"));
+    QComboBox short_menu;
+    editor->fill_option_menu(&short_menu, QStringLiteral("gap"));
+    QCOMPARE(short_menu.count(), 1);
+}
+
+void test_bw_edit_layout::save_message_and_flag_stamp()
+{
+    show();
+    editor->db_settings.set(QStringLiteral("date_format_long_day"), QStringLiteral("yyyy"));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->add_change_to_queue("s1", "screen_type", "2", "screen_type", "");
+    editor->add_change_to_queue("s2", "flagged", "2", "", "");
+    editor->add_change_to_queue("s1", "screen_type", "3", "", "");
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(sent.size(), 1);
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(sent[0][0].toString(),
+             "<cmd>editor_c_edit_change</cmd><c_edit0><bwid>s1</bwid><change_list>"
+             "<tag>screen_type</tag></change_list><change_data><screen_type>3</screen_type>\n"
+             "</change_data></c_edit0><c_edit1><bwid>s2</bwid><change_list><tag>flagged</tag>"
+             "<tag>flagged_by</tag></change_list><change_data><flagged>2</flagged>\n"
+             "<flagged_by>Ann Lee (al), "
+                 + year + "</flagged_by>\n</change_data></c_edit1>");
+    QCOMPARE(sent[0][1].toInt(), 20000);
+    QVERIFY(editor->change_queue.isEmpty());
+    // One undo step for the first edit and one for the stamp.
+    QCOMPARE(first()->undo_list.size(), 2);
+    QCOMPARE(first()->undo_list[1].tag, QStringLiteral("flagged_by"));
+}
+
+void test_bw_edit_layout::save_drops_restored_values()
+{
+    show(QString(), QStringLiteral("<screen_type>2</screen_type>"));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->add_change_to_queue("s1", "screen_type", "2", "", "");
+    QVERIFY(!editor->check_for_save(false));
+    QVERIFY(editor->change_queue.isEmpty());
+    QCOMPARE(sent.size(), 0);
+    editor->read_only = true;
+    editor->add_change_to_queue("s1", "screen_type", "3", "", "");
+    QVERIFY(editor->change_queue.isEmpty());
+}
+
+void test_bw_edit_layout::declining_to_save_discards_the_shown_screen()
+{
+    show();
+    editor->settings.set(QStringLiteral("new_text_area_template"),
+                         QStringLiteral("<otype>1</otype>"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "create_text_area"));
+    QCOMPARE(live_objects(first()), 2);
+    editor->auto_save_action->setChecked(false);
+    bw_test::question_answerer no(QMessageBox::No);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(!editor->check_for_save(true));
+    QCOMPARE(no.asked.size(), 1);
+    QCOMPARE(sent.size(), 0);
+    QVERIFY(editor->change_queue.isEmpty());
+    QCOMPARE(live_objects(first()), 1);
+}
+
+void test_bw_edit_layout::only_the_first_500_tags_are_compared()
+{
+    show();
+    for (int n = 0; n < 600; ++n)
+        editor->add_change_to_queue("s1", QStringLiteral("t%1").arg(n), QString(), "", "");
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(editor->check_for_save(false));
+    const QString message = sent[0][0].toString();
+    QVERIFY(!message.contains(QStringLiteral("<tag>t499</tag>")));
+    QVERIFY(message.contains(QStringLiteral("<tag>t500</tag>")));
+    QCOMPARE(message.count(QStringLiteral("<tag>")), 100);
+}
+
+void test_bw_edit_layout::a_new_edit_cuts_off_undone_steps()
+{
+    show();
+    for (const char *value : {"1", "2", "3"})
+        editor->add_change_to_queue("s1", "max_selections", value, "max_selections", "0");
+    first()->undo_position = 1;
+    editor->add_change_to_queue("s1", "max_selections", "9", "max_selections", "0");
+    QCOMPARE(first()->undo_list.size(), 2);
+    QCOMPARE(first()->undo_list[1].data, QStringLiteral("9"));
+    QCOMPARE(first()->undo_position, 2);
+}
+
+void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
+{
+    show();
+    QSignalSpy progress(editor, &bw_edit::move_progress);
+    editor->import_progress_active = true;
+    editor->import_progress_count = 0;
+    editor->import_progress_total = 4;
+    for (int n = 1; n <= 4; ++n)
+        editor->update_data(
+            QStringLiteral("<bwid>n%1</bwid><tags_changed><tag>create</tag></tags_changed>"
+                           "<data_changed>%2</data_changed>")
+                .arg(n)
+                .arg(screen(QStringLiteral("n%1").arg(n), "c1", QStringLiteral("New %1").arg(n))));
+    QList<int> steps;
+    for (const QList<QVariant> &p : progress)
+        steps << p[0].toInt();
+    QCOMPARE(steps, QList<int>({1, 2, -1}));
+    QCOMPARE(editor->versions[0].screens.size(), 6);
+    QCOMPARE(editor->tree->topLevelItem(0)->childCount(), 6);
+    auto *current = static_cast<bw_tree_item *>(editor->tree->currentItem());
+    QCOMPARE(current->id, QStringLiteral("n4"));
+    QVERIFY(current->isSelected());
+}
+
+void test_bw_edit_layout::pasteboard_menu_pastes_into_the_chosen_object()
+{
+    show();
+    editor->paste_box->setPlainText(QStringLiteral("Pasted words"));
+    QStringList entries;
+    const auto previous = bw_dialog_hooks::exec_menu;
+    bw_dialog_hooks::exec_menu = [&](QMenu *menu, const QPoint &) -> QAction * {
+        QAction *target = nullptr;
+        for (QAction *a : menu->actions()) {
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+            if (a->data().isValid())
+                target = a;
+        }
+        return target;
+    };
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(editor->paste_box->viewport(), &event);
+    bw_dialog_hooks::exec_menu = previous;
+    QVERIFY(entries.size() > 3);
+    QCOMPARE(entries.mid(1, 2), QStringList({object_id, QStringLiteral("-")}));
+    QVERIFY(!editor->change_queue.isEmpty());
+}
+
+void test_bw_edit_layout::station_report_updates_the_screen()
+{
+    show();
+    editor->update_data(QStringLiteral(
+        "<bwid>s1</bwid><tags_changed><tag>screen_id</tag><tag>max_score_limit</tag>"
+        "</tags_changed><data_changed><screen_id>Renamed</screen_id>"
+        "<max_score_limit>4.5</max_score_limit></data_changed>"));
+    QCOMPARE(first()->saved_record.get_string(QStringLiteral("screen_id")), QStringLiteral("Renamed"));
+    QCOMPARE(first()->live_record.get_string(QStringLiteral("screen_id")), QStringLiteral("Renamed"));
+    QCOMPARE(editor->tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Renamed"));
+    QCOMPARE(editor->max_score_spin->value(), 4.5);
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(!editor->filling);
+
+    // A new screen of another content only joins the index.
+    editor->update_data(QStringLiteral("<bwid>z9</bwid><tags_changed><tag>create</tag>"
+                                       "</tags_changed><data_changed><bwid>z9</bwid>"
+                                       "<content_id>c2</content_id></data_changed>"));
+    QVERIFY(editor->content_screens.values(QStringLiteral("c2")).contains(QStringLiteral("z9")));
+    QCOMPARE(editor->versions[0].screens.size(), 2);
+}
+
+void test_bw_edit_layout::station_report_refreshes_the_panel_data()
+{
+    QTest::addColumn<QString>("screen_id");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<bool>("max_enabled");
+    QTest::newRow("flagged, shown") << "s1" << "flagged" << "2" << true << "Flag it" << false;
+    QTest::newRow("flagged, not shown") << "s2" << "flagged" << "2" << false << "Flag it" << false;
+    QTest::newRow("flagged_by empty") << "s1" << "flagged_by" << "" << false << "Flag it" << false;
+    QTest::newRow("flagged_by") << "s1" << "flagged_by" << "Bo" << false << "Flag it\n\nBy Bo"
+                                << false;
+    QTest::newRow("score type 1") << "s1" << "score_max_type" << "1" << false << "Flag it" << true;
+}
+
+void test_bw_edit_layout::station_report_refreshes_the_panel()
+{
+    QFETCH(QString, screen_id);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(bool, flagged);
+    QFETCH(QString, tooltip);
+    QFETCH(bool, max_enabled);
+    show();
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed>"
+                                       "<data_changed><%2>%3</%2></data_changed>")
+                            .arg(screen_id, tag, value));
+    QCOMPARE(editor->flagged_box->isChecked(), flagged);
+    QCOMPARE(editor->flagged_box->toolTip(), tooltip);
+    QCOMPARE(editor->max_score_spin->isEnabled(), max_enabled);
+    QVERIFY(editor->change_queue.isEmpty());
+}
+
+void test_bw_edit_layout::preview_controls_without_a_shown_screen()
+{
+    show();
+    first()->select(false);
+    editor->results_view->setHtml(QStringLiteral("old"));
+    editor->left_splitter->setSizes({300, 0, 0});
+    QVERIFY(QMetaObject::invokeMethod(editor, "mark_call"));
+    QVERIFY(editor->results_view->toPlainText().isEmpty());
+    QCOMPARE(editor->left_splitter_sizes.size(), 3);
+    QVERIFY(QMetaObject::invokeMethod(editor, "cheat_call", Q_ARG(int, 2)));
+    QVERIFY(!editor->mark_button->isEnabled());
+    editor->cheat_box->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(editor, "reset_call"));
+    QVERIFY(!editor->cheat_box->isChecked());
+    QVERIFY(editor->mark_button->isEnabled());
+    QVERIFY(!editor->filling);
+}
+
+void test_bw_edit_layout::deleted_record_is_no_element()
+{
+    show();
+    editor->update_data(QStringLiteral(
+        "<bwid>s2</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+        "<data_changed><delete_record>1</delete_record></data_changed>"));
+    QCOMPARE(editor->versions[0].screens.size(), 1);
+    QCOMPARE(editor->tree->topLevelItem(0)->childCount(), 1);
+    QVERIFY(!editor->content_screens.values(QStringLiteral("c1")).contains(QStringLiteral("s2")));
+    QVERIFY(!first()->live_record.text.contains(QStringLiteral("delete_record")));
+}
+
+void test_bw_edit_layout::command_guards_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("filling");
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("layout tab") << "r" << 2 << false << false << true;
+    QTest::newRow("settings tab") << "r" << 0 << false << false << false;
+    QTest::newRow("capital") << "R" << 2 << false << false << false;
+    QTest::newRow("filling") << "r" << 2 << true << false << false;
+    QTest::newRow("older version") << "r" << 2 << false << true << false;
+}
+
+void test_bw_edit_layout::command_guards()
+{
+    QFETCH(QString, letter);
+    QFETCH(int, tab);
+    QFETCH(bool, filling);
+    QFETCH(bool, older);
+    QFETCH(bool, deleted);
+    show();
+    if (older) {
+        editor->versions.append(s_screen_list{3, {first()}, bw_string()});
+        editor->shown_version = 3;
+    }
+    editor->screen_tab = 2;
+    editor->edit_call(QStringLiteral("a"));
+    editor->screen_tab = tab;
+    editor->filling = filling;
+    editor->edit_call(letter);
+    editor->filling = false;
+    QCOMPARE(live_objects(first()), deleted ? 0 : 1);
+}
+
+void test_bw_edit_layout::undo_and_redo_buttons()
+{
+    show();
+    editor->max_score_spin->setEnabled(true);
+    editor->max_score_spin->setValue(5.0);
+    first()->set_edit_point();
+    QVERIFY(editor->undo_button->isEnabled());
+    QVERIFY(!editor->redo_button->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QVERIFY(!editor->undo_button->isEnabled());
+    QVERIFY(editor->redo_button->isEnabled());
+}
+
+void test_bw_edit_layout::panel_queues_two_decimals_with_saved_undo()
+{
+    show(QString(), QStringLiteral("<max_score_limit>3.00</max_score_limit>"
+                                   "<flagged>2</flagged><flagged_by>Bo</flagged_by>"));
+    QVERIFY(editor->flagged_box->isChecked());
+    QCOMPARE(editor->flagged_box->toolTip(), QStringLiteral("Flag it\n\nBy Bo"));
+    QVERIFY(!editor->max_score_spin->isEnabled());
+    QVERIFY(editor->change_queue.isEmpty());
+    editor->max_score_spin->setValue(7.5);
+    QCOMPARE(editor->change_queue.size(), 1);
+    QCOMPARE(editor->change_queue[0].change_data.get_string(QStringLiteral("max_score_limit")),
+             QStringLiteral("7.50"));
+    QCOMPARE(first()->undo_list.last().undo_data, QStringLiteral("3.00"));
+    QCOMPARE(first()->live_record.get_double(QStringLiteral("max_score_limit")), 7.5);
+    editor->score_max_type_menu->setCurrentIndex(1);
+    QVERIFY(editor->max_score_spin->isEnabled());
+    editor->score_max_type_menu->setCurrentIndex(0);
+    QVERIFY(!editor->max_score_spin->isEnabled());
+}
+
+void test_bw_edit_layout::tabs_arrange_the_panes_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("panes");
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<int>("page");
+    QTest::newRow("advanced") << 1 << true << false << false << -1;
+    QTest::newRow("layout, personal") << 2 << false << true << false << 0;
+    QTest::newRow("preview, station") << 3 << true << true << true << 1;
+}
+
+void test_bw_edit_layout::tabs_arrange_the_panes()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, live);
+    QFETCH(bool, panes);
+    QFETCH(bool, categories);
+    QFETCH(int, page);
+    show();
+    editor->live = live;
+    editor->show();
+    QSignalSpy save(editor, &bw_edit::check_for_content_save);
+    editor->tab_widget->setCurrentIndex(tab == 1 ? 0 : 1);
+    editor->tab_widget->setCurrentIndex(tab);
+    QVERIFY(save.size() >= 1);
+    QCOMPARE(editor->screen_tab, tab);
+    QCOMPARE(editor->pane_stack->isVisible(), panes);
+    QCOMPARE(editor->categories_box->isVisible(), categories);
+    if (page >= 0) {
+        QCOMPARE(editor->pane_stack->currentIndex(), page);
+        QCOMPARE(editor->last_screen_tab, tab);
+    }
+}
+
+void test_bw_edit_layout::load_style_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("listed, style.txt first") << "blue" << "txt";
+    QTest::newRow("the default") << "0" << "bw";
+    QTest::newRow("outside the folder") << "../blue" << "";
+    QTest::newRow("not listed") << "purple" << "";
+    QTest::newRow("listed, no folder") << "grey" << "";
+}
+
+void test_bw_edit_layout::load_style()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, loaded);
+    show();
+    const QString styles = editor->data_path + QStringLiteral("styles/");
+    QDir().mkpath(styles + QStringLiteral("blue"));
+    QDir().mkpath(styles + QStringLiteral("red"));
+    QDir().mkpath(styles + QStringLiteral("purple"));
+    const auto write = [](const QString &path, const QString &text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    };
+    write(styles + "blue/style.txt", "<editor_css>p { color: blue }</editor_css><from>txt</from>");
+    write(styles + "blue/style.bw", "<from>bw</from>");
+    write(styles + "red/style.bw", "<from>bw</from>");
+    write(styles + "purple/style.bw", "<from>bw</from>");
+    if (!editor->visual_style_row.combo_box)
+        editor->visual_style_row.combo_box = new QComboBox(editor);
+    for (const QString &listed : {QStringLiteral("blue"), QStringLiteral("red"), QStringLiteral("grey")})
+        editor->visual_style_row.combo_box->addItem(listed, listed);
+    editor->db_settings.set(QStringLiteral("default_visual_style"), QStringLiteral("red"));
+    editor->load_style(name);
+    QCOMPARE(editor->style.record.get_string(QStringLiteral("from")), loaded);
+    if (loaded.isEmpty()) {
+        QVERIFY(home->read_editor_log().contains(QStringLiteral("Invalid style load: ")));
+        return;
+    }
+    QCOMPARE(first()->style_settings, editor->style.record.text);
+    if (loaded == QLatin1String("txt"))
+        QCOMPARE(editor->paste_box->document()->defaultStyleSheet(),
+                 QStringLiteral("p { color: blue }"));
+    // The same name again reads nothing.
+    editor->style.record = bw_string();
+    editor->load_style(name);
+    QVERIFY(editor->style.record.is_empty());
+}
+
+QTEST_MAIN(test_bw_edit_layout)
+#include "test_bw_edit_layout.moc"
