@@ -76,7 +76,7 @@ function bw_drive(step) {
   var control = window.frames['control'];
   var frame = document.getElementById('screen');
   var doc = frame.contentDocument;
-  if (!control || !control.bw_show || !doc || !doc.getElementById('screen')) { setTimeout(function () { bw_drive(step); }, 200); return; }
+  if (!control || !control.bw_show || !doc || doc.readyState != 'complete' || !doc.getElementById('screen')) { setTimeout(function () { bw_drive(step); }, 200); return; }
   var n = step;
   var kinds = control.bw_ets_list[n];
   var i = kinds.length - 1;
@@ -91,25 +91,45 @@ function bw_drive(step) {
     doc.dispatchEvent(new PointerEvent('pointermove', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
     doc.dispatchEvent(new PointerEvent('pointerup', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
   } else { node.value = bw_typed[n]; node.dispatchEvent(new Event('input')); }
+  setTimeout(function () { bw_next(control, frame, step); }, 300);
+}
+function bw_next(control, frame, step) {
   control.bw_mark();
   if (location.search == '?stop=' + step) return;
   if (step + 1 < control.bw_ets_list.length) {
-    frame.onload = null;
+    frame.contentDocument.getElementById('screen').id = 'bw_left';
     control.bw_forward();
-    setTimeout(function () { bw_drive(step + 1); }, 500);
+    setTimeout(function () { bw_drive(step + 1); }, 300);
     return;
   }
   control.bw_confirm = function () { return true; };
   control.bw_finish();
-  setTimeout(function () {
-    var shown = document.getElementById('screen').contentDocument;
-    var seen = document.createElement('pre');
-    seen.id = 'bw_seen';
-    seen.textContent = shown && shown.body ? shown.body.innerText : '';
-    document.body.appendChild(seen);
-  }, 500);
 }
 setTimeout(function () { bw_drive(0); }, 500);
+</script>)";
+
+const char *const export_driver = R"(<script>
+var bw_shown_ready = false;
+window.addEventListener('message', function (event) { if (event.data && event.data.event == 'ready' && event.data.page == 'q0.html') bw_shown_ready = true; });
+function bw_export_drive() {
+  if (!bw_shown_ready) { setTimeout(bw_export_drive, 200); return; }
+  var answers = [[1], [1], [2], [2], ['Pari'], ['3'], [0]];
+  for (var n = 0; n < answers.length; n++) g_screen_user_answers[n] = answers[n];
+  bw_confirm = function () { return true; };
+  bw_finish();
+  parent.postMessage({seen: bw_results_html}, '*');
+}
+setTimeout(bw_export_drive, 200);
+</script>)";
+
+const char *const export_listener = R"(<script>
+window.addEventListener('message', function (event) {
+  if (!event.data || event.data.seen === undefined) return;
+  var seen = document.createElement('pre');
+  seen.id = 'bw_seen';
+  seen.textContent = event.data.seen;
+  document.body.appendChild(seen);
+});
 </script>)";
 
 // The editor's preview server as far as the exam page needs it.
@@ -240,8 +260,11 @@ QString test_exam_in_browser::browse(const QString &url, const QStringList &more
 {
     QTemporaryDir profile;
     QProcess browser;
-    bw_test_browser::start(browser, profile, url, more);
+    bw_test_browser::start(browser, profile, url, QStringList{QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0")} + more);
     [&] { QTRY_COMPARE_WITH_TIMEOUT(browser.state(), QProcess::NotRunning, bw_test_browser::run_limit_ms); }();
+    for (const QByteArray &line : browser.readAllStandardError().split('\n'))
+        if (line.contains("CONSOLE"))
+            qInfo() << line;
     return QString::fromUtf8(browser.readAllStandardOutput());
 }
 
@@ -309,13 +332,16 @@ void test_exam_in_browser::export_runs_from_disk()
         QVERIFY(QDir(folder.path()).mkpath(QFileInfo(file.key()).path()));
         QVERIFY(bw_test::write_file(folder.filePath(file.key()), file.value()));
     }
+    // From disk the pages are of different origins: the control page answers
+    // through its own functions and hands its results page up by message.
     QString index = QString::fromUtf8(files.value(QStringLiteral("index.html")));
-    index.replace(QStringLiteral("</body>"), QString::fromUtf8(driver).replace(QStringLiteral("__typed__"),
-                                                                               QStringLiteral("['','','','','Pari','3','']"))
-                                                 + QStringLiteral("</body>"));
+    index.replace(QStringLiteral("</body>"), QLatin1String(export_listener) + QStringLiteral("</body>"));
     QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("index.html")), index.toUtf8()));
+    QString control = QString::fromUtf8(files.value(QStringLiteral("control.html")));
+    control.replace(QStringLiteral("</body>"), QLatin1String(export_driver) + QStringLiteral("</body>"));
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("control.html")), control.toUtf8()));
     const QString dom = bw_test_browser::run(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString(),
-                                             {QStringLiteral("--dump-dom"), QStringLiteral("--allow-file-access-from-files")});
+                                             {QStringLiteral("--dump-dom")});
     // The export marks in the page: 5.50 of 6.50 from the same answers.
     const QRegularExpressionMatch seen =
         QRegularExpression(QStringLiteral("<pre id=\"bw_seen\">([^<]*)</pre>")).match(dom);
