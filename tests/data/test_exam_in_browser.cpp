@@ -82,6 +82,12 @@ function bw_drive(step) {
   var i = kinds.length - 1;
   var node = doc.getElementById(control.g_screen_elements_list[n][i]);
   var kind = kinds[i];
+  if (step == 1) {
+    control.bw_back();
+    var rating = control.document.getElementById('bw_confidence');
+    rating.value = '2';
+    rating.dispatchEvent(new Event('change'));
+  }
   if (kind == 1 || kind == 2) node.click();
   else if (kind == 3) doc.getElementById(node.id + '_false').click();
   else if (kind == 11) { node.selectedIndex = 2; node.dispatchEvent(new Event('change')); }
@@ -241,7 +247,8 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
     const QString content =
         QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_list>") + ids.join(',')
         + QStringLiteral("</screen_list><options_and_buttons><finish_button>1</finish_button>"
-                         "<show_overall_score>0</show_overall_score><custom_results_template>"
+                         "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
+                         "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
                          "__percent_str__</p>__warning__</body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
@@ -312,7 +319,7 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QCOMPARE(run_data.get_string(QStringLiteral("screen_scores")),
              QLatin1Char('[') + expected_scores.join(QLatin1Char(',')) + QLatin1Char(']'));
     QCOMPARE(run_data.get_string(QStringLiteral("qalist")), QStringLiteral("[[1],[1],[2],[2],[Pari],[3],[0]]"));
-    QCOMPARE(run_data.get_string(QStringLiteral("screen_confidence")), QStringLiteral("-1,-1,-1,-1,-1,-1,-1"));
+    QCOMPARE(run_data.get_string(QStringLiteral("screen_confidence")), QStringLiteral("-1,2,-1,-1,-1,-1,-1"));
     QCOMPARE(run_data.get_string(QStringLiteral("screen_times")).split(QLatin1Char(',')).size(), 7);
     // The calculator scores the answers itself and finds the same marks.
     QVERIFY2(!preview.attempt.final_result.is_empty(), qPrintable(home.read_editor_log().right(2000)));
