@@ -27,6 +27,16 @@ QString answers(const QStringList &pairs)
     return QStringLiteral("<marks_array>") + entries.join(QStringLiteral("<b6w>")) + QStringLiteral("</marks_array>");
 }
 
+// Feedback on the menu's mark: condition 0 shows when it is full, 1 when below.
+QString feedback(int n, int condition, int shown)
+{
+    return object(n, 10, box(0, 200 + n, 1, 1)
+                             + QStringLiteral("<fb_target>1</fb_target><fb_condition>%1</fb_condition>"
+                                              "<control_link>%2</control_link><display_link_0>%3</display_link_0>")
+                                   .arg(condition)
+                                   .arg(object_id(4), object_id(shown)));
+}
+
 // One screen per answer kind, each answered as a row of the shared marking
 // table gives it: the kind, the screen, what the page types, the score.
 struct s_kind_screen
@@ -45,7 +55,10 @@ QList<s_kind_screen> kind_screens()
                                      "<mark_if_not_selected>100</mark_if_not_selected>"), "", -50},
         {"true_false", object(3, 6, box(40, 40, 120, 40) + "<mark_if_true_selected>100</mark_if_true_selected>"
                                         "<mark_if_false_selected>-50</mark_if_false_selected>"), "", -50},
-        {"menu", object(4, 7, box(40, 40, 120, 24) + answers({"a", "0", "b", "100", "c", "50"})), "", 100},
+        {"menu", object(4, 7, box(40, 40, 120, 24) + answers({"a", "0", "b", "100", "c", "50"}))
+                     + object(20, 1, box(40, 100, 200, 20) + "<bwml>0<bws>0<bws>Well done</bwml>")
+                     + object(21, 1, box(40, 130, 200, 20) + "<bwml>0<bws>0<bws>Look again</bwml>")
+                     + feedback(22, 0, 20) + feedback(23, 1, 21), "", 100},
         {"text_field", object(5, 8, box(40, 40, 120, 24) + "<field_type>0</field_type>" + answers({"Paris", "150"})),
          "Pari", 150},
         {"number_field", object(6, 8, box(40, 40, 120, 24) + "<field_type>4</field_type>"
@@ -101,7 +114,17 @@ function bw_drive(step) {
 }
 function bw_next(control, frame, step) {
   control.bw_mark();
-  if (location.search == '?stop=' + step) return;
+  if (location.search == '?stop=' + step) {
+    setTimeout(function () {
+      var seen = document.createElement('pre');
+      seen.id = 'bw_seen';
+      frame.contentDocument.querySelectorAll('.bw_text').forEach(function (text) {
+        if (text.style.visibility != 'hidden') seen.textContent += text.id + ';';
+      });
+      document.body.appendChild(seen);
+    }, 300);
+    return;
+  }
   if (step + 1 < control.bw_ets_list.length) {
     frame.contentDocument.getElementById('screen').id = 'bw_left';
     control.bw_forward();
@@ -304,6 +327,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
         pictures.setAutoRemove(false);
         qInfo() << "pictures in" << pictures.path();
+        for (const QString &name : {QStringLiteral("q3.html"), QStringLiteral("control.html")})
+            bw_test::write_file(pictures.filePath(name), preview.files.value(name));
     }
     for (int k = 0; k < kind_screens().size(); ++k) {
         const QString picture = pictures.filePath(QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
@@ -312,6 +337,10 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         QVERIFY2(QFileInfo(picture).size() > 1000, qPrintable(output));
     }
     QVERIFY(preview.posted.isEmpty());
+    // The menu's full mark shows its own feedback and leaves the other hidden.
+    const QString marked = browse(preview.url(QStringLiteral("?stop=3")), {QStringLiteral("--dump-dom")});
+    QVERIFY2(marked.contains(QStringLiteral("<pre id=\"bw_seen\">") + bw_test_objects::published(20) + QStringLiteral(";</pre>")),
+             qPrintable(marked.mid(marked.lastIndexOf(QStringLiteral("<iframe")))));
 
     const QString results = browse(preview.url(), {QStringLiteral("--dump-dom")});
     QVERIFY2(!preview.posted.isEmpty(), qPrintable(results.left(3000)));
