@@ -18,6 +18,7 @@ packages=(
   dbus-daemon gnome-keyring libsecret-1-0
   openssl zlib1g-dev
   clang libclang-rt-14-dev
+  chromium-headless-shell
 )
 
 install_missing() {

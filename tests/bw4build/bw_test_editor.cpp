@@ -1,6 +1,7 @@
 #include "bw_test_editor.h"
 
 #include <QHostAddress>
+#include <QProcess>
 
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
@@ -72,6 +73,14 @@ QStringList bw_test_editor::plain_file_names(const QString &body)
     for (const QString &entry : files.split(QStringLiteral("bw954_f_marker"), Qt::SkipEmptyParts))
         names << entry.section(QStringLiteral("bw392_f_name_mrker"), 0, 0);
     return names;
+}
+
+void bw_test_editor::start_program(QProcess &program, const QString &log_folder) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(bw_link::token_variable), QLatin1String(token));
+    program.setProcessEnvironment(environment);
+    program.start(bw_test::built_program_folder() + QStringLiteral("/bw4build"), {QString::number(port()), log_folder});
 }
 
 QString bw_test_editor::screen(const QString &id, int type)

@@ -13,6 +13,7 @@
 #include "core/link/bw_link.h"
 #include "core/text/bw_string.h"
 
+class QProcess;
 class bw_server;
 class connection_handler;
 
@@ -44,6 +45,9 @@ public:
     static QStringList plain_file_names(const QString &body);
     // The files that close the set of a plain build of every file, in order.
     static QStringList closing_files();
+
+    // Starts the installed build program on this editor's port, logging into the folder.
+    void start_program(QProcess &program, const QString &log_folder) const;
 
     // A screen record of the content with its id and screen type.
     static QString screen(const QString &id, int type);

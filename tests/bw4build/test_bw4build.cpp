@@ -34,11 +34,7 @@ void test_bw4build::preview_end_to_end()
     QVERIFY(bw_test::write_file(style_folder + QStringLiteral("tick.png"), QByteArray("\x89PNG", 4)));
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(bw_link::token_variable), QLatin1String(bw_test_editor::token));
-    program.setProcessEnvironment(environment);
-    program.start(bw_test::built_program_folder() + QStringLiteral("/bw4build"),
-                  {QString::number(editor.port()), home.data_folder() + QStringLiteral("logs")});
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
     QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms);
 
     // A normal screen, a preparation screen and a screen shown last.

@@ -1,0 +1,391 @@
+// An exam with every answer kind, built by the installed build program,
+// served on 127.0.0.1 and answered in a headless browser; the posted run data
+// is scored by the editor's results page. An export is also opened from disk.
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "bw4editor/calc/bw_results_page.h"
+#include "bw_test.h"
+#include "bw_test_browser.h"
+#include "bw_test_editor.h"
+#include "bw_test_objects.h"
+#include "core/link/bw_link.h"
+
+namespace {
+const int program_wait_ms = 20000;
+using bw_test_objects::box;
+using bw_test_objects::object;
+using bw_test_objects::object_id;
+
+QString answers(const QStringList &pairs)
+{
+    QStringList entries;
+    for (int i = 0; i + 1 < pairs.size(); i += 2)
+        entries << pairs.at(i) + QStringLiteral("<q3m>") + pairs.at(i + 1);
+    return QStringLiteral("<marks_array>") + entries.join(QStringLiteral("<b6w>")) + QStringLiteral("</marks_array>");
+}
+
+// Feedback on the menu's mark: condition 0 shows when it is full, 1 when below.
+QString feedback(int n, int condition, int shown)
+{
+    return object(n, 10, box(0, 200 + n, 1, 1)
+                             + QStringLiteral("<fb_target>1</fb_target><fb_condition>%1</fb_condition>"
+                                              "<control_link>%2</control_link><display_link_0>%3</display_link_0>")
+                                   .arg(condition)
+                                   .arg(object_id(4), object_id(shown)));
+}
+
+// One screen per answer kind, each answered as a row of the shared marking
+// table gives it: the kind, the screen, what the page types, the score.
+struct s_kind_screen
+{
+    const char *kind;
+    QString objects;
+    QString typed;
+    int score;
+};
+
+QList<s_kind_screen> kind_screens()
+{
+    return {
+        {"button", object(1, 4, box(40, 40, 80, 40) + "<mark_if_selected>200</mark_if_selected>"), "", 200},
+        {"hotspot", object(2, 5, box(40, 40, 60, 60) + "<mark_if_selected>-50</mark_if_selected>"
+                                     "<mark_if_not_selected>100</mark_if_not_selected>"), "", -50},
+        {"true_false", object(3, 6, box(40, 40, 120, 40) + "<mark_if_true_selected>100</mark_if_true_selected>"
+                                        "<mark_if_false_selected>-50</mark_if_false_selected>"), "", -50},
+        {"menu", object(4, 7, box(40, 40, 120, 24) + answers({"a", "0", "b", "100", "c", "50"}))
+                     + object(20, 1, box(40, 100, 200, 20) + "<bwml>0<bws>0<bws>Well done</bwml>")
+                     + object(21, 1, box(40, 130, 200, 20) + "<bwml>0<bws>0<bws>Look again</bwml>")
+                     + feedback(22, 0, 20) + feedback(23, 1, 21), "", 100},
+        {"text_field", object(5, 8, box(40, 40, 120, 24) + "<field_type>0</field_type>" + answers({"Paris", "150"})),
+         "Pari", 150},
+        {"number_field", object(6, 8, box(40, 40, 120, 24) + "<field_type>4</field_type>"
+                                          + answers({"2-4", "50", "3", "100"})), "3", 100},
+        {"drag", object(7, 2, box(300, 40, 120, 120) + "<name>box</name>")
+                     + object(8, 9, box(40, 60, 60, 40) + "<bwml>drag<bwf> me</bwml><marks_array><sid>" + object_id(7)
+                                        + "</sid><mk>100</mk></marks_array>"), "", 100},
+    };
+}
+
+// The results lines the calculator fills, one kind each.
+QString results_lines()
+{
+    QString lines;
+    for (const char *kind : {"menu", "field", "drag"})
+        lines += QStringLiteral("<%1><p>__num__: <bwmu7ops__num__>__options__</bwmu7ops__num__> __score___num____</p></%1>")
+                     .arg(QLatin1String(kind));
+    for (const char *kind : {"select_button", "tf_button"})
+        lines += QStringLiteral("<%1><p>__num__: __score___num____</p></%1>").arg(QLatin1String(kind));
+    return lines;
+}
+
+// Answers every screen through the page's own controls and events, marks it,
+// goes on, and finishes; with "?stop=k" it stops once screen k is marked.
+const char *const driver = R"(<script>
+var bw_typed = __typed__;
+function bw_drive(step) {
+  var control = window.frames['control'];
+  var frame = document.getElementById('screen');
+  var doc = frame.contentDocument;
+  if (!control || !control.bw_show || !doc || doc.readyState != 'complete' || !doc.getElementById('screen')) { setTimeout(function () { bw_drive(step); }, 200); return; }
+  var n = step;
+  var kinds = control.bw_ets_list[n];
+  var i = kinds.length - 1;
+  var node = doc.getElementById(control.g_screen_elements_list[n][i]);
+  var kind = kinds[i];
+  if (step == 1) {
+    control.bw_back();
+    var rating = control.document.getElementById('bw_confidence');
+    rating.value = '2';
+    rating.dispatchEvent(new Event('change'));
+  }
+  if (kind == 1 || kind == 2) node.click();
+  else if (kind == 3) doc.getElementById(node.id + '_false').click();
+  else if (kind == 11) { node.selectedIndex = 2; node.dispatchEvent(new Event('change')); }
+  else if (kind == 10) {
+    var target = control.g_screen_marks_list[n][i][3];
+    node.dispatchEvent(new PointerEvent('pointerdown', {clientX: node.offsetLeft + 5, clientY: node.offsetTop + 5, bubbles: true}));
+    doc.dispatchEvent(new PointerEvent('pointermove', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
+    doc.dispatchEvent(new PointerEvent('pointerup', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
+  } else { node.value = bw_typed[n]; node.dispatchEvent(new Event('input')); }
+  setTimeout(function () { bw_next(control, frame, step); }, 300);
+}
+function bw_next(control, frame, step) {
+  control.bw_mark();
+  if (location.search == '?stop=' + step) {
+    setTimeout(function () {
+      var seen = document.createElement('pre');
+      seen.id = 'bw_seen';
+      frame.contentDocument.querySelectorAll('.bw_text').forEach(function (text) {
+        if (text.style.visibility != 'hidden') seen.textContent += text.id + ';';
+      });
+      document.body.appendChild(seen);
+    }, 300);
+    return;
+  }
+  if (step + 1 < control.bw_ets_list.length) {
+    frame.contentDocument.getElementById('screen').id = 'bw_left';
+    control.bw_forward();
+    setTimeout(function () { bw_drive(step + 1); }, 300);
+    return;
+  }
+  control.bw_confirm = function () { return true; };
+  control.bw_finish();
+}
+setTimeout(function () { bw_drive(0); }, 500);
+</script>)";
+
+const char *const export_driver = R"(<script>
+var bw_shown_ready = false;
+window.addEventListener('message', function (event) { if (event.data && event.data.event == 'ready' && event.data.page == 'q0.html') bw_shown_ready = true; });
+function bw_export_drive() {
+  if (!bw_shown_ready) { setTimeout(bw_export_drive, 200); return; }
+  var answers = [[1], [1], [2], [2], ['Pari'], ['3'], [0]];
+  for (var n = 0; n < answers.length; n++) g_screen_user_answers[n] = answers[n];
+  bw_confirm = function () { return true; };
+  bw_finish();
+  parent.postMessage({seen: bw_results_html}, '*');
+}
+setTimeout(bw_export_drive, 200);
+</script>)";
+
+const char *const export_listener = R"(<script>
+window.addEventListener('message', function (event) {
+  if (!event.data || event.data.seen === undefined) return;
+  var seen = document.createElement('pre');
+  seen.id = 'bw_seen';
+  seen.textContent = event.data.seen;
+  document.body.appendChild(seen);
+});
+</script>)";
+
+// The editor's preview server as far as the exam page needs it.
+class preview_stand_in : public QObject
+{
+public:
+    QHash<QString, QByteArray> files;
+    s_individual_result attempt;
+    s_results_page_context context;
+    QString posted;
+    QString typed;
+    QTcpServer server;
+
+    preview_stand_in()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url(const QString &query = QString()) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/index.html").arg(server.serverPort()) + query;
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const bool post = buffer.startsWith("POST ");
+        if (post && !buffer.contains("bwend"))
+            return;
+        QString path = QString::fromLatin1(buffer.split(' ').value(1)).section(QLatin1Char('?'), 0, 0);
+        path.remove(0, 1);
+        QByteArray body;
+        QByteArray type = "text/html; charset=utf-8";
+        if (post) {
+            posted = QString::fromUtf8(buffer);
+            body = bw_results_page::answer_end_exam(posted, attempt, context, this).toUtf8();
+        } else if (path == QLatin1String("index.html")) {
+            QString page = QString::fromUtf8(files.value(path));
+            page.replace(QStringLiteral("__screen_number_list__"), attempt.screen_number_list);
+            page.replace(QRegularExpression(QStringLiteral("__[a-z_]+__")), QStringLiteral("0"));
+            page.replace(QStringLiteral("</body>"), QString::fromUtf8(driver).replace(QStringLiteral("__typed__"), typed) + QStringLiteral("</body>"));
+            body = page.toUtf8();
+        } else {
+            body = files.value(path);
+            if (path.endsWith(QLatin1String(".css")))
+                type = "text/css";
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        buffers.remove(socket);
+    }
+
+    QHash<QTcpSocket *, QByteArray> buffers;
+};
+}
+
+class test_exam_in_browser : public QObject
+{
+    Q_OBJECT
+
+private:
+    bw_test::fresh_home home;
+    QString specification;
+    QHash<QString, QByteArray> build(const QString &publish_type);
+    QString browse(const QString &url, const QStringList &more);
+
+private slots:
+    void initTestCase();
+    void every_kind_answered_and_scored();
+    void export_runs_from_disk();
+};
+
+void test_exam_in_browser::initTestCase()
+{
+    home.create_editor_log();
+    QVERIFY2(!bw_test_browser::program().isEmpty(), "setup.sh installs chromium-headless-shell");
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    specification = bw_test::decipher(file.readAll());
+}
+
+QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type)
+{
+    bw_test_editor editor;
+    const QString style_folder = home.data_folder() + QStringLiteral("db-1/styles/plain/");
+    QProcess program;
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
+
+    QStringList screens, ids;
+    int k = 0;
+    for (const s_kind_screen &s : kind_screens()) {
+        const QString id = QStringLiteral("s%1").arg(k++);
+        ids << id;
+        screens << bw_test_objects::screen(id, 0, s.objects,
+                                           QStringLiteral("<maximum_score>%1</maximum_score>").arg(qMax(s.score, 0)));
+    }
+    const QString content =
+        QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_list>") + ids.join(',')
+        + QStringLiteral("</screen_list><options_and_buttons><finish_button>1</finish_button>"
+                         "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
+                         "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
+                         "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
+                         "__percent_str__</p>__warning__</body></html></bw_main_page>")
+        + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
+    editor.send(bw_test_editor::start(screens, content, style_folder, QStringLiteral("<css>body{}</css>"),
+                                      QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"),
+                                      specification, publish_type));
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms); }();
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(editor.first(QStringLiteral("build_finished")));
+    editor.send(QStringLiteral("<cmd>close_down</cmd>"));
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms); }();
+    return files;
+}
+
+// Runs the browser while this loop serves it.
+QString test_exam_in_browser::browse(const QString &url, const QStringList &more)
+{
+    QTemporaryDir profile;
+    QProcess browser;
+    bw_test_browser::start(browser, profile, url, QStringList{QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0")} + more);
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(browser.state(), QProcess::NotRunning, bw_test_browser::run_limit_ms); }();
+    for (const QByteArray &line : browser.readAllStandardError().split('\n'))
+        if (line.contains("CONSOLE"))
+            qInfo() << line;
+    return QString::fromUtf8(browser.readAllStandardOutput());
+}
+
+void test_exam_in_browser::every_kind_answered_and_scored()
+{
+    preview_stand_in preview;
+    preview.files = build(QStringLiteral("2"));
+    QVERIFY(preview.files.contains(QStringLiteral("control.html")));
+    preview.attempt.screens_info =
+        bw_string(bw_string::from_utf8_to_zero(preview.files.value(QStringLiteral("screens_info"))));
+    bw_exam_calc calc(nullptr);
+    calc.select_screens(preview.attempt);
+    preview.context.end_exam_file = QString::fromUtf8(preview.files.value(QStringLiteral("end_exam.html")));
+    preview.context.content_record = bw_string(QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"));
+    preview.context.user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    preview.context.specification = bw_string(specification);
+
+    QStringList typed;
+    QStringList expected_scores;
+    int total = 0;
+    for (const s_kind_screen &s : kind_screens()) {
+        typed << QLatin1Char('\'') + s.typed + QLatin1Char('\'');
+        expected_scores << QStringLiteral("[%1,0,%2]").arg(qMax(s.score, 0)).arg(s.score);
+        total += s.score;
+    }
+    preview.typed = QLatin1Char('[') + typed.join(QLatin1Char(',')) + QLatin1Char(']');
+
+    // A picture of each kind once answered and marked.
+    QTemporaryDir pictures;
+    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
+        pictures.setAutoRemove(false);
+        qInfo() << "pictures in" << pictures.path();
+        for (const QString &name : {QStringLiteral("q3.html"), QStringLiteral("control.html")})
+            bw_test::write_file(pictures.filePath(name), preview.files.value(name));
+    }
+    for (int k = 0; k < kind_screens().size(); ++k) {
+        const QString picture = pictures.filePath(QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
+        const QString output = browse(preview.url(QStringLiteral("?stop=%1").arg(k)),
+                                      {QStringLiteral("--screenshot=") + picture, QStringLiteral("--window-size=820,700")});
+        QVERIFY2(QFileInfo(picture).size() > 1000, qPrintable(output));
+    }
+    QVERIFY(preview.posted.isEmpty());
+    // The menu's full mark shows its own feedback and leaves the other hidden.
+    const QString marked = browse(preview.url(QStringLiteral("?stop=3")), {QStringLiteral("--dump-dom")});
+    QVERIFY2(marked.contains(QStringLiteral("<pre id=\"bw_seen\">") + bw_test_objects::published(20) + QStringLiteral(";</pre>")),
+             qPrintable(marked.mid(marked.lastIndexOf(QStringLiteral("<iframe")))));
+
+    const QString results = browse(preview.url(), {QStringLiteral("--dump-dom")});
+    QVERIFY2(!preview.posted.isEmpty(), qPrintable(results.left(3000)));
+    const bw_string &run_data = preview.attempt.result;
+    QCOMPARE(run_data.get_string(QStringLiteral("screen_scores")),
+             QLatin1Char('[') + expected_scores.join(QLatin1Char(',')) + QLatin1Char(']'));
+    QCOMPARE(run_data.get_string(QStringLiteral("qalist")), QStringLiteral("[[1],[1],[2],[2],[Pari],[3],[0]]"));
+    QCOMPARE(run_data.get_string(QStringLiteral("screen_confidence")), QStringLiteral("-1,2,-1,-1,-1,-1,-1"));
+    QCOMPARE(run_data.get_string(QStringLiteral("screen_times")).split(QLatin1Char(',')).size(), 7);
+    // The calculator scores the answers itself and finds the same marks.
+    QVERIFY2(!preview.attempt.final_result.is_empty(), qPrintable(home.read_editor_log().right(2000)));
+    QCOMPARE(preview.attempt.final_result.get_string(QStringLiteral("total")), bw_string().insert_decimal_place(total));
+    QCOMPARE(preview.attempt.final_result.get_string(QStringLiteral("warning")), QString());
+    QVERIFY2(results.contains(bw_string().insert_decimal_place(total)), qPrintable(results.left(3000)));
+}
+
+void test_exam_in_browser::export_runs_from_disk()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("7"));
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    QTemporaryDir folder;
+    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
+        folder.setAutoRemove(false);
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        QVERIFY(QDir(folder.path()).mkpath(QFileInfo(file.key()).path()));
+        QVERIFY(bw_test::write_file(folder.filePath(file.key()), file.value()));
+    }
+    // From disk the pages are of different origins: the control page answers
+    // through its own functions and hands its results page up by message.
+    QString index = QString::fromUtf8(files.value(QStringLiteral("index.html")));
+    index.replace(QStringLiteral("</body>"), QLatin1String(export_listener) + QStringLiteral("</body>"));
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("index.html")), index.toUtf8()));
+    QString control = QString::fromUtf8(files.value(QStringLiteral("control.html")));
+    control.replace(QStringLiteral("</body>"), QLatin1String(export_driver) + QStringLiteral("</body>"));
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("control.html")), control.toUtf8()));
+    const QString dom = bw_test_browser::run(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString(),
+                                             {QStringLiteral("--dump-dom")});
+    // The export marks in the page: 5.50 of 6.50 from the same answers.
+    const QRegularExpressionMatch seen =
+        QRegularExpression(QStringLiteral("<pre id=\"bw_seen\">([^<]*)</pre>")).match(dom);
+    QVERIFY2(seen.hasMatch(), qPrintable(dom.right(3000)));
+    QVERIFY2(seen.captured(1).contains(QStringLiteral("5.50")) && seen.captured(1).contains(QStringLiteral("6.50"))
+                 && seen.captured(1).contains(QStringLiteral("84.61%")),
+             qPrintable(seen.captured(1)));
+}
+
+QTEST_GUILESS_MAIN(test_exam_in_browser)
+#include "test_exam_in_browser.moc"
