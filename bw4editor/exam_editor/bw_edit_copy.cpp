@@ -36,11 +36,22 @@ QStringList object_ids(const QString &text, int most)
     return ids;
 }
 
+// Whole ids only: an old id can be the start of a fresh one ("screen-b" of
+// "screen-b2f..."), which a plain replacement would then break.
+void replace_id(QString &text, const QString &old_id, const QString &new_id)
+{
+    static const QString edge = QStringLiteral("[A-Za-z0-9_-]");
+    text.replace(QRegularExpression(QStringLiteral("(?<!") + edge + QLatin1Char(')')
+                                    + QRegularExpression::escape(old_id)
+                                    + QStringLiteral("(?!") + edge + QLatin1Char(')')),
+                 new_id);
+}
+
 void renew_object_ids(QString &text, int most)
 {
     const bw_string maker;
     for (const QString &id : object_ids(text, most))
-        text.replace(id, maker.generate_unique_id(object_prefix));
+        replace_id(text, id, maker.generate_unique_id(object_prefix));
 }
 
 // A record id is spliced into tagged text and into the screen list.
@@ -148,7 +159,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
         new_ids << new_id;
         for (int j = 0; j < screens.size(); ++j) {
             if (j != i)
-                screens[j].replace(old_id, new_id);
+                replace_id(screens[j], old_id, new_id);
         }
         record.set(QStringLiteral("content_id"), content_bwid);
         if (names.contains(record.get_string(QStringLiteral("screen_id"))))

@@ -83,6 +83,7 @@ private slots:
     void pasting_twice_gives_fresh_ids_and_kept_references();
     void copy_file_is_private_and_copying_nothing_keeps_it();
     void empty_and_idless_records_are_dropped();
+    void an_id_inside_another_is_left_alone();
     void menu_entries_data();
     void menu_entries();
     void export_then_import_renews_object_ids();
@@ -197,6 +198,9 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
     const QString plain = editor->cipher.decrypt_to_string(before);
     QVERIFY(plain.contains("<screen_id>Two</screen_id>"));
     QVERIFY(!plain.contains("One"));
+    // The copy already carries object ids of its own.
+    QCOMPARE(ids_in(plain).size(), 1);
+    QVERIFY(!plain.contains("bw_object-b1"));
 
     editor->copy_screens({"screen-none"});
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -221,6 +225,21 @@ void test_bw_edit_copy::empty_and_idless_records_are_dropped()
     QCOMPARE(queued_lists(queued), QStringList({"screen-a," + made.first().first}));
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.first().first().toInt(), 1);
+}
+
+void test_bw_edit_copy::an_id_inside_another_is_left_alone()
+{
+    show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
+    const QString bundle = screen_with("screen-b", "B", QString(), "<next>screen-b2</next>")
+                           + separator + screen_with("screen-b2", "B2", QString());
+    QVERIFY(bw_string::write_private_file(bw_edit::paste_file_path(),
+                                          editor->cipher.encrypt_string(bundle)));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->paste_screens(false);
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(made.at(0).second.get_string("next"), made.at(1).first);
+    QCOMPARE(made.at(1).second.get_string("bwid"), made.at(1).first);
 }
 
 void test_bw_edit_copy::menu_entries_data()
