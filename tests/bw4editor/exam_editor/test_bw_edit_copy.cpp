@@ -88,6 +88,8 @@ private slots:
     void menu_entries();
     void export_then_import_renews_object_ids();
     void older_format_import_with_categories();
+    void older_format_without_a_tree_shows_no_progress();
+    void the_tree_menu_copies_the_selected_screens();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -365,6 +367,48 @@ void test_bw_edit_copy::older_format_import_with_categories()
     QCOMPARE(changes.value("bwcats.cat_list"), "cat-b," + alpha);
     QCOMPARE(changes.value("screen_list"), "screen-a," + n1 + "," + n2);
     QCOMPARE(order.last(), QStringLiteral("screen_list"));
+}
+
+void test_bw_edit_copy::older_format_without_a_tree_shows_no_progress()
+{
+    table = new edit_fixture::table({});
+    editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+    edit_fixture::load(*editor, table->store, {"c1"});
+    const QString path = home->path() + "/old.bw3";
+    QVERIFY(bw_test::write_file(path, older_format(screen_with("old-1", "One", QString()))));
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &,
+                                      const QString &, bool) { return QStringList{path}; };
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->import_v3_screens();
+    QCOMPARE(progress.size(), 0);
+    QVERIFY(!editor->import_progress_active);
+    QCOMPARE(sent.size(), 0);
+}
+
+void test_bw_edit_copy::the_tree_menu_copies_the_selected_screens()
+{
+    show({screen_with("screen-a", "One", QString()), screen_with("screen-b", "Two", QString()),
+          screen_with("screen-c", "Three", QString())},
+         content("c1", "screen-a,screen-b,screen-c"));
+    editor->resize(800, 600);
+    editor->show();
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(2)->setSelected(true);
+    top->child(0)->setSelected(true);
+    const auto previous = bw_dialog_hooks::exec_menu;
+    bw_dialog_hooks::exec_menu = [](QMenu *menu, const QPoint &) {
+        return menu->actions().first();
+    };
+    QVERIFY(QMetaObject::invokeMethod(editor, "tree_content_menu",
+                                      Q_ARG(QPoint, editor->tree->visualItemRect(top->child(2)).center())));
+    bw_dialog_hooks::exec_menu = previous;
+    QFile file(bw_edit::paste_file_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString plain = editor->cipher.decrypt_to_string(file.readAll());
+    QCOMPARE(plain.count("<bwid>"), 2);
+    QVERIFY(plain.indexOf("One") < plain.indexOf("Three"));
+    QVERIFY(!plain.contains("Two"));
 }
 
 QTEST_MAIN(test_bw_edit_copy)
