@@ -373,6 +373,18 @@ public:
     // chosen entry's data asks for.
     void build_tree_menu(QMenu *menu, const QPoint &pos);
     void apply_tree_menu_choice(const QVariant &data);
+    // The screen copy file, owner-only in the per-user runtime folder; empty
+    // when that folder cannot be had.
+    static QString paste_file_path();
+    // The export and the two imports, each starting with its file dialog.
+    void export_screens();
+    void import_screens();
+    void import_v3_screens();
+    // Gives the screens fresh ids, asks the station to create them and queues
+    // the new screen list; older-format screens also bring their categories.
+    // An empty progress key shows no progress.
+    void attach_screens(QStringList screens, bool older_format, const QString &progress_key);
+    void merge_older_categories(const QList<QPair<QString, QStringList> > &entries);
 
     // ---- Content report (bw_edit_report.cpp) ----
     void display_content_report();

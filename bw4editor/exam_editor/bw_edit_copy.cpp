@@ -1,13 +1,380 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// Screen copy, paste, import and export: the bodies arrive with that part of the editor.
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
-void bw_edit::copy_screens(QStringList) {}
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 
-void bw_edit::paste_screens(bool) {}
+namespace {
 
-void bw_edit::build_tree_menu(QMenu *, const QPoint &) {}
+const QString bundle_separator = QStringLiteral("bwscreen75687jj");
+const QString object_prefix = QStringLiteral("bw_object");
+const QString create_command = QStringLiteral("<cmd>editor_c_edit_create_screen</cmd>");
+constexpr int create_timeout_ms = 80000;
+constexpr int most_copied_objects = 20000;
+constexpr int most_pasted_objects = 500;
+constexpr int most_older_categories = 30;
+constexpr int most_category_screens = 1000;
+// The older format shifted every character down by this much.
+constexpr int older_format_offset = 7;
 
-void bw_edit::apply_tree_menu_choice(const QVariant &) {}
+// The full tags of the object elements from the start of the text.
+QStringList object_ids(const QString &text, int most)
+{
+    const bw_string record(text);
+    QStringList ids;
+    long long position = 0;
+    while (ids.size() < most) {
+        QString tag = object_prefix;
+        const long long before = position;
+        record.get_string_part_tag(position, tag);
+        if (position == before)
+            break;
+        ids << tag;
+    }
+    return ids;
+}
 
-void bw_edit::tree_content_menu(const QPoint &) {}
+// Whole ids only: an old id can be the start of a fresh one ("screen-b" of
+// "screen-b2f..."), which a plain replacement would then break.
+void replace_id(QString &text, const QString &old_id, const QString &new_id)
+{
+    static const QString edge = QStringLiteral("[A-Za-z0-9_-]");
+    text.replace(QRegularExpression(QStringLiteral("(?<!") + edge + QLatin1Char(')')
+                                    + QRegularExpression::escape(old_id)
+                                    + QStringLiteral("(?!") + edge + QLatin1Char(')')),
+                 new_id);
+}
+
+void renew_object_ids(QString &text, int most)
+{
+    const bw_string maker;
+    for (const QString &id : object_ids(text, most))
+        replace_id(text, id, maker.generate_unique_id(object_prefix));
+}
+
+// A record id is spliced into tagged text and into the screen list.
+bool well_formed_id(const QString &id)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return plain.match(id).hasMatch();
+}
+
+// The live records of the listed screens (all when none is listed), in screen order.
+QStringList live_records(const s_screen_list *next, const QStringList &order, const QStringList &ids)
+{
+    QStringList records;
+    for (const QString &id : order) {
+        if (!next || (!ids.isEmpty() && !ids.contains(id)))
+            continue;
+        for (const QPointer<bw_screen> &s : next->screens) {
+            if (s && s->screen_bwid == id) {
+                records << s->live_record.text;
+                break;
+            }
+        }
+    }
+    return records;
+}
+
+QByteArray read_whole(const QString &path, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | mode))
+        return QByteArray();
+    return file.readAll();
+}
+
+}  // namespace
+
+QString bw_edit::paste_file_path()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    return folder + QStringLiteral("/bw_editor_paste_file");
+}
+
+void bw_edit::copy_screens(QStringList ids)
+{
+    const QStringList records = live_records(next_version(), screen_order, ids);
+    if (records.isEmpty())
+        return;
+    QString bundle = records.join(bundle_separator);
+    renew_object_ids(bundle, most_copied_objects);
+    const QString path = paste_file_path();
+    if (!path.isEmpty())
+        bw_string::write_private_file(path, cipher.encrypt_string(bundle));
+}
+
+void bw_edit::paste_screens(bool show)
+{
+    if (refuse_read_only("Pasting screens"))
+        return;
+    const QString path = paste_file_path();
+    if (path.isEmpty() || !QFile::exists(path))
+        return;
+    const QStringList screens =
+        cipher.decrypt_to_string(read_whole(path, QIODevice::NotOpen)).split(bundle_separator);
+    attach_screens(screens, false,
+                   show ? QStringLiteral("import_screens.progress_title") : QString());
+}
+
+void bw_edit::attach_screens(QStringList screens, bool older_format, const QString &progress_key)
+{
+    // Empty parts and records without a usable id would put empty or stray
+    // ids into the screen list and, as an empty old id, into every text.
+    for (int i = int(screens.size()) - 1; i >= 0; --i) {
+        if (!well_formed_id(bw_string(screens.at(i)).get_string(QStringLiteral("bwid"))))
+            screens.removeAt(i);
+    }
+    auto *top = tree ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
+    if (screens.isEmpty() || !top || top->kind != ti_current_version)
+        return;
+    import_progress_active = true;
+    import_progress_count = 0;
+    import_progress_total = int(screens.size());
+    if (!progress_key.isEmpty())
+        emit show_progress(import_progress_total, settings.get_string(progress_key));
+
+    QStringList current;
+    for (int i = 0; i < top->childCount(); ++i)
+        current << static_cast<bw_tree_item *>(top->child(i))->id;
+    QStringList names;
+    if (const s_screen_list *next = next_version()) {
+        for (const QPointer<bw_screen> &s : next->screens) {
+            if (s)
+                names << s->saved_record.get_string(QStringLiteral("screen_id"));
+        }
+    }
+    const QString content_bwid = content_record.get_string(QStringLiteral("bwid"));
+    QStringList new_ids;
+    QList<QPair<QString, QStringList> > categories;
+    for (int i = 0; i < screens.size(); ++i) {
+        bw_string record(screens.at(i));
+        const QString old_id = record.get_string(QStringLiteral("bwid"));
+        const QString new_id = record.generate_unique_id(QStringLiteral("screen"));
+        record.set(QStringLiteral("bwid"), new_id);
+        new_ids << new_id;
+        for (int j = 0; j < screens.size(); ++j) {
+            if (j != i)
+                replace_id(screens[j], old_id, new_id);
+        }
+        record.set(QStringLiteral("content_id"), content_bwid);
+        if (names.contains(record.get_string(QStringLiteral("screen_id"))))
+            record.set(QStringLiteral("screen_id"),
+                       (older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
+                           + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        if (older_format) {
+            const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));
+            long long position = 0;
+            for (int c = 0; c < most_older_categories; ++c) {
+                const QString name = listed.get_from_list(position, QStringLiteral("cat"));
+                if (name.isEmpty())
+                    break;
+                const QString entry = QStringLiteral("<cat>") + name + QStringLiteral("</cat>");
+                auto found = std::find_if(categories.begin(), categories.end(),
+                                          [&](const auto &e) { return e.first == entry; });
+                if (found != categories.end())
+                    found->second << new_id;
+                else
+                    categories.append({entry, {new_id}});
+            }
+        }
+        QString text = record.text;
+        renew_object_ids(text, most_pasted_objects);
+        screens[i] = text;
+    }
+    if (next_version()) {
+        for (int i = 0; i < screens.size(); ++i) {
+            current << new_ids.at(i);
+            emit call_to_connection_signal(create_command + QStringLiteral("<bwid>") + new_ids.at(i)
+                                               + QStringLiteral("</bwid><new_screen_data>")
+                                               + screens.at(i)
+                                               + QStringLiteral("</new_screen_data>"),
+                                           create_timeout_ms);
+        }
+    }
+    if (older_format)
+        merge_older_categories(categories);
+    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list,
+                                            current.join(QLatin1Char(',')));
+    emit check_for_content_save(false);
+}
+
+void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &entries)
+{
+    const bw_string cats(content_record.get_string(QStringLiteral("bwcats")));
+    QStringList ids;
+    for (const QString &id : cats.get_string(QStringLiteral("cat_list")).split(QLatin1Char(',')))
+        if (!id.isEmpty())
+            ids << id;
+    // Every category's screens as merged so far, so that two entries of one
+    // name both keep their screens.
+    QList<QPair<QString, QString> > names;  // id, name
+    QHash<QString, QStringList> lists;
+    for (const QString &id : std::as_const(ids)) {
+        const bw_string record(cats.get_string(id));
+        names.append({id, record.get_string(QStringLiteral("cat_name"))});
+        QStringList screens;
+        for (const QString &s : record.get_string(QStringLiteral("s_list")).split(QLatin1Char(',')))
+            if (!s.isEmpty())
+                screens << s;
+        lists.insert(id, screens);
+    }
+    bool made = false;
+    for (const auto &entry : entries) {
+        bw_string e(entry.first);
+        QString name = e.get_string(QStringLiteral("cat"));
+        long long force = 0;
+        if (name.contains(QLatin1Char('('))) {
+            bw_string parsed(name);
+            parsed.replace(QStringLiteral("("), QStringLiteral("<cat_force_number>"));
+            parsed.replace(QStringLiteral(")"), QStringLiteral("</cat_force_number>"));
+            force = parsed.get_int(QStringLiteral("cat_force_number"));
+            parsed.remove(QStringLiteral("cat_force_number"));
+            name = parsed.text;
+        }
+        name = name.trimmed();
+        const QStringList screens = entry.second.mid(0, most_category_screens);
+        auto known = std::find_if(names.begin(), names.end(),
+                                  [&](const auto &n) { return n.second == name; });
+        if (known != names.end()) {
+            QStringList &list = lists[known->first];
+            for (const QString &s : screens)
+                if (!list.contains(s))
+                    list << s;
+            emit add_change_to_content_record_queue(
+                content_id, QStringLiteral("bwcats.") + known->first + QStringLiteral(".s_list"),
+                list.join(QLatin1Char(',')));
+            continue;
+        }
+        const QString id = cats.generate_unique_id(QStringLiteral("cat"));
+        emit add_change_to_content_record_queue(
+            content_id, QStringLiteral("bwcats.") + id,
+            QStringLiteral("<cat_name>") + name + QStringLiteral("</cat_name><force>")
+                + QString::number(force) + QStringLiteral("</force><cat_type>0</cat_type><s_list>")
+                + screens.join(QLatin1Char(',')) + QStringLiteral("</s_list><text></text>"));
+        names.append({id, name});
+        lists.insert(id, screens);
+        ids << id;
+        made = true;
+    }
+    if (made)
+        emit add_change_to_content_record_queue(content_id, QStringLiteral("bwcats.cat_list"),
+                                                ids.join(QLatin1Char(',')));
+}
+
+void bw_edit::export_screens()
+{
+    const QString path = bw_dialog_hooks::save_file(
+        this, settings.get_string(QStringLiteral("export_screens.save_as_title")),
+        settings.find_folder(ft_desktop), settings.get_string(QStringLiteral("export_screens.filter")));
+    if (path.isEmpty())
+        return;
+    const QStringList records = live_records(next_version(), screen_order, QStringList());
+    if (!records.isEmpty())
+        bw_string::write_file_atomically(path,
+                                         cipher.encrypt_string(records.join(bundle_separator)));
+}
+
+void bw_edit::import_screens()
+{
+    if (refuse_read_only("Importing screens"))
+        return;
+    const QStringList chosen = bw_dialog_hooks::open_files(
+        this, settings.get_string(QStringLiteral("import_screens.open_title")),
+        settings.find_folder(ft_desktop), settings.get_string(QStringLiteral("import_screens.filter")),
+        false);
+    if (chosen.isEmpty())
+        return;
+    attach_screens(
+        cipher.decrypt_to_string(read_whole(chosen.first(), QIODevice::Text)).split(bundle_separator),
+        false, QStringLiteral("import_screens.progress_title"));
+}
+
+void bw_edit::import_v3_screens()
+{
+    if (refuse_read_only("Importing older screens"))
+        return;
+    const QStringList chosen = bw_dialog_hooks::open_files(
+        this, settings.get_string(QStringLiteral("import_v3_screens.open_title")),
+        settings.find_folder(ft_desktop),
+        settings.get_string(QStringLiteral("import_v3_screens.filter")), false);
+    if (chosen.isEmpty())
+        return;
+    const QString scrambled =
+        QString::fromUtf8(QByteArray::fromBase64(read_whole(chosen.first(), QIODevice::Text)));
+    QString bundle;
+    for (int i = 0; i + 1 < scrambled.size(); ++i)
+        bundle += QChar((scrambled.at(i).unicode() + older_format_offset) % 256);
+    attach_screens(bundle.split(bundle_separator, Qt::SkipEmptyParts), true,
+                   QStringLiteral("import_v3_screens.progress_title"));
+}
+
+void bw_edit::build_tree_menu(QMenu *menu, const QPoint &pos)
+{
+    auto *item = tree ? dynamic_cast<bw_tree_item *>(tree->itemAt(pos)) : nullptr;
+    if (!item)
+        return;
+    const bool can_paste = !paste_file_path().isEmpty() && QFile::exists(paste_file_path());
+    auto add = [&](const QString &key, bool enabled = true) {
+        QAction *action = menu->addAction(settings.get_string(key + QStringLiteral(".menu")));
+        action->setData(key);
+        action->setEnabled(enabled);
+    };
+    if (item->kind == ti_current_screen) {
+        add(QStringLiteral("copy_individual_screen"));
+        add(QStringLiteral("paste_individual_screen"), can_paste);
+    } else if (item->kind == ti_current_version) {
+        menu->addAction(settings.get_string(QStringLiteral("display_content_report.menu")))
+            ->setData(QStringLiteral("display_report"));
+        if (user_type == ut_super_user) {
+            add(QStringLiteral("export_screens"));
+            add(QStringLiteral("import_screens"));
+        }
+        add(QStringLiteral("copy_screens"));
+        add(QStringLiteral("paste_screens"), can_paste);
+        add(QStringLiteral("import_v3_screens"));
+    }
+}
+
+void bw_edit::apply_tree_menu_choice(const QVariant &data)
+{
+    const QString choice = data.toString();
+    if (choice == QLatin1String("copy_individual_screen")) {
+        QStringList ids;
+        if (QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr) {
+            for (int i = 0; i < top->childCount(); ++i)
+                if (top->child(i)->isSelected())
+                    ids << static_cast<bw_tree_item *>(top->child(i))->id;
+        }
+        copy_screens(ids);
+    } else if (choice == QLatin1String("paste_individual_screen")
+               || choice == QLatin1String("paste_screens")) {
+        paste_screens(true);
+    } else if (choice == QLatin1String("copy_screens")) {
+        copy_screens(QStringList());
+    } else if (choice == QLatin1String("display_report")) {
+        display_content_report();
+    } else if (choice == QLatin1String("export_screens")) {
+        export_screens();
+    } else if (choice == QLatin1String("import_screens")) {
+        import_screens();
+    } else if (choice == QLatin1String("import_v3_screens")) {
+        import_v3_screens();
+    }
+}
+
+void bw_edit::tree_content_menu(const QPoint &pos)
+{
+    if (!tree)
+        return;
+    QMenu menu(tree);
+    build_tree_menu(&menu, pos);
+    if (menu.isEmpty())
+        return;
+    if (QAction *chosen = bw_dialog_hooks::exec_menu(&menu, QCursor::pos()))
+        apply_tree_menu_choice(chosen->data());
+}

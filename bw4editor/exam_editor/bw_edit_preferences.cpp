@@ -1,24 +1,133 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// Preferences and splitters: the bodies arrive with that part of the editor.
+namespace {
+
+constexpr int collapsed_main = 49;
+constexpr int restored_main = 210;
+constexpr int collapsed_left = 9;
+constexpr int restored_left = 50;
+constexpr int collapsed_settings = 49;
+constexpr int restored_settings = 150;
+
+}  // namespace
 
 QString bw_edit::grab_settings()
 {
-    return QString();
+    if (!main_splitter || !left_splitter || !settings_splitter)
+        return QString();
+    bw_string p;
+    const QList<int> main_sizes = main_splitter->sizes();
+    if (!main_sizes.isEmpty())
+        p.set(QStringLiteral("screen_splitter_size"),
+              main_sizes.first() <= collapsed_main ? restored_main : main_sizes.first());
+    QList<int> left = left_splitter->sizes();
+    if (left.size() >= 3) {
+        for (int i : {1, 2}) {
+            if (left[i] <= collapsed_left) {
+                left[i] = restored_left;
+                left[0] -= restored_left;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            p.set(QStringLiteral("left_splitter_size_") + QString::number(i), left[i]);
+    }
+    QList<int> settings_sizes = settings_splitter->sizes();
+    if (settings_sizes.size() >= 2) {
+        if (settings_sizes[0] <= collapsed_settings)
+            settings_sizes[0] = restored_settings;
+        p.set(QStringLiteral("settings_splitter_size_0"), settings_sizes[0]);
+        p.set(QStringLiteral("settings_splitter_size_1"), settings_sizes[1]);
+    }
+    p.set(QStringLiteral("last_screen_editing_tab"), last_screen_tab);
+    p.set(QStringLiteral("last_import_dir"), settings.get_string(QStringLiteral("last_import_dir")));
+    for (const char *key : {"show_advanced_controls", "show_text_links", "show_feedbacks",
+                            "hide_object_controls"})
+        p.set(QLatin1String(key), settings.get_int(QLatin1String(key), 0));
+    p.set(QStringLiteral("auto_save"), settings.get_int(QStringLiteral("auto_save"), 1));
+    p.set(QStringLiteral("browser_list"), settings.get_string(QStringLiteral("browser_list")));
+    if (paste_box)
+        p.set(QStringLiteral("paste_box_text"), paste_box->toPlainText());
+    // Settings are gathered as the main window closes: the preview stops listening.
+    if (build_state.build_server) {
+        build_state.build_server->close();
+        build_state.build_server->deleteLater();
+        build_state.build_server = nullptr;
+    }
+    return p.text;
 }
 
-void bw_edit::set_last_import_directory(QString) {}
+void bw_edit::set_last_import_directory(QString dir)
+{
+    settings.set(QStringLiteral("last_import_dir"), dir);
+    if (versions.isEmpty())
+        return;
+    for (const QPointer<bw_screen> &s : std::as_const(versions.first().screens)) {
+        if (s)
+            s->update_last_import_dir(dir);
+    }
+}
 
-void bw_edit::setting_splitter_move(int, int) {}
+void bw_edit::setting_splitter_move(int, int)
+{
+    if (!rules_table)
+        return;
+    rules_table->hide();
+    rules_table->show();
+}
 
-void bw_edit::set_advanced_controls() {}
+namespace {
 
-void bw_edit::set_text_links() {}
+// Flips the 0-or-1 preference, ticks its action and hands the new value to
+// every screen of every version.
+int flip(bw_string &settings, const QString &key, QAction *action,
+         const QList<s_screen_list> &versions, void (bw_screen::*apply)(int))
+{
+    const int value = settings.get_int(key, 0) == 0 ? 1 : 0;
+    settings.set(key, value);
+    if (action)
+        action->setChecked(value == 1);
+    for (const s_screen_list &v : versions)
+        for (const QPointer<bw_screen> &s : v.screens)
+            if (s && apply)
+                (s.data()->*apply)(value);
+    return value;
+}
 
-void bw_edit::set_feedback_display() {}
+}  // namespace
 
-void bw_edit::set_object_controls_display() {}
+void bw_edit::set_advanced_controls()
+{
+    flip(settings, QStringLiteral("show_advanced_controls"), advanced_controls_action, versions,
+         &bw_screen::set_advanced_controls);
+}
 
-void bw_edit::set_auto_save() {}
+void bw_edit::set_text_links()
+{
+    flip(settings, QStringLiteral("show_text_links"), text_links_action, versions,
+         &bw_screen::set_show_text_links);
+}
 
-void bw_edit::left_splitter_move(int, int) {}
+void bw_edit::set_feedback_display()
+{
+    flip(settings, QStringLiteral("show_feedbacks"), feedback_display_action, versions,
+         &bw_screen::set_show_feedbacks);
+}
+
+void bw_edit::set_object_controls_display()
+{
+    flip(settings, QStringLiteral("hide_object_controls"), hide_controls_action, versions,
+         &bw_screen::set_hide_object_controls);
+}
+
+void bw_edit::set_auto_save()
+{
+    flip(settings, QStringLiteral("auto_save"), auto_save_action, versions, nullptr);
+}
+
+void bw_edit::left_splitter_move(int, int)
+{
+    if (!left_splitter || !results_view)
+        return;
+    left_splitter_sizes = left_splitter->sizes();
+    results_view->scrollToAnchor(QStringLiteral("top"));
+}

@@ -1,6 +1,8 @@
 // The main window's construction.
 #include "bw4editor/window/bw4editor.h"
 
+#include "bw4editor/exam_editor/bw_edit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 
 #include "bw4editor/widgets/bw_question.h"
 
-const char *const bw4editor::paste_file = "bw_editor_paste_file";
 
 bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
     : QMainWindow(parent, flags),
@@ -104,8 +105,8 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
                                   cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
 
     QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
-    const QString paste = bw_string().find_folder(ft_temporary) + QLatin1String(paste_file);
-    if (QFile::exists(paste))
+    const QString paste = bw_edit::paste_file_path();
+    if (!paste.isEmpty() && QFile::exists(paste))
         QFile::remove(paste);
     if (configuration.get_int(QStringLiteral("do_not_check_for_updates")) == 0)
         QTimer::singleShot(update_check_delay, this, &bw4editor::check_for_update);

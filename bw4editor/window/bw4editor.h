@@ -46,7 +46,6 @@ public:
     static const int max_further_docks = 10;
     static const quint16 default_server_port = 5857;
     static const quint16 default_preview_port = 5858;
-    static const char *const paste_file;  // "bw_editor_paste_file" in the temporary folder
 
     QList<bw_connect *> connections;
     bw_connections *connections_dialog;

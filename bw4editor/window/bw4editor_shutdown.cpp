@@ -2,6 +2,8 @@
 // logged off, then quit.
 #include "bw4editor/window/bw4editor.h"
 
+#include "bw4editor/exam_editor/bw_edit.h"
+
 #include <QFile>
 #include <QTimer>
 
@@ -118,8 +120,8 @@ QString bw4editor::connections_for_configuration()
 
 void bw4editor::try_quit()
 {
-    const QString paste = bw_string().find_folder(ft_temporary) + QLatin1String(paste_file);
-    if (QFile::exists(paste))
+    const QString paste = bw_edit::paste_file_path();
+    if (!paste.isEmpty() && QFile::exists(paste))
         QFile::remove(paste);
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)

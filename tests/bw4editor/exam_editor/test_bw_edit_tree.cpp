@@ -68,6 +68,8 @@ private slots:
 
 private:
     bw_test::fresh_home *home = nullptr;
+    // Choosing a missing version offers its download: declined unless a test answers.
+    bw_test::question_answerer *declined = nullptr;
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
     void show(const QStringList &rows, const QString &record,
@@ -78,6 +80,7 @@ void test_bw_edit_tree::init()
 {
     home = new bw_test::fresh_home;
     home->create_editor_log();
+    declined = new bw_test::question_answerer(QMessageBox::No);
 }
 
 void test_bw_edit_tree::cleanup()
@@ -86,6 +89,7 @@ void test_bw_edit_tree::cleanup()
     editor = nullptr;
     delete table;
     table = nullptr;
+    delete declined;
     delete home;
 }
 

@@ -1,0 +1,415 @@
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "edit_fixture.h"
+
+using edit_fixture::content;
+
+namespace {
+
+const QString separator = QStringLiteral("bwscreen75687jj");
+
+QString screen_with(const QString &bwid, const QString &name, const QString &objects,
+                    const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><content_id>c1</content_id><screen_id>%2</screen_id>"
+                          "<object_list>%3</object_list>%4")
+        .arg(bwid, name, objects, more);
+}
+
+QString shape(const QString &id, const QString &more = QString())
+{
+    return QStringLiteral("<%1><otype>2</otype>%2</%1>").arg(id, more);
+}
+
+// The create commands sent: the new screen id and its record.
+QList<std::pair<QString, bw_string> > creates(const QSignalSpy &spy)
+{
+    QList<std::pair<QString, bw_string> > sent;
+    for (const QList<QVariant> &call : spy) {
+        const bw_string message(call.at(0).toString());
+        if (message.get_string("cmd") != QLatin1String("editor_c_edit_create_screen"))
+            continue;
+        if (call.at(1).toInt() != 80000)
+            return {};
+        sent.append({message.get_string("bwid"), bw_string(message.get_string("new_screen_data"))});
+    }
+    return sent;
+}
+
+QStringList ids_in(const QString &text)
+{
+    QStringList ids;
+    QRegularExpression re(QStringLiteral("<(bw_object-[^>]+)>"));
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        ids << it.next().captured(1);
+    return ids;
+}
+
+// The queued "screen_list" values.
+QStringList queued_lists(const QSignalSpy &spy)
+{
+    QStringList lists;
+    for (const QList<QVariant> &call : spy)
+        if (call.at(1).toString() == QLatin1String("screen_list"))
+            lists << call.at(2).toString();
+    return lists;
+}
+
+// The older format: every character but the last shifted down by 7, as Base64 UTF-8.
+QByteArray older_format(const QString &bundle)
+{
+    QString scrambled;
+    for (QChar c : bundle)
+        scrambled += QChar((c.unicode() + 256 - 7) % 256);
+    scrambled += QLatin1Char('x');
+    return scrambled.toUtf8().toBase64();
+}
+
+}  // namespace
+
+class test_bw_edit_copy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pasting_twice_gives_fresh_ids_and_kept_references();
+    void copy_file_is_private_and_copying_nothing_keeps_it();
+    void empty_and_idless_records_are_dropped();
+    void an_id_inside_another_is_left_alone();
+    void menu_entries_data();
+    void menu_entries();
+    void export_then_import_renews_object_ids();
+    void older_format_import_with_categories();
+    void older_format_without_a_tree_shows_no_progress();
+    void the_tree_menu_copies_the_selected_screens();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+    QTemporaryDir *runtime = nullptr;
+    QByteArray previous_runtime;
+    edit_fixture::table *table = nullptr;
+    bw_edit *editor = nullptr;
+    void show(const QStringList &rows, const QString &record, int type = ut_super_user);
+};
+
+void test_bw_edit_copy::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+    runtime = new QTemporaryDir;
+    QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    previous_runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+}
+
+void test_bw_edit_copy::cleanup()
+{
+    delete editor;
+    editor = nullptr;
+    delete table;
+    table = nullptr;
+    qputenv("XDG_RUNTIME_DIR", previous_runtime);
+    delete runtime;
+    delete home;
+    bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
+    bw_dialog_hooks::save_file = bw_dialog_hooks::standard_save_file;
+}
+
+void test_bw_edit_copy::show(const QStringList &rows, const QString &record, int type)
+{
+    table = new edit_fixture::table(rows);
+    editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    editor->update_settings(e_user_type(type), QStringLiteral("<bwid>u1</bwid>"),
+                            QStringLiteral("<db_path></db_path>"), table->store,
+                            {bw_edit_keys::special_template, QStringLiteral("c1")});
+    editor->display_versions_and_questions(record);
+}
+
+void test_bw_edit_copy::pasting_twice_gives_fresh_ids_and_kept_references()
+{
+    show({screen_with("screen-a", "One",
+                      shape("bw_object-a1", "<text_link>bw_object-a2</text_link>")
+                          + shape("bw_object-a2"),
+                      "<next>screen-b</next>"),
+          screen_with("screen-b", "Two", shape("bw_object-b1"))},
+         content("c1", "screen-a,screen-b"));
+    editor->copy_screens(QStringList());
+    QVERIFY(QFile::exists(bw_edit::paste_file_path()));
+
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    editor->paste_screens(false);
+    editor->paste_screens(false);
+
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 4);
+    QStringList screen_ids, object_ids;
+    for (const auto &m : made) {
+        QCOMPARE(m.second.get_string("bwid"), m.first);
+        QVERIFY(m.first.startsWith("screen-"));
+        QCOMPARE(m.second.get_string("content_id"), QStringLiteral("c1"));
+        screen_ids << m.first;
+        object_ids << ids_in(m.second.text);
+    }
+    QCOMPARE(QSet<QString>(screen_ids.begin(), screen_ids.end()).size(), 4);
+    QCOMPARE(object_ids.size(), 6);
+    QCOMPARE(QSet<QString>(object_ids.begin(), object_ids.end()).size(), 6);
+    QVERIFY(!object_ids.contains("bw_object-a1") && !object_ids.contains("bw_object-a2")
+            && !object_ids.contains("bw_object-b1"));
+    // Within one paste, the copied link and the screen reference follow the copies.
+    for (int p : {0, 2}) {
+        const bw_string first = made.at(p).second;
+        const QString linked = ids_in(first.text).at(1);
+        QVERIFY(first.text.contains("<text_link>" + linked + "</text_link>"));
+        QCOMPARE(first.get_string("next"), made.at(p + 1).first);
+    }
+    QCOMPARE(queued_lists(queued),
+             QStringList({"screen-a,screen-b," + screen_ids[0] + "," + screen_ids[1],
+                          "screen-a,screen-b," + screen_ids[2] + "," + screen_ids[3]}));
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves.first().first().toBool(), false);
+    QVERIFY(editor->import_progress_active);
+    QCOMPARE(editor->import_progress_total, 2);
+}
+
+void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
+{
+    show({screen_with("screen-a", "One", shape("bw_object-a1")),
+          screen_with("screen-b", "Two", shape("bw_object-b1"))},
+         content("c1", "screen-a,screen-b"));
+    editor->copy_screens({"screen-b"});
+    const QString path = bw_edit::paste_file_path();
+    QCOMPARE(path, runtime->path() + "/bw_editor_paste_file");
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                         | QFile::WriteOther),
+             QFileDevice::Permissions());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString plain = editor->cipher.decrypt_to_string(before);
+    QVERIFY(plain.contains("<screen_id>Two</screen_id>"));
+    QVERIFY(!plain.contains("One"));
+    // The copy already carries object ids of its own.
+    QCOMPARE(ids_in(plain).size(), 1);
+    QVERIFY(!plain.contains("bw_object-b1"));
+
+    editor->copy_screens({"screen-none"});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void test_bw_edit_copy::empty_and_idless_records_are_dropped()
+{
+    show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
+    const QString bundle = QString() + separator + "<screen_id>x</screen_id>" + separator
+                           + "<bwid>a<b</bwid>" + separator
+                           + screen_with("screen-z", "Zed", shape("bw_object-z"));
+    QVERIFY(bw_string::write_private_file(bw_edit::paste_file_path(),
+                                          editor->cipher.encrypt_string(bundle)));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    editor->paste_screens(true);
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made.first().second.get_string("screen_id"), QStringLiteral("Zed"));
+    QCOMPARE(queued_lists(queued), QStringList({"screen-a," + made.first().first}));
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.first().first().toInt(), 1);
+}
+
+void test_bw_edit_copy::an_id_inside_another_is_left_alone()
+{
+    show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
+    const QString bundle = screen_with("screen-b", "B", QString(), "<next>screen-b2</next>")
+                           + separator + screen_with("screen-b2", "B2", QString());
+    QVERIFY(bw_string::write_private_file(bw_edit::paste_file_path(),
+                                          editor->cipher.encrypt_string(bundle)));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->paste_screens(false);
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(made.at(0).second.get_string("next"), made.at(1).first);
+    QCOMPARE(made.at(1).second.get_string("bwid"), made.at(1).first);
+}
+
+void test_bw_edit_copy::menu_entries_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("on_screen");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("super user, version")
+        << int(ut_super_user) << false << false
+        << QStringList{"display_report", "export_screens", "import_screens", "copy_screens",
+                       "paste_screens", "import_v3_screens"}
+        << QStringList{"paste_screens"};
+    QTest::newRow("author, version, copied")
+        << int(ut_database_manager) << false << true
+        << QStringList{"display_report", "copy_screens", "paste_screens", "import_v3_screens"}
+        << QStringList();
+    QTest::newRow("screen") << int(ut_database_manager) << true << false
+                            << QStringList{"copy_individual_screen", "paste_individual_screen"}
+                            << QStringList{"paste_individual_screen"};
+}
+
+void test_bw_edit_copy::menu_entries()
+{
+    QFETCH(int, type);
+    QFETCH(bool, on_screen);
+    QFETCH(bool, copied);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, disabled);
+    show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"), type);
+    if (copied)
+        editor->copy_screens(QStringList());
+    editor->resize(800, 600);
+    editor->show();
+    QTreeWidgetItem *item = editor->tree->topLevelItem(0);
+    if (on_screen)
+        item = item->child(0);
+    QMenu menu;
+    editor->build_tree_menu(&menu, editor->tree->visualItemRect(item).center());
+    QStringList got, off;
+    for (QAction *a : menu.actions()) {
+        got << a->data().toString();
+        if (!a->isEnabled())
+            off << a->data().toString();
+    }
+    QCOMPARE(got, entries);
+    QCOMPARE(off, disabled);
+}
+
+void test_bw_edit_copy::export_then_import_renews_object_ids()
+{
+    show({screen_with("screen-a", "One", shape("bw_object-a1"))}, content("c1", "screen-a"));
+    const QString exported = home->path() + "/screens.bwx";
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &,
+                                     const QString &) { return exported; };
+    editor->export_screens();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(editor->cipher.decrypt_to_string(file.readAll()).contains("<bw_object-a1>"));
+
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &,
+                                      const QString &, bool) { return QStringList{exported}; };
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->import_screens();
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 1);
+    const QStringList ids = ids_in(made.first().second.text);
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(ids.first() != "bw_object-a1");
+    QVERIFY(made.first().first != "screen-a");
+}
+
+void test_bw_edit_copy::older_format_import_with_categories()
+{
+    show({screen_with("screen-a", "One", QString())},
+         content("c1", "screen-a",
+                 "<bwcats><cat_list>cat-b</cat_list><cat-b><cat_name>Beta</cat_name><force>2</force>"
+                 "<cat_type>1</cat_type><s_list>screen-a</s_list><text></text></cat-b></bwcats>"));
+    const QString bundle =
+        screen_with("old-1", "One", shape("bw_object-o1"),
+                    "<export_categories><cat>Alpha (3)</cat><cat>Beta</cat></export_categories>")
+        + separator + "<screen_id>lost</screen_id>" + separator
+        + screen_with("old-2", "Two", QString(),
+                      "<export_categories><cat>Alpha</cat></export_categories>");
+    const QString path = home->path() + "/old.bw3";
+    QVERIFY(bw_test::write_file(path, older_format(bundle)));
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &,
+                                      const QString &, bool) { return QStringList{path}; };
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    editor->import_v3_screens();
+
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 2);
+    const QString n1 = made.at(0).first, n2 = made.at(1).first;
+    // The name "One" is taken by a current screen.
+    QCOMPARE(made.at(0).second.get_string("screen_id"), QStringLiteral("Import 001"));
+    QCOMPARE(made.at(1).second.get_string("screen_id"), QStringLiteral("Two"));
+    QVERIFY(!made.at(0).second.text.contains("export_categories"));
+    QVERIFY(!made.at(0).second.text.contains("bw_object-o1"));
+
+    QHash<QString, QString> changes;
+    QStringList order;
+    for (const QList<QVariant> &call : queued) {
+        changes.insert(call.at(1).toString(), call.at(2).toString());
+        order << call.at(1).toString();
+    }
+    QCOMPARE(changes.value("bwcats.cat-b.s_list"), "screen-a," + n1);
+    QString alpha;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        if (it.key().startsWith("bwcats.cat-") && it.key() != "bwcats.cat-b.s_list"
+            && !it.key().endsWith(".s_list"))
+            alpha = it.key().mid(7);
+    QVERIFY(!alpha.isEmpty());
+    const bw_string made_cat(changes.value("bwcats." + alpha));
+    QCOMPARE(made_cat.get_string("cat_name"), QStringLiteral("Alpha"));
+    QCOMPARE(made_cat.get_string("force"), QStringLiteral("3"));
+    QCOMPARE(made_cat.get_string("cat_type"), QStringLiteral("0"));
+    QCOMPARE(made_cat.get_string("s_list"), n1);
+    // The second "Alpha" entry adds to the same category, keeping the first screen.
+    QCOMPARE(changes.value("bwcats." + alpha + ".s_list"), n1 + "," + n2);
+    QCOMPARE(changes.value("bwcats.cat_list"), "cat-b," + alpha);
+    QCOMPARE(changes.value("screen_list"), "screen-a," + n1 + "," + n2);
+    QCOMPARE(order.last(), QStringLiteral("screen_list"));
+}
+
+void test_bw_edit_copy::older_format_without_a_tree_shows_no_progress()
+{
+    table = new edit_fixture::table({});
+    editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+    edit_fixture::load(*editor, table->store, {"c1"});
+    const QString path = home->path() + "/old.bw3";
+    QVERIFY(bw_test::write_file(path, older_format(screen_with("old-1", "One", QString()))));
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &,
+                                      const QString &, bool) { return QStringList{path}; };
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->import_v3_screens();
+    QCOMPARE(progress.size(), 0);
+    QVERIFY(!editor->import_progress_active);
+    QCOMPARE(sent.size(), 0);
+}
+
+void test_bw_edit_copy::the_tree_menu_copies_the_selected_screens()
+{
+    show({screen_with("screen-a", "One", QString()), screen_with("screen-b", "Two", QString()),
+          screen_with("screen-c", "Three", QString())},
+         content("c1", "screen-a,screen-b,screen-c"));
+    editor->resize(800, 600);
+    editor->show();
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(2)->setSelected(true);
+    top->child(0)->setSelected(true);
+    const auto previous = bw_dialog_hooks::exec_menu;
+    bw_dialog_hooks::exec_menu = [](QMenu *menu, const QPoint &) {
+        return menu->actions().first();
+    };
+    QVERIFY(QMetaObject::invokeMethod(editor, "tree_content_menu",
+                                      Q_ARG(QPoint, editor->tree->visualItemRect(top->child(2)).center())));
+    bw_dialog_hooks::exec_menu = previous;
+    QFile file(bw_edit::paste_file_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString plain = editor->cipher.decrypt_to_string(file.readAll());
+    QCOMPARE(plain.count("<bwid>"), 2);
+    QVERIFY(plain.indexOf("One") < plain.indexOf("Three"));
+    QVERIFY(!plain.contains("Two"));
+}
+
+QTEST_MAIN(test_bw_edit_copy)
+#include "test_bw_edit_copy.moc"
