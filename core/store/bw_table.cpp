@@ -32,6 +32,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       id_prefix(id_prefix_),
       rows_per_block(rows_per_block_ < 1 ? 1 : rows_per_block_),
       current_block(-1),
+      known_blocks(0),
       encryption_type(type),
       index_current(false),
       batch_depth(0),
@@ -58,6 +59,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     qint64 blocks = 0;
     while (blocks < max_block_files && QFile::exists(block_file(blocks)))
         ++blocks;
+    known_blocks = blocks;
     if (blocks > 0) {
         read_block(blocks - 1);
         max_records = (blocks - 1) * rows_per_block + line_count();
@@ -269,6 +271,35 @@ void bw_table::rebuild_index(qint64 blocks)
 QString bw_table::block_file(qint64 block) const
 {
     return table_path + QString::number(block) + block_extension;
+}
+
+// Files numbered beyond the table's last block are not part of it, but would
+// join it at the next opening once a new block closes the gap before them,
+// bringing back old lines and ids. They are renamed, not removed, so their
+// lines stay for whoever wants them.
+bool bw_table::set_aside_blocks_from(qint64 block)
+{
+    for (qint64 b = block; b < max_block_files; ++b) {
+        const QString path = block_file(b);
+        if (!QFile::exists(path)) {
+            if (b == block)
+                continue;
+            return true;
+        }
+        if (b == current_block)
+            drop_block();
+        bool moved = false;
+        for (int n = 0; n < 100 && !moved; ++n) {
+            const QString aside = path + QStringLiteral(".aside") + (n ? QString::number(n) : QString());
+            moved = !QFile::exists(aside) && QFile::rename(path, aside);
+        }
+        if (!moved) {
+            log_critical(QStringLiteral("Table could not set aside a block file beyond its end: ") + path);
+            return false;
+        }
+        log_critical(QStringLiteral("Table set aside a block file beyond its end: ") + path);
+    }
+    return true;
 }
 
 void bw_table::log_critical(const QString &message)
@@ -748,6 +779,13 @@ QString bw_table::amend_record(QString record)
     };
 
     const qint64 block = row / rows_per_block;
+    if (block >= known_blocks) {
+        if (!set_aside_blocks_from(block)) {
+            undo();
+            return QString();
+        }
+        known_blocks = block + 1;
+    }
     read_block(block);
     if (current_block != block) {
         // The block file exists but cannot be read: writing it would lose its records.

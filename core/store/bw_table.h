@@ -83,6 +83,7 @@ private:
     QString id_prefix;
     qint64 rows_per_block;
     qint64 current_block;
+    qint64 known_blocks;  // block files that are part of the table: 0 to known_blocks - 1
     QList<qint64> unused_rows;
     QHash<QString, qint64> id_hash;
     e_encryption_type encryption_type;
@@ -113,6 +114,7 @@ private:
     void rebuild_index(qint64 blocks);
     void remove_temporary_files(const QString &folder);
     QString block_file(qint64 block) const;
+    bool set_aside_blocks_from(qint64 block);
     static QString path_of(const QString &folder);
     void log_critical(const QString &message);
 };

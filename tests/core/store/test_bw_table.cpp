@@ -78,6 +78,8 @@ private slots:
     void check_of_free_rows();
     void rows_outside_the_table();
     void block_files_end_at_the_first_gap();
+    void blocks_beyond_the_gap_stay_out_data();
+    void blocks_beyond_the_gap_stay_out();
     void unreadable_block_is_not_overwritten();
     void failed_write_changes_nothing();
     void deleting_an_empty_row();
@@ -396,6 +398,42 @@ void test_bw_table::block_files_end_at_the_first_gap()
     trailing.amend_record(record(QStringLiteral("a"), QString()));
     QVERIFY(trailing.flush());
     QCOMPARE(QDir(bare).entryList(QDir::Files), QStringList({"0.bwdb", "dbhash", "dbunused"}));
+}
+
+void test_bw_table::blocks_beyond_the_gap_stay_out_data()
+{
+    QTest::addColumn<QStringList>("blocks");  // by number; a null entry is a missing file
+    const QString old_a = record(QStringLiteral("a"), QStringLiteral("old"));
+    const QString old_b = record(QStringLiteral("b"), QStringLiteral("old"));
+    QTest::newRow("no first block") << QStringList({QString(), old_a + sep + old_b, old_b + sep + old_a});
+    QTest::newRow("gap after a full block")
+        << QStringList({record(QStringLiteral("c"), QString()) + sep + old_a, QString(), old_b + sep + old_a});
+}
+
+// Growing into the gap must not let the files after it join the table.
+void test_bw_table::blocks_beyond_the_gap_stay_out()
+{
+    QFETCH(QStringList, blocks);
+    QDir().mkpath(folder);
+    for (qsizetype b = 0; b < blocks.size(); ++b)
+        if (!blocks.at(b).isNull())
+            write_all(file(QString::number(b) + QStringLiteral(".bwdb")), blocks.at(b).toUtf8());
+    qint64 rows = 0;
+    {
+        bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_plain);
+        QCOMPARE(table.find_row_number(QStringLiteral("b")), -1);
+        QVERIFY(!table.amend_record(record(QStringLiteral("a"), QStringLiteral("new"))).isEmpty());
+        QVERIFY(!table.amend_record(record(QStringLiteral("b"), QStringLiteral("new"))).isEmpty());
+        for (int i = 0; table.max_records < 2 * blocks.size() - 1; ++i)
+            QVERIFY(!table.amend_record(record(QStringLiteral("f%1").arg(i), QString())).isEmpty());
+        rows = table.max_records;
+    }
+    bw_table table(nullptr, folder, 2, QStringLiteral("user"), et_plain);
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("a"))).get_string(QStringLiteral("name")), QStringLiteral("new"));
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("b"))).get_string(QStringLiteral("name")), QStringLiteral("new"));
+    QCOMPARE(table.max_records, rows);
+    // The old lines are renamed, not lost.
+    QVERIFY(!QDir(folder).entryList({QStringLiteral("users2.bwdb.*")}, QDir::Files).isEmpty());
 }
 
 void test_bw_table::unreadable_block_is_not_overwritten()
