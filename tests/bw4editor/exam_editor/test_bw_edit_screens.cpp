@@ -4,6 +4,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 
 using edit_fixture::content;
 using edit_fixture::screen;
@@ -52,6 +53,8 @@ private slots:
     void create_from_a_template();
     void delete_keeps_one_screen();
     void renew_stops_at_an_empty_object();
+    void save_as_template_data();
+    void save_as_template();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -229,6 +232,46 @@ void test_bw_edit_screens::renew_stops_at_an_empty_object()
     // with another is renewed whole.
     QVERIFY(!renewed.contains(QStringLiteral("bw_object-ab>")));
     QCOMPARE(record.get_string(QStringLiteral("to")), link);
+}
+
+void test_bw_edit_screens::save_as_template_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("a new template") << "  Page \t one " << "Page one";
+    QTest::newRow("a name that would break its element") << "Page <b>" << "";
+    QTest::newRow("deletion makes nothing") << "Old remove remove" << "";
+}
+
+void test_bw_edit_screens::save_as_template()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    show({screen("s1", "c1", "001", "<flagged>2</flagged><flagged_by>u1</flagged_by>"), a_template("Old", "800x600")},
+         content("c1", "s1"));
+    editor->create_screen_menu();
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    QVERIFY(editor->shown_screen());
+    const bw_dialog_hooks::text_hook previous = bw_dialog_hooks::get_text;
+    bw_dialog_hooks::get_text = [typed](const bw_dialog_hooks::s_text_request &, bool *ok) {
+        *ok = true;
+        return typed;
+    };
+    QSignalSpy messages(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    QMetaObject::invokeMethod(editor, "save_as_template");
+    bw_dialog_hooks::get_text = previous;
+    QCOMPARE(messages.size(), sent.isEmpty() ? 0 : 1);
+    QCOMPARE(saves.size(), typed.contains(QStringLiteral("remove remove")) ? 1 : 0);
+    if (sent.isEmpty())
+        return;
+    const bw_string m(messages.at(0).at(0).toString());
+    QCOMPARE(m.get_string(QStringLiteral("bwid")), sent);
+    const bw_string record(m.get_string(QStringLiteral("new_screen_data")));
+    QCOMPARE(record.get_string(QStringLiteral("bwid")), sent);
+    QCOMPARE(record.get_string(QStringLiteral("content_id")), bw_edit_keys::special_template);
+    QCOMPARE(record.get_string(QStringLiteral("template_screen_size")), QStringLiteral("800x600"));
+    QVERIFY(!record.text.contains(QStringLiteral("flagged")));
 }
 
 QTEST_MAIN(test_bw_edit_screens)
