@@ -262,6 +262,8 @@ void bw_edit::update_category_selections()
     auto *item = tree ? dynamic_cast<bw_tree_item *>(tree->currentItem()) : nullptr;
     if (!item || (item->kind != ti_current_screen && item->kind != ti_old_screen))
         return;
+    // Put back what was found: a read-only display keeps its slots silent.
+    const bool was_filling = filling;
     filling = true;
     bw_string cats;
     if (item->number == -1) {
@@ -273,7 +275,7 @@ void bw_edit::update_category_selections()
     } else {
         s_screen_list *version = find_version(item->number);
         if (!version) {
-            filling = false;
+            filling = was_filling;
             return;
         }
         cats = bw_string(version->version_record.get_string(bc));
@@ -292,7 +294,7 @@ void bw_edit::update_category_selections()
             }
         }
     }
-    filling = false;
+    filling = was_filling;
 }
 
 void bw_edit::category_tick_box_slot(QString cat_id, int state)

@@ -102,12 +102,14 @@ private slots:
     void category_type_flags();
     void category_tick_boxes_change_the_selected_screens();
     void category_names_with_tag_marks_are_refused();
+    void a_category_click_colours_its_screens();
+    void a_read_only_display_stays_silent();
 
 private:
     bw_test::fresh_home *home = nullptr;
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
-    void show(const QString &more, bool live = true);
+    void show(const QString &more, bool live = true, const QString &user = QStringLiteral("<bwid>u1</bwid>"));
 };
 
 void test_bw_edit_settings::init()
@@ -125,13 +127,13 @@ void test_bw_edit_settings::cleanup()
     delete home;
 }
 
-void test_bw_edit_settings::show(const QString &more, bool live)
+void test_bw_edit_settings::show(const QString &more, bool live, const QString &user)
 {
     table = new edit_fixture::table({screen("s1", "c1", "One"), screen("s2", "c1", "Two"), screen("s3", "c1", "Three")});
     editor = new bw_edit(nullptr, settings_spec(), QString());
     editor->combo_popup = [](QComboBox *) {};
     editor->update_live_controls(live);
-    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")}, user);
     editor->db_settings.text = QStringLiteral("<colour_7><value>00ff00</value></colour_7>");
     editor->display_versions_and_questions(content("c1", "s1,s2,s3", more));
 }
@@ -496,6 +498,37 @@ void test_bw_edit_settings::category_names_with_tag_marks_are_refused()
     editor->categories_table->item(0, 1)->setText(QStringLiteral(" Pure   maths "));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(str(spy.at(0)), QStringLiteral("bwcats.k1.cat_name=Pure maths"));
+}
+
+void test_bw_edit_settings::a_category_click_colours_its_screens()
+{
+    show(rules_record);
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    auto coloured = [top]() {
+        QStringList ids;
+        for (int i = 0; i < top->childCount(); ++i) {
+            if (top->child(i)->background(0).color() == QColor(QStringLiteral("#ddddff")))
+                ids << static_cast<bw_tree_item *>(top->child(i))->id;
+        }
+        return ids.join(QLatin1Char(','));
+    };
+    emit editor->categories_table->cellClicked(0, 1);
+    QCOMPARE(coloured(), QStringLiteral("s1"));
+    emit editor->categories_table->cellClicked(1, 1);  // an empty list clears the colours
+    QCOMPARE(coloured(), QString());
+}
+
+void test_bw_edit_settings::a_read_only_display_stays_silent()
+{
+    show(rules_record, true, QStringLiteral("<bwid>u1</bwid><edit_rs><read_only>1</read_only></edit_rs>"));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    QVERIFY(editor->category_tick_boxes.at(0)->isChecked());
+    QVERIFY(!editor->category_tick_boxes.at(0)->isEnabled());
+    QVERIFY(editor->filling);
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    editor->control_mark_button_row.check_box->setChecked(true);
+    editor->category_tick_boxes.at(1)->setChecked(true);
+    QCOMPARE(spy.size(), 0);
 }
 
 QTEST_MAIN(test_bw_edit_settings)
