@@ -330,8 +330,9 @@ public:
     // the cell takes no click.
     QString clicked_record_id(QTableWidget *table, int row, int column, const QString &prefix);
     void rule_choice(bw_table_edit_combo &editor, int selection, const char *field);
-    // The ids of the ticked rows of a rules or categories table, by visual row.
-    static QStringList ticked_order(QTableWidget *table);
+    // The ids of the ticked rows of a rules or categories table, by visual
+    // row, then the stored ids that have no row of the table.
+    static QStringList ticked_order(QTableWidget *table, const QString &stored);
 
     // ---- Categories (bw_edit_categories.cpp) ----
     void display_categories(QString record_text, bool scroll_to_top);

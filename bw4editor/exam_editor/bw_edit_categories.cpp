@@ -247,7 +247,8 @@ void bw_edit::read_in_category_order()
 {
     if (filling || read_only || !categories_table)
         return;
-    const QString list = ticked_order(categories_table).join(QLatin1Char(','));
+    const QString list =
+        ticked_order(categories_table, content_record.get_string(QStringLiteral("bwcats.cat_list"))).join(QLatin1Char(','));
     if (list != content_record.get_string(QStringLiteral("bwcats.cat_list")))
         queue_content_change(QStringLiteral("bwcats.cat_list"), list);
 }

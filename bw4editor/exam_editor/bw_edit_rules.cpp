@@ -432,9 +432,14 @@ void bw_edit::rule_text_changed(int row, int column)
     queue_content_change(pr + QLatin1Char('.') + id->text() + QStringLiteral(".text"), typed);
 }
 
-QStringList bw_edit::ticked_order(QTableWidget *table)
+QStringList bw_edit::ticked_order(QTableWidget *table, const QString &stored)
 {
     QStringList places(table->rowCount());
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (QTableWidgetItem *id = table->item(row, 0))
+            shown.append(id->text());
+    }
     for (int row = 0; row < table->rowCount(); ++row) {
         QTableWidgetItem *tick = table->item(row, 1);
         QTableWidgetItem *id = table->item(row, 0);
@@ -443,6 +448,11 @@ QStringList bw_edit::ticked_order(QTableWidget *table)
             places[place] = id->text();
     }
     places.removeAll(QString());
+    // Those the table had no row for keep their places after the shown ones.
+    for (const QString &id : stored.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!shown.contains(id))
+            places.append(id);
+    }
     return places;
 }
 
@@ -450,7 +460,7 @@ void bw_edit::read_in_rule_order()
 {
     if (filling || read_only || !rules_table)
         return;
-    queue_content_change(pr + QStringLiteral(".rule_list"), ticked_order(rules_table).join(QLatin1Char(',')));
+    queue_content_change(pr + QStringLiteral(".rule_list"), ticked_order(rules_table, content_record.get_string(QStringLiteral("pass_rules.rule_list"))).join(QLatin1Char(',')));
 }
 
 void bw_edit::rule_row_moved(int, int, int)

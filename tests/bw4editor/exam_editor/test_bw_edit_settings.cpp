@@ -97,6 +97,7 @@ private slots:
     void rule_tick_untick_and_choices();
     void rule_rows_moved();
     void a_removal_keeps_unsaved_rules();
+    void rules_beyond_the_table_keep_their_place();
     void unpainted_swatch_is_transparent();
     void category_type_flags_data();
     void category_type_flags();
@@ -391,6 +392,18 @@ void test_bw_edit_settings::rule_rows_moved()
     editor->rules_table->verticalHeader()->moveSection(2, 0);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(str(spy.at(0)), QStringLiteral("pass_rules.rule_list=r3,r1,r2"));
+}
+
+void test_bw_edit_settings::rules_beyond_the_table_keep_their_place()
+{
+    QStringList ids;
+    for (int i = 0; i < 102; ++i)
+        ids << QStringLiteral("r%1").arg(i);
+    show("<pass_rules><rule_list>" + ids.join(QLatin1Char(',')) + "</rule_list></pass_rules>");
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    editor->rules_table->verticalHeader()->moveSection(1, 0);
+    ids.swapItemsAt(0, 1);
+    QCOMPARE(str(spy.at(0)), "pass_rules.rule_list=" + ids.join(QLatin1Char(',')));
 }
 
 void test_bw_edit_settings::a_removal_keeps_unsaved_rules()
