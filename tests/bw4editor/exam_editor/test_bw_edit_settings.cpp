@@ -93,6 +93,8 @@ private slots:
     void a_fill_queues_nothing();
     void locks_data();
     void locks();
+    void edit_controls_data();
+    void edit_controls();
     void rules_display();
     void rule_tick_untick_and_choices();
     void rule_rows_moved();
@@ -304,6 +306,52 @@ void test_bw_edit_settings::locks()
     QCOMPARE(off.join(QLatin1Char(',')), disabled);
     QVERIFY(editor->cuid_row.line_edit->isEnabled());
     QCOMPARE(editor->categories_table->isEnabled(), live);
+}
+
+void test_bw_edit_settings::edit_controls_data()
+{
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<int>("max_type");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("editing on a station") << false << true << 1 << "screen,copy,cut,type,max,min,save";
+    QTest::newRow("no maximum type") << false << true << 0 << "screen,copy,cut,type,min,save";
+    QTest::newRow("personal database") << false << false << 1 << "screen,copy,cut,save";
+    QTest::newRow("older version") << true << true << 1 << "copy";
+}
+
+void test_bw_edit_settings::edit_controls()
+{
+    QFETCH(bool, old);
+    QFETCH(bool, live);
+    QFETCH(int, max_type);
+    QFETCH(QString, enabled);
+    editor = new bw_edit(nullptr, settings_spec(), QString());
+    editor->screen_button = new QPushButton(editor);
+    auto *copy = new QAction(editor);
+    auto *cut = new QAction(editor);
+    editor->edit_actions = {cut};
+    editor->score_max_type_menu = new QComboBox(editor);
+    editor->score_max_type_menu->addItems({"none", "cap"});
+    editor->score_max_type_menu->setCurrentIndex(max_type);
+    editor->max_score_spin = new QDoubleSpinBox(editor);
+    editor->min_score_spin = new QDoubleSpinBox(editor);
+    editor->old_version_shown = old;
+    editor->update_live_controls(live);
+    editor->enable_or_disable_edit_controls();
+    const QList<std::pair<QString, bool>> state{{"screen", editor->screen_button->isEnabled()},
+                                                {"copy", copy->isEnabled()},
+                                                {"cut", cut->isEnabled()},
+                                                {"type", editor->score_max_type_menu->isEnabled()},
+                                                {"max", editor->max_score_spin->isEnabled()},
+                                                {"min", editor->min_score_spin->isEnabled()},
+                                                {"save", editor->save_button->isEnabled()}};
+    QStringList on;
+    for (const auto &s : state) {
+        if (s.second)
+            on << s.first;
+    }
+    QCOMPARE(on.join(QLatin1Char(',')), enabled);
 }
 
 void test_bw_edit_settings::rules_display()
