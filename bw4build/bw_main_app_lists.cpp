@@ -1,5 +1,6 @@
 // The answer lists: one entry per screen, made when the screen ends.
 #include "bw4build/bw_main_app.h"
+#include "core/calc/bw_marking.h"
 
 namespace {
 QString quoted(const QString &text)
@@ -24,8 +25,8 @@ QString bw_main_app::score_limits_entry(const bw_string &record)
     return bracketed({QString::number(record.get_int(QStringLiteral("maximum_score"), 0)),
                       QString::number(record.get_int(QStringLiteral("minimum_score"), 0)),
                       QString::number(record.get_int(QStringLiteral("score_max_type"), 0)),
-                      QString::number(hundredths(record.get_double(QStringLiteral("max_score_limit"), 1000.0))),
-                      QString::number(hundredths(record.get_double(QStringLiteral("min_score_limit"), -9999.0)))});
+                      QString::number(hundredths(record.get_double(QStringLiteral("max_score_limit"), bw_marking::default_max_score_limit))),
+                      QString::number(hundredths(record.get_double(QStringLiteral("min_score_limit"), bw_marking::default_min_score_limit)))});
 }
 
 QString bw_main_app::feedback_criterion(const s_feedback &feedback)

@@ -33,6 +33,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/exam_editor/bw_paste_box.h"
 #include "bw4editor/exam_editor/bw_shaded_rect.h"
@@ -305,6 +307,32 @@ public:
     // ---- Pass rules (bw_edit_rules.cpp) ----
     void display_pass_rules(QString record_text, bool scroll_to_top);
     void read_in_rule_order();
+    // A table's list pops up through this; tests replace it.
+    std::function<void(QComboBox *)> combo_popup = [](QComboBox *combo) { combo->showPopup(); };
+    // The item data of a cell editor's entry: the value and the record it is for.
+    static QString choice_data(const QString &value, const QString &id);
+    // A comma list of the interface texts, empty entries kept.
+    QStringList spec_list(const QString &key) const;
+    // Rules and categories are locked for an older version or a borrowed rule set.
+    bool rules_locked() const;
+    // Queues a content-record change and keeps it in content_record.
+    void queue_content_change(const QString &tag, const QString &value);
+    // True, after a log line, for a typed text that would break its element.
+    bool typed_text_refused(const QString &text);
+    QString level_colour(const bw_string &pass_category, const QString &level) const;
+    static QIcon colour_swatch(const QColor &colour);
+    QComboBox *open_cell_combo(QTableWidget *table, bw_table_edit_combo &editor, int row, int column,
+                               const QList<std::pair<QString, QString>> &entries, const QString &id,
+                               bool none_when_unmatched);
+    QSpinBox *open_cell_spin(QTableWidget *table, bw_table_edit_combo &editor, int row, int column, int minimum,
+                             int maximum, const QString &id);
+    // The record id of a clicked row, made when the row has none; empty when
+    // the cell takes no click.
+    QString clicked_record_id(QTableWidget *table, int row, int column, const QString &prefix);
+    void rule_choice(bw_table_edit_combo &editor, int selection, const char *field);
+    // The ids of the ticked rows of a rules or categories table, by visual
+    // row, then the stored ids that have no row of the table.
+    static QStringList ticked_order(QTableWidget *table, const QString &stored);
 
     // ---- Categories (bw_edit_categories.cpp) ----
     void display_categories(QString record_text, bool scroll_to_top);
@@ -312,6 +340,8 @@ public:
     void read_in_category_order();
     void display_selected_category_screens(QString cat_id);
     void update_category_selections();
+    // The record ids of the tree's next-version screens, in tree order.
+    QStringList next_version_screen_ids() const;
 
     // ---- Loading (bw_edit_loading.cpp) ----
     void clear(bool full);
@@ -365,6 +395,13 @@ public:
     void create_screen_menu();
     void remove_screen(QString id);
     QString get_unique_screen_id(QString wanted, int skip);
+    // The next version's screen size, as the screen menu and templates name it.
+    QString version_screen_size() const;
+    // The next version's tree item while it is shown and may be edited; else null.
+    bw_tree_item *editable_version_item();
+    // The record with fresh ids for its objects, and every reference renewed.
+    static QString renew_object_ids(const QString &record_text);
+    void send_create_screen(const QString &id, const QString &record_text);
 
     // ---- Screen copy, paste, import and export (bw_edit_copy.cpp) ----
     void copy_screens(QStringList ids);

@@ -1,20 +1,331 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// Screen creation, duplication, templates and deletion: the bodies arrive with that part of the editor.
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_question.h"
 
-void bw_edit::create_screen_menu() {}
+#include <QRegularExpression>
 
-void bw_edit::remove_screen(QString) {}
+namespace {
 
-QString bw_edit::get_unique_screen_id(QString wanted, int)
+constexpr int most_objects = 500;
+constexpr int id_digits = 3;
+const QString break_point = QStringLiteral("bwbreak_point");
+const QString delete_phrase = QStringLiteral("remove remove");
+const QString object_prefix = QStringLiteral("bw_object");
+
+bw_tree_item *version_item(bw_screen_tree *tree)
 {
-    return wanted;
+    return tree && tree->topLevelItemCount() > 0 ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
 }
 
-void bw_edit::create_screen(QString, int) {}
+bool holds_template(const QString &entry, const QString &name)
+{
+    return entry.contains(QStringLiteral("<bwid>") + name + QStringLiteral("</bwid>"));
+}
 
-void bw_edit::duplicate_screen(QString, int) {}
+}  // namespace
 
-void bw_edit::delete_screen() {}
+bw_tree_item *bw_edit::editable_version_item()
+{
+    return filling || shown_version != -1 ? nullptr : version_item(tree);
+}
 
-void bw_edit::save_as_template() {}
+QString bw_edit::version_screen_size() const
+{
+    QString size = content_record.get_string(QStringLiteral("screen_size"));
+    if (size.isEmpty() || size == QLatin1String("0")) {
+        const long long index = db_settings.get_int(QStringLiteral("default_screen_size"), 0);
+        const QStringList sizes = settings.get_string(QStringLiteral("screen_size.default_value_list")).split(QLatin1Char(','));
+        if (index >= 0 && index < sizes.size())
+            size = sizes.at(int(index));
+    }
+    return size;
+}
+
+QString bw_edit::renew_object_ids(const QString &record_text)
+{
+    bw_string record(record_text);
+    QHash<QString, QString> fresh_of;
+    QStringList old_ids;
+    {
+        const bw_string objects(record.get_string(QStringLiteral("object_list")));
+        long long position = 0;
+        for (int i = 0; i < most_objects; ++i) {
+            QString tag = object_prefix;
+            if (objects.get_string_part_tag(position, tag).isEmpty())
+                break;
+            fresh_of.insert(tag, record.generate_unique_id(object_prefix));
+            old_ids.append(QRegularExpression::escape(tag));
+        }
+    }
+    // One pass over the record: a fresh id may begin with another old id, and
+    // one old id may begin with another, so ids are never replaced in turn.
+    if (!old_ids.isEmpty()) {
+        std::sort(old_ids.begin(), old_ids.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        QString renewed;
+        long long done = 0;
+        QRegularExpressionMatchIterator matches =
+            QRegularExpression(old_ids.join(QLatin1Char('|'))).globalMatch(record.text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            renewed += record.text.mid(done, match.capturedStart() - done) + fresh_of.value(match.captured());
+            done = match.capturedEnd();
+        }
+        record.text = renewed + record.text.mid(done);
+    }
+    // The list keeps the objects found, now under their fresh ids, one a line.
+    const bw_string objects(record.get_string(QStringLiteral("object_list")));
+    long long position = 0;
+    QStringList kept;
+    for (int i = 0; i < old_ids.size(); ++i) {
+        QString tag = object_prefix;
+        const QString value = objects.get_string_part_tag(position, tag);
+        kept.append(QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>'));
+    }
+    record.set(QStringLiteral("object_list"), kept.join(QLatin1Char('\n')));
+    return record.text;
+}
+
+void bw_edit::send_create_screen(const QString &id, const QString &record_text)
+{
+    emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
+                                       + QStringLiteral("</bwid><new_screen_data>") + record_text
+                                       + QStringLiteral("</new_screen_data>"),
+                                   bw_edit_keys::save_timeout_ms);
+}
+
+void bw_edit::create_screen_menu()
+{
+    if (!content_edit_table || !screen_button)
+        return;
+    if (QMenu *old = screen_button->menu()) {
+        old->clear();
+        old->deleteLater();
+    }
+    auto *menu = new QMenu(screen_button);
+    const QString size = version_screen_size();
+    auto text = [this](const char *key) { return settings.get_string(QLatin1String(key)); };
+    auto *blank = new bw_action(text("ob_screen.create_blank"), menu, QString(), 0);
+    connect(blank, &bw_action::view_signal, this, &bw_edit::create_screen);
+    menu->addAction(blank);
+    auto *duplicate = new bw_action(text("ob_screen.duplicate"), menu, QString(), 0);
+    connect(duplicate, &bw_action::view_signal, this, &bw_edit::duplicate_screen);
+    menu->addAction(duplicate);
+    menu->addSeparator();
+
+    screen_templates.clear();
+    for (const QString &id : content_screens.values(bw_edit_keys::special_template)) {
+        const bw_string record(content_edit_table->get_record(id));
+        if (record.is_empty() || record.get_int(QStringLiteral("status")) == -1)
+            continue;
+        screen_templates.append(record.get_string(QStringLiteral("bwid")) + break_point + record.text);
+    }
+    std::sort(screen_templates.begin(), screen_templates.end());
+    QList<bw_action *> other_sizes;
+    for (QString &entry : screen_templates) {
+        entry = entry.mid(entry.indexOf(break_point) + break_point.size());
+        const bw_string record(entry);
+        const QString name = record.get_string(QStringLiteral("bwid"));
+        auto *action = new bw_action(name, menu, name, 0);
+        connect(action, &bw_action::view_signal, this, &bw_edit::create_screen);
+        if (record.get_string(QStringLiteral("template_screen_size")) == size)
+            menu->addAction(action);
+        else
+            other_sizes.append(action);
+    }
+    if (!other_sizes.isEmpty()) {
+        QMenu *sub = menu->addMenu(text("ob_screen.other_sizes"));
+        for (bw_action *action : other_sizes)
+            sub->addAction(action);
+    }
+    if (user_type >= db_settings.get_int(QStringLiteral("who_creates_screen_templates"), ut_database_manager)) {
+        menu->addSeparator();
+        QAction *save = menu->addAction(text("ob_screen.save_template"));
+        connect(save, &QAction::triggered, this, &bw_edit::save_as_template);
+    }
+    menu->addSeparator();
+    QAction *remove = menu->addAction(text("ob_screen.delete"));
+    connect(remove, &QAction::triggered, this, &bw_edit::delete_screen);
+    screen_button->setMenu(menu);
+}
+
+void bw_edit::create_screen(QString which, int)
+{
+    if (filling || !tree || shown_version != -1)
+        return;
+    QString record_text = settings.get_string(QStringLiteral("blank_screen_template"));
+    for (const QString &entry : screen_templates) {
+        if (holds_template(entry, which)) {
+            record_text = entry;
+            break;
+        }
+    }
+    bw_string record(renew_object_ids(record_text));
+    record.set(QStringLiteral("content_id"), content_id);
+    const QString id = record.generate_unique_id(QStringLiteral("screen"));
+    record.set(QStringLiteral("bwid"), id);
+    record.remove(QStringLiteral("template_screen_size"));
+    record.set(QStringLiteral("screen_id"), get_unique_screen_id(QString(), -1));
+    send_create_screen(id, record.text);
+    if (!version_item(tree))
+        return;
+    QStringList ids = next_version_screen_ids();
+    if (!ids.contains(id))
+        ids.append(id);
+    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, ids.join(QLatin1Char(',')));
+    emit check_for_content_save(false);
+}
+
+void bw_edit::duplicate_screen(QString, int)
+{
+    bw_tree_item *top = editable_version_item();
+    if (!top)
+        return;
+    QStringList ids;
+    for (int i = 0; i < top->childCount(); ++i) {
+        auto *child = dynamic_cast<bw_tree_item *>(top->child(i));
+        if (child && child->isSelected())
+            ids.append(child->id);
+    }
+    copy_screens(ids);
+    paste_screens(false);
+}
+
+void bw_edit::save_as_template()
+{
+    bw_dialog_hooks::s_text_request request;
+    request.parent = this;
+    request.title = settings.get_string(QStringLiteral("ob_screen.dialog_title"));
+    request.label = settings.get_string(QStringLiteral("ob_screen.dialog_text"));
+    bool ok = false;
+    QString name = bw_dialog_hooks::get_text(request, &ok).simplified();
+    if (!ok)
+        return;
+    if (name.contains(delete_phrase)) {
+        name = name.remove(delete_phrase).simplified();
+        for (const QString &entry : screen_templates) {
+            if (holds_template(entry, name)) {
+                add_change_to_queue(name, QStringLiteral("status"), QStringLiteral("-1"), QStringLiteral("status"),
+                                    QStringLiteral("1"));
+                emit check_for_content_save(true);
+                break;
+            }
+        }
+        return;
+    }
+    // The name becomes the record's id and an element's value.
+    if (name.isEmpty() || typed_text_refused(name))
+        return;
+    bw_screen *screen = shown_screen();
+    if (!screen)
+        return;
+    bw_string record(renew_object_ids(screen->saved_record.text));
+    record.set(QStringLiteral("content_id"), bw_edit_keys::special_template);
+    record.set(QStringLiteral("bwid"), name);
+    record.remove(QStringLiteral("flagged"));
+    record.remove(QStringLiteral("flagged_by"));
+    record.set(QStringLiteral("template_screen_size"), version_screen_size());
+    send_create_screen(name, record.text);
+}
+
+void bw_edit::delete_screen()
+{
+    bw_tree_item *top = editable_version_item();
+    if (!top)
+        return;
+    QStringList ids;
+    QStringList labels;
+    for (QTreeWidgetItem *i : tree->selectedItems()) {
+        auto *item = dynamic_cast<bw_tree_item *>(i);
+        if (item && item->kind == ti_current_screen) {
+            ids.append(item->id);
+            labels.append(item->text(0));
+        }
+    }
+    if (ids.isEmpty())
+        return;
+    const s_screen_list *next = next_version();
+    if ((next ? next->screens.size() : 0) - ids.size() < 1) {
+        emit msg_display(settings.get_string(QStringLiteral("cannot_delete_screen")));
+        return;
+    }
+    emit msg_display(QString());
+    const int answer = bw_question::question(
+        this, question_title(),
+        settings.get_string(QStringLiteral("delete_screen_warning")) + QStringLiteral("\n\n")
+            + labels.join(QStringLiteral(", ")),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::No)
+        return;
+    for (const QString &id : ids) {
+        remove_screen(id);
+        filling = false;
+        add_change_to_queue(id, QStringLiteral("status"), QStringLiteral("-1"), QStringLiteral("status"),
+                            QStringLiteral("1"));
+    }
+    QStringList remaining;
+    for (const QString &id : next_version_screen_ids()) {
+        if (!ids.contains(id))
+            remaining.append(id);
+    }
+    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, remaining.join(QLatin1Char(',')));
+    emit check_for_content_save(false);
+}
+
+void bw_edit::remove_screen(QString id)
+{
+    if (filling || !tree)
+        return;
+    bw_tree_item *top = version_item(tree);
+    if (!top)
+        return;
+    bool removed = false;
+    for (int i = 0; i < top->childCount(); ++i) {
+        auto *child = dynamic_cast<bw_tree_item *>(top->child(i));
+        if (child && child->id == id) {
+            delete top->takeChild(i);
+            removed = true;
+            break;
+        }
+    }
+    screen_order.removeAll(id);
+    if (s_screen_list *version = find_version(shown_version)) {
+        for (int i = 0; i < version->screens.size(); ++i) {
+            bw_screen *screen = version->screens.at(i);
+            if (screen && screen->screen_bwid == id) {
+                screen->cleanup();
+                version->screens.removeAt(i);
+                break;
+            }
+        }
+    }
+    if (removed) {
+        tree->setCurrentItem(top);
+        top->setSelected(true);
+    }
+}
+
+QString bw_edit::get_unique_screen_id(QString wanted, int skip)
+{
+    QStringList used;
+    int count = 0;
+    if (!versions.isEmpty()) {
+        const s_screen_list &next = versions.first();
+        count = int(next.screens.size());
+        for (int i = 0; i < next.screens.size(); ++i) {
+            if (i != skip && next.screens.at(i))
+                used.append(next.screens.at(i)->saved_record.get_string(QStringLiteral("screen_id")));
+        }
+    }
+    if (wanted.isEmpty()) {
+        for (int n = count;; ++n) {
+            const QString candidate = QStringLiteral("%1").arg(n, id_digits, 10, QLatin1Char('0'));
+            if (!used.contains(candidate))
+                return candidate;
+        }
+    }
+    const QString copy = QLatin1Char(' ') + settings.get_string(QStringLiteral("ob_edit.copy"));
+    while (used.contains(wanted))
+        wanted += copy;
+    return wanted;
+}

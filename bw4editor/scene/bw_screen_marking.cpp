@@ -379,8 +379,8 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
     }
 
     const int max_type = int(live_record.get_int(QStringLiteral("score_max_type"), 0));
-    const int max_limit = int(100.0 * live_record.get_double(QStringLiteral("max_score_limit"), 1.0));
-    const int min_limit = int(100.0 * live_record.get_double(QStringLiteral("min_score_limit"), -9999.0));
+    const int max_limit = int(100.0 * live_record.get_double(QStringLiteral("max_score_limit"), bw_marking::default_max_score_limit));
+    const int min_limit = int(100.0 * live_record.get_double(QStringLiteral("min_score_limit"), bw_marking::default_min_score_limit));
     const s_limited_screen limited =
         bw_marking::limit_screen(screen_max, screen_min, total, max_type, max_limit, min_limit);
     auto limit_note = [&](const char *how, int figure, const QString &setting) {

@@ -46,6 +46,11 @@ struct s_limited_screen
 class bw_marking
 {
 public:
+    // A screen record without its score limits is marked with these, in
+    // marks; whatever shows or publishes a screen's limits uses them too.
+    static constexpr double default_max_score_limit = 1000.0;
+    static constexpr double default_min_score_limit = -9999.0;
+
     // Published element kinds 4-9, and the scene's field types 0-5.
     static e_match_family family_of_element(int element_kind);
     static e_match_family family_of_field_type(int field_type);

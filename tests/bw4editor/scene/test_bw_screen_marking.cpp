@@ -268,6 +268,9 @@ private slots:
             << button("bw_object-a", 0, 300) + button("bw_object-b", 0, 100)
             << "<score_max_type>1</score_max_type><max_score_limit>2</max_score_limit>"
             << "bw_object-a=1" << "3.00 2.00 400 0";
+        QTest::newRow("limited without a limit, as the calculator marks")
+            << button("bw_object-a", 0, 300) + button("bw_object-b", 0, 100)
+            << "<score_max_type>1</score_max_type>" << "bw_object-a=1" << "3.00 3.00 400 0";
         QTest::newRow("minimum limit")
             << button("bw_object-b", -50, -200) << list_of_one + "<min_score_limit>0</min_score_limit>"
             << "bw_object-b=0" << "-0.50 0.00 -50 -200";
