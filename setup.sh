@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
   dbus-daemon gnome-keyring libsecret-1-0
-  openssl
+  openssl zlib1g-dev
 )
 
 install_missing() {

@@ -186,8 +186,11 @@ BENCHMARK(table_get_random)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_get_random)->Unit(benchmark::kMicrosecond);
 BENCHMARK(table_amend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_amend)->Unit(benchmark::kMicrosecond);
-BENCHMARK(table_delete)->Unit(benchmark::kMicrosecond);
-BENCHMARK(sqlite_delete)->Unit(benchmark::kMicrosecond);
+// A fixed count, below the ids there are to delete at 100,000 records: past
+// them a delete finds nothing and costs next to nothing.
+const int delete_iterations = 20000;
+BENCHMARK(table_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqlite_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
@@ -203,9 +206,10 @@ int main(int argc, char **argv)
     std::printf("Table of %lld records, %lld rows a block\n", record_count, rows_per_block);
     fixture data;
     shared = &data;
+    const std::string iterations_suffix = "/iterations:" + std::to_string(delete_iterations);
     return bw_run_benchmarks(count, arguments.data(),
                              {{"append (aim: 2 or less)", "table_append", "sqlite_append"},
                               {"get_record at random (aim: 5 or less)", "table_get_random", "sqlite_get_random"},
                               {"amend_record", "table_amend", "sqlite_amend"},
-                              {"delete_record", "table_delete", "sqlite_delete"}});
+                              {"delete_record", "table_delete" + iterations_suffix, "sqlite_delete" + iterations_suffix}});
 }

@@ -41,7 +41,7 @@ bw_main_app::bw_main_app(quint16 port)
     client = new bw_build_client(this);
     connect(client, &bw_build_client::finished, this, &bw_main_app::msg_received);
     client->send(QStringLiteral("127.0.0.1"), port,
-                 QString::fromUtf8(bw_link::make_frame(cipher, QStringLiteral("<cmd>build_ready</cmd>"))));
+                 QString::fromUtf8(bw_link::make_frame(cipher, QStringLiteral("<cmd>build_ready</cmd>"), &ready_nonce)));
 }
 
 void bw_main_app::send_body(const QString &body)
@@ -60,8 +60,13 @@ void bw_main_app::msg_received(QByteArray msg)
     if (end_matcher.indexIn(receive_buffer) < 0)
         return;
 
-    const QStringList bodies = bw_link::read_frames(receive_buffer, cipher, log);
-    for (const QString &body : bodies) {
+    const s_link_frames read = bw_link::read_frames(receive_buffer, cipher);
+    if (read.refused > 0)
+        bw_link::log_refused(refused_logged, log);
+    if (read.too_large)
+        receive_buffer.clear();
+    for (const s_link_frame &frame : read.frames) {
+        const QString &body = frame.body;
         const bw_string message(body);
         const QString command = message.get_string(QStringLiteral("cmd"));
         switch (commands.value(command)) {
@@ -69,6 +74,12 @@ void bw_main_app::msg_received(QByteArray msg)
             shut_down();
             break;
         case ec_start:
+            // Only the editor that was asked may start the build.
+            if (!bw_link::is_reply_to(frame, ready_nonce)) {
+                log.log_event(ls_warning, QStringLiteral("A start that answers no build_ready was ignored."),
+                              le_editor);
+                break;
+            }
             // A later start, above all one inside a running build, must not
             // change the inputs: the build refuses it and logs.
             if (!building)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayMatcher>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_link.h"
@@ -184,6 +187,8 @@ public:
     QList<QByteArray> file_contents;
     QList<s_build_style_setting> styles;
     QByteArray receive_buffer;
+    QString ready_nonce;   // a start must answer this "build_ready"
+    bool refused_logged = false;  // a frame that failed the link check is logged once
     QRandomGenerator random;  // seeded once per process; the build draws from it
 
     // Made at the start of the build and only read afterwards.
@@ -310,6 +315,42 @@ public:
                              QStringList &marks, int &best);
     static QString trimmed_best_answer(QString answer, int field_type);
     // ---- Objects and answers: end ----
+    // ---- Frame, control pages, script globals, page texts, compaction,
+    // ---- pass rules in the script and the published content record.
+    // The build's "now" and its draws of 0 to 2147483647; tests set their own.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<qint32()> draw = [this] { return qint32(random.generate() & 0x7fffffffu); };
+
+    // The two control pages and what their bar hands to the later stages.
+    struct s_control_pages
+    {
+        QString exam;
+        QString preview;
+        QStringList button_list;
+        int back_width = 0;     // BW
+        int exam_forward = 0;   // F1
+        int preview_forward = 0;  // F2
+    };
+
+    static QString bracketed(const QStringList &items);
+    QString exam_title() const;
+    QString formatted_now() const;
+    void add_frame_pages();
+    static QString style_sheet(QString css);
+    s_control_pages make_control_pages() const;
+    QString calculate_score_offset_position() const;
+    QStringList script_options(const s_control_pages &pages, bool exam) const;
+    void fill_script_globals(s_control_pages &pages) const;
+    void fill_page_texts(s_control_pages &pages) const;
+    void compact_control_pages(s_control_pages &pages);
+    void fill_export_rules(QString &page) const;
+    static QString pass_rule_chain(const bw_string &content);
+    static QString category_list(const bw_string &content, const QHash<QString, QString> &numbers,
+                                 QStringList &normal);
+    static QString published_version(const bw_string &content);
+    QString published_record();
+    void finish_control_and_record();
+    // ---- end of the control pages block
 
 public slots:
     void msg_received(QByteArray msg);

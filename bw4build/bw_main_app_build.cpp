@@ -63,6 +63,7 @@ void bw_main_app::build()
     display_build_position("10", "build_msg_1");
 
     screen_loop();
+    finish_control_and_record();
 
     display_build_position("95", "build_msg_3");
     const bool packed = publish_type == ep_publish_preview || publish_type == ep_publish_version;

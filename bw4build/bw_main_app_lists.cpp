@@ -2,11 +2,6 @@
 #include "bw4build/bw_main_app.h"
 
 namespace {
-QString bracketed(const QStringList &items)
-{
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');

@@ -173,5 +173,60 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(5, 14), QPointF(11, 14));
     }
     ok &= save(help_item, folder + QStringLiteral("help_item.png"));
+
+    // The scene's own pictures: an empty picture, the feedback icon and the three link icons.
+    QImage empty_picture = canvas(100, 80);
+    {
+        QPainter p(&empty_picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(empty_picture.rect(), paper);
+        p.setPen(QPen(ink, 2));
+        p.drawRect(QRectF(1, 1, 98, 78));
+        p.setPen(QPen(accent, 2));
+        p.drawLine(QPointF(12, 66), QPointF(40, 34));
+        p.drawLine(QPointF(40, 34), QPointF(58, 52));
+        p.drawLine(QPointF(58, 52), QPointF(70, 42));
+        p.drawLine(QPointF(70, 42), QPointF(88, 66));
+        p.drawEllipse(QRectF(66, 14, 12, 12));
+    }
+    ok &= save(empty_picture, folder + QStringLiteral("empty_picture.png"));
+
+    QImage feedback = canvas(32, 32);
+    {
+        QPainter p(&feedback);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2));
+        p.setBrush(paper);
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(2, 2, 28, 20), 5, 5);
+        bubble.moveTo(8, 22);
+        bubble.lineTo(8, 30);
+        bubble.lineTo(16, 22);
+        p.drawPath(bubble.simplified());
+        p.setPen(QPen(accent, 2));
+        for (int y : {9, 15})
+            p.drawLine(8, y, 24, y);
+    }
+    ok &= save(feedback, folder + QStringLiteral("feedback.png"));
+
+    const struct
+    {
+        const char *name;
+        QColor colour;
+    } links[] = {{"text_link", QColor(Qt::darkGreen)},
+                 {"display_link", QColor(Qt::blue)},
+                 {"control_link", QColor(Qt::darkRed)}};
+    for (const auto &link : links) {
+        QImage icon_image = canvas(12, 12);
+        QPainter p(&icon_image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(link.colour, 1.5));
+        p.setBrush(paper);
+        p.drawEllipse(QRectF(1, 1, 10, 10));
+        p.setBrush(link.colour);
+        p.drawEllipse(QRectF(4, 4, 4, 4));
+        p.end();
+        ok &= save(icon_image, folder + QLatin1String(link.name) + QStringLiteral(".png"));
+    }
     return ok ? 0 : 1;
 }

@@ -32,20 +32,7 @@ QString time_text(const QStringList &times, int n)
 
 bool condition_holds(int condition, int score, int max, int min, int mark_1, int mark_2)
 {
-    switch (condition) {
-    case 0:
-        return score == max;
-    case 1:
-        return score < max;
-    case 2:
-        return score == min;
-    case 3:
-        return score == mark_1;
-    case 4:
-        return (mark_1 <= score && score <= mark_2) || (mark_2 <= score && score <= mark_1);
-    default:
-        return false;
-    }
+    return bw_marking::feedback_condition(condition, score, max, min, mark_1, mark_2);
 }
 
 // The screen's title: the text of the link that the first "return false;"

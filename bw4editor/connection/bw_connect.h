@@ -88,6 +88,25 @@ struct s_sync_state
     QString db_name;
 };
 
+// A record change that a sync log stored while a download ran: kept until the
+// download ends, because a table chunk after it may replace the block that
+// holds it, and the station does not send a log twice.
+struct s_stored_change
+{
+    qint64 log_number = -1;
+    QString record;
+    bool deleted = false;
+};
+
+// The ids and free rows of one block file that a download wrote.
+struct s_block_ids
+{
+    QByteArray entries;  // as the id index file holds them
+    quint32 count = 0;
+    bool every_line_has_an_id = true;
+    QList<qint64> free_rows;
+};
+
 // The local database of a connection: where it lies and what it says.
 struct s_database_cache
 {
@@ -119,6 +138,15 @@ struct s_server_status
 // One configured connection: a station reached over HTTP, or the personal
 // database, which needs no station. It owns the socket, the timers, the session
 // keys and the local enciphered copy of the station's tables.
+// A request written to the station, kept until a reply shows the connection
+// carried it.
+struct s_sent_request
+{
+    QByteArray bytes;
+    bool repeatable = false;  // it changes no data: it may go to the station twice
+    int sends = 0;            // how often it was written
+};
+
 class bw_connect : public QObject
 {
     Q_OBJECT
@@ -133,6 +161,10 @@ public:
     static const int contact_seconds = 300;
     static const int visible_ticks_limit = 300;     // 30 s of the visible timer
     static const char *const editor_version;        // "4.0.700"
+    // A station pack that would unpack beyond this many bytes is refused;
+    // tests lower it.
+    static const qsizetype default_unpacked_pack_limit = qsizetype(512) * 1024 * 1024;
+    static qsizetype unpacked_pack_limit;
 
     bw_string connection_record;
     s_database_cache database_cache;
@@ -142,6 +174,7 @@ public:
     qint64 pack_count;
     qint64 next_pack_number;          // the packages received so far
     bool sync_running;
+    bool sync_awaits_packs;  // the running sync was answered with packs to come, not one update
     QString progress_text;            // last text sent by text_pulse
     int progress_value;               // last value sent by time_out_pulse, 0 to 300
     QTime download_clock;
@@ -155,6 +188,7 @@ public:
     QPointer<bw_table> content_records;
     QPointer<bw_table> content_edit;
     QString live_addresses;           // live addresses of this editor, joined by " "
+    QString held_live_address;        // the address this connection put in the live list; empty when none
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered
@@ -167,7 +201,9 @@ public:
     QDateTime contact_deadline;
     QByteArray session_id;
     QByteArray host;
-    QList<QByteArray> pending_requests;
+    QList<s_sent_request> pending_requests;
+    QList<s_sent_request> unanswered;  // written on this socket since its last reply
+    bool station_closes = false;       // a reply on this socket said "Connection: close"
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;
     QByteArrayMatcher web_page_matcher;
@@ -250,7 +286,10 @@ private:
     bool is_live(const QString &address) const;
     QString random_prefix() const;
     QByteArray request_body(const QString &msg, int timeout);
-    void write_request(const QByteArray &request);
+    void write_request(const s_sent_request &request);
+    void open_connection();
+    bool send_unanswered_again(const s_sent_request *next);
+    static bool peer_has_closed(QTcpSocket *socket);
 
     // Replies
     QString decipher_envelope(const QString &envelope);
@@ -270,7 +309,12 @@ private:
     void part_received(const bw_string &record);
     void content_download(const bw_string &record);
     bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
-    void apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
+    bool store_pending_changes();
+    void store_changes_again(const QString &table_name);
+    void remove_blocks_beyond_download();
+    void save_downloaded_indexes();
+    static qint64 rows_per_block_of(const QString &table_name);
     void save_database_settings();
     void save_sync_cache();
 
@@ -282,6 +326,19 @@ private:
                                 const QString &refusal);
     void copy_personal_template();
     void delete_withdrawn_records(bw_table *table);
+
+    // This download's sync changes by table and bwid, and the highest block
+    // number its table chunks wrote by table.
+    QHash<QString, QHash<QString, s_stored_change>> download_changes;
+    QHash<QString, qint64> downloaded_blocks;
+    // What each block that this download wrote holds, by table and block, so
+    // that a table no sync chunk touched opens without a rebuild.
+    QHash<QString, QHash<qint64, s_block_ids>> downloaded_ids;
+    // The sync changes of the package being applied, by table and bwid, worked
+    // out in log order and stored together in row order; and the sync
+    // positions as the stored records stand.
+    QHash<QString, QHash<QString, s_stored_change>> pending_changes;
+    QList<s_sync_state> stored_positions;
 };
 
 #endif

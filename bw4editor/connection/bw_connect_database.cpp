@@ -77,6 +77,14 @@ void bw_connect::get_database_path()
     database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
 }
 
+qint64 bw_connect::rows_per_block_of(const QString &table_name)
+{
+    for (const auto &kind : table_kinds)
+        if (table_name == QLatin1String(kind.name))
+            return kind.rows_per_block;
+    return 0;
+}
+
 void bw_connect::create_table(QString name)
 {
     get_database_path();
@@ -88,6 +96,7 @@ void bw_connect::create_table(QString name)
             continue;
         *handle = new bw_table(this, database_cache.database_folder + QLatin1String(kind.name),
                                kind.rows_per_block, QLatin1String(kind.id_prefix), et_encrypted);
+        store_changes_again(QLatin1String(kind.name));
     }
 }
 
@@ -98,6 +107,8 @@ void bw_connect::remove_table(QString name)
             continue;
         QPointer<bw_table> *handle = table_handle(QLatin1String(kind.name));
         if (*handle) {
+            // Its index goes to disk now: after this, others may replace its files.
+            (*handle)->flush();
             (*handle)->deleteLater();
             *handle = nullptr;
         }

@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
+#include <zlib.h>
+
 namespace {
 const int max_chunks = 10000;
 const int max_sync_entries = 10000;
@@ -36,13 +41,59 @@ bool plain_file_name(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.contains(QChar(0));
 }
+
+// A pack as qCompress makes it (the unpacked size, then a zlib stream),
+// unpacked no further than the limit. Its stated size is not trusted.
+QByteArray unpack(const QByteArray &packed, qsizetype limit, bool &too_large)
+{
+    too_large = false;
+    if (packed.size() <= 4)
+        return QByteArray();
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + 4));
+    stream.avail_in = uInt(packed.size() - 4);
+    QByteArray unpacked;
+    char block[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(block);
+        stream.avail_out = sizeof block;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        const qsizetype produced = qsizetype(sizeof block - stream.avail_out);
+        if (unpacked.size() + produced > limit) {
+            too_large = true;
+            break;
+        }
+        unpacked.append(block, produced);
+        if (status == Z_OK && produced == 0 && stream.avail_in == 0)
+            break;  // the stream ends before its end
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && !too_large ? unpacked : QByteArray();
 }
+}
+
+qsizetype bw_connect::unpacked_pack_limit = bw_connect::default_unpacked_pack_limit;
 
 bool bw_connect::process_download_package(QString package)
 {
     if (refuse_on_personal_database("process_download_package"))
         return false;
-    const QString text = bw_string::from_utf8_to_zero(qUncompress(QByteArray::fromBase64(package.toUtf8())));
+    bool too_large = false;
+    const QString text = bw_string::from_utf8_to_zero(
+        unpack(QByteArray::fromBase64(package.toUtf8()), unpacked_pack_limit, too_large));
+    if (too_large) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("process_download_package refused a package that "
+                                                   "unpacks beyond ")
+                                        + QString::number(unpacked_pack_limit) + QStringLiteral(" bytes"),
+                                    le_editor);
+        return false;
+    }
     if (text.isEmpty()) {
         // The data may hold records: its size is enough to find the fault.
         connection_record.log_event(ls_warning,
@@ -60,14 +111,24 @@ bool bw_connect::process_download_package(QString package)
     QStringList replaced;
     long long position = 0;
     bool result = true;
+    pending_changes.clear();
+    stored_positions = database_cache.sync_state_list;
     for (int n = 0; n < max_chunks; ++n) {
         const bw_string chunk(chunks.get_from_list(position, QStringLiteral("bw_chunk")));
         if (chunk.is_empty())
             break;
         const QString transfer = chunk.get_string(QStringLiteral("transfer"));
         if (transfer == QLatin1String("sync")) {
-            apply_sync_chunk(chunk, tables, notices);
+            if (!apply_sync_chunk(chunk, tables, notices)) {
+                result = false;
+                break;
+            }
             continue;
+        }
+        // A table chunk may replace what the changes before it would be stored over.
+        if (!store_pending_changes()) {
+            result = false;
+            break;
         }
         if (transfer != QLatin1String("table")) {
             connection_record.log_event(ls_warning,
@@ -97,6 +158,7 @@ bool bw_connect::process_download_package(QString package)
                 result = false;
                 break;
             }
+            downloaded_blocks[table] = qMax(downloaded_blocks.value(table, -1), t);
         } else if (t == settings_t_num) {
             database_cache.database_settings.text = chunk.get_string(QStringLiteral("table_data"));
             check_for_style_update();
@@ -120,8 +182,16 @@ bool bw_connect::process_download_package(QString package)
                 }
                 if (!found)
                     list.append(read);
+                // The table's blocks hold every change up to this log: kept changes
+                // as old or older would undo later ones if stored again.
+                if (download_changes.contains(read.table_name)) {
+                    QHash<QString, s_stored_change> &kept = download_changes[read.table_name];
+                    for (auto it = kept.begin(); it != kept.end();)
+                        it = it->log_number <= read.max ? kept.erase(it) : std::next(it);
+                }
             }
             save_sync_cache();
+            stored_positions = list;
         } else {
             connection_record.log_event(ls_warning,
                                         QStringLiteral("t_num incorrect in process download package ")
@@ -136,6 +206,8 @@ bool bw_connect::process_download_package(QString package)
             notices.append(QString());
         }
     }
+    if (!store_pending_changes())
+        result = false;
     emit data_change_signal(tables, notices);
     if (!result)
         ++failed_pack_count;
@@ -149,14 +221,49 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     const QString marker = QLatin1String(bw_table::cipher_marker);
     const QString separator = QLatin1String(bw_table::block_separator);
     QStringList lines = table_data.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    for (QString &line : lines) {
-        if (line.contains(marker))
-            continue;
-        const QString record = line.contains(QStringLiteral("<bwid>"))
-                                   ? line
-                                   : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
-        line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+    if (lines.size() > rows_per_block_of(table_name)) {
+        // Its extra lines would take the rows of the next block.
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A block with more lines than the table has rows per block "
+                                                   "was refused: ")
+                                        + table_name + QString::number(block),
+                                    le_editor);
+        return false;
     }
+    // The ids are read on the way, unless a sync chunk has made the table's
+    // own index the one to trust.
+    const bool indexed = downloaded_ids.contains(table_name) || !downloaded_blocks.contains(table_name);
+    s_block_ids block_ids;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        QString &line = lines[k];
+        QString record;
+        if (line.contains(marker)) {
+            if (indexed)
+                record = cipher.decrypt_to_string(line.mid(marker.size()).toUtf8());
+        } else {
+            record = line.contains(QStringLiteral("<bwid>"))
+                         ? line
+                         : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
+            line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+        }
+        if (!indexed)
+            continue;
+        const qint64 row = block * rows_per_block_of(table_name) + k;
+        if (record.isEmpty()) {
+            block_ids.free_rows.append(row);
+            continue;
+        }
+        const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            block_ids.every_line_has_an_id = false;
+        bw_table::append_index_entry(block_ids.entries, bwid, row);
+        ++block_ids.count;
+    }
+    // The id index and free rows describe the old blocks: they go first, so
+    // that the table rebuilds them from the new blocks when it opens, unless
+    // the download writes them at its end.
+    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
+    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
     if (!bw_string::write_file_atomically(path, lines.join(separator).toUtf8())) {
         // The pack is asked for again, rather than taken with a block missing.
@@ -164,22 +271,22 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
                                     le_editor);
         return false;
     }
-    // The id index and free rows describe the old blocks: the table rebuilds
-    // them from the new blocks when it opens.
-    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
-    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
+    if (indexed)
+        downloaded_ids[table_name].insert(block, block_ids);
     return true;
 }
 
-void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices)
+bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices)
 {
     const QString type = chunk.get_string(QStringLiteral("sync_type"));
     const QString db_name = chunk.get_string(QStringLiteral("bw_db_name"));
     const bool table = is_table_name(type);
     // A table chunk earlier in the download may have closed the table: its
     // changes must be stored, not only counted.
-    if (table)
+    if (table) {
+        downloaded_ids.remove(type);
         create_table(type);
+    }
     QPointer<bw_table> *handle = table ? table_handle(type) : nullptr;
 
     qsizetype index = -1;
@@ -194,7 +301,8 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         list.append(fresh);
         index = list.size() - 1;
     }
-
+    QHash<QString, s_stored_change> &changes = pending_changes[type];
+    bool own_user_inactive = false;
     long long position = 0;
     for (int n = 0; n < max_sync_entries; ++n) {
         const bw_string entry(chunk.get_from_list(position, QStringLiteral("bw_sync_data")));
@@ -209,7 +317,10 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         }
         bw_string record;
         if (table) {
-            if (*handle)
+            const auto earlier = changes.constFind(bwid);
+            if (earlier != changes.constEnd())
+                record.text = earlier->deleted ? QString() : earlier->record;
+            else if (*handle)
                 record.text = (*handle)->get_record(bwid);
         } else if (type == settings_name) {
             record = database_cache.database_settings;
@@ -252,10 +363,10 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
 
         if (table) {
             if (*handle) {
-                if (deleted)
-                    (*handle)->delete_record(bwid);
-                else
-                    (*handle)->amend_record(record.text);
+                s_stored_change &change = changes[bwid];
+                change.log_number = log_number;
+                change.record = record.text;
+                change.deleted = deleted;
             }
         } else {
             database_cache.database_settings.text = record.text;
@@ -267,14 +378,143 @@ void bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         tables.append(type);
         notices.append(entry.text);
 
-        if (type == QLatin1String("users") && bwid == user_details.get_string(QStringLiteral("bwid"))
-            && record.get_int(QStringLiteral("status"), 1) != 1) {
-            emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning"))
-                                 + QLatin1Char(' ') + connection_record.get_string(QStringLiteral("address")));
-            change_state(cs_disconnected);
+        if (type == QLatin1String("users") && bwid == user_details.get_string(QStringLiteral("bwid")))
+            own_user_inactive = !deleted && record.get_int(QStringLiteral("status"), 1) != 1;
+    }
+
+    if (!own_user_inactive)
+        return true;
+    // Logging off closes the tables: what the package changed is stored first.
+    const bool stored = store_pending_changes();
+    emit warning_message(warning_prefix() + label(QStringLiteral("status_changed_warning")) + QLatin1Char(' ')
+                         + connection_record.get_string(QStringLiteral("address")));
+    change_state(cs_disconnected);
+    return stored;
+}
+
+// Each table's changes go in as one batch in row order, so a block is written
+// once however many of its records changed; the sync cache follows.
+bool bw_connect::store_pending_changes()
+{
+    if (pending_changes.isEmpty())
+        return true;
+    bool all_stored = true;
+    for (auto pending = pending_changes.cbegin(); pending != pending_changes.cend(); ++pending) {
+        const QString &name = pending.key();
+        const QHash<QString, s_stored_change> &changes = pending.value();
+        QPointer<bw_table> *handle = table_handle(name);
+        if (changes.isEmpty() || !handle)
+            continue;
+        bool stored = *handle;
+        if (stored) {
+            bw_table *target = *handle;
+            QList<std::pair<qint64, QString>> by_row;
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                const qint64 row = target->find_row_number(it.key());
+                by_row.append({row < 0 ? std::numeric_limits<qint64>::max() : row, it.key()});
+            }
+            std::sort(by_row.begin(), by_row.end());
+            target->begin_batch();
+            for (const auto &item : std::as_const(by_row)) {
+                const s_stored_change &change = changes[item.second];
+                if (change.deleted) {
+                    if (target->find_row_number(item.second) >= 0 && !target->delete_record(item.second))
+                        stored = false;
+                } else if (target->amend_record(change.record).isEmpty()) {
+                    stored = false;
+                }
+            }
+            stored = target->end_batch() && stored;
+        }
+        if (!stored) {
+            // The position goes back, so the station sends these logs again;
+            // the table opens afresh from its blocks.
+            QList<s_sync_state> &list = database_cache.sync_state_list;
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).table_name == name)
+                    list.removeAt(i);
+            for (const s_sync_state &kept : std::as_const(stored_positions))
+                if (kept.table_name == name)
+                    list.append(kept);
+            remove_table(name);
+            all_stored = false;
+        } else if (sync_running) {
+            QHash<QString, s_stored_change> &kept = download_changes[name];
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                kept.insert(it.key(), it.value());
         }
     }
+    pending_changes.clear();
     save_sync_cache();
+    stored_positions = database_cache.sync_state_list;
+    return all_stored;
+}
+
+// Changes that sync logs of this download stored may have been overwritten
+// by a table chunk since; storing them again over the new blocks is harmless
+// where they were not.
+void bw_connect::store_changes_again(const QString &table_name)
+{
+    QPointer<bw_table> *handle = table_handle(table_name);
+    const auto kept = download_changes.constFind(table_name);
+    if (!handle || !*handle || kept == download_changes.constEnd() || kept->isEmpty())
+        return;
+    bw_table *target = *handle;
+    target->begin_batch();
+    for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+        if (!it->deleted)
+            target->amend_record(it->record);
+        else if (target->find_row_number(it.key()) >= 0)
+            target->delete_record(it.key());
+    }
+    target->end_batch();
+}
+
+// A table whose every block this download wrote gets its index files from
+// what the blocks held; a record without an id leaves it to the table's rebuild.
+void bw_connect::save_downloaded_indexes()
+{
+    for (auto table = downloaded_ids.begin(); table != downloaded_ids.end(); ++table) {
+        const qint64 last = downloaded_blocks.value(table.key(), -1);
+        QByteArray entries;
+        quint32 count = 0;
+        QList<qint64> free_rows;
+        bool complete = last >= 0;
+        for (qint64 block = 0; block <= last && complete; ++block) {
+            // Taken block by block, so that the whole index is held only once.
+            const s_block_ids ids = table->take(block);
+            complete = !ids.entries.isEmpty() || !ids.free_rows.isEmpty();
+            complete = complete && ids.every_line_has_an_id;
+            entries += ids.entries;
+            count += ids.count;
+            free_rows += ids.free_rows;
+        }
+        if (complete)
+            bw_table::save_index(database_cache.database_folder + table.key(), count, entries, free_rows);
+    }
+    downloaded_ids.clear();
+}
+
+// After a download, blocks numbered above those it wrote belong to the old
+// copy: left in place, the records deleted since would come back.
+void bw_connect::remove_blocks_beyond_download()
+{
+    for (auto it = downloaded_blocks.cbegin(); it != downloaded_blocks.cend(); ++it) {
+        // A sync chunk may have opened it again: it must not outlive its files.
+        remove_table(it.key());
+        const QString stem = database_cache.database_folder + it.key() + QLatin1Char('/') + it.key();
+        if (!QFile::exists(stem + QString::number(it.value() + 1) + QStringLiteral(".bwdb")))
+            continue;
+        // The index goes first: a stop half-way leaves a table that rebuilds it.
+        QFile::remove(stem + QLatin1String(bw_table::hash_file));
+        // From the last down, so that a stop half-way leaves no gap that a
+        // later block could close again.
+        qint64 last = it.value() + 1;
+        while (QFile::exists(stem + QString::number(last + 1) + QStringLiteral(".bwdb")))
+            ++last;
+        for (qint64 block = last; block > it.value(); --block)
+            QFile::remove(stem + QString::number(block) + QStringLiteral(".bwdb"));
+    }
 }
 
 void bw_connect::save_database_settings()
@@ -296,7 +536,11 @@ void bw_connect::end_download()
 {
     if (refuse_on_personal_database("end_download"))
         return;
+    remove_blocks_beyond_download();
+    save_downloaded_indexes();
     create_table(QStringLiteral("all"));
+    download_changes.clear();
+    downloaded_blocks.clear();
     sync_running = false;
     display.status_text = label(QStringLiteral("connected_label"));
     emit connection_changed(state, connection_number);
@@ -342,6 +586,8 @@ void bw_connect::ask_for_pack()
 
 void bw_connect::packets_available(const bw_string &record)
 {
+    downloaded_blocks.clear();
+    downloaded_ids.clear();
     pack_count = record.get_int(QStringLiteral("number_of_packs"), 0);
     if (pack_count == 0) {
         end_download();

@@ -87,6 +87,9 @@ void bw_connect::socket_read()
     receive_buffer += bytes;
     if (reply_timer)
         reply_timer->stop();
+    // The station tells when it closes its end after this reply.
+    if (bytes.toLower().contains("\r\nconnection: close\r\n"))
+        station_closes = true;
 
     if (state == cs_checking) {
         state = cs_connected;
@@ -101,6 +104,9 @@ void bw_connect::socket_read()
         return;
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
+    // A reply shows the connection carried what was written before it.
+    if (!envelopes.isEmpty())
+        unanswered.clear();
     for (const QString &envelope : envelopes)
         dispatch_reply(bw_string(decipher_envelope(envelope)));
 }
@@ -169,11 +175,16 @@ void bw_connect::dispatch_reply(bw_string record)
         break;
     case ed_sync_update:
         process_download_package(record.get_string(QStringLiteral("bw_data")));
+        // The log-on sync answered with one update instead of packs ends here.
+        if (sync_running && !sync_awaits_packs)
+            end_download();
         break;
     case ed_sync_request_being_prepared:
+        sync_awaits_packs = true;
         sync_being_prepared();
         break;
     case ed_download_packets_available:
+        sync_awaits_packs = true;
         packets_available(record);
         renew_contact_deadline();
         return;
@@ -246,6 +257,7 @@ bool bw_connect::log_on_accepted(const bw_string &record)
                                    + QStringLiteral("</lrs><prs>") + server_status.paused_result_summary
                                    + QStringLiteral("</prs>"));
     sync_running = true;
+    sync_awaits_packs = false;
     emit connection_changed(state, connection_number);
     emit connection_update();
     restart_activity_timer();

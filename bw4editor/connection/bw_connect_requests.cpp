@@ -3,12 +3,18 @@
 
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace {
 const int upload_part_time_out = 40000;
 const char prefix_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 const int prefix_alphabet_size = 36;
 const QString next_part_message = QStringLiteral("next");
+// The requests that only read: sent twice they change nothing at the station.
+const QSet<QString> repeatable_commands = {
+    QStringLiteral("database_log_on"), QStringLiteral("server_log_on"),    QStringLiteral("log_off"),
+    QStringLiteral("stay_alive"),      QStringLiteral("send_whole_database"), QStringLiteral("sync_database"),
+    QStringLiteral("send_pack"),       QStringLiteral("send_status_info"), QStringLiteral("editor_log_request")};
 
 int draw()
 {
@@ -48,11 +54,20 @@ QByteArray bw_connect::request_body(const QString &msg, int timeout)
     return cipher.encrypt(msg.toUtf8(), session_key_1, session_key_2);
 }
 
-void bw_connect::write_request(const QByteArray &request)
+// The station may close its end right after a reply (as a server with short
+// keep-alives does). A request written then would be lost, so a socket whose
+// peer has closed takes no more requests: they go on a new connection.
+void bw_connect::write_request(const s_sent_request &request)
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
-        socket->write(request);
-        return;
+        if (!station_closes && !peer_has_closed(socket)) {
+            socket->write(request.bytes);
+            unanswered.append(request);
+            ++unanswered.last().sends;
+            return;
+        }
+        if (send_unanswered_again(&request))
+            return;
     }
     pending_requests.append(request);
     make_connection();
@@ -109,7 +124,11 @@ void bw_connect::send(QString msg, int timeout)
     request += "Connection: keep-alive\r\n\r\n<bw_msg>";
     request += body;
     request += "</bw_msg><bwend><bwend>";
-    write_request(request);
+    s_sent_request sent;
+    sent.bytes = request;
+    sent.repeatable = timeout != upload_time_out && msg != next_part_message
+                      && repeatable_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd")));
+    write_request(sent);
 
     if (reply_timer) {
         const int interval = timeout == upload_time_out ? upload_part_time_out : timeout;

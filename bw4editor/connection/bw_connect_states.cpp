@@ -49,6 +49,7 @@ void bw_connect::change_state(e_cs__status requested)
         keys_received = false;
         // An upload cut off by a lost connection must not block the next one.
         upload_part_counter = -1;
+        held_live_address = address;
         emit update_live_connections(true, address);
         renew_contact_deadline();
         send(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><username>") + username

@@ -4,10 +4,13 @@
 
 #include <QNetworkProxy>
 
+#include <sys/socket.h>
+
 namespace {
 const int default_port = 80;
 const int default_proxy_port = 8080;
 const int stay_alive_time_out = 20000;
+const int max_sends = 2;  // a request whose connection closes unanswered goes once more
 }
 
 QString bw_connect::warning_prefix() const
@@ -53,6 +56,8 @@ void bw_connect::create_new_socket()
         socket->deleteLater();
         socket = nullptr;
     }
+    unanswered.clear();
+    station_closes = false;
     socket = new QTcpSocket(this);
     connect(socket, &QAbstractSocket::stateChanged, this, &bw_connect::socket_state_change);
     connect(socket, &QAbstractSocket::connected, this, &bw_connect::socket_state_connected);
@@ -73,6 +78,11 @@ void bw_connect::make_connection()
                                     le_editor);
         return;
     }
+    open_connection();
+}
+
+void bw_connect::open_connection()
+{
     create_new_socket();
     socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     const QString proxy_address = connection_record.get_string(QStringLiteral("proxy_address")).trimmed();
@@ -96,6 +106,51 @@ void bw_connect::make_connection()
                           QIODevice::ReadWrite);
 }
 
+bool bw_connect::peer_has_closed(QTcpSocket *socket)
+{
+    // Through a proxy there is no socket of our own to look at.
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor < 0)
+        return false;
+    char byte;
+    return ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// The requests written on a connection that closed before it brought their
+// replies go once more on a new connection, with the next one if given. One
+// that changes data goes again only when the station cannot have received it:
+// its bytes had not left this socket. False when nothing goes again.
+bool bw_connect::send_unanswered_again(const s_sent_request *next)
+{
+    if (state == cs_not_set || state == cs_deleted || state == cs_disconnected
+        || state == cs_disconnected_for_quit) {
+        unanswered.clear();
+        return false;
+    }
+    qint64 never_left = socket ? socket->bytesToWrite() : 0;
+    QList<s_sent_request> again;
+    for (qsizetype i = unanswered.size() - 1; i >= 0; --i) {
+        const s_sent_request &request = unanswered.at(i);
+        const bool unsent = never_left >= request.bytes.size();
+        never_left = unsent ? never_left - request.bytes.size() : 0;
+        if (request.sends < max_sends && (request.repeatable || unsent))
+            again.prepend(request);
+        else
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("The station closed the connection before it "
+                                                       "answered a request; the request is not sent again."),
+                                        le_editor);
+    }
+    unanswered.clear();
+    if (next)
+        again.append(*next);
+    if (again.isEmpty())
+        return false;
+    pending_requests = again + pending_requests;
+    open_connection();
+    return true;
+}
+
 void bw_connect::end_connection()
 {
     if (refuse_on_personal_database("end_connection"))
@@ -114,7 +169,13 @@ void bw_connect::end_connection()
     if (reply_timer)
         reply_timer->stop();
     session_id.clear();
-    emit update_live_connections(false, connection_record.get_string(QStringLiteral("address")));
+    // Only the connection that made an address live takes it off: an idle
+    // duplicate of a live connection ends without touching the list.
+    if (!held_live_address.isEmpty()) {
+        const QString address = held_live_address;
+        held_live_address.clear();
+        emit update_live_connections(false, address);
+    }
 }
 
 void bw_connect::start_visible_timer()
@@ -149,8 +210,11 @@ void bw_connect::socket_state_connected()
                                     le_editor);
         return;
     }
-    for (const QByteArray &request : std::as_const(pending_requests))
-        socket->write(request);
+    for (const s_sent_request &request : std::as_const(pending_requests)) {
+        socket->write(request.bytes);
+        unanswered.append(request);
+        ++unanswered.last().sends;
+    }
     pending_requests.clear();
     if (sleep_timer && state != cs_disconnecting_for_quit)
         sleep_timer->start();
@@ -162,6 +226,11 @@ void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
         return;
     if (state == cs_deleted || state == cs_disconnected_for_quit)
         return;
+    if (socket_state == QAbstractSocket::UnconnectedState && send_unanswered_again(nullptr)) {
+        emit connection_changed(state, connection_number);
+        emit connection_update();
+        return;
+    }
     if (socket_state == QAbstractSocket::UnconnectedState) {
         if (state == cs_deleting) {
             state = cs_deleted;

@@ -40,12 +40,12 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
     setCursor(Qt::OpenHandCursor);
     setFlag(QGraphicsItem::ItemIsSelectable);
     setFlag(QGraphicsItem::ItemIsFocusable);
-    left_display = new bw_number_display(this, owner,
-                                         settings.get_string(QStringLiteral("ob_graphic_picture.left")),
-                                         ct_left, -25, 0, left, settings_text, read_only);
-    top_display = new bw_number_display(this, owner,
-                                        settings.get_string(QStringLiteral("ob_graphic_picture.top")),
-                                        ct_top, 1, -15, top, settings_text, read_only);
+    // The feedback item has no left and top texts of its own.
+    const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+        this, owner, settings, QStringLiteral("ob_graphic_picture"), left, top, 0, 0, false,
+        read_only);
+    left_display = d.left;
+    top_display = d.top;
     text_link = new bw_text_link(this, owner, 0, 0, 110, lt_text, text_link_target, QString(),
                                  read_only);
     for (int n = 0; n < display_links; ++n)
@@ -66,61 +66,20 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
 
 bw_graphics_feedback_item::~bw_graphics_feedback_item() = default;
 
-QRect bw_graphics_feedback_item::get_rect() const
-{
-    // Comes with the feedback item's own construction.
-    return {};
-}
 
-void bw_graphics_feedback_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::show_controls(bool, bool)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::hide_controls(bool)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::set_selected(bool, bool)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::set_show_text_links(int)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::move_object(int, int, bool)
-{
-    // Comes with the feedback item's own construction.
-}
 
-void bw_graphics_feedback_item::position_edit_controls()
-{
-    // Comes with the feedback item's own construction.
-}
 
 void bw_graphics_feedback_item::update_controls()
 {
     // Comes with the feedback item's own construction.
 }
 
-void bw_graphics_feedback_item::update_object_list(QList<QPointer<bw_object> >)
-{
-    // Comes with the feedback item's own construction.
-}
 
 void bw_graphics_feedback_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
@@ -145,4 +104,168 @@ void bw_graphics_feedback_item::keyPressEvent(QKeyEvent * event)
 void bw_graphics_feedback_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
     QGraphicsPixmapItem::contextMenuEvent(event);
+}
+QRect bw_graphics_feedback_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_feedback_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_feedback_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    int width = 0;
+    int height = 0;
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        left, top, width, height, bw_item_frame::size_rule(bwob_feedback), type, value, apply);
+    if (done.left_top)
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
+    position_edit_controls();
+}
+
+void bw_graphics_feedback_item::redraw_link_lines()
+{
+    if (!owner || !owner->selected)
+        return;
+    if (control_link_marker)
+        control_link_marker->show_link(true);
+    for (bw_text_link *marker : std::as_const(display_link_markers))
+        if (marker)
+            marker->show_link(true);
+}
+
+void bw_graphics_feedback_item::show_text_link()
+{
+    if (!text_link)
+        return;
+    const bool shown = show_text_links && !(owner && owner->selected);
+    text_link->show_link(shown);
+    text_link->setVisible(shown);
+}
+
+void bw_graphics_feedback_item::show_controls(bool show, bool full)
+{
+    if (full)
+        position_edit_controls();
+    bw_item_frame::show_holders({target_menu_holder, condition_menu_holder, marks_frame_holder},
+                                full);
+    for (bw_text_link *marker : std::as_const(display_link_markers))
+        if (marker)
+            marker->setVisible(full);
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(full);
+    update_controls();
+    show_text_link();
+    if (!full && control_link_marker)
+        control_link_marker->hide();
+}
+
+void bw_graphics_feedback_item::set_selected(bool selected, bool full)
+{
+    if (!owner)
+        return;
+    setZValue(full ? 250 : rest_z);
+    owner->selected = selected;
+    setFlag(QGraphicsItem::ItemIsFocusable, selected);
+    setSelected(selected);
+    setFocus(Qt::OtherFocusReason);
+    bw_item_frame::show_displays({left_display, top_display}, selected);
+    show_controls(selected, full);
+    if (owner)
+        owner->show_hide_display_objects(selected && full);
+}
+
+void bw_graphics_feedback_item::set_show_text_links(int value)
+{
+    show_text_links = value == 1;
+    show_text_link();
+}
+
+void bw_graphics_feedback_item::move_object(int dx, int dy, bool finished)
+{
+    if (!owner)
+        return;
+    if (finished) {
+        left += dx;
+        top += dy;
+        setPos(left, top);
+        owner->check_position();
+    } else {
+        setPos(left + dx, top + dy);
+        if (left_display)
+            left_display->set_value(bw_item_frame::nearest(pos().x()));
+        if (top_display)
+            top_display->set_value(bw_item_frame::nearest(pos().y()));
+    }
+    redraw_link_lines();
+}
+
+void bw_graphics_feedback_item::position_edit_controls()
+{
+    if (!selection_frame || !owner)
+        return;
+    QRectF r = boundingRect();
+    highlight_frame->setRect(r);
+    selection_frame->setRect(r);
+    const int w = bw_item_frame::nearest(r.width());
+    const int b = bw_item_frame::nearest(r.y()) + bw_item_frame::nearest(r.height()) - 1;
+    if (text_link)
+        text_link->setPosition(w - 8, b + 2);
+    int y = b + 15;
+    if (target_menu_holder) {
+        target_menu_holder->setPosition(0, y);
+        const int holder_width = int(target_menu_holder->boundingRect().width());
+        if (control_link_marker)
+            control_link_marker->setPosition(holder_width > w + 10 ? holder_width + 5 : w + 15,
+                                             y + 4);
+        y += int(target_menu_holder->boundingRect().height() + 6);
+    }
+    for (bw_button_holder *holder : {condition_menu_holder.data(), marks_frame_holder.data()})
+        if (holder) {
+            holder->setPosition(0, y);
+            y += int(holder->boundingRect().height() + 6);
+        }
+    for (int i = 0; i < display_link_markers.size(); ++i)
+        if (display_link_markers.at(i))
+            display_link_markers.at(i)->setPosition(12 * i, y);
+    redraw_link_lines();
+    show_text_link();
+    update_controls();
+    int right = 20;
+    const QList<QGraphicsItem *> counted = {target_menu_holder.data(), control_link_marker,
+                                            condition_menu_holder.data(),
+                                            marks_frame_holder.data()};
+    for (QGraphicsItem *control : counted)
+        if (control)
+            right = qMax(right, int(bw_item_frame::nearest(control->pos().x())
+                                    + control->boundingRect().width()));
+    int bottom = 30;
+    if (!display_link_markers.isEmpty() && display_link_markers.first()) {
+        const QGraphicsItem *first = display_link_markers.first();
+        const int edge = int(bw_item_frame::nearest(first->pos().y()) + first->boundingRect().height());
+        if (edge > 20)
+            bottom = edge + 10;
+    }
+    if (right + 10 > r.width())
+        r.setWidth(right + 10);
+    if (bottom > r.height())
+        r.setHeight(bottom);
+    if (panel_background)
+        panel_background->setRect(r.x() - 32, r.y() - 20, r.width() + 32, r.height() + 20);
+}
+
+void bw_graphics_feedback_item::update_object_list(QList<QPointer<bw_object> > objects)
+{
+    for (bw_text_link *marker : std::as_const(display_link_markers))
+        if (marker)
+            marker->update_object_list(objects);
+    if (control_link_marker)
+        control_link_marker->update_object_list(objects);
+    if (text_link)
+        text_link->update_object_list(objects);
 }

@@ -70,13 +70,16 @@ public:
     void illuminate(bool show, e_highlight_type type);
     void set_common_value(e_common_type type, int value, bool apply);
     void show_controls(bool show, bool full);
-    void hide_controls(bool hide);
     void set_selected(bool selected, bool full);
     void set_show_text_links(int value);
     void move_object(int dx, int dy, bool finished);
     void position_edit_controls();
     void update_controls();
     void update_object_list(QList<QPointer<bw_object> > objects);
+
+private:
+    void redraw_link_lines();
+    void show_text_link();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

@@ -1,5 +1,9 @@
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -51,17 +55,13 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
         setAcceptHoverEvents(true);
-        const QString k = QStringLiteral("ob_graphic_picture.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, item_left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, item_top, settings_text, read_only);
-        width_display = new bw_number_display(this, owner, settings.get_string(k + "width"),
-                                              ct_width, item_width + 5, 0, item_width,
-                                              settings_text, read_only);
-        height_display = new bw_number_display(this, owner, settings.get_string(k + "height"),
-                                               ct_height, 1, item_height + 5, item_height,
-                                               settings_text, read_only);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            this, owner, settings, QStringLiteral("ob_graphic_picture"), item_left, item_top,
+            item_width, item_height, true, read_only);
+        left_display = d.left;
+        top_display = d.top;
+        width_display = d.width;
+        height_display = d.height;
         dotted_frame = bw_item_frame::make_dotted_frame(this, r);
         grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
     }
@@ -70,93 +70,22 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
 
 bw_graphics_picture_item::~bw_graphics_picture_item() = default;
 
-int bw_graphics_picture_item::width() const
-{
-    // Comes with the picture item's own construction.
-    return {};
-}
 
-int bw_graphics_picture_item::height() const
-{
-    // Comes with the picture item's own construction.
-    return {};
-}
 
-void bw_graphics_picture_item::set_width(int)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_height(int)
-{
-    // Comes with the picture item's own construction.
-}
 
-QRect bw_graphics_picture_item::get_rect() const
-{
-    // Comes with the picture item's own construction.
-    return {};
-}
 
-void bw_graphics_picture_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_locked(int)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_layer(int)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_grid(int)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::show_controls(bool, bool)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::hide_controls(bool)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_selected(bool, bool)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::move_object(int, int, bool)
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::check_movement()
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::position_edit_controls()
-{
-    // Comes with the picture item's own construction.
-}
 
-void bw_graphics_picture_item::set_show_advanced(int)
-{
-    // Comes with the picture item's own construction.
-}
 
 void bw_graphics_picture_item::set_pix()
 {
@@ -185,8 +114,18 @@ void bw_graphics_picture_item::select_image()
 
 QString bw_graphics_picture_item::save_image()
 {
-    // Comes with the picture item's own construction.
-    return {};
+    QImage image(pixmap().size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, pixmap());
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<__obid___pic_image>") + QString::fromLatin1(png.toBase64())
+           + QStringLiteral("</__obid___pic_image>");
 }
 
 void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
@@ -223,3 +162,147 @@ void bw_graphics_picture_item::keyPressEvent(QKeyEvent * event)
 {
     QGraphicsPixmapItem::keyPressEvent(event);
 }
+int bw_graphics_picture_item::width() const
+{
+    return item_width;
+}
+
+int bw_graphics_picture_item::height() const
+{
+    return item_height;
+}
+
+void bw_graphics_picture_item::set_width(int value)
+{
+    set_common_value(ct_width, value, true);
+}
+
+void bw_graphics_picture_item::set_height(int value)
+{
+    set_common_value(ct_height, value, true);
+}
+
+QRect bw_graphics_picture_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_picture_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_picture_item::set_locked(int state)
+{
+    bw_item_frame::set_box_state(lock_box, edit_flag, state);
+}
+
+void bw_graphics_picture_item::set_layer(int new_layer)
+{
+    bw_item_frame::set_layer(this, edit_flag, layer_menu, layer, new_layer);
+}
+
+void bw_graphics_picture_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    const bool size = type == ct_width || type == ct_height || type == ct_width_delta
+                      || type == ct_height_delta;
+    // At its own size the picture takes no size at all.
+    if (size && size_mode == 0)
+        return;
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        item_left, item_top, item_width, item_height, bw_item_frame::size_rule(bwob_picture), type,
+        value, apply);
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+    if (done.width || done.height) {
+        aspect_mode = Qt::IgnoreAspectRatio;
+        if (apply)
+            set_pix();
+    }
+    position_edit_controls();
+}
+
+void bw_graphics_picture_item::set_grid(int step)
+{
+    grid_step = step;
+}
+
+void bw_graphics_picture_item::show_controls(bool show, bool panel)
+{
+    if (controls_hidden && show)
+        return;
+    const bool both = show && panel;
+    if (dotted_frame)
+        dotted_frame->setVisible(show);
+    if (grey_panel)
+        grey_panel->setVisible(panel);
+    bw_item_frame::show_holders({select_button_holder, size_menu_holder}, both);
+    if (show_advanced)
+        bw_item_frame::show_holders({layer_menu_holder, lock_box_holder}, both);
+}
+
+void bw_graphics_picture_item::hide_controls(bool hide)
+{
+    bw_item_frame::hide_controls(
+        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
+        {left_display, top_display, width_display,
+                                                 height_display});
+}
+
+void bw_graphics_picture_item::set_selected(bool selected, bool primary)
+{
+    if (!owner)
+        return;
+    bw_item_frame::select(this, owner, selected, primary, layer, true,
+                          {left_display, top_display, width_display, height_display},
+                          controls_hidden);
+    show_controls(selected, primary);
+}
+
+void bw_graphics_picture_item::move_object(int dx, int dy, bool finished)
+{
+    if (!owner)
+        return;
+    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid_step, true,
+                                  left_display, top_display))
+        owner->check_position();
+}
+
+void bw_graphics_picture_item::check_movement()
+{
+    bw_item_frame::check_movement(this, mouse_action == 1, owner, left_display, top_display);
+}
+
+void bw_graphics_picture_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    p.kind = bwob_picture;
+    p.r = boundingRect();
+    p.width = item_width;
+    p.height = item_height;
+    p.advanced = show_advanced;
+    p.highlight_frame = highlight_frame;
+    p.dotted_frame = dotted_frame;
+    p.grey_panel = grey_panel;
+    p.width_display = width_display;
+    p.height_display = height_display;
+    p.image_button = select_button_holder;
+    p.style_menu = size_menu_holder;
+    p.layer_menu = layer_menu_holder;
+    p.lock_box = lock_box_holder;
+    bw_item_frame::layout_panel(p);
+}
+
+void bw_graphics_picture_item::set_show_advanced(int state)
+{
+    show_advanced = state == 1;
+    if (!layer_menu_holder)
+        return;
+    const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder};
+    if (!show_advanced)
+        bw_item_frame::show_holders(advanced, false);
+    else if (dotted_frame && dotted_frame->isVisible())
+        bw_item_frame::show_holders(advanced, true);
+    position_edit_controls();
+}
+

@@ -47,17 +47,13 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         setFlag(QGraphicsItem::ItemIsFocusable);
         setAcceptHoverEvents(true);
         setAcceptDrops(!read_only);
-        const QString k = QStringLiteral("ob_graphic_shape.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, item_left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, item_top, settings_text, read_only);
-        width_display = new bw_number_display(this, owner, settings.get_string(k + "width"),
-                                              ct_width, item_width + 5, 0, item_width,
-                                              settings_text, read_only);
-        height_display = new bw_number_display(this, owner, settings.get_string(k + "height"),
-                                               ct_height, 1, item_height + 5, item_height,
-                                               settings_text, read_only);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            this, owner, settings, QStringLiteral("ob_graphic_shape"), item_left, item_top,
+            item_width, item_height, true, read_only);
+        left_display = d.left;
+        top_display = d.top;
+        width_display = d.width;
+        height_display = d.height;
         // The name label, the style menu and the rest of the panel come with
         // the shape item's own construction.
         dotted_frame = bw_item_frame::make_dotted_frame(this, rect());
@@ -68,98 +64,23 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
 
 bw_graphics_shape_item::~bw_graphics_shape_item() = default;
 
-int bw_graphics_shape_item::width() const
-{
-    // Comes with the shape item's own construction.
-    return {};
-}
 
-int bw_graphics_shape_item::height() const
-{
-    // Comes with the shape item's own construction.
-    return {};
-}
 
-void bw_graphics_shape_item::set_width(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_height(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-QRect bw_graphics_shape_item::get_rect() const
-{
-    // Comes with the shape item's own construction.
-    return {};
-}
 
-void bw_graphics_shape_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_locked(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_hidden(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_layer(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_grid(int)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::show_controls(bool, bool)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::hide_controls(bool)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_selected(bool, bool)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::move_object(int, int, bool)
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::check_movement()
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::position_edit_controls()
-{
-    // Comes with the shape item's own construction.
-}
 
-void bw_graphics_shape_item::set_show_advanced(int)
-{
-    // Comes with the shape item's own construction.
-}
 
 void bw_graphics_shape_item::update_style(QString)
 {
@@ -220,3 +141,153 @@ void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent * event)
 {
     QGraphicsRectItem::dropEvent(event);
 }
+int bw_graphics_shape_item::width() const
+{
+    return item_width;
+}
+
+int bw_graphics_shape_item::height() const
+{
+    return item_height;
+}
+
+void bw_graphics_shape_item::set_width(int value)
+{
+    set_common_value(ct_width, value, true);
+}
+
+void bw_graphics_shape_item::set_height(int value)
+{
+    set_common_value(ct_height, value, true);
+}
+
+QRect bw_graphics_shape_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_shape_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_shape_item::set_locked(int state)
+{
+    bw_item_frame::set_box_state(lock_box, edit_flag, state);
+}
+
+void bw_graphics_shape_item::set_hidden(int state)
+{
+    bw_item_frame::set_box_state(hide_box, edit_flag, state);
+}
+
+void bw_graphics_shape_item::set_layer(int new_layer)
+{
+    bw_item_frame::set_layer(this, edit_flag, layer_menu, layer, new_layer);
+}
+
+void bw_graphics_shape_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        item_left, item_top, item_width, item_height, bw_item_frame::size_rule(bwob_shape), type,
+        value, apply);
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+    if ((done.width || done.height) && apply)
+        setRect(0, 0, item_width, item_height);
+    if (done.width && width_display) {
+        width_display->set_value(item_width);
+        width_display->setPos(item_width + 5, 0);
+    }
+    position_edit_controls();
+}
+
+void bw_graphics_shape_item::set_grid(int step)
+{
+    grid_step = step;
+}
+
+void bw_graphics_shape_item::show_controls(bool show, bool panel)
+{
+    if (controls_hidden && show)
+        return;
+    const bool both = show && panel;
+    if (dotted_frame)
+        dotted_frame->setVisible(show);
+    if (grey_panel)
+        grey_panel->setVisible(panel);
+    bw_item_frame::show_holders({style_menu_holder, name_box_holder}, both);
+    if (show_advanced)
+        bw_item_frame::show_holders({layer_menu_holder, lock_box_holder, hide_box_holder}, both);
+    if (name_label)
+        name_label->setVisible(!both && isVisible());
+    if (both && name_box)
+        name_box->clearFocus();
+}
+
+void bw_graphics_shape_item::hide_controls(bool hide)
+{
+    bw_item_frame::hide_controls(
+        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
+        {left_display, top_display, width_display,
+                                                 height_display});
+}
+
+void bw_graphics_shape_item::set_selected(bool selected, bool primary)
+{
+    if (!owner)
+        return;
+    bw_item_frame::select(this, owner, selected, primary, layer, true,
+                          {left_display, top_display, width_display, height_display},
+                          controls_hidden);
+    show_controls(selected, primary);
+}
+
+void bw_graphics_shape_item::move_object(int dx, int dy, bool finished)
+{
+    if (!owner)
+        return;
+    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid_step, true,
+                                  left_display, top_display))
+        owner->check_position();
+}
+
+void bw_graphics_shape_item::check_movement()
+{
+    bw_item_frame::check_movement(this, mouse_action == 1, owner, left_display, top_display);
+}
+
+void bw_graphics_shape_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    p.kind = bwob_shape;
+    p.r = boundingRect();
+    p.width = item_width;
+    p.height = item_height;
+    p.advanced = show_advanced;
+    p.highlight_frame = highlight_frame;
+    p.dotted_frame = dotted_frame;
+    p.grey_panel = grey_panel;
+    p.width_display = width_display;
+    p.height_display = height_display;
+    p.style_menu = style_menu_holder;
+    p.layer_menu = layer_menu_holder;
+    p.lock_box = lock_box_holder;
+    p.hide_box = hide_box_holder;
+    p.name_box = name_box_holder;
+    p.name_widget = name_box;
+    bw_item_frame::layout_panel(p);
+}
+
+void bw_graphics_shape_item::set_show_advanced(int state)
+{
+    show_advanced = state == 1;
+    const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder,
+                                                hide_box_holder};
+    if (!show_advanced)
+        bw_item_frame::show_holders(advanced, false);
+    else if (dotted_frame && dotted_frame->isVisible())
+        bw_item_frame::show_holders(advanced, true);
+    position_edit_controls();
+}
+

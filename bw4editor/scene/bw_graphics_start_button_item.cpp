@@ -42,11 +42,11 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
-        const QString k = QStringLiteral("ob_graphic_start_button.");
-        left_display = new bw_number_display(this, owner, settings.get_string(k + "left"), ct_left,
-                                             -25, 0, item_left, settings_text, read_only);
-        top_display = new bw_number_display(this, owner, settings.get_string(k + "top"), ct_top, 1,
-                                            -15, item_top, settings_text, read_only);
+        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+            this, owner, settings, QStringLiteral("ob_graphic_start_button"), item_left, item_top,
+            0, 0, false, read_only);
+        left_display = d.left;
+        top_display = d.top;
         dotted_frame = bw_item_frame::make_dotted_frame(this, r);
         grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
     }
@@ -56,56 +56,15 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
 
 bw_graphics_start_button_item::~bw_graphics_start_button_item() = default;
 
-QRect bw_graphics_start_button_item::get_rect() const
-{
-    // Comes with the start button's own construction.
-    return {};
-}
 
-void bw_graphics_start_button_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::set_grid(int)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::show_controls(bool, bool)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::hide_controls(bool)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::set_selected(bool, bool)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::move_object(int, int, bool)
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::check_movement()
-{
-    // Comes with the start button's own construction.
-}
 
-void bw_graphics_start_button_item::position_edit_controls()
-{
-    // Comes with the start button's own construction.
-}
 
 void bw_graphics_start_button_item::update_style(s_style)
 {
@@ -146,3 +105,88 @@ void bw_graphics_start_button_item::keyPressEvent(QKeyEvent * event)
 {
     QGraphicsPixmapItem::keyPressEvent(event);
 }
+QRect bw_graphics_start_button_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_start_button_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_start_button_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    int width = 0;
+    int height = 0;
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        item_left, item_top, width, height, bw_item_frame::size_rule(bwob_start_button), type,
+        value, apply);
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+    position_edit_controls();
+}
+
+void bw_graphics_start_button_item::set_grid(int step)
+{
+    grid = step;
+}
+
+void bw_graphics_start_button_item::show_controls(bool show, bool panel)
+{
+    if (controls_hidden && show)
+        return;
+    if (dotted_frame)
+        dotted_frame->setVisible(show);
+    if (grey_panel)
+        grey_panel->setVisible(panel);
+}
+
+void bw_graphics_start_button_item::hide_controls(bool hide)
+{
+    controls_hidden = hide;
+    if (!owner)
+        return;
+    if (hide) {
+        show_controls(false, false);
+        bw_item_frame::show_displays({left_display, top_display}, false);
+    } else if (owner->selected) {
+        show_controls(true, false);
+        bw_item_frame::show_displays({left_display, top_display}, true);
+    }
+}
+
+void bw_graphics_start_button_item::set_selected(bool selected, bool primary)
+{
+    if (!owner)
+        return;
+    bw_item_frame::select(this, owner, selected, primary, rest_z, false,
+                          {left_display, top_display}, controls_hidden);
+    show_controls(selected, primary);
+}
+
+void bw_graphics_start_button_item::move_object(int dx, int dy, bool finished)
+{
+    if (!owner)
+        return;
+    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid, true,
+                                  left_display, top_display))
+        owner->check_position();
+}
+
+void bw_graphics_start_button_item::check_movement()
+{
+    bw_item_frame::check_movement(this, pointer_action == 1, owner, left_display, top_display);
+}
+
+void bw_graphics_start_button_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    p.kind = bwob_start_button;
+    p.r = boundingRect();
+    p.highlight_frame = highlight_frame;
+    p.dotted_frame = dotted_frame;
+    p.grey_panel = grey_panel;
+    bw_item_frame::layout_panel(p);
+}
+

@@ -84,103 +84,28 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
 
 bw_graphics_text_item::~bw_graphics_text_item() = default;
 
-int bw_graphics_text_item::width() const
-{
-    // Comes with the text item's own construction and editing.
-    return {};
-}
 
-void bw_graphics_text_item::set_width(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-QRect bw_graphics_text_item::get_rect() const
-{
-    // Comes with the text item's own construction and editing.
-    return {};
-}
 
-void bw_graphics_text_item::illuminate(bool, e_highlight_type)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_locked(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_hidden(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_note(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_layer(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_common_value(e_common_type, int, bool)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_grid(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::show_controls(bool, bool)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::hide_controls(bool)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_selected(bool, bool)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-QRectF bw_graphics_text_item::boundingRect()
-{
-    // Comes with the text item's own construction and editing.
-    return {};
-}
 
 void bw_graphics_text_item::proxy_mouse_event(int, QGraphicsSceneMouseEvent *)
 {
     // Comes with the text item's own construction and editing.
 }
 
-void bw_graphics_text_item::move_object(int, int, bool)
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::check_movement()
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::position_edit_controls()
-{
-    // Comes with the text item's own construction and editing.
-}
 
-void bw_graphics_text_item::set_show_advanced(int)
-{
-    // Comes with the text item's own construction and editing.
-}
 
 QString bw_graphics_text_item::get_html_from_bwml(QString)
 {
@@ -303,3 +228,205 @@ void bw_graphics_text_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
 {
     QGraphicsTextItem::hoverMoveEvent(event);
 }
+int bw_graphics_text_item::width() const
+{
+    return item_width;
+}
+
+void bw_graphics_text_item::set_width(int value)
+{
+    set_common_value(ct_width, value, true);
+}
+
+QRect bw_graphics_text_item::get_rect() const
+{
+    return bw_item_frame::scene_rect(this);
+}
+
+void bw_graphics_text_item::illuminate(bool show, e_highlight_type type)
+{
+    bw_item_frame::illuminate(highlight_frame, show, type);
+}
+
+void bw_graphics_text_item::set_locked(int state)
+{
+    bw_item_frame::set_box_state(lock_box, edit_view, state);
+}
+
+void bw_graphics_text_item::set_hidden(int state)
+{
+    bw_item_frame::set_box_state(hide_box, edit_view, state);
+}
+
+void bw_graphics_text_item::set_note(int state)
+{
+    bw_item_frame::set_box_state(note_box, edit_view, state);
+}
+
+void bw_graphics_text_item::set_layer(int layer)
+{
+    bw_item_frame::set_layer(this, edit_view, layer_menu, item_layer, layer);
+}
+
+void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool apply)
+{
+    const bool size = type == ct_width || type == ct_width_delta;
+    if (size && drag_image)
+        return;
+    int height = 0;
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        item_left, item_top, item_width, height, bw_item_frame::size_rule(bwob_text), type, value,
+        apply);
+    if (!done.known)
+        return;
+    if (done.left_top)
+        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+    if (done.width && apply) {
+        setTextWidth(item_width);
+        if (width_display) {
+            width_display->set_value(item_width);
+            width_display->setPos(item_width + 5, 0);
+        }
+        const int menu_width = qMax(item_width, show_advanced ? 160 : 120);
+        if (background_menu)
+            background_menu->resize(menu_width, background_menu->height());
+        if (results_text_menu)
+            results_text_menu->resize(menu_width + 20, results_text_menu->height());
+    }
+    position_edit_controls();
+}
+
+void bw_graphics_text_item::set_grid(int step)
+{
+    grid = step;
+}
+
+void bw_graphics_text_item::show_controls(bool show, bool panel)
+{
+    if ((controls_hidden && show) || editor)
+        return;
+    const bool both = show && panel;
+    if (dotted_frame)
+        dotted_frame->setVisible(show);
+    if (grey_panel)
+        grey_panel->setVisible(panel);
+    bw_item_frame::show_holders({edit_button_holder, image_button_holder, drag_panel_holder,
+                                 background_menu_holder},
+                                both);
+    if (!show_advanced)
+        return;
+    bw_item_frame::show_holders({layer_menu_holder, lock_box_holder}, both);
+    if (results_text_menu_holder)
+        results_text_menu_holder->setVisible(show);
+    if (note_box_holder && owner && owner->object_type == bwob_text)
+        note_box_holder->setVisible(both);
+    if (hide_box_holder && hide_box_offered)
+        hide_box_holder->setVisible(both);
+}
+
+void bw_graphics_text_item::hide_controls(bool hide)
+{
+    bw_item_frame::hide_controls(
+        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
+        {left_display, top_display, width_display});
+}
+
+void bw_graphics_text_item::set_selected(bool selected, bool primary)
+{
+    if (!owner)
+        return;
+    if (primary && edit_view)
+        setToolTip(settings.get_string(QStringLiteral("ob_graphic_text.height"))
+                   + QStringLiteral(": ")
+                   + QString::number(bw_item_frame::nearest(boundingRect().height())));
+    else if (!primary)
+        setToolTip(QString());
+    bw_item_frame::select(this, owner, selected, primary, item_layer, true,
+                          {left_display, top_display, width_display}, controls_hidden);
+    if (primary)
+        position_edit_controls();
+    show_controls(selected, primary);
+    if (selected && primary && owner)
+        owner->highlight_drag_targets();
+}
+
+QRectF bw_graphics_text_item::boundingRect()
+{
+    if (drag_image)
+        return drag_image->boundingRect();
+    return QGraphicsTextItem::boundingRect();
+}
+
+void bw_graphics_text_item::move_object(int dx, int dy, bool finished)
+{
+    if (!owner)
+        return;
+    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid, true,
+                                  left_display, top_display))
+        owner->check_position();
+}
+
+void bw_graphics_text_item::check_movement()
+{
+    bw_item_frame::check_movement(this, pointer_action == 1, owner, left_display, top_display);
+}
+
+void bw_graphics_text_item::position_edit_controls()
+{
+    const QRectF r = boundingRect();
+    if (!edit_view && drag_image) {
+        if (background_rect)
+            background_rect->setRect(r.adjusted(-2, -2, 2, 2));
+        if (highlight_frame)
+            highlight_frame->setRect(r);
+        setPlainText(QStringLiteral(" "));
+        return;
+    }
+    bw_item_frame::s_panel p;
+    p.kind = bwob_text;
+    p.r = r;
+    p.width = item_width;
+    p.advanced = show_advanced;
+    p.editing = editor;
+    p.highlight_frame = highlight_frame;
+    p.dotted_frame = dotted_frame;
+    p.grey_panel = grey_panel;
+    p.background_rect = background_rect;
+    p.width_display = width_display;
+    p.results_menu = results_text_menu_holder;
+    p.background_menu = background_menu_holder;
+    p.edit_button = edit_button_holder;
+    p.image_button = image_button_holder;
+    p.drag_panel = drag_panel_holder;
+    p.layer_menu = layer_menu_holder;
+    p.lock_box = lock_box_holder;
+    p.note_box = note_box_holder;
+    p.hide_box = hide_box_holder;
+    p.paragraph_menu = paragraph_menu_holder;
+    p.character_menu = character_menu_holder;
+    bw_item_frame::layout_panel(p);
+}
+
+void bw_graphics_text_item::set_show_advanced(int state)
+{
+    show_advanced = state == 1;
+    if (!layer_menu_holder)
+        return;
+    const int menu_width = qMax(item_width, show_advanced ? 160 : 120);
+    if (background_menu)
+        background_menu->resize(menu_width, background_menu->height());
+    if (results_text_menu)
+        results_text_menu->resize(menu_width + 20, results_text_menu->height());
+    QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder,
+                                          results_text_menu_holder, hide_box_holder};
+    if (!show_advanced) {
+        advanced.append(note_box_holder);
+        bw_item_frame::show_holders(advanced, false);
+    } else if (dotted_frame && dotted_frame->isVisible()) {
+        if (owner && owner->object_type == bwob_text)
+            advanced.append(note_box_holder);
+        bw_item_frame::show_holders(advanced, true);
+    }
+    position_edit_controls();
+}
+

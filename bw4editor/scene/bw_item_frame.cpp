@@ -3,9 +3,12 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QTimer>
+#include <QWidget>
 
 #include <cmath>
 
@@ -34,6 +37,28 @@ int snap(int value, int step)
     if (step < snap_from)
         return value;
     return ((value + (step >> 1)) / step) * step;
+}
+
+int snap_size(int value, int step, int minimum)
+{
+    return qMax(minimum, snap(value, step));
+}
+
+QString style_file(const QString &folder, const QString &name, bw_string &log)
+{
+    const bool plain = !name.isEmpty() && !name.contains(QLatin1Char('/'))
+                       && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+    if (!plain || folder.isEmpty()) {
+        log.log_event(ls_warning, QStringLiteral("Style image name refused: ") + name, le_editor);
+        return {};
+    }
+    const QString base = QDir(folder).absolutePath();
+    const QString path = QDir(base).absoluteFilePath(name);
+    if (QFileInfo(path).absolutePath() != base) {
+        log.log_event(ls_warning, QStringLiteral("Style image name refused: ") + name, le_editor);
+        return {};
+    }
+    return path;
 }
 
 int key_step(int grid_step)
@@ -342,6 +367,54 @@ void show_displays(const QList<bw_number_display *> &displays, bool show)
             display->setVisible(show);
 }
 
+s_displays make_displays(QGraphicsItem *parent, bw_object *owner, const bw_string &settings,
+                         const QString &kind, int left, int top, int width, int height,
+                         bool sized, bool read_only)
+{
+    const auto caption = [&](const char *name) {
+        return settings.get_string(kind + QLatin1Char('.') + QLatin1String(name));
+    };
+    s_displays d;
+    d.left = new bw_number_display(parent, owner, caption("left"), ct_left, -25, 0, left,
+                                   settings.text, read_only);
+    d.top = new bw_number_display(parent, owner, caption("top"), ct_top, 1, -15, top,
+                                  settings.text, read_only);
+    if (!sized)
+        return d;
+    d.width = new bw_number_display(parent, owner, caption("width"), ct_width, width + 5, 0, width,
+                                    settings.text, read_only);
+    d.height = new bw_number_display(parent, owner, caption("height"), ct_height, 1, height + 5,
+                                     height, settings.text, read_only);
+    return d;
+}
+
+void show_place(QGraphicsItem *item, int left, int top, bw_number_display *left_display,
+                bw_number_display *top_display, bool apply)
+{
+    if (left_display)
+        left_display->set_value(left);
+    if (top_display)
+        top_display->set_value(top);
+    if (apply)
+        item->setPos(left, top);
+}
+
+void hide_controls(bool &controls_hidden, bool hide, bw_object *owner,
+                   const std::function<void(bool, bool)> &show_controls,
+                   const QList<bw_number_display *> &displays)
+{
+    controls_hidden = hide;
+    if (!owner)
+        return;
+    if (hide) {
+        show_controls(false, false);
+        show_displays(displays, false);
+    } else if (owner->selected) {
+        show_controls(true, false);
+        show_displays(displays, true);
+    }
+}
+
 void show_holders(const QList<bw_button_holder *> &holders, bool show)
 {
     for (bw_button_holder *holder : holders)
@@ -371,13 +444,401 @@ QRectF panel_rect(const QRectF &r, int right, int bottom)
     return QRectF(r.x() - 32, r.y() - 20, w + 32, h + 20);
 }
 
+namespace {
+// The controls that count for the grey panel's extent.
+struct s_extent
+{
+    int right;
+    int bottom;
+    void add_right(const QGraphicsItem *control)
+    {
+        if (control)
+            right = qMax(right, right_edge(control));
+    }
+    void add_bottom(const QGraphicsItem *control, int extra = 0)
+    {
+        if (control)
+            bottom = qMax(bottom, bottom_edge(control) + extra);
+    }
+};
+
+template <typename T> void place(T *control, int x, int y)
+{
+    if (control)
+        control->setPosition(x, y);
+}
+
+void place_display(QGraphicsItem *display, int x, int y)
+{
+    if (display)
+        display->setPos(x, y);
+}
+
+int height_of(const QGraphicsItem *control)
+{
+    return control ? int(control->boundingRect().height()) : 0;
+}
+
+int width_of(const QGraphicsItem *control)
+{
+    return control ? int(control->boundingRect().width()) : 0;
+}
+
+void resize_width(QWidget *widget, int width)
+{
+    if (widget)
+        widget->resize(width, widget->height());
+}
+
+void finish(const s_panel &p, s_extent e)
+{
+    if (!p.grey_panel)
+        return;
+    p.grey_panel->setRect(panel_rect(p.r, e.right + 10, e.bottom + 10));
+}
+
+void layout_button(const s_panel &p)
+{
+    const int iw = p.image_width;
+    const int b = bottom(p.r) - 1;
+    place(p.link, iw - 8, b + 2);
+    int col = iw;
+    int row = b + 15;
+    if (p.marks_panel) {
+        place(p.marks_panel, iw + 15, 0);
+        col = iw + 15 + width_of(p.marks_panel);
+        row = bottom_edge(p.marks_panel) + 15;
+    }
+    if (p.advanced) {
+        place(p.results_menu, 0, row);
+        place(p.style_menu, 0, row + height_of(p.results_menu) + 6);
+        place(p.layer_menu, col + 15, 0);
+        place(p.lock_box, col + 15, 30);
+    } else {
+        place(p.style_menu, 0, row);
+        place(p.results_menu, 0, row + height_of(p.style_menu) + 6);
+    }
+    s_extent e{20, 20};
+    e.add_right(p.marks_panel);
+    if (p.advanced)
+        e.add_right(p.layer_menu);
+    e.add_bottom(p.style_menu);
+    finish(p, e);
+}
+
+void layout_true_false(const s_panel &p)
+{
+    const int iw = p.image_width;
+    const int b = bottom(p.r) - 1;
+    place(p.link, iw - 8, b + 2);
+    const int row = b + 15;
+    int col = iw + 15;
+    int next = row;
+    if (p.marks_panel) {
+        place(p.marks_panel, iw + 15, 0);
+        col = iw + 15 + width_of(p.marks_panel) + 15;
+        next = qMax(row, height_of(p.marks_panel)) + 6;
+    }
+    if (p.advanced) {
+        place(p.results_menu, 0, next);
+        place(p.style_menu, 0, next + height_of(p.results_menu) + 6);
+    } else {
+        place(p.style_menu, 0, row);
+        place(p.results_menu, 0, row + height_of(p.style_menu) + 6);
+    }
+    place(p.layer_menu, col, 0);
+    place(p.lock_box, col, 30);
+    s_extent e{20, 20};
+    e.add_right(p.marks_panel);
+    e.add_bottom(p.style_menu);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_bottom(p.results_menu);
+    }
+    finish(p, e);
+}
+
+void layout_hotspot(const s_panel &p)
+{
+    const int b = qMax(bottom(p.r) - 1, 15);
+    int row = b + 6;
+    int col = qMax(p.width, 15) + 6;
+    place(p.link, p.width - 8, b + 2);
+    if (p.height_display) {
+        place_display(p.height_display, 0, row);
+        row += height_of(p.height_display) + 6;
+    }
+    if (p.width_display) {
+        place_display(p.width_display, col, 0);
+        col += width_of(p.width_display) + 6;
+    }
+    if (p.marks_panel) {
+        place(p.marks_panel, col, 0);
+        col += width_of(p.marks_panel) + 15;
+        row = qMax(row, bottom_edge(p.marks_panel) + 6);
+    }
+    place(p.layer_menu, col, 0);
+    place(p.lock_box, col, 30);
+    if (p.advanced) {
+        place(p.results_menu, 0, row);
+        place(p.style_menu, 0, p.results_menu ? bottom_edge(p.results_menu) + 6 : row);
+    } else {
+        place(p.style_menu, 0, row);
+        place(p.results_menu, 0, p.style_menu ? bottom_edge(p.style_menu) + 6 : row);
+    }
+    s_extent e{20, 20};
+    e.add_right(p.marks_panel);
+    if (p.advanced)
+        e.add_right(p.layer_menu);
+    e.add_bottom(p.style_menu);
+    finish(p, e);
+}
+
+void layout_menu(const s_panel &p)
+{
+    int b = bottom(p.r) - 1;
+    int w = int(p.r.width());
+    place(p.link, w - 8, b + 4);
+    resize_width(p.results_widget, w + 20);
+    if (p.height_display) {
+        place_display(p.height_display, 0, b + 6);
+        b = qMax(b, bottom_edge(p.height_display));
+    }
+    if (p.advanced && p.results_menu) {
+        place(p.results_menu, 0, b + 15);
+        w = qMax(w, right_edge(p.results_menu));
+    }
+    if (p.width_display) {
+        place_display(p.width_display, w + 6, 0);
+        w = qMax(w, right_edge(p.width_display));
+    }
+    int col = w + 15;
+    if (p.marks_panel) {
+        place(p.marks_panel, col, 0);
+        col += width_of(p.marks_panel) + 15;
+    }
+    place(p.layer_menu, col, 0);
+    place(p.lock_box, col, 30);
+    s_extent e{20, 20};
+    e.add_right(p.marks_panel);
+    e.add_bottom(p.marks_panel);
+    e.add_bottom(p.height_display);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_bottom(p.lock_box);
+        e.add_bottom(p.results_menu);
+    }
+    finish(p, e);
+}
+
+void layout_field(const s_panel &p)
+{
+    const int fw = qMax(p.width, 160);
+    resize_width(p.results_widget, fw + 20);
+    resize_width(p.field_type_widget, fw);
+    const int rw = nearest(p.r.width());
+    place_display(p.width_display, rw + 6, 0);
+    int col = qMax(rw, qMax(right_edge(p.width_display), right_edge(p.field_type_menu)));
+    if (p.advanced)
+        col = qMax(col, right_edge(p.results_menu));
+    col += 15;
+    if (p.marks_panel) {
+        place(p.marks_panel, col, 0);
+        col += width_of(p.marks_panel) + 15;
+    }
+    if (p.advanced) {
+        place(p.layer_menu, col, 0);
+        place(p.lock_box, col, 30);
+    }
+    const int b = bottom(p.r) - 1;
+    place(p.link, p.width - 8, b + 4);
+    const int row = qMax(b, bottom_edge(p.height_display)) + 15;
+    place(p.field_type_menu, 0, row);
+    if (p.advanced)
+        place(p.results_menu, 0, row + height_of(p.field_type_menu) + 6);
+    s_extent e{20, 20};
+    e.add_right(p.marks_panel);
+    e.add_bottom(p.field_type_menu);
+    e.add_bottom(p.marks_panel);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_bottom(p.lock_box);
+        e.add_bottom(p.results_menu);
+    }
+    finish(p, e);
+}
+
+void layout_picture(const s_panel &p)
+{
+    if (p.width_display) {
+        p.width_display->set_value(p.width);
+        place_display(p.width_display, p.width + 5, 0);
+    }
+    place(p.layer_menu, p.width + 5, 20);
+    place(p.lock_box, p.width + 5, 50);
+    if (p.height_display) {
+        p.height_display->set_value(p.height);
+        place_display(p.height_display, 0, p.height + 5);
+    }
+    const int row = qMax(bottom(p.r) + 14,
+                         qMax(bottom_edge(p.lock_box), bottom_edge(p.height_display)))
+                    + 6;
+    place(p.image_button, 0, row);
+    place(p.style_menu, width_of(p.image_button) + 6, row);
+    s_extent e{20, 20};
+    e.add_right(p.width_display);
+    e.add_right(p.style_menu);
+    e.add_bottom(p.image_button);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_bottom(p.lock_box);
+    }
+    finish(p, e);
+}
+
+void layout_shape(const s_panel &p)
+{
+    resize_width(p.name_widget, p.width - 10);
+    if (p.height_display) {
+        p.height_display->set_value(p.height);
+        place_display(p.height_display, 0, p.height + 5);
+    }
+    const int row = qMax(p.height, bottom_edge(p.height_display)) + 6;
+    place(p.style_menu, 0, row);
+    const int col = qMax(p.width, right_edge(p.style_menu)) + 15;
+    place(p.layer_menu, col, 20);
+    place(p.lock_box, col, 50);
+    place(p.hide_box, col, 72);
+    s_extent e{20, 20};
+    e.add_right(p.width_display);
+    e.add_right(p.style_menu);
+    e.add_bottom(p.style_menu);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_bottom(p.hide_box);
+    }
+    finish(p, e);
+}
+
+void layout_text(const s_panel &p)
+{
+    const int row_start = bottom(p.r) + 14;
+    int row = row_start;
+    const auto below = [&row](bw_button_holder *holder) {
+        if (!holder)
+            return;
+        holder->setPosition(0, row);
+        row += height_of(holder) + 6;
+    };
+    if (p.advanced) {
+        below(p.results_menu);
+        below(p.background_menu);
+        below(p.edit_button);
+        below(p.image_button);
+        int col = qMax(p.width, right_edge(p.background_menu)) + 15;
+        if (p.drag_panel) {
+            place(p.drag_panel, col, 0);
+            col = qMax(col, right_edge(p.drag_panel) + 15);
+        }
+        place(p.layer_menu, col, 20);
+        place(p.lock_box, col, 50);
+        place(p.note_box, col, 72);
+        place(p.hide_box, col, 94);
+    } else {
+        below(p.background_menu);
+        below(p.edit_button);
+        below(p.image_button);
+        below(p.results_menu);
+        place(p.drag_panel, qMax(p.width, right_edge(p.background_menu)) + 15, 0);
+    }
+    const int srow = qMax(row_start, 100);
+    place(p.paragraph_menu, 0, srow);
+    place(p.character_menu, 165, srow);
+    if (p.dotted_frame)
+        p.dotted_frame->setRect(p.r);
+    if (p.editing)
+        return;
+    s_extent e{p.width, int(p.r.height())};
+    e.add_right(p.drag_panel);
+    e.add_right(p.image_button);
+    e.add_right(p.width_display);
+    e.add_right(p.background_menu);
+    if (p.advanced) {
+        e.add_right(p.layer_menu);
+        e.add_right(p.results_menu);
+    }
+    e.add_bottom(p.edit_button, 10);
+    e.add_bottom(p.drag_panel);
+    e.add_bottom(p.image_button);
+    finish(p, e);
+}
+}  // namespace
+
 void layout_panel(const s_panel &panel)
 {
+    // Which kinds lay out anything at all without their layout-view parts.
+    switch (panel.kind) {
+    case bwob_picture:
+        if (!panel.dotted_frame || !panel.image_button)
+            return;
+        break;
+    case bwob_shape:
+        if (!panel.dotted_frame)
+            return;
+        break;
+    default:
+        break;
+    }
     if (panel.highlight_frame)
         panel.highlight_frame->setRect(panel.r);
-    if (panel.dotted_frame)
-        panel.dotted_frame->setRect(panel.r);
-    // The per-kind placement comes with the edit controls' layout.
+    switch (panel.kind) {
+    case bwob_text:
+    case bwob_drag:
+        if (panel.background_rect)
+            panel.background_rect->setRect(panel.r.adjusted(-2, -2, 2, 2));
+        layout_text(panel);
+        return;
+    case bwob_button:
+    case bwob_true_false:
+        if (!panel.style_menu)
+            return;
+        break;
+    default:
+        break;
+    }
+    if (!panel.dotted_frame)
+        return;
+    panel.dotted_frame->setRect(panel.r);
+    switch (panel.kind) {
+    case bwob_start_button:
+        if (panel.grey_panel)
+            panel.grey_panel->setRect(panel.r.x() - 32, panel.r.y() - 20, panel.r.width() + 38,
+                                      panel.r.height() + 26);
+        break;
+    case bwob_picture:
+        layout_picture(panel);
+        break;
+    case bwob_shape:
+        layout_shape(panel);
+        break;
+    case bwob_button:
+        layout_button(panel);
+        break;
+    case bwob_true_false:
+        layout_true_false(panel);
+        break;
+    case bwob_hotspot:
+        layout_hotspot(panel);
+        break;
+    case bwob_menu:
+        layout_menu(panel);
+        break;
+    case bwob_field:
+        layout_field(panel);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace bw_item_frame

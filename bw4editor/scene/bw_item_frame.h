@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -29,10 +31,17 @@ namespace bw_item_frame {
 int nearest(double value);
 // Snaps to the grid step only when the step is 20 or more.
 int snap(int value, int step);
+// Snaps a size like a place, then keeps the kind's minimum, which snapping
+// alone could undercut (down to 0).
+int snap_size(int value, int step, int minimum);
 // An arrow key's step: the grid step when 20 or more, else 1.
 int key_step(int grid_step);
 // The item's scene bounding rectangle in whole pixels.
 QRect scene_rect(const QGraphicsItem *item);
+// The file of an image that a style record names, inside the style folder.
+// The name comes from station data: anything but a plain file name is logged
+// and counts as missing (an empty path).
+QString style_file(const QString &folder, const QString &name, bw_string &log);
 // nearest(r.y) + nearest(r.height).
 int bottom(const QRectF &r);
 // A control's right and bottom edges in its parent's coordinates; 0 without one.
@@ -99,6 +108,26 @@ void check_movement(QGraphicsItem *item, bool moving, bw_object *owner,
                     bw_number_display *left_display, bw_number_display *top_display);
 
 void show_displays(const QList<bw_number_display *> &displays, bool show);
+
+// The number displays of a layout item, captioned by the kind's texts
+// ("<kind>.left" and so on); width and height only when sized.
+struct s_displays
+{
+    bw_number_display *left = nullptr;
+    bw_number_display *top = nullptr;
+    bw_number_display *width = nullptr;
+    bw_number_display *height = nullptr;
+};
+s_displays make_displays(QGraphicsItem *parent, bw_object *owner, const bw_string &settings,
+                         const QString &kind, int left, int top, int width, int height,
+                         bool sized, bool read_only);
+// A new left or top in the numbers, and on the scene when applied.
+void show_place(QGraphicsItem *item, int left, int top, bw_number_display *left_display,
+                bw_number_display *top_display, bool apply);
+// hide_controls of the items: the flag, then the controls and the numbers.
+void hide_controls(bool &controls_hidden, bool hide, bw_object *owner,
+                   const std::function<void(bool, bool)> &show_controls,
+                   const QList<bw_number_display *> &displays);
 void show_holders(const QList<bw_button_holder *> &holders, bool show);
 
 // set_selected's common steps: owner's flag, z, visibility, focus, numbers.

@@ -2,7 +2,9 @@
 
 void bw_object::reset(e_screen_tab_type)
 {
-    // Comes with the object's preview answers and marking.
+    answer_number = (object_type == bwob_menu || object_type == bwob_field) ? -1 : 0;
+    answer_text.clear();
+    second_answer_text.clear();
 }
 
 void bw_object::show_hide_display_objects(bool)

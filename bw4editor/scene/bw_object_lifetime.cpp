@@ -15,6 +15,7 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object_items.h"
 #include "bw4editor/scene/bw_text_link.h"
 
 namespace {
@@ -231,6 +232,11 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
     const QString set = settings.text;
     const bool answers_previewed = screen_type != st_no_preview_answers;
     const bool hidden = record.get_int(QStringLiteral("hidden"), 0) == 2;
+    // The number goes into the record before the layout item of a numbered kind is made.
+    const bool numbered = object_type == bwob_shape || object_type == bwob_menu
+                          || object_type == bwob_field || object_type == bwob_feedback;
+    if (numbered && !layout_item())
+        record.set(QStringLiteral("object_number"), object_number);
     switch (object_type) {
     case bwob_text:
         if (!edit_text_item)
@@ -300,7 +306,10 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
         if (!edit_drag_item)
             edit_drag_item = new bw_graphics_drag_item(this, id, text, style, grid_step, set, true,
                                                        read_only);
-        if (!preview_drag_item && answers_previewed && !hidden)
+        if (preview_drag_item)
+            preview_drag_item->setPos(record.get_int(QStringLiteral("position.left"), 0),
+                                      record.get_int(QStringLiteral("position.top"), 0));
+        if (!preview_drag_item && answers_previewed)
             preview_drag_item = new bw_graphics_drag_item(this, id, text, style, grid_step, set,
                                                           false, read_only);
         break;
@@ -321,32 +330,17 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
     }
     into_scene(layout_item(), layout_scene);
     into_scene(preview_item(), preview_scene);
-    record.set(QStringLiteral("object_number"), object_number);
-    // The appear and fade-in animations come with the object's display.
-    if (edit_text_item)
-        edit_text_item->position_edit_controls();
-    if (edit_shape_item)
-        edit_shape_item->position_edit_controls();
-    if (edit_picture_item)
-        edit_picture_item->position_edit_controls();
-    if (edit_button_item)
-        edit_button_item->position_edit_controls();
-    if (edit_drag_item)
-        edit_drag_item->position_edit_controls();
-    if (edit_true_false_item)
-        edit_true_false_item->position_edit_controls();
-    if (edit_hotspot_item)
-        edit_hotspot_item->position_edit_controls();
-    if (edit_menu_item)
-        edit_menu_item->position_edit_controls();
-    if (edit_field_item)
-        edit_field_item->position_edit_controls();
-    if (feedback_item)
-        feedback_item->position_edit_controls();
-    if (edit_start_button_item)
-        edit_start_button_item->position_edit_controls();
+    animate(animation);
+    bw_each_item([](auto *item) { item->position_edit_controls(); }, edit_text_item.data(),
+                 edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
+                 edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
+                 feedback_item, edit_start_button_item);
+    // A new object comes in as the one selected, with its full panel.
     if (animation == ea_appear)
-        select_items({object_id});
+        bw_each_item([](auto *item) { item->set_selected(true, true); }, edit_text_item.data(),
+                     edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
+                     edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
+                     feedback_item, edit_start_button_item);
     blocked = false;
 }
 
@@ -361,8 +355,12 @@ void bw_object::cleanup(bool animated)
     }
     hide();
     blocked = true;
-    delete key_timer;
-    delete display_again_timer;
+    for (QPointer<QTimer> *timer : {&key_timer, &display_again_timer})
+        if (*timer) {
+            (*timer)->stop();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
     QTimer::singleShot(bw_scene_timing::destroy_delay_ms, this,
                        qOverload<>(&bw_object::destroy_all_objects));
 }

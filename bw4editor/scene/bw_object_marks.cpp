@@ -50,9 +50,9 @@ void bw_object::link_up_drag_check_box(bw_check_box const *)
     // Comes with the object's marks and answer lists.
 }
 
-void bw_object::insert_answer_list(QString)
+void bw_object::insert_answer_list(QString marks_array)
 {
-    // Comes with the object's marks and answer lists.
+    queue_field(QStringLiteral("marks_array"), marks_array);
 }
 
 void bw_object::sort_object_answers()

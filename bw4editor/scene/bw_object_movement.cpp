@@ -207,6 +207,9 @@ void bw_object::key_action(e_common_type type, int value)
 
 void bw_object::move_to_key(e_common_type type, int value)
 {
+    // Every object a key moved records its own new place when its timer runs out.
+    if (key_timer)
+        key_timer->start();
     bw_each_item([&](auto *item) { item->set_common_value(type, value, true); },
                  edit_text_item.data(), preview_text_item.data(), edit_shape_item,
                  preview_shape_item, edit_picture_item, preview_picture_item, edit_button_item,

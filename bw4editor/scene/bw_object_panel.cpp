@@ -85,14 +85,14 @@ void bw_object::ask_for_paste_text()
     // Comes with the object's property panel.
 }
 
-void bw_object::lock_changed(int)
+void bw_object::lock_changed(int state)
 {
-    // Comes with the object's property panel.
+    queue_field(QStringLiteral("locked"), QString::number(state));
 }
 
-void bw_object::hide_changed(int)
+void bw_object::hide_changed(int state)
 {
-    // Comes with the object's property panel.
+    queue_field(QStringLiteral("hidden"), QString::number(state));
 }
 
 void bw_object::note_changed(int)

@@ -1,8 +1,10 @@
 #include "bw4editor/scene/bw_object.h"
 
-void bw_object::update_data(QString, QString, bool)
+void bw_object::update_data(QString path, QString value, bool also_saved)
 {
-    // Comes with the object's data updates.
+    record.set(path, value);
+    if (also_saved)
+        saved_record.set(path, value);
 }
 
 void bw_object::change_paragraph_style(QString)

@@ -15,6 +15,7 @@
 #include "core/text/bw_string.h"
 
 class QGraphicsItem;
+class QTextEdit;
 class bw_background;
 class bw_protective_screen;
 class bw_score;
@@ -42,6 +43,18 @@ struct s_ob_mark
     QList<int> target_marks;
     QString chosen_target;
     QString chosen_position;
+};
+
+// One entry of a context menu: a data text read after the menu closes, or a
+// slot of the clicked object that the entry calls at once.
+struct s_menu_entry
+{
+    QString text;
+    QString data;
+    void (bw_object::*call)() = nullptr;
+    bool checkable = false;
+    bool checked = false;
+    bool separator = false;
 };
 
 // A candidate of the tab order of answer fields.
@@ -90,6 +103,8 @@ public:
     bw_encrypt clipboard_cipher;
 
     static constexpr int most_objects = 500;
+    // The mark of a drag target that is not ticked, and the seed of the best drag total.
+    static constexpr int no_target_mark = -100000;
 
     bw_screen(QObject *parent, QString record_text, QString settings_text, QString user_text,
               QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, QString label,
@@ -138,6 +153,12 @@ public:
 
     // Context menus and display switches
     void show_screen_context_menu(QPoint screen_position);
+    // The menus are built and applied apart so that a choice can be made
+    // without a menu on screen; apply returns whether the choice went ahead.
+    QList<s_menu_entry> object_menu_entries(bw_object *ob, e_bwob_type type) const;
+    bool apply_object_menu_choice(bw_object *ob, e_bwob_type type, QString data);
+    QList<s_menu_entry> screen_menu_entries() const;
+    void apply_screen_menu_choice(QString data);
     void set_hide_object_controls(int value);
     void set_show_text_links(int value);
     void set_advanced_controls(int value);
@@ -201,6 +222,25 @@ private:
     enum e_align_edge { ae_left, ae_top, ae_right, ae_bottom, ae_h_center, ae_v_center };
     void align(e_align_edge edge);
     void distribute(bool horizontal);
+    // The text object whose text editor is open in the layout view, if any.
+    QTextEdit *in_place_editor() const;
+    // The short text that names a text or drag object in menus.
+    static QString text_excerpt(const bw_object *object);
+    // Runs a built menu and gives the chosen entry's data; connects the entries
+    // that call a slot of ob.
+    QString run_menu(const QList<s_menu_entry> &entries, QPoint at, bw_object *ob);
+    // Makes the preview background, or puts it back into the preview scene.
+    void place_preview_background();
+    // Inserts the record before the first whose gain is strictly smaller:
+    // highest gain first, equal gains in the order they came.
+    static void insert_by_gain(QList<s_ob_mark> &list, const s_ob_mark &record);
+    // Puts the object last in the list when answered, takes it out otherwise,
+    // and takes back the oldest answers over the screen's selection limit.
+    void keep_newest_answers(QList<QPointer<bw_object> > &answers, bw_object *object, bool answered);
+    // The image records of the screen's objects of one kind, for the build.
+    QString build_images(e_bwob kind);
+    // Takes the cheat view's cover out of its scene and deletes it soon.
+    void remove_cover();
     // The ids that feedback objects display, selected feedbacks included or not.
     QStringList feedback_display_links(bool with_selected) const;
 };

@@ -4,11 +4,6 @@
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 
-void bw_screen::show_screen_context_menu(QPoint)
-{
-    // Comes with the screen's menus and display switches.
-}
-
 void bw_screen::set_hide_object_controls(int value)
 {
     const QString key = QStringLiteral("hide_object_controls");
@@ -83,11 +78,6 @@ void bw_screen::update_style(QString folder, QString settings)
     for (bw_object *object : live_objects())
         object->update_style(folder, settings);
     is_blocked = was_blocked;
-}
-
-void bw_screen::context_menu_slot(bw_object *, e_bwob_type, QPoint)
-{
-    // Comes with the screen's menus and display switches.
 }
 
 void bw_screen::hide_show_feedback_objects(bool hide, QStringList object_ids)

@@ -112,12 +112,7 @@ void bw_screen::select(bool show)
             layout_background->remove_from_scene();
         if (preview_background)
             preview_background->remove_from_scene();
-        if (cover) {
-            if (cover->scene())
-                cover->scene()->removeItem(cover);
-            add_items_to_remove_list(cover);
-            cover = nullptr;
-        }
+        remove_cover();
         if (overall_score && overall_score->scene())
             overall_score->scene()->removeItem(overall_score);
         is_selected = false;
@@ -138,16 +133,7 @@ void bw_screen::select(bool show)
     } else {
         layout_background->add_to_scene(layout_scene);
     }
-    if (preview_scene) {
-        if (!preview_background) {
-            preview_background = new bw_background(this, area, false);
-            preview_background->add_to_scene(preview_scene);
-            preview_background->update_style(style_folder, style_settings);
-            update_screen_id(screen_label);
-        } else if (!preview_background->scene()) {
-            preview_background->add_to_scene(preview_scene);
-        }
-    }
+    place_preview_background();
     const bool hide_controls =
         settings_record.get_int(QStringLiteral("hide_object_controls"), 0) == 1;
     for (bw_object *object : live_objects()) {
@@ -213,13 +199,15 @@ void bw_screen::cleanup()
             items_to_remove.append((*background)->clean_up());
             *background = nullptr;
         }
-    for (QGraphicsItem **item : {reinterpret_cast<QGraphicsItem **>(&cover),
-                                 reinterpret_cast<QGraphicsItem **>(&overall_score)})
-        if (*item) {
-            if ((*item)->scene())
-                (*item)->scene()->removeItem(*item);
-            items_to_remove.append(*item);
-        }
+    const auto retire = [this](QGraphicsItem *item) {
+        if (!item)
+            return;
+        if (item->scene())
+            item->scene()->removeItem(item);
+        items_to_remove.append(item);
+    };
+    retire(cover);
+    retire(overall_score);
     cover = nullptr;
     overall_score = nullptr;
     QTimer::singleShot(cleanup_remove_ms, this, &bw_screen::remove_graphic_items);
@@ -267,6 +255,21 @@ void bw_screen::broadcast_shape_objects()
     for (bw_object *object : live_objects())
         if (object->object_type == bwob_drag)
             object->here_is_the_shape_object_list(shapes);
+}
+
+void bw_screen::place_preview_background()
+{
+    if (!layout_scene || !preview_scene)
+        return;
+    if (!preview_background) {
+        const QRectF area = layout_scene->sceneRect().adjusted(-1, -1, 1, 1);
+        preview_background = new bw_background(this, area, false);
+        preview_background->add_to_scene(preview_scene);
+        preview_background->update_style(style_folder, style_settings);
+        update_screen_id(screen_label);
+    } else if (!preview_background->scene()) {
+        preview_background->add_to_scene(preview_scene);
+    }
 }
 
 void bw_screen::add_items_to_remove_list(QGraphicsItem *item)

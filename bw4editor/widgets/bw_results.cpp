@@ -22,6 +22,7 @@ QLabel *new_heading(const s_results_package &package, const QString &caption)
 {
     const int row = package.grid->rowCount();
     auto *heading = new QLabel(caption, package.panel);
+    heading->setTextFormat(Qt::PlainText);
     package.grid->addWidget(heading, row, 0);
     return heading;
 }
@@ -37,10 +38,12 @@ void bw_results::create_results_line(const s_results_package &package, s_results
     const int row = package.grid->rowCount();
     if (!line.label) {
         line.label = new QLabel(caption, package.panel);
+        line.label->setTextFormat(Qt::PlainText);
         package.grid->addWidget(line.label, row, 0);
     }
     if (!line.figure) {
         line.figure = new QLabel(package.panel);
+        line.figure->setTextFormat(Qt::PlainText);
         package.grid->addWidget(line.figure, row, 1);
     }
     if (with_bar && !line.bar) {
@@ -99,7 +102,9 @@ void bw_results::create_results_package(s_results_package &package, QWidget *par
         package.grid->addWidget(package.explanation_label, row, 0, Qt::AlignTop);
     }
     if (!package.explanation) {
+        // The station's texts are shown as they are, never as markup.
         package.explanation = new QLabel(package.panel);
+        package.explanation->setTextFormat(Qt::PlainText);
         package.explanation->setWordWrap(true);
         package.grid->addWidget(package.explanation, row, 1, 1, 2, Qt::AlignTop);
     }
@@ -115,6 +120,7 @@ void bw_results::create_results_package(s_results_package &package, QWidget *par
     row = package.grid->rowCount();
     if (!package.status) {
         package.status = new QLabel(package.panel);
+        package.status->setTextFormat(Qt::PlainText);
         package.grid->addWidget(package.status, row, 1, 1, 2);
     }
 

@@ -32,8 +32,9 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     update_state.program_folder = program_folder() + QLatin1Char('/');
     cipher.initialize();
 
-    data_folder = bw_string().find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");
-    QDir().mkpath(data_folder);
+    data_folder = bw_string::user_data_folder();
+    // It holds the station's users and results: also an older, open folder is closed.
+    bw_string::make_private_folder(data_folder);
     setWindowIcon(QIcon(program_folder() + QStringLiteral("/resources/owl_icon.png")));
 
     bw_string stored;
@@ -100,7 +101,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
     local_client->client_send(QString(), server_port(),
                               QString::fromLatin1(bw_link::make_frame(
-                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
 
     QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
     const QString paste = bw_string().find_folder(ft_temporary) + QLatin1String(paste_file);

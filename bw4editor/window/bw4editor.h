@@ -64,6 +64,7 @@ public:
     QPointer<bw_server> local_server;
     QByteArray receive_buffer;
     QByteArrayMatcher end_matcher;
+    QString starting_nonce;  // the nonce of the "editor_starting" request, which the answer must cover
     bw_message *message_window;
     s_update_client update_state;
 
@@ -91,6 +92,7 @@ public:
     // moved to the keyring or dropped.
     QString connections_for_configuration();
     void move_passwords_to_keyring();
+    static bw_string without_secrets(bw_string record);
 
 signals:
     void update_connection_menus(bw_connect *connection);

@@ -82,7 +82,7 @@ void bw4editor::closeEvent(QCloseEvent *event)
 }
 
 // The passwords go to the keyring, or nowhere when they must not be kept; the
-// configuration never holds them.
+// configuration never holds them, nor the proxy's log-in.
 QString bw4editor::connections_for_configuration()
 {
     QString stored = QStringLiteral("\n");
@@ -93,18 +93,25 @@ QString bw4editor::connections_for_configuration()
         // The station's ban holds for every user name.
         if (connection->database_cache.database_settings.get_int(QStringLiteral("editor_do_not_save_password")) == 1)
             record.set(QStringLiteral("remember_password"), QStringLiteral("1"));
-        const QString key = record.get_string(QStringLiteral("connection_id"));
+        const QString id = record.get_string(QStringLiteral("connection_id"));
         if (record.get_string(QStringLiteral("remember_password")) == QLatin1String("1")) {
             record.set(QStringLiteral("password"), QString());
-            if (!key.isEmpty())
-                bw_password_store::remove(key);
-        } else if (!key.isEmpty() && !record.get_string(QStringLiteral("password")).isEmpty()) {
-            bw_password_store::write(key, record.get_string(QStringLiteral("password")));
+            if (!id.isEmpty())
+                bw_password_store::remove(id);
+        } else if (!id.isEmpty() && !record.get_string(QStringLiteral("password")).isEmpty()) {
+            bw_password_store::write(id, record.get_string(QStringLiteral("password")));
         }
-        bw_string written = record;
-        if (!written.get_string(QStringLiteral("password")).isEmpty())
-            written.set(QStringLiteral("password"), QString());
-        stored += QStringLiteral("<connection>") + written.text + QStringLiteral("</connection>\n");
+        for (const QString &field : bw_password_store::secret_fields()) {
+            if (id.isEmpty() || field == QLatin1String(bw_password_store::password_field))
+                continue;
+            const QString key = bw_password_store::key_of(id, field);
+            const QString value = record.get_string(field);
+            if (value.isEmpty())
+                bw_password_store::remove(key);
+            else
+                bw_password_store::write(key, value);
+        }
+        stored += QStringLiteral("<connection>") + without_secrets(record).text + QStringLiteral("</connection>\n");
     }
     return stored;
 }

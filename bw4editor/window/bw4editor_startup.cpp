@@ -8,27 +8,47 @@
 
 void bw4editor::message_from_local_server(QByteArray msg)
 {
+    if (local_server)
+        return;  // the start is decided
+    // Only the new bytes, and a marker split between two reads, are searched.
+    const qsizetype searched = qMax<qsizetype>(0, receive_buffer.size() - end_matcher.pattern().size() + 1);
     receive_buffer.append(msg);
-    if (end_matcher.indexIn(receive_buffer) < 0)
+    if (end_matcher.indexIn(receive_buffer, searched) < 0 && receive_buffer.size() <= bw_link::max_frame_size)
         return;
-    bw_string log;
-    for (const QString &body : bw_link::read_frames(receive_buffer, cipher, log)) {
-        switch (local_commands.value(bw_string(body).get_string(QStringLiteral("cmd")))) {
+    const s_link_frames taken = bw_link::read_frames(receive_buffer, cipher);
+    bool foreign = taken.refused > 0 || taken.too_large;
+    for (const s_link_frame &frame : taken.frames) {
+        switch (local_commands.value(frame.command())) {
         case ec_no_server_connection:
             if (local_client) {
                 local_client->close_down();
                 local_client = nullptr;
             }
             start_up_actions();
-            break;
+            return;
         case ec_shut_down:
+            if (!bw_link::is_reply_to(frame, starting_nonce)) {
+                foreign = true;
+                break;
+            }
             // Another editor runs and has come to the front.
             quit_application();
-            break;
+            return;
         default:
             break;
         }
     }
+    if (!foreign)
+        return;
+    // What holds the port cannot prove it knows this user's token: none of
+    // its text is logged, and the start goes on as if no editor ran.
+    bw_string().log_event(ls_warning,
+                          QStringLiteral("Local link: the program on port ") + QString::number(server_port())
+                              + QStringLiteral(" did not prove it is this user's editor; starting as if "
+                                               "no editor were running."),
+                          le_editor);
+    receive_buffer.clear();
+    start_up_actions();
 }
 
 void bw4editor::start_up_actions()
@@ -68,21 +88,18 @@ void bw4editor::start_up_actions()
 
 void bw4editor::message_from_local_client(connection_handler *socket)
 {
-    if (end_matcher.indexIn(socket->buffer) < 0)
-        return;
-    bw_string log;
-    for (const QString &body : bw_link::read_frames(socket->buffer, cipher, log)) {
-        if (local_commands.value(bw_string(body).get_string(QStringLiteral("cmd"))) == ec_editor_starting) {
+    for (const s_link_frame &frame : socket->take_frames(cipher)) {
+        if (local_commands.value(frame.command()) == ec_editor_starting) {
             if (isMaximized())
                 showMaximized();
             else
                 showNormal();
             activateWindow();
             raise();
-            socket->send(bw_link::make_frame(cipher, QStringLiteral("<cmd>shut_down</cmd>")));
+            socket->send(bw_link::make_reply(cipher, QStringLiteral("<cmd>shut_down</cmd>"), frame));
         } else {
             // The sender's text stays out of the log.
-            log.log_event(ls_warning, QStringLiteral("Unrecognized local message."), le_editor);
+            bw_string().log_event(ls_warning, QStringLiteral("Unrecognized local message."), le_editor);
         }
     }
 }

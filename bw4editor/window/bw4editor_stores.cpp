@@ -82,28 +82,34 @@ bool bw4editor::save_configuration()
                                          cipher.encrypt_string(configuration.text));
 }
 
-// Passwords live in the keyring. A configuration from an older copy that still
-// holds passwords has them moved there and is written again without them.
+// Passwords and the proxy's log-in live in the keyring. A configuration from
+// an older copy that still holds them has them moved there and is written
+// again without them.
 void bw4editor::move_passwords_to_keyring()
 {
-    bool found_stored_password = false;
+    const QStringList fields = bw_password_store::secret_fields();
+    bool found_stored_secret = false;
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)
             continue;
         bw_string &record = connection->connection_record;
-        const QString key = record.get_string(QStringLiteral("connection_id"));
-        const QString password = record.get_string(QStringLiteral("password"));
-        if (!password.isEmpty()) {
-            found_stored_password = true;
-            if (!key.isEmpty() && record.get_string(QStringLiteral("remember_password")) != QLatin1String("1"))
-                bw_password_store::write(key, password);
-            continue;
+        const QString id = record.get_string(QStringLiteral("connection_id"));
+        const bool forget_password = record.get_string(QStringLiteral("remember_password")) == QLatin1String("1");
+        for (const QString &field : fields) {
+            const QString key = bw_password_store::key_of(id, field);
+            const QString value = record.get_string(field);
+            if (!value.isEmpty()) {
+                found_stored_secret = true;
+                if (!id.isEmpty() && !(forget_password && field == QLatin1String(bw_password_store::password_field)))
+                    bw_password_store::write(key, value);
+                continue;
+            }
+            QString kept;
+            if (!id.isEmpty() && bw_password_store::read(key, kept) && !kept.isEmpty())
+                record.set(field, kept);
         }
-        QString kept;
-        if (!key.isEmpty() && bw_password_store::read(key, kept) && !kept.isEmpty())
-            record.set(QStringLiteral("password"), kept);
     }
-    if (!found_stored_password)
+    if (!found_stored_secret)
         return;
     const bw_string stored(configuration.get_string(QStringLiteral("db_connections")));
     QString without = QStringLiteral("\n");
@@ -112,10 +118,16 @@ void bw4editor::move_passwords_to_keyring()
         bw_string entry(stored.get_from_list(position, QStringLiteral("connection")));
         if (entry.is_empty())
             break;
-        if (!entry.get_string(QStringLiteral("password")).isEmpty())
-            entry.set(QStringLiteral("password"), QString());
-        without += QStringLiteral("<connection>") + entry.text + QStringLiteral("</connection>\n");
+        without += QStringLiteral("<connection>") + without_secrets(entry).text + QStringLiteral("</connection>\n");
     }
     configuration.set(QStringLiteral("db_connections"), without);
     save_configuration();
+}
+
+bw_string bw4editor::without_secrets(bw_string record)
+{
+    for (const QString &field : bw_password_store::secret_fields())
+        if (!record.get_string(field).isEmpty())
+            record.set(field, QString());
+    return record;
 }

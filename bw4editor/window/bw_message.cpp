@@ -14,6 +14,8 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     QVBoxLayout *layout = new QVBoxLayout(this);
     layout->addStretch();
     label = new QLabel(this);
+    // Its texts carry the station's words: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSize(font.pointSize() + 2);
     label->setFont(font);

@@ -7,6 +7,19 @@
 #include <functional>
 
 const char *const bw_password_store::service = "Brenwick Editor";
+const char *const bw_password_store::password_field = "password";
+
+QStringList bw_password_store::secret_fields()
+{
+    return {QLatin1String(password_field), QStringLiteral("proxy_username"), QStringLiteral("proxy_password")};
+}
+
+QString bw_password_store::key_of(const QString &connection_id, const QString &field)
+{
+    if (field == QLatin1String(password_field))
+        return connection_id;
+    return connection_id + QLatin1Char('/') + field;
+}
 
 namespace {
 // Runs a keyring job and waits for it, at most the time-out. A job that does

@@ -224,3 +224,48 @@ long long bw_marking::percentage(long long score, long long min, long long max)
         return 0;
     return (score - min) * 10000 / (max - min);
 }
+
+s_limited_screen bw_marking::limit_screen(int max, int min, int score, int max_type,
+                                          int max_limit, int min_limit)
+{
+    s_limited_screen out{max, min, score, false, false};
+    if (min < min_limit) {
+        out.min = min_limit;
+        out.min_noted = true;
+        if (out.min > out.score)
+            out.score = out.min;
+    }
+    if (max_type == 1) {
+        if (out.max > max_limit) {
+            out.max = max_limit;
+            out.max_noted = true;
+        }
+        if (out.score > out.max)
+            out.score = out.max;
+    } else if (max_type == 2) {
+        if (out.score > 0 && out.max != 0)
+            out.score = scale_score(out.score, out.max, max_limit);
+        out.max = max_limit;
+        out.max_noted = true;
+    }
+    return out;
+}
+
+bool bw_marking::feedback_condition(int condition, long long score, long long max, long long min,
+                                    long long mark_1, long long mark_2)
+{
+    switch (condition) {
+    case 0:
+        return score == max;
+    case 1:
+        return score < max;
+    case 2:
+        return score == min;
+    case 3:
+        return score == mark_1;
+    case 4:
+        return score >= std::min(mark_1, mark_2) && score <= std::max(mark_1, mark_2);
+    default:
+        return false;
+    }
+}

@@ -30,6 +30,16 @@ struct s_field_match
     int matched = -1;  // index of the accepted answer that gave the score; -1 no answer, -2 unmatched
 };
 
+// A screen's totals after its score limits, and whether each limit showed.
+struct s_limited_screen
+{
+    int max = 0;
+    int min = 0;
+    int score = 0;
+    bool max_noted = false;  // the maximum was limited or scaled
+    bool min_noted = false;  // the minimum was raised to its limit
+};
+
 // The arithmetic of marking an answer, shared by the editor's screens, the
 // result calculator and the published exam's script (all tested against one
 // table of cases). Marks are whole hundredths.
@@ -68,6 +78,16 @@ public:
     // A score scaled so that the screen maximum becomes the limit. Worked in
     // integers: a floating quotient loses full marks (2.90 to 10.00 gave 9.99).
     static int scale_score(int score, int screen_max, int max_limit);
+
+    // A screen's limits: the minimum limit first, then by the maximum type
+    // 1 (cap the maximum and the score) or 2 (scale the score to the limit).
+    static s_limited_screen limit_screen(int max, int min, int score, int max_type, int max_limit,
+                                         int min_limit);
+
+    // Whether a feedback rule's condition holds: 0 score is the maximum, 1
+    // below it, 2 the minimum, 3 equals mark 1, 4 between the marks either way.
+    static bool feedback_condition(int condition, long long score, long long max, long long min,
+                                   long long mark_1, long long mark_2);
 
     // Hundredths of a percent, truncated toward zero; 0 when max equals min.
     static long long percentage(long long score, long long min, long long max);

@@ -2,6 +2,7 @@
 #define BW_LINK_H
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,21 +37,50 @@ enum e_pub : int {
     ep_publish_version = 9
 };
 
-// What both ends of the local link share: the frame, and the token that
-// proves a frame comes from a process of this user. The link is reachable by
-// every process on the machine, so a frame without this user's token is
-// ignored. The token lies in the per-user data folder, readable by the user
-// only; the build program is handed it in its environment.
+// One frame that passed the check.
+struct s_link_frame
+{
+    QString body;      // "<cmd>" name "</cmd>" and the command's fields
+    QString nonce;     // the frame's own nonce, fresh for every frame
+    QString reply_to;  // the nonce of the request it answers; empty in a request
+    QString command() const;
+};
+
+// What read_frames found in a buffer.
+struct s_link_frames
+{
+    QList<s_link_frame> frames;  // the frames that passed the check, in order
+    int refused = 0;             // frames that failed it: no proof of the token, replayed or malformed
+    bool too_large = false;      // more than max_frame_size without an end: drop the peer
+};
+
+// What both ends of the local link share: the frame, and the proof that a
+// frame comes from a process of this user. The link is reachable by every
+// process on the machine, so every frame carries an HMAC-SHA256 of its body
+// under this user's token, and the token itself never travels. Each frame
+// carries a fresh nonce, and an answer carries the nonce of the request it
+// answers, so a captured frame cannot be replayed. The token lies in the
+// per-user data folder, readable by the user only; the build program is
+// handed it in its environment (token_variable).
+//
+// A frame: "<bw_message>" + enciphered (body + "<bw_nonce>" nonce "</bw_nonce>"
+// [+ "<bw_reply_to>" request's nonce "</bw_reply_to>"] + "<bw_link_mac>" hex
+// HMAC of everything before it "</bw_link_mac>") + "</bw_message><bwend>".
 class bw_link
 {
 public:
-    static const char *const frame_start;   // "<bw_message>"
-    static const char *const frame_end;     // "</bw_message><bwend>"
-    static const char *const end_marker;    // "<bwend>"
-    static const char *const message_tag;   // "bw_message"
-    static const char *const token_tag;     // "bw_link_token"
-    static const char *const token_file;    // "link_token" in the per-user data folder
+    static const char *const frame_start;     // "<bw_message>"
+    static const char *const frame_end;       // "</bw_message><bwend>"
+    static const char *const end_marker;      // "<bwend>"
+    static const char *const message_tag;     // "bw_message"
+    static const char *const nonce_tag;       // "bw_nonce"
+    static const char *const reply_tag;       // "bw_reply_to"
+    static const char *const mac_tag;         // "bw_link_mac"
+    static const char *const token_file;      // "link_token" in the per-user data folder
     static const char *const token_variable;  // environment variable for a started program
+    // No frame of the link comes near it; a peer that sends more without an
+    // end is dropped.
+    static const qsizetype max_frame_size = 16 * 1024 * 1024;
 
     // This user's token: the one set, or the one in the per-user data folder,
     // which is made on first use.
@@ -58,14 +88,32 @@ public:
     static void set_token(const QString &token);
     static void forget_token();  // read the file again at the next use
 
-    // A whole frame of the body (a "<cmd>" element and the command's fields),
-    // with the token inside the enciphered part.
-    static QByteArray make_frame(bw_encrypt &cipher, const QString &body);
+    // A request: a whole frame of the body with a fresh nonce, which is given
+    // back in nonce so the answer can be matched with is_reply_to.
+    static QByteArray make_frame(bw_encrypt &cipher, const QString &body, QString *nonce = nullptr);
+    // The answer to a request: a whole frame of the body that covers the
+    // request's nonce.
+    static QByteArray make_reply(bw_encrypt &cipher, const QString &body, const s_link_frame &request,
+                                 QString *nonce = nullptr);
+    // True when the frame answers the request that had this nonce.
+    static bool is_reply_to(const s_link_frame &frame, const QString &request_nonce);
 
-    // Cuts every complete frame out of the buffer and deciphers it. Bodies
-    // without this user's token are logged (the command name only) and dropped;
-    // the token is taken out of the bodies that are returned.
-    static QStringList read_frames(QByteArray &buffer, bw_encrypt &cipher, bw_string &log);
+    // The HMAC-SHA256 of the text under this user's token, in hex.
+    static QByteArray mac(const QByteArray &text);
+
+    // Cuts every complete frame out of the front of the buffer, in time
+    // linear in its size, and checks each: it must be one whole frame, carry
+    // a valid HMAC under this user's token and a nonce this process has not
+    // seen. What fails is counted in refused and dropped; nothing of it is
+    // returned or logged. An unfinished frame stays in the buffer.
+    static s_link_frames read_frames(QByteArray &buffer, bw_encrypt &cipher);
+    // Checks one frame without its end marker ("<bw_message>"...
+    // "</bw_message>"); false when it fails.
+    static bool check_frame(const QByteArray &frame, bw_encrypt &cipher, s_link_frame &checked);
+
+    // The one log line for a peer that sent a frame that failed the check;
+    // logged tells whether this peer's line was written already.
+    static void log_refused(bool &logged, bw_string &log);
 };
 
 #endif

@@ -1,16 +1,23 @@
 #include "core/link/connection_handler.h"
 
-#include "core/link/bw_link.h"
+#include <cstring>
 
 connection_handler::connection_handler(QObject *parent, QTcpSocket *socket_, bool wait_for_end_)
     : QObject(parent),
       socket(socket_),
       end_matcher(QByteArray(bw_link::end_marker)),
-      wait_for_end(wait_for_end_)
+      wait_for_end(wait_for_end_),
+      authenticated(false),
+      refusal_logged(false),
+      unauthenticated_timer(new QTimer(this)),
+      searched(0)
 {
     connect(socket_, &QAbstractSocket::errorOccurred, this, &connection_handler::socket_error);
     connect(socket_, &QIODevice::readyRead, this, &connection_handler::read_socket_data);
     connect(socket_, &QAbstractSocket::disconnected, this, &connection_handler::close_connection);
+    unauthenticated_timer->setSingleShot(true);
+    connect(unauthenticated_timer, &QTimer::timeout, this, &connection_handler::unauthenticated_check);
+    unauthenticated_timer->start(unauthenticated_time_out);
 }
 
 void connection_handler::send(QByteArray bytes)
@@ -24,13 +31,58 @@ void connection_handler::read_socket_data()
     if (!socket)
         return;
     buffer.append(socket->readAll());
-    // The whole buffer is searched, so a marker split between two reads is found.
-    if (!wait_for_end || end_matcher.indexIn(buffer) >= 0)
-        emit message_arrived(this);
+    if (!wait_for_end) {
+        if (buffer.size() > bw_link::max_frame_size)
+            drop();
+        else
+            emit message_arrived(this);
+        return;
+    }
+    // Only what came since the last search is searched, with room for a
+    // marker split between two reads, so a long stream costs linear time.
+    const qsizetype overlap = qsizetype(std::strlen(bw_link::end_marker)) - 1;
+    if (end_matcher.indexIn(buffer, qMax<qsizetype>(0, searched - overlap)) < 0) {
+        searched = buffer.size();
+        if (buffer.size() > bw_link::max_frame_size)
+            drop();
+        return;
+    }
+    searched = 0;
+    emit message_arrived(this);
+}
+
+QList<s_link_frame> connection_handler::take_frames(bw_encrypt &cipher)
+{
+    const s_link_frames taken = bw_link::read_frames(buffer, cipher);
+    searched = 0;
+    if (taken.refused > 0)
+        bw_link::log_refused(refusal_logged, log);
+    if (!taken.frames.isEmpty()) {
+        authenticated = true;
+        unauthenticated_timer->stop();
+    }
+    if (taken.too_large)
+        drop();
+    return taken.frames;
+}
+
+void connection_handler::drop()
+{
+    buffer.clear();
+    if (socket)
+        socket->abort();
+    close_connection();
+}
+
+void connection_handler::unauthenticated_check()
+{
+    if (!authenticated)
+        drop();
 }
 
 void connection_handler::close_connection()
 {
+    unauthenticated_timer->stop();
     if (socket) {
         if (socket->state() == QAbstractSocket::ConnectedState)
             socket->close();

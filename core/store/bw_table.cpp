@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstring>
-#include <functional>
+#include <vector>
 
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
@@ -15,6 +16,8 @@ const char *const bw_table::unused_file = "dbunused";
 
 namespace {
 const qint64 max_block_files = 1000000;
+// Changes made outside a batch reach the index files this long after the first of them.
+const int index_flush_delay_ms = 1000;
 const QString bwid_tag = QStringLiteral("bwid");
 }
 
@@ -24,15 +27,21 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       max_records(0),
       bwid_matcher(QStringLiteral("<bwid>")),
       marker_matcher(QLatin1String(cipher_marker)),
+      lines_decoded(true),
       block_extension(QStringLiteral(".bwdb")),
       id_prefix(id_prefix_),
       rows_per_block(rows_per_block_ < 1 ? 1 : rows_per_block_),
       current_block(-1),
       encryption_type(type),
-      index_image_valid(false),
-      index_written(false)
+      index_current(false),
+      batch_depth(0),
+      block_dirty(false),
+      batch_failed(false)
 {
     cipher.initialize();
+    idle_flush.setSingleShot(true);
+    idle_flush.setInterval(index_flush_delay_ms);
+    connect(&idle_flush, &QTimer::timeout, this, [this]() { flush(); });
 
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
@@ -43,80 +52,218 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
                       le_shared_classes);
         qFatal("Database stopped because table does not exist");
     }
-    table_path = folder + QLatin1Char('/') + folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    table_path = path_of(folder);
+    remove_temporary_files(folder);
 
     qint64 blocks = 0;
     while (blocks < max_block_files && QFile::exists(block_file(blocks)))
         ++blocks;
     if (blocks > 0) {
         read_block(blocks - 1);
-        max_records = (blocks - 1) * rows_per_block + block_lines.size();
+        max_records = (blocks - 1) * rows_per_block + line_count();
     }
 
-    // Reads one index file with the stream defaults of the files' first writer.
-    const auto read_index = [this](const char *name, const QString &unreadable,
-                                   const std::function<void(QDataStream &)> &read) {
-        QFile file(table_path + QLatin1String(name));
-        if (!file.exists())
-            return;
-        if (!file.open(QIODevice::ReadOnly)) {
-            log_critical(unreadable + table_path);
-            return;
-        }
-        QDataStream in(&file);
-        in.setVersion(QDataStream::Qt_4_8);
-        read(in);
-    };
-    read_index(hash_file, QStringLiteral("The hash file was found but could not be read: "),
-               [this](QDataStream &in) {
-                   in >> id_hash;
-                   if (in.status() != QDataStream::Ok)
-                       id_hash.clear();
-                   index_written = !id_hash.isEmpty();
-               });
-    read_index(unused_file, QStringLiteral("The unused file was found but could not be read: "),
-               [this](QDataStream &in) { in >> unused_rows; });
+    if (load_index() && index_agrees_with_blocks(blocks))
+        index_current = true;
+    else
+        rebuild_index(blocks);
+}
 
+bw_table::~bw_table()
+{
+    batch_depth = 0;
+    end_batch();
+}
+
+// A killed write leaves its temporary file behind; only this table's own are removed.
+void bw_table::remove_temporary_files(const QString &folder)
+{
+    const QString name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(name)
+                                 + QStringLiteral("(\\d+\\.bwdb|dbhash|dbunused)\\.bwtmp\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString &file : dir.entryList({name + QStringLiteral("*.bwtmp.*")}, QDir::Files | QDir::Hidden))
+        if (own.match(file).hasMatch())
+            QFile::remove(dir.filePath(file));
+}
+
+namespace {
+quint32 be32_at(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+
+qint64 be64_at(const char *p)
+{
+    return qint64(quint64(be32_at(p)) << 32 | be32_at(p + 4));
+}
+
+// Both readers bound every count by the bytes that are there, so a damaged
+// count cannot make them reserve more than the file could hold.
+bool parse_index(const QByteArray &bytes, QHash<QString, qint64> &index)
+{
+    const char *p = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (size < 4)
+        return false;
+    const quint32 count = be32_at(p);
+    if (count > quint64(size - 4) / 12)
+        return false;
+    index.reserve(count);
+    qsizetype at = 4;
+    for (quint32 i = 0; i < count; ++i) {
+        if (size - at < 4)
+            return false;
+        const quint32 length = be32_at(p + at);
+        at += 4;
+        QString id;
+        if (length != 0xffffffffu) {
+            if (length % 2 != 0 || quint64(size - at) < quint64(length) + 8)
+                return false;
+            id.resize(length / 2);
+            char16_t *out = reinterpret_cast<char16_t *>(id.data());
+            for (quint32 c = 0; c < length / 2; ++c)
+                out[c] = char16_t(quint8(p[at + 2 * c]) << 8 | quint8(p[at + 2 * c + 1]));
+            at += length;
+        }
+        if (size - at < 8)
+            return false;
+        index.insert(id, be64_at(p + at));
+        at += 8;
+    }
+    // An id listed twice is not an index this table wrote.
+    return at == size && quint32(index.size()) == count;
+}
+
+bool parse_rows(const QByteArray &bytes, QList<qint64> &rows)
+{
+    if (bytes.size() < 4)
+        return false;
+    const quint32 count = be32_at(bytes.constData());
+    if (quint64(bytes.size() - 4) != quint64(count) * 8)
+        return false;
+    rows.reserve(count);
+    for (quint32 i = 0; i < count; ++i)
+        rows.append(be64_at(bytes.constData() + 4 + 8 * i));
+    return true;
+}
+}
+
+// False when the index files are missing (a change was under way), unreadable or damaged.
+bool bw_table::load_index()
+{
+    id_hash.clear();
+    unused_rows.clear();
+    QFile hash(table_path + QLatin1String(hash_file));
+    if (!hash.exists())
+        return false;
+    if (!hash.open(QIODevice::ReadOnly)) {
+        log_critical(QStringLiteral("The hash file was found but could not be read: ") + table_path);
+        return false;
+    }
+    if (!parse_index(hash.readAll(), id_hash))
+        return false;
+    QFile unused(table_path + QLatin1String(unused_file));
+    if (!unused.exists())
+        return true;
+    if (!unused.open(QIODevice::ReadOnly)) {
+        log_critical(QStringLiteral("The unused file was found but could not be read: ") + table_path);
+        return false;
+    }
+    return parse_rows(unused.readAll(), unused_rows);
+}
+
+// Every row may be indexed or free once at most, inside the table; and the
+// last block, where appends land, must match the index line by line.
+bool bw_table::index_agrees_with_blocks(qint64 blocks)
+{
+    std::vector<unsigned char> seen(size_t(max_records), 0);
+    const QString mismatch = QStringLiteral("The hash file does not match the blocks and has been "
+                                            "recreated: ")
+                             + table_path;
+    for (auto it = id_hash.cbegin(); it != id_hash.cend(); ++it) {
+        const qint64 row = it.value();
+        if (row < 0 || row >= max_records || seen[size_t(row)]) {
+            log_critical(mismatch);
+            return false;
+        }
+        seen[size_t(row)] = 1;
+    }
     for (qint64 row : std::as_const(unused_rows)) {
-        if (row >= (blocks + 1) * rows_per_block) {
+        if (row < 0 || row >= max_records || seen[size_t(row)]) {
             log_critical(QStringLiteral("The hash file failed a check of unused rows and has been "
                                         "recreated: ")
                          + table_path);
-            id_hash.clear();
-            unused_rows.clear();
-            index_written = false;
-            break;
+            return false;
+        }
+        seen[size_t(row)] = 2;
+    }
+    if (blocks == 0)
+        return true;
+    read_block(blocks - 1);
+    if (current_block != blocks - 1)
+        return true;
+    for (qint64 k = 0; k < line_count(); ++k) {
+        const qint64 row = (blocks - 1) * rows_per_block + k;
+        const QString record = decrypt(line_at(k));
+        const bool agrees = record.isEmpty()
+                                ? seen[size_t(row)] != 1
+                                : id_hash.value(bw_string(record).get_string(bwid_tag), -1) == row;
+        if (!agrees) {
+            log_critical(mismatch);
+            return false;
         }
     }
+    return true;
+}
 
-    if (id_hash.isEmpty()) {
-        unused_rows.clear();
-        for (qint64 b = 0; b < blocks; ++b) {
-            read_block(b);
-            for (qint64 k = 0; k < block_lines.size(); ++k) {
-                const qint64 row = b * rows_per_block + k;
-                if (block_lines.at(k).isEmpty()) {
-                    unused_rows.append(row);
-                    continue;
-                }
-                const bw_string record(decrypt(block_lines.at(k)));
-                if (record.is_empty()) {
-                    unused_rows.append(row);
-                    continue;
-                }
-                const QString bwid = record.get_string(bwid_tag);
-                if (bwid.isEmpty()) {
-                    delete_record(row, QString());
-                    // The record may carry passwords: only its place goes to the log.
-                    log_critical(QStringLiteral("Line in table found without bwid. Path: ")
-                                 + table_path + QStringLiteral(" Row: ") + QString::number(row));
-                    continue;
-                }
-                index_insert(bwid, row);
+void bw_table::rebuild_index(qint64 blocks)
+{
+    id_hash.clear();
+    unused_rows.clear();
+    index_current = false;
+    for (qint64 b = 0; b < blocks; ++b) {
+        read_block(b);
+        if (current_block != b)
+            continue;  // unreadable: its rows are neither indexed nor free
+        QList<qint64> without_id;
+        for (qint64 k = 0; k < line_count(); ++k) {
+            const qint64 row = b * rows_per_block + k;
+            const QString record = decrypt(line_at(k));
+            if (record.isEmpty()) {
+                unused_rows.append(row);
+                continue;
+            }
+            const QString bwid = bw_string(record).get_string(bwid_tag);
+            if (bwid.isEmpty()) {
+                without_id.append(k);
+                unused_rows.append(row);
+                continue;
+            }
+            id_hash.insert(bwid, row);
+        }
+        if (without_id.isEmpty())
+            continue;
+        for (qint64 k : std::as_const(without_id))
+            lines()[k].clear();
+        const bool written = write_block();
+        // The record may carry passwords: only its place goes to the log.
+        for (qint64 k : std::as_const(without_id)) {
+            const qint64 row = b * rows_per_block + k;
+            if (written) {
+                log_critical(QStringLiteral("Line in table found without bwid. Path: ") + table_path
+                             + QStringLiteral(" Row: ") + QString::number(row));
+            } else {
+                unused_rows.removeOne(row);
+                log_critical(QStringLiteral("Table could not empty a line without bwid. Path: ") + table_path
+                             + QStringLiteral(" Row: ") + QString::number(row));
             }
         }
-        save_hash();
+        if (!written)
+            drop_block();
     }
+    save_hash();
 }
 
 QString bw_table::block_file(qint64 block) const
@@ -154,8 +301,12 @@ void bw_table::read_block(qint64 block)
 {
     if (block == current_block)
         return;
-    current_block = -1;
-    block_lines.clear();
+    if (block_dirty) {
+        block_dirty = false;
+        if (!write_block())
+            batch_failed = true;
+    }
+    drop_block();
     const QString path = block_file(block);
     if (!QFile::exists(path)) {
         current_block = block;
@@ -169,15 +320,16 @@ void bw_table::read_block(qint64 block)
                      + table_path + QString::number(block));
         return;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.contains('\r'))
-        bytes.removeIf([](char c) { return c == '\r'; });
+    block_bytes = file.readAll();
+    if (block_bytes.contains('\r'))
+        block_bytes.removeIf([](char c) { return c == '\r'; });
     // The separator is ASCII, so cutting the UTF-8 bytes before decoding is the same
     // as cutting the text, and faster.
     // The separator is "bwv66qk" and two line feeds: look for line feeds, which
     // enciphered lines never hold, rather than for the whole pattern.
-    const char *const end = bytes.constData() + bytes.size();
-    const char *from = bytes.constData();
+    const char *const start = block_bytes.constData();
+    const char *const end = start + block_bytes.size();
+    const char *from = start;
     const char *scan = from;
     for (;;) {
         if (end - scan < 9)
@@ -186,14 +338,63 @@ void bw_table::read_block(qint64 block)
         if (!feed || feed + 1 >= end)
             break;
         if (feed[1] == '\n' && std::memcmp(feed - 7, "bwv66qk", 7) == 0) {
-            block_lines.append(QString::fromUtf8(from, feed - 7 - from));
+            line_spans.append({from - start, feed - 7 - from});
             from = scan = feed + 2;
         } else {
             scan = feed - 6;
         }
     }
-    block_lines.append(QString::fromUtf8(from, end - from));
+    line_spans.append({from - start, end - from});
+    lines_decoded = false;
+    if (line_spans.size() > rows_per_block) {
+        // Its extra lines would take the row numbers of the next block.
+        log_critical(QStringLiteral("Table block has more lines than rows per block; the lines beyond "
+                                    "are not part of the table: ")
+                     + table_path + QString::number(block));
+        line_spans.resize(rows_per_block);
+    }
     current_block = block;
+}
+
+void bw_table::drop_block()
+{
+    current_block = -1;
+    block_lines.clear();
+    block_bytes.clear();
+    line_spans.clear();
+    lines_decoded = true;
+}
+
+qsizetype bw_table::line_count() const
+{
+    return lines_decoded ? block_lines.size() : line_spans.size();
+}
+
+QString bw_table::line_at(qsizetype k) const
+{
+    if (lines_decoded)
+        return block_lines.at(k);
+    const auto &span = line_spans.at(k);
+    return QString::fromUtf8(block_bytes.constData() + span.first, span.second);
+}
+
+// The lines as a list that a change can edit.
+QStringList &bw_table::lines()
+{
+    if (!lines_decoded) {
+        block_lines.reserve(line_spans.size());
+        for (qsizetype k = 0; k < line_spans.size(); ++k)
+            block_lines.append(line_at(k));
+        block_bytes.clear();
+        line_spans.clear();
+        lines_decoded = true;
+    }
+    return block_lines;
+}
+
+bool bw_table::line_is_empty(const QString &line)
+{
+    return line.isEmpty() || decrypt(line).isEmpty();
 }
 
 bool bw_table::write_block()
@@ -201,38 +402,26 @@ bool bw_table::write_block()
     if (current_block == -1)
         return true;
     if (!bw_string::write_file_atomically(block_file(current_block),
-                                          block_lines.join(QLatin1String(block_separator)).toUtf8())) {
+                                          lines().join(QLatin1String(block_separator)).toUtf8())) {
         log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
                                     "written: ")
                      + table_path + QString::number(current_block));
         return false;
     }
-    save_hash();
     return true;
 }
 
+// Inside a batch the cached block is written when it is left or at the end.
+bool bw_table::store_block()
+{
+    if (batch_depth > 0) {
+        block_dirty = true;
+        return true;
+    }
+    return write_block();
+}
+
 namespace {
-void append_be32(QByteArray &out, quint32 value)
-{
-    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(bytes, 4);
-}
-
-void append_be64(QByteArray &out, quint64 value)
-{
-    append_be32(out, quint32(value >> 32));
-    append_be32(out, quint32(value));
-}
-
-// The index as a Qt 4.8 QDataStream writes a QHash<QString, qint64>: the count,
-// then each id (byte length, UTF-16 big-endian) and its row. Written by hand
-// because the stream swaps bytes one character at a time, and the index is
-// rewritten on every change.
-qsizetype entry_size(const QString &id)
-{
-    return 12 + (id.isNull() ? 0 : 2 * id.size());
-}
-
 void put_32(unsigned char *&p, quint32 value)
 {
     p[0] = value >> 24;
@@ -242,20 +431,33 @@ void put_32(unsigned char *&p, quint32 value)
     p += 4;
 }
 
+void put_64(unsigned char *&p, qint64 value)
+{
+    put_32(p, quint32(quint64(value) >> 32));
+    put_32(p, quint32(quint64(value)));
+}
+
+// The index as a Qt 4.8 QDataStream writes a QHash<QString, qint64>: the count,
+// then each id (byte length, UTF-16 big-endian) and its row. Written by hand
+// because the stream swaps bytes one character at a time.
+qsizetype entry_size(const QString &id)
+{
+    return 12 + (id.isNull() ? 0 : 2 * id.size());
+}
+
 void put_entry(unsigned char *&p, const QString &id, qint64 row)
 {
     if (id.isNull()) {
         put_32(p, 0xffffffffu);
     } else {
         put_32(p, quint32(id.size() * 2));
-        const ushort *source = id.utf16();
+        const char16_t *source = reinterpret_cast<const char16_t *>(id.utf16());
         for (qsizetype i = 0, n = id.size(); i < n; ++i) {
             *p++ = source[i] >> 8;
             *p++ = source[i] & 0xff;
         }
     }
-    put_32(p, quint32(quint64(row) >> 32));
-    put_32(p, quint32(quint64(row)));
+    put_64(p, row);
 }
 
 QByteArray serialize_index(const QHash<QString, qint64> &index)
@@ -270,84 +472,121 @@ QByteArray serialize_index(const QHash<QString, qint64> &index)
         put_entry(p, it.key(), it.value());
     return out;
 }
+
+QByteArray serialize_rows(const QList<qint64> &rows)
+{
+    QByteArray out(4 + 8 * rows.size(), Qt::Uninitialized);
+    unsigned char *p = reinterpret_cast<unsigned char *>(out.data());
+    put_32(p, quint32(rows.size()));
+    for (qint64 row : rows)
+        put_64(p, row);
+    return out;
 }
 
-// The file's image is kept and grown with each new id, so that adding a record
-// to a large table does not walk the whole index; a removal rebuilds it.
-void bw_table::index_insert(const QString &bwid, qint64 row)
+
+// "dbhash" goes last: while it is missing, the next opening rebuilds both files.
+bool write_index_files(const QString &table_path, const QByteArray &index, const QList<qint64> &free_rows)
 {
-    const bool known = id_hash.contains(bwid);
-    id_hash.insert(bwid, row);
-    index_written = false;
-    if (!index_image_valid || known) {
-        index_image_valid = false;
-        return;
+    bw_string log;
+    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
+        log.log_event(ls_critical,
+                      QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
+                          + table_path + QLatin1String(bw_table::unused_file),
+                      le_shared_classes);
+        return false;
     }
-    const qsizetype at = index_image.size();
-    index_image.resize(at + entry_size(bwid));
-    unsigned char *p = reinterpret_cast<unsigned char *>(index_image.data());
-    put_32(p, quint32(id_hash.size()));
-    p = reinterpret_cast<unsigned char *>(index_image.data()) + at;
+    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), index)) {
+        log.log_event(ls_critical,
+                      QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
+                          + table_path + QLatin1String(bw_table::hash_file),
+                      le_shared_classes);
+        return false;
+    }
+    return true;
+}
+}
+
+QString bw_table::path_of(const QString &folder)
+{
+    return folder + QLatin1Char('/') + folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void bw_table::append_index_entry(QByteArray &entries, const QString &bwid, qint64 row)
+{
+    const qsizetype at = entries.size();
+    entries.resize(at + entry_size(bwid));
+    unsigned char *p = reinterpret_cast<unsigned char *>(entries.data()) + at;
     put_entry(p, bwid, row);
 }
 
-void bw_table::index_remove(const QString &bwid)
+bool bw_table::save_index(const QString &folder, quint32 count, const QByteArray &entries,
+                          const QList<qint64> &free_rows)
 {
-    if (!id_hash.remove(bwid))
-        return;
-    index_written = false;
-    if (!index_image_valid)
-        return;
-    // Walk the image's entries for the id and cut it out.
-    QByteArray wanted(entry_size(bwid), Qt::Uninitialized);
-    unsigned char *w = reinterpret_cast<unsigned char *>(wanted.data());
-    put_entry(w, bwid, 0);
-    wanted.chop(8);
-    const char *image = index_image.constData();
-    qsizetype at = 4;
-    while (at + 4 <= index_image.size()) {
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(image + at);
-        const quint32 length = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-        const qsizetype size = 12 + (length == 0xffffffffu ? 0 : qsizetype(length));
-        if (size == wanted.size() + 8 && std::memcmp(image + at, wanted.constData(), wanted.size()) == 0) {
-            index_image.remove(at, size);
-            unsigned char *count = reinterpret_cast<unsigned char *>(index_image.data());
-            put_32(count, quint32(id_hash.size()));
-            return;
-        }
-        at += size;
-    }
-    index_image_valid = false;
+    QByteArray index(4, Qt::Uninitialized);
+    unsigned char *p = reinterpret_cast<unsigned char *>(index.data());
+    put_32(p, count);
+    return write_index_files(path_of(folder), index + entries, free_rows);
 }
 
 bool bw_table::save_hash()
 {
-    // An index that has not changed since it was written is not written again.
-    if (!index_written) {
-        if (!index_image_valid) {
-            index_image = serialize_index(id_hash);
-            index_image_valid = true;
-        }
-        if (!bw_string::write_file_atomically(table_path + QLatin1String(hash_file), index_image)) {
-            log_critical(QStringLiteral("Table save_hash asked to write a hash file that could not "
-                                        "be written ")
-                         + table_path + QLatin1String(hash_file));
-            return false;
-        }
-        index_written = true;
-    }
-    QByteArray unused_bytes;
-    unused_bytes.reserve(4 + 8 * unused_rows.size());
-    append_be32(unused_bytes, quint32(unused_rows.size()));
-    for (qint64 row : std::as_const(unused_rows))
-        append_be64(unused_bytes, quint64(row));
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(unused_file), unused_bytes)) {
-        log_critical(QStringLiteral("Table save_hash asked to write an unused rows file that could "
-                                    "not be written ")
-                     + table_path + QLatin1String(unused_file));
+    if (!write_index_files(table_path, serialize_index(id_hash), unused_rows))
+        return false;
+    index_current = true;
+    return true;
+}
+
+// Before the first change after a save, "dbhash" goes, so that a crash before
+// the next save leaves the mark for a rebuild.
+bool bw_table::mark_stale()
+{
+    if (!index_current)
+        return true;
+    const QString path = table_path + QLatin1String(hash_file);
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        log_critical(QStringLiteral("Table could not mark its index files out of date: ") + path);
         return false;
     }
+    index_current = false;
     return true;
+}
+
+void bw_table::changed()
+{
+    if (batch_depth == 0 && !idle_flush.isActive())
+        idle_flush.start();
+}
+
+bool bw_table::flush()
+{
+    idle_flush.stop();
+    // After a failed write of a batch the memory describes blocks that are not
+    // on disk: the missing "dbhash" must stay, for a rebuild.
+    if (index_current || batch_failed)
+        return index_current;
+    return save_hash();
+}
+
+void bw_table::begin_batch()
+{
+    ++batch_depth;
+}
+
+bool bw_table::end_batch()
+{
+    if (batch_depth > 1) {
+        --batch_depth;
+        return true;
+    }
+    batch_depth = 0;
+    if (block_dirty) {
+        block_dirty = false;
+        if (!write_block()) {
+            batch_failed = true;
+            drop_block();
+        }
+    }
+    return flush() && !batch_failed;
 }
 
 QString bw_table::get_record_at(qint64 row)
@@ -363,13 +602,13 @@ QString bw_table::get_record_at(qint64 row)
     const qint64 block = row / rows_per_block;
     read_block(block);
     const qint64 k = row - block * rows_per_block;
-    if (k >= block_lines.size()) {
+    if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
                      + table_path + QStringLiteral(" Line number: ") + QString::number(k));
         return QString();
     }
-    return decrypt(block_lines.at(k));
+    return decrypt(line_at(k));
 }
 
 QString bw_table::get_record(QString bwid)
@@ -398,34 +637,37 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     const qint64 block = row / rows_per_block;
     read_block(block);
     const qint64 k = row - block * rows_per_block;
-    if (k >= block_lines.size()) {
+    if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
                      + table_path);
         return false;
     }
-    // An empty row is already free; listing it twice would let two records share it.
-    if (block_lines.at(k).isEmpty()) {
+    // A row that reads as nothing is already free; listing it twice would let two records share it.
+    const QString stored = decrypt(line_at(k));
+    if (stored.isEmpty()) {
         log_critical(QStringLiteral("Table asked to delete a row that is already empty: ")
                      + table_path + QStringLiteral(" Row: ") + QString::number(row));
         return false;
     }
     if (bwid.isEmpty())
-        bwid = bw_string(decrypt(block_lines.at(k))).get_string(bwid_tag);
-    const auto indexed = id_hash.constFind(bwid);
-    const bool was_indexed = indexed != id_hash.constEnd();
-    const qint64 indexed_row = was_indexed ? indexed.value() : -1;
-    index_remove(bwid);
-    block_lines[k].clear();
-    if (!write_block()) {
+        bwid = bw_string(stored).get_string(bwid_tag);
+    if (!mark_stale())
+        return false;
+    // An id indexed at another row keeps that row.
+    const bool indexed_here = id_hash.value(bwid, -1) == row;
+    if (indexed_here)
+        id_hash.remove(bwid);
+    lines()[k].clear();
+    if (!store_block()) {
         // Nothing changed on disk, so nothing may change in memory.
-        if (was_indexed)
-            index_insert(bwid, indexed_row);
-        current_block = -1;
-        block_lines.clear();
+        if (indexed_here)
+            id_hash.insert(bwid, row);
+        drop_block();
         return false;
     }
     unused_rows.append(row);
+    changed();
     return true;
 }
 
@@ -449,29 +691,56 @@ QString bw_table::amend_record(QString record)
         bwid = log.generate_unique_id(id_prefix);
         record.prepend(QStringLiteral("\n<bwid>") + bwid + QStringLiteral("</bwid>\n"));
     }
+    if (!mark_stale())
+        return QString();
+    const QString unreadable = QStringLiteral("Table amend_record refused to write into a block that could "
+                                              "not be read: ");
 
     // What the row choice changes in memory, so that a failure can undo it.
     bool new_id = false;
     bool took_unused = false;
     bool raised_max = false;
-    qint64 row;
+    qint64 row = -1;
     const auto found = id_hash.constFind(bwid);
     if (found != id_hash.constEnd()) {
         row = found.value();
     } else {
-        if (!unused_rows.isEmpty()) {
-            row = unused_rows.takeFirst();
-            took_unused = true;
-        } else {
+        while (!unused_rows.isEmpty()) {
+            const qint64 candidate = unused_rows.first();
+            if (candidate >= 0 && candidate < max_records) {
+                const qint64 block = candidate / rows_per_block;
+                read_block(block);
+                if (current_block != block) {
+                    log_critical(unreadable + table_path + QString::number(block));
+                    return QString();
+                }
+                const qint64 k = candidate - block * rows_per_block;
+                if (k < line_count() && line_is_empty(line_at(k))) {
+                    row = unused_rows.takeFirst();
+                    took_unused = true;
+                    break;
+                }
+                if (k >= line_count() && !QFile::exists(block_file(block))) {
+                    // Gone for now, perhaps not for good: keep the row listed.
+                    log_critical(unreadable + table_path + QString::number(block));
+                    return QString();
+                }
+            }
+            // Listed as free but holding a record, or outside the table: never usable.
+            log_critical(QStringLiteral("Table dropped a free row that cannot be used: ") + table_path
+                         + QStringLiteral(" Row: ") + QString::number(candidate));
+            unused_rows.removeFirst();
+        }
+        if (row < 0) {
             row = max_records++;
             raised_max = true;
         }
-        index_insert(bwid, row);
+        id_hash.insert(bwid, row);
         new_id = true;
     }
     auto undo = [&]() {
         if (new_id)
-            index_remove(bwid);
+            id_hash.remove(bwid);
         if (took_unused)
             unused_rows.prepend(row);
         if (raised_max)
@@ -482,29 +751,27 @@ QString bw_table::amend_record(QString record)
     read_block(block);
     if (current_block != block) {
         // The block file exists but cannot be read: writing it would lose its records.
-        log_critical(QStringLiteral("Table amend_record refused to write into a block that could "
-                                    "not be read: ")
-                     + table_path + QString::number(block));
+        log_critical(unreadable + table_path + QString::number(block));
         undo();
         return QString();
     }
     const qint64 k = row - block * rows_per_block;
-    const qint64 n = block_lines.size();
+    const qint64 n = line_count();
     if (k < n) {
-        block_lines[k] = encrypt(record);
+        lines()[k] = encrypt(record);
     } else if (k == n) {
-        block_lines.append(encrypt(record));
+        lines().append(encrypt(record));
     } else {
         log_critical(QStringLiteral("Table attempted to write to a block beyond its current size:  ")
                      + table_path);
         undo();
         return QString();
     }
-    if (!write_block()) {
+    if (!store_block()) {
         undo();
-        current_block = -1;
-        block_lines.clear();
+        drop_block();
         return QString();
     }
+    changed();
     return bwid;
 }

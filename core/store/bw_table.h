@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringMatcher>
+#include <QTimer>
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
@@ -20,8 +21,11 @@ enum e_encryption_type : int {
 };
 
 // One table of records kept in numbered block files, with an id index
-// ("dbhash") and a list of free rows ("dbunused"). Every change is on disk
-// when the operation that made it returns.
+// ("dbhash") and a list of free rows ("dbunused"). The block files are the
+// truth: a change is in its block file when the operation returns. The two
+// index files are a cache of the blocks, written once per batch of changes
+// (at end_batch, on flush, when idle, on destruction); while changes are not
+// in them "dbhash" is absent, so an opening after a crash rebuilds them.
 class bw_table : public QObject
 {
     Q_OBJECT
@@ -45,10 +49,35 @@ public:
     bool delete_record(QString bwid);
     QString amend_record(QString record);
 
+    // Changes between begin_batch and the matching end_batch write the index
+    // files once, at the end, and each block file once for every run of
+    // changes to it (so a batch in row order writes each block once); the
+    // cached block reaches its file when another block is read or at the end.
+    // end_batch gives false when a write failed: the table should then be
+    // opened again, which rebuilds its index from the blocks.
+    void begin_batch();
+    bool end_batch();
+    // Writes the index files now when they lag behind the blocks.
+    bool flush();
+
+    ~bw_table() override;
+
+    // For a writer of block files that knows every id in them and every free
+    // row: the index file's form of one entry, and the index files of the
+    // table in the folder written from such entries, one per id.
+    static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
+    static bool save_index(const QString &folder, quint32 count, const QByteArray &entries,
+                           const QList<qint64> &free_rows);
+
 private:
     QStringMatcher bwid_matcher;
     QStringMatcher marker_matcher;
+    // The cached block: its file's bytes and where each line lies in them,
+    // decoded line by line as rows are read, or its lines once it changes.
     QStringList block_lines;
+    QByteArray block_bytes;
+    QList<std::pair<qsizetype, qsizetype>> line_spans;
+    bool lines_decoded;
     QString table_path;
     QString block_extension;
     QString id_prefix;
@@ -59,18 +88,32 @@ private:
     e_encryption_type encryption_type;
     bw_encrypt cipher;
     bw_string log;
-    QByteArray index_image;  // "dbhash" as it is written from id_hash
-    bool index_image_valid;
-    bool index_written;      // "dbhash" on disk matches id_hash
+    bool index_current;  // the index files on disk match id_hash and unused_rows
+    int batch_depth;
+    bool block_dirty;     // the cached block holds changes of a batch not yet in its file
+    bool batch_failed;    // a write of the batch failed: memory is ahead of the blocks
+
+    QTimer idle_flush;
 
     QString encrypt(const QString &record);
     QString decrypt(const QString &line);
+    bool line_is_empty(const QString &line);
     void read_block(qint64 block);
+    qsizetype line_count() const;
+    QString line_at(qsizetype k) const;
+    QStringList &lines();
+    void drop_block();
     bool write_block();
+    bool store_block();
     bool save_hash();
-    void index_insert(const QString &bwid, qint64 row);
-    void index_remove(const QString &bwid);
+    bool mark_stale();
+    void changed();
+    bool load_index();
+    bool index_agrees_with_blocks(qint64 blocks);
+    void rebuild_index(qint64 blocks);
+    void remove_temporary_files(const QString &folder);
     QString block_file(qint64 block) const;
+    static QString path_of(const QString &folder);
     void log_critical(const QString &message);
 };
 

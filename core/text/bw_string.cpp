@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QUuid>
 
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 QString program_folder_override;
@@ -256,33 +256,45 @@ void bw_string::set_program_folder(const QString &folder)
 }
 
 namespace {
+bool inside_user_data_folder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(bw_string::user_data_folder());
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(folder + QLatin1Char('/'));
+}
+
+// QSaveFile rather than a rename of our own: it refuses a file that is not
+// writable, writes through a symlink to its target, keeps the old file's
+// permissions and writes in place where no temporary file can be made.
 bool write_through_temporary(const QString &path, const QByteArray &bytes, bool owner_only)
 {
-    QTemporaryFile temporary(path + QStringLiteral(".bwtmp.XXXXXX"));
-    if (!temporary.open())
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    // The new file keeps the old one's permissions, or gets those a plain
-    // create would give, not the temporary file's owner-only ones.
-    if (owner_only) {
-        temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    } else if (QFile::exists(path)) {
-        temporary.setPermissions(QFile::permissions(path));
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(temporary.handle(), 0666 & ~mask);
+    // The per-user data folder holds the station's users and results.
+    if ((owner_only || inside_user_data_folder(path))
+        && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        file.cancelWriting();
+        return false;
     }
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
         return false;
-    temporary.close();
-    // std::rename replaces the old file in one step; QFile::rename would not replace it.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(path).constData())
-        != 0)
-        return false;
-    temporary.setAutoRemove(false);
-    return true;
+    }
+    return file.commit();
 }
+}
+
+QString bw_string::user_data_folder()
+{
+    return bw_string().find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");
+}
+
+bool bw_string::make_private_folder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)

@@ -111,9 +111,14 @@ public:
 
     // Writes a whole file through a temporary file and a rename, so a crash
     // mid-write never leaves a half-written file. False when it cannot.
+    // Files in the per-user data folder are always readable by the owner only.
     static bool write_file_atomically(const QString &path, const QByteArray &bytes);
     // The same, for a file that must be readable by its owner only.
     static bool write_private_file(const QString &path, const QByteArray &bytes);
+
+    // HOME/.Brenwick/, and making a folder reachable by its owner only.
+    static QString user_data_folder();
+    static bool make_private_folder(const QString &folder);
 
 private:
     bool find_full_tag(long long from, QString &prefix) const;

@@ -3,9 +3,29 @@
 
 #include <QUrl>
 
+namespace {
+// The length of a character cut off by the end of the read, 0 when the bytes
+// end on a character boundary.
+qsizetype cut_character(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const uchar byte = uchar(bytes.at(size - back));
+        if ((byte & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back for the lead byte
+        const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return needed > back ? back : 0;
+    }
+    return 0;
+}
+}
+
 QStringList bw_string::process_message_queue(QByteArray &buffer, const QString &end_marker,
                                              const QString &message_tag) const
 {
+    // The bytes of a character that has not fully arrived wait, undecoded, for the rest.
+    const QByteArray cut = buffer.contains('\0') ? QByteArray() : buffer.right(cut_character(buffer));
+    buffer.chop(cut.size());
     const QStringList pieces =
         from_utf8_to_zero(buffer).split(end_marker, Qt::KeepEmptyParts, Qt::CaseSensitive);
     buffer.clear();
@@ -25,6 +45,7 @@ QStringList bw_string::process_message_queue(QByteArray &buffer, const QString &
         if (piece.length() > position)
             buffer.append(piece.mid(position).toUtf8());
     }
+    buffer.append(cut);
     return messages;
 }
 

@@ -24,13 +24,18 @@ quint16 bw_test_editor::port() const
 void bw_test_editor::send(const QString &body)
 {
     if (handler)
-        handler->send(bw_link::make_frame(cipher, body));
+        handler->send(ready.nonce.isEmpty() ? bw_link::make_frame(cipher, body)
+                                            : bw_link::make_reply(cipher, body, ready));
 }
 
 void bw_test_editor::message_from_local_client(connection_handler *arrived)
 {
     handler = arrived;
-    bodies << bw_link::read_frames(arrived->buffer, cipher, log);
+    for (const s_link_frame &frame : arrived->take_frames(cipher)) {
+        if (frame.command() == QLatin1String("build_ready"))
+            ready = frame;
+        bodies << frame.body;
+    }
 }
 
 QStringList bw_test_editor::commands() const
@@ -67,6 +72,21 @@ QStringList bw_test_editor::plain_file_names(const QString &body)
     for (const QString &entry : files.split(QStringLiteral("bw954_f_marker"), Qt::SkipEmptyParts))
         names << entry.section(QStringLiteral("bw392_f_name_mrker"), 0, 0);
     return names;
+}
+
+QString bw_test_editor::screen(const QString &id, int type)
+{
+    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
+                          "<screen_type>%2</screen_type>")
+        .arg(id)
+        .arg(type);
+}
+
+QStringList bw_test_editor::closing_files()
+{
+    return {QStringLiteral("index.html"),       QStringLiteral("style.css"),    QStringLiteral("end_exam.html"),
+            QStringLiteral("control_data.bwc"), QStringLiteral("control.html"), QStringLiteral("control_preview.html"),
+            QStringLiteral("screens_info")};
 }
 
 QHash<QString, QByteArray> bw_test_editor::plain_files(const QString &body)

@@ -10,6 +10,7 @@
 
 #include "bw_test.h"
 #include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_link.h"
 #include "core/text/bw_string.h"
 
 class bw_server;
@@ -29,6 +30,7 @@ public:
     bw_server *server;
     QPointer<connection_handler> handler;
     QStringList bodies;
+    s_link_frame ready;  // the build's "build_ready", which a start answers
 
     bw_test_editor();
     quint16 port() const;
@@ -40,6 +42,11 @@ public:
     // The files of a plain "build_finished", name -> content.
     static QHash<QString, QByteArray> plain_files(const QString &body);
     static QStringList plain_file_names(const QString &body);
+    // The files that close the set of a plain build of every file, in order.
+    static QStringList closing_files();
+
+    // A screen record of the content with its id and screen type.
+    static QString screen(const QString &id, int type);
 
     // A "start" body from its fields.
     static QString start(const QStringList &screens, const QString &content, const QString &style_folder,

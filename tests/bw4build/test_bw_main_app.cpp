@@ -37,6 +37,7 @@ private slots:
     void watchdog_waits_for_the_build();
     void start_during_build_is_ignored();
     void later_start_is_ignored();
+    void start_that_answers_no_build_ready_is_ignored();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -98,7 +99,7 @@ void test_bw_main_app::marker_store_finishes()
     QCOMPARE(fixture->editor.commands().last(), QStringLiteral("build_finished"));
     const QString finished = fixture->editor.first(QStringLiteral("build_finished"));
     QCOMPARE(bw_test_editor::plain_file_names(finished),
-             (QStringList{"blank.html", "screen_size.html"}));
+             QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("blank.html")), QByteArray("BLANK"));
     QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
@@ -126,7 +127,7 @@ void test_bw_main_app::packed_result_decodes()
                                                 .toLatin1()),
                      QByteArray("BLANK"));
     }
-    QCOMPARE(names, (QStringList{"blank.html", "screen_size.html"}));
+    QCOMPARE(names, QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     QCOMPARE(finished.get_string(QStringLiteral("edit_46files.content_record")), QString());
 }
 
@@ -242,9 +243,11 @@ void test_bw_main_app::start_during_build_is_ignored()
     start_app();
     app->content_record = bw_string(QStringLiteral("<cuid>first</cuid>"));
     QTimer::singleShot(0, app, [this] {
-        QByteArray frame = bw_link::make_frame(
+        s_link_frame ready;
+        ready.nonce = app->ready_nonce;
+        QByteArray frame = bw_link::make_reply(
             fixture->editor.cipher, bw_test_editor::start({}, QStringLiteral("<cuid>second</cuid>"), QString(),
-                                                  QString(), QString(), QString(), QString()));
+                                                  QString(), QString(), QString(), QString()), ready);
         app->msg_received(frame);
     });
     app->build();
@@ -264,6 +267,24 @@ void test_bw_main_app::later_start_is_ignored()
         QStringLiteral("Build called within the build process for a second time.")));
     QCOMPARE(app->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("c1"));
     QCOMPARE(fixture->editor.bodies.size(), sent);
+}
+
+
+// Another local process that knows the token still cannot hand this build
+// its inputs: a start must answer the build's own "build_ready".
+void test_bw_main_app::start_that_answers_no_build_ready_is_ignored()
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    const QString body = bw_test_editor::start({}, QStringLiteral("<cuid>other</cuid>"), QString(), QString(),
+                                               QString(), QString(), QString());
+    s_link_frame other;
+    bw_link::make_frame(fixture->editor.cipher, QStringLiteral("<cmd>build_ready</cmd>"), &other.nonce);
+    app->msg_received(bw_link::make_frame(fixture->editor.cipher, body)
+                      + bw_link::make_reply(fixture->editor.cipher, body, other));
+    QVERIFY(app->content_record.get_string(QStringLiteral("cuid")).isEmpty());
+    QCOMPARE(fixture->home.read_editor_log().count(QStringLiteral("A start that answers no build_ready was ignored.")), 2);
+    QVERIFY(!fixture->editor.commands().contains(QStringLiteral("build_finished")));
 }
 
 QTEST_GUILESS_MAIN(test_bw_main_app)

@@ -107,7 +107,8 @@ void test_bw_main_app_objects::screen_of_media_objects()
     const QString finished = fixture->editor.first(QStringLiteral("build_finished"));
 
     QCOMPARE(bw_test_editor::plain_file_names(finished),
-             (QStringList{"blank.html", "screen_size.html", published(4) + ".png", "q0.html"}));
+             (QStringList{"blank.html", "screen_size.html", published(4) + ".png", "q0.html"}
+              + bw_test_editor::closing_files()));
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(published(4) + ".png"), png_bytes);
     QCOMPARE(QString::fromUtf8(files.value(QStringLiteral("q0.html"))),

@@ -16,10 +16,7 @@ const char *const store =
 
 QString screen(const QString &id, int type)
 {
-    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
-                          "<screen_type>%2</screen_type>")
-        .arg(id)
-        .arg(type);
+    return bw_test_editor::screen(id, type);
 }
 }
 
@@ -84,7 +81,8 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
                          "<screen_reference><display>1</display></screen_reference>"));
     const QString finished = fixture->editor.first(QStringLiteral("build_finished"));
     QCOMPARE(bw_test_editor::plain_file_names(finished),
-             (QStringList{"blank.html", "screen_size.html", "q0.html", "p0.html", "q1.html", "q2.html"}));
+             QStringList({"blank.html", "screen_size.html", "q0.html", "p0.html", "q1.html", "q2.html"})
+                 + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("q0.html")),
              QByteArray("PAGE[400,390,300,100,#fff]{REF(C1 S-a1@10,277,10,normal)SCORE(150,263,overall_score)}"));
@@ -159,7 +157,7 @@ void test_bw_main_app_screens::progress_per_screen()
     QStringList names = bw_test_editor::plain_file_names(fixture->editor.first(QStringLiteral("build_finished")));
     names.removeOne(QStringLiteral("blank.html"));
     names.removeOne(QStringLiteral("screen_size.html"));
-    QCOMPARE(names, pages);
+    QCOMPARE(names, pages + bw_test_editor::closing_files());
 }
 
 void test_bw_main_app_screens::geometry_data()

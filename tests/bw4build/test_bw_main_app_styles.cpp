@@ -61,6 +61,8 @@ void test_bw_main_app_styles::style_files_reach_buttons()
     QStringList names = files.keys();
     names.removeOne(QStringLiteral("blank.html"));
     names.removeOne(QStringLiteral("screen_size.html"));
+    for (const QString &closing : bw_test_editor::closing_files())
+        names.removeOne(closing);
     names.sort();
     QCOMPARE(names, (QStringList{"buttons/Style.txt", "buttons/tick.png"}));
     QCOMPARE(files.value(QStringLiteral("buttons/tick.png")), QByteArray("\x89PNG\0\x01", 6));
@@ -103,7 +105,7 @@ void test_bw_main_app_styles::folder_outside_databases_is_not_read()
     if (relative.startsWith(QLatin1String("../")))
         folder = outside.path() + QStringLiteral("/plain/");
     const QStringList names = bw_test_editor::plain_file_names(build(folder, QString()));
-    QCOMPARE(names, (QStringList{"blank.html", "screen_size.html"}));
+    QCOMPARE(names, QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("The style folder lies outside the database folders")));
 }
 

@@ -49,6 +49,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     control_commands.insert(QStringLiteral("create"), &bw_station::create_record);
     control_commands.insert(QStringLiteral("amend"), &bw_station::amend_record);
     control_commands.insert(QStringLiteral("delete"), &bw_station::delete_record);
+    control_commands.insert(QStringLiteral("change_many"), &bw_station::change_many);
     control_commands.insert(QStringLiteral("quit"), &bw_station::quit);
 
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
@@ -222,18 +223,34 @@ void bw_station::answer(s_station_request &request)
     }
     // Every reply of one request goes in one write, so the editor meets
     // several replies in one read.
-    QByteArray bytes;
+    // The option "close_after" (a reply's command, or "all") closes the
+    // connection right after such a reply, as a server without keep-alive
+    // does; "close_unannounced" leaves out its "Connection: close".
+    const QString close_after = options.value(QStringLiteral("close_after"));
+    bool close = close_after == QLatin1String("all");
     for (const QString &record : std::as_const(request.replies))
-        bytes += frame_reply(request, record);
+        close = close || (!close_after.isEmpty() && bw_string(record).get_string(QStringLiteral("cmd")) == close_after);
+    const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
+    QByteArray bytes;
+    for (const QString &record : std::as_const(request.replies)) {
+        QByteArray reply = frame_reply(request, record);
+        if (announce)
+            reply.replace("Connection: keep-alive", "Connection: close");
+        bytes += reply;
+    }
     if (kind == QLatin1String("late")) {
-        QTimer::singleShot(request.misbehaviour.ms, this, [socket, bytes]() {
+        QTimer::singleShot(request.misbehaviour.ms, this, [socket, bytes, close]() {
             if (socket)
                 socket->write(bytes);
+            if (socket && close)
+                socket->disconnectFromHost();
         });
     } else if (kind == QLatin1String("split")) {
         write_split(socket, bytes);
     } else {
         socket->write(bytes);
+        if (close)
+            socket->disconnectFromHost();
     }
 }
 

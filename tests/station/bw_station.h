@@ -136,6 +136,7 @@ private:
     void create_record(s_station_request &request);
     void amend_record(s_station_request &request);
     void delete_record(s_station_request &request);
+    void change_many(s_station_request &request);
     void quit(s_station_request &request);
 
     // The fixture database and its packages
@@ -144,7 +145,7 @@ private:
     void add_log(s_station_table &table, const QString &bwid, const QString &tags, const QString &data);
     QStringList table_chunks(const s_station_table &table) const;
     QString sync_position_chunk(const s_station_table &table) const;
-    QString sync_chunk(const s_station_table &table, qint64 after) const;
+    QStringList sync_chunk(const s_station_table &table, qint64 after) const;
     QString settings_chunk() const;
     QList<QByteArray> whole_database_packs(bool with_edits);
     QStringList sync_chunks(const bw_string &sync_data, bool with_edits, bool whole_when_unknown) const;

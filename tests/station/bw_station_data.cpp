@@ -156,16 +156,28 @@ QString bw_station::sync_position_chunk(const s_station_table &source) const
            + QStringLiteral("</bw_chunk>");
 }
 
-// The logs after the editor's last one, led by the table's lowest log number.
-QString bw_station::sync_chunk(const s_station_table &source, qint64 after) const
+// The logs after the editor's last one, led by the table's lowest log number,
+// in chunks that stay below the editor's limit of entries per chunk.
+QStringList bw_station::sync_chunk(const s_station_table &source, qint64 after) const
 {
-    QString chunk = QStringLiteral("<bw_chunk><transfer>sync</transfer>") + element(QStringLiteral("sync_type"), source.name)
-                    + element(QStringLiteral("bw_db_name"), QLatin1String(db_name))
-                    + QStringLiteral("<bw_sync_data><bwid>min</bwid><min>0</min></bw_sync_data>");
-    for (const s_station_log &log : source.logs)
-        if (log.number > after)
-            chunk += element(QStringLiteral("bw_sync_data"), log.entry);
-    return chunk + QStringLiteral("</bw_chunk>");
+    const int logs_per_chunk = 1000;
+    const QString head = QStringLiteral("<bw_chunk><transfer>sync</transfer>") + element(QStringLiteral("sync_type"), source.name)
+                         + element(QStringLiteral("bw_db_name"), QLatin1String(db_name));
+    QStringList chunks;
+    QString chunk = head + QStringLiteral("<bw_sync_data><bwid>min</bwid><min>0</min></bw_sync_data>");
+    int in_chunk = 0;
+    for (const s_station_log &log : source.logs) {
+        if (log.number <= after)
+            continue;
+        if (in_chunk == logs_per_chunk) {
+            chunks << chunk + QStringLiteral("</bw_chunk>");
+            chunk = head;
+            in_chunk = 0;
+        }
+        chunk += element(QStringLiteral("bw_sync_data"), log.entry);
+        ++in_chunk;
+    }
+    return chunks << chunk + QStringLiteral("</bw_chunk>");
 }
 
 QString bw_station::settings_chunk() const
@@ -269,4 +281,33 @@ void bw_station::delete_record(s_station_request &request)
         return;
     target->records.remove(bwid);
     add_log(*target, bwid, QStringLiteral("<tag>delete_record</tag>"), QString());
+}
+
+// Many changes at once, for the benchmarks: every tenth a new record, the
+// others a new "notes" of a record spread over the table.
+void bw_station::change_many(s_station_request &request)
+{
+    s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const qint64 count = request.message.get_int(QStringLiteral("count"), 0);
+    if (!target || target->order.isEmpty())
+        return;
+    const qint64 existing = target->order.size();
+    for (qint64 i = 0; i < count; ++i) {
+        if (i % 10 == 0) {
+            const QString bwid = QStringLiteral("%1-new-%2").arg(target->name).arg(i);
+            const QString record = element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("status"), QStringLiteral("1"))
+                                   + element(QStringLiteral("notes"), padding(300));
+            target->order.append(bwid);
+            target->records.insert(bwid, record);
+            add_log(*target, bwid, QStringLiteral("<tag>create</tag>"), record);
+            continue;
+        }
+        const QString bwid = target->order.at((i * 7919) % existing);
+        const QString value = QStringLiteral("changed %1 ").arg(i) + padding(60);
+        bw_string record(target->records.value(bwid));
+        record.set(QStringLiteral("notes"), value);
+        target->records.insert(bwid, record.text);
+        add_log(*target, bwid, element(QStringLiteral("tag"), QStringLiteral("notes")),
+                element(QStringLiteral("notes"), value));
+    }
 }

@@ -481,6 +481,28 @@ private slots:
                                          << QList<int>{-1, at(2, 3), 0, 0} << "0,3,1,2,9"
                                          << "Screen force allocation selected a screen outside the range of "
                                             "available screens. Position: 3";
+        const QString drawing = QStringLiteral("<screen_selection_type>1</screen_selection_type>");
+        QTest::newRow("more wanted than there are")
+            << drawing + "<random_select_number>10</random_select_number><non_category_screens>8,7"
+                         "</non_category_screens>" + cats_forced
+            << QList<int>{} << "1,2,3,7,8" << "";
+        QTest::newRow("force 0 takes none first")
+            << drawing + "<random_select_number>1</random_select_number><non_category_screens>5</non_category_screens>"
+                         "<screen_cats><cat><cat_force>0</cat_force><s_list>1</s_list></cat></screen_cats>"
+            << QList<int>{} << "5" << "";
+        QTest::newRow("forced draws stop inside a category")
+            << drawing + "<random_select_number>1</random_select_number><non_category_screens>5</non_category_screens>"
+                         "<screen_cats><cat><cat_force>3</cat_force><s_list>1,2,3</s_list></cat></screen_cats>"
+            << QList<int>{} << "1" << "";
+        QTest::newRow("negative number draws nothing")
+            << drawing + "<random_select_number>-2</random_select_number><normal_screens>3,1</normal_screens>"
+                         "<non_category_screens>3</non_category_screens>"
+            << QList<int>{} << "" << "";
+        QString many = QStringLiteral("<cat><cat_type>1</cat_type></cat>").repeated(99);
+        many += QStringLiteral("<cat><s_list>1</s_list></cat><cat><s_list>2</s_list></cat>");
+        QTest::newRow("only the first hundred categories")
+            << drawing + "<random_select_number>5</random_select_number>" + el(QStringLiteral("screen_cats"), many)
+            << QList<int>{} << "1" << "";
         QList<int> failing;
         for (int i = 0; i < 11; ++i)
             failing << -1;

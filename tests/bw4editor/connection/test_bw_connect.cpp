@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "bw4editor/connection/bw_connect.h"
@@ -345,26 +346,37 @@ void test_bw_connect::style_update_stays_inside_styles()
     const QString styles = station.database_cache.database_folder + QStringLiteral("styles/");
     bw_test::write_file(styles + QStringLiteral("old/old.txt"), "old");
     bw_test::write_file(styles + QStringLiteral("loose.txt"), "loose");
+    // A folder outside the station's, and the names that would reach it from "styles/".
+    QTemporaryDir outside;
+    QVERIFY(QDir().mkpath(styles));
+    const QString up = QDir(styles).relativeFilePath(outside.path());
+    QVERIFY(up.startsWith(QStringLiteral("../")));
     const auto file = [](const QString &folder, const QString &name, const QByteArray &data) {
         return QStringLiteral("<bwf><bw_fldr>%1</bw_fldr><bw_nme>%2</bw_nme><bw_fdata>%3</bw_fdata></bwf>")
             .arg(folder, name, QString::fromLatin1(data.toBase64()));
     };
     station.database_cache.database_settings.text =
-        QStringLiteral("<db_name>x</db_name><bw_update_style><bw_folders>plain<bwfolder>../escape"
-                       "<bwfolder>/abs</bw_folders>")
+        QStringLiteral("<db_name>x</db_name><bw_update_style><bw_folders>plain<bwfolder>../escape<bwfolder>")
+        + up + QStringLiteral("/made<bwfolder>plain/../") + up + QStringLiteral("/made_too<bwfolder>/abs</bw_folders>")
         + file(QStringLiteral("plain"), QStringLiteral("style.txt"), "<style>1</style>")
         + file(QStringLiteral("../escape"), QStringLiteral("evil.txt"), "x")
         + file(QStringLiteral("plain"), QStringLiteral("../../evil.txt"), "x")
+        + file(up, QStringLiteral("evil.txt"), "x")
+        + file(QStringLiteral("plain/../") + up, QStringLiteral("evil_too.txt"), "x")
+        + file(QStringLiteral("plain"), QStringLiteral("../") + up + QStringLiteral("/evil_name.txt"), "x")
+        + file(QStringLiteral("plain"), QStringLiteral(".."), "x")
         + QStringLiteral("</bw_update_style>");
     station.check_for_style_update();
 
     QCOMPARE(read_all(styles + QStringLiteral("plain/style.txt")), QStringLiteral("<style>1</style>"));
+    // Nothing reached the folder outside.
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QVERIFY(!QDir(styles + QStringLiteral("old")).exists());
     QVERIFY(QFile::exists(styles + QStringLiteral("loose.txt")));
     QVERIFY(!QDir(station.database_cache.database_folder + QStringLiteral("escape")).exists());
     QVERIFY(!QFile::exists(station.database_cache.database_folder + QStringLiteral("evil.txt")));
     QVERIFY(!QFile::exists(station.database_cache.database_folder + QStringLiteral("escape/evil.txt")));
-    QVERIFY(!QDir(QStringLiteral("/abs")).exists());
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("A style path from the station was refused: /abs")));
     QVERIFY(!station.database_cache.database_settings.text.contains(QStringLiteral("bw_update_style")));
     QVERIFY(home->read_editor_log().contains(QStringLiteral("A style path from the station was refused: ../escape")));
 

@@ -66,8 +66,15 @@ private slots:
     void refused_chunks_data();
     void refused_chunks();
     void block_that_cannot_be_written();
+    void pack_beyond_the_unpacked_limit_data();
+    void pack_beyond_the_unpacked_limit();
     void sync_logs_in_parallel_lists();
     void settings_position_and_own_status();
+    void sync_changes_survive_table_chunks_data();
+    void sync_changes_survive_table_chunks();
+    void whole_download_drops_later_blocks();
+    void block_with_too_many_lines_is_refused();
+    void position_stays_when_changes_cannot_be_stored();
 
 private:
     QString labels;
@@ -105,6 +112,7 @@ void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
     connection->create_table(QStringLiteral("users"));
     for (int i = 0; i < 3; ++i)
         connection->users->amend_record(QStringLiteral("<bwid>old-%1</bwid><n>%1</n>").arg(i));
+    QVERIFY(connection->users->flush());
     QVERIFY(QFile::exists(folder + QStringLiteral("users/usersdbhash")));
 
     bw_encrypt cipher;
@@ -177,6 +185,31 @@ void test_bw_connect_download::refused_chunks()
     QCOMPARE(connection->failed_pack_count, quint16(signalled ? 1 : 0));
     QVERIFY(!QDir(folder + QStringLiteral("../escape")).exists());
     QVERIFY(!QDir(folder + QStringLiteral("settings")).exists());
+}
+
+void test_bw_connect_download::pack_beyond_the_unpacked_limit_data()
+{
+    QTest::addColumn<bool>("stated_size_lies");
+    QTest::newRow("stated size true") << false;
+    QTest::newRow("stated size small, stream large") << true;
+}
+
+void test_bw_connect_download::pack_beyond_the_unpacked_limit()
+{
+    QFETCH(bool, stated_size_lies);
+    const QString chunk = table_chunk(QStringLiteral("users"), QStringLiteral("0"),
+                                      QStringLiteral("<bwid>a</bwid>") + QString(4000, QLatin1Char('x')));
+    QByteArray packed = qCompress(chunk.toUtf8());
+    if (stated_size_lies)
+        packed.replace(0, 4, QByteArray("\0\0\0\x10", 4));
+    const qsizetype limit = bw_connect::unpacked_pack_limit;
+    bw_connect::unpacked_pack_limit = 2000;
+    const bool accepted = connection->process_download_package(QString::fromLatin1(packed.toBase64()));
+    bw_connect::unpacked_pack_limit = limit;
+    QVERIFY(!accepted);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("unpacks beyond 2000 bytes")));
+    // Within the limit the same pack is taken.
+    QVERIFY(connection->process_download_package(QString::fromLatin1(packed.toBase64())));
 }
 
 void test_bw_connect_download::block_that_cannot_be_written()
@@ -271,6 +304,114 @@ void test_bw_connect_download::settings_position_and_own_status()
              QStringLiteral("Pack - ") + bw_string(labels).get_string(QStringLiteral("status_changed_warning"))
                  + QStringLiteral(" 10.9.8.7"));
     QCOMPARE(connection->state, cs_disconnected);
+}
+
+void test_bw_connect_download::sync_changes_survive_table_chunks_data()
+{
+    const QString held = QStringLiteral("<notes>long enough to be held here</notes>");
+    const QString block_0 = table_chunk(QStringLiteral("users"), QStringLiteral("0"),
+                                        QStringLiteral("<bwid>u-1</bwid><name>one</name>") + held);
+    const QString newer_block_0 = table_chunk(
+        QStringLiteral("users"), QStringLiteral("0"),
+        QStringLiteral("<bwid>u-1</bwid><name>one</name>") + held + separator
+            + QStringLiteral("<bwid>u-2</bwid><name>newer</name>") + held);
+    const QString create = sync_chunk(QStringLiteral("users"),
+                                      entry(QStringLiteral("u-2"), 0, QStringLiteral("<tag>create</tag>"),
+                                            QStringLiteral("<bwid>u-2</bwid><name>two</name>") + held));
+    const QString position = QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>users</table_type>"
+                                            "<t_num>-20</t_num><sync_position><sync_log><db_name>db1</db_name>"
+                                            "<table_name>users</table_name><max>%1</max><min>0</min></sync_log>"
+                                            "</sync_position></bw_chunk>");
+    QTest::addColumn<QStringList>("packages");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("max");
+    QTest::newRow("sync, then the table in the same package") << QStringList({create + block_0}) << "two" << qint64(0);
+    QTest::newRow("sync, then the table in a later pack") << QStringList({create, block_0}) << "two" << qint64(0);
+    QTest::newRow("table, then sync") << QStringList({block_0 + create}) << "two" << qint64(0);
+    QTest::newRow("table, sync, the table again") << QStringList({block_0, create, block_0}) << "two" << qint64(0);
+    QTest::newRow("sync, then a table that holds later logs")
+        << QStringList({create, newer_block_0 + position.arg(1)}) << "newer" << qint64(1);
+    QTest::newRow("sync, then a table from before it")
+        << QStringList({create, block_0 + position.arg(-1)}) << "two" << qint64(-1);
+}
+
+// Whatever order the chunks come in, what a sync log stored stays stored.
+void test_bw_connect_download::sync_changes_survive_table_chunks()
+{
+    QFETCH(QStringList, packages);
+    QFETCH(QString, name);
+    QFETCH(qint64, max);
+    connection->sync_running = true;
+    for (const QString &package : std::as_const(packages))
+        QVERIFY(connection->process_download_package(pack(package)));
+    connection->end_download();
+    QVERIFY(connection->users);
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-2"))).get_string(QStringLiteral("name")), name);
+    QVERIFY(!connection->users->get_record(QStringLiteral("u-1")).isEmpty());
+    QCOMPARE(connection->users->find_row_number(QStringLiteral("u-1")), 0);
+    QCOMPARE(connection->database_cache.sync_state_list.size(), 1);
+    QCOMPARE(connection->database_cache.sync_state_list.first().max, max);
+}
+
+void test_bw_connect_download::whole_download_drops_later_blocks()
+{
+    connection->create_table(QStringLiteral("users"));
+    connection->create_table(QStringLiteral("accounts"));
+    for (int i = 0; i < 250; ++i)
+        connection->users->amend_record(QStringLiteral("<bwid>old-%1</bwid>").arg(i));
+    connection->accounts->amend_record(QStringLiteral("<bwid>ac-1</bwid>"));
+    connection->accounts->flush();
+    QVERIFY(QFile::exists(folder + QStringLiteral("users/users2.bwdb")));
+    const QString kept = folder + QStringLiteral("users/notes.txt");
+    QVERIFY(bw_test::write_file(kept, "x"));
+
+    connection->sync_running = true;
+    QVERIFY(connection->process_download_package(
+        pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), QStringLiteral("<bwid>u-1</bwid>")))));
+    connection->end_download();
+    QCOMPARE(connection->users->max_records, 1);
+    QCOMPARE(connection->users->get_record(QStringLiteral("old-220")), QString());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("users/users1.bwdb")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("users/users2.bwdb")));
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(!connection->accounts->get_record(QStringLiteral("ac-1")).isEmpty());
+}
+
+void test_bw_connect_download::block_with_too_many_lines_is_refused()
+{
+    QStringList lines;
+    for (int i = 0; i <= 100; ++i)
+        lines << QStringLiteral("<bwid>u-%1</bwid>").arg(i);
+    QVERIFY(!connection->process_download_package(
+        pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), lines.join(separator)))));
+    QCOMPARE(connection->failed_pack_count, quint16(1));
+    QVERIFY(home->read_editor_log().contains(
+        QStringLiteral("A block with more lines than the table has rows per block was refused: users0")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("users/users0.bwdb")));
+    lines.removeLast();
+    QVERIFY(connection->process_download_package(
+        pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), lines.join(separator)))));
+}
+
+void test_bw_connect_download::position_stays_when_changes_cannot_be_stored()
+{
+    connection->create_table(QStringLiteral("users"));
+    connection->users->amend_record(QStringLiteral("<bwid>u-1</bwid><name>one</name>"));
+    QVERIFY(connection->users->flush());
+    // The table cannot mark its index out of date: a folder with a file in it stands in "dbhash".
+    const QString index = folder + QStringLiteral("users/usersdbhash");
+    QVERIFY(QFile::remove(index));
+    QVERIFY(bw_test::write_file(index + QStringLiteral("/x"), "x"));
+
+    QVERIFY(!connection->process_download_package(
+        pack(sync_chunk(QStringLiteral("users"), entry(QStringLiteral("u-2"), 0, QStringLiteral("<tag>create</tag>"),
+                                                       QStringLiteral("<bwid>u-2</bwid><name>two</name>"))))));
+    QCOMPARE(connection->failed_pack_count, quint16(1));
+    for (const s_sync_state &state :
+         connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8())))
+        QVERIFY(state.table_name != QLatin1String("users") || state.max == -1);
+    for (const s_sync_state &state : std::as_const(connection->database_cache.sync_state_list))
+        QVERIFY(state.table_name != QLatin1String("users") || state.max == -1);
 }
 
 QTEST_MAIN(test_bw_connect_download)

@@ -109,6 +109,7 @@ private slots:
     void cleanup();
     void log_on_request_data();
     void log_on_request();
+    void only_the_live_connection_takes_its_address_off();
     void session_keys_follow_the_log_on();
     void log_on_refused_or_ignored_data();
     void log_on_refused_or_ignored();
@@ -119,6 +120,7 @@ private slots:
     void session_ended_by_the_station_data();
     void session_ended_by_the_station();
     void station_error_fails_a_running_download();
+    void sync_answered_by_one_update_ends();
     void packs_in_order();
     void wrong_packs_end_the_download();
     void visible_timer_gives_up_data();
@@ -170,6 +172,7 @@ void test_bw_connect_protocol::connected_in_plain()
 {
     connection = new bw_connect(nullptr, record(station->port()), 2, home->data_folder(), plain_labels);
     connection->state = cs_connected;
+    connection->held_live_address = address;
     connection->user_type = 5;
     connection->contact_deadline = QDateTime::currentDateTime().addSecs(100);
     connection->make_connection();
@@ -184,6 +187,25 @@ void test_bw_connect_protocol::download_of_three_packs()
     station->write(reply(QStringLiteral("<cmd>sync_request_being_prepared</cmd>"))
                    + reply(QStringLiteral("<cmd>download_packets_available</cmd><number_of_packs>3</number_of_packs>")));
     QCOMPARE(station->command(), QStringLiteral("<cmd>send_pack</cmd><pack_number>0</pack_number>"));
+}
+
+void test_bw_connect_protocol::only_the_live_connection_takes_its_address_off()
+{
+    connection = new bw_connect(nullptr, record(station->port()), 2, home->data_folder(), labels);
+    QSignalSpy live(connection, &bw_connect::update_live_connections);
+    // An idle duplicate of a live connection: its address is live, but not through it.
+    connection->live_addresses = address;
+    connection->change_state(cs_connected);
+    connection->end_connection();
+    QVERIFY(live.isEmpty());
+    connection->live_addresses.clear();
+    connection->change_state(cs_connected);
+    QCOMPARE(live.size(), 1);
+    connection->end_connection();
+    connection->end_connection();
+    QCOMPARE(live.size(), 2);
+    QCOMPARE(live.last().at(0).toBool(), false);
+    QCOMPARE(live.last().at(1).toString(), address);
 }
 
 void test_bw_connect_protocol::log_on_request_data()
@@ -465,6 +487,22 @@ void test_bw_connect_protocol::station_error_fails_a_running_download()
     QCOMPARE(connection->progress_text, label(QStringLiteral("download_failed_label")));
     QVERIFY(!connection->sync_running);
     QCOMPARE(station->command(), QStringLiteral("<cmd>log_off</cmd>"));
+}
+
+void test_bw_connect_protocol::sync_answered_by_one_update_ends()
+{
+    connected_in_plain();
+    connection->sync_running = true;
+    connection->sync_awaits_packs = false;
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    station->write(reply(QStringLiteral("<cmd>sync_update</cmd><bw_data>") + package(QStringLiteral("<bw_chunk></bw_chunk>"))
+                         + QStringLiteral("</bw_data>")));
+    QTRY_VERIFY(!connection->sync_running);
+    QCOMPARE(connection->display.status_text, label(QStringLiteral("connected_label")));
+    // A later error is a plain warning: no download is running to fail.
+    station->write(reply(QStringLiteral("<cmd>error</cmd><explanation>Disk full</explanation>")));
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(connection->state, cs_connected);
 }
 
 void test_bw_connect_protocol::packs_in_order()

@@ -66,6 +66,8 @@ private slots:
     void faults_of_the_station();
     void unreachable_port_and_dropped_sockets();
     void log_off_goes_out_at_quit_after_an_idle_close();
+    void station_closing_after_a_reply_data();
+    void station_closing_after_a_reply();
     void content_download_stays_in_own_folder();
     void station_warning_and_web_page();
     void live_results_again_for_a_late_page();
@@ -404,9 +406,12 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QTRY_COMPARE(connection->state, cs_connected);
     QCOMPARE(connection->display.status_text, label(QStringLiteral("connected_label")));
 
-    // A request the station drops unanswered: checking, then lost after 300 ticks.
-    QVERIFY(station->misbehave(QStringLiteral("close"), QStringLiteral("stay_alive")));
+    // A request the station drops unanswered goes once more on a new
+    // connection; dropped again: checking, then lost after 300 ticks.
+    QVERIFY(station->misbehave(QStringLiteral("close"), QStringLiteral("stay_alive"), 2));
+    const int sent_before = station->received().count(QStringLiteral("stay_alive"));
     connection->activity_timer_slot();
+    QTRY_COMPARE(station->received().count(QStringLiteral("stay_alive")), sent_before + 2);
     QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
     QMetaObject::invokeMethod(connection, "call_timer_slot");
     QCOMPARE(connection->state, cs_checking);
@@ -434,6 +439,49 @@ void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()
     QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected_for_quit, 5000);
     QCOMPARE(station->received().last(), QStringLiteral("log_off"));
     QCOMPARE(connection->display.status_text, label(QStringLiteral("disconnected_label")));
+}
+
+void test_bw_connect_station::station_closing_after_a_reply_data()
+{
+    QTest::addColumn<QString>("close_after");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("every reply") << "all" << true;
+    QTest::newRow("every reply, unannounced") << "all" << false;
+    QTest::newRow("log-on") << "log_on_successful" << false;
+    QTest::newRow("preparing") << "sync_request_being_prepared" << false;
+    QTest::newRow("packs announced") << "download_packets_available" << false;
+    QTest::newRow("each pack") << "data_package" << false;
+    QTest::newRow("status") << "status_information" << false;
+    QTest::newRow("upload part") << "part_received" << true;
+}
+
+// As a server without keep-alive, or with a short one, does.
+void test_bw_connect_station::station_closing_after_a_reply()
+{
+    QFETCH(QString, close_after);
+    QFETCH(bool, announced);
+    start({QStringLiteral("--users"), QStringLiteral("120"), QStringLiteral("--chunks-per-pack"), QStringLiteral("1")});
+    QVERIFY(station->option(QStringLiteral("close_after"), close_after));
+    if (!announced)
+        QVERIFY(station->option(QStringLiteral("close_unannounced"), QStringLiteral("1")));
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+
+    if (announced) {
+        // Upload parts change data: they go again only when the station cannot have received them.
+        QSignalSpy available(connection, &bw_connect::data_available_signal);
+        connection->send(QStringLiteral("<cmd>editor_new_version</cmd><package>") + QString(500, QLatin1Char('p'))
+                             + QStringLiteral("</package>"),
+                         bw_connect::upload_time_out);
+        QTRY_COMPARE(available.size(), 1);
+        QCOMPARE(available.first().at(0).toString(), QStringLiteral("upload_complete"));
+        QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), 100);
+    }
+
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QCOMPARE(station->received().last(), QStringLiteral("log_off"));
+    QVERIFY(!home->read_editor_log().contains(QStringLiteral("not sent again")));
 }
 
 void test_bw_connect_station::content_download_stays_in_own_folder()

@@ -8,15 +8,11 @@
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
+#include "screen_records.h"
+
+using namespace screen_records;
 
 namespace {
-const QString bwid = QStringLiteral("screen-1");
-
-QString element(const QString &id, int kind, const QString &fields = QString())
-{
-    return QStringLiteral("\n<%1><otype>%2</otype>%3</%1>\n").arg(id).arg(kind).arg(fields);
-}
-
 QString place(int left, int top, int width, int height)
 {
     return QStringLiteral("<position><left>%1</left><top>%2</top><width>%3</width>"
@@ -25,12 +21,6 @@ QString place(int left, int top, int width, int height)
         .arg(top)
         .arg(width)
         .arg(height);
-}
-
-QString record(const QString &objects, const QString &more = QString())
-{
-    return QStringLiteral("<bwid>%1</bwid><screen_id>7</screen_id><object_list>%2</object_list>%3")
-        .arg(bwid, objects, more);
 }
 
 // Stands in for the exam editor: keeps the shown screen's undo list as the
@@ -70,14 +60,6 @@ QStringList ids_of(const bw_screen &screen)
         if (object)
             ids.append(object->object_id);
     return ids;
-}
-
-bw_object *object_of(const bw_screen &screen, const QString &id)
-{
-    for (const QPointer<bw_object> &object : screen.objects)
-        if (object && object->object_id == id)
-            return object;
-    return nullptr;
 }
 }  // namespace
 

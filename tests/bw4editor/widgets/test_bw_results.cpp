@@ -128,6 +128,9 @@ void test_bw_results::builds_every_line_hidden()
 
     QCOMPARE(package.explanation_label->text(), QStringLiteral("Why"));
     QVERIFY(package.explanation->wordWrap());
+    // The station's words are never read as markup.
+    for (QLabel *label : {package.explanation, package.status, package.percent_correct.label, package.percent_correct.figure})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     int row, column, rows, columns;
     package.grid->getItemPosition(package.grid->indexOf(package.explanation), &row, &column, &rows,
                                   &columns);

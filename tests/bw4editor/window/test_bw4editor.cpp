@@ -1,8 +1,11 @@
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -90,9 +93,12 @@ private slots:
     void start_up_actions_run_at_once_without_another_editor();
     void second_editor_raises_the_first_and_quits();
     void answer_in_two_pieces();
+    void foreign_listener_cannot_stop_the_start_data();
+    void foreign_listener_cannot_stop_the_start();
     void missing_files_stop_the_start_data();
     void missing_files_stop_the_start();
     void ports_that_are_no_ports();
+    void station_text_is_shown_plain();
     void first_connection_question();
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
@@ -110,8 +116,13 @@ private slots:
 void test_bw4editor::first_start()
 {
     window_fixture fixture;
+    // A folder an older copy left open to everyone is closed at start.
+    QVERIFY(QDir().mkpath(fixture.home.data_folder()));
+    QFile::setPermissions(fixture.home.data_folder(), QFile::Permissions(0x7755));
     int quits = 0;
     auto window = fixture.open(&quits);
+    QCOMPARE(QFile::permissions(fixture.home.data_folder()) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(window->started);
     QCOMPARE(window->size(), QSize(1130, 870));
     QCOMPARE(window->pos(), QPoint((1919 - 1130) / 2, (1079 - 870) / 2));
@@ -252,11 +263,63 @@ void test_bw4editor::answer_in_two_pieces()
     window_fixture fixture;
     int quits = 0;
     auto window = fixture.open(&quits);
-    const QByteArray answer = bw_link::make_frame(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"));
+    s_link_frame request;
+    request.nonce = window->starting_nonce;
+    const QByteArray answer = bw_link::make_reply(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"), request);
     window->message_from_local_server(answer.left(answer.size() - 3));
     QCOMPARE(quits, 0);
     window->message_from_local_server(answer.right(3));
     QCOMPARE(quits, 1);
+}
+
+void test_bw4editor::foreign_listener_cannot_stop_the_start_data()
+{
+    QTest::addColumn<QString>("answer_token");
+    QTest::addColumn<bool>("covers_the_request");
+    QTest::newRow("another user's token") << QStringLiteral("another-users-token") << true;
+    QTest::newRow("an answer to another request") << QString() << false;
+}
+
+// A process of another user holds the port and answers "shut_down".
+void test_bw4editor::foreign_listener_cannot_stop_the_start()
+{
+    QFETCH(QString, answer_token);
+    QFETCH(bool, covers_the_request);
+    window_fixture fixture;
+    fixture.home.create_editor_log();
+    const QString own = bw_link::token();
+    QTcpServer foreign;
+    QVERIFY(foreign.listen(QHostAddress::LocalHost, fixture.port));
+    QByteArray request;
+    QTcpSocket *peer = nullptr;
+    connect(&foreign, &QTcpServer::newConnection, this, [&] {
+        peer = foreign.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            request += peer->readAll();
+            if (!request.endsWith("<bwend>"))
+                return;
+            bw_encrypt cipher;
+            cipher.initialize();
+            s_link_frame asked;
+            // What a captured answer of another run would cover.
+            asked.nonce = covers_the_request ? bw_link::read_frames(request, cipher).frames.value(0).nonce
+                                             : QStringLiteral("0123456789abcdef");
+            if (!answer_token.isEmpty())
+                bw_link::set_token(answer_token);
+            peer->write(bw_link::make_reply(cipher, QStringLiteral("<cmd>shut_down</cmd>"), asked));
+            bw_link::set_token(own);
+        });
+    });
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.home.read_editor_log().contains(QStringLiteral("did not prove it is this user's editor")),
+                             2000);
+    QVERIFY(!request.contains(own.toLatin1()));
+    // It started as if no editor ran: the port is held, so its own server cannot listen.
+    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 2000);
+    QVERIFY(answers.asked.first().text.contains(QString::number(fixture.port)));
+    QVERIFY(!fixture.home.read_editor_log().contains(QStringLiteral("shut_down")));
 }
 
 void test_bw4editor::missing_files_stop_the_start_data()
@@ -284,6 +347,17 @@ void test_bw4editor::missing_files_stop_the_start()
     QVERIFY(window->docks.isEmpty());
     QVERIFY(window->connections.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 1000);
+}
+
+void test_bw4editor::station_text_is_shown_plain()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    const QString text = QStringLiteral("Warning <a href=\"https://x.example\"><b>click</b></a>");
+    window->message_from_connection(text);
+    QCOMPARE(window->message_window->label->text(), text);
+    QCOMPARE(window->message_window->label->textFormat(), Qt::PlainText);
 }
 
 void test_bw4editor::ports_that_are_no_ports()
@@ -331,14 +405,24 @@ void test_bw4editor::passwords_leave_the_configuration()
 {
     window_fixture fixture;
     fixture.write_configuration(QStringLiteral("<db_connections>")
-                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>"))})
+                                + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>"
+                                                                                      "<proxy_username>p-user</proxy_username>"
+                                                                                      "<proxy_password>p-secret</proxy_password>"))})
                                 + QStringLiteral("</db_connections>"));
     int quits = 0;
     auto window = fixture.open(&quits);
-    // No keyring here: the password stays for this run only.
-    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
-    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
-    QVERIFY(fixture.read_configuration().contains(QStringLiteral("<connection_name>a</connection_name>")));
+    // No keyring here: the password and the proxy's log-in stay for this run only.
+    const bw_string &record = window->connections.at(1)->connection_record;
+    QCOMPARE(record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
+    QCOMPARE(record.get_string(QStringLiteral("proxy_username")), QStringLiteral("p-user"));
+    QCOMPARE(record.get_string(QStringLiteral("proxy_password")), QStringLiteral("p-secret"));
+    for (int written = 0; written < 2; ++written) {
+        const QString configuration = fixture.read_configuration();
+        QVERIFY(!configuration.contains(QStringLiteral("secret")));
+        QVERIFY(!configuration.contains(QStringLiteral("p-user")));
+        QVERIFY(configuration.contains(QStringLiteral("<connection_name>a</connection_name>")));
+        window->close();
+    }
 }
 
 void test_bw4editor::passwords_in_the_keyring()
@@ -350,7 +434,8 @@ void test_bw4editor::passwords_in_the_keyring()
     fixture.write_configuration(QStringLiteral("<db_connections>")
                                 + stored({station(QStringLiteral("a"), QStringLiteral("<password>secret</password>")),
                                           station(QStringLiteral("b"), QStringLiteral("<password>forget</password>"
-                                                                                      "<remember_password>1</remember_password>"))})
+                                                                                      "<remember_password>1</remember_password>"
+                                                                                      "<proxy_password>p-secret</proxy_password>"))})
                                 + QStringLiteral("</db_connections>"));
     int quits = 0;
     {
@@ -360,9 +445,14 @@ void test_bw4editor::passwords_in_the_keyring()
     QString kept;
     QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
     QCOMPARE(kept, QStringLiteral("secret"));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-b/proxy_password"), kept));
+    QCOMPARE(kept, QStringLiteral("p-secret"));
     auto window = fixture.open(&quits);
     QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
+    // The proxy's log-in is kept even where the password is not.
+    QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("proxy_password")),
+             QStringLiteral("p-secret"));
 
     // At close: a changed password replaces the kept one, and one that must
     // be forgotten leaves the keyring.
@@ -377,7 +467,11 @@ void test_bw4editor::passwords_in_the_keyring()
     QVERIFY(!bw_password_store::read(QStringLiteral("id-b"), stale) || stale.isEmpty());
     QVERIFY(!fixture.read_configuration().contains(QStringLiteral("changed")));
     QVERIFY(!fixture.read_configuration().contains(QStringLiteral("typed")));
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("p-secret")));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-b/proxy_password"), kept));
+    QCOMPARE(kept, QStringLiteral("p-secret"));
     QVERIFY(bw_password_store::remove(QStringLiteral("id-a")));
+    QVERIFY(bw_password_store::remove(QStringLiteral("id-b/proxy_password")));
 }
 
 void test_bw4editor::maximized_window_writes_only_that()

@@ -135,6 +135,37 @@ private slots:
                  c.at(3).toLongLong());
     }
 
+    void limits_data()
+    {
+        QTest::addColumn<QStringList>("c");
+        for (const QStringList &c : marking_cases(QStringLiteral("limits")))
+            QTest::newRow(qPrintable(row_name(c))) << c;
+    }
+    void limits()
+    {
+        QFETCH(QStringList, c);
+        const s_limited_screen out = bw_marking::limit_screen(
+            c.at(0).toInt(), c.at(1).toInt(), c.at(2).toInt(), c.at(3).toInt(), c.at(4).toInt(),
+            c.at(5).toInt());
+        QCOMPARE(QList<int>({out.max, out.min, out.score}),
+                 QList<int>({c.at(6).toInt(), c.at(7).toInt(), c.at(8).toInt()}));
+    }
+
+    void feedback_data()
+    {
+        QTest::addColumn<QStringList>("c");
+        for (const QStringList &c : marking_cases(QStringLiteral("feedback")))
+            QTest::newRow(qPrintable(row_name(c))) << c;
+    }
+    void feedback()
+    {
+        QFETCH(QStringList, c);
+        QCOMPARE(bw_marking::feedback_condition(c.at(0).toInt(), c.at(1).toLongLong(),
+                                                c.at(2).toLongLong(), c.at(3).toLongLong(),
+                                                c.at(4).toLongLong(), c.at(5).toLongLong()),
+                 c.at(6) == QLatin1String("1"));
+    }
+
     void field_kinds_and_types_share_the_families()
     {
         QCOMPARE(bw_marking::family_of_element(4), bw_marking::family_of_field_type(1));

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QtTest>
@@ -22,6 +23,7 @@ public:
     int arrivals = 0;
     QStringList bodies;
     QString answer;
+    QPointer<connection_handler> last;
 
     link_owner() { cipher.initialize(); }
 
@@ -29,10 +31,12 @@ public slots:
     void message_from_local_client(connection_handler *handler)
     {
         ++arrivals;
-        const QStringList received = bw_link::read_frames(handler->buffer, cipher, log);
-        bodies << received;
+        last = handler;
+        const QList<s_link_frame> received = handler->take_frames(cipher);
+        for (const s_link_frame &frame : received)
+            bodies << frame.body;
         if (!answer.isEmpty() && !received.isEmpty())
-            handler->send(bw_link::make_frame(cipher, answer));
+            handler->send(bw_link::make_reply(cipher, answer, received.last()));
     }
 };
 
@@ -51,6 +55,14 @@ private slots:
     void closed_port_gives_one_notice();
     void wrong_token_is_ignored();
     void client_closes_down_and_goes();
+    void frame_never_carries_the_token();
+    void replayed_frame_is_refused();
+    void reply_covers_the_request();
+    void junk_between_end_markers_is_not_kept();
+    void peer_beyond_the_frame_cap_is_dropped_data();
+    void peer_beyond_the_frame_cap_is_dropped();
+    void connections_are_limited();
+    void unauthenticated_peer_is_closed();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -147,8 +159,9 @@ void test_bw_link::client_and_server_talk()
     QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
     QTRY_VERIFY(!finished.isEmpty());
     QByteArray received = finished.first().first().toByteArray();
-    bw_string log;
-    QCOMPARE(bw_link::read_frames(received, owner->cipher, log), QStringList{"<cmd>shut_down</cmd>"});
+    const s_link_frames answer = bw_link::read_frames(received, owner->cipher);
+    QCOMPARE(answer.frames.size(), 1);
+    QCOMPARE(answer.frames.first().body, QStringLiteral("<cmd>shut_down</cmd>"));
 }
 
 void test_bw_link::closed_port_gives_one_notice()
@@ -163,8 +176,9 @@ void test_bw_link::closed_port_gives_one_notice()
     QCOMPARE(finished.size(), 1);
     QByteArray notice = finished.first().first().toByteArray();
     QVERIFY(notice.startsWith("<bw_message>") && notice.endsWith("</bw_message><bwend>"));
-    bw_string log;
-    QCOMPARE(bw_link::read_frames(notice, owner->cipher, log), QStringList{"<cmd>no_server_connection</cmd>"});
+    const s_link_frames read = bw_link::read_frames(notice, owner->cipher);
+    QCOMPARE(read.frames.size(), 1);
+    QCOMPARE(read.frames.first().command(), QStringLiteral("no_server_connection"));
 }
 
 void test_bw_link::wrong_token_is_ignored()
@@ -172,17 +186,138 @@ void test_bw_link::wrong_token_is_ignored()
     home->create_editor_log();
     const QString own = bw_link::token();
     bw_link::set_token(QStringLiteral("another-users-token"));
-    const QByteArray foreign = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>shut_down</cmd><secret>pw</secret>"));
+    QByteArray foreign;
+    for (int i = 0; i < 50; ++i)
+        foreign += bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>shut_down</cmd><secret>pw</secret>"));
     bw_link::set_token(own);
     QTcpSocket *socket = connect_raw();
     QVERIFY(socket);
-    socket->write(foreign + bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
-    QTRY_COMPARE(owner->arrivals, 1);
-    QCOMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
+    socket->write(foreign + "junk<bwend>" + bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
+    QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
     const QString log = home->read_editor_log();
-    QVERIFY2(log.contains(QStringLiteral("Warning: Local link: a message without this user's token was ignored: shut_down")),
-             qPrintable(log));
-    QVERIFY(!log.contains(QStringLiteral("secret")));
+    // One line for the peer, and nothing of what it sent.
+    QCOMPARE(log.count(QStringLiteral("Local link: a message that does not prove this user's token was ignored")), 1);
+    QVERIFY(!log.contains(QStringLiteral("secret")) && !log.contains(QStringLiteral("shut_down")));
+}
+
+void test_bw_link::frame_never_carries_the_token()
+{
+    const QByteArray frame = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
+    const QByteArray body = frame.mid(12, frame.size() - 12 - 20);
+    const QString plain = owner->cipher.decrypt_to_string(body);
+    QVERIFY(plain.startsWith(QStringLiteral("<cmd>editor_starting</cmd>")));
+    QVERIFY(!plain.contains(bw_link::token()));
+    QVERIFY(!frame.contains(bw_link::token().toLatin1()));
+    // A changed body no longer matches its HMAC.
+    QString changed = plain;
+    changed.replace(QStringLiteral("editor_starting"), QStringLiteral("shut_down"));
+    QByteArray forged = "<bw_message>" + owner->cipher.encrypt_string(changed) + "</bw_message><bwend>";
+    QCOMPARE(bw_link::read_frames(forged, owner->cipher).refused, 1);
+}
+
+void test_bw_link::replayed_frame_is_refused()
+{
+    const QByteArray frame = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
+    QByteArray twice = frame + frame;
+    const s_link_frames read = bw_link::read_frames(twice, owner->cipher);
+    QCOMPARE(read.frames.size(), 1);
+    QCOMPARE(read.refused, 1);
+}
+
+void test_bw_link::reply_covers_the_request()
+{
+    QString nonce;
+    QByteArray request = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>build_ready</cmd>"), &nonce);
+    const s_link_frames received = bw_link::read_frames(request, owner->cipher);
+    QCOMPARE(received.frames.size(), 1);
+    QCOMPARE(received.frames.first().nonce, nonce);
+    QVERIFY(received.frames.first().reply_to.isEmpty());
+    QByteArray reply = bw_link::make_reply(owner->cipher, QStringLiteral("<cmd>start</cmd><n>1</n>"),
+                                           received.frames.first());
+    const s_link_frames answered = bw_link::read_frames(reply, owner->cipher);
+    QCOMPARE(answered.frames.size(), 1);
+    QCOMPARE(answered.frames.first().body, QStringLiteral("<cmd>start</cmd><n>1</n>"));
+    QVERIFY(bw_link::is_reply_to(answered.frames.first(), nonce));
+    QString other;
+    bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>build_ready</cmd>"), &other);
+    QVERIFY(!bw_link::is_reply_to(answered.frames.first(), other));
+    QVERIFY(!bw_link::is_reply_to(received.frames.first(), QString()));
+}
+
+void test_bw_link::junk_between_end_markers_is_not_kept()
+{
+    // Kept junk would be searched again at every read: time growing with the square of the stream.
+    QByteArray buffer;
+    for (int read = 0; read < 100; ++read) {
+        buffer += QByteArray(1000, 'x') + "<bwend><bw_message>abc";
+        const s_link_frames taken = bw_link::read_frames(buffer, owner->cipher);
+        QCOMPARE(taken.refused, 1);
+        QCOMPARE(buffer, QByteArray("<bw_message>abc"));
+        buffer.clear();
+    }
+}
+
+void test_bw_link::peer_beyond_the_frame_cap_is_dropped_data()
+{
+    QTest::addColumn<bool>("wait_for_end");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("no end marker") << true << QByteArray();
+    QTest::newRow("every read reported") << false << QByteArray();
+    QTest::newRow("end marker after the cap") << true << QByteArray("<bwend>");
+}
+
+void test_bw_link::peer_beyond_the_frame_cap_is_dropped()
+{
+    QFETCH(bool, wait_for_end);
+    QFETCH(QByteArray, tail);
+    server->wait_for_end = wait_for_end;
+    QTcpSocket *socket = connect_raw();
+    QVERIFY(socket);
+    socket->write(QByteArray("<bw_message>") + QByteArray(bw_link::max_frame_size, 'A') + tail);
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 20000);
+    QVERIFY(owner->bodies.isEmpty());
+}
+
+void test_bw_link::connections_are_limited()
+{
+    QList<QTcpSocket *> sockets;
+    for (int i = 0; i < bw_server::max_connections; ++i) {
+        sockets << connect_raw();
+        QVERIFY(sockets.last());
+    }
+    QTRY_COMPARE(server->live_connections, bw_server::max_connections);
+    QTcpSocket *extra = connect_raw();
+    QVERIFY(extra);
+    QTRY_COMPARE(extra->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(server->live_connections, bw_server::max_connections);
+    // A closed connection frees its place.
+    sockets.first()->disconnectFromHost();
+    QTRY_COMPARE(server->live_connections, bw_server::max_connections - 1);
+    QTcpSocket *next = connect_raw();
+    QVERIFY(next);
+    QTRY_COMPARE(server->live_connections, bw_server::max_connections);
+    QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
+}
+
+void test_bw_link::unauthenticated_peer_is_closed()
+{
+    QTcpSocket *idle = connect_raw();
+    QVERIFY(idle);
+    idle->write("<bw_message>nothing<bwend>");
+    QTRY_VERIFY(owner->last);
+    QPointer<connection_handler> idle_handler = owner->last;
+    QTcpSocket *proved = connect_raw();
+    QVERIFY(proved);
+    proved->write(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
+    QTRY_VERIFY(owner->last != idle_handler);
+    QPointer<connection_handler> proved_handler = owner->last;
+    QVERIFY(proved_handler->authenticated);
+    QVERIFY(!idle_handler->authenticated);
+    // The time-out's slot, called at once.
+    QMetaObject::invokeMethod(idle_handler.data(), "unauthenticated_check");
+    QMetaObject::invokeMethod(proved_handler.data(), "unauthenticated_check");
+    QTRY_COMPARE(idle->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(proved->state(), QAbstractSocket::ConnectedState);
 }
 
 // Closed down, the client ends its connection and deletes itself, with no

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <QSet>
+
 #include "bw_test.h"
 #include "core/store/bw_table.h"
 
@@ -69,7 +71,7 @@ private slots:
     void blocks_and_ids();
     void free_rows_are_reused();
     void index_file_layout();
-    void index_file_follows_every_change();
+    void index_file_matches_after_a_save();
     void mixed_line_forms();
     void rebuild_after_lost_index();
     void check_of_free_rows_data();
@@ -80,6 +82,20 @@ private slots:
     void failed_write_changes_nothing();
     void deleting_an_empty_row();
     void folder_that_cannot_be_made();
+    void unusable_free_row_is_dropped_data();
+    void unusable_free_row_is_dropped();
+    void row_that_reads_as_nothing_data();
+    void row_that_reads_as_nothing();
+    void table_written_in_the_old_way();
+    void failed_index_write_fails_the_change();
+    void damaged_counts_data();
+    void damaged_counts();
+    void block_with_too_many_lines();
+    void leftovers_of_killed_writes();
+    void killed_writer_loses_nothing();
+    void batch_writes_each_block_once();
+    void rebuild_goes_on_after_a_failed_write();
+    void index_saved_when_idle();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -140,6 +156,7 @@ void test_bw_table::blocks_and_ids()
     QCOMPARE(name_at(table, 1), QStringLiteral("changed"));
 
     // Nothing but the table's files, and all of it back after reopening.
+    QVERIFY(table.flush());
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              QStringList({"users0.bwdb", "users1.bwdb", "usersdbhash", "usersdbunused"}));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
@@ -160,8 +177,8 @@ void test_bw_table::free_rows_are_reused()
     QVERIFY(!table.delete_record(QStringLiteral("r2")));
     QCOMPARE(table.get_record_at(2), QString());
     QCOMPARE(table.get_record(QStringLiteral("r2")), QString());
-    // The saved free list is one change behind: row 2 is not in it yet.
-    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({5}));
+    QVERIFY(table.flush());
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({5, 2}));
 
     QCOMPARE(table.amend_record(record(QStringLiteral("a"), QString())), QStringLiteral("a"));
     QCOMPARE(table.amend_record(record(QStringLiteral("b"), QString())), QStringLiteral("b"));
@@ -169,11 +186,11 @@ void test_bw_table::free_rows_are_reused()
     QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
     QCOMPARE(table.max_records, 8);
 
-    // Reopened right after a delete, the freed row is not reused.
+    // Reopened right after a delete, before any save of the index, the freed row is still free.
     QVERIFY(table.delete_record(QStringLiteral("r7")));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
     QCOMPARE(reopened.amend_record(record(QStringLiteral("c"), QString())), QStringLiteral("c"));
-    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 8);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 7);
 }
 
 void test_bw_table::index_file_layout()
@@ -183,6 +200,7 @@ void test_bw_table::index_file_layout()
     table.amend_record(record(QStringLiteral("cd"), QString()));
     table.delete_record(QStringLiteral("ab"));
     table.amend_record(record(QStringLiteral("cd"), QStringLiteral("x")));
+    QVERIFY(table.flush());
     // As a Qt 4.8 QDataStream writes a QHash<QString, qint64> and a QList<qint64>:
     // counts as quint32, strings as byte length and UTF-16 big-endian, rows as qint64.
     QCOMPARE(read_all(file(QStringLiteral("dbhash"))),
@@ -192,7 +210,7 @@ void test_bw_table::index_file_layout()
              ("" + sep + record(QStringLiteral("cd"), QStringLiteral("x"))).toUtf8());
 }
 
-void test_bw_table::index_file_follows_every_change()
+void test_bw_table::index_file_matches_after_a_save()
 {
     bw_table table(nullptr, folder, 7, QStringLiteral("user"), et_plain);
     QRandomGenerator random(11);
@@ -207,6 +225,9 @@ void test_bw_table::index_file_follows_every_change()
             QVERIFY(table.delete_record(live.takeAt(random.bounded(live.size()))));
         }
     }
+    // Until the batch is saved, the missing "dbhash" marks the index files out of date.
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(table.flush());
     QHash<QString, qint64> saved;
     {
         QFile index(file(QStringLiteral("dbhash")));
@@ -301,9 +322,11 @@ void test_bw_table::check_of_free_rows_data()
 {
     QTest::addColumn<qint64>("listed");
     QTest::addColumn<bool>("rebuilt");
-    // Two blocks of 10 rows: the check allows one block more than the table has.
-    QTest::newRow("inside the table") << qint64(3) << false;
-    QTest::newRow("in the block after the last") << qint64(29) << false;
+    // Two blocks of 10 rows, 12 records, row 3 deleted: only row 3 is free.
+    QTest::newRow("the free row") << qint64(3) << false;
+    QTest::newRow("a row that holds a record") << qint64(11) << true;
+    QTest::newRow("past the end of the last block") << qint64(12) << true;
+    QTest::newRow("in the block after the last") << qint64(29) << true;
     QTest::newRow("beyond it") << qint64(30) << true;
 }
 
@@ -315,6 +338,7 @@ void test_bw_table::check_of_free_rows()
         bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
         for (int i = 0; i < 12; ++i)
             table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+        table.delete_record(QStringLiteral("r3"));
     }
     QByteArray unused;
     QDataStream out(&unused, QIODevice::WriteOnly);
@@ -328,7 +352,7 @@ void test_bw_table::check_of_free_rows()
                                 + file(QString())),
              rebuilt);
     QCOMPARE(table.find_row_number(QStringLiteral("r11")), 11);
-    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), rebuilt ? QList<qint64>() : QList<qint64>({listed}));
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({3}));
 }
 
 void test_bw_table::rows_outside_the_table()
@@ -370,6 +394,7 @@ void test_bw_table::block_files_end_at_the_first_gap()
     const QString bare = dir->path() + QStringLiteral("/bare/");
     bw_table trailing(nullptr, bare, 10, QStringLiteral("user"), et_plain);
     trailing.amend_record(record(QStringLiteral("a"), QString()));
+    QVERIFY(trailing.flush());
     QCOMPARE(QDir(bare).entryList(QDir::Files), QStringList({"0.bwdb", "dbhash", "dbunused"}));
 }
 
@@ -458,6 +483,347 @@ void test_bw_table::folder_that_cannot_be_made()
     QVERIFY(child.output.contains("3bwlogsepDatabase table does not exist, and cannot be created "));
 }
 
+void test_bw_table::unusable_free_row_is_dropped_data()
+{
+    QTest::addColumn<qint64>("listed");
+    // Block 0 holds 5 lines of 10, block 1 holds 3: the table has 13 rows.
+    QTest::newRow("past the end of a short block") << qint64(7);
+    QTest::newRow("past the end of the table") << qint64(15);
+}
+
+void test_bw_table::unusable_free_row_is_dropped()
+{
+    QFETCH(qint64, listed);
+    QDir().mkpath(folder);
+    QStringList block_0, block_1;
+    for (int i = 0; i < 5; ++i)
+        block_0 << record(QStringLiteral("a%1").arg(i), QString());
+    for (int i = 0; i < 3; ++i)
+        block_1 << record(QStringLiteral("b%1").arg(i), QString());
+    write_all(file(QStringLiteral("0.bwdb")), block_0.join(sep).toUtf8());
+    write_all(file(QStringLiteral("1.bwdb")), block_1.join(sep).toUtf8());
+    {
+        bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+        QCOMPARE(table.max_records, 13);
+    }
+    QByteArray unused;
+    QDataStream out(&unused, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << QList<qint64>({listed});
+    write_all(file(QStringLiteral("dbunused")), unused);
+
+    QStringList added;
+    for (int round = 0; round < 2; ++round) {
+        bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < 3; ++i) {
+            const QString id = table.amend_record(QStringLiteral("<name>%1-%2</name>").arg(round).arg(i));
+            QVERIFY(!id.isEmpty());
+            added << id;
+        }
+        for (const QString &id : std::as_const(added))
+            QVERIFY2(!table.get_record(id).isEmpty(), qPrintable(id));
+    }
+    QVERIFY(!read_unused(file(QStringLiteral("dbunused"))).contains(listed));
+}
+
+void test_bw_table::row_that_reads_as_nothing_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the marker alone") << QStringLiteral("bw8e334bjn");
+    QTest::newRow("an enciphered empty record")
+        << QStringLiteral("bw8e334bjn") + QString::fromLatin1(bw_test::encipher(QString()));
+    QTest::newRow("base64 of nothing") << QStringLiteral("==");
+}
+
+void test_bw_table::row_that_reads_as_nothing()
+{
+    QFETCH(QString, line);
+    QDir().mkpath(folder);
+    write_all(file(QStringLiteral("0.bwdb")),
+              QStringList({record(QStringLiteral("a"), QString()), line, record(QStringLiteral("b"), QString())})
+                  .join(sep)
+                  .toUtf8());
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+    QVERIFY(!table.delete_record(1));
+    QCOMPARE(table.amend_record(record(QStringLiteral("x"), QStringLiteral("ex"))), QStringLiteral("x"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("y"), QStringLiteral("why"))), QStringLiteral("y"));
+    QCOMPARE(table.find_row_number(QStringLiteral("x")), 1);
+    QCOMPARE(table.find_row_number(QStringLiteral("y")), 3);
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("x"))).get_string(QStringLiteral("name")), QStringLiteral("ex"));
+}
+
+// Files as the earlier code left them: its free list one delete behind, written
+// by Qt's own stream.
+void test_bw_table::table_written_in_the_old_way()
+{
+    QDir().mkpath(folder);
+    QStringList lines;
+    for (int i = 0; i < 5; ++i)
+        lines << (i == 1 || i == 3 ? QString() : QStringLiteral("bw8e334bjn") + QString::fromLatin1(bw_test::encipher(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i)))));
+    write_all(file(QStringLiteral("0.bwdb")), lines.mid(0, 3).join(sep).toUtf8());
+    write_all(file(QStringLiteral("1.bwdb")), lines.mid(3).join(sep).toUtf8());
+    QByteArray hash, unused;
+    {
+        QDataStream out(&hash, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << QHash<QString, qint64>({{"r0", 0}, {"r2", 2}, {"r4", 4}});
+        QDataStream rows(&unused, QIODevice::WriteOnly);
+        rows.setVersion(QDataStream::Qt_4_8);
+        rows << QList<qint64>({1});
+    }
+    write_all(file(QStringLiteral("dbhash")), hash);
+    write_all(file(QStringLiteral("dbunused")), unused);
+
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.max_records, 5);
+    QCOMPARE(day_log(), QString());
+    for (int i : {0, 2, 4})
+        QCOMPARE(name_at(table, table.find_row_number(QStringLiteral("r%1").arg(i))), QStringLiteral("n%1").arg(i));
+    QCOMPARE(table.amend_record(record(QStringLiteral("x"), QString())), QStringLiteral("x"));
+    QCOMPARE(table.find_row_number(QStringLiteral("x")), 1);
+    QVERIFY(table.flush());
+    // What it writes reads back with Qt's own stream.
+    QFile written(file(QStringLiteral("dbhash")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QDataStream in(&written);
+    in.setVersion(QDataStream::Qt_4_8);
+    QHash<QString, qint64> read;
+    in >> read;
+    const QHash<QString, qint64> expected = {{"r0", 0}, {"r2", 2}, {"r4", 4}, {"x", 1}};
+    QCOMPARE(read, expected);
+}
+
+void test_bw_table::failed_index_write_fails_the_change()
+{
+    {
+        bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+        for (int i = 0; i < 4; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1")));
+    }
+    const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    // "dbhash" cannot be replaced: a folder with a file in it stands there.
+    QVERIFY(QFile::remove(file(QStringLiteral("dbhash"))));
+    QVERIFY(bw_test::write_file(file(QStringLiteral("dbhash/x")), "x"));
+    program->clear_day_logs();
+
+    QCOMPARE(table.amend_record(record(QStringLiteral("new"), QString())), QString());
+    QCOMPARE(table.amend_record(record(QStringLiteral("r3"), QStringLiteral("2"))), QString());
+    QVERIFY(!table.delete_record(QStringLiteral("r1")));
+    QVERIFY(day_log().contains(QStringLiteral("Table could not mark its index files out of date: ")));
+    QCOMPARE(table.find_row_number(QStringLiteral("new")), -1);
+    QCOMPARE(table.max_records, 4);
+    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
+    QCOMPARE(name_at(table, 1), QStringLiteral("1"));
+}
+
+void test_bw_table::damaged_counts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("free rows count") << QStringLiteral("dbunused") << be32(0xfffffff0u) + be64(1);
+    QTest::newRow("index count") << QStringLiteral("dbhash") << be32(0xfffffff0u) + be32(2) + QByteArray("\0a", 2) + be64(0);
+    QTest::newRow("id length") << QStringLiteral("dbhash") << be32(1) + be32(0xfffffff0u) + QByteArray("\0a", 2) + be64(0);
+}
+
+// A count the file could not hold means a rebuild, not a huge reservation.
+void test_bw_table::damaged_counts()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    {
+        bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < 4; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QString()));
+        table.delete_record(QStringLiteral("r1"));
+    }
+    write_all(file(name), bytes);
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    QCOMPARE(table.find_row_number(QStringLiteral("r3")), 3);
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({1}));
+}
+
+void test_bw_table::block_with_too_many_lines()
+{
+    QDir().mkpath(folder);
+    QStringList block_0;
+    for (int i = 0; i < 5; ++i)
+        block_0 << record(QStringLiteral("a%1").arg(i), QString());
+    write_all(file(QStringLiteral("0.bwdb")), block_0.join(sep).toUtf8());
+    write_all(file(QStringLiteral("1.bwdb")), record(QStringLiteral("b0"), QString()).toUtf8());
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    QVERIFY(day_log().contains(QStringLiteral("Table block has more lines than rows per block; the lines beyond are "
+                                              "not part of the table: ")
+                               + file(QStringLiteral("0"))));
+    QCOMPARE(table.max_records, 4);
+    QCOMPARE(table.find_row_number(QStringLiteral("b0")), 3);
+    QCOMPARE(table.find_row_number(QStringLiteral("a3")), -1);
+    QCOMPARE(table.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
+    QCOMPARE(table.find_row_number(QStringLiteral("n")), 4);
+    QVERIFY(!table.get_record(QStringLiteral("b0")).isEmpty());
+}
+
+void test_bw_table::leftovers_of_killed_writes()
+{
+    QDir().mkpath(folder);
+    const QStringList own = {"users0.bwdb.bwtmp.Ab12Cd", "usersdbhash.bwtmp.xYz789", "usersdbunused.bwtmp.QQQQQQ"};
+    const QStringList others = {"accounts0.bwdb.bwtmp.Ab12Cd", "users0.bwdb", "notes.bwtmp.Ab12Cd"};
+    for (const QString &name : own + others)
+        write_all(folder + QLatin1Char('/') + name, record(QStringLiteral("a"), QString()).toUtf8());
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    for (const QString &name : own)
+        QVERIFY2(!QFile::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+    for (const QString &name : others)
+        QVERIFY2(QFile::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+}
+
+namespace {
+const int crash_rounds = 36;
+const int rows_per_crash_block = 4;
+const int child_read_timeout_ms = 20000;
+}
+
+// A writer is killed at a random moment, again and again; after each kill the
+// table must hold every change whose call returned, and nothing more than the
+// change under way.
+void test_bw_table::killed_writer_loses_nothing()
+{
+    QHash<QString, QString> live;   // bwid to its value
+    QSet<QString> deleted;
+    QRandomGenerator random(20261212);
+    for (int round = 0; round < crash_rounds; ++round) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BW_TEST_CHILD"), QStringLiteral("writer"));
+        environment.insert(QStringLiteral("BW_TEST_TABLE"), folder);
+        environment.insert(QStringLiteral("BW_TEST_ROUND"), QString::number(round));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        const int wanted = 3 + random.bounded(120);
+        QByteArray output;
+        while (output.count("done\n") < wanted) {
+            QVERIFY2(child.waitForReadyRead(child_read_timeout_ms), output.right(300).constData());
+            output += child.readAllStandardOutput();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        output += child.readAllStandardOutput();
+
+        // "op id value" before each call, "done" once it returned.
+        QStringList in_flight;
+        for (const QByteArray &line : output.split('\n')) {
+            const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '));
+            if (parts.first() == QLatin1String("done")) {
+                const QStringList op = in_flight;
+                in_flight.clear();
+                QVERIFY(op.size() == 3);
+                if (op.at(0) == QLatin1String("delete")) {
+                    live.remove(op.at(1));
+                    deleted.insert(op.at(1));
+                } else {
+                    live.insert(op.at(1), op.at(2));
+                }
+            } else if (parts.size() == 3) {
+                in_flight = parts;
+            }
+        }
+        const QString uncertain = in_flight.isEmpty() ? QString() : in_flight.at(1);
+
+        bw_table table(nullptr, folder, rows_per_crash_block, QStringLiteral("user"), et_encrypted);
+        QHash<QString, qint64> rows_seen;
+        for (qint64 row = 0; row < table.max_records; ++row) {
+            const QString id = bw_string(table.get_record_at(row)).get_string(QStringLiteral("bwid"));
+            if (id.isEmpty())
+                continue;
+            QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 twice").arg(round).arg(id)));
+            rows_seen.insert(id, row);
+            QCOMPARE(table.find_row_number(id), row);
+        }
+        for (auto it = live.cbegin(); it != live.cend(); ++it) {
+            if (it.key() == uncertain)
+                continue;
+            QVERIFY2(rows_seen.contains(it.key()), qPrintable(QStringLiteral("round %1: %2 lost").arg(round).arg(it.key())));
+            QCOMPARE(name_at(table, rows_seen.value(it.key())), it.value());
+        }
+        for (const QString &id : std::as_const(deleted))
+            if (id != uncertain)
+                QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 back").arg(round).arg(id)));
+        QCOMPARE(rows_seen.size(), live.size() + (rows_seen.contains(uncertain) && !live.contains(uncertain) ? 1 : 0)
+                                       - (!rows_seen.contains(uncertain) && live.contains(uncertain) ? 1 : 0));
+        // The change under way may have landed or not; what the table holds now counts.
+        if (!uncertain.isEmpty()) {
+            if (rows_seen.contains(uncertain)) {
+                live.insert(uncertain, name_at(table, rows_seen.value(uncertain)));
+                deleted.remove(uncertain);
+            } else {
+                live.remove(uncertain);
+                deleted.insert(uncertain);
+            }
+        }
+    }
+    QVERIFY(!live.isEmpty());
+}
+
+void test_bw_table::batch_writes_each_block_once()
+{
+    {
+        bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < 9; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("0")));
+    }
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
+    table.begin_batch();
+    for (int i : {0, 1, 2, 3})
+        QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1"))), QStringLiteral("r%1").arg(i));
+    QVERIFY(table.delete_record(QStringLiteral("r4")));
+    // Block 0 was left for block 1, which is still in hand.
+    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
+    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
+    QCOMPARE(name_at(table, 3), QStringLiteral("1"));
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(table.end_batch());
+    QVERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    QCOMPARE(name_at(reopened, 3), QStringLiteral("1"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r4")), -1);
+    QCOMPARE(reopened.get_record_at(4), QString());
+}
+
+void test_bw_table::rebuild_goes_on_after_a_failed_write()
+{
+    QDir().mkpath(folder);
+    const QString without_id = QString::fromLatin1(QByteArray("<name>no id</name>").toBase64());
+    write_all(file(QStringLiteral("0.bwdb")),
+              QStringList({without_id, record(QStringLiteral("a"), QString()), record(QStringLiteral("b"), QString())})
+                  .join(sep)
+                  .toUtf8());
+    // An unchangeable folder takes no new file, so the emptied block cannot be written.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        QSKIP("the folder cannot be made unchangeable here");
+    bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+    QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder}), 0);
+    QVERIFY(day_log().contains(QStringLiteral("Table could not empty a line without bwid. Path: ") + file(QString())
+                               + QStringLiteral(" Row: 0")));
+    QCOMPARE(table.find_row_number(QStringLiteral("a")), 1);
+    QCOMPARE(table.find_row_number(QStringLiteral("b")), 2);
+    // The row still holds its record, so it is not free.
+    QVERIFY(table.flush());
+    QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>());
+}
+
+void test_bw_table::index_saved_when_idle()
+{
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    table.amend_record(record(QStringLiteral("a"), QString()));
+    table.amend_record(record(QStringLiteral("b"), QString()));
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QTRY_VERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
+}
+
 // The child opens a table below a plain file, where no folder can be made.
 static int child_main(int argc, char **argv)
 {
@@ -469,8 +835,54 @@ static int child_main(int argc, char **argv)
     return 0;
 }
 
+// The child writes to the table until it is killed: new records, changes and
+// deletes, with a save of the index now and then, telling each call before it
+// makes it and once it has returned.
+static int writer_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    const QString round = qEnvironmentVariable("BW_TEST_ROUND");
+    bw_table table(nullptr, qEnvironmentVariable("BW_TEST_TABLE"), rows_per_crash_block, QStringLiteral("user"),
+                   et_encrypted);
+    QStringList live;
+    for (qint64 row = 0; row < table.max_records; ++row) {
+        const QString id = bw_string(table.get_record_at(row)).get_string(QStringLiteral("bwid"));
+        if (!id.isEmpty())
+            live << id;
+    }
+    QRandomGenerator random(round.toUInt() + 1);
+    QTextStream out(stdout);
+    for (int step = 0;; ++step) {
+        const int choice = random.bounded(10);
+        const QString value = QStringLiteral("v%1-%2").arg(round).arg(step);
+        bool ok;
+        if (choice < 4 || live.size() < 3) {
+            const QString id = QStringLiteral("k%1-%2").arg(round).arg(step);
+            out << "new " << id << ' ' << value << Qt::endl;
+            ok = table.amend_record(record(id, value)) == id;
+            live << id;
+        } else if (choice < 7) {
+            const QString id = live.at(random.bounded(live.size()));
+            out << "amend " << id << ' ' << value << Qt::endl;
+            ok = table.amend_record(record(id, value)) == id;
+        } else {
+            const QString id = live.takeAt(random.bounded(live.size()));
+            out << "delete " << id << " -" << Qt::endl;
+            ok = table.delete_record(id);
+        }
+        if (!ok)
+            return 1;
+        out << "done" << Qt::endl;
+        if (random.bounded(8) == 0)
+            table.flush();
+    }
+}
+
 int main(int argc, char **argv)
 {
+    if (bw_test::child_mode() == QLatin1String("writer"))
+        return writer_main(argc, argv);
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
     QCoreApplication app(argc, argv);

@@ -1,8 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bw_test.h"
 #include "core/text/bw_string.h"
 
 class test_bw_string : public QObject
@@ -20,6 +25,8 @@ private slots:
     void numbers_data();
     void numbers();
     void files();
+    void save_file_follows_links_and_modes();
+    void data_folder_is_private();
     void bytes_end_at_zero();
     void unique_ids();
 };
@@ -219,6 +226,62 @@ void test_bw_string::files()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"record.txt"}));
 
     QVERIFY(!record.save_file(dir.filePath(QStringLiteral("no/such/folder/file"))));
+}
+
+void test_bw_string::save_file_follows_links_and_modes()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    QVERIFY(bw_test::write_file(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(bw_string(QStringLiteral("new")).save_file(link));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("new"));
+
+    // Permission checks do not hold for the superuser.
+    if (::geteuid() == 0)
+        return;
+    const QString locked = dir.filePath(QStringLiteral("locked.txt"));
+    QVERIFY(bw_test::write_file(locked, "keep"));
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    QVERIFY(!bw_string(QStringLiteral("changed")).save_file(locked));
+    QFile kept(locked);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep"));
+
+    // A folder where no temporary file can be made, holding a writable file.
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    QVERIFY(bw_test::write_file(closed + QStringLiteral("/file.txt"), "old"));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner);
+    const bool saved = bw_string(QStringLiteral("new")).save_file(closed + QStringLiteral("/file.txt"));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(saved);
+}
+
+void test_bw_string::data_folder_is_private()
+{
+    bw_test::fresh_home home;
+    const QString folder = bw_string::user_data_folder();
+    QCOMPARE(folder, home.data_folder());
+    QVERIFY(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::Permissions(0x7755));
+    QVERIFY(bw_string::make_private_folder(folder));
+    QCOMPARE(QFile::permissions(folder) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    const mode_t mask = ::umask(022);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("tables")));
+    QVERIFY(bw_string(QStringLiteral("x")).save_file(folder + QStringLiteral("tables/t.bwc")));
+    QCOMPARE(QFile::permissions(folder + QStringLiteral("tables/t.bwc")) & others, QFile::Permissions());
+    // Outside the folder a new file gets the usual modes.
+    QTemporaryDir outside;
+    QVERIFY(bw_string(QStringLiteral("x")).save_file(outside.filePath(QStringLiteral("t.txt"))));
+    QVERIFY(QFile::permissions(outside.filePath(QStringLiteral("t.txt"))) & QFile::ReadOther);
+    ::umask(mask);
 }
 
 void test_bw_string::bytes_end_at_zero()

@@ -9,6 +9,7 @@ class test_bw_string_messages : public QObject
 private slots:
     void cutting_data();
     void cutting();
+    void character_split_between_reads();
     void empty_message_does_not_hold_up_the_rest();
     void url_encoded_forms_data();
     void url_encoded_forms();
@@ -33,6 +34,10 @@ void test_bw_string_messages::cutting_data()
     QTest::newRow("UTF-8 survives")
         << QByteArray("<m>\xc3\xa9</m><end><m>\xc3\xa9") << QStringList{QStringLiteral("\u00e9")}
         << QByteArray("<m>\xc3\xa9");
+    QTest::newRow("a character cut by the read waits whole")
+        << QByteArray("<m>a</m><end><m>caf\xc3") << QStringList{"a"} << QByteArray("<m>caf\xc3");
+    QTest::newRow("a four-byte character cut after three bytes")
+        << QByteArray("<m>a</m><end>\xf0\x9f\x98") << QStringList{"a"} << QByteArray("\xf0\x9f\x98");
 }
 
 void test_bw_string_messages::cutting()
@@ -42,6 +47,15 @@ void test_bw_string_messages::cutting()
     QFETCH(QByteArray, rest);
     QCOMPARE(bw_string().process_message_queue(buffer, QStringLiteral("<end>"), QStringLiteral("m")), messages);
     QCOMPARE(buffer, rest);
+}
+
+void test_bw_string_messages::character_split_between_reads()
+{
+    QByteArray buffer("<m>a</m><end><m>caf\xc3");
+    bw_string().process_message_queue(buffer, QStringLiteral("<end>"), QStringLiteral("m"));
+    buffer.append("\xa9</m><end>");
+    QCOMPARE(bw_string().process_message_queue(buffer, QStringLiteral("<end>"), QStringLiteral("m")),
+             QStringList{QStringLiteral("caf\u00e9")});
 }
 
 void test_bw_string_messages::empty_message_does_not_hold_up_the_rest()

@@ -1,0 +1,281 @@
+// The control pages' script: its globals and options, the interface texts,
+// the compaction that writes the pages, and an export's pass rules.
+#include "bw4build/bw_main_app.h"
+
+#include <QSet>
+
+namespace {
+const char *const step_through_key = "ob_results_text.step_through_advice";
+const char *const preview_buttons = "['finish','mark','cheat']";
+
+// Interface texts of the control pages and their placeholders, in order.
+const char *const page_texts[] = {
+    "comms_prob",   "prep_prob",  "time_left",        "limit_reached", "screen_label",
+    "no_answer_warning", "finished_question", "check_answers_warning", "pause_warning",
+    "no_answer",    "not_started", "complete",        "y_finished",    "score_label",
+    "result",       "unrated",    "not_confident",    "confidence",    "very_confident",
+    "confidence_warning",
+};
+
+// An export's results texts: interface key and placeholder, in order.
+const struct
+{
+    const char *key;
+    const char *placeholder;
+} export_texts[] = {
+    {"ob_results_text.out_of", "__out_of__"},
+    {"ob_results_text.with", "__with__"},
+    {"ob_results_text.as_min", "__as_min__"},
+    {"ob_results_text.score_text", "__score_text__"},
+    {"ob_results_text.percent_text", "__percent_text__"},
+    {"ob_results_text.created_text", "__created_text__"},
+    {"ob_results_text.ended_text", "__ended_text__"},
+    {"ob_results_text.maximum", "__max_text__"},
+    {"ob_results_text.minimum", "__min_text__"},
+    // Once more: the texts above may bring it in.
+    {"ob_results_text.score_text", "__score_text__"},
+    {"ob_results_text.finished", "__finished__"},
+};
+
+const char *const rule_operators[] = {"<", "<=", ">", ">=", "==", "!="};
+
+QStringList lines_of(const QString &list)
+{
+    return list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void replace_both(bw_main_app::s_control_pages &pages, const QString &placeholder, const QString &value)
+{
+    pages.exam.replace(placeholder, value);
+    pages.preview.replace(placeholder, value);
+}
+
+QString without_comments(const QString &page)
+{
+    QStringList lines = lines_of(page);
+    for (QString &line : lines) {
+        line = line.trimmed();
+        const qsizetype comment = line.indexOf(QLatin1String("//"));
+        if (comment >= 0)
+            line.truncate(comment);
+    }
+    QString joined = lines.join(QLatin1Char('\n'));
+    while (joined.contains(QLatin1String("\n\n")))
+        joined.replace(QLatin1String("\n\n"), QLatin1String("\n"));
+    return joined;
+}
+
+void remove_var_block(QString &page, const QString &name)
+{
+    const qsizetype start = page.indexOf(QStringLiteral("var ") + name);
+    if (start < 0)
+        return;
+    const qsizetype end = page.indexOf(QLatin1Char('}'), start);
+    if (end >= 0)
+        page.remove(start, end - start + 1);
+}
+}
+
+QString bw_main_app::bracketed(const QStringList &items)
+{
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString bw_main_app::calculate_score_offset_position() const
+{
+    return bracketed({QString::number(style_settings.get_int(QStringLiteral("score.width"), 80)),
+                      QString::number(style_settings.get_int(QStringLiteral("score.height"), 18)),
+                      QStringLiteral("44"), QStringLiteral("-12"), QStringLiteral("20"), QStringLiteral("14")});
+}
+
+QStringList bw_main_app::script_options(const s_control_pages &pages, bool exam) const
+{
+    auto option = [this](const char *key, long long default_value) {
+        return content_record.get_int(QStringLiteral("options_and_buttons.") + QLatin1String(key), default_value);
+    };
+    auto option_text = [this](const char *key) {
+        return content_record.get_string(QStringLiteral("options_and_buttons.") + QLatin1String(key));
+    };
+    const QString zero = QStringLiteral("0");
+    QStringList options;
+    QString mode = zero;
+    if (exam) {
+        if (publish_type >= ep_screen && publish_type <= ep_content_old)
+            mode = QStringLiteral("2");
+        else if (content_record.get_string(QStringLiteral("candidate_access.view_result")) == QLatin1String("yes"))
+            mode = content_record.get_string(QStringLiteral("candidate_access.allow_results_step_through"))
+                           == QLatin1String("yes")
+                       ? QStringLiteral("2")
+                       : QStringLiteral("1");
+    }
+    const bool timed = exam && option("time_limit", 0) == 1;
+    QString warning = option_text("time_limit_warning");
+    if (warning.isEmpty())
+        warning = QStringLiteral("5");
+    options << mode << (timed ? option_text("time_limit_number") : zero) << (timed ? warning : zero) << zero << zero
+            << zero;
+    options << option_text("try_again_wipe") << QString::number(option("try_again_extra", 0) * 60)
+            << (content_record.get_int(QStringLiteral("c_type"), 0) == 2 ? QStringLiteral("1") : zero);
+    options << (exam && option("random_order", 0) == 1
+                    ? bracketed({QString::number(lists.first_screens.size()), QString::number(lists.last_screens.size())})
+                    : QStringLiteral("[]"));
+    const int slider_width = int(style_settings.get_int(QStringLiteral("control_button.slider_width"), 0));
+    options << QString::number(pages.back_width + 3)
+            << style_settings.get_string(QStringLiteral("control_button.slider_width"))
+            << QString::number((exam ? pages.exam_forward : pages.preview_forward) - slider_width - 1)
+            << QString::number(lists.pre_screen_types_list.size());
+    options << (exam ? bracketed(pages.button_list) : QLatin1String(preview_buttons));
+    options << QLatin1Char('\'') + exam_title().replace(QLatin1Char('\''), QLatin1String("\\'")) + QLatin1Char('\'')
+            << QLatin1Char('\'') + formatted_now() + QLatin1Char('\'') << QStringLiteral("''");
+    options << zero << zero << zero << zero;
+    options << QString::number(option("show_ticks", 1)) << QString::number(option("show_feedback_rules", 1))
+            << QString::number(option("show_overall_score", 1)) << QString::number(option("show_percent_or_score", 2));
+    options << zero << zero << calculate_score_offset_position()
+            << (exam ? QString::number(option("forward_only", 0)) : zero)
+            << QString::number(option("show_confidence_menu", 0));
+    return options;
+}
+
+void bw_main_app::fill_script_globals(s_control_pages &pages) const
+{
+    QString advice;
+    if (script_options(pages, true).constFirst() == QLatin1String("2"))
+        advice = specification.get_string(QLatin1String(step_through_key));
+    pages.exam.replace(QStringLiteral("__step_through_advice__"), advice);
+    pages.exam.replace(QStringLiteral("__g_options__"), bracketed(script_options(pages, true)));
+    pages.preview.replace(QStringLiteral("__g_options__"), bracketed(script_options(pages, false)));
+
+    QStringList marks = lists.screen_marks_list;
+    for (QString &entry : marks) {
+        entry.replace(QLatin1Char('('), QLatin1Char('['));
+        entry.replace(QLatin1Char(')'), QLatin1Char(']'));
+        entry.remove(QStringLiteral("bwdragdefault"));
+    }
+    const QList<QPair<const char *, QStringList>> globals{
+        {"__g_pre_screen_types_list__", lists.pre_screen_types_list},
+        {"__g_pre_screen_elements_list__", lists.pre_screen_elements_list},
+        {"__g_pre_screen_user_answers__", lists.pre_screen_user_answers},
+        {"__g_element_types_list__", lists.element_types_list},
+        {"__g_screen_elements_list__", lists.screen_elements_list},
+        {"__g_screen_marks_list__", marks},
+        {"__g_screen_max_min_list__", lists.screen_max_min_list},
+        {"__g_screen_feedback_criteria__", lists.screen_feedback_criteria},
+        {"__g_screen_max_selections__", lists.screen_max_selections},
+        {"__g_screen_initial_values__", lists.screen_initial_values},
+        {"__g_screen_user_answers__", lists.screen_user_answers},
+        {"__g_screen_confidence__", lists.screen_confidence},
+        {"__g_screen_correct_answers__", lists.screen_correct_answers},
+        {"__g_screen_number_list__", lists.first_screens + lists.normal_screens + lists.last_screens},
+        {"__g_screen_scores__", lists.screen_scores},
+        {"__g_screen_times__", lists.screen_times},
+    };
+    for (const auto &global : globals)
+        replace_both(pages, QLatin1String(global.first), bracketed(global.second));
+}
+
+void bw_main_app::fill_page_texts(s_control_pages &pages) const
+{
+    for (const char *name : page_texts) {
+        QString value = specification.get_string(QStringLiteral("publish.") + QLatin1String(name));
+        if (QLatin1String(name) == QLatin1String("time_left"))
+            value.replace(QStringLiteral("__mins__"),
+                          QString::number(content_record.get_int(QStringLiteral("options_and_buttons.time_limit_warning"), 5)));
+        replace_both(pages, QStringLiteral("__") + QLatin1String(name) + QStringLiteral("__"), value);
+    }
+    replace_both(pages, QStringLiteral("__score_width__"),
+                 QString::number(style_settings.get_int(QStringLiteral("score.width"), 80) - 2));
+    replace_both(pages, QStringLiteral("__overall_score_width__"),
+                 QString::number(style_settings.get_int(QStringLiteral("score.overall_width"), 100) - 2));
+}
+
+void bw_main_app::compact_control_pages(s_control_pages &pages)
+{
+    if (publish_type != ep_export)
+        add_file(QStringLiteral("control_data.bwc"), cipher.encrypt_string(pages.exam));
+
+    for (const QString &line : lines_of(named(QStringLiteral("control_replacement_list")))) {
+        const QStringList parts = line.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (parts.size() >= 2)
+            replace_both(pages, parts.at(0), parts.at(1));
+    }
+
+    const QStringList removed = lines_of(named(QStringLiteral("control_vars_to_remove")));
+    for (const QString &name : removed)
+        remove_var_block(pages.exam, name);
+    for (const QString &name : removed)
+        remove_var_block(pages.preview, name);
+
+    const QStringList scrambled = lines_of(named(QStringLiteral("variable_scramble_list")));
+    const int divisor = 2147483647 / (int(scrambled.size()) + 500);
+    QSet<int> given;
+    for (const QString &name : scrambled) {
+        int value;
+        do
+            value = draw() / divisor + 3;
+        while (given.contains(value));
+        given.insert(value);
+        replace_both(pages, name, QStringLiteral("c") + QString::number(value));
+    }
+
+    pages.exam = without_comments(pages.exam);
+    pages.preview = without_comments(pages.preview);
+
+    if (publish_type == ep_export)
+        fill_export_rules(pages.exam);
+    add_file(QStringLiteral("control.html"), pages.exam.toUtf8());
+    if (publish_type != ep_export)
+        add_file(QStringLiteral("control_preview.html"), pages.preview.toUtf8());
+}
+
+QString bw_main_app::pass_rule_chain(const bw_string &content)
+{
+    const bw_string rules(content.get_string(QStringLiteral("pass_rules")));
+    QString chain;
+    for (const QString &id : rules.get_string(QStringLiteral("rule_list")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const bw_string rule(rules.get_string(id));
+        if (rule.get_string(QStringLiteral("cat")) != QLatin1String("0")
+            || rule.get_string(QStringLiteral("rule_type")) != QLatin1String("0"))
+            continue;
+        const long long level = rule.get_int(QStringLiteral("level"), 0);
+        if (level <= 0)
+            continue;
+        const long long comp = rule.get_int(QStringLiteral("comp"), -1);
+        const char *op = comp >= 1 && comp <= 5 ? rule_operators[comp] : rule_operators[0];
+        if (!chain.isEmpty())
+            chain += QStringLiteral("else ");
+        chain += QStringLiteral("if (p ") + QLatin1String(op) + QLatin1Char(' ')
+                 + QString::number(rule.get_int(QStringLiteral("num"), 0)) + QStringLiteral(") rd = \"")
+                 + content.get_string(QStringLiteral("pass_category.level_") + QString::number(level)
+                                      + QStringLiteral(".result_description"))
+                 + QStringLiteral("\";\r\n\t\t");
+    }
+    return chain;
+}
+
+void bw_main_app::fill_export_rules(QString &page) const
+{
+    for (const auto &entry : export_texts)
+        page.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
+    page.replace(QStringLiteral("__created__"), formatted_now());
+    const QList<QPair<QString, QString>> names{{QStringLiteral("months"), QStringLiteral("__month")},
+                                              {QStringLiteral("days"), QStringLiteral("__day")}};
+    for (const auto &kind : names) {
+        const QStringList entries = specification.get_string(QStringLiteral("ob_results_text.") + kind.first)
+                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int i = 0; i < entries.size(); ++i)
+            page.replace(kind.second + QString::number(i) + QStringLiteral("__"), entries.at(i));
+    }
+    page.replace(QStringLiteral("__js_rules__"), pass_rule_chain(content_record));
+}
+
+void bw_main_app::finish_control_and_record()
+{
+    add_frame_pages();
+    s_control_pages pages = make_control_pages();
+    fill_script_globals(pages);
+    fill_page_texts(pages);
+    compact_control_pages(pages);
+    const QString record = published_record();
+    if (publish_type != ep_export)
+        add_file(QStringLiteral("screens_info"), record.toUtf8());
+}

@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsProxyWidget>
+
+#include <algorithm>
+
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_text_edit.h"
+
+namespace {
+const QString divider = QStringLiteral("<bw_ob_divider>");
+const QString object_mark = QStringLiteral("</otype>");
+const QString new_id_tag = QStringLiteral("new_object_id");
+constexpr int most_placeholders = 200;
+constexpr int excerpt_length = 30;
+constexpr int excerpt_cut = 27;
+
+QString placeholder(int copy_number)
+{
+    return QStringLiteral("__bw_ob_id_") + QString::number(copy_number) + QStringLiteral("__");
+}
+
+// Shapes first so that pasted text lands on top of them, then text, then the rest.
+QString group_key(e_bwob type)
+{
+    if (type == bwob_shape)
+        return QStringLiteral("paste_sort0000");
+    if (type == bwob_text)
+        return QStringLiteral("paste_sort1111");
+    return QStringLiteral("paste_sort2222");
+}
+}  // namespace
+
+QTextEdit *bw_screen::in_place_editor() const
+{
+    for (bw_object *object : live_objects()) {
+        if (object->object_type != bwob_text || !object->edit_text_item)
+            continue;
+        bw_graphics_text_item *item = object->edit_text_item;
+        if (item->editor && item->editor_holder && item->editor_holder->isVisible())
+            return item->editor;
+    }
+    return nullptr;
+}
+
+QString bw_screen::text_excerpt(const bw_object *object)
+{
+    const QStringList parts = object->record.get_string(QStringLiteral("bwml"))
+                                  .split(QStringLiteral("<bws>"));
+    if (parts.size() <= 2)
+        return {};
+    QString excerpt = parts.at(2);
+    excerpt.remove(QStringLiteral("<bwf>"));
+    excerpt.remove(QStringLiteral("<bwb>"));
+    if (excerpt.size() > excerpt_length)
+        excerpt = excerpt.left(excerpt_cut) + QStringLiteral("...");
+    return excerpt;
+}
+
+void bw_screen::copy_or_cut_object(bool cut)
+{
+    if (cut && read_only)
+        return;
+    if (QTextEdit *editor = in_place_editor()) {
+        if (cut)
+            editor->cut();
+        else
+            editor->copy();
+        return;
+    }
+    QStringList entries;
+    QStringList kept_ids;
+    for (bw_object *object : live_objects()) {
+        if (!object->selected)
+            continue;
+        bw_string copy(object->record.text);
+        copy.set(new_id_tag, placeholder(int(kept_ids.size())));
+        entries.append(group_key(object->object_type) + copy.text);
+        kept_ids.append(object->object_id);
+    }
+    if (entries.isEmpty())
+        return;
+    std::sort(entries.begin(), entries.end());
+    QString text = entries.join(divider);
+    for (const QString &key : {QStringLiteral("paste_sort0000"), QStringLiteral("paste_sort1111"),
+                               QStringLiteral("paste_sort2222")})
+        text.remove(key);
+    for (int n = 0; n < kept_ids.size(); ++n)
+        text.replace(kept_ids.at(n), placeholder(n));
+    // The cipher with the default keys only hides the text from casual reading;
+    // every copy of the editor holds these keys, so it protects nothing.
+    if (clipboard_cipher.not_initialized)
+        clipboard_cipher.initialize();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(clipboard_cipher.encrypt_string(text)),
+                                          QClipboard::Clipboard);
+    if (cut)
+        delete_object();
+}
+
+void bw_screen::paste_object()
+{
+    if (read_only)
+        return;
+    const QString clipboard_text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (clipboard_text.isEmpty())
+        return;
+    if (QTextEdit *editor = in_place_editor()) {
+        if (!clipboard_text.contains(object_mark))
+            editor->paste();
+        return;
+    }
+    if (clipboard_cipher.not_initialized)
+        clipboard_cipher.initialize();
+    QString text = clipboard_cipher.decrypt_to_string(clipboard_text.toUtf8());
+    if (!text.contains(object_mark))
+        return;
+    for (int n = 0; n < most_placeholders; ++n) {
+        const QString mark = placeholder(n);
+        if (!text.contains(mark))
+            break;
+        text.replace(mark, live_record.generate_unique_id(QStringLiteral("bw_object")));
+    }
+    QStringList pasted;
+    for (const QString &piece : text.split(divider, Qt::SkipEmptyParts)) {
+        if (!piece.contains(object_mark))
+            continue;
+        bw_string part(piece);
+        const QString left_key = QStringLiteral("position.left");
+        const QString top_key = QStringLiteral("position.top");
+        const long long left = part.get_int(left_key, 0);
+        const long long top = part.get_int(top_key, 0);
+        for (bw_object *object : live_objects())
+            if (object->record.get_int(left_key, 0) == left
+                && object->record.get_int(top_key, 0) == top) {
+                part.set(left_key, left + 10);
+                part.set(top_key, top + 10);
+                break;
+            }
+        const QString id = part.get_from_list(new_id_tag);
+        QPointer<bw_object> created = create_object(part.text, id, true);
+        if (created) {
+            created->saved_record = bw_string();
+            pasted.append(created->object_id);
+        }
+    }
+    select_items(pasted);
+}
+
+void bw_screen::duplicate_object()
+{
+    if (read_only)
+        return;
+    copy_or_cut_object(false);
+    paste_object();
+}
+
+void bw_screen::paste_text(QString object_id, QString text)
+{
+    if (read_only)
+        return;
+    for (bw_object *object : live_objects())
+        if (object->object_id == object_id) {
+            object->paste_text(text);
+            return;
+        }
+}
+
+QStringList bw_screen::get_pasteboard_menu_items()
+{
+    const QString separator = QStringLiteral("<bwsp>");
+    QStringList entries;
+    auto label = [this](const char *kind) {
+        return settings_record.get_string(QStringLiteral("ob_graphic_") + QLatin1String(kind)
+                                          + QStringLiteral(".paste_into"));
+    };
+    const QList<bw_object *> list = live_objects();
+    for (e_bwob kind : {bwob_text, bwob_drag, bwob_field, bwob_menu, bwob_shape})
+        for (bw_object *object : list) {
+            if (object->object_type != kind)
+                continue;
+            QString text;
+            const QString number = QString::number(object->object_number);
+            switch (kind) {
+            case bwob_text:
+                text = label("text") + QStringLiteral(": ") + text_excerpt(object);
+                break;
+            case bwob_drag:
+                text = label("drag") + QStringLiteral(": ") + text_excerpt(object);
+                break;
+            case bwob_field:
+                text = label("field") + QLatin1Char(' ') + number;
+                break;
+            case bwob_menu:
+                text = label("menu") + QLatin1Char(' ') + number;
+                break;
+            default:
+                text = object->record.get_string(QStringLiteral("name")).trimmed();
+                if (text.isEmpty())
+                    text = label("shape") + QLatin1Char(' ') + number;
+                break;
+            }
+            entries.append(text + separator + object->object_id);
+        }
+    return entries;
+}

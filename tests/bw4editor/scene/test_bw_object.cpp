@@ -1,0 +1,483 @@
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_start_button_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "scene_fixtures.h"
+
+using namespace scene_fixtures;
+
+namespace {
+// Long enough for any single shot of the object to have run.
+constexpr int settle_ms = bw_scene_timing::key_timer_ms * 3;
+
+// The items in a scene that belong to the object (data 0 is its id).
+int items_of(const QGraphicsScene &scene, const QString &id)
+{
+    int count = 0;
+    for (const QGraphicsItem *item : scene.items())
+        if (!item->parentItem() && item->data(0).toString() == id)
+            ++count;
+    return count;
+}
+
+// Two scenes and one object of its own, shown in them.
+struct object_fixture
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object;
+
+    explicit object_fixture(const QString &record, const QString &settings = QString())
+        : object(nullptr, object_id(1), record, settings, &layout, &preview, false)
+    {
+        object.display(ea_none, st_normal);
+    }
+};
+
+// A shown screen of the given objects, unblocked.
+struct screen_fixture
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_screen *screen;
+
+    explicit screen_fixture(const QStringList &records)
+    {
+        layout.setSceneRect(0, -15, 800, 600);
+        preview.setSceneRect(0, -15, 800, 600);
+        screen = new bw_screen(nullptr, screen_record(records), QString(), QString(), &layout,
+                               &preview, QStringLiteral("c1 s1"), false);
+        screen->select(true);
+    }
+    ~screen_fixture() { delete screen; }
+    bw_object *at(int n) const { return screen->objects.at(n); }
+};
+}  // namespace
+
+class test_bw_object : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void makes_the_item_of_its_kind_data();
+    void makes_the_item_of_its_kind();
+    void kind_zero_is_inert();
+    void destroying_twice_is_harmless();
+    void three_changes_give_three_edit_points();
+    void three_object_drag_gives_three_reports();
+    void group_drag_snaps_to_grid_data();
+    void group_drag_snaps_to_grid();
+    void locked_object_stays_in_group_drag();
+    void arrow_presses_give_one_report();
+    void keyed_group_records_every_object();
+    void typed_value_sets_edit_point_later();
+    void rectangle_defaults_to_fifty();
+    void short_id_form();
+    void drag_image_forms_data();
+    void drag_image_forms();
+    void picture_at_own_size_gives_no_image();
+    void edit_change_by_kind_data();
+    void edit_change_by_kind();
+    void same_image_queues_nothing();
+    void select_items_is_case_sensitive();
+    void feedback_hide_by_flags_data();
+    void feedback_hide_by_flags();
+    void display_switches_reach_settings();
+    void link_to_deleted_object_is_cleared();
+};
+
+void test_bw_object::makes_the_item_of_its_kind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("previews");
+    QTest::newRow("text") << 1 << 1;
+    QTest::newRow("shape") << 2 << 1;
+    QTest::newRow("picture") << 3 << 1;
+    QTest::newRow("button") << 4 << 1;
+    QTest::newRow("hotspot") << 5 << 1;
+    QTest::newRow("true/false") << 6 << 1;
+    QTest::newRow("menu") << 7 << 1;
+    QTest::newRow("field") << 8 << 1;
+    QTest::newRow("drag") << 9 << 1;
+    QTest::newRow("feedback, no preview") << 10 << 0;
+    QTest::newRow("start button") << 11 << 1;
+}
+
+void test_bw_object::makes_the_item_of_its_kind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, previews);
+    object_fixture f(object_record(kind, 30, 40, 100, 60));
+    bw_object &o = f.object;
+    QCOMPARE(int(o.object_type), kind);
+    QCOMPARE(items_of(f.layout, o.object_id), 1);
+    QCOMPARE(items_of(f.preview, o.object_id), previews);
+    const QList<QGraphicsItem *> own = {
+        o.edit_text_item,   o.edit_shape_item,      o.edit_picture_item, o.edit_button_item,
+        o.edit_hotspot_item, o.edit_true_false_item, o.edit_menu_item,   o.edit_field_item,
+        o.edit_drag_item,   o.feedback_item,        o.edit_start_button_item};
+    for (int k = 1; k <= own.size(); ++k)
+        QCOMPARE(own.at(k - 1) != nullptr, k == kind);
+    QVERIFY(!o.blocked);
+    // Shapes, menus, fields and feedbacks carry their number in the record.
+    const bool numbered = kind == 2 || kind == 7 || kind == 8 || kind == 10;
+    QCOMPARE(o.record.get_string(QStringLiteral("object_number")),
+             numbered ? QStringLiteral("-1") : QString());
+}
+
+void test_bw_object::kind_zero_is_inert()
+{
+    object_fixture f(QStringLiteral("<position><left>5</left></position>"));
+    bw_object &o = f.object;
+    QSignalSpy changes(&o, &bw_object::add_to_change_queue);
+    QCOMPARE(int(o.object_type), 0);
+    QVERIFY(f.layout.items().isEmpty());
+    QVERIFY(f.preview.items().isEmpty());
+    o.check_position();
+    o.check_size();
+    o.edit_change(QStringLiteral("1"));
+    o.move_object(10, 10, true);
+    o.hide();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(o.get_rect(), QRect(5, 0, 50, 50));
+}
+
+void test_bw_object::destroying_twice_is_harmless()
+{
+    object_fixture f(object_record(2, 0, 0, 80, 80));
+    QVERIFY(f.object.edit_shape_item);
+    f.object.destroy_all_objects(false);
+    f.object.destroy_all_objects(false);
+    QVERIFY(!f.object.edit_shape_item);
+    QVERIFY(!f.object.preview_shape_item);
+    QVERIFY(f.layout.items().isEmpty());
+    // Shown again from the live record, after a hide as after a destroy.
+    f.object.display(ea_none, st_normal);
+    f.object.hide();
+    f.object.hide();
+    f.object.display(ea_none, st_normal);
+    QCOMPARE(items_of(f.layout, f.object.object_id), 1);
+}
+
+void test_bw_object::three_changes_give_three_edit_points()
+{
+    object_fixture f(object_record(2, 0, 0, 80, 80));
+    bw_object &o = f.object;
+    QSignalSpy changes(&o, &bw_object::add_to_change_queue);
+    QSignalSpy points(&o, &bw_object::set_edit_point);
+    for (int left : {10, 20, 30}) {
+        o.edit_shape_item->set_common_value(ct_left, left, true);
+        o.check_position();
+    }
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(changes.at(2).at(0).toString(), o.object_id + QStringLiteral(".position"));
+    const auto inside = [](const QString &element) {
+        return bw_string(element).get_string(QStringLiteral("position"));
+    };
+    QCOMPARE(changes.at(2).at(3).toString(), inside(position(20, 0, 80, 80)));
+    QCOMPARE(changes.at(2).at(1).toString(), inside(position(30, 0, 80, 80)));
+    QCOMPARE(points.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(points.count(), 3, settle_ms);
+    // The preview item stands where the edit item stands.
+    QCOMPARE(o.preview_shape_item->pos(), QPointF(30, 0));
+}
+
+void test_bw_object::three_object_drag_gives_three_reports()
+{
+    screen_fixture f({object_record(2, 0, 0, 50, 50), object_record(2, 100, 0, 50, 50),
+                      object_record(2, 200, 0, 50, 50)});
+    QSignalSpy changes(f.screen, &bw_screen::add_change_to_queue);
+    f.screen->select_all();
+    // The dragged shape lets go 10 to the right: it tells the others, then records itself.
+    bw_graphics_shape_item *dragged = f.at(0)->edit_shape_item;
+    dragged->item_left += 10;
+    dragged->setPos(dragged->item_left, dragged->item_top);
+    f.at(0)->register_move(10, 0, true);
+    f.at(0)->check_position();
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(f.at(1)->record.get_int(QStringLiteral("position.left")), 110);
+    QCOMPARE(f.at(2)->edit_shape_item->pos(), QPointF(210, 0));
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("screen_1"));
+}
+
+void test_bw_object::group_drag_snaps_to_grid_data()
+{
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<int>("left");
+    QTest::newRow("step 20 snaps 47 to 40") << 20 << 40;
+    QTest::newRow("step 19 leaves it") << 19 << 47;
+    QTest::newRow("no grid") << 0 << 47;
+}
+
+void test_bw_object::group_drag_snaps_to_grid()
+{
+    QFETCH(int, grid);
+    QFETCH(int, left);
+    screen_fixture f({object_record(2, 0, 0, 50, 50), object_record(2, 37, 0, 50, 50)});
+    f.screen->grid_size_change(grid);
+    f.screen->select_all();
+    f.at(0)->register_move(10, 0, true);
+    QCOMPARE(f.at(1)->edit_shape_item->item_left, left);
+    QCOMPARE(int(f.at(1)->record.get_int(QStringLiteral("position.left"))), left);
+}
+
+void test_bw_object::locked_object_stays_in_group_drag()
+{
+    screen_fixture f({object_record(2, 0, 0, 50, 50),
+                      object_record(2, 100, 0, 50, 50, QStringLiteral("<locked>2</locked>"))});
+    f.screen->select_all();
+    f.at(0)->register_move(10, 0, true);
+    QCOMPARE(f.at(1)->edit_shape_item->item_left, 100);
+    // Keys move it all the same.
+    f.at(0)->key_action(ct_left_delta, 1);
+    QCOMPARE(f.at(1)->edit_shape_item->item_left, 101);
+}
+
+void test_bw_object::arrow_presses_give_one_report()
+{
+    screen_fixture f({object_record(2, 100, 100, 50, 50)});
+    bw_object *o = f.at(0);
+    f.screen->select_all();
+    QSignalSpy changes(o, &bw_object::add_to_change_queue);
+    for (int n = 0; n < 3; ++n)
+        o->key_action(ct_left_delta, -1);
+    QCOMPARE(o->edit_shape_item->item_left, 97);
+    QCOMPARE(o->preview_shape_item->item_left, 97);
+    QCOMPARE(changes.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, settle_ms);
+    QCOMPARE(o->record.get_int(QStringLiteral("position.left")), 97);
+    // The panel comes back once the keys rest, the object being selected.
+    QTRY_VERIFY_WITH_TIMEOUT(o->edit_shape_item->dotted_frame->isVisible(),
+                             bw_scene_timing::display_again_ms * 2);
+}
+
+void test_bw_object::keyed_group_records_every_object()
+{
+    screen_fixture f({object_record(2, 0, 0, 50, 50), object_record(2, 100, 0, 50, 50)});
+    f.screen->select_all();
+    QSignalSpy changes(f.screen, &bw_screen::add_change_to_queue);
+    f.at(0)->key_action(ct_top_delta, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 2, settle_ms);
+    QCOMPARE(f.at(0)->record.get_int(QStringLiteral("position.top")), 1);
+    QCOMPARE(f.at(1)->record.get_int(QStringLiteral("position.top")), 1);
+}
+
+void test_bw_object::typed_value_sets_edit_point_later()
+{
+    object_fixture f(object_record(2, 0, 0, 80, 80));
+    QSignalSpy values(&f.object, &bw_object::broadcast_value);
+    QSignalSpy points(&f.object, &bw_object::set_edit_point);
+    QElapsedTimer clock;
+    clock.start();
+    f.object.broadcast_common_value(ct_width, 120);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(values.at(0).at(1).toInt(), 120);
+    QTRY_COMPARE_WITH_TIMEOUT(points.count(), 1, settle_ms);
+    QVERIFY(clock.elapsed() >= bw_scene_timing::typed_value_edit_point_ms);
+}
+
+void test_bw_object::rectangle_defaults_to_fifty()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object o(nullptr, object_id(1), object_record(2, 12, 34), QString(), &layout, &preview,
+                false);
+    QCOMPARE(o.get_rect(), QRect(12, 34, 50, 50));
+    QCOMPARE(o.get_rect().right(), 12 + 50 - 1);
+    bw_object odd(nullptr, object_id(2), object_record(2, 1, 2, 70) +
+                  QStringLiteral("<height>x</height>"), QString(), &layout, &preview, false);
+    QCOMPARE(odd.get_rect().size(), QSize(70, 50));
+}
+
+void test_bw_object::short_id_form()
+{
+    QGraphicsScene scene;
+    bw_object o(nullptr, QStringLiteral("bw_object-0f8fad5b-d9cb-469f-a165-70867728950e"),
+                object_record(3), QString(), &scene, &scene, false);
+    QCOMPARE(o.short_object_id(), QStringLiteral("bw0f8fad5bd9cb469fa16570867728950e"));
+}
+
+void test_bw_object::drag_image_forms_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("tagged");
+    QTest::newRow("10 characters: rendered") << QStringLiteral("0123456789") << false;
+    QTest::newRow("11 characters: recorded") << QStringLiteral("0123456789A") << true;
+}
+
+void test_bw_object::drag_image_forms()
+{
+    QFETCH(QString, image);
+    QFETCH(bool, tagged);
+    object_fixture f(object_record(9, 0, 0, 120, 40,
+                                   QStringLiteral("<image>") + image + QStringLiteral("</image>")));
+    const QString id = f.object.short_object_id();
+    const QString expected = QLatin1Char('<') + id + QStringLiteral("_drag_image>") + image
+                             + QStringLiteral("</") + id + QStringLiteral("_drag_image><") + id
+                             + QStringLiteral("_height>40</") + id + QStringLiteral("_height><")
+                             + id + QStringLiteral("_width>120</") + id + QStringLiteral("_width>");
+    const QString result = f.object.get_drag_image();
+    QCOMPARE(result == expected, tagged);
+    QVERIFY(!result.contains(QStringLiteral("__obid__")));
+    // Without a preview item there is no image at all.
+    f.object.destroy_all_objects(false);
+    QVERIFY(f.object.get_drag_image().isEmpty());
+}
+
+void test_bw_object::picture_at_own_size_gives_no_image()
+{
+    object_fixture f(object_record(3, 0, 0, 80, 80, QStringLiteral("<style>0</style>")));
+    QVERIFY(f.object.preview_picture_item);
+    QVERIFY(f.object.get_picture_image().isEmpty());
+}
+
+void test_bw_object::edit_change_by_kind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("at_once");
+    QTest::newRow("text") << 1 << "bwml" << true;
+    QTest::newRow("shape") << 2 << "style" << true;
+    QTest::newRow("picture") << 3 << "style" << false;
+    QTest::newRow("button") << 4 << "style" << false;
+    QTest::newRow("true/false") << 6 << "style" << false;
+    QTest::newRow("drag") << 9 << "bwml" << true;
+    QTest::newRow("menu: nothing") << 7 << "" << false;
+    QTest::newRow("start button: nothing") << 11 << "" << false;
+}
+
+void test_bw_object::edit_change_by_kind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    QFETCH(bool, at_once);
+    object_fixture f(object_record(kind, 0, 0, 80, 80, QStringLiteral("<style>0</style>")));
+    bw_object &o = f.object;
+    QSignalSpy changes(&o, &bw_object::add_to_change_queue);
+    QSignalSpy points(&o, &bw_object::set_edit_point);
+    o.set_blocked_state(true);
+    o.edit_change(QStringLiteral("2"));
+    QCOMPARE(changes.count(), 0);
+    o.set_blocked_state(false);
+    o.edit_change(QStringLiteral("2"));
+    if (key.isEmpty()) {
+        QCOMPARE(changes.count(), 0);
+        return;
+    }
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), o.object_id + QLatin1Char('.') + key);
+    QCOMPARE(changes.at(0).at(1).toString(), QStringLiteral("2"));
+    QCOMPARE(o.record.get_string(key), QStringLiteral("2"));
+    QCOMPARE(points.count(), at_once ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(points.count(), 1, settle_ms);
+}
+
+void test_bw_object::same_image_queues_nothing()
+{
+    object_fixture f(object_record(3, 0, 0, 80, 80, QStringLiteral("<image>AAAA</image>")));
+    QSignalSpy changes(&f.object, &bw_object::add_to_change_queue);
+    f.object.check_new_image(QStringLiteral("AAAA"));
+    QCOMPARE(changes.count(), 0);
+    f.object.check_new_image(QStringLiteral("BBBB"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(3).toString(), QStringLiteral("AAAA"));
+    QCOMPARE(f.object.record.get_string(QStringLiteral("image")), QStringLiteral("BBBB"));
+}
+
+void test_bw_object::select_items_is_case_sensitive()
+{
+    object_fixture f(object_record(2, 0, 0, 80, 80));
+    f.object.select_items({f.object.object_id});
+    QVERIFY(f.object.selected);
+    QVERIFY(f.object.edit_shape_item->dotted_frame->isVisible());
+    QVERIFY(!f.object.edit_shape_item->grey_panel->isVisible());
+    f.object.select_items({f.object.object_id.toUpper()});
+    QVERIFY(!f.object.selected);
+}
+
+void test_bw_object::feedback_hide_by_flags_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("layout_visible");
+    QTest::addColumn<bool>("preview_visible");
+    QTest::newRow("text hidden") << 1 << true << false << false << false;
+    QTest::newRow("text kept in layout") << 1 << true << true << true << false;
+    QTest::newRow("shape shown") << 2 << false << false << true << true;
+    QTest::newRow("picture kept") << 3 << true << true << true << false;
+    QTest::newRow("button untouched") << 4 << true << false << true << true;
+}
+
+void test_bw_object::feedback_hide_by_flags()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, hide);
+    QFETCH(bool, keep);
+    QFETCH(bool, layout_visible);
+    QFETCH(bool, preview_visible);
+    object_fixture f(object_record(kind, 0, 0, 80, 80));
+    const QString before = f.object.record.text;
+    f.object.feedback_hide(true, false);
+    f.object.feedback_hide(hide, keep);
+    const auto visible = [&](const QGraphicsScene &scene) {
+        for (QGraphicsItem *item : scene.items())
+            if (!item->parentItem() && item->data(0).toString() == f.object.object_id)
+                return item->isVisible();
+        return false;
+    };
+    QCOMPARE(visible(f.layout), layout_visible);
+    QCOMPARE(visible(f.preview), preview_visible);
+    QCOMPARE(f.object.record.text, before);
+}
+
+void test_bw_object::display_switches_reach_settings()
+{
+    object_fixture f(object_record(3, 0, 0, 80, 80));
+    f.object.update_last_import_dir(QStringLiteral("/home/author/pictures"));
+    f.object.set_advanced_controls(1);
+    QCOMPARE(f.object.settings.get_string(QStringLiteral("last_import_dir")),
+             QStringLiteral("/home/author/pictures"));
+    QCOMPARE(f.object.edit_picture_item->settings.get_string(QStringLiteral("last_import_dir")),
+             QStringLiteral("/home/author/pictures"));
+    QCOMPARE(f.object.settings.get_int(QStringLiteral("show_advanced_controls")), 1);
+    QVERIFY(f.object.edit_picture_item->show_advanced);
+    QSignalSpy folders(&f.object, &bw_object::set_last_import_directory);
+    f.object.import_directory_set(QStringLiteral("/tmp/x"));
+    QCOMPARE(folders.count(), 1);
+}
+
+void test_bw_object::link_to_deleted_object_is_cleared()
+{
+    screen_fixture f({object_record(1, 0, 0, 100), object_record(4, 200, 0, -1, -1,
+                      QStringLiteral("<text_link>") + object_id(1) + QStringLiteral("</text_link>"))});
+    bw_object *button = f.at(1);
+    QSignalSpy changes(button, &bw_object::add_to_change_queue);
+    f.screen->update_object_area_info();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(button->record.get_string(QStringLiteral("text_link")), object_id(1));
+    // The text object leaves the screen: the next list clears the link in the record.
+    delete f.at(0);
+    f.screen->update_object_area_info();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), button->object_id + QStringLiteral(".text_link"));
+    QCOMPARE(changes.at(0).at(3).toString(), object_id(1));
+    QVERIFY(button->record.get_string(QStringLiteral("text_link")).isEmpty());
+}
+
+QTEST_MAIN(test_bw_object)
+#include "test_bw_object.moc"

@@ -1,0 +1,316 @@
+#include <QAction>
+#include <QClipboard>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_text_edit.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "screen_records.h"
+
+using namespace screen_records;
+
+namespace {
+QString at(int left, int top)
+{
+    return QStringLiteral("<position><left>%1</left><top>%2</top><width>50</width>"
+                          "<height>20</height></position>")
+        .arg(left)
+        .arg(top);
+}
+
+QStringList data_of(const QList<s_menu_entry> &entries)
+{
+    QStringList list;
+    for (const s_menu_entry &entry : entries)
+        list.append(entry.separator ? QStringLiteral("|") : entry.data);
+    return list;
+}
+}  // namespace
+
+class test_bw_screen_clipboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<s_scenes> scenes;
+    QGraphicsScene *layout = nullptr;
+    QGraphicsScene *preview = nullptr;
+
+    bw_screen *make(const QString &text, bool read_only = false)
+    {
+        const QString settings = QStringLiteral(
+            "<ob_graphic_text><paste_into>Text</paste_into></ob_graphic_text>"
+            "<ob_graphic_drag><paste_into>Drag</paste_into></ob_graphic_drag>"
+            "<ob_graphic_field><paste_into>Field</paste_into></ob_graphic_field>"
+            "<ob_graphic_menu><paste_into>Menu</paste_into></ob_graphic_menu>"
+            "<ob_graphic_shape><paste_into>Shape</paste_into></ob_graphic_shape>");
+        auto *screen = new bw_screen(nullptr, text, settings, QString(), layout, preview,
+                                     QStringLiteral("C1 7"), read_only);
+        screen->select(true);
+        return screen;
+    }
+
+private slots:
+    void init()
+    {
+        scenes = std::make_unique<s_scenes>();
+        layout = &scenes->layout;
+        preview = &scenes->preview;
+    }
+
+    void cleanup()
+    {
+        bw_dialog_hooks::exec_menu = bw_dialog_hooks::standard_menu;
+        scenes.reset();
+    }
+
+    void copy_orders_entries_and_paste_relinks()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(
+            element("bw_object-t", bwob_text, at(10, 10))
+            + element("bw_object-s", bwob_shape, at(20, 20))
+            + element("bw_object-b", bwob_button,
+                      at(30, 30) + "<text_link>bw_object-t</text_link><note>bw_object-x</note>"))));
+        for (const QPointer<bw_object> &object : screen->objects)
+            object->selected = true;
+        screen->copy_or_cut_object(false);
+
+        const QString plain = bw_test::decipher(QGuiApplication::clipboard()->text().toLatin1());
+        const QStringList entries = plain.split("<bw_ob_divider>");
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries.at(0).startsWith("<otype>2</otype>"));
+        QVERIFY(entries.at(0).endsWith("<new_object_id>__bw_ob_id_1__</new_object_id>\n"));
+        QVERIFY(entries.at(1).endsWith("<new_object_id>__bw_ob_id_0__</new_object_id>\n"));
+        QVERIFY(entries.at(2).contains("<text_link>__bw_ob_id_0__</text_link>"));
+        QVERIFY(entries.at(2).contains("<note>bw_object-x</note>"));
+        QVERIFY(entries.at(2).endsWith("<new_object_id>__bw_ob_id_2__</new_object_id>\n"));
+        QVERIFY(!plain.contains("paste_sort") && !plain.contains("bw_object-t"));
+
+        screen->paste_object();
+        QCOMPARE(screen->objects.size(), 6);
+        const bw_object *shape = screen->objects.at(3);
+        const bw_object *text = screen->objects.at(4);
+        const bw_object *button = screen->objects.at(5);
+        QCOMPARE(shape->object_type, bwob_shape);
+        QCOMPARE(text->object_type, bwob_text);
+        QCOMPARE(button->object_type, bwob_button);
+        for (const bw_object *copy : {shape, text, button}) {
+            QVERIFY(copy->object_id.startsWith("bw_object"));
+            QVERIFY(!copy->record.text.contains("new_object_id"));
+            QVERIFY(copy->saved_record.text.isEmpty());
+        }
+        QCOMPARE(shape->record.get_int("position.left"), 30);
+        QCOMPARE(text->record.get_int("position.top"), 20);
+        QCOMPARE(button->record.get_int("position.left"), 40);
+        QCOMPARE(button->record.get_string("text_link"), text->object_id);
+        QCOMPARE(button->record.get_string("note"), QStringLiteral("bw_object-x"));
+    }
+
+    void paste_skips_text_that_is_no_object_text()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-s", bwob_shape))));
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(bw_test::encipher("just words")));
+        screen->paste_object();
+        QGuiApplication::clipboard()->setText("<otype>2</otype>");
+        screen->paste_object();
+        QCOMPARE(screen->objects.size(), 1);
+    }
+
+    void text_being_edited_takes_the_clipboard()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-t", bwob_text)
+                                                      + element("bw_object-s", bwob_shape))));
+        bw_graphics_text_item *item = object_of(*screen, "bw_object-t")->edit_text_item;
+        auto *editor = new bw_text_edit;
+        editor->setPlainText("typed words");
+        editor->selectAll();
+        item->editor = editor;
+        item->editor_holder = new QGraphicsProxyWidget(item);
+        item->editor_holder->setWidget(editor);
+        object_of(*screen, "bw_object-s")->selected = true;
+        screen->copy_or_cut_object(true);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed words"));
+        QCOMPARE(screen->objects.size(), 2);
+
+        QGuiApplication::clipboard()->setText("x<otype>2</otype>");
+        screen->paste_object();
+        QVERIFY(editor->toPlainText().isEmpty());
+        QCOMPARE(screen->objects.size(), 2);
+        QGuiApplication::clipboard()->setText("plain");
+        screen->paste_object();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("plain"));
+    }
+
+    void pasteboard_labels()
+    {
+        const QString long_text = QString(35, QLatin1Char('a'));
+        std::unique_ptr<bw_screen> screen(make(record(
+            element("bw_object-s1", bwob_shape, "<name>  Box  </name>")
+            + element("bw_object-t1", bwob_text, "<bwml>x<bws>y<bws>" + long_text + "</bwml>")
+            + element("bw_object-m1", bwob_menu) + element("bw_object-s2", bwob_shape)
+            + element("bw_object-d1", bwob_drag, "<bwml>x<bws>y<bws><bwf>Go<bwb></bwml>")
+            + element("bw_object-t2", bwob_text, "<bwml>x<bws>short</bwml>")
+            + element("bw_object-f1", bwob_field) + element("bw_object-b1", bwob_button))));
+        QCOMPARE(screen->get_pasteboard_menu_items(),
+                 QStringList({"Text: " + QString(27, QLatin1Char('a')) + "...<bwsp>bw_object-t1",
+                              "Text: <bwsp>bw_object-t2", "Drag: Go<bwsp>bw_object-d1",
+                              "Field 1<bwsp>bw_object-f1", "Menu 1<bwsp>bw_object-m1",
+                              "Box<bwsp>bw_object-s1", "Shape 2<bwsp>bw_object-s2"}));
+    }
+
+    void object_menu_entries_data()
+    {
+        QTest::addColumn<QString>("objects");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QStringList>("data");
+        const QString menu = element("bw_object-m1", bwob_menu);
+        QTest::newRow("lone menu") << menu << "bw_object-m1"
+                                   << QStringList({"sort_answers", "|", "lock", "|",
+                                                   "add_to_results_text"});
+        QTest::newRow("two menus")
+            << menu + element("bw_object-t", bwob_text) + element("bw_object-m2", bwob_menu)
+            << "bw_object-m1"
+            << QStringList({"copy_to 2", "copy_all", "sort_answers", "|", "lock", "|",
+                            "add_to_results_text"});
+        QTest::newRow("drags by place")
+            << element("bw_object-d1", bwob_drag) + menu + element("bw_object-d2", bwob_drag)
+            << "bw_object-d1"
+            << QStringList({"copy_to 2", "copy_all", "|", "ps0", "ps1", "|", "lock", "|",
+                            "add_to_results_text"});
+        QTest::newRow("text") << element("bw_object-t", bwob_text) << "bw_object-t"
+                              << QStringList({"ps0", "ps1", "|", "hide", "lock"});
+        QTest::newRow("feedback") << element("bw_object-f", bwob_feedback) << "bw_object-f"
+                                  << QStringList();
+    }
+
+    void object_menu_entries()
+    {
+        QFETCH(QString, objects);
+        QFETCH(QString, clicked);
+        QFETCH(QStringList, data);
+        std::unique_ptr<bw_screen> screen(make(record(objects)));
+        screen->update_style(QString(), "<ps0><name>Body</name></ps0><ps1><name>Head</name></ps1>"
+                                        "<ps2></ps2><ps3><name>Lost</name></ps3>");
+        bw_object *ob = object_of(*screen, clicked);
+        QCOMPARE(data_of(screen->object_menu_entries(ob, ob->object_type)), data);
+    }
+
+    void menu_choices_queue_their_changes()
+    {
+        std::unique_ptr<bw_screen> screen(
+            make(record(element("bw_object-m1", bwob_menu, "<marks_array>a<q3m>100</marks_array>")
+                            + element("bw_object-f1", bwob_field) + element("bw_object-m2", bwob_menu)
+                            + element("bw_object-b1", bwob_button) + element("bw_object-m3", bwob_menu),
+                        "<results_text_list>bw_object-m1</results_text_list>")));
+        screen->saved_record.set("results_text_list", QStringLiteral("bw_object-m1"));
+        screen->results_text_order = QStringList({"bw_object-m1"});
+        QSignalSpy queued(screen.get(), &bw_screen::add_change_to_queue);
+        bw_object *m1 = object_of(*screen, "bw_object-m1");
+
+        QVERIFY(screen->apply_object_menu_choice(m1, bwob_menu, "copy_all"));
+        QStringList tags;
+        for (const QList<QVariant> &change : queued)
+            tags.append(change.at(1).toString() + "=" + change.at(2).toString());
+        QCOMPARE(tags, QStringList({"bw_object-m2.marks_array=a<q3m>100",
+                                    "bw_object-m3.marks_array=a<q3m>100"}));
+
+        queued.clear();
+        QVERIFY(screen->apply_object_menu_choice(m1, bwob_menu, "lock"));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.at(0).at(1).toString(), QStringLiteral("bw_object-m1.locked"));
+        QCOMPARE(queued.at(0).at(2).toString(), QStringLiteral("2"));
+        QVERIFY(screen->apply_object_menu_choice(m1, bwob_menu, "lock"));
+        QCOMPARE(m1->record.get_int("locked"), 0);
+
+        queued.clear();
+        QVERIFY(screen->apply_object_menu_choice(m1, bwob_menu, "add_to_results_text"));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.at(0),
+                 QList<QVariant>({bwid, "results_text_list",
+                                  "bw_object-m1;bw_object-f1;bw_object-m2;bw_object-b1;bw_object-m3",
+                                  "results_text_list", "bw_object-m1"}));
+        QCOMPARE(screen->live_record.get_string("results_text_list").count(';'), 4);
+
+        queued.clear();
+        QVERIFY(!screen->apply_object_menu_choice(m1, bwob_menu, "copy_to x"));
+        QVERIFY(screen->apply_object_menu_choice(m1, bwob_menu, "copy_to 3"));
+        QCOMPARE(queued.size(), 0);  // m3 holds the answers already
+    }
+
+    void read_only_menu_does_nothing()
+    {
+        std::unique_ptr<bw_screen> screen(make(
+            record(element("bw_object-m1", bwob_menu) + element("bw_object-b1", bwob_button)), true));
+        QSignalSpy queued(screen.get(), &bw_screen::add_change_to_queue);
+        QVERIFY(!screen->apply_object_menu_choice(object_of(*screen, "bw_object-m1"), bwob_menu,
+                                                  "add_to_results_text"));
+        screen->update_results_text("bw_object-b1", 0);
+        QCOMPARE(queued.size(), 0);
+    }
+
+    void menus_run_through_the_hook()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-t", bwob_text))));
+        QString wanted = "hide";
+        bw_dialog_hooks::exec_menu = [&wanted](QMenu *menu, const QPoint &) -> QAction * {
+            for (QAction *action : menu->actions())
+                if (action->data().toString() == wanted)
+                    return action;
+            return nullptr;
+        };
+        bw_object *text = object_of(*screen, "bw_object-t");
+        screen->context_menu_slot(text, bwob_text, QPoint());
+        QCOMPARE(text->record.get_int("hidden"), 2);
+
+        QSignalSpy zoomed(screen.get(), &bw_screen::zoom);
+        wanted = "zoom_fit";
+        screen->show_screen_context_menu(QPoint());
+        wanted = "zoom_out";
+        screen->show_screen_context_menu(QPoint());
+        wanted = "nothing";
+        screen->show_screen_context_menu(QPoint());
+        QCOMPARE(zoomed.size(), 2);
+        QCOMPARE(zoomed.at(0).at(0).value<e_scale_type>(), sc_fit);
+        QCOMPARE(zoomed.at(1).at(0).value<e_scale_type>(), sc_zoom_out);
+    }
+
+    void results_text_order_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("left out") << "bw_object-a" << -1 << "bw_object-b";
+        QTest::newRow("first") << "bw_object-c" << 0 << "bw_object-c;bw_object-a;bw_object-b";
+        QTest::newRow("past the end") << "bw_object-c" << 9 << "bw_object-a;bw_object-b;bw_object-c";
+    }
+
+    void results_text_order()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, position);
+        QFETCH(QString, order);
+        std::unique_ptr<bw_screen> screen(make(record(
+            element("bw_object-a", bwob_button) + element("bw_object-b", bwob_button)
+                + element("bw_object-c", bwob_button),
+            "<results_text_list>bw_object-a;bw_object-b;bw_object-a</results_text_list>")));
+        screen->results_text_order.append("bw_object-gone");
+        screen->saved_record.set("results_text_list", QStringLiteral("saved"));
+        QSignalSpy queued(screen.get(), &bw_screen::add_change_to_queue);
+        screen->update_results_text(id, position);
+        QCOMPARE(screen->results_text_order.join(';'), order);
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.at(0).at(2).toString(), order);
+        QCOMPARE(queued.at(0).at(4).toString(), QStringLiteral("saved"));
+        QCOMPARE(screen->live_record.get_string("results_text_list"), order);
+    }
+};
+
+QTEST_MAIN(test_bw_screen_clipboard)
+#include "test_bw_screen_clipboard.moc"
