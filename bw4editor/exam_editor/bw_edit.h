@@ -326,6 +326,9 @@ public:
     // Puts the next version's screen items into the order of the content
     // record's "screen_list"; items it no longer names go with their screens.
     void apply_screen_list();
+    // An older version whose file gave no content is not kept, so that it
+    // opens once its file can be read.
+    void forget_unread_version(bw_tree_item *item);
     // Makes a screen of the next version and wires its signals to the editor.
     bw_screen *make_next_version_screen(const QString &record_text);
 
@@ -375,8 +378,6 @@ public:
     void load_style(QString name);
 
     // ---- Older version files (bw_edit_old_versions.cpp) ----
-    // A version whose file cannot be read is not kept in versions, so a later
-    // download can still open it.
     QString display_in_tree(int version_number, bw_tree_item *item);
 
     // ---- Toolbars, panel and preview controls (bw_edit_toolbar.cpp) ----

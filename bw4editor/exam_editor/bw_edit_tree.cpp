@@ -180,6 +180,23 @@ void bw_edit::display_versions_and_questions(QString record_text)
     check_for_duplicate_objects_across_screens();
 }
 
+void bw_edit::forget_unread_version(bw_tree_item *item)
+{
+    for (int i = int(versions.size()) - 1; i >= 0; --i) {
+        s_screen_list &v = versions[i];
+        if (v.number != item->number || !v.version_record.is_empty())
+            continue;
+        for (const QPointer<bw_screen> &s : v.screens) {
+            if (s) {
+                s->select(false);
+                s->cleanup();
+            }
+        }
+        versions.removeAt(i);
+    }
+    qDeleteAll(item->takeChildren());
+}
+
 void bw_edit::get_screen_icon(bw_string screen_record, bw_tree_item *item)
 {
     if (!item)
@@ -290,6 +307,8 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
             const QString record = display_in_tree(chosen->number, chosen);
             if (!record.isEmpty())
                 display_version_settings(record);
+            else
+                forget_unread_version(chosen);
         }
         version_tabs();
         break;

@@ -64,6 +64,7 @@ private slots:
     void rename_in_place();
     void renaming_an_older_version_does_nothing();
     void a_new_screen_list_drops_unlisted_screens();
+    void an_unread_version_is_not_kept();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -205,7 +206,8 @@ void test_bw_edit_tree::choosing_items_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QList<int>>("enabled");
     QTest::addColumn<QString>("selected_screen");
-    QTest::newRow("next version") << 0 << -1 << -1 << false << 0 << QList<int>{0, 1} << "";
+    // Back on the version from its first screen, which stays as it was.
+    QTest::newRow("next version") << 0 << -1 << -1 << false << 0 << QList<int>{0, 1} << "s1";
     QTest::newRow("a screen") << 0 << 1 << -1 << false << 2 << QList<int>{0, 1, 2, 3} << "s2";
     QTest::newRow("older version held") << 1 << -1 << 1 << true << 0 << QList<int>{0, 1} << "";
     QTest::newRow("older version missing") << 2 << -1 << 0 << true << 0 << QList<int>{} << "";
@@ -241,7 +243,15 @@ void test_bw_edit_tree::choosing_items()
     item_at(*editor, 1)->addChild(new bw_tree_item(QIcon(), QStringLiteral("Old"), QString(),
                                                    QStringLiteral("o1"), 1, ti_old_screen));
 
+    if (top == 0 && child < 0)  // the content opens on it: come back from a screen
+        editor->tree->setCurrentItem(item_at(*editor, 0, 0));
+    editor->preview_screen_action =
+        new bw_action(QStringLiteral("Screen"), editor, QString(), ep_screen);
+    editor->preview_screen_menu = new QMenu(editor);
     editor->tree->setCurrentItem(item_at(*editor, top, child));
+    const bool screen_chosen = child >= 0;
+    QCOMPARE(editor->preview_screen_action->isEnabled(), screen_chosen);
+    QCOMPARE(editor->preview_screen_menu->isEnabled(), screen_chosen);
     QCOMPARE(editor->shown_version, shown_version);
     QCOMPARE(editor->old_version_shown, old_version_shown);
     QCOMPARE(editor->tab_widget->currentIndex(), tab);
@@ -399,6 +409,34 @@ void test_bw_edit_tree::a_new_screen_list_drops_unlisted_screens()
     QCOMPARE(editor->versions[0].screens.size(), 2);
     QCOMPARE(editor->tree->currentItem(), item_at(*editor, 0));
     QTRY_VERIFY(!dropped);
+}
+
+void test_bw_edit_tree::an_unread_version_is_not_kept()
+{
+    table = new edit_fixture::table({screen("s1", "c1", "One")});
+    QVERIFY(bw_test::write_file(table->dir.path() + QStringLiteral("/bwcontent/held.bwef"), "v"));
+    editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(
+        content("c1", "s1", "<version0>" + version("First", "held") + "</version0>"));
+    // What a version file that gave no content leaves behind.
+    s_screen_list unread;
+    unread.number = 0;
+    QPointer<bw_screen> stale = new bw_screen(editor, screen("o1", "c1", "Old"), QString(), QString(),
+                                              editor->layout_scene, editor->preview_scene,
+                                              QString(), true);
+    unread.screens.append(stale);
+    editor->versions.append(unread);
+    item_at(*editor, 1)->addChild(new bw_tree_item(QIcon(), QStringLiteral("Old"), QString(),
+                                                   QStringLiteral("o1"), 0, ti_old_screen));
+
+    editor->tree->setCurrentItem(item_at(*editor, 1));
+    QCOMPARE(editor->versions.size(), 1);
+    QCOMPARE(editor->versions[0].number, -1);
+    QCOMPARE(item_at(*editor, 1)->childCount(), 0);
+    QCOMPARE(editor->shown_version, 0);
+    QTRY_VERIFY(!stale);
 }
 
 QTEST_MAIN(test_bw_edit_tree)
