@@ -255,6 +255,8 @@ void test_bw_edit_build::the_start_message()
                         "<forward_only>1</forward_only></options_and_buttons>"));
     const QString record = editor->content_record.text;
     const QString folder = table->dir.path() + QStringLiteral("/export");
+    editor->style.folder = table->dir.path() + QStringLiteral("/style/");
+    QVERIFY(bw_test::write_file(editor->style.folder + QStringLiteral("background.gif"), one_pixel_gif));
     bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
     start_with_stand_in(e_pub(type));
     bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
@@ -282,6 +284,9 @@ void test_bw_edit_build::the_start_message()
         QCOMPARE(option.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + sent.get_string(option.section(QLatin1Char('='), 0, 0)),
                  option);
     QCOMPARE(message.get_string(QStringLiteral("specification")), editor->settings.text);
+    // The style is measured before its settings are sent.
+    QCOMPARE(bw_string(message.get_string(QStringLiteral("style_settings"))).get_string(QStringLiteral("background.suffix")),
+             QStringLiteral(".gif"));
     QCOMPARE(editor->content_record.text, record);
     QCOMPARE(editor->build_state.progress_dialog->value(), 6);
 }
@@ -376,7 +381,8 @@ void test_bw_edit_build::a_build_that_quits_without_result()
     stand_in_program(QByteArrayLiteral("exit 0"));
     editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
     QTRY_VERIFY(!editor->build_state.progress_dialog);
-    QCOMPARE(messages.last().first().toString(), QStringLiteral("Build error"));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Build error"));
 }
 
 void test_bw_edit_build::cancel_ends_the_build()
