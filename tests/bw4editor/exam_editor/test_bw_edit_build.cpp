@@ -113,6 +113,7 @@ private slots:
     void cancel_ends_the_build();
     void the_menu_data();
     void the_menu();
+    void menu_choices();
     void style_sizes();
 
 private:
@@ -440,6 +441,49 @@ void test_bw_edit_build::the_menu()
     }
     QCOMPARE(texts, entries);
     QCOMPARE(editor->preview_screen_action->text(), QStringLiteral("Screen in browser"));
+}
+
+void test_bw_edit_build::menu_choices()
+{
+    show();
+    disconnect(editor, &bw_edit::check_for_content_save, nullptr, nullptr);
+    QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    const auto choose = [this](int number) {
+        QMetaObject::invokeMethod(editor, "publish_slot", Q_ARG(QString, QString()), Q_ARG(int, number));
+    };
+
+    // The screen of the current version: all screens of the current version, after a save.
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(1));
+    saves.clear();
+    choose(3);
+    QCOMPARE(saves.size(), 1);
+    QVERIFY(editor->build_state.publish_pending);
+    QCOMPARE(editor->build_state.publish_type, ep_all_screens);
+    QCOMPARE(editor->build_state.pending_item_id, QStringLiteral("s2"));
+
+    // A browser program is added once and taken out when chosen again.
+    QStringList filters;
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &filter, bool) {
+        filters << filter;
+        return QStringList{QStringLiteral("/opt/tools/viewer.app")};
+    };
+    choose(10);
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")),
+             QStringLiteral("Viewer<bwspec_split_3562>/opt/tools/viewer.app"));
+    QCOMPARE(editor->preview_screen_menu->actions().size(), 1);
+    choose(10);
+    bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());
+    QVERIFY(!editor->preview_screen_menu);
+    QVERIFY(filters.first().endsWith(QStringLiteral("(*)")));
+
+    editor->tree->setCurrentItem(nullptr);
+    const int asked = saves.size();
+    choose(5);
+    QCOMPARE(messages.last().first().toString(),
+             QStringLiteral("Oops, it is not clear what to build from the selection in the versions and screens tree!"));
+    QCOMPARE(saves.size(), asked);
 }
 
 void test_bw_edit_build::style_sizes()
