@@ -97,6 +97,14 @@ struct s_build
     bool publish_pending = false;
     QString pending_settings_message;
     QString export_folder;
+    // The link to the running build: the token it was given, the connection
+    // that proved it with a build_ready, and that build_ready, which the start
+    // answers. Only this connection hears from the editor.
+    QString build_token;
+    QPointer<connection_handler> build_handler;
+    s_link_frame ready_frame;
+    bool build_answered = false;  // a build_finished or build_failed arrived
+    QString program_folder;       // where bw4build lies; empty: beside the editor
 };
 
 // Tags, texts and numbers the editor shares with the station, the content
@@ -275,6 +283,7 @@ public:
     QList<QGraphicsItem *> items_to_remove;
 
     bw_edit(QWidget *parent, QString specification, QString preferences);
+    ~bw_edit() override;
 
     // ---- Frame (bw_edit.cpp) ----
     // "application_title: caption", the title of every question box.

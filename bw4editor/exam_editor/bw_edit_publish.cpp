@@ -1,30 +1,458 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
-// Preview and publishing: the publish menu, starting a build, the build conversation and the preview server: the bodies arrive with that part of the editor.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
 
-void bw_edit::create_publish_menu() {}
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_question.h"
 
-void bw_edit::publish(e_pub, QString, QString) {}
+// Preview and publishing: the publish menu, the browsers and starting a build.
 
-void bw_edit::publish() {}
+namespace {
+
+const QString browser_list_key = QStringLiteral("browser_list");
+const QString browser_separator = QStringLiteral("<bwbrowser_5522>");
+const QString browser_split = QStringLiteral("<bwspec_split_3562>");
+constexpr int default_preview_port = 5858;
+constexpr int warnings_cut = 500;
+constexpr int progress_width = 400;
+// A cancelled build that does not quit on its own is ended after this.
+constexpr int cancel_grace_ms = 3000;
+constexpr int token_words = 8;
+
+enum e_menu_number : int {
+    mn_screen = 1,
+    mn_all_screens = 3,
+    mn_content = 5,
+    mn_export = 7,
+    mn_publish_preview = 8,
+    mn_publish_version = 9,
+    mn_select_browser = 10
+};
+
+struct s_browser
+{
+    QString name;
+    QString path;
+};
+
+QList<s_browser> read_browsers(const QString &list)
+{
+    QList<s_browser> browsers;
+    for (const QString &entry : list.split(browser_separator, Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(browser_split);
+        if (parts.size() >= 2)
+            browsers.append({parts.at(0), parts.at(1)});
+    }
+    return browsers;
+}
+
+QString fresh_token()
+{
+    QString hex;
+    for (int i = 0; i < token_words; ++i)
+        hex += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return hex;
+}
+
+void release_dialog(QPointer<QProgressDialog> &dialog)
+{
+    if (!dialog)
+        return;
+    dialog->close();
+    dialog->deleteLater();
+    dialog = nullptr;
+}
+
+}  // namespace
+
+bw_edit::~bw_edit()
+{
+    // A build still running would report its end to an editor half gone.
+    if (build_state.build_process) {
+        build_state.build_process->disconnect(this);
+        build_state.build_process->kill();
+        build_state.build_process->waitForFinished();
+    }
+}
+
+void bw_edit::create_publish_menu()
+{
+    if (!publish_button)
+        return;
+    if (!publish_menu) {
+        publish_menu = new QMenu(publish_button);
+        publish_button->setMenu(publish_menu);
+    }
+    publish_menu->clear();
+    preview_screen_action = nullptr;
+    preview_screen_menu = nullptr;
+
+    const auto text = [this](const QString &key) { return settings.get_string(key); };
+    const auto label = [&](const QString &first, const QString &second) {
+        return text(first) + QLatin1Char(' ') + text(second);
+    };
+    const auto add_entry = [&](const QString &entry_label, const QString &name, int number) {
+        auto *action = new bw_action(entry_label, publish_menu, name, number);
+        connect(action, &bw_action::view_signal, this, &bw_edit::publish_slot);
+        return action;
+    };
+
+    const qint64 c_type = content_record.get_int(QStringLiteral("c_type"));
+    const QString content_key = c_type == 3   ? QStringLiteral("publish.preview_lesson")
+                                : c_type == 2 ? QStringLiteral("publish.preview_survey")
+                                              : QStringLiteral("publish.preview_exam");
+    const QList<s_browser> browsers = read_browsers(settings.get_string(browser_list_key));
+    const QList<std::pair<QString, int>> groups{{QStringLiteral("publish.preview_screen"), mn_screen},
+                                                {QStringLiteral("publish.preview_all_screens"), mn_all_screens},
+                                                {content_key, mn_content}};
+    for (const auto &group : groups) {
+        bw_action *default_entry =
+            add_entry(label(group.first, QStringLiteral("publish.web_browser")), QString(), group.second);
+        publish_menu->addAction(default_entry);
+        if (group.second == mn_screen)
+            preview_screen_action = default_entry;
+        if (browsers.isEmpty())
+            continue;
+        QMenu *submenu = publish_menu->addMenu(label(group.first, QStringLiteral("publish.in")));
+        for (const s_browser &browser : browsers)
+            submenu->addAction(add_entry(browser.name, browser.path, group.second));
+        if (group.second == mn_screen)
+            preview_screen_menu = submenu;
+    }
+    if (user_type == ut_super_user || !live) {
+        publish_menu->addSeparator();
+        publish_menu->addAction(add_entry(text(QStringLiteral("publish.publish_export")), QString(), mn_export));
+    }
+    if (live) {
+        publish_menu->addSeparator();
+        publish_menu->addAction(
+            add_entry(text(QStringLiteral("publish.publish_preview")), QString(), mn_publish_preview));
+        publish_menu->addAction(
+            add_entry(text(QStringLiteral("publish.publish_new_version")), QString(), mn_publish_version));
+    }
+    publish_menu->addSeparator();
+    publish_menu->addAction(add_entry(text(QStringLiteral("publish.select_browser")), QString(), mn_select_browser));
+}
+
+void bw_edit::preview_screen_slot()
+{
+    publish_slot(QString(), mn_screen);
+}
+
+void bw_edit::publish_slot(QString browser_path, int type)
+{
+    if (!tree)
+        return;
+    QTreeWidgetItem *current = tree->currentItem();
+    if (!current) {
+        emit msg_display(QStringLiteral(
+            "Oops, it is not clear what to build from the selection in the versions and screens tree!"));
+        return;
+    }
+    auto *item = dynamic_cast<bw_tree_item *>(current);
+    if (!item)
+        return;
+    const bool of_current = item->kind == ti_current_version || item->kind == ti_current_screen;
+    switch (type) {
+    case mn_screen:
+        if (item->kind == ti_current_screen)
+            publish(ep_screen, item->id, browser_path);
+        else if (item->kind == ti_old_screen)
+            publish(ep_screen_old, item->id, browser_path);
+        break;
+    case mn_all_screens:
+        publish(of_current ? ep_all_screens : ep_all_screens_old, item->id, browser_path);
+        break;
+    case mn_content:
+        publish(of_current ? ep_content : ep_content_old, item->id, browser_path);
+        break;
+    case mn_export:
+        publish(ep_export, item->id, QString());
+        break;
+    case mn_publish_preview:
+        publish(ep_publish_preview, item->id, QString());
+        break;
+    case mn_publish_version: {
+        emit msg_display(QString());
+        const QMessageBox::StandardButton answer =
+            bw_question::question(this, question_title(), settings.get_string(QStringLiteral("publish_check")),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            publish(ep_publish_version, item->id, QString());
+        break;
+    }
+    case mn_select_browser: {
+        // The label stays, but any file may be chosen: programs here carry no extension.
+        const QStringList chosen = bw_dialog_hooks::open_files(
+            this, settings.get_string(QStringLiteral("select_browser_title")), settings.find_folder(ft_desktop),
+            settings.get_string(QStringLiteral("select_browser_types")) + QStringLiteral(" (*)"),
+            false);
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return;
+        const QString path = chosen.first();
+        QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        name.remove(QStringLiteral(".exe"));
+        name.remove(QStringLiteral(".app"));
+        if (!name.isEmpty())
+            name[0] = name.at(0).toUpper();
+        QStringList entries = settings.get_string(browser_list_key).split(browser_separator, Qt::SkipEmptyParts);
+        bool removed = false;
+        for (int i = 0; i < entries.size(); ++i) {
+            const QStringList parts = entries.at(i).split(browser_split);
+            if (parts.size() >= 2 && parts.at(1) == path) {
+                entries.removeAt(i);
+                removed = true;
+                break;
+            }
+        }
+        if (!removed)
+            entries.append(name + browser_split + path);
+        settings.set(browser_list_key, entries.join(browser_separator));
+        create_publish_menu();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void bw_edit::call_browser()
+{
+    const QString address =
+        QStringLiteral("http://localhost:") + QString::number(build_state.preview_port) + QLatin1Char('/');
+    if (build_state.browser_path.isEmpty())
+        QDesktopServices::openUrl(QUrl(address));
+    else
+        QProcess::startDetached(build_state.browser_path, {address});
+    preview_result.start_time =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLongLong();
+    preview_result.internal_exam_status = 0;
+}
 
 bool bw_edit::check_for_duplicate_objects_across_screens()
 {
-    return false;
+    s_screen_list *current = next_version();
+    if (!current)
+        return false;
+    QStringList ids;
+    QStringList noted;
+    for (const QPointer<bw_screen> &screen : current->screens) {
+        if (screen && screen->check_object_ids(ids))
+            noted << screen->screen_label;
+    }
+    if (noted.isEmpty())
+        return false;
+    emit msg_display(settings.get_string(QStringLiteral("publish.duplicate_object_id_warning"))
+                     + QLatin1Char(' ') + noted.join(QStringLiteral(", ")));
+    return true;
 }
 
-void bw_edit::call_browser() {}
+void bw_edit::publish()
+{
+    if (!build_state.publish_pending)
+        return;
+    build_state.save_asked = true;
+    build_state.publish_pending = false;
+    publish(build_state.publish_type, build_state.pending_item_id, build_state.browser_path);
+}
 
-void bw_edit::preview_screen_slot() {}
+void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
+{
+    s_build &b = build_state;
+    if (b.build_process || b.progress_dialog) {
+        emit msg_display(settings.get_string(QStringLiteral("publish.already_in_progress_1")));
+        return;
+    }
+    // Kept only for a request that is taken, so a refused one never redirects the running preview.
+    b.browser_path = browser_path;
+    if ((type == ep_all_screens || type == ep_content || type >= ep_export)
+        && check_for_duplicate_objects_across_screens())
+        return;
+    if (!b.save_asked) {
+        b.publish_type = type;
+        b.pending_item_id = item_id;
+        b.publish_pending = true;
+        b.save_asked = true;
+        emit check_for_content_save(true);
+        return;
+    }
+    b.save_asked = false;
+    b.screen_index = -1;
+    QString warnings;
 
-void bw_edit::publish_slot(QString, int) {}
+    if (s_screen_list *shown = find_version(shown_version)) {
+        const auto publish_warnings = [this](bw_screen *screen) {
+            return screen->mark_call(false, ps_nothing, false, false, true);
+        };
+        if (type == ep_screen || type == ep_screen_old) {
+            for (int i = 0; i < shown->screens.size(); ++i) {
+                bw_screen *screen = shown->screens.at(i);
+                if (!screen || screen->live_record.get_string(QStringLiteral("bwid")) != item_id)
+                    continue;
+                if (screen->screen_type == 1) {
+                    emit msg_display(settings.get_string(QStringLiteral("publish.single_prep_screen_warning")));
+                    return;
+                }
+                b.screen_index = i;
+                warnings += publish_warnings(screen);
+                break;
+            }
+        } else if (type >= ep_all_screens && type <= ep_publish_version) {
+            bool failing = false;
+            for (const QPointer<bw_screen> &screen : shown->screens) {
+                if (!screen || screen->screen_type != 1)
+                    continue;
+                if (screen->live_record.text.contains(QStringLiteral("<otype>11</otype>"))) {
+                    failing = false;
+                    break;
+                }
+                failing = true;
+            }
+            if (failing) {
+                emit msg_display(settings.get_string(QStringLiteral("publish.no_start_button")));
+                return;
+            }
+            for (int i = 0; i < shown->screens.size(); ++i) {
+                bw_screen *screen = shown->screens.at(i);
+                if (!screen)
+                    continue;
+                if (screen->live_record.get_string(QStringLiteral("bwid")) == item_id)
+                    b.screen_index = i;
+                warnings += publish_warnings(screen);
+            }
+        }
+    }
 
-void bw_edit::build_process_error(QProcess::ProcessError) {}
+    if (!warnings.isEmpty()) {
+        emit msg_display(QString());
+        if (warnings.size() > warnings_cut)
+            warnings = warnings.left(warnings_cut) + settings.get_string(QStringLiteral("publish.too_many_warnings"));
+        const QMessageBox::StandardButton answer = bw_question::question(
+            this,
+            settings.get_string(QStringLiteral("application_title")) + QStringLiteral(": ")
+                + content_record.get_string(QStringLiteral("name")),
+            settings.get_string(QStringLiteral("publish.warning")) + QStringLiteral("\n\n") + warnings,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    if (type == ep_export) {
+        const QString folder = bw_dialog_hooks::choose_folder(
+            this, settings.get_string(QStringLiteral("publish.publish_export_save_as")),
+            settings.find_folder(ft_desktop));
+        if (folder.isEmpty())
+            return;
+        b.export_folder = folder;
+    }
+    if (type < ep_screen || type > ep_publish_version)
+        return;
 
-void bw_edit::build_process_finished(int, QProcess::ExitStatus) {}
+    bool port_ok = false;
+    const int port = settings.get_string(QStringLiteral("local_preview_port")).toInt(&port_ok);
+    b.preview_port = quint16(port_ok ? port : default_preview_port);
+    QString logs = data_path.left(qMax(0, int(data_path.lastIndexOf(QLatin1Char('/')))));
+    logs = logs.left(qMax(0, int(logs.lastIndexOf(QLatin1Char('/'))))) + QStringLiteral("/logs/");
+    const QStringList arguments{QString::number(b.preview_port), logs};
 
-void bw_edit::build_process_output() {}
+    b.receive_buffer.clear();
+    b.progress_label_key = QStringLiteral("publish.build_msg_0");
+    b.cancel_flag = false;
+    b.publish_type = type;
+    b.build_answered = false;
+    b.build_handler = nullptr;
+    b.ready_frame = s_link_frame();
 
-void bw_edit::message_from_local_client(connection_handler *) {}
+    if (!b.build_server) {
+        b.build_server = new bw_server(this);
+        if (!b.build_server->listen(QHostAddress::LocalHost, b.preview_port)) {
+            b.build_server->deleteLater();
+            b.build_server = nullptr;
+            emit msg_display(settings.get_string(QStringLiteral("publish.already_in_progress_2")));
+            return;
+        }
+        b.build_server->wait_for_end = false;
+    }
 
-void bw_edit::build_cancel() {}
+    // Every build proves itself with a token of its own, which only the started process knows.
+    b.build_token = fresh_token();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(bw_link::token_variable), b.build_token);
+    b.build_process = new QProcess(this);
+    b.build_process->setProcessEnvironment(environment);
+    b.build_process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(b.build_process.data(), &QProcess::errorOccurred, this, &bw_edit::build_process_error);
+    connect(b.build_process.data(), &QProcess::finished, this, &bw_edit::build_process_finished);
+    connect(b.build_process.data(), &QProcess::readyReadStandardOutput, this, &bw_edit::build_process_output);
+    const QString folder = b.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : b.program_folder;
+
+    b.progress_dialog = new QProgressDialog(settings.get_string(b.progress_label_key),
+                                            settings.get_string(QStringLiteral("publish.cancel")), 0, 100, this,
+                                            Qt::Dialog | Qt::WindowCloseButtonHint);
+    b.progress_dialog->setWindowTitle(settings.get_string(QStringLiteral("application_title")));
+    b.progress_dialog->setMinimumWidth(progress_width);
+    b.progress_dialog->setAutoReset(false);
+    b.progress_dialog->setAutoClose(false);
+    connect(b.progress_dialog.data(), &QProgressDialog::canceled, this, &bw_edit::build_cancel);
+    b.progress_dialog->show();
+
+    b.build_process->start(folder + QStringLiteral("/bw4build"), arguments, QIODevice::ReadWrite);
+}
+
+void bw_edit::build_process_error(QProcess::ProcessError process_error)
+{
+    s_build &b = build_state;
+    release_dialog(b.progress_dialog);
+    if (b.build_process) {
+        b.build_process->deleteLater();
+        b.build_process = nullptr;
+    }
+    b.build_token.clear();
+    settings.log_event(ls_critical, QStringLiteral("Build Process Error - ") + QString::number(int(process_error)),
+                       le_editor);
+    if (!b.cancel_flag)
+        emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
+}
+
+void bw_edit::build_process_finished(int, QProcess::ExitStatus)
+{
+    s_build &b = build_state;
+    // After an error the process is released already and the author was told.
+    if (!b.build_process)
+        return;
+    b.build_process->deleteLater();
+    b.build_process = nullptr;
+    b.build_token.clear();
+    // A build that quits without its result is a failure too.
+    if (!b.build_answered && !b.cancel_flag)
+        emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
+    if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version)
+        release_dialog(b.progress_dialog);
+}
+
+void bw_edit::build_process_output()
+{
+    if (!build_state.build_process)
+        return;
+    settings.log_event(ls_warning,
+                       QStringLiteral("Build Process: ")
+                           + QString::fromUtf8(build_state.build_process->readAllStandardOutput()),
+                       le_editor);
+}
+
+void bw_edit::build_cancel()
+{
+    build_state.cancel_flag = true;
+    // Asking the build to stop is polite; ending it is certain.
+    QPointer<QProcess> process = build_state.build_process;
+    QTimer::singleShot(cancel_grace_ms, this, [process]() {
+        if (process && process->state() != QProcess::NotRunning)
+            process->kill();
+    });
+}

@@ -73,11 +73,20 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
 
+    // The folder chosen; empty when the user cancelled.
+    using folder_hook = std::function<QString(QWidget *parent, const QString &caption,
+                                              const QString &folder)>;
+    static QString standard_folder(QWidget *parent, const QString &caption, const QString &folder)
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, folder);
+    }
+
     static inline int_hook get_int = standard_int;
     static inline text_hook get_text = standard_text;
     static inline save_file_hook save_file = standard_save_file;
     static inline menu_hook exec_menu = standard_menu;
     static inline files_hook open_files = standard_files;
+    static inline folder_hook choose_folder = standard_folder;
 };
 
 #endif

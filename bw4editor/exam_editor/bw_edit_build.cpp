@@ -1,0 +1,318 @@
+#include "bw4editor/exam_editor/bw_edit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+// The build conversation: what arrives on the build server, the start
+// message, progress, the built files and the export.
+
+namespace {
+
+constexpr int browser_delay_ms = 100;
+const QString screen_separator = QStringLiteral("bwv66qk");
+const QString file_separator = QStringLiteral("bw954_f_marker");
+const QString name_separator = QStringLiteral("bw392_f_name_mrker");
+const QString site_icon_file = QStringLiteral("resources/favicon.ico");
+const QString site_icon_name = QStringLiteral("/favicon.ico");
+
+// The frames of a build are signed with that build's own token, not with the
+// user's: only the process the editor started knows it.
+class build_token_scope
+{
+public:
+    explicit build_token_scope(const QString &token) : saved(bw_link::token()) { bw_link::set_token(token); }
+    ~build_token_scope() { bw_link::set_token(saved); }
+    build_token_scope(const build_token_scope &) = delete;
+    build_token_scope &operator=(const build_token_scope &) = delete;
+
+private:
+    QString saved;
+};
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+void set_dialog_value(s_build &b, int value)
+{
+    if (b.progress_dialog)
+        b.progress_dialog->setValue(value);
+}
+
+void send_to_build(bw_edit &editor, const QString &body)
+{
+    s_build &b = editor.build_state;
+    if (!b.build_handler || b.build_token.isEmpty())
+        return;
+    const build_token_scope scope(b.build_token);
+    b.build_handler->send(bw_link::make_reply(editor.cipher, body, b.ready_frame));
+}
+
+// The forced options of each kind of build, set in the copy that is sent.
+void force_options(bw_string &record, e_pub type)
+{
+    const QStringList preview_keys{
+        QStringLiteral("random_order"), QStringLiteral("screen_selection_type"),
+        QStringLiteral("random_select_number"), QStringLiteral("options_and_buttons.mark_button"),
+        QStringLiteral("options_and_buttons.cheat_button"), QStringLiteral("options_and_buttons.pause_button"),
+        QStringLiteral("options_and_buttons.finish_button"), QStringLiteral("options_and_buttons.forward_only")};
+    const QStringList preview_values{"0", "0", "0", "1", "1", "0", "1", "0"};
+    switch (type) {
+    case ep_screen:
+    case ep_screen_old:
+    case ep_all_screens:
+    case ep_all_screens_old:
+    case ep_publish_preview:
+        for (int i = 0; i < preview_keys.size(); ++i)
+            record.set(preview_keys.at(i), preview_values.at(i));
+        break;
+    case ep_export:
+        record.set(QStringLiteral("options_and_buttons.pause_button"), QStringLiteral("0"));
+        break;
+    default:
+        break;
+    }
+}
+
+QString start_message(bw_edit &editor)
+{
+    s_build &b = editor.build_state;
+    s_screen_list *shown = editor.find_version(editor.shown_version);
+    const bool one_screen = b.publish_type == ep_screen || b.publish_type == ep_screen_old;
+    const auto screen_at = [&](int index) -> bw_screen * {
+        if (!shown || index < 0 || index >= shown->screens.size())
+            return nullptr;
+        return shown->screens.at(index);
+    };
+
+    QString body = QStringLiteral("<cmd>start</cmd>");
+    QString entries;
+    if (bw_screen *current = screen_at(b.screen_index)) {
+        current->reset_call(stt_layout);
+        current->select(false);
+    }
+    set_dialog_value(b, 1);
+    QList<bw_screen *> gathered;
+    if (one_screen) {
+        if (bw_screen *screen = screen_at(b.screen_index))
+            gathered << screen;
+    } else if (shown) {
+        for (const QPointer<bw_screen> &screen : shown->screens)
+            if (screen)
+                gathered << screen;
+    }
+    for (bw_screen *screen : gathered) {
+        if (!one_screen)
+            screen->reset_call(stt_layout);
+        const QString drags = screen->get_drag_images();
+        screen->is_selected = true;
+        screen->select(false);
+        const QString pictures = screen->get_resized_images();
+        entries += screen->live_record.text + pictures + drags + screen_separator;
+        screen->is_selected = true;
+        screen->select(false);
+    }
+    set_dialog_value(b, 2);
+
+    // The sizes are measured before the settings are copied, so this build
+    // gets the style as it is now.
+    const bool current_version = editor.shown_version == -1;
+    QString style_folder;
+    QString style_settings;
+    if (current_version) {
+        editor.get_style_graphic_sizes();
+        style_folder = editor.style.folder;
+        style_settings = editor.style.record.text;
+    } else {
+        const bw_string version(editor.content_record.get_string(bw_edit_keys::version
+                                                                 + QString::number(editor.shown_version)));
+        style_folder = editor.data_path + bw_edit_keys::content_folder
+                       + version.get_string(bw_edit_keys::version_file) + QLatin1Char('/');
+        bw_string loaded(editor.style.record.text);
+        loaded.load_file(style_folder + QStringLiteral("style.txt"));
+        if (loaded.is_empty())
+            loaded.load_file(style_folder + QStringLiteral("style.bw"));
+        style_settings = loaded.text;
+    }
+    set_dialog_value(b, 3);
+    if (bw_screen *current = screen_at(b.screen_index))
+        current->select(true);
+    body += element(QStringLiteral("bw_all_files"), entries);
+    set_dialog_value(b, 4);
+
+    bw_string record(current_version ? editor.content_record.text
+                                     : (shown ? shown->version_record.text : QString()));
+    force_options(record, b.publish_type);
+    body += element(QStringLiteral("bw_content_record"), record.text);
+    body += element(QStringLiteral("style_folder"), style_folder);
+    body += element(QStringLiteral("style_settings"), style_settings);
+    body += element(QStringLiteral("database_settings"), editor.db_settings.text);
+    body += element(QStringLiteral("specification"), editor.settings.text);
+    set_dialog_value(b, 5);
+    body += element(QStringLiteral("publish_type"), QString::number(int(b.publish_type)));
+    return body;
+}
+
+void build_progress(bw_edit &editor, const bw_string &message)
+{
+    s_build &b = editor.build_state;
+    if (b.progress_dialog) {
+        b.progress_dialog->setValue(int(message.get_int(QStringLiteral("percent"))));
+        const QString feedback = message.get_string(QStringLiteral("feedback"));
+        if (feedback != b.progress_label_key) {
+            b.progress_label_key = feedback;
+            b.progress_dialog->setLabelText(editor.settings.get_string(feedback));
+        }
+        b.progress_dialog->repaint();
+    }
+    if (b.cancel_flag)
+        send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+}
+
+// A built file's name as a path inside the export folder; empty when it
+// would lead out of it.
+QString export_path(const QString &folder, const QString &name)
+{
+    const QString relative = name.mid(1);
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char('\\'))
+        || relative.contains(QChar(0)) || relative.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QString();
+    const QString cleaned = QDir::cleanPath(relative);
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") || cleaned.startsWith(QStringLiteral("../"))
+        || QDir::isAbsolutePath(cleaned))
+        return QString();
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString path = QDir::cleanPath(root + QLatin1Char('/') + cleaned);
+    return path.startsWith(root + QLatin1Char('/')) ? path : QString();
+}
+
+void write_export(bw_edit &editor)
+{
+    const s_build &b = editor.build_state;
+    const QString &folder = b.export_folder;
+    QDir().mkpath(folder);
+    QDir().mkpath(folder + QStringLiteral("/buttons"));
+    for (int i = 0; i < b.file_names.size(); ++i) {
+        const QString &name = b.file_names.at(i);
+        const QString path = export_path(folder, name);
+        if (path.isEmpty()) {
+            editor.settings.log_event(ls_warning,
+                                      QStringLiteral("Refused a built file whose name leads out of the export folder."),
+                                      le_editor);
+            continue;
+        }
+        if (!bw_string::write_file_atomically(path, b.file_contents.at(i)))
+            editor.settings.log_event(ls_warning,
+                                      QStringLiteral("file failed to open for writing: ") + folder + name, le_editor);
+    }
+}
+
+void build_finished(bw_edit &editor, const bw_string &message)
+{
+    s_build &b = editor.build_state;
+    b.build_answered = true;
+    b.file_names.clear();
+    b.file_contents.clear();
+    if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version) {
+        QFile icon(site_icon_file);
+        if (icon.open(QIODevice::ReadOnly)) {
+            b.file_names << site_icon_name;
+            b.file_contents << icon.readAll();
+        }
+        const QString all = message.get_string(QStringLiteral("all_bw792files"));
+        for (const QString &piece : all.split(file_separator, Qt::SkipEmptyParts)) {
+            const QStringList parts = piece.split(name_separator, Qt::SkipEmptyParts);
+            if (parts.size() < 2)
+                continue;
+            b.file_names << QLatin1Char('/') + parts.at(0);
+            b.file_contents << QByteArray::fromBase64(parts.at(1).toUtf8());
+        }
+        if (b.publish_type == ep_export)
+            write_export(editor);
+        else
+            QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
+        set_dialog_value(b, 100);
+    }
+    send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+}
+
+void build_failed(bw_edit &editor, const bw_string &message)
+{
+    s_build &b = editor.build_state;
+    b.build_answered = true;
+    set_dialog_value(b, 100);
+    emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
+                            + message.get_string(QStringLiteral("info")));
+    send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+}
+
+// Build frames of one connection. Only the process this editor started can
+// sign them, and once its build_ready has arrived only that connection is heard.
+void build_frames(bw_edit &editor, connection_handler *handler)
+{
+    s_build &b = editor.build_state;
+    if (b.build_token.isEmpty() || (b.build_handler && handler != b.build_handler)) {
+        handler->drop();
+        return;
+    }
+    QList<s_link_frame> frames;
+    {
+        const build_token_scope scope(b.build_token);
+        frames = handler->take_frames(editor.cipher);
+    }
+    for (const s_link_frame &frame : frames) {
+        const bw_string message(frame.body);
+        const e_editor_comms command = b.command_table.value(frame.command(), e_editor_comms(0));
+        if (command == ec_build_ready) {
+            if (b.build_handler || !b.build_process) {
+                editor.settings.log_event(ls_warning, QStringLiteral("A build_ready that no build waits for was ignored."),
+                                          le_editor);
+                continue;
+            }
+            b.build_handler = handler;
+            b.ready_frame = frame;
+            const QString body = start_message(editor);
+            send_to_build(editor, body);
+            set_dialog_value(b, 6);
+            continue;
+        }
+        if (handler != b.build_handler)
+            continue;
+        switch (command) {
+        case ec_build_progress:
+            build_progress(editor, message);
+            break;
+        case ec_build_failed:
+            build_failed(editor, message);
+            break;
+        case ec_build_finished:
+            build_finished(editor, message);
+            break;
+        default:
+            editor.settings.log_event(ls_warning, QStringLiteral("Unrecognized build message: ") + frame.body,
+                                      le_editor);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void bw_edit::message_from_local_client(connection_handler *handler)
+{
+    if (!handler || !handler->socket)
+        return;
+    s_build &b = build_state;
+    // A build speaks in frames on a connection of its own; the browser's
+    // requests never begin with "<".
+    if (handler == b.build_handler || handler->buffer.startsWith('<')) {
+        build_frames(*this, handler);
+        return;
+    }
+    const qsizetype zero = handler->buffer.indexOf('\0');
+    b.receive_buffer.append(zero < 0 ? handler->buffer : handler->buffer.left(zero));
+    handler->buffer.clear();
+}

@@ -1,0 +1,515 @@
+// The exam editor's previews and publications: starting the build program,
+// the conversation with it, the publish menu and the style sizes.
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "edit_fixture.h"
+
+using edit_fixture::content;
+using edit_fixture::screen;
+
+namespace {
+
+const int program_wait_ms = 20000;
+
+// Added to the fixture's "publish" group.
+const QString publish_texts = QStringLiteral(
+    "<preview_screen>Screen</preview_screen><preview_all_screens>All</preview_all_screens>"
+    "<preview_exam>Exam</preview_exam><preview_lesson>Lesson</preview_lesson><web_browser>in browser</web_browser>"
+    "<in>in</in><publish_export>Export</publish_export><publish_preview>Publish preview</publish_preview>"
+    "<publish_new_version>New version</publish_new_version><select_browser>Browsers</select_browser>"
+    "<already_in_progress_1>Busy</already_in_progress_1><already_in_progress_2>Port held</already_in_progress_2>"
+    "<build_error>Build error</build_error><build_msg_0>Starting</build_msg_0><build_msg_1>Pages</build_msg_1>"
+    "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>");
+
+// Opens URLs for the editor while it lives, keeping each one.
+class url_catcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+    url_catcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~url_catcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The build's side of the link, played by the test over its own socket.
+struct fake_build
+{
+    QTcpSocket socket;
+    QByteArray received;
+    bw_encrypt cipher;
+
+    explicit fake_build(quint16 port)
+    {
+        cipher.initialize();
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this]() { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    void send(const QString &token, const QStringList &bodies)
+    {
+        const QString saved = bw_link::token();
+        bw_link::set_token(token);
+        QByteArray bytes;
+        for (const QString &body : bodies)
+            bytes += bw_link::make_frame(cipher, body);
+        bw_link::set_token(saved);
+        socket.write(bytes);
+    }
+    // Every frame read so far that proves the token; a nonce is taken only once.
+    QStringList bodies(const QString &token)
+    {
+        const QString saved = bw_link::token();
+        bw_link::set_token(token);
+        const s_link_frames read = bw_link::read_frames(received, cipher);
+        bw_link::set_token(saved);
+        for (const s_link_frame &frame : read.frames)
+            found << frame.body;
+        return found;
+    }
+    QStringList found;
+};
+
+QString files_message(const QList<std::pair<QString, QByteArray>> &files)
+{
+    QString all;
+    for (const auto &file : files)
+        all += file.first + QStringLiteral("bw392_f_name_mrker") + QString::fromLatin1(file.second.toBase64())
+               + QStringLiteral("bw954_f_marker");
+    return QStringLiteral("<cmd>build_finished</cmd><all_bw792files>") + all + QStringLiteral("</all_bw792files>");
+}
+
+const QByteArray one_pixel_gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+
+}  // namespace
+
+class test_bw_edit_build : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void preview_with_the_build_program();
+    void a_held_port_is_reported();
+    void the_start_message_data();
+    void the_start_message();
+    void progress_and_finished_in_one_write();
+    void only_the_build_is_heard();
+    void an_export_stays_in_its_folder();
+    void a_build_that_quits_without_result();
+    void cancel_ends_the_build();
+    void the_menu_data();
+    void the_menu();
+    void menu_choices();
+    void style_sizes();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+    bw_test::question_answerer *answers = nullptr;
+    edit_fixture::table *table = nullptr;
+    bw_edit *editor = nullptr;
+    QTemporaryDir stand_in;
+    quint16 port = 0;
+    int saves_asked = 0;
+    void show(const QString &more = QString());
+    void stand_in_program(const QByteArray &script);
+    void start_with_stand_in(e_pub type);
+};
+
+void test_bw_edit_build::init()
+{
+    home = new bw_test::fresh_home;
+    home->create_editor_log();
+    answers = new bw_test::question_answerer(QMessageBox::Yes);
+    port = bw_test::free_port();
+    saves_asked = 0;
+}
+
+void test_bw_edit_build::cleanup()
+{
+    delete editor;
+    editor = nullptr;
+    delete table;
+    table = nullptr;
+    delete answers;
+    delete home;
+}
+
+void test_bw_edit_build::show(const QString &more)
+{
+    table = new edit_fixture::table({screen("s1", "c1", "One"), screen("s2", "c1", "Two")});
+    editor = new bw_edit(nullptr,
+                         QString(edit_fixture::spec).replace(QStringLiteral("</publish>"), publish_texts + QStringLiteral("</publish>"))
+                             + QStringLiteral("<local_preview_port>")
+                             + QString::number(port) + QStringLiteral("</local_preview_port>"),
+                         QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/db/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1,s2", more));
+    editor->build_state.program_folder = bw_test::built_program_folder();
+    // The content page saves nothing here and lets the build go ahead at once.
+    connect(editor, &bw_edit::check_for_content_save, editor, [this](bool) {
+        ++saves_asked;
+        editor->publish();
+    });
+}
+
+void test_bw_edit_build::stand_in_program(const QByteArray &script)
+{
+    const QString path = stand_in.path() + QStringLiteral("/bw4build");
+    QVERIFY(bw_test::write_file(path, QByteArrayLiteral("#!/bin/sh\n") + script + '\n'));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    editor->build_state.program_folder = stand_in.path();
+}
+
+void test_bw_edit_build::start_with_stand_in(e_pub type)
+{
+    stand_in_program(QByteArrayLiteral("exec sleep 30"));
+    editor->publish(type, QStringLiteral("s2"), QString());
+    QVERIFY(editor->build_state.build_process);
+    QTRY_COMPARE(editor->build_state.build_process->state(), QProcess::Running);
+}
+
+void test_bw_edit_build::preview_with_the_build_program()
+{
+    show();
+    url_catcher urls;
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    const QString record = editor->content_record.text;
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QCOMPARE(saves_asked, 1);
+    QVERIFY(editor->build_state.build_process);
+    QCOMPARE(editor->build_state.build_process->arguments(),
+             QStringList({QString::number(port), table->dir.path() + QStringLiteral("/logs/")}));
+    QVERIFY(!editor->build_state.build_token.isEmpty());
+
+    // A second request while the build runs is refused and keeps the running build's browser.
+    editor->publish(ep_content, QStringLiteral("s1"), QStringLiteral("/usr/bin/other"));
+    QCOMPARE(messages.last().first().toString(), QStringLiteral("Busy"));
+    QCOMPARE(editor->build_state.browser_path, QString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QCOMPARE(urls.urls.first(), QUrl(QStringLiteral("http://localhost:%1/").arg(port)));
+    QVERIFY(editor->build_state.file_names.contains(QStringLiteral("/index.html")));
+    QVERIFY(editor->build_state.file_names.contains(QStringLiteral("/screens_info")));
+    // close_down ends the program, and with it the dialog, without a message.
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, program_wait_ms);
+    QVERIFY(!editor->build_state.progress_dialog);
+    QVERIFY(!messages.last().first().toString().contains(QStringLiteral("Build error")));
+    QCOMPARE(editor->content_record.text, record);
+    QVERIFY(editor->build_state.build_server->isListening());
+}
+
+void test_bw_edit_build::a_held_port_is_reported()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, port));
+    show();
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QCOMPARE(messages.last().first().toString(), QStringLiteral("Port held"));
+    QVERIFY(!editor->build_state.build_process);
+    QVERIFY(!editor->build_state.build_server);
+}
+
+void test_bw_edit_build::the_start_message_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("screens");
+    QTest::newRow("screen preview")
+        << int(ep_screen)
+        << QStringList{"random_order=0", "screen_selection_type=0", "random_select_number=0",
+                       "options_and_buttons.mark_button=1", "options_and_buttons.cheat_button=1",
+                       "options_and_buttons.pause_button=0", "options_and_buttons.finish_button=1",
+                       "options_and_buttons.forward_only=0"}
+        << 1;
+    QTest::newRow("export") << int(ep_export)
+                            << QStringList{"random_order=1", "options_and_buttons.pause_button=0",
+                                           "options_and_buttons.forward_only=1", "options_and_buttons.mark_button="}
+                            << 2;
+    QTest::newRow("whole content") << int(ep_content)
+                                   << QStringList{"random_order=1", "options_and_buttons.pause_button=1",
+                                                  "options_and_buttons.forward_only=1"}
+                                   << 2;
+}
+
+void test_bw_edit_build::the_start_message()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, options);
+    QFETCH(int, screens);
+    show(QStringLiteral("<random_order>1</random_order><options_and_buttons><pause_button>1</pause_button>"
+                        "<forward_only>1</forward_only></options_and_buttons>"));
+    const QString record = editor->content_record.text;
+    const QString folder = table->dir.path() + QStringLiteral("/export");
+    editor->style.folder = table->dir.path() + QStringLiteral("/style/");
+    QVERIFY(bw_test::write_file(editor->style.folder + QStringLiteral("background.gif"), one_pixel_gif));
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    start_with_stand_in(e_pub(type));
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    build.send(editor->build_state.build_token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(editor->build_state.build_token).size(), 1);
+    const QString start = build.bodies(editor->build_state.build_token).first();
+    const bw_string message(start);
+    QStringList tags;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("</(bw_all_files|bw_content_record|style_folder|style_settings|"
+                                          "database_settings|specification|publish_type)>"))
+            .globalMatch(start);
+    while (it.hasNext())
+        tags << it.next().captured(1);
+    QCOMPARE(tags, QStringList({"bw_all_files", "bw_content_record", "style_folder", "style_settings",
+                                "database_settings", "specification", "publish_type"}));
+    QVERIFY(start.startsWith(QStringLiteral("<cmd>start</cmd><bw_all_files>")));
+    QCOMPARE(message.get_string(QStringLiteral("publish_type")), QString::number(type));
+    QCOMPARE(message.get_string(QStringLiteral("bw_all_files")).count(QStringLiteral("bwv66qk")), screens);
+    const bw_string sent(message.get_string(QStringLiteral("bw_content_record")));
+    for (const QString &option : options)
+        QCOMPARE(option.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + sent.get_string(option.section(QLatin1Char('='), 0, 0)),
+                 option);
+    QCOMPARE(message.get_string(QStringLiteral("specification")), editor->settings.text);
+    // The style is measured before its settings are sent.
+    QCOMPARE(bw_string(message.get_string(QStringLiteral("style_settings"))).get_string(QStringLiteral("background.suffix")),
+             QStringLiteral(".gif"));
+    QCOMPARE(editor->content_record.text, record);
+    QCOMPARE(editor->build_state.progress_dialog->value(), 6);
+}
+
+void test_bw_edit_build::progress_and_finished_in_one_write()
+{
+    show();
+    url_catcher urls;
+    start_with_stand_in(ep_all_screens);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    build.send(token, {QStringLiteral("<cmd>build_progress</cmd><percent>42</percent>"
+                                      "<feedback>publish.build_msg_1</feedback>"),
+                       files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
+                                      {QStringLiteral("buttons/b.png"), QByteArray("\x89PNG")},
+                                      {QStringLiteral("broken"), QByteArray()}})});
+    QTRY_COMPARE(urls.urls.size(), 1);
+    QCOMPARE(editor->build_state.progress_label_key, QStringLiteral("publish.build_msg_1"));
+    QCOMPARE(editor->build_state.progress_dialog->labelText(), QStringLiteral("Pages"));
+    QCOMPARE(editor->build_state.progress_dialog->value(), 100);
+    QStringList names = editor->build_state.file_names;
+    names.removeAll(QStringLiteral("/favicon.ico"));
+    QCOMPARE(names, QStringList({"/index.html", "/buttons/b.png"}));
+    QCOMPARE(editor->build_state.file_contents.last(), QByteArray("\x89PNG"));
+    QTRY_COMPARE(build.bodies(token).size(), 2);
+    QCOMPARE(build.bodies(token).last(), QStringLiteral("<cmd>close_down</cmd>"));
+}
+
+void test_bw_edit_build::only_the_build_is_heard()
+{
+    show();
+    start_with_stand_in(ep_all_screens);
+    const QString token = editor->build_state.build_token;
+    // Signed with the user's token rather than the build's: ignored.
+    fake_build stranger(port);
+    QVERIFY(stranger.socket.waitForConnected());
+    stranger.send(QStringLiteral("another-token"), {QStringLiteral("<cmd>build_ready</cmd>")});
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    QVERIFY(stranger.bodies(token).isEmpty());
+    QVERIFY(stranger.bodies(QStringLiteral("another-token")).isEmpty());
+
+    // Another connection that knows the token gets nothing either, nor is its result taken.
+    fake_build second(port);
+    QVERIFY(second.socket.waitForConnected());
+    second.send(token, {QStringLiteral("<cmd>build_ready</cmd>"),
+                        files_message({{QStringLiteral("index.html"), QByteArray("x")}})});
+    QTRY_COMPARE(second.socket.state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(second.bodies(token).isEmpty());
+    // A second build_ready of the build itself gets no second start.
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>"), QStringLiteral("<cmd>build_failed</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 2);
+    QCOMPARE(build.bodies(token).last(), QStringLiteral("<cmd>close_down</cmd>"));
+    QVERIFY(editor->build_state.file_names.isEmpty());
+}
+
+void test_bw_edit_build::an_export_stays_in_its_folder()
+{
+    show();
+    const QString folder = table->dir.path() + QStringLiteral("/out/export");
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    start_with_stand_in(ep_export);
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    build.send(token, {files_message({{QStringLiteral("index.html"), QByteArray("page")},
+                                      {QStringLiteral("buttons/b.png"), QByteArray("png")},
+                                      {QStringLiteral("../escape.html"), QByteArray("bad")},
+                                      {QStringLiteral("buttons/../../up.html"), QByteArray("bad")}})});
+    QTRY_COMPARE(build.bodies(token).size(), 2);
+    QFile page(folder + QStringLiteral("/index.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray("page"));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/buttons/b.png")));
+    QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/escape.html")));
+    QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/up.html")));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("leads out of the export folder")));
+}
+
+void test_bw_edit_build::a_build_that_quits_without_result()
+{
+    show();
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    stand_in_program(QByteArrayLiteral("exit 0"));
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QTRY_VERIFY(!editor->build_state.progress_dialog);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Build error"));
+}
+
+void test_bw_edit_build::cancel_ends_the_build()
+{
+    show();
+    start_with_stand_in(ep_all_screens);
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    emit editor->build_state.progress_dialog->canceled();
+    QVERIFY(editor->build_state.cancel_flag);
+    QTRY_VERIFY(!editor->build_state.build_process);
+    QVERIFY(!editor->build_state.progress_dialog);
+    QVERIFY(messages.isEmpty());
+}
+
+void test_bw_edit_build::the_menu_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QString>("browsers");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList previews{"Screen in browser", "All in browser", "Exam in browser"};
+    QTest::newRow("personal") << false << int(ut_tutor) << QString()
+                              << previews + QStringList{"", "Export", "", "Browsers"};
+    QTest::newRow("station super user") << true << int(ut_super_user) << QString()
+                                        << previews
+                                               + QStringList{"", "Export", "", "Publish preview", "New version",
+                                                             "", "Browsers"};
+    QTest::newRow("station author, two browsers")
+        << true << int(ut_tutor)
+        << "Aa<bwspec_split_3562>/a<bwbrowser_5522>broken<bwbrowser_5522>Bb<bwspec_split_3562>/b"
+        << QStringList{"Screen in browser", "Screen in", "All in browser", "All in", "Exam in browser", "Exam in",
+                       "", "Publish preview", "New version", "", "Browsers"};
+}
+
+void test_bw_edit_build::the_menu()
+{
+    QFETCH(bool, live);
+    QFETCH(int, user);
+    QFETCH(QString, browsers);
+    QFETCH(QStringList, entries);
+    show();
+    editor->live = live;
+    editor->user_type = user;
+    editor->settings.set(QStringLiteral("browser_list"), browsers);
+    editor->create_publish_menu();
+    QStringList texts;
+    for (QAction *action : editor->publish_menu->actions()) {
+        texts << action->text();
+        if (action->menu()) {
+            QStringList inside;
+            for (QAction *entry : action->menu()->actions())
+                inside << entry->text() + QLatin1Char('=') + static_cast<bw_action *>(entry)->name;
+            QCOMPARE(inside, QStringList({"Aa=/a", "Bb=/b"}));
+        }
+    }
+    QCOMPARE(texts, entries);
+    QCOMPARE(editor->preview_screen_action->text(), QStringLiteral("Screen in browser"));
+}
+
+void test_bw_edit_build::menu_choices()
+{
+    show();
+    disconnect(editor, &bw_edit::check_for_content_save, nullptr, nullptr);
+    QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    const auto choose = [this](int number) {
+        QMetaObject::invokeMethod(editor, "publish_slot", Q_ARG(QString, QString()), Q_ARG(int, number));
+    };
+
+    // The screen of the current version: all screens of the current version, after a save.
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(1));
+    saves.clear();
+    choose(3);
+    QCOMPARE(saves.size(), 1);
+    QVERIFY(editor->build_state.publish_pending);
+    QCOMPARE(editor->build_state.publish_type, ep_all_screens);
+    QCOMPARE(editor->build_state.pending_item_id, QStringLiteral("s2"));
+
+    // A browser program is added once and taken out when chosen again.
+    QStringList filters;
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &filter, bool) {
+        filters << filter;
+        return QStringList{QStringLiteral("/opt/tools/viewer.app")};
+    };
+    choose(10);
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")),
+             QStringLiteral("Viewer<bwspec_split_3562>/opt/tools/viewer.app"));
+    QCOMPARE(editor->preview_screen_menu->actions().size(), 1);
+    choose(10);
+    bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());
+    QVERIFY(!editor->preview_screen_menu);
+    QVERIFY(filters.first().endsWith(QStringLiteral("(*)")));
+
+    editor->tree->setCurrentItem(nullptr);
+    const int asked = saves.size();
+    choose(5);
+    QCOMPARE(messages.last().first().toString(),
+             QStringLiteral("Oops, it is not clear what to build from the selection in the versions and screens tree!"));
+    QCOMPARE(saves.size(), asked);
+}
+
+void test_bw_edit_build::style_sizes()
+{
+    show();
+    const QString folder = table->dir.path() + QStringLiteral("/style/");
+    QVERIFY(bw_test::write_file(folder + QStringLiteral("background.gif"), one_pixel_gif));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QImage(3, 2, QImage::Format_RGB32).save(folder + QStringLiteral("background.png")));
+    QVERIFY(QImage(5, 4, QImage::Format_RGB32).save(folder + QStringLiteral("back0.png")));
+    QVERIFY(QImage(7, 6, QImage::Format_RGB32).save(table->dir.path() + QStringLiteral("/start0.png")));
+    editor->style.folder = folder;
+    editor->style.record = bw_string(QStringLiteral(
+        "<control_button><suffix>png</suffix></control_button><start_button><file_name>../start</file_name>"
+        "<suffix>.png</suffix></start_button>"));
+    editor->get_style_graphic_sizes();
+    bw_string saved;
+    QVERIFY(saved.load_file(folder + QStringLiteral("style.txt")));
+    QCOMPARE(saved.text, editor->style.record.text);
+    QCOMPARE(saved.get_string(QStringLiteral("background.suffix")), QStringLiteral(".gif"));
+    QCOMPARE(saved.get_string(QStringLiteral("background.width")), QStringLiteral("1"));
+    QCOMPARE(saved.get_string(QStringLiteral("control_button.back_button_width")), QStringLiteral("5"));
+    QCOMPARE(saved.get_string(QStringLiteral("control_button.height")), QStringLiteral("4"));
+    // A file name of the style's settings never leads out of its folder.
+    QVERIFY(saved.get_string(QStringLiteral("start_button.width")).isEmpty());
+}
+
+QTEST_MAIN(test_bw_edit_build)
+#include "test_bw_edit_build.moc"
