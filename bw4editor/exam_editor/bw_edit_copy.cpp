@@ -47,7 +47,7 @@ void replace_id(QString &text, const QString &old_id, const QString &new_id)
                  new_id);
 }
 
-void renew_object_ids(QString &text, int most)
+void renew_copied_object_ids(QString &text, int most)
 {
     const bw_string maker;
     for (const QString &id : object_ids(text, most))
@@ -102,7 +102,7 @@ void bw_edit::copy_screens(QStringList ids)
     if (records.isEmpty())
         return;
     QString bundle = records.join(bundle_separator);
-    renew_object_ids(bundle, most_copied_objects);
+    renew_copied_object_ids(bundle, most_copied_objects);
     const QString path = paste_file_path();
     if (!path.isEmpty())
         bw_string::write_private_file(path, cipher.encrypt_string(bundle));
@@ -183,7 +183,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
             }
         }
         QString text = record.text;
-        renew_object_ids(text, most_pasted_objects);
+        renew_copied_object_ids(text, most_pasted_objects);
         screens[i] = text;
     }
     if (next_version()) {
