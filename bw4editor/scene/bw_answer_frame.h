@@ -57,9 +57,11 @@ void show_controls(T *item, bool show, bool full, const QList<bw_button_holder *
     if (item->panel_background)
         item->panel_background->setVisible(both);
     bw_item_frame::show_holders(panel, both);
-    bw_item_frame::show_holders(
-        {item->layer_menu_holder, item->lock_box_holder, item->results_text_menu_holder},
-        both && item->show_advanced);
+    // Without advanced controls set_show_advanced has hidden these already.
+    if (item->show_advanced) {
+        bw_item_frame::show_holders({item->results_text_menu_holder}, show);
+        bw_item_frame::show_holders({item->layer_menu_holder, item->lock_box_holder}, both);
+    }
     show_text_link(item, show);
 }
 
@@ -81,6 +83,8 @@ template <typename T> void set_selected(T *item, bool selected, bool full)
 
 template <typename T> void set_show_text_links(T *item, int value)
 {
+    if (!item->owner)
+        return;
     item->show_text_links = value == 1;
     show_text_link(item, item->owner && item->owner->selected);
 }
@@ -193,8 +197,12 @@ void build(T *item, e_bwob kind, const QString &object_id, const bw_string &reco
     int height = 0;
     if constexpr (has_size<T>::value) {
         const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(kind);
-        width = qMax(rule.min_width, int(record.get_int(QStringLiteral("position.width"), 100)));
-        height = qMax(rule.min_height, int(record.get_int(QStringLiteral("position.height"), 100)));
+        // Built as stored: only the menu's and field's widths have a floor here;
+        // the other minimums hold for later changes.
+        width = int(record.get_int(QStringLiteral("position.width"), 100));
+        if (kind == bwob_menu || kind == bwob_field)
+            width = qMax(rule.min_width, width);
+        height = int(record.get_int(QStringLiteral("position.height"), 100));
         item->item_width = width;
         item->item_height = height;
         item->setRect(0, 0, width, height);
