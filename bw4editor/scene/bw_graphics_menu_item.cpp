@@ -49,7 +49,6 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
         drop_down = new QComboBox();
         drop_down->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
         drop_down_holder = new bw_button_holder(this, drop_down, nullptr, 0, 0, 1.0, 1);
-        drop_down->setCurrentIndex(-1);
         drop_down->resize(item_width, item_height);
         populate_menu(record.get_string(QStringLiteral("marks_array")));
         if (owner)
@@ -101,6 +100,9 @@ void bw_graphics_menu_item::populate_menu(QString marks_array)
         }
         bw_answer_list::refill_row(this, r, row);
     }
+    // Filling makes the first entry current; the candidate has chosen none.
+    if (drop_down)
+        drop_down->setCurrentIndex(-1);
 }
 
 void bw_graphics_menu_item::create_marks_area()

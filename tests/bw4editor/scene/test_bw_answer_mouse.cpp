@@ -114,19 +114,14 @@ s_probe probe_of(bw_object &o)
 }
 
 // One answer object shown in its two scenes.
-struct answer_fixture
+struct answer_fixture : shown_object
 {
-    QGraphicsScene layout;
-    QGraphicsScene preview;
-    bw_object object;
     s_probe p;
 
     answer_fixture(int kind, int width, int height, bool read_only = false,
                    const QString &settings = QString(), int left = 0, int top = 0)
-        : object(nullptr, object_id(1), object_record(kind, left, top, width, height), settings,
-                 &layout, &preview, read_only)
+        : shown_object(object_record(kind, left, top, width, height), settings, read_only)
     {
-        object.display(ea_none, st_normal);
         p = probe_of(object);
     }
 };
