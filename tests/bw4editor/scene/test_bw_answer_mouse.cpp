@@ -1,4 +1,7 @@
 #include <QCheckBox>
+#include <QGraphicsSceneDragDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QtTest>
@@ -151,6 +154,9 @@ private slots:
     void edit_controls_matrix_data();
     void edit_controls_matrix();
     void hidden_controls_stay_hidden();
+    void arrow_keys_data();
+    void arrow_keys();
+    void only_plain_text_drops();
 };
 
 void test_bw_answer_mouse::press_matrix_data()
@@ -452,6 +458,68 @@ void test_bw_answer_mouse::hidden_controls_stay_hidden()
     QVERIFY(!visible(f.p.panel_background));
     for (QGraphicsItem *display : std::as_const(f.p.displays))
         QVERIFY(visible(display));
+}
+
+void test_bw_answer_mouse::arrow_keys_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("type");  // 0: no key action
+    QTest::addColumn<int>("value");
+    QTest::newRow("field left on 20") << 8 << 20 << false << int(Qt::Key_Left) << false << int(ct_left_delta) << -20;
+    QTest::newRow("field page down on 10") << 8 << 10 << false << int(Qt::Key_PageDown) << false << int(ct_top_delta) << 1;
+    QTest::newRow("field shift down on 20") << 8 << 20 << false << int(Qt::Key_Down) << true << int(ct_height_delta) << 20;
+    QTest::newRow("hotspot shift right") << 5 << 0 << false << int(Qt::Key_Right) << true << int(ct_width_delta) << 1;
+    QTest::newRow("locked menu") << 7 << 0 << true << int(Qt::Key_Left) << false << 0 << 0;
+    QTest::newRow("other key") << 8 << 0 << false << int(Qt::Key_A) << false << 0 << 0;
+    QTest::newRow("feedback ignores grid and shift") << 10 << 20 << false << int(Qt::Key_Up) << true << int(ct_top_delta) << -1;
+}
+
+void test_bw_answer_mouse::arrow_keys()
+{
+    QFETCH(int, kind);
+    QFETCH(int, grid);
+    QFETCH(bool, locked);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(int, type);
+    answer_fixture f(kind, 100, 60);
+    f.p.set_grid(grid);
+    if (locked)
+        f.p.lock_box()->setCheckState(Qt::Checked);
+    QSignalSpy keyed(&f.object, &bw_object::key_move);
+    QKeyEvent event(QEvent::KeyPress, key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    f.layout.sendEvent(f.p.item, &event);
+    QCOMPARE(keyed.size(), type == 0 ? 0 : 1);
+    if (type == 0)
+        return;
+    QCOMPARE(keyed.at(0).at(0).toInt(), type);
+    QTEST(keyed.at(0).at(1).toInt(), "value");
+}
+
+void test_bw_answer_mouse::only_plain_text_drops()
+{
+    answer_fixture f(7, 150, 40);
+    QVERIFY(f.p.item->acceptDrops());
+    for (const bool plain : {true, false}) {
+        QMimeData data;
+        if (plain)
+            data.setText(QStringLiteral("Paris"));
+        else
+            data.setData(QStringLiteral("image/png"), QByteArray("x"));
+        QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDragEnter);
+        event.setMimeData(&data);
+        event.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
+        event.setAccepted(false);
+        f.layout.sendEvent(f.p.item, &event);
+        QCOMPARE(event.isAccepted(), plain);
+    }
+    answer_fixture r(8, 100, 40, true);
+    QVERIFY(!r.p.item->acceptDrops());
+    QVERIFY(!f.object.preview_menu_item->acceptDrops());
 }
 
 QTEST_MAIN(test_bw_answer_mouse)
