@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGraphicsPixmapItem>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <type_traits>
@@ -175,6 +176,16 @@ template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob
     }
 }
 
+// The size a sized item is built with. Only the menu's and field's widths
+// have a floor here; the other minimums hold for later changes.
+inline QSize stored_size(e_bwob kind, const bw_string &record)
+{
+    int width = int(record.get_int(QStringLiteral("position.width"), 100));
+    if (kind == bwob_menu || kind == bwob_field)
+        width = qMax(bw_item_frame::size_rule(kind).min_width, width);
+    return QSize(width, int(record.get_int(QStringLiteral("position.height"), 100)));
+}
+
 // The construction the answer items share: record, settings, place, layer,
 // numbers, text-link icon and frames. The kinds add their own parts after.
 template <typename T>
@@ -196,13 +207,9 @@ void build(T *item, e_bwob kind, const QString &object_id, const bw_string &reco
     int width = 0;
     int height = 0;
     if constexpr (has_size<T>::value) {
-        const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(kind);
-        // Built as stored: only the menu's and field's widths have a floor here;
-        // the other minimums hold for later changes.
-        width = int(record.get_int(QStringLiteral("position.width"), 100));
-        if (kind == bwob_menu || kind == bwob_field)
-            width = qMax(rule.min_width, width);
-        height = int(record.get_int(QStringLiteral("position.height"), 100));
+        const QSize size = stored_size(kind, record);
+        width = size.width();
+        height = size.height();
         item->item_width = width;
         item->item_height = height;
         item->setRect(0, 0, width, height);

@@ -159,11 +159,10 @@ template <typename T> void undo_drag(T *item)
     show_numbers(item, item->left, item->top);
     if constexpr (resizes<T>()) {
         if (item->drag_state >= 2) {
-            const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(item->owner->object_type);
-            item->item_width = qMax(rule.min_width, int(item->owner->record.get_int(
-                                                        QStringLiteral("position.width"), 100)));
-            item->item_height = qMax(rule.min_height, int(item->owner->record.get_int(
-                                                          QStringLiteral("position.height"), 100)));
+            const QSize size =
+                bw_answer_frame::stored_size(item->owner->object_type, item->owner->record);
+            item->item_width = size.width();
+            item->item_height = size.height();
             item->setRect(0, 0, item->item_width, item->item_height);
             if (item->width_display)
                 item->width_display->set_value(item->item_width);
