@@ -18,6 +18,7 @@
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/scene/bw_text_link.h"
 #include "scene_fixtures.h"
 
@@ -151,6 +152,7 @@ private slots:
     void only_the_dragged_item_moves();
     void shift_deselect_release_puts_everything_back();
     void shift_deselect_after_resize_keeps_the_size();
+    void shift_deselect_puts_followers_back();
     void edit_controls_matrix_data();
     void edit_controls_matrix();
     void hidden_controls_stay_hidden();
@@ -391,6 +393,34 @@ void test_bw_answer_mouse::shift_deselect_after_resize_keeps_the_size()
     QCOMPARE(f.p.size(), QSize(100, 60));
     QCOMPARE(f.object.edit_hotspot_item->rect(), QRectF(0, 0, 100, 60));
     QCOMPARE(changes.size(), 0);
+}
+
+void test_bw_answer_mouse::shift_deselect_puts_followers_back()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_screen screen(nullptr,
+                     screen_record({object_record(8, 0, 0, 100, 40), object_record(8, 0, 200, 100, 40)}),
+                     QString(), QString(), &layout, &preview, QStringLiteral("c1 s1"), false);
+    screen.select(true);
+    bw_object *a = screen.objects.at(0);
+    bw_object *b = screen.objects.at(1);
+    press(a->edit_field_item, QPointF(5, 5));
+    release(a->edit_field_item, QPointF(5, 5));
+    press(b->edit_field_item, QPointF(5, 5), Qt::ShiftModifier);
+    release(b->edit_field_item, QPointF(5, 5));
+    QVERIFY(a->selected && b->selected);
+    press(b->edit_field_item, QPointF(5, 5), Qt::ShiftModifier);
+    QVERIFY(!b->selected);
+    b->edit_field_item->setPos(60, 260);
+    move(b->edit_field_item, QPointF(5, 5));
+    QCOMPARE(a->edit_field_item->pos(), QPointF(60, 60));
+    release(b->edit_field_item, QPointF(5, 5));
+    QCOMPARE(b->edit_field_item->pos(), QPointF(0, 200));
+    QCOMPARE(a->edit_field_item->pos(), QPointF(0, 0));
+    QCOMPARE(a->edit_field_item->left, 0);
+    QCOMPARE(a->record.get_int(QStringLiteral("position.left")), 0);
+    QCOMPARE(b->record.get_int(QStringLiteral("position.top")), 200);
 }
 
 void test_bw_answer_mouse::edit_controls_matrix_data()
