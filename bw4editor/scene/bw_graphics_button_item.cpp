@@ -17,6 +17,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
 
 namespace {
 bw_face_item::s_face button_face(bw_graphics_button_item *item)
@@ -166,37 +167,55 @@ void bw_graphics_button_item::display_score(int, int, int, int, e_show_ps)
 
 void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        bw_answer_mouse::press(this, event, true);
+    } else {
+        const bool chosen = owner->select_button_pressed();
+        if (selected_image)
+            selected_image->setVisible(chosen);
+        if (owner)
+            owner->hide_tick_and_crosses();
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void bw_graphics_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && hover_image)
+        hover_image->show();
     QGraphicsPixmapItem::hoverEnterEvent(event);
 }
 
 void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && hover_image)
+        hover_image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
 void bw_graphics_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, 0))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, 0))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_button);
 }
 
 void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 QRect bw_graphics_button_item::get_rect() const
 {

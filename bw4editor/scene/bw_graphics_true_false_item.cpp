@@ -17,6 +17,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
 
 namespace {
 QGraphicsPixmapItem *state_image(QGraphicsItem *parent, int z)
@@ -186,39 +187,73 @@ void bw_graphics_true_false_item::display_score(int, int, int, int, e_show_ps)
     // Comes with the true/false item's own construction.
 }
 
+int bw_graphics_true_false_item::answer_after_press(int answer, int x, int image_width)
+{
+    const int half = image_width / 2;
+    const int side = x < half ? answer_true : answer_false;
+    return answer == side ? 0 : side;
+}
+
 void bw_graphics_true_false_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        bw_answer_mouse::press(this, event, true);
+    } else {
+        owner->answer_number = answer_after_press(
+            owner->answer_number, bw_item_frame::nearest(event->pos().x()), main_image.width());
+        show_answer(owner->answer_number);
+        owner->hide_tick_and_crosses();
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void bw_graphics_true_false_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && owner && true_hover_image && false_hover_image
+        && true_chosen_false_hover_image && false_chosen_true_hover_image) {
+        const bool over_true = event->pos().x() < main_image.width() / 2;
+        true_hover_image->setVisible(over_true);
+        false_hover_image->setVisible(!over_true);
+        false_chosen_true_hover_image->setVisible(over_true && owner->answer_number == answer_false);
+        true_chosen_false_hover_image->setVisible(!over_true && owner->answer_number == answer_true);
+    }
     QGraphicsPixmapItem::hoverMoveEvent(event);
 }
 
 void bw_graphics_true_false_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view)
+        for (QGraphicsPixmapItem *image : {true_hover_image, false_hover_image,
+                                           true_chosen_false_hover_image,
+                                           false_chosen_true_hover_image})
+            if (image)
+                image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
 void bw_graphics_true_false_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, 0))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_true_false_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, 0))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_true_false_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_true_false);
 }
 
 void bw_graphics_true_false_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 QRect bw_graphics_true_false_item::get_rect() const
 {
