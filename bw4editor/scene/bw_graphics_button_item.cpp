@@ -140,29 +140,36 @@ void bw_graphics_button_item::style_menu_changed(int index)
     bw_face_item::style_menu_changed(this, index, button_face(this));
 }
 
-void bw_graphics_button_item::show_answer(bool)
+void bw_graphics_button_item::show_answer(bool selected)
 {
-    // Comes with the button item's own construction.
+    if (!layout_view && selected_image)
+        selected_image->setVisible(selected);
 }
 
 void bw_graphics_button_item::reset()
 {
-    // Comes with the button item's own construction.
+    show_answer(false);
 }
 
-void bw_graphics_button_item::show_tick_cross(QString)
+void bw_graphics_button_item::show_tick_cross(QString name)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_button"), name, boundingRect());
 }
 
-void bw_graphics_button_item::display_percentage(QString)
+void bw_graphics_button_item::display_percentage(QString text)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(pixmap().width() + 5, -5));
 }
 
-void bw_graphics_button_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_button_item::display_score(int maximum, int minimum, int score, int percent,
+                                                       e_show_ps placement)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_button.score")),
+                                      pixmap().width(), pixmap().height(), placement);
 }
 
 void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)

@@ -190,19 +190,25 @@ void bw_graphics_field_item::reset()
     entry_line->clear();
 }
 
-void bw_graphics_field_item::show_tick_cross(QString)
+void bw_graphics_field_item::show_tick_cross(QString name)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_field"), name, boundingRect());
 }
 
-void bw_graphics_field_item::display_percentage(QString)
+void bw_graphics_field_item::display_percentage(QString text)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(boundingRect().width() + 5, -10));
 }
 
-void bw_graphics_field_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_field_item::display_score(int maximum, int minimum, int score, int percent,
+                                                      e_show_ps placement)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_field.score")),
+                                      item_width, item_height, placement);
 }
 
 void bw_graphics_field_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)

@@ -157,34 +157,48 @@ void bw_graphics_true_false_item::style_menu_changed(int index)
     bw_face_item::style_menu_changed(this, index, true_false_face(this));
 }
 
-void bw_graphics_true_false_item::show_answer(int)
+void bw_graphics_true_false_item::show_answer(int answer)
 {
-    // Comes with the true/false item's own construction.
+    if (layout_view)
+        return;
+    if (true_chosen_image)
+        true_chosen_image->setVisible(answer == answer_true);
+    if (false_chosen_image)
+        false_chosen_image->setVisible(answer == answer_false);
 }
 
-void bw_graphics_true_false_item::show_answer(int, int, int)
+void bw_graphics_true_false_item::show_answer(int not_selected_mark, int true_mark, int false_mark)
 {
-    // Comes with the true/false item's own construction.
+    if (true_mark > not_selected_mark)
+        show_answer(true_mark >= false_mark ? answer_true : answer_false);
+    else
+        show_answer(false_mark > not_selected_mark ? answer_false : 0);
 }
 
 void bw_graphics_true_false_item::reset()
 {
-    // Comes with the true/false item's own construction.
+    show_answer(0);
 }
 
-void bw_graphics_true_false_item::show_tick_cross(QString)
+void bw_graphics_true_false_item::show_tick_cross(QString name)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_true_false"), name, boundingRect());
 }
 
-void bw_graphics_true_false_item::display_percentage(QString)
+void bw_graphics_true_false_item::display_percentage(QString text)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(pixmap().width() + 5, -5));
 }
 
-void bw_graphics_true_false_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_true_false_item::display_score(int maximum, int minimum, int score, int percent,
+                                                           e_show_ps placement)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_true_false.score")),
+                                      pixmap().width(), pixmap().height(), placement);
 }
 
 int bw_graphics_true_false_item::answer_after_press(int answer, int x, int image_width)
