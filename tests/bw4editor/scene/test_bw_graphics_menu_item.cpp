@@ -186,6 +186,8 @@ void test_bw_graphics_menu_item::typed_mark_reaches_the_owner()
     QCOMPARE(rows.last().at(0).toInt(), 0);
     QCOMPARE(rows.last().at(1).toDouble(), 2.25);
     QCOMPARE(qRound(rows.last().at(1).toDouble() * 100), 225);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("marks_array")),
+             QStringLiteral("Paris<q3m>225"));
 }
 
 void test_bw_graphics_menu_item::long_array_shows_its_first_hundred()
