@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGraphicsPixmapItem>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <type_traits>
@@ -57,9 +58,11 @@ void show_controls(T *item, bool show, bool full, const QList<bw_button_holder *
     if (item->panel_background)
         item->panel_background->setVisible(both);
     bw_item_frame::show_holders(panel, both);
-    bw_item_frame::show_holders(
-        {item->layer_menu_holder, item->lock_box_holder, item->results_text_menu_holder},
-        both && item->show_advanced);
+    // Without advanced controls set_show_advanced has hidden these already.
+    if (item->show_advanced) {
+        bw_item_frame::show_holders({item->results_text_menu_holder}, show);
+        bw_item_frame::show_holders({item->layer_menu_holder, item->lock_box_holder}, both);
+    }
     show_text_link(item, show);
 }
 
@@ -81,6 +84,8 @@ template <typename T> void set_selected(T *item, bool selected, bool full)
 
 template <typename T> void set_show_text_links(T *item, int value)
 {
+    if (!item->owner)
+        return;
     item->show_text_links = value == 1;
     show_text_link(item, item->owner && item->owner->selected);
 }
@@ -171,6 +176,16 @@ template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob
     }
 }
 
+// The size a sized item is built with. Only the menu's and field's widths
+// have a floor here; the other minimums hold for later changes.
+inline QSize stored_size(e_bwob kind, const bw_string &record)
+{
+    int width = int(record.get_int(QStringLiteral("position.width"), 100));
+    if (kind == bwob_menu || kind == bwob_field)
+        width = qMax(bw_item_frame::size_rule(kind).min_width, width);
+    return QSize(width, int(record.get_int(QStringLiteral("position.height"), 100)));
+}
+
 // The construction the answer items share: record, settings, place, layer,
 // numbers, text-link icon and frames. The kinds add their own parts after.
 template <typename T>
@@ -192,9 +207,9 @@ void build(T *item, e_bwob kind, const QString &object_id, const bw_string &reco
     int width = 0;
     int height = 0;
     if constexpr (has_size<T>::value) {
-        const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(kind);
-        width = qMax(rule.min_width, int(record.get_int(QStringLiteral("position.width"), 100)));
-        height = qMax(rule.min_height, int(record.get_int(QStringLiteral("position.height"), 100)));
+        const QSize size = stored_size(kind, record);
+        width = size.width();
+        height = size.height();
         item->item_width = width;
         item->item_height = height;
         item->setRect(0, 0, width, height);

@@ -17,6 +17,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
 
 namespace {
 bw_face_item::s_face button_face(bw_graphics_button_item *item)
@@ -139,64 +140,89 @@ void bw_graphics_button_item::style_menu_changed(int index)
     bw_face_item::style_menu_changed(this, index, button_face(this));
 }
 
-void bw_graphics_button_item::show_answer(bool)
+void bw_graphics_button_item::show_answer(bool selected)
 {
-    // Comes with the button item's own construction.
+    if (!layout_view && selected_image)
+        selected_image->setVisible(selected);
 }
 
 void bw_graphics_button_item::reset()
 {
-    // Comes with the button item's own construction.
+    show_answer(false);
 }
 
-void bw_graphics_button_item::show_tick_cross(QString)
+void bw_graphics_button_item::show_tick_cross(QString name)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_button"), name, boundingRect());
 }
 
-void bw_graphics_button_item::display_percentage(QString)
+void bw_graphics_button_item::display_percentage(QString text)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(pixmap().width() + 5, -5));
 }
 
-void bw_graphics_button_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_button_item::display_score(int maximum, int minimum, int score, int percent,
+                                                       e_show_ps placement)
 {
-    // Comes with the button item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_button.score")),
+                                      pixmap().width(), pixmap().height(), placement);
 }
 
 void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        bw_answer_mouse::press(this, event, true);
+    } else {
+        const bool chosen = owner->select_button_pressed();
+        if (selected_image)
+            selected_image->setVisible(chosen);
+        if (owner)
+            owner->hide_tick_and_crosses();
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void bw_graphics_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && hover_image)
+        hover_image->show();
     QGraphicsPixmapItem::hoverEnterEvent(event);
 }
 
 void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && hover_image)
+        hover_image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
 void bw_graphics_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, 0))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, 0))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_button);
 }
 
 void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 QRect bw_graphics_button_item::get_rect() const
 {

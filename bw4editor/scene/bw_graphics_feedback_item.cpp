@@ -15,6 +15,7 @@
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
 
 bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString object_id,
                                                      QString record_text, QString settings_text,
@@ -151,27 +152,89 @@ void bw_graphics_feedback_item::update_controls()
 
 void bw_graphics_feedback_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (!read_only) {
+        setFlag(QGraphicsItem::ItemIsMovable, true);
+        drag_state = 1;
+    }
+    bw_answer_mouse::select_on_press(this, event);
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void bw_graphics_feedback_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (drag_state == 1) {
+        const int x = bw_item_frame::nearest(pos().x());
+        const int y = bw_item_frame::nearest(pos().y());
+        bw_answer_mouse::show_numbers(this, x, y);
+        owner->register_move(x - left, y - top, false);
+        redraw_link_lines();
+        show_controls(false, false);
+    }
     QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_feedback_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (!owner->selected) {
+        // A Shift press deselected the icon: nothing is stored and the drag
+        // is undone, followers included.
+        setFlag(QGraphicsItem::ItemIsMovable, false);
+        if (pos() != QPointF(left, top)) {
+            setPos(left, top);
+            owner->register_move(0, 0, false);
+        }
+        bw_answer_mouse::show_numbers(this, left, top);
+        drag_state = 0;
+        return;
+    }
+    if (read_only) {
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
+        return;
+    }
+    if (drag_state == 1) {
+        const int x = bw_item_frame::nearest(pos().x());
+        const int y = bw_item_frame::nearest(pos().y());
+        setPos(x, y);
+        owner->register_move(x - left, y - top, true);
+        left = x;
+        top = y;
+        owner->check_position();
+        show_controls(true, true);
+    } else {
+        position_edit_controls();
+    }
+    if (text_link)
+        text_link->show_link(true);
+    drag_state = 0;
+    setFlag(QGraphicsItem::ItemIsMovable, false);
     QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_feedback_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    if (!owner || read_only)
+        return;
+    e_common_type type = ct_none;
+    int value = 0;
+    if (bw_item_frame::key_to_common(event->key(), false, bw_item_frame::size_rule(bwob_feedback), 0,
+                                     type, value))
+        owner->key_action(type, value);
 }
 
 void bw_graphics_feedback_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    if (!owner || read_only) {
+        QGraphicsPixmapItem::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    owner->show_context_menu(event->screenPos());
 }
 QRect bw_graphics_feedback_item::get_rect() const
 {
@@ -250,6 +313,8 @@ void bw_graphics_feedback_item::set_selected(bool selected, bool full)
 
 void bw_graphics_feedback_item::set_show_text_links(int value)
 {
+    if (!owner)
+        return;
     show_text_links = value == 1;
     show_text_link();
 }

@@ -20,6 +20,12 @@
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 
+#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include "bw4editor/scene/bw_answer_list.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
+
 bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_id,
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
@@ -33,13 +39,66 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
       highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
       show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
 {
-    const bw_string record(record_text);
+    record = bw_string(record_text);
     settings = bw_string(settings_text);
+    setAcceptDrops(layout_view && !read_only);
     bw_answer_frame::build(this, bwob_field, object_id, record, QStringLiteral("ob_graphic_field"), true);
-    if (layout_view)
-        setAcceptHoverEvents(true);
-    // The candidate's widget, the style and the edit panel's widgets come
-    // with the field item's own construction.
+    setAcceptHoverEvents(true);
+    const int type = int(record.get_int(QStringLiteral("field_type"), 0));
+    if (layout_view) {
+        bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_field"), record);
+        const bool widened = show_advanced && item_width < 160;
+        results_text_menu->resize(widened ? 180 : item_width + 20, results_text_menu->height());
+        field_type_menu = new QComboBox();
+        field_type_menu->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
+        for (const char *key : field_type_keys)
+            field_type_menu->addItem(
+                settings.get_string(QStringLiteral("ob_graphic_field.") + QLatin1String(key)));
+        field_type_menu->setCurrentIndex(type);
+        field_type_menu->resize(widened ? 160 : item_width, field_type_menu->height());
+        field_type_menu_holder = bw_item_frame::hold(this, field_type_menu, 0, 0, 102);
+    } else {
+        setPen(Qt::NoPen);
+        entry_line = new QLineEdit();
+        entry_line->setMaxLength(bw_answer_list::rows);
+        entry_line_holder = new bw_button_holder(this, entry_line, nullptr, 0, 0, 1.0, 1);
+        entry_line->resize(item_width, item_height);
+        populate_field(record.get_string(QStringLiteral("marks_array")));
+        if (owner)
+            owner->link_up_answer_change(entry_line.data());
+        restrict_entry(entry_line, type);
+    }
+    update_style(style);
+    if (layout_view) {
+        bw_answer_list::link_panel(this);
+        if (read_only)
+            field_type_menu->setEnabled(false);
+        else if (owner)
+            owner->link_up_field_type_menu(field_type_menu);
+    }
+}
+
+void bw_graphics_field_item::restrict_entry(QLineEdit *line, int field_type)
+{
+    if (!line)
+        return;
+    delete line->validator();
+    QValidator *validator = nullptr;
+    switch (field_type) {
+    case 2:
+    case 3:
+        validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S+")), line);
+        break;
+    case 4:
+        validator = new QIntValidator(line);
+        break;
+    case 5:
+        validator = new QDoubleValidator(-99999999999999.0, 99999999999999.0, 20, line);
+        break;
+    default:
+        break;
+    }
+    line->setValidator(validator);
 }
 
 bw_graphics_field_item::~bw_graphics_field_item() = default;
@@ -68,89 +127,144 @@ void bw_graphics_field_item::update_style(s_style new_style)
     bw_answer_style::apply(this, entry_line);
 }
 
-void bw_graphics_field_item::populate_field(QString)
+void bw_graphics_field_item::populate_field(QString marks_array)
 {
-    // Comes with the field item's own construction.
+    record.set(QStringLiteral("marks_array"), marks_array);
+    if (entry_line)
+        entry_line->clear();
+    marks.clear();
+    answers.clear();
+    const QList<bw_answer_list::s_row> rows = bw_answer_list::read_rows(marks_array);
+    for (int r = 0; r < rows.size(); ++r) {
+        answers.append(rows.at(r).answer);
+        marks.append(bw_answer_list::whole_mark(rows.at(r).mark));
+        bw_answer_list::refill_row(this, r, rows.at(r));
+    }
 }
 
 void bw_graphics_field_item::create_marks_area()
 {
-    // Comes with the field item's own construction.
+    bw_answer_list::create_area(
+        this, QStringLiteral("ob_graphic_field"), QStringLiteral(".item_label"), 102,
+        [this](QGridLayout *grid, int row) {
+            bw_answer_list::add_single(
+                grid, row,
+                settings.get_string(QStringLiteral("ob_graphic_field.mark_if_not_selected")),
+                mark_if_not_selected_box,
+                record.get_double(QStringLiteral("mark_if_not_selected"), 0.0));
+            bw_answer_list::add_single(
+                grid, row + 1,
+                settings.get_string(QStringLiteral("ob_graphic_field.mark_if_unmatched")),
+                mark_if_unmatched_box, record.get_double(QStringLiteral("mark_if_unmatched"), 0.0));
+            if (read_only) {
+                mark_if_not_selected_box->setEnabled(false);
+                mark_if_unmatched_box->setEnabled(false);
+            } else {
+                owner->link_up_mark_boxes_for_fields(mark_if_not_selected_box,
+                                                     mark_if_unmatched_box);
+            }
+        });
 }
 
-void bw_graphics_field_item::show_answer(int)
+void bw_graphics_field_item::show_answer(int index)
 {
-    // Comes with the field item's own construction.
+    if (layout_view || !entry_line || index >= answers.size())
+        return;
+    if (index < 0)
+        entry_line->clear();
+    else
+        entry_line->setText(answers.at(index));
 }
 
-void bw_graphics_field_item::show_answer(QString)
+void bw_graphics_field_item::show_answer(QString text)
 {
-    // Comes with the field item's own construction.
+    if (layout_view || !entry_line)
+        return;
+    entry_line->setText(text);
 }
 
 void bw_graphics_field_item::reset()
 {
-    // Comes with the field item's own construction.
+    if (layout_view || !entry_line)
+        return;
+    entry_line->clear();
 }
 
-void bw_graphics_field_item::show_tick_cross(QString)
+void bw_graphics_field_item::show_tick_cross(QString name)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_field"), name, boundingRect());
 }
 
-void bw_graphics_field_item::display_percentage(QString)
+void bw_graphics_field_item::display_percentage(QString text)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(boundingRect().width() + 5, -10));
 }
 
-void bw_graphics_field_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_field_item::display_score(int maximum, int minimum, int score, int percent,
+                                                      e_show_ps placement)
 {
-    // Comes with the field item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_field.score")),
+                                      item_width, item_height, placement);
 }
 
 void bw_graphics_field_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
 {
+    bw_answer_mouse::hover(this, event);
     QGraphicsRectItem::hoverMoveEvent(event);
 }
 
 void bw_graphics_field_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        if (!lock_box)
+            return;
+        bw_answer_mouse::press(this, event, false);
+    }
     QGraphicsRectItem::mousePressEvent(event);
 }
 
 void bw_graphics_field_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsRectItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, minimum_width))
+        QGraphicsRectItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_field_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsRectItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, minimum_width))
+        QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_field_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsRectItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_field);
 }
 
 void bw_graphics_field_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dragEnterEvent(event);
+    bw_answer_mouse::accept_text(event, false);
 }
 
 void bw_graphics_field_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dragMoveEvent(event);
+    bw_answer_mouse::accept_text(event, true);
 }
 
 void bw_graphics_field_item::dropEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dropEvent(event);
+    bw_answer_mouse::drop(this, event);
 }
 
 void bw_graphics_field_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsRectItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsRectItem::contextMenuEvent(event);
 }
 QRect bw_graphics_field_item::get_rect() const
 {

@@ -87,6 +87,13 @@ public:
     double shading_opacity;
 
     static constexpr int minimum_width = bw_scene_size::field_width;
+    // Settings keys of the field-type menu's entries, by field type.
+    static constexpr const char *field_type_keys[] = {
+        "field_type_free_text_flexible", "field_type_free_text_no_error",
+        "field_type_free_text_no_spaces_flexible", "field_type_free_text_no_spaces_no_error",
+        "field_type_integer", "field_type_real"};
+    // Gives the entry line what the field type lets a candidate type.
+    static void restrict_entry(QLineEdit *line, int field_type);
 
     bw_graphics_field_item(bw_object *owner, QString object_id, QString record_text, s_style style,
                           int grid_step, QString settings_text, bool layout_view, bool read_only);

@@ -79,6 +79,11 @@ public:
     bool read_only;
     double shading_opacity;
 
+    static constexpr int max_styles = 50;
+    static constexpr double lowest_opacity = 0.05;
+    // A state's opacity in a hotspot style: 1 when absent, never below 0.05.
+    static double state_opacity(const bw_string &style_record, const QString &state);
+
     bw_graphics_hotspot_item(bw_object *owner, QString object_id, QString record_text,
                              s_style style, int grid_step, QString settings_text,
                              bool layout_view, bool read_only);
@@ -109,6 +114,10 @@ public:
     void show_tick_cross(QString name);
     void display_percentage(QString text);
     void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement);
+
+private:
+    void build_panel(const bw_string &record);
+    bool valid_style(int index) const;
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;

@@ -20,6 +20,9 @@
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 
+#include "bw4editor/scene/bw_answer_list.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
+
 bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id,
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
@@ -33,13 +36,28 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
       highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
       show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
 {
-    const bw_string record(record_text);
+    record = bw_string(record_text);
     settings = bw_string(settings_text);
+    setAcceptDrops(layout_view && !read_only);
     bw_answer_frame::build(this, bwob_menu, object_id, record, QStringLiteral("ob_graphic_menu"), true);
+    setAcceptHoverEvents(true);
+    if (layout_view) {
+        bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_menu"), record);
+        const int results_width = item_width >= 160 ? item_width + 20 : 180;
+        results_text_menu->resize(results_width, results_text_menu->height());
+    } else {
+        setPen(Qt::NoPen);
+        drop_down = new QComboBox();
+        drop_down->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
+        drop_down_holder = new bw_button_holder(this, drop_down, nullptr, 0, 0, 1.0, 1);
+        drop_down->resize(item_width, item_height);
+        populate_menu(record.get_string(QStringLiteral("marks_array")));
+        if (owner)
+            owner->link_up_answer_change(drop_down.data());
+    }
+    update_style(style);
     if (layout_view)
-        setAcceptHoverEvents(true);
-    // The candidate's widget, the style and the edit panel's widgets come
-    // with the menu item's own construction.
+        bw_answer_list::link_panel(this);
 }
 
 bw_graphics_menu_item::~bw_graphics_menu_item() = default;
@@ -68,84 +86,130 @@ void bw_graphics_menu_item::update_style(s_style new_style)
     bw_answer_style::apply(this, drop_down);
 }
 
-void bw_graphics_menu_item::populate_menu(QString)
+void bw_graphics_menu_item::populate_menu(QString marks_array)
 {
-    // Comes with the menu item's own construction.
+    record.set(QStringLiteral("marks_array"), marks_array);
+    if (drop_down)
+        drop_down->clear();
+    marks.clear();
+    const QList<bw_answer_list::s_row> rows = bw_answer_list::read_rows(marks_array);
+    for (int r = 0; r < rows.size(); ++r) {
+        const bw_answer_list::s_row &row = rows.at(r);
+        if (!row.answer.trimmed().isEmpty()) {
+            if (drop_down)
+                drop_down->addItem(row.answer);
+            marks.append(bw_answer_list::whole_mark(row.mark));
+        }
+        bw_answer_list::refill_row(this, r, row);
+    }
+    // Filling makes the first entry current; the candidate has chosen none.
+    if (drop_down)
+        drop_down->setCurrentIndex(-1);
 }
 
 void bw_graphics_menu_item::create_marks_area()
 {
-    // Comes with the menu item's own construction.
+    bw_answer_list::create_area(
+        this, QStringLiteral("ob_graphic_menu"), QStringLiteral(".menu_item_label"), 99,
+        [this](QGridLayout *grid, int row) {
+            bw_answer_list::add_single(
+                grid, row, settings.get_string(QStringLiteral("ob_graphic_menu.mark_if_not_selected")),
+                mark_if_not_selected_box,
+                record.get_double(QStringLiteral("mark_if_not_selected"), 0.0));
+            if (read_only)
+                mark_if_not_selected_box->setEnabled(false);
+            else
+                owner->link_up_mark_box_not_selected(mark_if_not_selected_box);
+        });
 }
 
-void bw_graphics_menu_item::show_answer(int)
+void bw_graphics_menu_item::show_answer(int index)
 {
-    // Comes with the menu item's own construction.
+    if (layout_view || !drop_down)
+        return;
+    drop_down->setCurrentIndex(index);
 }
 
 void bw_graphics_menu_item::reset()
 {
-    // Comes with the menu item's own construction.
+    show_answer(-1);
 }
 
-void bw_graphics_menu_item::show_tick_cross(QString)
+void bw_graphics_menu_item::show_tick_cross(QString name)
 {
-    // Comes with the menu item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_menu"), name, boundingRect());
 }
 
-void bw_graphics_menu_item::display_percentage(QString)
+void bw_graphics_menu_item::display_percentage(QString text)
 {
-    // Comes with the menu item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(boundingRect().width() + 5, -10));
 }
 
-void bw_graphics_menu_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_menu_item::display_score(int maximum, int minimum, int score, int percent,
+                                                     e_show_ps placement)
 {
-    // Comes with the menu item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_menu.score")),
+                                      item_width, item_height, placement);
 }
 
 void bw_graphics_menu_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
 {
+    bw_answer_mouse::hover(this, event);
     QGraphicsRectItem::hoverMoveEvent(event);
 }
 
 void bw_graphics_menu_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        if (!lock_box)
+            return;
+        bw_answer_mouse::press(this, event, false);
+    }
     QGraphicsRectItem::mousePressEvent(event);
 }
 
 void bw_graphics_menu_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsRectItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, minimum_width))
+        QGraphicsRectItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_menu_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsRectItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, minimum_width))
+        QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_menu_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsRectItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_menu);
 }
 
 void bw_graphics_menu_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dragEnterEvent(event);
+    bw_answer_mouse::accept_text(event, false);
 }
 
 void bw_graphics_menu_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dragMoveEvent(event);
+    bw_answer_mouse::accept_text(event, true);
 }
 
 void bw_graphics_menu_item::dropEvent(QGraphicsSceneDragDropEvent * event)
 {
-    QGraphicsRectItem::dropEvent(event);
+    bw_answer_mouse::drop(this, event);
 }
 
 void bw_graphics_menu_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsRectItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsRectItem::contextMenuEvent(event);
 }
 QRect bw_graphics_menu_item::get_rect() const
 {

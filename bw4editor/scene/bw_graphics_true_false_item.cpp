@@ -17,6 +17,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_answer_mouse.h"
 
 namespace {
 QGraphicsPixmapItem *state_image(QGraphicsItem *parent, int z)
@@ -156,69 +157,117 @@ void bw_graphics_true_false_item::style_menu_changed(int index)
     bw_face_item::style_menu_changed(this, index, true_false_face(this));
 }
 
-void bw_graphics_true_false_item::show_answer(int)
+void bw_graphics_true_false_item::show_answer(int answer)
 {
-    // Comes with the true/false item's own construction.
+    if (layout_view)
+        return;
+    if (true_chosen_image)
+        true_chosen_image->setVisible(answer == answer_true);
+    if (false_chosen_image)
+        false_chosen_image->setVisible(answer == answer_false);
 }
 
-void bw_graphics_true_false_item::show_answer(int, int, int)
+void bw_graphics_true_false_item::show_answer(int not_selected_mark, int true_mark, int false_mark)
 {
-    // Comes with the true/false item's own construction.
+    if (true_mark > not_selected_mark)
+        show_answer(true_mark >= false_mark ? answer_true : answer_false);
+    else
+        show_answer(false_mark > not_selected_mark ? answer_false : 0);
 }
 
 void bw_graphics_true_false_item::reset()
 {
-    // Comes with the true/false item's own construction.
+    show_answer(0);
 }
 
-void bw_graphics_true_false_item::show_tick_cross(QString)
+void bw_graphics_true_false_item::show_tick_cross(QString name)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
+                                        QStringLiteral("ob_graphic_true_false"), name, boundingRect());
 }
 
-void bw_graphics_true_false_item::display_percentage(QString)
+void bw_graphics_true_false_item::display_percentage(QString text)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(pixmap().width() + 5, -5));
 }
 
-void bw_graphics_true_false_item::display_score(int, int, int, int, e_show_ps)
+void bw_graphics_true_false_item::display_score(int maximum, int minimum, int score, int percent,
+                                                           e_show_ps placement)
 {
-    // Comes with the true/false item's own construction.
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(QStringLiteral("ob_graphic_true_false.score")),
+                                      pixmap().width(), pixmap().height(), placement);
+}
+
+int bw_graphics_true_false_item::answer_after_press(int answer, int x, int image_width)
+{
+    const int half = image_width / 2;
+    const int side = x < half ? answer_true : answer_false;
+    return answer == side ? 0 : side;
 }
 
 void bw_graphics_true_false_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
+    if (!owner)
+        return;
+    if (layout_view) {
+        bw_answer_mouse::press(this, event, true);
+    } else {
+        owner->answer_number = answer_after_press(
+            owner->answer_number, bw_item_frame::nearest(event->pos().x()), main_image.width());
+        show_answer(owner->answer_number);
+        owner->hide_tick_and_crosses();
+    }
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void bw_graphics_true_false_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view && owner && true_hover_image && false_hover_image
+        && true_chosen_false_hover_image && false_chosen_true_hover_image) {
+        const bool over_true = event->pos().x() < main_image.width() / 2;
+        true_hover_image->setVisible(over_true);
+        false_hover_image->setVisible(!over_true);
+        false_chosen_true_hover_image->setVisible(over_true && owner->answer_number == answer_false);
+        true_chosen_false_hover_image->setVisible(!over_true && owner->answer_number == answer_true);
+    }
     QGraphicsPixmapItem::hoverMoveEvent(event);
 }
 
 void bw_graphics_true_false_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
 {
+    if (!layout_view)
+        for (QGraphicsPixmapItem *image : {true_hover_image, false_hover_image,
+                                           true_chosen_false_hover_image,
+                                           false_chosen_true_hover_image})
+            if (image)
+                image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
 void bw_graphics_true_false_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_answer_mouse::move(this, event, 0))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_true_false_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
 {
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    if (bw_answer_mouse::release(this, 0))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_true_false_item::keyPressEvent(QKeyEvent * event)
 {
-    QGraphicsPixmapItem::keyPressEvent(event);
+    bw_answer_mouse::key(this, event, bwob_true_false);
 }
 
 void bw_graphics_true_false_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
-    QGraphicsPixmapItem::contextMenuEvent(event);
+    if (!bw_answer_mouse::context_menu(this, event))
+        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 QRect bw_graphics_true_false_item::get_rect() const
 {

@@ -81,6 +81,11 @@ public:
     double shading_opacity;
 
     static constexpr int custom_style = 100;
+    static constexpr int answer_true = 1;
+    static constexpr int answer_false = 2;
+    // A preview press at x on an image that wide: the left half answers
+    // true, the right half false, and the same half again clears.
+    static int answer_after_press(int answer, int x, int image_width);
 
     bw_graphics_true_false_item(bw_object *owner, QString object_id, QString record_text,
                             s_style style, int grid_step, QString settings_text, bool layout_view,

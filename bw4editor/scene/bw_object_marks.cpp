@@ -66,39 +66,92 @@ void set_mark_pattern(bw_object &object, const s_select_pattern &select,
                    {item->mark_if_true_selected_box, true_false.true_selected},
                    {item->mark_if_false_selected_box, true_false.false_selected}});
 }
+const QString drag_entry_separator = QStringLiteral("<b6w>");
+
+// A target that gives marks is outlined green, any other magenta.
+e_highlight_type target_highlight(double mark)
+{
+    return mark > 0.0 ? ht_dark_green : ht_magenta;
+}
+
+s_drag_mark *first_target(bw_graphics_drag_item *item, const QString &shape_id)
+{
+    for (s_drag_mark &target : item->drag_marks)
+        if (target.shape_id == shape_id)
+            return &target;
+    return nullptr;
+}
 }  // namespace
 
 
 void bw_object::gather_drag_marks_array()
 {
-    // Comes with the object's marks and answer lists.
+    if (!edit_drag_item)
+        return;
+    QStringList entries;
+    for (const s_drag_mark &target : edit_drag_item->drag_marks)
+        entries.append(QStringLiteral("<sid>") + target.shape_id + QStringLiteral("</sid><mk>")
+                       + QString::number(target.mark, 'g', 10) + QStringLiteral("</mk><tg>")
+                       + QString::number(target.state) + QStringLiteral("</tg>"));
+    const QString array = entries.join(drag_entry_separator);
+    queue_field(QStringLiteral("marks_array"), array);
+    if (preview_drag_item)
+        preview_drag_item->populate_drag_targets(array);
+    blocked = false;
 }
 
-void bw_object::here_is_the_shape_object_list(QList<bw_object *>)
+void bw_object::here_is_the_shape_object_list(QList<bw_object *> shapes)
 {
-    // Comes with the object's marks and answer lists.
+    bw_each_item([&shapes](auto *item) { item->update_shape_object_list(shapes); }, edit_drag_item,
+                 preview_drag_item);
+    const int entries =
+        record.get_string(QStringLiteral("marks_array")).split(drag_entry_separator).size();
+    if (entries != shapes.size())
+        gather_drag_marks_array();
 }
 
 void bw_object::highlight_drag_targets()
 {
-    // Comes with the object's marks and answer lists.
+    if (!edit_drag_item)
+        return;
+    for (const s_drag_mark &target : edit_drag_item->drag_marks)
+        if (target.state != 0)
+            emit mouse_press(target.shape_id, target_highlight(target.mark));
 }
 
-
-
-void bw_object::entry_changed(QString, double)
+void bw_object::entry_changed(QString shape_id, double mark)
 {
-    // Comes with the object's marks and answer lists.
+    if (blocked || !edit_drag_item)
+        return;
+    blocked = true;
+    if (s_drag_mark *target = first_target(edit_drag_item, shape_id))
+        target->mark = mark * 100.0;
+    gather_drag_marks_array();
 }
 
-void bw_object::drag_check_box_entry_changed(QString, int)
+void bw_object::drag_check_box_entry_changed(QString shape_id, int state)
 {
-    // Comes with the object's marks and answer lists.
+    if (blocked || !edit_drag_item)
+        return;
+    blocked = true;
+    if (s_drag_mark *target = first_target(edit_drag_item, shape_id))
+        target->state = state;
+    for (const QPointer<bw_double_spin> &box : edit_drag_item->mark_boxes)
+        if (box && box->id == shape_id) {
+            box->setEnabled(state == Qt::Checked);
+            break;
+        }
+    gather_drag_marks_array();
 }
 
-void bw_object::drag_target_pressed(QString)
+void bw_object::drag_target_pressed(QString id)
 {
-    // Comes with the object's marks and answer lists.
+    if (!edit_drag_item)
+        return;
+    e_highlight_type kind = ht_magenta;
+    if (const s_drag_mark *target = first_target(edit_drag_item, id))
+        kind = target_highlight(target->mark);
+    emit mouse_press(id, kind);
 }
 
 void bw_object::link_up_marks_boxes(QDoubleSpinBox const *not_selected,

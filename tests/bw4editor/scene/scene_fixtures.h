@@ -1,8 +1,11 @@
 #ifndef SCENE_FIXTURES_H
 #define SCENE_FIXTURES_H
 
+#include <QGraphicsScene>
 #include <QString>
 #include <QStringList>
+
+#include "bw4editor/scene/bw_object.h"
 
 // Small records of the scene, made in the tests.
 namespace scene_fixtures {
@@ -41,6 +44,22 @@ inline QString screen_record(const QStringList &objects)
     return QStringLiteral("<bwid>screen_1</bwid><object_list>") + list
            + QStringLiteral("</object_list>");
 }
+
+// One object of its own, shown in its two scenes.
+struct shown_object
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    bw_object object;
+
+    explicit shown_object(const QString &record, const QString &settings = QString(),
+                          bool read_only = false, const s_style &style = s_style())
+        : object(nullptr, object_id(1), record, settings, &layout, &preview, read_only)
+    {
+        object.style = style;
+        object.display(ea_none, st_normal);
+    }
+};
 
 }  // namespace scene_fixtures
 

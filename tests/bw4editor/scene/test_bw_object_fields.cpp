@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
@@ -49,6 +51,9 @@ class test_bw_object_fields : public QObject
     Q_OBJECT
 
 private slots:
+    void shapes_become_drag_targets();
+    void drag_target_edits_reach_the_array();
+    void drag_targets_are_outlined_by_their_marks();
     void a_mark_update_shows_units_and_queues_nothing();
     void unreadable_numbers_take_their_defaults();
     void a_paragraph_style_change_rewrites_every_block();
@@ -518,6 +523,88 @@ void test_bw_object_fields::results_text_menu_follows_the_order()
     f.object.update_results_text_setting({object_id(2), object_id(1), object_id(3)});
     QCOMPARE(menu->currentIndex(), 2);
     QVERIFY(!f.object.blocked);
+}
+
+namespace {
+// Two shape objects of the screen, read by the drag object for its targets.
+struct two_shapes
+{
+    QGraphicsScene scene;
+    bw_object first{nullptr, object_id(2), object_record(bwob_shape, 10, 20, 50, 40), QString(),
+                    &scene, &scene, false};
+    bw_object second{nullptr, object_id(3), object_record(bwob_shape, 70, 20, 50, 40), QString(),
+                     &scene, &scene, false};
+    QList<bw_object *> list() { return {&first, &second}; }
+};
+
+QString drag_entry(const QString &id, const QString &mark, int state)
+{
+    return QStringLiteral("<sid>") + id + QStringLiteral("</sid><mk>") + mark
+           + QStringLiteral("</mk><tg>") + QString::number(state) + QStringLiteral("</tg>");
+}
+}  // namespace
+
+void test_bw_object_fields::shapes_become_drag_targets()
+{
+    two_shapes shapes;
+    object_fixture f(with_array(bwob_drag, QString()));
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    f.object.here_is_the_shape_object_list(shapes.list());
+    const QString expected = drag_entry(object_id(2), QStringLiteral("0"), 2) + sep
+                             + drag_entry(object_id(3), QStringLiteral("0"), 2);
+    QCOMPARE(f.array(), expected);
+    QCOMPARE(queued.size(), 1);
+    QCOMPARE(f.object.preview_drag_item->drag_marks.size(), 2);
+    // The same list again changes nothing.
+    f.object.here_is_the_shape_object_list(shapes.list());
+    QCOMPARE(queued.size(), 1);
+    QVERIFY(!f.object.blocked);
+}
+
+void test_bw_object_fields::drag_target_edits_reach_the_array()
+{
+    two_shapes shapes;
+    object_fixture f(with_array(bwob_drag, QString()));
+    f.object.here_is_the_shape_object_list(shapes.list());
+    f.object.entry_changed(object_id(3), 2.25);
+    QCOMPARE(f.array(), drag_entry(object_id(2), QStringLiteral("0"), 2) + sep
+                            + drag_entry(object_id(3), QStringLiteral("225"), 2));
+    QCOMPARE(f.object.preview_drag_item->drag_marks.at(1).mark, 225.0);
+    f.object.drag_check_box_entry_changed(object_id(2), Qt::Unchecked);
+    QCOMPARE(f.array(), drag_entry(object_id(2), QStringLiteral("0"), 0) + sep
+                            + drag_entry(object_id(3), QStringLiteral("225"), 2));
+    QVERIFY(!f.object.edit_drag_item->mark_boxes.at(0)->isEnabled());
+    QVERIFY(f.object.edit_drag_item->mark_boxes.at(1)->isEnabled());
+    QVERIFY(!f.object.blocked);
+    // A blocked object leaves its targets alone.
+    f.object.blocked = true;
+    f.object.entry_changed(object_id(2), 9.0);
+    QCOMPARE(f.object.edit_drag_item->drag_marks.at(0).mark, 0.0);
+}
+
+void test_bw_object_fields::drag_targets_are_outlined_by_their_marks()
+{
+    two_shapes shapes;
+    object_fixture f(with_array(bwob_drag, QString()));
+    f.object.here_is_the_shape_object_list(shapes.list());
+    f.object.entry_changed(object_id(3), 1.5);
+    QSignalSpy pressed(&f.object, &bw_object::mouse_press);
+    f.object.highlight_drag_targets();
+    QCOMPARE(pressed.size(), 2);
+    QCOMPARE(pressed.at(0).at(0).toString(), object_id(2));
+    QCOMPARE(pressed.at(0).at(1).value<e_highlight_type>(), ht_magenta);
+    QCOMPARE(pressed.at(1).at(1).value<e_highlight_type>(), ht_dark_green);
+    pressed.clear();
+    f.object.drag_check_box_entry_changed(object_id(2), Qt::Unchecked);
+    f.object.highlight_drag_targets();
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(pressed.at(0).at(0).toString(), object_id(3));
+    pressed.clear();
+    f.object.drag_target_pressed(object_id(3));
+    f.object.drag_target_pressed(QStringLiteral("nothing"));
+    QCOMPARE(pressed.size(), 2);
+    QCOMPARE(pressed.at(0).at(1).value<e_highlight_type>(), ht_dark_green);
+    QCOMPARE(pressed.at(1).at(1).value<e_highlight_type>(), ht_magenta);
 }
 
 QTEST_MAIN(test_bw_object_fields)

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_protective_screen.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
@@ -25,6 +26,12 @@ QString button(const QString &id, int not_selected, int selected, const QString 
                        + more);
 }
 
+// The object id of the shape a test names "s1", "s2" ...
+QString shape_id(const QString &name)
+{
+    return QStringLiteral("bw_object-") + name;
+}
+
 // A drag: its mark on no target and its targets as "shape:mark", "!" in
 // front of a target that is listed but not ticked.
 QString drag(const QString &id, int not_selected, const QStringList &targets)
@@ -34,7 +41,7 @@ QString drag(const QString &id, int not_selected, const QStringList &targets)
         const bool ticked = !target.startsWith('!');
         target.remove('!');
         entries.append(QStringLiteral("<sid>%1</sid><tg>%2</tg><mk>%3</mk>")
-                           .arg(target.section(':', 0, 0))
+                           .arg(shape_id(target.section(':', 0, 0)))
                            .arg(ticked ? 2 : 0)
                            .arg(target.section(':', 1, 1)));
     }
@@ -60,7 +67,9 @@ void answer(bw_screen &screen, const QString &answers)
         bw_object *object = object_of(screen, one.section('=', 0, 0));
         const QString value = one.section('=', 1);
         object->answer_number = value.section(':', 0, 0).toInt();
-        object->answer_text = value.section(':', 1);
+        const QString text = value.section(':', 1);
+        static const QRegularExpression shape_name(QStringLiteral("^s[0-9]+$"));
+        object->answer_text = shape_name.match(text).hasMatch() ? shape_id(text) : text;
     }
 }
 
@@ -90,9 +99,24 @@ class test_bw_screen_marking : public QObject
     QGraphicsScene *layout = nullptr;
     QGraphicsScene *preview = nullptr;
 
+    // A drag's targets follow the screen's shapes, so every target named
+    // in a marks array gets its shape object.
+    static QString with_target_shapes(QString text)
+    {
+        QStringList shapes;
+        static const QRegularExpression sid(QStringLiteral("<sid>([^<]+)</sid>"));
+        for (const QRegularExpressionMatch &m : sid.globalMatch(text))
+            if (!shapes.contains(m.captured(1)))
+                shapes.append(m.captured(1));
+        QString elements;
+        for (const QString &id : shapes)
+            elements += element(id, bwob_shape);
+        return text.replace(QStringLiteral("<object_list>"), QStringLiteral("<object_list>") + elements);
+    }
+
     bw_screen *make(const QString &text, bool with_preview = true)
     {
-        auto *screen = new bw_screen(nullptr, text, interface_texts, QString(), layout,
+        auto *screen = new bw_screen(nullptr, with_target_shapes(text), interface_texts, QString(), layout,
                                      with_preview ? preview : nullptr, QStringLiteral("C1 7"), false);
         screen->select(true);
         return screen;
@@ -189,17 +213,17 @@ private slots:
         for (const QString &id : {"bw_object-a", "bw_object-b", "bw_object-c"})
             drags.append(object_of(*screen, id));
         for (int n = 0; n < 3; ++n) {
-            drags[n]->answer_text = QStringLiteral("s%1").arg(n + 1);
+            drags[n]->answer_text = shape_id(QStringLiteral("s%1").arg(n + 1));
             screen->drag_moved(drags[n], true);
         }
         QVERIFY(drags[0]->answer_text.isEmpty());
         QCOMPARE(screen->answered_drags, (QList<QPointer<bw_object> >{drags[1], drags[2]}));
         for (bw_object *one : drags)
-            QCOMPARE(one->second_answer_text, QStringLiteral("s2 s3 "));
+            QCOMPARE(one->second_answer_text, shape_id("s2") + QLatin1Char(' ') + shape_id("s3") + QLatin1Char(' '));
         drags[1]->answer_text.clear();
         screen->drag_moved(drags[1], false);
         QCOMPARE(screen->answered_drags, (QList<QPointer<bw_object> >{drags[2]}));
-        QCOMPARE(drags[0]->second_answer_text, QStringLiteral("s3 "));
+        QCOMPARE(drags[0]->second_answer_text, shape_id("s3") + QLatin1Char(' '));
     }
 
     void marks_data()
