@@ -36,6 +36,12 @@ bool bw_edit::publish_to_station(const bw_string &message)
     if (number < 0) {
         settings.log_event(ls_warning, no_version_number, le_editor);
         emit msg_display(no_version_number);
+        // Nothing will be uploaded, so no upload_complete will ever close it.
+        if (build_state.progress_dialog) {
+            build_state.progress_dialog->close();
+            build_state.progress_dialog->deleteLater();
+            build_state.progress_dialog = nullptr;
+        }
         return false;
     }
     if (build_state.progress_dialog) {

@@ -1,4 +1,5 @@
 #include <QCryptographicHash>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,8 +64,14 @@ private slots:
         QTemporaryDir dir;
         bw_edit editor(nullptr, edit_fixture::spec, QString());
         prepare(editor, dir.path(), ep_publish_preview);
+        editor.build_state.progress_dialog = new QProgressDialog(&editor);
+        editor.build_state.progress_dialog->setValue(50);
         QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
         QVERIFY(editor.publish_to_station(finished()));
+        // The dialog stays for the upload, started again from nothing.
+        QVERIFY(editor.build_state.progress_dialog);
+        QCOMPARE(editor.build_state.progress_dialog->value(), 0);
+        QCOMPARE(editor.build_state.progress_label_key, QStringLiteral("publish.build_msg_4"));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().at(0).toString(),
                  QStringLiteral("<upload_command>new_version</upload_command><file_name>c_1_preview</file_name>"
@@ -115,11 +122,13 @@ private slots:
         bw_edit editor(nullptr, edit_fixture::spec, QString());
         prepare(editor, dir.path(), ep_publish_version);
         editor.content_record = bw_string(QStringLiteral("<current_version>1000</current_version>"));
+        editor.build_state.progress_dialog = new QProgressDialog(&editor);
         QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
         QSignalSpy shown(&editor, &bw_edit::msg_display);
         QVERIFY(!editor.publish_to_station(finished()));
         QCOMPARE(calls.size(), 0);
         QCOMPARE(shown.size(), 1);
+        QVERIFY(!editor.build_state.progress_dialog);
         QVERIFY(editor.build_state.pending_settings_message.isEmpty());
         QVERIFY(!QDir(dir.path() + QStringLiteral("/bwcontent")).exists());
     }
