@@ -466,6 +466,21 @@ public:
     void publish();
     bool check_for_duplicate_objects_across_screens();
 
+    // ---- Preview HTTP server (bw_edit_preview_server.cpp) ----
+    // A request larger than this is refused and its connection dropped.
+    static constexpr qsizetype most_http_request_bytes = 4 * 1024 * 1024;
+    // Answers the browser request that waits in the handler's own buffer once
+    // it is whole; a part of one waits for the next read.
+    void http_request(connection_handler *handler);
+
+    // ---- Publishing to the station (bw_edit_publish_station.cpp) ----
+    // The number the next published version gets: the first free one from
+    // "current_version" on; -1 when every number is taken.
+    int new_version_number() const;
+    // Hands the packed pages of a finished build_finished message to the
+    // station as an upload and keeps the settings message; false when refused.
+    bool publish_to_station(const bw_string &message);
+
     // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
     void get_style_graphic_sizes();
 

@@ -39,6 +39,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     commands.insert(QStringLiteral("send_pack"), &bw_station::send_pack);
     commands.insert(QStringLiteral("send_status_info"), &bw_station::send_status_info);
     commands.insert(QStringLiteral("editor_c_edit_upload_part"), &bw_station::upload_part);
+    commands.insert(QStringLiteral("editor_c_edit_new_version_settings"), &bw_station::new_version_settings);
     commands.insert(QStringLiteral("editor_content_download"), &bw_station::content_download);
     commands.insert(QStringLiteral("editor_log_request"), &bw_station::log_request);
 

@@ -125,6 +125,7 @@ private:
     void send_pack(s_station_request &request);
     void send_status_info(s_station_request &request);
     void upload_part(s_station_request &request);
+    void new_version_settings(s_station_request &request);
     void content_download(s_station_request &request);
     void log_request(s_station_request &request);
 

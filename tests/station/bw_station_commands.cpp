@@ -182,6 +182,15 @@ void bw_station::upload_part(s_station_request &request)
     }
 }
 
+// The change to the content record is reported to the test as it arrived.
+void bw_station::new_version_settings(s_station_request &request)
+{
+    if (!session_of(request))
+        return;
+    print(QStringLiteral("settings ") + element(QStringLiteral("content0"),
+                                                request.message.get_string(QStringLiteral("content0"))));
+}
+
 // The folder and the file name are carried back as the editor sent them.
 void bw_station::content_download(s_station_request &request)
 {

@@ -1,0 +1,136 @@
+#include "bw4editor/calc/bw_results_page.h"
+#include "bw4editor/exam_editor/bw_edit.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+// The browser's side of the build server: pages of the last build from memory.
+
+namespace {
+const QByteArray head_end = QByteArrayLiteral("\r\n\r\n");
+const QString index_path = QStringLiteral("/index.html");
+const QString end_exam_path = QStringLiteral("/end_exam.html");
+const QString screens_info_path = QStringLiteral("/screens_info");
+const QString missing_file = QStringLiteral("Build asked for a file it did not possess: ");
+
+QByteArray response(const QByteArray &status, const QByteArray &type, const QByteArray &body)
+{
+    const QString date = QLocale::system().toString(QDateTime::currentDateTime(),
+                                                    QStringLiteral("ddd, d MMM yyyy hh:mm:ss"));
+    return status + "\r\nDate: " + date.toUtf8() + " GMT+ \r\nServer: Brenwick-Editor/4.0\r\n"
+           + "Cache-Control: no-store\r\nContent-type: " + type + "\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
+}
+
+// A web page that the author visits could otherwise reach the preview under a
+// name of its own that resolves to this machine.
+bool host_allowed(const QByteArray &head, quint16 port)
+{
+    const QByteArray wanted = ':' + QByteArray::number(port);
+    const QList<QByteArray> lines = head.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().toLower() != "host")
+            continue;
+        const QByteArray host = line.mid(colon + 1).trimmed().toLower();
+        return host == "localhost" + wanted || host == "127.0.0.1" + wanted;
+    }
+    return false;
+}
+}
+
+void bw_edit::http_request(connection_handler *handler)
+{
+    if (!handler)
+        return;
+    // Browsers prove no link token; their requests are answered all the same.
+    handler->authenticated = true;
+    QByteArray &buffer = handler->buffer;
+    if (buffer.size() > most_http_request_bytes) {
+        settings.log_event(ls_warning, QStringLiteral("Refused a preview request larger than ")
+                                           + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"),
+                           le_editor);
+        handler->drop();
+        return;
+    }
+    const bool get = buffer.startsWith("GET ");
+    if (!get && !buffer.startsWith("POST "))
+        return;
+    const qsizetype head_size = buffer.indexOf(head_end);
+    if (head_size < 0)
+        return;
+    if (!get && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
+        return;
+    if (!host_allowed(buffer.left(head_size), build_state.preview_port)) {
+        settings.log_event(ls_warning, QStringLiteral("Refused a preview request for another host"), le_editor);
+        buffer.clear();
+        handler->send(response(QByteArrayLiteral("HTTP/1.1 403 Forbidden"), QByteArray(), QByteArray()));
+        return;
+    }
+    // Whole now: decoded once.
+    const QString request = QString::fromUtf8(buffer);
+    buffer.clear();
+
+    s_results_page_context context;
+    context.content_record = content_record;
+    context.user_record = user_record;
+    context.database_settings = db_settings;
+    context.specification = settings;
+    const qsizetype template_index = build_state.file_names.indexOf(end_exam_path);
+    if (template_index >= 0)
+        context.end_exam_file = QString::fromUtf8(build_state.file_contents.at(template_index));
+
+    QString path;
+    QString page;
+    bool fill = false;
+    if (get) {
+        const qsizetype http = request.indexOf(QStringLiteral("HTTP"));
+        path = request.left(http - 1).mid(4);
+        if (path == QLatin1String("/"))
+            path = index_path;
+        if (path == end_exam_path) {
+            fill = true;
+            page = bw_results_page::fill(preview_result, context);
+        }
+    } else {
+        path = QLatin1Char('/') + bw_string(settings.process_form(request)).get_string(QStringLiteral("cmd"));
+        if (path == end_exam_path) {
+            // Scored while open; a closed attempt shows its page again, filled.
+            fill = true;
+            page = bw_results_page::answer_end_exam(request, preview_result, context, this);
+        } else {
+            bw_results_page::take_form(request, preview_result, settings);
+        }
+    }
+
+    QByteArray status = QByteArrayLiteral("HTTP/1.1 200 OK");
+    QByteArray body;
+    const qsizetype found = build_state.file_names.indexOf(path);
+    if (found >= 0) {
+        body = build_state.file_contents.at(found);
+    } else {
+        status = QByteArrayLiteral("HTTP/1.1 404 Not Found");
+        if (path != QLatin1String("/favicon.ico"))
+            settings.log_event(ls_warning, missing_file + path, le_editor);
+    }
+    if (path == index_path) {
+        const qsizetype info = build_state.file_names.indexOf(screens_info_path);
+        if (info < 0) {
+            settings.log_event(ls_warning, missing_file + QStringLiteral("screens_info"), le_editor);
+        } else {
+            preview_result.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
+            bw_exam_calc *calc = new bw_exam_calc(this);
+            calc->select_screens(preview_result);
+            calc->deleteLater();
+            preview_result.try_again_screen_number_list.clear();
+            preview_result.internal_exam_status = 0;
+            body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
+        }
+    }
+    if (fill && found >= 0)
+        body = page.toUtf8();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QByteArray type = dot < 0 ? QByteArray() : build_state.mime_table.value(path.mid(dot));
+    handler->send(response(status, type, body));
+}

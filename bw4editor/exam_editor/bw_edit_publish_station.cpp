@@ -1,0 +1,105 @@
+#include "bw4editor/exam_editor/bw_edit.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QProgressDialog>
+
+// Publishing to the station: the upload of the packed pages and the message
+// that records the publication once the upload is complete.
+
+namespace {
+const int upload_time_out_ms = -1000;  // sent as an upload in parts
+const int last_version_number = bw_edit_keys::most_versions - 1;
+const QString publish_progress_key = QStringLiteral("publish.build_msg_4");
+const QString no_version_number = QStringLiteral(
+    "No version number is free for a new version; nothing was published.");
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+}
+
+int bw_edit::new_version_number() const
+{
+    for (int n = int(content_record.get_int(bw_edit_keys::current_version, 0)); n <= last_version_number; ++n) {
+        if (n >= 0 && content_record.get_string(bw_edit_keys::version + QString::number(n)).isEmpty())
+            return n;
+    }
+    return -1;
+}
+
+bool bw_edit::publish_to_station(const bw_string &message)
+{
+    const bool new_version = build_state.publish_type == ep_publish_version;
+    const int number = new_version ? new_version_number() : 0;
+    if (number < 0) {
+        settings.log_event(ls_warning, no_version_number, le_editor);
+        emit msg_display(no_version_number);
+        // Nothing will be uploaded, so no upload_complete will ever close it.
+        if (build_state.progress_dialog) {
+            build_state.progress_dialog->close();
+            build_state.progress_dialog->deleteLater();
+            build_state.progress_dialog = nullptr;
+        }
+        return false;
+    }
+    if (build_state.progress_dialog) {
+        build_state.progress_label_key = publish_progress_key;
+        build_state.progress_dialog->setLabelText(settings.get_string(publish_progress_key));
+        build_state.progress_dialog->setValue(0);
+        build_state.progress_dialog->setCancelButtonText(QStringLiteral(" - "));
+        build_state.progress_dialog->repaint();
+    }
+    const QString n = QString::number(number);
+    QString name = new_version
+                       ? bw_string().generate_unique_id(content_id + QStringLiteral("_v") + n + QLatin1Char('_'))
+                       : content_id + QStringLiteral("_preview");
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+
+    emit call_to_connection_signal(element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
+                                       + element(QStringLiteral("file_name"), name)
+                                       + element(QStringLiteral("all_pack_files"),
+                                                 message.get_string(QStringLiteral("all_pack_files"))),
+                                   upload_time_out_ms);
+
+    QString change_list;
+    QString change_data;
+    if (new_version) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString version_tag = bw_edit_keys::version + n;
+        change_list = element(QStringLiteral("tag"), bw_edit_keys::current_version)
+                      + element(QStringLiteral("tag"), version_tag);
+        change_data = element(
+            version_tag,
+            element(bw_edit_keys::version_file, name)
+                + element(QStringLiteral("version_name"),
+                          now.toString(db_settings.get_string(QStringLiteral("date_format_short"))))
+                + element(QStringLiteral("version_instigator"),
+                          element(QStringLiteral("in_id"), user_record.get_string(QStringLiteral("bwid")))
+                              + element(QStringLiteral("in_first_name"), user_record.get_string(QStringLiteral("first_name")))
+                              + element(QStringLiteral("in_last_name"), user_record.get_string(QStringLiteral("last_name")))
+                              + element(QStringLiteral("in_username"), user_record.get_string(QStringLiteral("username"))))
+                + element(QStringLiteral("version_date"),
+                          now.toString(db_settings.get_string(QStringLiteral("date_format_long_day"))))
+                + element(QStringLiteral("xsize"), QString::number(style.screen_width))
+                + element(QStringLiteral("ysize"), QString::number(style.screen_height)));
+        change_data += element(bw_edit_keys::current_version, n);
+    }
+    change_list += element(QStringLiteral("tag"), QStringLiteral("preview_available"));
+    change_data += element(QStringLiteral("preview_available"), new_version ? QStringLiteral("0") : QStringLiteral("1"));
+    build_state.pending_settings_message =
+        element(QStringLiteral("cmd"), QStringLiteral("editor_c_edit_new_version_settings"))
+        + element(QStringLiteral("content0"), element(QStringLiteral("bwid"), content_id)
+                                                  + element(QStringLiteral("change_list"), change_list)
+                                                  + element(QStringLiteral("change_data"), change_data));
+
+    // The station's name is used as a file name here only when it is one plain name.
+    if (new_version && plain_name(name, QStringLiteral("version file"))) {
+        const QString folder = data_path + bw_edit_keys::content_folder;
+        QDir().mkdir(folder);
+        bw_string::write_file_atomically(folder + name + bw_edit_keys::version_file_extension,
+                                         cipher.encrypt_string(message.get_string(QStringLiteral("edit_46files"))));
+    }
+    return true;
+}

@@ -1,0 +1,216 @@
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "edit_fixture.h"
+
+// The browser's side of the build server, over real sockets on 127.0.0.1.
+class test_bw_edit_preview_server : public QObject
+{
+    Q_OBJECT
+
+    bw_edit *editor = nullptr;
+    QTcpServer *server = nullptr;
+    QList<QTcpSocket *> clients;
+
+    QTcpSocket *connect_client()
+    {
+        QTcpSocket *client = new QTcpSocket(this);
+        client->connectToHost(QHostAddress::LocalHost, server->serverPort());
+        if (!client->waitForConnected(5000))
+            return nullptr;
+        clients.append(client);
+        return client;
+    }
+
+    QByteArray get(const QByteArray &path, const QByteArray &host = QByteArray())
+    {
+        const QByteArray h = host.isEmpty() ? "localhost:" + QByteArray::number(server->serverPort()) : host;
+        return "GET " + path + " HTTP/1.1\r\nHost: " + h + "\r\nAccept: */*\r\n\r\n";
+    }
+
+    QByteArray post(const QByteArray &form)
+    {
+        return "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server->serverPort())
+               + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+    }
+
+    // One whole answer: its head and as many body bytes as it announces.
+    // What the server's connections hold of requests not yet answered.
+    qsizetype received() const
+    {
+        qsizetype total = 0;
+        for (connection_handler *handler : editor->findChildren<connection_handler *>())
+            total += handler->buffer.size();
+        return total;
+    }
+
+    static bool whole(const QByteArray &answer)
+    {
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        const qsizetype at = answer.indexOf("Content-Length: ");
+        if (end < 0 || at < 0)
+            return false;
+        const qsizetype length = answer.mid(at + 16, answer.indexOf('\r', at) - at - 16).toLongLong();
+        return answer.size() >= end + 4 + length;
+    }
+
+    static QByteArray body_of(const QByteArray &answer)
+    {
+        return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    }
+
+private slots:
+    void init()
+    {
+        editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+        server = new QTcpServer(this);
+        QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+        editor->build_state.preview_port = server->serverPort();
+        connect(server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server->nextPendingConnection()) {
+                connection_handler *handler = new connection_handler(editor, socket, false);
+                connect(handler, &connection_handler::message_arrived, editor, &bw_edit::http_request);
+            }
+        });
+        editor->build_state.file_names = {QStringLiteral("/index.html"), QStringLiteral("/screens_info"),
+                                          QStringLiteral("/end_exam.html"), QStringLiteral("/page.html")};
+        editor->build_state.file_contents = {
+            QByteArrayLiteral("<p>__screen_number_list__</p>"),
+            QByteArrayLiteral("<display_first_screens>1</display_first_screens><normal_screens>3,2</normal_screens>"),
+            QByteArrayLiteral("<p>End</p>"), QByteArrayLiteral("<p>Page \xc3\xa9</p>")};
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(clients);
+        clients.clear();
+        delete server;
+        delete editor;
+    }
+
+    void get_root_serves_index_with_list()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        editor->preview_result.internal_exam_status = 2;
+        client->write(get("/"));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK\r\nDate: "));
+        QVERIFY(answer.contains("\r\nContent-type: text/html\r\nContent-Length: 12\r\n"));
+        QCOMPARE(body_of(answer), QByteArray("<p>1,2,3</p>"));
+        QCOMPARE(editor->preview_result.internal_exam_status, 0);
+    }
+
+    void missing_file_head()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        client->write(get("/gone.css"));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        const QByteArray tail = QByteArrayLiteral(
+            " GMT+ \r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nContent-type: text/css\r\n"
+            "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(answer.startsWith("HTTP/1.1 404 Not Found\r\nDate: "));
+        QVERIFY(answer.endsWith(tail));
+        QCOMPARE(answer.count("\r\n"), 8);
+    }
+
+    void post_in_three_writes_answered_once()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        const QByteArray request = post("cmd=page.html&bwdata=%3Cscore%3E5%3C%2Fscore%3E&x=bwend");
+        const qsizetype third = request.size() / 3;
+        QByteArray answer;
+        for (int i = 0; i < 3; ++i) {
+            client->write(request.mid(i * third, i == 2 ? -1 : third));
+            client->flush();
+            if (i == 2)
+                break;
+            // Each part reaches the server as a read of its own and waits.
+            QTRY_COMPARE(received(), (i + 1) * third);
+            answer += client->readAll();
+            QVERIFY(answer.isEmpty());
+        }
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(body_of(answer), QByteArray("<p>Page \xc3\xa9</p>"));
+        QCOMPARE(answer.count("HTTP/1.1"), 1);
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
+    }
+
+    void interleaving_connections_answered_right()
+    {
+        QTcpSocket *a = connect_client();
+        QTcpSocket *b = connect_client();
+        QVERIFY(a && b);
+        const QByteArray first = get("/page.html");
+        const QByteArray second = get("/index.html");
+        a->write(first.left(10));
+        a->flush();
+        QTRY_COMPARE(received(), 10);
+        b->write(second.left(12));
+        b->flush();
+        QTRY_COMPARE(received(), 22);
+        a->write(first.mid(10));
+        b->write(second.mid(12));
+        QByteArray from_a, from_b;
+        QTRY_VERIFY((from_a += a->readAll(), whole(from_a)));
+        QTRY_VERIFY((from_b += b->readAll(), whole(from_b)));
+        QCOMPARE(body_of(from_a), QByteArray("<p>Page \xc3\xa9</p>"));
+        QCOMPARE(body_of(from_b), QByteArray("<p>1,2,3</p>"));
+    }
+
+    void host_checked_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("localhost") << QByteArray() << true;
+        QTest::newRow("other name") << QByteArray("evil.example:%1") << false;
+        QTest::newRow("other port") << QByteArray("localhost:1") << false;
+        QTest::newRow("no port") << QByteArray("127.0.0.1") << false;
+    }
+
+    void host_checked()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, served);
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        host.replace("%1", QByteArray::number(server->serverPort()));
+        client->write(get("/page.html", host));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(answer.startsWith("HTTP/1.1 200 OK"), served);
+        QCOMPARE(body_of(answer).isEmpty(), !served);
+    }
+
+    void oversized_request_refused()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        client->write("POST / HTTP/1.1\r\nX: " + QByteArray(bw_edit::most_http_request_bytes, 'x'));
+        QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(client->readAll().isEmpty());
+    }
+
+    void end_exam_after_close_is_filled()
+    {
+        // A closed attempt's posted end gets the filled page, not the raw template.
+        editor->build_state.file_contents[2] = QByteArrayLiteral("<p>__user_display_name__ end</p>");
+        editor->preview_result.internal_exam_status = 3;
+        editor->user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        client->write(post("cmd=end_exam.html&bwdata=x&z=bwend"));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
+        QCOMPARE(body_of(answer), QByteArray("<p>Ann Lee end</p>"));
+    }
+};
+
+QTEST_MAIN(test_bw_edit_preview_server)
+#include "test_bw_edit_preview_server.moc"

@@ -1,0 +1,208 @@
+#include <QCryptographicHash>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+#include "edit_fixture.h"
+
+// A finished build handed to the station: the upload, the settings message
+// kept for after it, and the local copy of a new version.
+class test_bw_edit_publish_station : public QObject
+{
+    Q_OBJECT
+
+    static bw_string finished()
+    {
+        return bw_string(QStringLiteral("<all_pack_files><pack_bw287files>P</pack_bw287files>"
+                                        "<edit_46files>E \u00e9</edit_46files></all_pack_files>"
+                                        "<edit_46files>E \u00e9</edit_46files>"));
+    }
+
+    static void prepare(bw_edit &editor, const QString &dir, e_pub type)
+    {
+        editor.data_path = dir + QLatin1Char('/');
+        editor.content_id = QStringLiteral("c-1");
+        editor.build_state.publish_type = type;
+        editor.db_settings = bw_string(QStringLiteral("<date_format_short>'short'</date_format_short>"
+                                                      "<date_format_long_day>'long'</date_format_long_day>"));
+        editor.user_record = bw_string(QStringLiteral("<bwid>u1</bwid><first_name>Ann</first_name>"
+                                                      "<last_name>Lee</last_name><username>al</username>"));
+        editor.style.screen_width = 800;
+        editor.style.screen_height = 600;
+    }
+
+private slots:
+    void version_number_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("number");
+        QTest::newRow("no current version") << QString() << 0;
+        QTest::newRow("current is free") << "<current_version>2</current_version>" << 2;
+        QTest::newRow("next after taken") << "<current_version>3</current_version><version3>x</version3>" << 4;
+        QTest::newRow("empty counts as free") << "<current_version>3</current_version><version3></version3>" << 3;
+        QTest::newRow("last number") << "<current_version>999</current_version>" << 999;
+        QTest::newRow("all taken") << "<current_version>999</current_version><version999>x</version999>" << -1;
+        QTest::newRow("beyond the last") << "<current_version>1000</current_version>" << -1;
+    }
+
+    void version_number()
+    {
+        QFETCH(QString, record);
+        QFETCH(int, number);
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        editor.content_record = bw_string(record);
+        QCOMPARE(editor.new_version_number(), number);
+    }
+
+    void preview_publication()
+    {
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), ep_publish_preview);
+        editor.build_state.progress_dialog = new QProgressDialog(&editor);
+        editor.build_state.progress_dialog->setValue(50);
+        QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
+        QVERIFY(editor.publish_to_station(finished()));
+        // The dialog stays for the upload, started again from nothing.
+        QVERIFY(editor.build_state.progress_dialog);
+        QCOMPARE(editor.build_state.progress_dialog->value(), 0);
+        QCOMPARE(editor.build_state.progress_label_key, QStringLiteral("publish.build_msg_4"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().at(0).toString(),
+                 QStringLiteral("<upload_command>new_version</upload_command><file_name>c_1_preview</file_name>"
+                                "<all_pack_files><pack_bw287files>P</pack_bw287files>"
+                                "<edit_46files>E \u00e9</edit_46files></all_pack_files>"));
+        QCOMPARE(calls.first().at(1).toInt(), -1000);
+        QCOMPARE(editor.build_state.pending_settings_message,
+                 QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid>"
+                                "<change_list><tag>preview_available</tag></change_list>"
+                                "<change_data><preview_available>1</preview_available></change_data></content0>"));
+        QVERIFY(!QDir(dir.path() + QStringLiteral("/bwcontent")).exists());
+    }
+
+    void new_version_publication()
+    {
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), ep_publish_version);
+        editor.content_record = bw_string(QStringLiteral("<current_version>3</current_version><version3>x</version3>"));
+        QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
+        QVERIFY(editor.publish_to_station(finished()));
+        QCOMPARE(calls.size(), 1);
+        const QRegularExpressionMatch name =
+            QRegularExpression(QStringLiteral("<file_name>(c_1_v4__[0-9a-f]{8}(_[0-9a-f]{4}){3}_[0-9a-f]{12})</file_name>"))
+                .match(calls.first().at(0).toString());
+        QVERIFY(name.hasMatch());
+        const QString file = name.captured(1);
+        QCOMPARE(editor.build_state.pending_settings_message,
+                 QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid>"
+                                "<change_list><tag>current_version</tag><tag>version4</tag>"
+                                "<tag>preview_available</tag></change_list><change_data><version4>"
+                                "<version_file>%1</version_file><version_name>short</version_name>"
+                                "<version_instigator><in_id>u1</in_id><in_first_name>Ann</in_first_name>"
+                                "<in_last_name>Lee</in_last_name><in_username>al</in_username></version_instigator>"
+                                "<version_date>long</version_date><xsize>800</xsize><ysize>600</ysize></version4>"
+                                "<current_version>4</current_version><preview_available>0</preview_available>"
+                                "</change_data></content0>")
+                     .arg(file));
+        // The local copy deciphers to the edit files exactly.
+        QFile copy(dir.path() + QStringLiteral("/bwcontent/") + file + QStringLiteral(".bwef"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(editor.cipher.decrypt_to_string(copy.readAll()), QStringLiteral("E \u00e9"));
+    }
+
+    void numbers_exhausted_refused_before_upload()
+    {
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), ep_publish_version);
+        editor.content_record = bw_string(QStringLiteral("<current_version>1000</current_version>"));
+        editor.build_state.progress_dialog = new QProgressDialog(&editor);
+        QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
+        QSignalSpy shown(&editor, &bw_edit::msg_display);
+        QVERIFY(!editor.publish_to_station(finished()));
+        QCOMPARE(calls.size(), 0);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!editor.build_state.progress_dialog);
+        QVERIFY(editor.build_state.pending_settings_message.isEmpty());
+        QVERIFY(!QDir(dir.path() + QStringLiteral("/bwcontent")).exists());
+    }
+
+    void station_takes_upload_then_settings_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("preview") << int(ep_publish_preview);
+        QTest::newRow("new version") << int(ep_publish_version);
+    }
+
+    void station_takes_upload_then_settings()
+    {
+        QFETCH(int, type);
+        bw_test::fresh_home home;
+        home.create_editor_log();
+        bw_test::station station;
+        QVERIFY(station.started());
+        bw_connect connection(nullptr,
+                              QStringLiteral("<connection_id>c1</connection_id><connection_name>S</connection_name>"
+                                             "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                             "<password>secret</password>")
+                                  .arg(station.port()),
+                              3, home.data_folder(), QString());
+        QSignalSpy available(&connection, &bw_connect::data_available_signal);
+        const auto seen = [&](const QString &command) {
+            for (const QList<QVariant> &signal : std::as_const(available))
+                if (signal.at(0).toString() == command)
+                    return true;
+            return false;
+        };
+        connection.change_state(cs_connected);
+        QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("status_information")) && !connection.sync_running, 10000);
+
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), e_pub(type));
+        // The host page's part: the upload goes out at once, the settings once it is complete.
+        connect(&editor, &bw_edit::call_to_connection_signal, &connection, &bw_connect::send);
+        connect(&connection, &bw_connect::data_available_signal, &editor, [&](const QString &command, const QString &) {
+            if (command != QLatin1String("upload_complete"))
+                return;
+            connection.send(editor.build_state.pending_settings_message, 180000);
+            editor.build_state.pending_settings_message.clear();
+        });
+        QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
+        QVERIFY(editor.publish_to_station(finished()));
+        QCOMPARE(calls.size(), 1);
+        const QByteArray upload = calls.first().at(0).toString().toUtf8();
+        const QString settings = editor.build_state.pending_settings_message;
+        QVERIFY(settings.startsWith(QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0>")));
+        const QString upload_line =
+            QStringLiteral("upload %1 ").arg(upload.size())
+            + QString::fromLatin1(QCryptographicHash::hash(upload, QCryptographicHash::Md5).toHex());
+        const QString settings_line = QStringLiteral("settings ") + settings.mid(settings.indexOf(QStringLiteral("<content0>")));
+        QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(settings_line), 20000);
+        QVERIFY(station.lines().indexOf(upload_line) >= 0);
+        QVERIFY(station.lines().indexOf(upload_line) < station.lines().indexOf(settings_line));
+        QVERIFY(seen(QStringLiteral("upload_complete")));
+    }
+
+    void local_copy_only_for_a_plain_id()
+    {
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path() + QStringLiteral("/db"), ep_publish_version);
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/db/bwcontent")));
+        editor.content_id = QStringLiteral("../x");
+        QVERIFY(editor.publish_to_station(finished()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/db/bwcontent")).entryList(QDir::Files).size(), 0);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/db")).entryList(QDir::Files).size(), 0);
+    }
+};
+
+QTEST_MAIN(test_bw_edit_publish_station)
+#include "test_bw_edit_publish_station.moc"
