@@ -235,6 +235,9 @@ void build_finished(bw_edit &editor, const bw_string &message)
         else
             QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
         set_dialog_value(b, 100);
+    } else {
+        // A publication goes to the station, not to the browser.
+        editor.publish_to_station(message);
     }
     send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
 }
@@ -312,7 +315,16 @@ void bw_edit::message_from_local_client(connection_handler *handler)
         build_frames(*this, handler);
         return;
     }
-    const qsizetype zero = handler->buffer.indexOf('\0');
-    b.receive_buffer.append(zero < 0 ? handler->buffer : handler->buffer.left(zero));
-    handler->buffer.clear();
+    // A browser's request keeps to its own connection and buffer.
+    const QByteArray &start = handler->buffer;
+    if (start.startsWith("GET ") || start.startsWith("POST ")) {
+        http_request(handler);
+        return;
+    }
+    // The first bytes of a request may still be on their way.
+    if (QByteArray("POST ").startsWith(start) || QByteArray("GET ").startsWith(start))
+        return;
+    settings.log_event(ls_warning, QStringLiteral("A local connection sent neither a build frame nor a request."),
+                       le_editor);
+    handler->drop();
 }

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -211,6 +212,20 @@ void test_bw_edit_build::preview_with_the_build_program()
     QVERIFY(!messages.last().first().toString().contains(QStringLiteral("Build error")));
     QCOMPARE(editor->content_record.text, record);
     QVERIFY(editor->build_state.build_server->isListening());
+
+    // The browser is then served the built pages from the same port, in a
+    // request that arrives in two pieces.
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(browser.waitForConnected(5000));
+    browser.write("GE");
+    browser.flush();
+    QTest::qWait(50);
+    browser.write(QStringLiteral("T /index.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += browser.readAll()).contains("</html>"), 5000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.left(200).constData());
+    QVERIFY(!answer.contains("__screen_number_list__"));
 }
 
 void test_bw_edit_build::a_held_port_is_reported()
