@@ -354,6 +354,9 @@ void bw_edit::display_selected_category_screens(QString cat_id)
         list = version->version_record.get_string(tag);
     }
     const QStringList members = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Colouring an item reports it changed: that must not read as a rename.
+    const bool was_filling = filling;
+    filling = true;
     for (int i = 0; i < found->childCount(); ++i) {
         auto *child = dynamic_cast<bw_tree_item *>(found->child(i));
         if (!child)
@@ -363,4 +366,5 @@ void bw_edit::display_selected_category_screens(QString cat_id)
         else
             child->setBackground(0, QBrush());
     }
+    filling = was_filling;
 }

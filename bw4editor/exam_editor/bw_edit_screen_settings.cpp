@@ -1,8 +1,11 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "core/calc/bw_marking.h"
+
 namespace {
-const double default_max_score = 1.0;
-const double default_min_score = -9999.0;
+// An absent limit shows what the marking will use for it.
+const double default_max_score = bw_marking::default_max_score_limit;
+const double default_min_score = bw_marking::default_min_score_limit;
 }
 
 void bw_edit::display_screen_settings(bw_string screen_record)

@@ -87,6 +87,8 @@ private slots:
     void command_guards();
     void undo_and_redo_buttons();
     void panel_queues_two_decimals_with_saved_undo();
+    void panel_shows_absent_limits_as_marked();
+    void screen_button_carries_the_creation_menu();
     void tabs_arrange_the_panes_data();
     void tabs_arrange_the_panes();
     void load_style_data();
@@ -589,6 +591,25 @@ void test_bw_edit_layout::panel_queues_two_decimals_with_saved_undo()
     QVERIFY(editor->max_score_spin->isEnabled());
     editor->score_max_type_menu->setCurrentIndex(0);
     QVERIFY(!editor->max_score_spin->isEnabled());
+}
+
+void test_bw_edit_layout::panel_shows_absent_limits_as_marked()
+{
+    show();
+    QVERIFY(!first()->live_record.text.contains(QStringLiteral("score_limit")));
+    QCOMPARE(editor->max_score_spin->text(), QStringLiteral("1000.00"));
+    QCOMPARE(editor->min_score_spin->text(), QStringLiteral("-9999.00"));
+    QVERIFY(editor->change_queue.isEmpty());
+}
+
+void test_bw_edit_layout::screen_button_carries_the_creation_menu()
+{
+    show();
+    QVERIFY(editor->screen_button);
+    QMenu *menu = editor->screen_button->menu();
+    QVERIFY(menu);
+    QVERIFY(menu->actions().size() >= 2);
+    QCOMPARE(menu->actions()[0]->text(), editor->settings.get_string(QStringLiteral("ob_screen.create_blank")));
 }
 
 void test_bw_edit_layout::tabs_arrange_the_panes_data()
