@@ -108,6 +108,7 @@ private slots:
     void the_start_message_data();
     void the_start_message();
     void progress_and_finished_in_one_write();
+    void a_publication_goes_to_the_station();
     void only_the_build_is_heard();
     void an_export_stays_in_its_folder();
     void a_build_that_quits_without_result();
@@ -332,6 +333,27 @@ void test_bw_edit_build::progress_and_finished_in_one_write()
     QCOMPARE(editor->build_state.file_contents.last(), QByteArray("\x89PNG"));
     QTRY_COMPARE(build.bodies(token).size(), 2);
     QCOMPARE(build.bodies(token).last(), QStringLiteral("<cmd>close_down</cmd>"));
+}
+
+// A publication's pages are uploaded, not shown: no browser opens.
+void test_bw_edit_build::a_publication_goes_to_the_station()
+{
+    show();
+    url_catcher urls;
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    start_with_stand_in(ep_publish_preview);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    const int before = sent.size();
+    build.send(token, {files_message({{QStringLiteral("index.html"), QByteArray("<html>")}})});
+    QTRY_VERIFY(sent.size() > before);
+    QVERIFY(sent.last().first().toString().contains(QStringLiteral("_preview")));
+    QVERIFY(!editor->build_state.pending_settings_message.isEmpty());
+    QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
+    QVERIFY(urls.urls.isEmpty());
 }
 
 void test_bw_edit_build::only_the_build_is_heard()
