@@ -1,17 +1,16 @@
 // An exam with every answer kind, built by the installed build program,
-// served on 127.0.0.1 and answered in a headless browser; the posted run data
-// is scored by the editor's results page. An export is also opened from disk.
+// served by the exam editor's preview port on 127.0.0.1 and answered in a
+// headless browser; the posted run data is scored by the editor's results
+// page. An export is also opened from disk.
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
-#include "bw4editor/calc/bw_results_page.h"
 #include "bw_test.h"
 #include "bw_test_browser.h"
 #include "bw_test_editor.h"
 #include "bw_test_objects.h"
 #include "core/link/bw_link.h"
+#include "exam_preview.h"
 
 namespace {
 const int program_wait_ms = 20000;
@@ -82,9 +81,10 @@ QString results_lines()
 }
 
 // Answers every screen through the page's own controls and events, marks it,
-// goes on, and finishes; with "?stop=k" it stops once screen k is marked.
+// goes on, and finishes; with a stop of k it stops once screen k is marked.
 const char *const driver = R"(<script>
 var bw_typed = __typed__;
+var bw_stop = __stop__;
 function bw_drive(step) {
   var control = window.frames['control'];
   var frame = document.getElementById('screen');
@@ -114,7 +114,7 @@ function bw_drive(step) {
 }
 function bw_next(control, frame, step) {
   control.bw_mark();
-  if (location.search == '?stop=' + step) {
+  if (bw_stop == step) {
     setTimeout(function () {
       var seen = document.createElement('pre');
       seen.id = 'bw_seen';
@@ -161,69 +161,17 @@ window.addEventListener('message', function (event) {
 });
 </script>)";
 
-// The editor's preview server as far as the exam page needs it.
-class preview_stand_in : public QObject
+// The exam's first page with the driver, which stops after screen stop or
+// runs to the end when stop is -1.
+QByteArray driven(const QByteArray &index, const QString &typed, int stop)
 {
-public:
-    QHash<QString, QByteArray> files;
-    s_individual_result attempt;
-    s_results_page_context context;
-    QString posted;
-    QString typed;
-    QTcpServer server;
-
-    preview_stand_in()
-    {
-        server.listen(QHostAddress::LocalHost);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QString url(const QString &query = QString()) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/index.html").arg(server.serverPort()) + query;
-    }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const bool post = buffer.startsWith("POST ");
-        if (post && !buffer.contains("bwend"))
-            return;
-        QString path = QString::fromLatin1(buffer.split(' ').value(1)).section(QLatin1Char('?'), 0, 0);
-        path.remove(0, 1);
-        QByteArray body;
-        QByteArray type = "text/html; charset=utf-8";
-        if (post) {
-            posted = QString::fromUtf8(buffer);
-            body = bw_results_page::answer_end_exam(posted, attempt, context, this).toUtf8();
-        } else if (path == QLatin1String("index.html")) {
-            QString page = QString::fromUtf8(files.value(path));
-            page.replace(QStringLiteral("__screen_number_list__"), attempt.screen_number_list);
-            page.replace(QRegularExpression(QStringLiteral("__[a-z_]+__")), QStringLiteral("0"));
-            page.replace(QStringLiteral("</body>"), QString::fromUtf8(driver).replace(QStringLiteral("__typed__"), typed) + QStringLiteral("</body>"));
-            body = page.toUtf8();
-        } else {
-            body = files.value(path);
-            if (path.endsWith(QLatin1String(".css")))
-                type = "text/css";
-        }
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        buffers.remove(socket);
-    }
-
-    QHash<QTcpSocket *, QByteArray> buffers;
-};
+    QString page = QString::fromUtf8(index);
+    page.replace(QStringLiteral("</body>"), QString::fromUtf8(driver)
+                                                 .replace(QStringLiteral("__typed__"), typed)
+                                                 .replace(QStringLiteral("__stop__"), QString::number(stop))
+                                             + QStringLiteral("</body>"));
+    return page.toUtf8();
+}
 }
 
 class test_exam_in_browser : public QObject
@@ -300,27 +248,23 @@ QString test_exam_in_browser::browse(const QString &url, const QStringList &more
 
 void test_exam_in_browser::every_kind_answered_and_scored()
 {
-    preview_stand_in preview;
-    preview.files = build(QStringLiteral("2"));
-    QVERIFY(preview.files.contains(QStringLiteral("control.html")));
-    preview.attempt.screens_info =
-        bw_string(bw_string::from_utf8_to_zero(preview.files.value(QStringLiteral("screens_info"))));
-    bw_exam_calc calc(nullptr);
-    calc.select_screens(preview.attempt);
-    preview.context.end_exam_file = QString::fromUtf8(preview.files.value(QStringLiteral("end_exam.html")));
-    preview.context.content_record = bw_string(QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"));
-    preview.context.user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
-    preview.context.specification = bw_string(specification);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"));
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
 
-    QStringList typed;
+    QStringList typed_list;
     QStringList expected_scores;
     int total = 0;
     for (const s_kind_screen &s : kind_screens()) {
-        typed << QLatin1Char('\'') + s.typed + QLatin1Char('\'');
+        typed_list << QLatin1Char('\'') + s.typed + QLatin1Char('\'');
         expected_scores << QStringLiteral("[%1,0,%2]").arg(qMax(s.score, 0)).arg(s.score);
         total += s.score;
     }
-    preview.typed = QLatin1Char('[') + typed.join(QLatin1Char(',')) + QLatin1Char(']');
+    const QString typed = QLatin1Char('[') + typed_list.join(QLatin1Char(',')) + QLatin1Char(']');
+    const QByteArray index = files.value(QStringLiteral("index.html"));
 
     // A picture of each kind once answered and marked.
     QTemporaryDir pictures;
@@ -328,33 +272,42 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         pictures.setAutoRemove(false);
         qInfo() << "pictures in" << pictures.path();
         for (const QString &name : {QStringLiteral("q3.html"), QStringLiteral("control.html")})
-            bw_test::write_file(pictures.filePath(name), preview.files.value(name));
+            bw_test::write_file(pictures.filePath(name), files.value(name));
     }
     for (int k = 0; k < kind_screens().size(); ++k) {
         const QString picture = pictures.filePath(QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
-        const QString output = browse(preview.url(QStringLiteral("?stop=%1").arg(k)),
-                                      {QStringLiteral("--screenshot=") + picture, QStringLiteral("--window-size=820,700")});
+        preview.serve_index(driven(index, typed, k));
+        const QString output = browse(address, {QStringLiteral("--screenshot=") + picture,
+                                                QStringLiteral("--window-size=820,700")});
         QVERIFY2(QFileInfo(picture).size() > 1000, qPrintable(output));
     }
-    QVERIFY(preview.posted.isEmpty());
+    // Stopped attempts were never ended.
+    QVERIFY(!preview.scored());
     // The menu's full mark shows its own feedback and leaves the other hidden.
-    const QString marked = browse(preview.url(QStringLiteral("?stop=3")), {QStringLiteral("--dump-dom")});
+    preview.serve_index(driven(index, typed, 3));
+    const QString marked = browse(address, {QStringLiteral("--dump-dom")});
     QVERIFY2(marked.contains(QStringLiteral("<pre id=\"bw_seen\">") + bw_test_objects::published(20) + QStringLiteral(";</pre>")),
              qPrintable(marked.mid(marked.lastIndexOf(QStringLiteral("<iframe")))));
 
-    const QString results = browse(preview.url(), {QStringLiteral("--dump-dom")});
-    QVERIFY2(!preview.posted.isEmpty(), qPrintable(results.left(3000)));
-    const bw_string &run_data = preview.attempt.result;
-    QCOMPARE(run_data.get_string(QStringLiteral("screen_scores")),
+    preview.serve_index(driven(index, typed, -1));
+    const QString results = browse(address, {QStringLiteral("--dump-dom")});
+    QVERIFY2(preview.exam_status() == 3, qPrintable(results.left(3000)));
+    QCOMPARE(preview.run_data(QStringLiteral("screen_scores")),
              QLatin1Char('[') + expected_scores.join(QLatin1Char(',')) + QLatin1Char(']'));
-    QCOMPARE(run_data.get_string(QStringLiteral("qalist")), QStringLiteral("[[1],[1],[2],[2],[Pari],[3],[0]]"));
-    QCOMPARE(run_data.get_string(QStringLiteral("screen_confidence")), QStringLiteral("-1,2,-1,-1,-1,-1,-1"));
-    QCOMPARE(run_data.get_string(QStringLiteral("screen_times")).split(QLatin1Char(',')).size(), 7);
+    QCOMPARE(preview.run_data(QStringLiteral("qalist")), QStringLiteral("[[1],[1],[2],[2],[Pari],[3],[0]]"));
+    QCOMPARE(preview.run_data(QStringLiteral("screen_confidence")), QStringLiteral("-1,2,-1,-1,-1,-1,-1"));
+    QCOMPARE(preview.run_data(QStringLiteral("screen_times")).split(QLatin1Char(',')).size(), 7);
     // The calculator scores the answers itself and finds the same marks.
-    QVERIFY2(!preview.attempt.final_result.is_empty(), qPrintable(home.read_editor_log().right(2000)));
-    QCOMPARE(preview.attempt.final_result.get_string(QStringLiteral("total")), bw_string().insert_decimal_place(total));
-    QCOMPARE(preview.attempt.final_result.get_string(QStringLiteral("warning")), QString());
-    QVERIFY2(results.contains(bw_string().insert_decimal_place(total)), qPrintable(results.left(3000)));
+    QVERIFY2(preview.scored(), qPrintable(home.read_editor_log().right(2000)));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), bw_string().insert_decimal_place(total));
+    QCOMPARE(preview.final_result(QStringLiteral("warning")), QString());
+    const QString figures = bw_string().insert_decimal_place(total) + QStringLiteral(" / ")
+                            + preview.final_result(QStringLiteral("max"));
+    QVERIFY2(results.contains(figures), qPrintable(results.left(3000)));
+
+    // The results page reloaded from the same port shows the same figures.
+    const QString reloaded = browse(address + QStringLiteral("end_exam.html"), {QStringLiteral("--dump-dom")});
+    QVERIFY2(reloaded.contains(figures), qPrintable(reloaded.left(3000)));
 }
 
 void test_exam_in_browser::export_runs_from_disk()
@@ -387,5 +340,5 @@ void test_exam_in_browser::export_runs_from_disk()
              qPrintable(seen.captured(1)));
 }
 
-QTEST_GUILESS_MAIN(test_exam_in_browser)
+QTEST_MAIN(test_exam_in_browser)
 #include "test_exam_in_browser.moc"

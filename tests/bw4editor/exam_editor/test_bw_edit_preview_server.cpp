@@ -2,6 +2,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "../calc/calc_fixture.h"
 #include "edit_fixture.h"
 
 // The browser's side of the build server, over real sockets on 127.0.0.1.
@@ -27,6 +28,18 @@ class test_bw_edit_preview_server : public QObject
     {
         const QByteArray h = host.isEmpty() ? "localhost:" + QByteArray::number(server->serverPort()) : host;
         return "GET " + path + " HTTP/1.1\r\nHost: " + h + "\r\nAccept: */*\r\n\r\n";
+    }
+
+    // One whole answer to a request on a connection of its own.
+    QByteArray exchange(const QByteArray &request)
+    {
+        QTcpSocket *client = connect_client();
+        if (!client)
+            return QByteArray();
+        client->write(request);
+        QByteArray answer;
+        [&] { QTRY_VERIFY((answer += client->readAll(), whole(answer))); }();
+        return answer;
     }
 
     QByteArray post(const QByteArray &form)
@@ -209,6 +222,50 @@ private slots:
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
         QCOMPARE(body_of(answer), QByteArray("<p>Ann Lee end</p>"));
+    }
+
+    void end_exam_scored_over_the_socket_and_reloaded()
+    {
+        // Buttons and true/false fully marked; a menu's middle choice.
+        calc_fixture::screen choices;
+        choices.kinds = QStringLiteral("1,3");
+        choices.marks = QStringList{QStringLiteral("200,0"), QStringLiteral("100,0,0")};
+        choices.figures = QStringLiteral("300,0,0,100000,-999900");
+        choices.names = QStringLiteral("b0,t0");
+        choices.answers = QStringLiteral("1,1");
+        choices.reported = QStringLiteral("300,0,300");
+        calc_fixture::screen menu;
+        menu.kinds = QStringLiteral("11");
+        menu.marks = QStringList{QStringLiteral("0,100,50")};
+        menu.figures = QStringLiteral("100,0,0,100000,-999900");
+        menu.names = QStringLiteral("m1");
+        menu.answers = QStringLiteral("2");
+        menu.reported = QStringLiteral("100,0,50");
+        s_individual_result started = calc_fixture::attempt({choices, menu});
+        const QString run_data = started.result.text;
+        started.result = bw_string();
+        editor->preview_result = started;
+        editor->content_record = bw_string(QStringLiteral("<name>Capitals</name><bwid>content-1</bwid>"));
+        editor->user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+        editor->build_state.file_contents[2] = QByteArrayLiteral(
+            "<bw_main_page><h1>__title__</h1><p>__user_display_name__ __overall_score__/__overall_max__ "
+            "__percent_str__</p></bw_main_page>");
+
+        const QByteArray answer =
+            exchange(post("cmd=end_exam.html&bwdata=" + QUrl::toPercentEncoding(run_data) + "&end=bwend"));
+        const QByteArray expected("<h1>Capitals</h1><p>Ann Lee 3.50/4.00 87.50</p>");
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
+        QVERIFY(answer.contains("\r\nContent-type: text/html\r\n"));
+        QCOMPARE(body_of(answer), expected);
+        QCOMPARE(editor->preview_result.internal_exam_status, 3);
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("qalist")), QStringLiteral("[[1,1],[2]]"));
+
+        // A reload shows the same figures without scoring again.
+        const qint64 ended = editor->preview_result.end_time;
+        const QByteArray reload = exchange(get("/end_exam.html"));
+        QVERIFY(reload.startsWith("HTTP/1.1 200 OK"));
+        QCOMPARE(body_of(reload), expected);
+        QCOMPARE(editor->preview_result.end_time, ended);
     }
 };
 
