@@ -1,6 +1,7 @@
 #include "core/calc/bw_marking.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString case_marker = QStringLiteral("[CS]");
@@ -222,7 +223,12 @@ long long bw_marking::percentage(long long score, long long min, long long max)
 {
     if (max == min)
         return 0;
-    return (score - min) * 10000 / (max - min);
+    // Scores reported by the candidate's page may be any number: work wide
+    // enough that no step overflows, and keep the result in range.
+    using wide = __int128;
+    const wide percent = (wide(score) - min) * 10000 / (wide(max) - min);
+    return static_cast<long long>(qBound(wide(std::numeric_limits<long long>::min()), percent,
+                                         wide(std::numeric_limits<long long>::max())));
 }
 
 s_limited_screen bw_marking::limit_screen(int max, int min, int score, int max_type,

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 e_match_family family_named(const QString &name)
 {
@@ -133,6 +135,13 @@ private slots:
         QCOMPARE(bw_marking::percentage(c.at(0).toLongLong(), c.at(1).toLongLong(),
                                         c.at(2).toLongLong()),
                  c.at(3).toLongLong());
+    }
+
+    // A reported score far past the range gives the furthest percentage, not a wrapped one.
+    void percentage_stays_in_range()
+    {
+        QCOMPARE(bw_marking::percentage(111111111111111100LL, 0, 11), std::numeric_limits<long long>::max());
+        QCOMPARE(bw_marking::percentage(-111111111111111100LL, 0, 11), std::numeric_limits<long long>::min());
     }
 
     void limits_data()
