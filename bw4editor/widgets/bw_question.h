@@ -28,6 +28,9 @@ public:
     {
         QMessageBox box(question.icon, question.title, question.text, question.buttons,
                         question.parent);
+        // Texts carry names and warnings from the station and from authors:
+        // never let them format or fake the box.
+        box.setTextFormat(Qt::PlainText);
         if (question.default_button != QMessageBox::NoButton)
             box.setDefaultButton(question.default_button);
         return box.exec();
