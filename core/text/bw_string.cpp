@@ -12,6 +12,9 @@ namespace {
 QString program_folder_override;
 }
 
+QString bw_string::watched_start;
+QSet<QString> bw_string::unanswered_keys;
+
 bw_string::bw_string() {}
 
 bw_string::bw_string(const QString &initial) : text(initial) {}
@@ -41,7 +44,7 @@ QString value_between(const QString &text, long long value_start, long long clos
 }
 }
 
-QString bw_string::get_string(const QString &key) const
+QString bw_string::lookup(const QString &key) const
 {
     long long open_start, value_start, close_start;
     if (!key.contains(QLatin1Char('.'))) {
@@ -56,6 +59,27 @@ QString bw_string::get_string(const QString &key) const
         current.text = value_between(current.text, value_start, close_start);
     }
     return current.text;
+}
+
+QString bw_string::get_string(const QString &key) const
+{
+    QString value = lookup(key);
+    if (value.isEmpty() && !watched_start.isEmpty() && text.startsWith(watched_start))
+        unanswered_keys.insert(key);
+    return value;
+}
+
+void bw_string::watch_lookups(const QString &text_start)
+{
+    watched_start = text_start;
+    unanswered_keys.clear();
+}
+
+QStringList bw_string::unanswered_lookups()
+{
+    QStringList keys(unanswered_keys.begin(), unanswered_keys.end());
+    keys.sort();
+    return keys;
 }
 
 long long bw_string::get_int(const QString &key, long long default_value) const
@@ -158,7 +182,7 @@ void bw_string::set(const QString &key, const QString &value)
         return;
     }
     const QString outer = key.left(dot);
-    bw_string inner(get_string(outer));
+    bw_string inner(lookup(outer));
     inner.set(key.mid(dot + 1), value);
     set(outer, inner.text);
 }

@@ -2,6 +2,7 @@
 #define BW_STRING_H
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -120,7 +121,17 @@ public:
     static QString user_data_folder();
     static bool make_private_folder(const QString &folder);
 
+    // Tests of the shipped interface texts: while a start is watched, every
+    // get_string that finds nothing (or an empty value) in a text beginning
+    // with it is remembered. An empty start stops watching and forgets.
+    static void watch_lookups(const QString &text_start);
+    static QStringList unanswered_lookups();
+
 private:
+    QString lookup(const QString &key) const;
+    static QString watched_start;
+    static QSet<QString> unanswered_keys;
+
     bool find_full_tag(long long from, QString &prefix) const;
     bool find_element(const QString &tag, long long from, long long &open_start,
                       long long &value_start, long long &close_start) const;
