@@ -1,0 +1,203 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+// Every interface text the programs look up must be in the shipped
+// specification: the window, its pages, the exam editor with one object of
+// every kind and their menus are built on the real data file, and every lookup
+// that finds nothing there is a fault.
+class test_interface_texts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void the_main_window_finds_every_text();
+    void the_exam_editor_finds_every_text();
+};
+
+namespace {
+const QRect screen_rect(0, 0, 1920, 1080);
+
+QString shipped_specification()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_test::decipher(file.readAll());
+}
+
+// A caption a person would see empty: the widgets and actions under root.
+QStringList empty_captions(QWidget *root)
+{
+    QStringList found;
+    auto where = [](QObject *o) {
+        QString path;
+        for (QObject *p = o; p; p = p->parent())
+            path.prepend(QLatin1Char('/') + QString::fromLatin1(p->metaObject()->className())
+                         + (p->objectName().isEmpty() ? QString()
+                                                      : QLatin1Char('(') + p->objectName() + QLatin1Char(')')));
+        return path;
+    };
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->text().trimmed().isEmpty() && b->icon().isNull()
+            && !b->inherits("QToolBarExtension") && !b->inherits("QDockWidgetTitleButton")
+            && !b->inherits("QTabBarPrivate::CloseButton") && b->parent()
+            && !b->parent()->inherits("QTabBar") && !b->parent()->inherits("QAbstractSpinBox")
+            && !b->parent()->inherits("QScrollBar") && !b->inherits("QToolButton"))
+            found << where(b) + QStringLiteral(" button");
+    }
+    for (QGroupBox *g : root->findChildren<QGroupBox *>())
+        if (g->title().trimmed().isEmpty())
+            found << where(g) + QStringLiteral(" group");
+    for (QTabWidget *t : root->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i).trimmed().isEmpty() && t->tabIcon(i).isNull())
+                found << where(t) + QStringLiteral(" tab ") + QString::number(i);
+    for (QMenu *m : root->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (!a->isSeparator() && a->text().trimmed().isEmpty())
+                found << where(m) + QStringLiteral(" entry");
+    for (QComboBox *c : root->findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).trimmed().isEmpty() && c->itemIcon(i).isNull())
+                found << where(c) + QStringLiteral(" choice ") + QString::number(i);
+    for (QTableWidget *t : root->findChildren<QTableWidget *>())
+        for (int i = 0; i < t->columnCount(); ++i) {
+            QTableWidgetItem *h = t->horizontalHeaderItem(i);
+            if (!t->isColumnHidden(i) && t->horizontalHeader()->isVisible()
+                && (!h || h->text().trimmed().isEmpty()))
+                found << where(t) + QStringLiteral(" column ") + QString::number(i);
+        }
+    found.removeDuplicates();
+    return found;
+}
+}  // namespace
+
+void test_interface_texts::init()
+{
+    const QString spec = shipped_specification();
+    QVERIFY(spec.size() > 1000);
+    bw_string::watch_lookups(spec.left(200));
+}
+
+void test_interface_texts::cleanup()
+{
+    bw_string::watch_lookups(QString());
+}
+
+void test_interface_texts::the_main_window_finds_every_text()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    const quint16 port = bw_test::free_port();
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port>"
+                                 "<local_preview_port>%2</local_preview_port>")
+                      .arg(port)
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    window.show();
+    QMetaObject::invokeMethod(&window, "display_connections");
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    for (QWidget *page : {static_cast<QWidget *>(dock->logs_page.data()),
+                          static_cast<QWidget *>(dock->help_page.data())})
+        if (page)
+            page->show();
+
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    QStringList blank = empty_captions(&window);
+    if (window.connections_dialog)
+        blank << empty_captions(window.connections_dialog);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+}
+
+void test_interface_texts::the_exam_editor_finds_every_text()
+{
+    bw_test::fresh_home home;
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                          home.data_folder(), QString());
+    QString content_id;
+    connect(&connection, &bw_connect::data_change_signal, this,
+            [&](QStringList tables, QStringList records) {
+                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
+                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+            });
+    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
+                                   "<cuid>Q1</cuid><first_bw_screen><screen_id>Start</screen_id>"
+                                   "</first_bw_screen></new_content>"),
+                    20000);
+    QVERIFY(!content_id.isEmpty());
+
+    bw_edit editor(nullptr, shipped_specification(), QString());
+    editor.live = false;
+    editor.data_path = connection.database_cache.database_folder;
+    connect(&editor, &bw_edit::call_to_connection_signal, &connection,
+            [&connection](QString msg, int timeout) { connection.send(msg, timeout); });
+    connect(&connection, &bw_connect::data_change_signal, &editor,
+            [&editor](QStringList tables, QStringList records) {
+                for (int i = 0; i < tables.size() && i < records.size(); ++i)
+                    if (tables.at(i) == QLatin1String("content_edit"))
+                        editor.update_data(records.at(i));
+            });
+    editor.resize(1400, 900);
+    editor.show();
+    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
+                           connection.database_cache.database_settings.text, connection.content_edit,
+                           {bw_edit_keys::special_template, content_id});
+    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    editor.tree->setCurrentItem(editor.tree->topLevelItem(0)->child(0));
+    bw_screen *screen = editor.shown_screen();
+    QVERIFY(screen);
+
+    for (const char *create :
+         {"create_text_area", "create_shape", "create_picture", "create_select_button",
+          "create_hotspot_button", "create_true_false_button", "create_menu", "create_field",
+          "create_drag", "create_feedback", "create_start_button"})
+        QVERIFY(QMetaObject::invokeMethod(&editor, create));
+    QCOMPARE(screen->objects.size(), 11);
+    for (const QPointer<bw_object> &ob : screen->objects) {
+        QVERIFY(ob);
+        screen->object_menu_entries(ob, ob->object_type);
+    }
+    screen->screen_menu_entries();
+    for (QWidget *tab : {static_cast<QWidget *>(editor.settings_splitter.data()),
+                         editor.advanced_tab.data(), editor.layout_tab.data(),
+                         editor.preview_tab.data()})
+        editor.tab_widget->setCurrentWidget(tab);
+    QMetaObject::invokeMethod(&editor, "mark_call");
+
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    const QStringList blank = empty_captions(&editor);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(test_interface_texts)
+#include "test_interface_texts.moc"
