@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
@@ -63,7 +64,8 @@ QStringList empty_captions(QWidget *root)
             && !b->inherits("QToolBarExtension") && !b->inherits("QDockWidgetTitleButton")
             && !b->inherits("QTabBarPrivate::CloseButton") && b->parent()
             && !b->parent()->inherits("QTabBar") && !b->parent()->inherits("QAbstractSpinBox")
-            && !b->parent()->inherits("QScrollBar") && !b->inherits("QToolButton"))
+            && !b->parent()->inherits("QScrollBar") && !b->inherits("QToolButton")
+            && !b->inherits("QTableCornerButton"))
             found << where(b) + QStringLiteral(" button");
     }
     for (QGroupBox *g : root->findChildren<QGroupBox *>())
@@ -89,7 +91,23 @@ QStringList empty_captions(QWidget *root)
                 found << where(t) + QStringLiteral(" column ") + QString::number(i);
         }
     found.removeDuplicates();
+    for (const QString &f : std::as_const(found))
+        qWarning("empty caption: %s", qPrintable(f));
     return found;
+}
+
+// The lookups that found nothing, less the editor's preferences, which live in
+// the same text and are empty until the user sets them.
+QStringList unanswered_texts()
+{
+    static const QStringList preferences{QStringLiteral("browser_list")};
+    QStringList keys;
+    for (const QString &key : bw_string::unanswered_lookups())
+        if (!preferences.contains(key)) {
+            keys << key;
+            qWarning("no text: %s", qPrintable(key));
+        }
+    return keys;
 }
 }  // namespace
 
@@ -129,8 +147,8 @@ void test_interface_texts::the_main_window_finds_every_text()
         if (page)
             page->show();
 
-    const QStringList unanswered = bw_string::unanswered_lookups();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    const QStringList unanswered = unanswered_texts();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char(' '))));
     QStringList blank = empty_captions(&window);
     if (window.connections_dialog)
         blank << empty_captions(window.connections_dialog);
@@ -193,8 +211,8 @@ void test_interface_texts::the_exam_editor_finds_every_text()
         editor.tab_widget->setCurrentWidget(tab);
     QMetaObject::invokeMethod(&editor, "mark_call");
 
-    const QStringList unanswered = bw_string::unanswered_lookups();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    const QStringList unanswered = unanswered_texts();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char(' '))));
     const QStringList blank = empty_captions(&editor);
     QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
 }
