@@ -1,11 +1,13 @@
-// Draws the editor's resource images: the splash, the window icon, one icon
-// per page and the help contents' entry icon. Run at build time, so the pictures' source is this file.
+// Draws the editor's resource images: the splash, the window icons, one icon
+// per page, the help contents' entry icon, the exam editor's tree icons and
+// the published site's icon. Run at build time, so the pictures' source is this file.
 //
 //   bw_make_images <resources folder>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,6 +76,92 @@ QImage page_icon(const std::function<void(QPainter &)> &symbol)
     p.setPen(QPen(ink, 2));
     p.setBrush(Qt::NoBrush);
     symbol(p);
+    return image;
+}
+
+// The exam editor's tree icons are 32 x 32: a screen with its own sign, and a
+// flagged form of each with a red pennant in the upper right corner.
+const QColor flag_red(0xd0, 0x1c, 0x1c);
+
+QImage screen_icon(const std::function<void(QPainter &)> &sign, bool flagged)
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(paper);
+    p.drawRoundedRect(QRectF(2, 5, 26, 19), 2.5, 2.5);
+    p.drawLine(QPointF(15, 24), QPointF(15, 28));
+    p.drawLine(QPointF(9, 28.5), QPointF(21, 28.5));
+    sign(p);
+    if (flagged) {
+        // A white edge keeps the pennant apart from the screen below it.
+        QPainterPath pennant;
+        pennant.moveTo(22, 2);
+        pennant.lineTo(31, 6.5);
+        pennant.lineTo(22, 11);
+        pennant.closeSubpath();
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(pennant);
+        p.drawLine(QPointF(21, 1), QPointF(21, 19));
+        p.setPen(QPen(flag_red, 1.2));
+        p.setBrush(flag_red);
+        p.drawPath(pennant);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(21, 1.5), QPointF(21, 18.5));
+    }
+    return image;
+}
+
+QImage gear_icon()
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(16, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        p.drawRoundedRect(QRectF(-3, -15, 6, 8), 1, 1);
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), 10.5, 10.5);
+    p.setBrush(paper);
+    p.drawEllipse(QPointF(0, 0), 4.5, 4.5);
+    return image;
+}
+
+// An earlier version: a clock face with an arrow turning back.
+QImage previous_version_icon()
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(paper);
+    p.drawArc(QRectF(4, 4, 24, 24), 120 * 16, 300 * 16);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(16, 16), QPointF(16, 9));
+    p.drawLine(QPointF(16, 16), QPointF(21, 19));
+    QPainterPath head;
+    head.moveTo(2, 8);
+    head.lineTo(10, 7);
+    head.lineTo(6, 14);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawPath(head);
+    return image;
+}
+
+QImage owl_image(int side)
+{
+    QImage image = canvas(side, side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal m = side / 16.0;
+    draw_owl(p, QRectF(m, m, side - 2 * m, side - m));
     return image;
 }
 }
@@ -227,6 +315,64 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(4, 4, 4, 4));
         p.end();
         ok &= save(icon_image, folder + QLatin1String(link.name) + QStringLiteral(".png"));
+    }
+    // The exam editor's tree: settings, an older version, and the four kinds of
+    // screen (preparation, shown first, ordinary, shown last), plain and flagged.
+    ok &= save(gear_icon(), folder + QStringLiteral("icon_settings.png"));
+    ok &= save(previous_version_icon(), folder + QStringLiteral("icon_previous_version.png"));
+    const struct
+    {
+        const char *name;
+        std::function<void(QPainter &)> sign;
+    } screens[] = {
+        {"icon_screen_edit_prep", [](QPainter &p) {
+             // Preparation: an information mark.
+             p.setPen(Qt::NoPen);
+             p.setBrush(accent);
+             p.drawEllipse(QRectF(13.5, 8, 3, 3));
+             p.drawRoundedRect(QRectF(13.5, 12.5, 3, 8), 1, 1); }},
+        {"icon_screen_edit_first", [](QPainter &p) {
+             // Shown first: a start mark.
+             QPainterPath play;
+             play.moveTo(11, 8.5);
+             play.lineTo(20.5, 14.5);
+             play.lineTo(11, 20.5);
+             play.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(accent);
+             p.drawPath(play); }},
+        {"icon_screen_edit", [](QPainter &p) {
+             // An ordinary screen: lines of text.
+             p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7, 10), QPointF(23, 10));
+             p.drawLine(QPointF(7, 14.5), QPointF(23, 14.5));
+             p.drawLine(QPointF(7, 19), QPointF(17, 19)); }},
+        {"icon_screen_edit_last", [](QPainter &p) {
+             // Shown last: an end mark.
+             QPainterPath play;
+             play.moveTo(9.5, 8.5);
+             play.lineTo(18, 14.5);
+             play.lineTo(9.5, 20.5);
+             play.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(accent);
+             p.drawPath(play);
+             p.drawRect(QRectF(18.5, 8.5, 2.5, 12)); }},
+    };
+    for (const auto &screen : screens) {
+        ok &= save(screen_icon(screen.sign, false), folder + QLatin1String(screen.name) + QStringLiteral(".png"));
+        ok &= save(screen_icon(screen.sign, true),
+                   folder + QLatin1String(screen.name) + QStringLiteral("_flagged.png"));
+    }
+
+    // The owl at window-icon size for the editor's own windows, and as the
+    // published site's icon.
+    ok &= save(owl_image(32), folder + QStringLiteral("owl_icon_t.png"));
+    QImageWriter site_icon(folder + QStringLiteral("favicon.ico"), "ico");
+    if (!site_icon.write(owl_image(32))) {
+        std::fprintf(stderr, "bw_make_images: cannot write favicon.ico: %s\n",
+                     qPrintable(site_icon.errorString()));
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -28,10 +28,11 @@ constexpr int tab_minimum_width = 350;
 constexpr int scene_side = 100;
 constexpr int category_spacing = 20;
 
+// Beside the program, wherever it was started from.
 QIcon icon_from(const QString &file)
 {
     QIcon icon;
-    icon.addFile(QStringLiteral("resources/") + file);
+    icon.addFile(bw_string::program_folder() + QStringLiteral("/resources/") + file);
     return icon;
 }
 

@@ -14,7 +14,7 @@ constexpr int browser_delay_ms = 100;
 const QString screen_separator = QStringLiteral("bwv66qk");
 const QString file_separator = QStringLiteral("bw954_f_marker");
 const QString name_separator = QStringLiteral("bw392_f_name_mrker");
-const QString site_icon_file = QStringLiteral("resources/favicon.ico");
+const QString site_icon_file = QStringLiteral("/resources/favicon.ico");  // in the program folder
 const QString site_icon_name = QStringLiteral("/favicon.ico");
 
 // The frames of a build are signed with that build's own token, not with the
@@ -217,7 +217,7 @@ void build_finished(bw_edit &editor, const bw_string &message)
     b.file_names.clear();
     b.file_contents.clear();
     if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version) {
-        QFile icon(site_icon_file);
+        QFile icon(bw_string::program_folder() + site_icon_file);
         if (icon.open(QIODevice::ReadOnly)) {
             b.file_names << site_icon_name;
             b.file_contents << icon.readAll();

@@ -65,7 +65,7 @@ void bw_edit::display_content_report()
 {
     if (!content_report_window) {
         content_report_window = new QTextEdit;
-        content_report_window->setWindowIcon(QIcon(QStringLiteral("resources/owl_icon_t.png")));
+        content_report_window->setWindowIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/owl_icon_t.png")));
         content_report_window->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(content_report_window.data(), &QWidget::customContextMenuRequested, this,
                 &bw_edit::content_report_context);
