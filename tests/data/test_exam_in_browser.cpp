@@ -1,7 +1,8 @@
-// An exam with every answer kind, built by the installed build program,
-// served by the exam editor's preview port on 127.0.0.1 and answered in a
-// headless browser; the posted run data is scored by the editor's results
-// page. An export is also opened from disk.
+// An exam with every answer kind, built by the installed build program in
+// each visual style a new personal database carries, served by the exam
+// editor's preview port on 127.0.0.1 and answered in a headless browser; the
+// posted run data is scored by the editor's results page. An export is also
+// opened from disk.
 #include <QProcess>
 #include <QtTest>
 
@@ -181,14 +182,38 @@ class test_exam_in_browser : public QObject
 private:
     bw_test::fresh_home home;
     QString specification;
-    QHash<QString, QByteArray> build(const QString &publish_type);
+    QHash<QString, QByteArray> build(const QString &publish_type, const QString &style);
     QString browse(const QString &url, const QStringList &more);
+    void styles_table();
 
 private slots:
     void initTestCase();
+    void every_kind_answered_and_scored_data();
     void every_kind_answered_and_scored();
+    void export_runs_from_disk_data();
     void export_runs_from_disk();
 };
+
+// The shipped styles, as the build installs them for a new personal database.
+void test_exam_in_browser::styles_table()
+{
+    QTest::addColumn<QString>("style");
+    const QString folder = bw_test::built_program_folder() + QStringLiteral("/resources/pdb/styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << folder + name + QLatin1Char('/');
+}
+
+void test_exam_in_browser::every_kind_answered_and_scored_data()
+{
+    styles_table();
+}
+
+void test_exam_in_browser::export_runs_from_disk_data()
+{
+    styles_table();
+}
 
 void test_exam_in_browser::initTestCase()
 {
@@ -199,10 +224,13 @@ void test_exam_in_browser::initTestCase()
     specification = bw_test::decipher(file.readAll());
 }
 
-QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type)
+QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder)
 {
     bw_test_editor editor;
-    const QString style_folder = home.data_folder() + QStringLiteral("db-1/styles/plain/");
+    bw_string style_settings;
+    style_settings.load_file(style_folder + QStringLiteral("style.txt"));
+    if (style_settings.is_empty())
+        return {};
     QProcess program;
     editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
@@ -223,7 +251,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
                          "__percent_str__</p>__warning__</body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
-    editor.send(bw_test_editor::start(screens, content, style_folder, QStringLiteral("<css>body{}</css>"),
+    editor.send(bw_test_editor::start(screens, content, style_folder, style_settings.text,
                                       QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"),
                                       specification, publish_type));
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms); }();
@@ -248,7 +276,8 @@ QString test_exam_in_browser::browse(const QString &url, const QStringList &more
 
 void test_exam_in_browser::every_kind_answered_and_scored()
 {
-    const QHash<QString, QByteArray> files = build(QStringLiteral("2"));
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
@@ -275,7 +304,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
             bw_test::write_file(pictures.filePath(name), files.value(name));
     }
     for (int k = 0; k < kind_screens().size(); ++k) {
-        const QString picture = pictures.filePath(QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
+        const QString picture = pictures.filePath(QDir(style).dirName() + QLatin1Char('_')
+                                                  + QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
         preview.serve_index(driven(index, typed, k));
         const QString output = browse(address, {QStringLiteral("--screenshot=") + picture,
                                                 QStringLiteral("--window-size=820,700")});
@@ -312,7 +342,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
 
 void test_exam_in_browser::export_runs_from_disk()
 {
-    const QHash<QString, QByteArray> files = build(QStringLiteral("7"));
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("7"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
     QTemporaryDir folder;
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
