@@ -10,6 +10,7 @@
 #include "bw_test_browser.h"
 #include "bw_test_editor.h"
 #include "bw_test_objects.h"
+#include "bw4editor/connection/bw_connect.h"
 #include "core/link/bw_link.h"
 #include "exam_preview.h"
 
@@ -182,6 +183,7 @@ class test_exam_in_browser : public QObject
 private:
     bw_test::fresh_home home;
     QString specification;
+    QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style);
     QString browse(const QString &url, const QStringList &more);
     void styles_table();
@@ -194,11 +196,11 @@ private slots:
     void export_runs_from_disk();
 };
 
-// The shipped styles, as the build installs them for a new personal database.
+// The shipped styles, as a new personal database gets them from the build.
 void test_exam_in_browser::styles_table()
 {
     QTest::addColumn<QString>("style");
-    const QString folder = bw_test::built_program_folder() + QStringLiteral("/resources/pdb/styles/");
+    const QString folder = personal_database + QStringLiteral("styles/");
     const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY(!names.isEmpty());
     for (const QString &name : names)
@@ -222,6 +224,9 @@ void test_exam_in_browser::initTestCase()
     QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     specification = bw_test::decipher(file.readAll());
+    const bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                                home.data_folder(), QString());
+    personal_database = connection.database_cache.database_folder;
 }
 
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder)
@@ -279,6 +284,15 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QFETCH(QString, style);
     const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
+    // Every image of the style that a page names is among the built files.
+    const QRegularExpression named_image(QStringLiteral("src=\"(buttons/[^\"]+)\""));
+    int images = 0;
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        for (auto m = named_image.globalMatch(QString::fromUtf8(file.value())); m.hasNext(); ++images) {
+            const QString image = m.next().captured(1);
+            QVERIFY2(files.contains(image), qPrintable(file.key() + QStringLiteral(": ") + image));
+        }
+    QVERIFY(images > 10);
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
