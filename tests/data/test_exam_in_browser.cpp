@@ -1,7 +1,8 @@
-// An exam with every answer kind, built by the installed build program,
-// served by the exam editor's preview port on 127.0.0.1 and answered in a
-// headless browser; the posted run data is scored by the editor's results
-// page. An export is also opened from disk.
+// An exam with every answer kind, built by the installed build program in
+// each visual style a new personal database carries, served by the exam
+// editor's preview port on 127.0.0.1 and answered in a headless browser; the
+// posted run data is scored by the editor's results page. An export is also
+// opened from disk.
 #include <QProcess>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "bw_test_browser.h"
 #include "bw_test_editor.h"
 #include "bw_test_objects.h"
+#include "bw4editor/connection/bw_connect.h"
 #include "core/link/bw_link.h"
 #include "exam_preview.h"
 
@@ -181,14 +183,39 @@ class test_exam_in_browser : public QObject
 private:
     bw_test::fresh_home home;
     QString specification;
-    QHash<QString, QByteArray> build(const QString &publish_type);
+    QString personal_database;
+    QHash<QString, QByteArray> build(const QString &publish_type, const QString &style);
     QString browse(const QString &url, const QStringList &more);
+    void styles_table();
 
 private slots:
     void initTestCase();
+    void every_kind_answered_and_scored_data();
     void every_kind_answered_and_scored();
+    void export_runs_from_disk_data();
     void export_runs_from_disk();
 };
+
+// The shipped styles, as a new personal database gets them from the build.
+void test_exam_in_browser::styles_table()
+{
+    QTest::addColumn<QString>("style");
+    const QString folder = personal_database + QStringLiteral("styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << folder + name + QLatin1Char('/');
+}
+
+void test_exam_in_browser::every_kind_answered_and_scored_data()
+{
+    styles_table();
+}
+
+void test_exam_in_browser::export_runs_from_disk_data()
+{
+    styles_table();
+}
 
 void test_exam_in_browser::initTestCase()
 {
@@ -197,12 +224,18 @@ void test_exam_in_browser::initTestCase()
     QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     specification = bw_test::decipher(file.readAll());
+    const bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                                home.data_folder(), QString());
+    personal_database = connection.database_cache.database_folder;
 }
 
-QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type)
+QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder)
 {
     bw_test_editor editor;
-    const QString style_folder = home.data_folder() + QStringLiteral("db-1/styles/plain/");
+    bw_string style_settings;
+    style_settings.load_file(style_folder + QStringLiteral("style.txt"));
+    if (style_settings.is_empty())
+        return {};
     QProcess program;
     editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
@@ -223,7 +256,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
                          "__percent_str__</p>__warning__</body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
-    editor.send(bw_test_editor::start(screens, content, style_folder, QStringLiteral("<css>body{}</css>"),
+    editor.send(bw_test_editor::start(screens, content, style_folder, style_settings.text,
                                       QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"),
                                       specification, publish_type));
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms); }();
@@ -248,8 +281,18 @@ QString test_exam_in_browser::browse(const QString &url, const QStringList &more
 
 void test_exam_in_browser::every_kind_answered_and_scored()
 {
-    const QHash<QString, QByteArray> files = build(QStringLiteral("2"));
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
+    // Every image of the style that a page names is among the built files.
+    const QRegularExpression named_image(QStringLiteral("src=\"(buttons/[^\"]+)\""));
+    int images = 0;
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        for (auto m = named_image.globalMatch(QString::fromUtf8(file.value())); m.hasNext(); ++images) {
+            const QString image = m.next().captured(1);
+            QVERIFY2(files.contains(image), qPrintable(file.key() + QStringLiteral(": ") + image));
+        }
+    QVERIFY(images > 10);
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
@@ -275,7 +318,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
             bw_test::write_file(pictures.filePath(name), files.value(name));
     }
     for (int k = 0; k < kind_screens().size(); ++k) {
-        const QString picture = pictures.filePath(QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
+        const QString picture = pictures.filePath(QDir(style).dirName() + QLatin1Char('_')
+                                                  + QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
         preview.serve_index(driven(index, typed, k));
         const QString output = browse(address, {QStringLiteral("--screenshot=") + picture,
                                                 QStringLiteral("--window-size=820,700")});
@@ -312,7 +356,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
 
 void test_exam_in_browser::export_runs_from_disk()
 {
-    const QHash<QString, QByteArray> files = build(QStringLiteral("7"));
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("7"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
     QTemporaryDir folder;
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
