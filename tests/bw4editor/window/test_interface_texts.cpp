@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
     void the_main_window_finds_every_text();
     void the_exam_editor_finds_every_text();
+    void the_editors_other_menus_and_report_find_their_texts();
 };
 
 namespace {
@@ -62,7 +64,8 @@ QStringList empty_captions(QWidget *root)
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->text().trimmed().isEmpty() && b->icon().isNull()
             && !b->inherits("QToolBarExtension") && !b->inherits("QDockWidgetTitleButton")
-            && !b->inherits("QTabBarPrivate::CloseButton") && b->parent()
+            && !b->inherits("QTabBarPrivate::CloseButton") && !b->inherits("QTableCornerButton")
+            && b->parent()
             && !b->parent()->inherits("QTabBar") && !b->parent()->inherits("QAbstractSpinBox")
             && !b->parent()->inherits("QScrollBar") && !b->inherits("QToolButton")
             && !b->inherits("QTableCornerButton"))
@@ -91,23 +94,26 @@ QStringList empty_captions(QWidget *root)
                 found << where(t) + QStringLiteral(" column ") + QString::number(i);
         }
     found.removeDuplicates();
-    for (const QString &f : std::as_const(found))
-        qWarning("empty caption: %s", qPrintable(f));
     return found;
 }
 
-// The lookups that found nothing, less the editor's preferences, which live in
-// the same text and are empty until the user sets them.
-QStringList unanswered_texts()
+// The editor keeps its preferences in its specification record too; an empty
+// one (no browser added yet) is no missing text.
+QStringList texts_only(QStringList keys)
 {
-    static const QStringList preferences{QStringLiteral("browser_list")};
-    QStringList keys;
-    for (const QString &key : bw_string::unanswered_lookups())
-        if (!preferences.contains(key)) {
-            keys << key;
-            qWarning("no text: %s", qPrintable(key));
-        }
+    for (const char *preference : {"browser_list", "last_import_dir", "auto_save", "show_text_links",
+                                   "show_advanced_controls", "show_feedbacks", "hide_object_controls"})
+        keys.removeAll(QLatin1String(preference));
     return keys;
+}
+
+// A failure message is cut at a thousand characters: the whole list goes to
+// the log, one line each.
+QString listed(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        qWarning().noquote() << line;
+    return QString::number(lines.size()) + QStringLiteral(" listed above");
 }
 }  // namespace
 
@@ -147,12 +153,12 @@ void test_interface_texts::the_main_window_finds_every_text()
         if (page)
             page->show();
 
-    const QStringList unanswered = unanswered_texts();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char(' '))));
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     QStringList blank = empty_captions(&window);
     if (window.connections_dialog)
         blank << empty_captions(window.connections_dialog);
-    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 void test_interface_texts::the_exam_editor_finds_every_text()
@@ -211,10 +217,67 @@ void test_interface_texts::the_exam_editor_finds_every_text()
         editor.tab_widget->setCurrentWidget(tab);
     QMetaObject::invokeMethod(&editor, "mark_call");
 
-    const QStringList unanswered = unanswered_texts();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char(' '))));
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     const QStringList blank = empty_captions(&editor);
-    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// What the exam editor builds only on demand: the station's publish menu, the
+// right-click menus of the tree and the content report with its menu.
+void test_interface_texts::the_editors_other_menus_and_report_find_their_texts()
+{
+    bw_test::fresh_home home;
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                          home.data_folder(), QString());
+    QString content_id;
+    connect(&connection, &bw_connect::data_change_signal, this,
+            [&](QStringList tables, QStringList records) {
+                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
+                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+            });
+    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
+                                   "<cuid>Q1</cuid><first_bw_screen><screen_id>Start</screen_id>"
+                                   "</first_bw_screen></new_content>"),
+                    20000);
+    QVERIFY(!content_id.isEmpty());
+
+    bw_edit editor(nullptr, shipped_specification(), QString());
+    editor.data_path = connection.database_cache.database_folder;
+    editor.resize(1400, 900);
+    editor.show();
+    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
+                           connection.database_cache.database_settings.text, connection.content_edit,
+                           {bw_edit_keys::special_template, content_id});
+    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    // A super user on a station sees every entry of the publish menu.
+    editor.update_live_controls(true);
+    editor.create_publish_menu();
+
+    QTreeWidgetItem *version = editor.tree->topLevelItem(0);
+    QVERIFY(version && version->child(0));
+    QStringList blank;
+    for (QTreeWidgetItem *item : {version, version->child(0)}) {
+        QMenu menu;
+        editor.build_tree_menu(&menu, editor.tree->visualItemRect(item).center());
+        QVERIFY(!menu.isEmpty());
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator() && a->text().trimmed().isEmpty())
+                blank << QStringLiteral("tree menu entry ") + a->data().toString();
+    }
+    editor.display_content_report();
+    QVERIFY(editor.content_report_window);
+    QMenu report_menu;
+    editor.build_report_menu(&report_menu);
+    for (QAction *a : report_menu.actions())
+        if (a->text().trimmed().isEmpty())
+            blank << QStringLiteral("report menu entry ") + a->data().toString();
+
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    blank << empty_captions(&editor);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 QTEST_MAIN(test_interface_texts)
