@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsPixmapItem>
+#include <QHash>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <QPixmap>
 
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -21,9 +23,16 @@ int style_number(const bw_string &record, const QString &key, int fallback)
     return int(record.get_int(key, fallback));
 }
 
+// A style without score colours still gives a readable panel, not a black one.
 QColor style_colour(const bw_string &record, const QString &key)
 {
-    return QColor(QLatin1Char('#') + record.get_string(key));
+    static const QHash<QString, QColor> defaults = {
+        {QStringLiteral("score.line_colour"), bw_placeholder::frame_colour},
+        {QStringLiteral("score.fill_colour"), bw_placeholder::fill_colour},
+        {QStringLiteral("score.bar_colour"), QColor(0x8c, 0xbf, 0x8c)},
+        {QStringLiteral("score.shade_colour"), QColor(0xf2, 0xf2, 0xf2)},
+        {QStringLiteral("score.font_colour"), QColor(Qt::black)}};
+    return bw_placeholder::colour(record, key, defaults.value(key, QColor(Qt::black)));
 }
 
 QGraphicsSimpleTextItem *text_child(QGraphicsItem *parent, QGraphicsSimpleTextItem *&text)
