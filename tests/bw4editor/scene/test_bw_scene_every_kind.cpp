@@ -380,10 +380,14 @@ private slots:
             QSKIP("BW_SCENE_PNG_DIR names no folder");
         bw_test::question_answerer answers(QMessageBox::Ok);
         for (bool full : {false, true}) {
+            delete screen;
+            scenes = std::make_unique<s_scenes>();
             show_screen(full);
             const QString style = full ? QStringLiteral("full") : QStringLiteral("empty");
             for (int kind = bwob_text; kind <= bwob_start_button; ++kind) {
                 bw_object *object = object_of(*screen, kind_id(kind));
+                // A click on the bare screen first: the last panel may cover this object.
+                click(&scenes->layout, QPointF(790, 580));
                 click(&scenes->layout, layout_item(object)->sceneBoundingRect().center());
                 QTest::qWait(50);
                 save_png(&scenes->layout, QStringLiteral("selected_%1_%2").arg(style).arg(kind, 2, 10, QLatin1Char('0')));
@@ -395,7 +399,6 @@ private slots:
             screen->mark_call(true, ps_score_right, true, false, false);
             QTest::qWait(50);
             save_png(&scenes->preview, QStringLiteral("marked_%1").arg(style));
-            delete screen;
         }
     }
 };
