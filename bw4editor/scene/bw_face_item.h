@@ -122,7 +122,7 @@ template <typename T> void display_images(T *item, const s_face &face)
     const QString suffix = style.get_string(style_key(item->style_number, QStringLiteral(".suffix")));
     const QString stem = style.get_string(
         style_key(item->style_number, QLatin1Char('.') + face.file_key + QStringLiteral(".file_name")));
-    bool complete = !stem.isEmpty();
+    bool complete = true;
     int shown_states = 0;
     for (int state = 1; complete && state <= face.images; ++state) {
         const QString name = stem + QString::number(state) + suffix;

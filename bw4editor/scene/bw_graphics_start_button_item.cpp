@@ -94,10 +94,6 @@ void bw_graphics_start_button_item::display_button_image()
         pressed_image->setPixmap(bw_placeholder::image(bwob_start_button, 2));
         position_edit_controls();
     };
-    if (style.record.get_string(QStringLiteral("start_button.file_name")).isEmpty()) {
-        placeholders();
-        return;
-    }
     for (int n = 0; n < 3; ++n) {
         const QString name = QString(pattern).replace(QStringLiteral("__which__"),
                                                       QString::number(n));

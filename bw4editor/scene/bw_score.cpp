@@ -151,42 +151,20 @@ qreal bw_score::clash() const
     const QRectF mine = extent();
     const auto area = [](const QRectF &r) { return r.isEmpty() ? 0.0 : r.width() * r.height(); };
     qreal covered = area(mine) - area(mine & s->sceneRect());
-    const QGraphicsItem *own = topLevelItem();
+    // Its own object counts too: the panel stands beside the answer, never on it.
     for (QGraphicsItem *other : s->items(mine)) {
         if (other == this || !other->isVisible() || isAncestorOf(other))
             continue;
         if (auto *panel = dynamic_cast<bw_score *>(other))
             covered += area(mine & panel->extent());
-        else if (other->parentItem() == nullptr && other != own && !other->data(0).toString().isEmpty())
+        else if (other->parentItem() == nullptr && !other->data(0).toString().isEmpty())
             covered += area(mine & other->sceneBoundingRect());
     }
     return covered;
 }
 
-void bw_score::keep_clear(e_show_ps placement, int width, int height, int w, int h)
+void bw_score::push_inside()
 {
-    if (!scene() || !isVisible())
-        return;
-    if (!overall) {
-        QList<e_show_ps> sides = {placement};
-        for (e_show_ps side : {ps_score_right, ps_score_below, ps_score_left, ps_score_above})
-            if (!sides.contains(side) && !(side == ps_score_right && placement < ps_score_right))
-                sides.append(side);
-        QPointF best = pos();
-        qreal least = -1;
-        for (e_show_ps side : std::as_const(sides)) {
-            setPos(item_place(side, width, height, w, h));
-            const qreal covered = clash();
-            if (least < 0 || covered < least) {
-                least = covered;
-                best = pos();
-            }
-            if (covered <= 0)
-                break;
-        }
-        setPos(best);
-    }
-    // Whatever the side, the panel stays on the screen.
     const QRectF screen = scene()->sceneRect();
     const QRectF mine = extent();
     qreal dx = 0;
@@ -201,6 +179,34 @@ void bw_score::keep_clear(e_show_ps placement, int width, int height, int w, int
         dy = screen.top() - mine.top();
     if (dx != 0 || dy != 0)
         moveBy(dx, dy);
+}
+
+void bw_score::keep_clear(e_show_ps placement, int width, int height, int w, int h)
+{
+    if (!scene() || !isVisible())
+        return;
+    if (overall) {
+        push_inside();
+        return;
+    }
+    QList<e_show_ps> sides = {placement};
+    for (e_show_ps side : {ps_score_right, ps_score_below, ps_score_left, ps_score_above})
+        if (!sides.contains(side) && !(side == ps_score_right && placement < ps_score_right))
+            sides.append(side);
+    QPointF best = pos();
+    qreal least = -1;
+    for (e_show_ps side : std::as_const(sides)) {
+        setPos(item_place(side, width, height, w, h));
+        push_inside();
+        const qreal covered = clash();
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = pos();
+        }
+        if (covered <= 0)
+            break;
+    }
+    setPos(best);
 }
 
 namespace bw_marking_display {

@@ -37,9 +37,11 @@ private:
     // How much of the extent lies over other objects, their panels, or
     // beyond the screen's edges.
     qreal clash() const;
+    // Moves the panel by the least that brings it inside the screen.
+    void push_inside();
     // Moves a shown panel where it covers no object and stays on the screen:
-    // the asked place when it is clear, else the first clear other side, else
-    // the least covering one, pushed inside the screen.
+    // the asked side when it is clear there, else the first clear other side,
+    // else the least covering one; each side pushed inside the screen.
     void keep_clear(e_show_ps placement, int width, int height, int w, int h);
 };
 

@@ -20,6 +20,7 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -333,6 +334,12 @@ private slots:
                 QVERIFY2(black_share(alone) < 0.3,
                          qPrintable(what + QStringLiteral(" is black: %1").arg(black_share(alone))));
         }
+        if (!preview) {
+            // A text object without words still shows the author where it is.
+            QGraphicsItem *empty = layout_item(object_of(*screen, QStringLiteral("bw_object-empty-text")));
+            check_clickable(scene, empty, QStringLiteral("empty text"));
+            QVERIFY2(drawn_share(render_alone(empty)) > 0.02, "the empty text draws nothing");
+        }
         save_png(scene, QStringLiteral("every_kind_%1_%2").arg(full ? "full" : "empty",
                                                                 preview ? "preview" : "layout"));
     }
@@ -372,6 +379,55 @@ private slots:
         QVERIFY2(differing > 50, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     }
 
+    // Marked with score panels beside the answers: no panel lies over an
+    // object, its own or another, or beyond the screen's edges.
+    void score_panels_keep_clear_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<int>("side");
+        for (bool full : {false, true})
+            for (int side : {ps_score_right, ps_score_left, ps_score_below, ps_score_above})
+                QTest::addRow("%s style, side %d", full ? "full" : "empty", side) << full << side;
+    }
+
+    void score_panels_keep_clear()
+    {
+        QFETCH(bool, full);
+        QFETCH(int, side);
+        bw_test::question_answerer answers(QMessageBox::Ok);
+        show_screen(full);
+        screen->reset_call(stt_preview);
+        screen->mark_call(false, e_show_ps(side), true, false, false);
+        const QRectF area = scenes->preview.sceneRect().adjusted(-0.5, -0.5, 0.5, 0.5);
+        QList<QGraphicsItem *> items;
+        for (const QPointer<bw_object> &object : screen->objects)
+            if (QGraphicsItem *item = preview_item(object))
+                items.append(item);
+        int panels = 0;
+        for (QGraphicsItem *item : std::as_const(items))
+            for (QGraphicsItem *child : item->childItems()) {
+                auto *panel = dynamic_cast<bw_score *>(child);
+                if (!panel || !panel->isVisible())
+                    continue;
+                ++panels;
+                const QRectF extent =
+                    panel->mapRectToScene(panel->boundingRect() | panel->childrenBoundingRect());
+                const QString what = QStringLiteral("panel of %1").arg(item->data(0).toString());
+                QVERIFY2(area.contains(extent), qPrintable(what + " leaves the screen"));
+                for (QGraphicsItem *other : std::as_const(items))
+                    if (other->isVisible()) {
+                        const QRectF both = extent & other->sceneBoundingRect();
+                        QVERIFY2(both.isEmpty(), qPrintable(what + " covers " + other->data(0).toString()));
+                    }
+            }
+        QCOMPARE(panels, 6);
+        QVERIFY(screen->overall_score);
+        const QRectF overall = screen->overall_score->mapRectToScene(
+            screen->overall_score->boundingRect() | screen->overall_score->childrenBoundingRect());
+        QVERIFY2(area.contains(overall), "the overall panel leaves the screen");
+        save_png(&scenes->preview, QStringLiteral("scores_%1_%2").arg(full ? "full" : "empty").arg(side));
+    }
+
     // Each object selected in turn, and the preview after marking, as PNGs
     // when BW_SCENE_PNG_DIR names a folder.
     void selection_and_marking_pictures()
@@ -379,6 +435,8 @@ private slots:
         if (qEnvironmentVariable("BW_SCENE_PNG_DIR").isEmpty())
             QSKIP("BW_SCENE_PNG_DIR names no folder");
         bw_test::question_answerer answers(QMessageBox::Ok);
+        // The interface texts the pictures asked for and did not find, for the reader.
+        bw_string::watch_lookups(shipped_interface_texts().left(64));
         for (bool full : {false, true}) {
             delete screen;
             scenes = std::make_unique<s_scenes>();
@@ -400,6 +458,10 @@ private slots:
             QTest::qWait(50);
             save_png(&scenes->preview, QStringLiteral("marked_%1").arg(style));
         }
+        QStringList missing = bw_string::unanswered_lookups();
+        missing.sort();
+        qInfo("Interface texts not found: %s", qPrintable(missing.join(QLatin1Char(' '))));
+        bw_string::watch_lookups(QString());
     }
 };
 
