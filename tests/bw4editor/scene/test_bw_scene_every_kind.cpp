@@ -75,7 +75,7 @@ QString every_kind_record()
     add(bwob_feedback, position(620, 280));
     add(bwob_start_button, position(20, 420));
     objects += element(QStringLiteral("bw_object-empty-text"), bwob_text,
-                       position(460, 140, 160) + QStringLiteral("<bwml></bwml>"));
+                       position(460, 140, 220) + QStringLiteral("<bwml></bwml>"));
     return record(objects);
 }
 
