@@ -1,4 +1,6 @@
+#include <QComboBox>
 #include <QDir>
+#include <QGraphicsProxyWidget>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -335,6 +337,12 @@ private slots:
                          qPrintable(what + QStringLiteral(" is black: %1").arg(black_share(alone))));
         }
         if (!preview) {
+            // The drop-downs of the edit panels are one line high.
+            for (QGraphicsItem *item : scene->items())
+                if (auto *holder = dynamic_cast<QGraphicsProxyWidget *>(item))
+                    if (auto *menu = qobject_cast<QComboBox *>(holder->widget()))
+                        QVERIFY2(menu->height() < 60,
+                                 qPrintable(QStringLiteral("a drop-down %1 px high").arg(menu->height())));
             // A text object without words still shows the author where it is.
             QGraphicsItem *empty = layout_item(object_of(*screen, QStringLiteral("bw_object-empty-text")));
             check_clickable(scene, empty, QStringLiteral("empty text"));
