@@ -138,7 +138,7 @@ void create_area(T *item, const QString &kind, const QString &answer_heading, in
     if (!item->owner || item->marks_frame)
         return;
     item->marks_frame = new QFrame();
-    item->marks_frame->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(item->marks_frame);
     if (!item->marks_frame_holder)
         item->marks_frame_holder = bw_item_frame::hold(item, item->marks_frame, 0, 0, holder_z);
     item->marks_frame_holder->resize(100, 50);
@@ -150,7 +150,7 @@ void create_area(T *item, const QString &kind, const QString &answer_heading, in
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(scroll);
     auto *row_widget = new QWidget(scroll->viewport());
     auto *inner = new QGridLayout(row_widget);
     inner->setContentsMargins(2, 2, 2, 2);

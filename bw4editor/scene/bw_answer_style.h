@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QWidget>
 
+#include "bw4editor/scene/bw_placeholder.h"
 #include "core/text/bw_string.h"
 
 // How the menu and the field item take the visual style: the candidate's
@@ -19,13 +20,14 @@ template <typename T> void apply(T *item, QWidget *candidate_widget)
         candidate_widget->setStyleSheet(record.get_string(QStringLiteral("editor_css")));
         return;
     }
-    const QString hash = QStringLiteral("#");
+    // A style without these colours leaves the rectangle readable, not black.
     QPen pen;
     pen.setCosmetic(true);
-    pen.setColor(QColor(hash + record.get_string(QStringLiteral("menu_edit_style.border_colour"))));
+    pen.setColor(bw_placeholder::colour(record, QStringLiteral("menu_edit_style.border_colour"),
+                                        bw_placeholder::frame_colour));
     item->setPen(pen);
-    item->setBrush(QBrush(
-        QColor(hash + record.get_string(QStringLiteral("menu_edit_style.background_colour")))));
+    item->setBrush(QBrush(bw_placeholder::colour(
+        record, QStringLiteral("menu_edit_style.background_colour"), bw_placeholder::fill_colour)));
 }
 
 }  // namespace bw_answer_style

@@ -23,6 +23,7 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 
@@ -44,6 +45,7 @@ struct s_face
     QString file_key;   // sub-record of the style record naming the files
     int images;         // images in a set, the main image first
     int first_tag;      // number of the first "cf" tag of a stored custom set
+    e_bwob kind;        // whose plain images stand in for a missing set
     // The log line of a missing style file of the state (1 = main image).
     std::function<QString(int state, const QString &path)> missing;
     // Shows image k (1 = main image and the item's pixmap).
@@ -78,7 +80,7 @@ void build_panel(T *item, const bw_string &record, const QString &texts,
     item->style_menu->setMaxVisibleItems(3);
     item->style_menu_holder = bw_item_frame::hold(item, item->style_menu, 0, 0, 99);
     item->marks_frame = new QFrame();
-    item->marks_frame->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(item->marks_frame);
     auto *grid = new QGridLayout(item->marks_frame);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
@@ -89,7 +91,7 @@ void build_panel(T *item, const bw_string &record, const QString &texts,
     item->layer_menu_holder = bw_item_frame::hold(item, item->layer_menu, 55, 20, 101);
     item->results_text_menu = new QComboBox();
     item->results_text_menu->setMaxVisibleItems(10);
-    item->results_text_menu->resize(180, item->results_text_menu->height());
+    bw_item_frame::one_line(item->results_text_menu, 180);
     item->results_text_menu_holder = bw_item_frame::hold(item, item->results_text_menu, 0, 0, 101);
     item->lock_box = bw_item_frame::make_check_box(item->settings, texts + QStringLiteral(".lock"),
                                                    int(record.get_int(QStringLiteral("locked"), 0)));
@@ -104,6 +106,14 @@ inline void disable(const QList<QWidget *> &widgets)
             widget->setEnabled(false);
 }
 
+// A set whose main image the style does not give is shown as the kind's plain images, so
+// that the object stays visible and can be clicked.
+inline void display_placeholders(const s_face &face)
+{
+    for (int state = 1; state <= face.images; ++state)
+        face.apply(state, bw_placeholder::image(face.kind, state));
+}
+
 template <typename T> void display_images(T *item, const s_face &face)
 {
     if (item->style_number == custom_style)
@@ -112,27 +122,36 @@ template <typename T> void display_images(T *item, const s_face &face)
     const QString suffix = style.get_string(style_key(item->style_number, QStringLiteral(".suffix")));
     const QString stem = style.get_string(
         style_key(item->style_number, QLatin1Char('.') + face.file_key + QStringLiteral(".file_name")));
-    for (int state = 1; state <= face.images; ++state) {
+    bool complete = true;
+    int shown_states = 0;
+    for (int state = 1; complete && state <= face.images; ++state) {
         const QString name = stem + QString::number(state) + suffix;
         const QString shown = item->style.folder + name;
         const QString path = bw_item_frame::style_file(item->style.folder, name, item->settings);
-        if (path.isEmpty())
-            return;
-        if (!QFileInfo::exists(path)) {
+        if (path.isEmpty()) {
+            complete = false;
+        } else if (!QFileInfo::exists(path)) {
             item->settings.log_event(ls_warning, face.missing(state, shown), le_editor);
-            return;
+            complete = false;
+        } else {
+            QPixmap image;
+            if (image.load(path)) {
+                face.apply(state, image);
+                shown_states = state;
+            } else {
+                item->settings.log_event(
+                    ls_warning,
+                    item->settings.get_string(face.texts + QStringLiteral(".cannot_open_image"))
+                        + QLatin1Char(' ') + shown,
+                    le_editor);
+                complete = false;
+            }
         }
-        QPixmap image;
-        if (!image.load(path)) {
-            item->settings.log_event(
-                ls_warning,
-                item->settings.get_string(face.texts + QStringLiteral(".cannot_open_image"))
-                    + QLatin1Char(' ') + shown,
-                le_editor);
-            return;
-        }
-        face.apply(state, image);
     }
+    // Without its main image the object would be invisible; a later image
+    // missing only takes that state's change of look.
+    if (!complete && shown_states == 0)
+        display_placeholders(face);
     item->position_edit_controls();
 }
 

@@ -26,6 +26,7 @@ bw_face_item::s_face button_face(bw_graphics_button_item *item)
     face.texts = QStringLiteral("ob_graphic_button");
     face.file_key = QStringLiteral("select");
     face.images = 3;
+    face.kind = bwob_button;
     face.first_tag = 0;
     face.missing = [](int state, const QString &path) {
         return (state == 1 ? QStringLiteral("Could not find main button image. Filename: ")

@@ -68,7 +68,7 @@ bw_graphics_drag_item::bw_graphics_drag_item(bw_object *owner, QString object_id
 void bw_graphics_drag_item::make_panel(const bw_string &record)
 {
     drag_panel = new QFrame();
-    drag_panel->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(drag_panel);
     if (!drag_panel_holder) {
         drag_panel_holder = new bw_button_holder(this, drag_panel, nullptr, 0, 0, 1.0, 102);
         drag_panel_holder->resize(100, 50);
@@ -87,7 +87,7 @@ void bw_graphics_drag_item::make_panel(const bw_string &record)
     layout->addWidget(not_selected, 3, 0);
 
     auto *rows = new QWidget();
-    rows->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(rows);
     auto *grid = new QGridLayout(rows);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);

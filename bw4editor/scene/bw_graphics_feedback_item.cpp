@@ -75,7 +75,7 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
                              int(record.get_int(QStringLiteral("fb_condition"), 1)));
     condition_menu_holder = bw_item_frame::hold(this, condition_menu, 0, 0, 103);
     marks_frame = new QFrame();
-    marks_frame->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(marks_frame);
     auto *row = new QHBoxLayout(marks_frame);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);

@@ -48,14 +48,14 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
     if (layout_view) {
         bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_field"), record);
         const bool widened = show_advanced && item_width < 160;
-        results_text_menu->resize(widened ? 180 : item_width + 20, results_text_menu->height());
+        bw_item_frame::one_line(results_text_menu, widened ? 180 : item_width + 20);
         field_type_menu = new QComboBox();
         field_type_menu->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
         for (const char *key : field_type_keys)
             field_type_menu->addItem(
                 settings.get_string(QStringLiteral("ob_graphic_field.") + QLatin1String(key)));
         field_type_menu->setCurrentIndex(type);
-        field_type_menu->resize(widened ? 160 : item_width, field_type_menu->height());
+        bw_item_frame::one_line(field_type_menu, widened ? 160 : item_width);
         field_type_menu_holder = bw_item_frame::hold(this, field_type_menu, 0, 0, 102);
     } else {
         setPen(Qt::NoPen);

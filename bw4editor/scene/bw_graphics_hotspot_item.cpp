@@ -12,6 +12,7 @@
 #include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
@@ -80,10 +81,10 @@ void bw_graphics_hotspot_item::build_panel(const bw_string &record)
     name->setPos(4, 2);
     style_menu = new QComboBox();
     style_menu->setMaxVisibleItems(20);
-    style_menu->resize(160, style_menu->height());
+    bw_item_frame::one_line(style_menu, 160);
     style_menu_holder = bw_item_frame::hold(this, style_menu, 0, 0, 100);
     marks_frame = new QFrame();
-    marks_frame->setStyleSheet(QStringLiteral("background: transparent;"));
+    bw_item_frame::see_through(marks_frame);
     auto *grid = new QGridLayout(marks_frame);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
@@ -100,7 +101,7 @@ void bw_graphics_hotspot_item::build_panel(const bw_string &record)
     layer_menu_holder = bw_item_frame::hold(this, layer_menu, item_width + 5, 20, 101);
     results_text_menu = new QComboBox();
     results_text_menu->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
-    results_text_menu->resize(180, results_text_menu->height());
+    bw_item_frame::one_line(results_text_menu, 180);
     results_text_menu_holder = bw_item_frame::hold(this, results_text_menu, 0, 0, 101);
     lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
                                              int(record.get_int(QStringLiteral("locked"), 0)));
@@ -129,11 +130,9 @@ void bw_graphics_hotspot_item::update_style(s_style new_style)
         if (style_menu)
             style_menu->addItem(one.get_string(QStringLiteral("name")));
     }
-    if (valid_style(current_style)) {
-        if (style_menu)
-            style_menu->setCurrentIndex(current_style);
-        set_visual_state(QStringLiteral("normal"));
-    }
+    if (valid_style(current_style) && style_menu)
+        style_menu->setCurrentIndex(current_style);
+    set_visual_state(QStringLiteral("normal"));
     busy = false;
 }
 
@@ -171,10 +170,18 @@ double bw_graphics_hotspot_item::state_opacity(const bw_string &style_record, co
 void bw_graphics_hotspot_item::set_visual_state(QString state)
 {
     setPen(Qt::NoPen);
-    if (!valid_style(current_style))
+    if (!valid_style(current_style)) {
+        // Without a hotspot style the area would be invisible: a plain framed tint.
+        QPen frame(bw_placeholder::frame_colour, 1, Qt::DashLine);
+        frame.setCosmetic(true);
+        setPen(frame);
+        setBrush(QBrush(state == QLatin1String("down") ? bw_placeholder::chosen_colour
+                                                       : bw_placeholder::hover_colour));
         return;
+    }
     const bw_string &chosen = style_records.at(current_style);
-    setBrush(QBrush(QColor(QStringLiteral("#") + chosen.get_string(QStringLiteral("fill_colour")))));
+    setBrush(QBrush(bw_placeholder::colour(chosen, QStringLiteral("fill_colour"),
+                                           bw_placeholder::hover_colour)));
     if (!layout_view)
         setOpacity(state_opacity(chosen, state));
 }

@@ -44,7 +44,7 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
     if (layout_view) {
         bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_menu"), record);
         const int results_width = item_width >= 160 ? item_width + 20 : 180;
-        results_text_menu->resize(results_width, results_text_menu->height());
+        bw_item_frame::one_line(results_text_menu, results_width);
     } else {
         setPen(Qt::NoPen);
         drop_down = new QComboBox();

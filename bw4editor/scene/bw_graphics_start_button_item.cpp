@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
@@ -85,6 +86,14 @@ void bw_graphics_start_button_item::display_button_image()
     const QString missing[] = {QStringLiteral("Could not find main button image. Filename: "),
                                QStringLiteral("Could not find over button image: "),
                                QStringLiteral("Could not find over button image: ")};
+    // Without its main image the button would be invisible: its plain images stand in.
+    const auto placeholders = [this] {
+        main_image = bw_placeholder::image(bwob_start_button, 0);
+        setPixmap(main_image);
+        over_image->setPixmap(bw_placeholder::image(bwob_start_button, 1));
+        pressed_image->setPixmap(bw_placeholder::image(bwob_start_button, 2));
+        position_edit_controls();
+    };
     for (int n = 0; n < 3; ++n) {
         const QString name = QString(pattern).replace(QStringLiteral("__which__"),
                                                       QString::number(n));
@@ -92,6 +101,8 @@ void bw_graphics_start_button_item::display_button_image()
         const QString file = bw_item_frame::style_file(style.folder, name, settings);
         if (file.isEmpty() || !QFileInfo::exists(file)) {
             settings.log_event(ls_warning, missing[n] + style.folder + name, le_editor);
+            if (n == 0)
+                placeholders();
             return;
         }
         const QPixmap image(file);
@@ -100,6 +111,8 @@ void bw_graphics_start_button_item::display_button_image()
                                settings.get_string(QStringLiteral("ob_graphic_button.cannot_open_image"))
                                    + QLatin1Char(' ') + file,
                                le_editor);
+            if (n == 0)
+                placeholders();
             return;
         }
         if (n == 0) {

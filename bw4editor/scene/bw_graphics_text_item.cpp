@@ -20,6 +20,7 @@
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/widgets/bw_text_edit.h"
@@ -169,6 +170,16 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
 }
 
 bw_graphics_text_item::~bw_graphics_text_item() = default;
+
+void bw_graphics_text_item::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+                                  QWidget *widget)
+{
+    QGraphicsTextItem::paint(painter, option, widget);
+    // A text object without words would leave the author nothing to see or
+    // click on the layout.
+    if (edit_view && !drag_image && document()->toPlainText().trimmed().isEmpty())
+        bw_placeholder::paint(painter, QGraphicsTextItem::boundingRect(), bwob_text, 1);
+}
 
 void bw_graphics_text_item::proxy_mouse_event(int kind, QGraphicsSceneMouseEvent *event)
 {

@@ -146,6 +146,9 @@ public:
     void display_percentage(QString text);
     void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement);
 
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;

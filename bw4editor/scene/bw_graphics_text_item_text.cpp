@@ -100,6 +100,20 @@ QString bw_graphics_text_item::get_html_from_bwml(QString bwml)
     for (const s_style_setting &setting : std::as_const(paragraph_styles))
         styles.append({setting.start_tag, setting.end_tag, setting.character_start_tags,
                        setting.character_end_tags, setting.list_type, setting.name});
+    // A paragraph whose style the style set lacks (an empty style record has
+    // none) is still the author's text: it shows as a plain paragraph.
+    int highest = -1;
+    for (const QString &block : bw_bwml::blocks(bwml)) {
+        const QStringList fields = bw_bwml::fields(block);
+        if (fields.isEmpty())
+            continue;
+        bool ok = false;
+        const int number = fields.at(0).toInt(&ok, 10);
+        if (ok && number < style_limit)
+            highest = qMax(highest, number);
+    }
+    while (styles.size() <= highest)
+        styles.append({QStringLiteral("<p>"), QStringLiteral("</p>"), {}, {}, 0, QString()});
     // This HTML goes into the item's own document on the scene (setHtml); the
     // markup escapes every "<" of the run texts, so what an author or a
     // candidate typed cannot open a tag there.

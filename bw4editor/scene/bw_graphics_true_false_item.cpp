@@ -34,6 +34,7 @@ bw_face_item::s_face true_false_face(bw_graphics_true_false_item *item)
     face.texts = QStringLiteral("ob_graphic_true_false");
     face.file_key = QStringLiteral("tf");
     face.images = 7;
+    face.kind = bwob_true_false;
     face.first_tag = 1;
     face.missing = [](int state, const QString &path) {
         if (state == 1)

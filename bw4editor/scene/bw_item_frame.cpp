@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -158,10 +159,45 @@ QGraphicsRectItem *make_dotted_frame(QGraphicsItem *parent, const QRectF &r)
     return frame;
 }
 
+namespace {
+// The grey panel keeps its shading over the screen's white, but hides what
+// lies under it: objects beside the selected one must not show through its
+// edit panel.
+class s_grey_panel : public QGraphicsRectItem
+{
+public:
+    s_grey_panel(const QRectF &r, QGraphicsItem *parent) : QGraphicsRectItem(r, parent) {}
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        const qreal shaded = painter->opacity();
+        painter->setOpacity(1.0);
+        painter->fillRect(rect(), Qt::white);
+        painter->setOpacity(shaded);
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+};
+
+const char *const see_through_name = "bw_see_through";
+}  // namespace
+
+void one_line(QWidget *widget, int width)
+{
+    if (widget)
+        widget->resize(width, widget->sizeHint().height());
+}
+
+void see_through(QWidget *widget)
+{
+    widget->setObjectName(QString::fromLatin1(see_through_name));
+    widget->setStyleSheet(QLatin1Char('#') + QString::fromLatin1(see_through_name)
+                          + QStringLiteral(" { background: transparent; }"));
+}
+
 QGraphicsRectItem *make_grey_panel(QGraphicsItem *parent, const QRectF &r,
                                    double shading_opacity)
 {
-    auto *panel = new QGraphicsRectItem(r, parent);
+    auto *panel = new s_grey_panel(r, parent);
     QPen pen(Qt::blue);
     pen.setWidth(0);
     panel->setPen(pen);

@@ -58,6 +58,14 @@ QGraphicsRectItem *make_dotted_frame(QGraphicsItem *parent, const QRectF &r);
 QGraphicsRectItem *make_grey_panel(QGraphicsItem *parent, const QRectF &r,
                                    double shading_opacity);
 
+// A panel widget made without a parent starts window-sized; a menu or a line
+// is one line high.
+void one_line(QWidget *widget, int width);
+// A frame of a panel that lets the grey panel show through, while the widgets
+// in it keep their own look: a plain "background: transparent" reaches every
+// child and draws the buttons of the mark boxes as black squares.
+void see_through(QWidget *widget);
+
 // A hidden holder for one edit-panel widget, child of the item.
 bw_button_holder *hold(QGraphicsItem *parent, QWidget *widget, int x, int y, int z);
 // The layer menu: entries "<kind>.layer" n, with "back" on 1 and "front" on 10.

@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QHash>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <QPixmap>
 
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -21,9 +24,16 @@ int style_number(const bw_string &record, const QString &key, int fallback)
     return int(record.get_int(key, fallback));
 }
 
+// A style without score colours still gives a readable panel, not a black one.
 QColor style_colour(const bw_string &record, const QString &key)
 {
-    return QColor(QLatin1Char('#') + record.get_string(key));
+    static const QHash<QString, QColor> defaults = {
+        {QStringLiteral("score.line_colour"), bw_placeholder::frame_colour},
+        {QStringLiteral("score.fill_colour"), bw_placeholder::fill_colour},
+        {QStringLiteral("score.bar_colour"), QColor(0x8c, 0xbf, 0x8c)},
+        {QStringLiteral("score.shade_colour"), QColor(0xf2, 0xf2, 0xf2)},
+        {QStringLiteral("score.font_colour"), QColor(Qt::black)}};
+    return bw_placeholder::colour(record, key, defaults.value(key, QColor(Qt::black)));
 }
 
 QGraphicsSimpleTextItem *text_child(QGraphicsItem *parent, QGraphicsSimpleTextItem *&text)
@@ -60,14 +70,7 @@ void bw_score::display(int maximum, int minimum, int score, int percent, QString
     if (!overall) {
         w = style_number(style, QStringLiteral("score.width"), 100);
         h = style_number(style, QStringLiteral("score.height"), 20);
-        if (placement == ps_score_below)
-            setPos(0, height + 14);
-        else if (placement == ps_score_above)
-            setPos(0, -20 - h);
-        else if (placement == ps_score_left)
-            setPos(-44 - w, -12);
-        else
-            setPos(width + 44, -12);
+        setPos(item_place(placement, width, height, w, h));
     } else {
         w = style_number(style, QStringLiteral("score.overall_width"), 100);
         h = style_number(style, QStringLiteral("score.overall_height"), 20);
@@ -123,6 +126,87 @@ void bw_score::display(int maximum, int minimum, int score, int percent, QString
         }
     }
     show();
+    keep_clear(placement, width, height, w, h);
+}
+
+QPointF bw_score::item_place(e_show_ps placement, int width, int height, int w, int h)
+{
+    if (placement == ps_score_below)
+        return {0, qreal(height + 14)};
+    if (placement == ps_score_above)
+        return {0, qreal(-20 - h)};
+    if (placement == ps_score_left)
+        return {qreal(-44 - w), -12};
+    return {qreal(width + 44), -12};
+}
+
+QRectF bw_score::extent() const
+{
+    return mapRectToScene(boundingRect() | childrenBoundingRect());
+}
+
+qreal bw_score::clash() const
+{
+    const QGraphicsScene *s = scene();
+    const QRectF mine = extent();
+    const auto area = [](const QRectF &r) { return r.isEmpty() ? 0.0 : r.width() * r.height(); };
+    qreal covered = area(mine) - area(mine & s->sceneRect());
+    // Its own object counts too: the panel stands beside the answer, never on it.
+    for (QGraphicsItem *other : s->items(mine)) {
+        if (other == this || !other->isVisible() || isAncestorOf(other))
+            continue;
+        if (auto *panel = dynamic_cast<bw_score *>(other))
+            covered += area(mine & panel->extent());
+        else if (other->parentItem() == nullptr && !other->data(0).toString().isEmpty())
+            covered += area(mine & other->sceneBoundingRect());
+    }
+    return covered;
+}
+
+void bw_score::push_inside()
+{
+    const QRectF screen = scene()->sceneRect();
+    const QRectF mine = extent();
+    qreal dx = 0;
+    qreal dy = 0;
+    if (mine.right() > screen.right())
+        dx = screen.right() - mine.right();
+    if (mine.left() + dx < screen.left())
+        dx = screen.left() - mine.left();
+    if (mine.bottom() > screen.bottom())
+        dy = screen.bottom() - mine.bottom();
+    if (mine.top() + dy < screen.top())
+        dy = screen.top() - mine.top();
+    if (dx != 0 || dy != 0)
+        moveBy(dx, dy);
+}
+
+void bw_score::keep_clear(e_show_ps placement, int width, int height, int w, int h)
+{
+    if (!scene() || !isVisible())
+        return;
+    if (overall) {
+        push_inside();
+        return;
+    }
+    QList<e_show_ps> sides = {placement};
+    for (e_show_ps side : {ps_score_right, ps_score_below, ps_score_left, ps_score_above})
+        if (!sides.contains(side) && !(side == ps_score_right && placement < ps_score_right))
+            sides.append(side);
+    QPointF best = pos();
+    qreal least = -1;
+    for (e_show_ps side : std::as_const(sides)) {
+        setPos(item_place(side, width, height, w, h));
+        push_inside();
+        const qreal covered = clash();
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = pos();
+        }
+        if (covered <= 0)
+            break;
+    }
+    setPos(best);
 }
 
 namespace bw_marking_display {

@@ -216,8 +216,10 @@ void test_bw_answer_items::short_image_texts_change_nothing()
     scene.addItem(item);
     const QString stored = QStringLiteral("<cf1>") + QString::fromLatin1(png(9, 8).toBase64())
                            + QStringLiteral("</cf1>");
+    // Without style images the item shows its stand-in, which a short text leaves.
+    const qint64 before = item->main_image.cacheKey();
     item->change_image(QStringLiteral("0"));
-    QVERIFY(item->main_image.isNull());
+    QCOMPARE(item->main_image.cacheKey(), before);
     item->change_image(stored);
     QCOMPARE(item->main_image.size(), QSize(9, 8));
 }

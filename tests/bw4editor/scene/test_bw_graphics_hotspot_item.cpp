@@ -6,6 +6,7 @@
 
 #include "answer_item_events.h"
 #include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_object.h"
 #include "scene_fixtures.h"
 
@@ -134,7 +135,8 @@ void test_bw_graphics_hotspot_item::stored_style_out_of_range_takes_a_valid_one(
     hotspot_fixture f(one_style(0, three_states) + one_style(1, three_states),
                       QStringLiteral("<style>7</style>"));
     QCOMPARE(f.shown()->current_style, 7);
-    QCOMPARE(f.shown()->brush().style(), Qt::NoBrush);
+    // No style of that number: a plain tint, so that the area stays visible.
+    QCOMPARE(f.shown()->brush().color(), bw_placeholder::hover_colour);
     f.shown()->change_to_style(1);
     QCOMPARE(f.shown()->current_style, 1);
     QCOMPARE(f.shown()->opacity(), 0.3);

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
+#include "bw4editor/scene/bw_placeholder.h"
 #include "bw_test.h"
 #include "image_fixtures.h"
 
@@ -56,9 +57,17 @@ void test_bw_graphics_start_button_item::loads_its_three_images()
                                        QStringLiteral("<position><left>5</left><top>6</top>"
                                                       "</position>"),
                                        style, 0, QString(), true, false);
-    QCOMPARE(!item.main_image.isNull(), loaded >= 1);
-    QCOMPARE(!item.over_image->pixmap().isNull(), loaded >= 2);
-    QCOMPARE(!item.pressed_image->pixmap().isNull(), loaded >= 3);
+    if (loaded == 0) {
+        // Without its main image the button shows its plain stand-ins, never nothing.
+        QCOMPARE(item.main_image.size(), bw_placeholder::image(bwob_start_button, 0).size());
+        QCOMPARE(item.pixmap().size(), item.main_image.size());
+        QVERIFY(!item.over_image->pixmap().isNull());
+        QVERIFY(!item.pressed_image->pixmap().isNull());
+    } else {
+        QVERIFY(!item.main_image.isNull());
+        QCOMPARE(!item.over_image->pixmap().isNull(), loaded >= 2);
+        QCOMPARE(!item.pressed_image->pixmap().isNull(), loaded >= 3);
+    }
     QVERIFY(!item.over_image->isVisible());
     QCOMPARE(item.pos(), QPointF(5, 6));
     if (loaded == 3) {
