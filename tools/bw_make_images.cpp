@@ -1,5 +1,6 @@
 // Draws the editor's resource images: the splash, the window icon, one icon
-// per page and the help contents' entry icon. Run at build time, so the pictures' source is this file.
+// per page, the help contents' entry icon and the layout toolbar's undo and
+// redo. Run at build time, so the pictures' source is this file.
 //
 //   bw_make_images <resources folder>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cstdio>
 #include <functional>
@@ -228,5 +230,24 @@ int main(int argc, char **argv)
         p.end();
         ok &= save(icon_image, folder + QLatin1String(link.name) + QStringLiteral(".png"));
     }
+
+    // The layout toolbar's undo and redo: a hooked arrow turning back, and its mirror.
+    QImage undo = canvas(16, 16);
+    {
+        QPainter p(&undo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath hook;
+        hook.moveTo(5, 6);
+        hook.lineTo(10, 6);
+        hook.cubicTo(15, 6, 15, 14, 10, 14);
+        hook.lineTo(6, 14);
+        p.drawPath(hook);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({QPointF(1.5, 6), QPointF(6, 2.5), QPointF(6, 9.5)}));
+    }
+    ok &= save(undo, folder + QStringLiteral("icon_undo.png"));
+    ok &= save(undo.mirrored(true, false), folder + QStringLiteral("icon_redo.png"));
+
     return ok ? 0 : 1;
 }
