@@ -1,6 +1,7 @@
 // Draws the editor's resource images: the splash, the window icons, one icon
-// per page, the help contents' entry icon, the exam editor's tree icons and
-// the published site's icon. Run at build time, so the pictures' source is this file.
+// per page, the help contents' entry icon, the exam editor's tree icons, the
+// layout toolbar's undo and redo, and the published site's icon. Run at build
+// time, so the pictures' source is this file.
 //
 //   bw_make_images <resources folder>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cstdio>
 #include <functional>
@@ -374,5 +376,24 @@ int main(int argc, char **argv)
                      qPrintable(site_icon.errorString()));
         ok = false;
     }
+
+    // The layout toolbar's undo and redo: a hooked arrow turning back, and its mirror.
+    QImage undo = canvas(16, 16);
+    {
+        QPainter p(&undo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath hook;
+        hook.moveTo(5, 6);
+        hook.lineTo(10, 6);
+        hook.cubicTo(15, 6, 15, 14, 10, 14);
+        hook.lineTo(6, 14);
+        p.drawPath(hook);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({QPointF(1.5, 6), QPointF(6, 2.5), QPointF(6, 9.5)}));
+    }
+    ok &= save(undo, folder + QStringLiteral("icon_undo.png"));
+    ok &= save(undo.mirrored(true, false), folder + QStringLiteral("icon_redo.png"));
+
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QTabBar>
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,6 +27,8 @@ constexpr int screen_splitter_default = 150;
 }  // namespace pref
 
 constexpr int tab_minimum_width = 350;
+// Each of the four tabs keeps a width that can be read and hit, whatever its caption.
+const QString tab_style = QStringLiteral("QTabBar::tab { min-width: 72px; }");
 constexpr int scene_side = 100;
 constexpr int category_spacing = 20;
 
@@ -176,6 +180,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     tab_widget = new QTabWidget(this);
     tab_widget->setTabPosition(QTabWidget::South);
     tab_widget->setMinimumWidth(tab_minimum_width);
+    tab_widget->tabBar()->setStyleSheet(tab_style);
     settings_splitter = new bw_splitter(this);
     settings_splitter->setOrientation(Qt::Vertical);
     settings_splitter->setChildrenCollapsible(false);

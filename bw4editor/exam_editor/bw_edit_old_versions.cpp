@@ -58,8 +58,16 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
                 content.text = cipher.decrypt_to_string(bytes);
         }
         folder = base + QStringLiteral("/");
-        QDir().mkpath(folder);
     }
+    // An unreadable or empty file is not kept: the version stays to be downloaded, and
+    // opening it again reads the file afresh.
+    if (content.get_string(QStringLiteral("content_record")).isEmpty()) {
+        settings.log_event(ls_warning, QStringLiteral("old version file gave no content: ") + file,
+                           le_editor);
+        item->kind = ti_old_version_missing;
+        return QString();
+    }
+    QDir().mkpath(folder);
 
     QString style_name = folder.isEmpty() ? QString() : style_file_in(folder);
     if (!folder.isEmpty() && style_name.isEmpty()) {

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int table_rows = 100;
+// The columns that filling the tables writes to: the header lists may not be shorter.
+constexpr int rule_columns = 10;
+constexpr int category_columns = 6;
 constexpr int group_spacing = 8;
 constexpr int row_spacing = 10;
 constexpr int advanced_spacing = 20;
@@ -15,6 +18,15 @@ const QString splitter_size_0 = QStringLiteral("settings_splitter_size_0");
 const QString splitter_size_1 = QStringLiteral("settings_splitter_size_1");
 constexpr int splitter_default_0 = 150;
 constexpr int splitter_default_1 = 250;
+
+// The header list of a table, with empty headers up to the columns the table needs.
+QStringList table_headers(const QString &list, int columns)
+{
+    QStringList headers = list.split(QLatin1Char(','));
+    while (headers.size() < columns)
+        headers.append(QString());
+    return headers;
+}
 
 }  // namespace
 
@@ -59,7 +71,7 @@ void bw_edit::build_settings_tabs(const bw_string &preferences)
         if (label_row.text_label)
             rules_layout->addWidget(label_row.text_label);
     }
-    const QStringList rule_headers = spec("rrule_headers").split(QLatin1Char(','));
+    const QStringList rule_headers = table_headers(spec("rrule_headers"), rule_columns);
     rules_table = new bw_table_widget(table_rows, int(rule_headers.size()), this, rule_headers, tt_pass_rules,
                                       spec("results_rules_table_widths"));
     rules_header_state = rules_table->verticalHeader()->saveState();
@@ -74,7 +86,7 @@ void bw_edit::build_settings_tabs(const bw_string &preferences)
     row(category_label_row, this, bww_label, "category_label");
     if (category_label_row.text_label)
         categories_grid->addWidget(category_label_row.text_label, 0, 0, 1, 3);
-    const QStringList category_headers = spec("category_headers").split(QLatin1Char(','));
+    const QStringList category_headers = table_headers(spec("category_headers"), category_columns);
     categories_table = new bw_table_widget(table_rows, int(category_headers.size()), this, category_headers,
                                            tt_categories, spec("categories_table_widths"));
     categories_header_state = categories_table->verticalHeader()->saveState();

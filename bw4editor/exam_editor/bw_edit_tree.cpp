@@ -273,6 +273,16 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
         }
     };
 
+    auto offer_missing_version = [&]() {
+        old_version_shown = true;
+        // Disabling the current tab would move to another one: disable first.
+        for (int i = 0; i < tab_widget->count(); ++i)
+            tab_widget->setTabEnabled(i, false);
+        tab_widget->setCurrentIndex(settings_index);
+        emit msg_display(QString());
+        offer_download(chosen);
+    };
+
     switch (chosen->kind) {
     case ti_current_version:
         // A read-only user never gets the editing controls back.
@@ -292,25 +302,24 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
         show_screen(next ? screen_with_id(*next, chosen->id) : nullptr);
         break;
     }
-    case ti_old_version_missing:
-        old_version_shown = true;
-        // Disabling the current tab would move to another one: disable first.
-        for (int i = 0; i < tab_widget->count(); ++i)
-            tab_widget->setTabEnabled(i, false);
-        tab_widget->setCurrentIndex(settings_index);
-        emit msg_display(QString());
-        offer_download(chosen);
-        break;
     case ti_old_version_held:
         old_version_shown = true;
-        if (chosen->number != shown_version) {
+        if (chosen->number != shown_version || !find_version(chosen->number)) {
             const QString record = display_in_tree(chosen->number, chosen);
-            if (!record.isEmpty())
+            if (!record.isEmpty()) {
                 display_version_settings(record);
-            else
+            } else {
                 forget_unread_version(chosen);
+                if (chosen->kind == ti_old_version_missing) {
+                    offer_missing_version();  // its file gave nothing: it can be downloaded again
+                    break;
+                }
+            }
         }
         version_tabs();
+        break;
+    case ti_old_version_missing:
+        offer_missing_version();
         break;
     case ti_old_screen: {
         const s_screen_list *version = find_version(chosen->number);

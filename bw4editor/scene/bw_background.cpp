@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneEvent>
@@ -23,7 +24,6 @@ constexpr int rubber_band_z = 201;
 constexpr int shortest_colour = 6;
 constexpr int label_near = 10;
 constexpr int label_far_x = 80;
-constexpr int label_far_y = 25;
 constexpr int label_parking = -100;
 constexpr int default_label_size = 8;
 
@@ -181,22 +181,14 @@ void bw_background::update_style(QString style_folder, QString style_settings)
                        : QFont::Normal);
     label->setFont(font);
     label->setBrush(QBrush(QColor(style.get_string(QStringLiteral("screen_reference.font_colour")))));
+    // The reference names the screen in the editor: it stands in the strip
+    // above the screen, on the side the style chooses, so that it neither
+    // covers the screen's objects nor meets the screen's edge.
     const int xo = int(style.get_int(QStringLiteral("screen_reference.position_x_offset"), 0));
-    const int yo = int(style.get_int(QStringLiteral("screen_reference.position_y_offset"), 0));
-    switch (style.get_int(QStringLiteral("screen_reference.position"), 0)) {
-    case 1:
-        label->setPos(label_near + xo, label_near + yo);
-        break;
-    case 2:
-        label->setPos(w - label_far_x + xo, label_near + yo);
-        break;
-    case 4:
-        label->setPos(w - label_far_x + xo, h - label_far_y + yo);
-        break;
-    default:
-        label->setPos(label_near + xo, h - label_far_y + yo);
-        break;
-    }
+    const long long position = style.get_int(QStringLiteral("screen_reference.position"), 0);
+    const bool right = position == 2 || position == 4;
+    const qreal top = rect().top() - 1 - QFontMetricsF(font).height();
+    label->setPos((right ? w - label_far_x : label_near) + xo, top);
 }
 
 void bw_background::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

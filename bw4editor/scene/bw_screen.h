@@ -217,6 +217,9 @@ private:
     // The "object_list" text of the objects, one element on a line each.
     QString object_list_text() const;
     void drop_missing_from_results_text_order();
+    // Tells the objects the new results-text order, queues it with the order
+    // before the change as its undo value and ends the step.
+    void queue_results_text_order(const QString &order_before);
     void repair_duplicate_ids();
     void queue_groups();
     enum e_align_edge { ae_left, ae_top, ae_right, ae_bottom, ae_h_center, ae_v_center };

@@ -34,6 +34,25 @@ QStringList text_blocks(const bw_object *object)
     return blocks;
 }
 
+// The key under "results_object_names" of an answer kind's name.
+QString kind_name_key(e_bwob type)
+{
+    switch (type) {
+    case bwob_button:
+        return QStringLiteral("results_object_names.button");
+    case bwob_hotspot:
+        return QStringLiteral("results_object_names.hotspot");
+    case bwob_true_false:
+        return QStringLiteral("results_object_names.true_false");
+    case bwob_menu:
+        return QStringLiteral("results_object_names.menu");
+    case bwob_field:
+        return QStringLiteral("results_object_names.field");
+    default:
+        return QStringLiteral("results_object_names.drag");
+    }
+}
+
 // An object's text as it stands in an answer's paragraph.
 QString run_in_text(const bw_object *object)
 {
@@ -222,7 +241,20 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
                              + dp(m.highest) + QLatin1Char(')');
         const QString line = chosen ? QStringLiteral("<b>") + answer + note + QStringLiteral("</b>")
                                     : QStringLiteral("<i>") + answer + note + QStringLiteral("</i>");
-        text += QStringLiteral("<p>");
+        // The answer's kind and number tell the author which object the paragraph
+        // is about: the number the layout shows, else its place among its kind.
+        int number = ob->object_number;
+        if (number < 1) {
+            number = 1;
+            for (bw_object *other : list) {
+                if (other == ob)
+                    break;
+                if (other->object_type == type)
+                    ++number;
+            }
+        }
+        const QString name = (T(kind_name_key(type)) + QLatin1Char(' ') + QString::number(number)).trimmed();
+        text += QStringLiteral("<p>") + name.toHtmlEscaped() + QLatin1Char(':');
         if (type == bwob_drag) {
             text += run_in_text(ob) + line;
         } else if (bw_object *link = find(ob->record.get_string(QStringLiteral("text_link")))) {
@@ -231,7 +263,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
         } else {
             warnings[pw_1] = true;
             highlight(ob);
-            text += line + QStringLiteral("<br/><b class=\"red\">")
+            text += QLatin1Char(' ') + line + QStringLiteral("<br/><b class=\"red\">")
                     + T(QStringLiteral("ob_results_text.missing_linked_text")) + QStringLiteral("</b>");
         }
         text += QStringLiteral("</p>\n");
@@ -455,6 +487,7 @@ void bw_screen::update_results_text(QString id, int position)
 {
     if (read_only)
         return;
+    const QString order_before = results_text_order.join(QLatin1Char(';'));
     results_text_order.removeDuplicates();
     results_text_order.removeAll(id);
     results_text_order.removeAll(QString());
@@ -469,9 +502,15 @@ void bw_screen::update_results_text(QString id, int position)
                                                                     });
                                             }),
                              results_text_order.end());
+    queue_results_text_order(order_before);
+}
+
+void bw_screen::queue_results_text_order(const QString &order_before)
+{
     broadcast_results_text_list();
     const QString tag = QStringLiteral("results_text_list");
     const QString order = results_text_order.join(QLatin1Char(';'));
-    emit add_change_to_queue(screen_bwid, tag, order, tag, saved_record.get_string(tag));
+    emit add_change_to_queue(screen_bwid, tag, order, tag, order_before);
     live_record.set(tag, order);
+    set_edit_point();
 }

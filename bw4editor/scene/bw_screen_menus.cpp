@@ -157,15 +157,12 @@ bool bw_screen::apply_object_menu_choice(bw_object *ob, e_bwob_type type, QStrin
         ob->update_data(key, QString::number(state), false);
         went_ahead = true;
     } else if (data == QLatin1String("add_to_results_text")) {
+        const QString order_before = results_text_order.join(QLatin1Char(';'));
         for (bw_object *other : live_objects())
             if (is_answer_kind(other->object_type)
                 && !results_text_order.contains(other->object_id))
                 results_text_order.append(other->object_id);
-        broadcast_results_text_list();
-        const QString tag = QStringLiteral("results_text_list");
-        const QString order = results_text_order.join(QLatin1Char(';'));
-        emit add_change_to_queue(screen_bwid, tag, order, tag, saved_record.get_string(tag));
-        live_record.set(tag, order);
+        queue_results_text_order(order_before);
         went_ahead = true;
     } else if (data.startsWith(QLatin1String("ps"))) {
         for (int n = 0; n < most_paragraph_styles; ++n) {

@@ -18,6 +18,13 @@ bool numbered(e_bwob kind)
 {
     return kind == bwob_menu || kind == bwob_field || kind == bwob_shape;
 }
+// The rectangle a background is built from: the scene rect grown by one unit,
+// ending one unit below the scene rect's bottom edge, which is the screen's.
+QRectF background_area(const QRectF &scene_rect)
+{
+    const qreal strip = -scene_rect.top();
+    return scene_rect.adjusted(-1, -1, 1, 1 - strip);
+}
 }  // namespace
 
 bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text,
@@ -124,7 +131,7 @@ void bw_screen::select(bool show)
     is_selected = true;
     if (!layout_scene)
         return;
-    const QRectF area = layout_scene->sceneRect().adjusted(-1, -1, 1, 1);
+    const QRectF area = background_area(layout_scene->sceneRect());
     if (!layout_background) {
         layout_background = new bw_background(this, area, true);
         layout_background->add_to_scene(layout_scene);
@@ -262,7 +269,7 @@ void bw_screen::place_preview_background()
     if (!layout_scene || !preview_scene)
         return;
     if (!preview_background) {
-        const QRectF area = layout_scene->sceneRect().adjusted(-1, -1, 1, 1);
+        const QRectF area = background_area(layout_scene->sceneRect());
         preview_background = new bw_background(this, area, false);
         preview_background->add_to_scene(preview_scene);
         preview_background->update_style(style_folder, style_settings);

@@ -47,6 +47,8 @@ private slots:
     void download_request_data();
     void download_request();
     void arrival_opens_the_version();
+    void a_file_without_content_is_not_kept_data();
+    void a_file_without_content_is_not_kept();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -202,6 +204,52 @@ void test_bw_edit_old_versions::arrival_opens_the_version()
     QCOMPARE(item->childCount(), 2);
     QVERIFY(editor->old_version_shown);
     QCOMPARE(editor->tab_widget->currentIndex(), editor->tab_widget->indexOf(editor->settings_splitter));
+}
+
+void test_bw_edit_old_versions::a_file_without_content_is_not_kept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("unreadable text") << QByteArray("not a version file") << true;
+    QTest::newRow("arrival without a file") << QByteArray() << false;
+}
+
+void test_bw_edit_old_versions::a_file_without_content_is_not_kept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, present);
+    if (present)
+        QVERIFY(bw_test::write_file(folder() + "c1_v0.bwef", bytes));
+    show("c1_v0");
+    auto *item = static_cast<bw_tree_item *>(editor->tree->topLevelItem(1));
+    {
+        // Choosing the version reads the file, or offers the download when there is none.
+        bw_test::question_answerer answers(QMessageBox::No);
+        editor->tree->setCurrentItem(item);
+        if (!present)
+            editor->download_information("<cid>c1</cid><version>0</version>");
+        QCOMPARE(answers.asked.size(), 1);
+    }
+    QVERIFY(!editor->find_version(0));
+    QCOMPARE(item->kind, ti_old_version_missing);
+    QCOMPARE(item->childCount(), 0);
+    QVERIFY(!QDir(folder() + "c1_v0").exists());
+
+    // The version can be asked for again, and a good file then opens.
+    {
+        QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+        editor->tree->setCurrentItem(item);
+        QCOMPARE(sent.size(), 1);
+    }
+    QVERIFY(bw_test::write_file(folder() + "c1_v0.bwef", version_text().toUtf8()));
+    editor->download_information("<cid>c1</cid><version>0</version>");
+    QCOMPARE(item->kind, ti_old_version_held);
+    QCOMPARE(item->childCount(), 2);
+    QVERIFY(editor->find_version(0));
+    QCOMPARE(bw_string(editor->find_version(0)->version_record).get_string("mark"), QStringLiteral("old"));
 }
 
 QTEST_MAIN(test_bw_edit_old_versions)

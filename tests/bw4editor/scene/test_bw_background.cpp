@@ -183,34 +183,37 @@ void test_bw_background::label_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<bool>("visible");
-    QTest::addColumn<QPointF>("place");
+    QTest::addColumn<qreal>("left");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("missing keys") << "" << true << QPointF(10, 277) << false;
-    QTest::newRow("hidden") << "<display>0</display>" << false << QPointF(10, 277) << false;
+    QTest::newRow("missing keys") << "" << true << qreal(10) << false;
+    QTest::newRow("hidden") << "<display>0</display>" << false << qreal(10) << false;
     QTest::newRow("1 offset") << "<position>1</position><position_x_offset>5</position_x_offset>"
                                  "<position_y_offset>-3</position_y_offset>"
-                              << true << QPointF(15, 7) << false;
-    QTest::newRow("2") << "<position>2</position><font_bold>1</font_bold>" << true
-                       << QPointF(322, 10) << true;
-    QTest::newRow("3") << "<position>3</position>" << true << QPointF(10, 277) << false;
-    QTest::newRow("4") << "<position>4</position>" << true << QPointF(322, 277) << false;
+                              << true << qreal(15) << false;
+    QTest::newRow("2") << "<position>2</position><font_bold>1</font_bold>" << true << qreal(322) << true;
+    QTest::newRow("3") << "<position>3</position>" << true << qreal(10) << false;
+    QTest::newRow("4") << "<position>4</position>" << true << qreal(322) << false;
 }
 
 void test_bw_background::label()
 {
     QFETCH(QString, style);
     QFETCH(bool, visible);
-    QFETCH(QPointF, place);
+    QFETCH(qreal, left);
     QFETCH(bool, bold);
     make();
     background->update_style(QString(), "<screen_reference>" + style
                                             + "<font_size>11</font_size><font_colour>#102030</"
                                               "font_colour></screen_reference>");
     QVERIFY(background->label);
+    background->label->setText(QStringLiteral("Q1 Start"));
     QCOMPARE(background->label->scene(), scene);
     QCOMPARE(background->label->zValue(), 199.0);
     QCOMPARE(background->label->isVisible(), visible);
-    QCOMPARE(background->label->pos(), place);
+    QCOMPARE(background->label->pos().x(), left);
+    // The reference stands in the strip above the screen, clear of its edge.
+    const QRectF label = background->label->sceneBoundingRect();
+    QVERIFY2(label.bottom() < background->rect().top(), qPrintable(QString::number(label.bottom())));
     QCOMPARE(background->label->font().bold(), bold);
     QCOMPARE(background->label->font().pointSize(), 11);
     QCOMPARE(background->label->brush().color(), QColor("#102030"));

@@ -92,6 +92,7 @@ private slots:
     void undo_walks_between_edit_points();
     void two_creations_undone_one_at_a_time();
     void undone_deletion_can_be_redone();
+    void results_order_changes_undone_one_at_a_time();
     void object_list_update_adds_and_removes();
     void creation_and_deletion_queue_their_changes();
     void duplicate_id_is_repaired();
@@ -386,6 +387,45 @@ void test_bw_screen::undone_deletion_can_be_redone()
     QCOMPARE(screen->undo_list.size(), 2);
     screen->redo();
     QCOMPARE(ids_of(*screen), QStringList({"bw_object-b"}));
+}
+
+void test_bw_screen::results_order_changes_undone_one_at_a_time()
+{
+    // The stored order differs from the live one, as after an unsaved change.
+    std::unique_ptr<bw_screen> screen(
+        make(record(element("bw_object-a", bwob_menu) + element("bw_object-b", bwob_field)
+                        + element("bw_object-c", bwob_button),
+                    "<results_text_list>bw_object-a;bw_object-b</results_text_list>")));
+    screen->saved_record.set("results_text_list", QStringLiteral("bw_object-b"));
+    screen->select(true);
+    s_editor editor(screen.get());
+    const QStringList start({"bw_object-a", "bw_object-b"});
+
+    screen->update_results_text("bw_object-c", 0);
+    const QStringList moved({"bw_object-c", "bw_object-a", "bw_object-b"});
+    QCOMPARE(screen->results_text_order, moved);
+    screen->update_results_text("bw_object-a", -1);
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-c", "bw_object-b"}));
+    QCOMPARE(editor.changes.last().at(4), moved.join(';'));
+
+    screen->undo();
+    QCOMPARE(screen->results_text_order, moved);
+    QCOMPARE(screen->live_record.get_string("results_text_list"), moved.join(';'));
+    screen->undo();
+    QCOMPARE(screen->results_text_order, start);
+
+    // A further change after the undos starts from the order shown, and the
+    // menu's choice that adds every answer object undoes to it alone.
+    screen->update_results_text("bw_object-b", -1);
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-a"}));
+    QVERIFY(screen->apply_object_menu_choice(object_of(*screen, "bw_object-a"), bwob_menu,
+                                             "add_to_results_text"));
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-a", "bw_object-b", "bw_object-c"}));
+    screen->undo();
+    QCOMPARE(screen->results_text_order, QStringList({"bw_object-a"}));
+    screen->undo();
+    QCOMPARE(screen->results_text_order, start);
+    QCOMPARE(screen->live_record.get_string("results_text_list"), start.join(';'));
 }
 
 void test_bw_screen::object_list_update_adds_and_removes()

@@ -307,7 +307,9 @@ private slots:
         QCOMPARE(screen->results_text_order.join(';'), order);
         QCOMPARE(queued.size(), 1);
         QCOMPARE(queued.at(0).at(2).toString(), order);
-        QCOMPARE(queued.at(0).at(4).toString(), QStringLiteral("saved"));
+        // The undo value is the order before this change, not the stored one.
+        QCOMPARE(queued.at(0).at(4).toString(),
+                 QStringLiteral("bw_object-a;bw_object-b;bw_object-a;bw_object-gone"));
         QCOMPARE(screen->live_record.get_string("results_text_list"), order);
     }
 };

@@ -88,7 +88,9 @@ const QString interface_texts = QStringLiteral(
     "<missing_feedback_text>W3</missing_feedback_text><answer_elements_in_pretest>W4"
     "</answer_elements_in_pretest><screen_title_missing>W5</screen_title_missing>"
     "<maximum_is_zero>W6</maximum_is_zero><objects_missing_from_results_text_list>W7"
-    "</objects_missing_from_results_text_list></publish>");
+    "</objects_missing_from_results_text_list></publish>"
+    "<results_object_names><button>BUTTON</button><hotspot>SPOT</hotspot><true_false>TF</true_false>"
+    "<menu>MENU</menu><field>FIELD</field><drag>DRAG</drag></results_object_names>");
 }  // namespace
 
 class test_bw_screen_marking : public QObject
@@ -348,7 +350,7 @@ private slots:
         answer(*screen, "bw_object-b=1");
         QCOMPARE(screen->mark_call(false, ps_nothing, false, false, false),
                  QStringLiteral("<a name=\"top\"/><h2>RES</h2>\n<h3>Quiz</h3>\n"
-                                "<p> Pick &lt;me&gt; &amp; go<br/><b>SEL (1.00 OUT 1.00)</b></p>\n"
+                                "<p>BUTTON 1: Pick &lt;me&gt; &amp; go<br/><b>SEL (1.00 OUT 1.00)</b></p>\n"
                                 "<p>MAX <b>1.00</b></p>\n<p>MIN: <b>0.00</b></p>\n"
                                 "<p>SCORE: <b>1.00</b></p>\n"));
         QCOMPARE(screen->mark_call(false, ps_nothing, false, false, true), QString());
@@ -367,7 +369,7 @@ private slots:
         answer(*screen, "bw_object-f=-2:<b>x</b>");
         QCOMPARE(screen->mark_call(false, ps_nothing, false, false, false),
                  QStringLiteral("<a name=\"top\"/><h2>RES</h2>\n<h3 class=\"red\">NOTITLE</h3>\n"
-                                "<p><b>&lt;b&gt;x&lt;/b&gt; (0.00 OUT 2.00)</b><br/><b class=\"red\">"
+                                "<p>FIELD 1: <b>&lt;b&gt;x&lt;/b&gt; (0.00 OUT 2.00)</b><br/><b class=\"red\">"
                                 "NOLINK</b></p>\n<br/><b class=\"red\">FBOFF</b>"
                                 "<p>MAX <b>2.00</b></p>\n<p>MIN: <b>0.00</b></p>\n"
                                 "<p>SCORE: <b>0.00</b></p>\n"));
@@ -378,6 +380,25 @@ private slots:
         object_of(*unseen, "bw_object-fb")->record.set("text_link", QStringLiteral("bw_object-gone"));
         QCOMPARE(unseen->mark_call(false, ps_nothing, false, true, false), QString());
         QCOMPARE(unseen->mark_call(false, ps_nothing, false, false, true), warnings);
+    }
+
+    void answer_lines_name_their_objects()
+    {
+        // Numbered by kind, as the layout numbers them, in the results-text order.
+        std::unique_ptr<bw_screen> screen(make(record(
+            text("bw_object-t", "Q") + button("bw_object-b1", 0, 100) + element("bw_object-h", bwob_hotspot)
+                + element("bw_object-tf", bwob_true_false) + element("bw_object-m", bwob_menu)
+                + element("bw_object-f", bwob_field) + drag("bw_object-d", 0, {"s1:10"})
+                + button("bw_object-b2", 0, 100, "<text_link>bw_object-t</text_link>"),
+            "<results_text_list>bw_object-t;bw_object-b2;bw_object-b1;bw_object-h;bw_object-tf;"
+            "bw_object-m;bw_object-f;bw_object-d</results_text_list>")));
+        const QString shown = screen->mark_call(false, ps_nothing, false, false, false);
+        QStringList names;
+        QRegularExpressionMatchIterator it = QRegularExpression("<p>([A-Z]+ \\d):").globalMatch(shown);
+        while (it.hasNext())
+            names.append(it.next().captured(1));
+        QCOMPARE(names, QStringList({"BUTTON 2", "BUTTON 1", "SPOT 1", "TF 1", "MENU 1", "FIELD 1", "DRAG 1"}));
+        QVERIFY(shown.contains("<p>BUTTON 2: Q<br/><i>NOT (0.00 OUT 1.00)</i></p>"));
     }
 
     void shared_linked_text_and_zero_maximum()
