@@ -287,7 +287,12 @@ void bw_log_view::display_log_files()
             severity_cell->setBackground(brush);
         table->setItem(row, column_severity, severity_cell);
 
-        table->setItem(row, column_text, new_cell(fields.at(2), Qt::AlignLeft | Qt::AlignVCenter));
+        // The line feed the station puts before each next entry is no part of
+        // the text: shown, it would push a one-line row's text to the top.
+        QString text = fields.at(2);
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        table->setItem(row, column_text, new_cell(text, Qt::AlignLeft | Qt::AlignVCenter));
         ++row;
     }
     table->setRowCount(row);
