@@ -29,6 +29,9 @@ const char *const record_controls[] = {
     "proxy_type",      "proxy_address", "proxy_port",     "proxy_username",
     "proxy_password",  "sync_content_edit_data", "clear_cache_button", "clear_cache_combo"};
 
+// The fields that only mean something once a kind of proxy is chosen.
+const char *const proxy_fields[] = {"proxy_address", "proxy_port", "proxy_username", "proxy_password"};
+
 // The row text of each state; the states without one show the name alone.
 const char *state_text_key(e_cs_state state)
 {
@@ -399,6 +402,10 @@ void bw_connections::update_connection_display(e_cs_state new_state, quint16 arr
         if (item)
             item->setText(name);
         disable_controls(true, true);
+        // Nothing to connect: the personal database is always open.
+        if (array_position == shown_connection)
+            if (auto *button = findChild<QPushButton *>(QStringLiteral("connect_button")))
+                button->hide();
         if (update_check_box)
             update_check_box->setVisible(true);
         return;
@@ -423,6 +430,7 @@ void bw_connections::update_connection_display(e_cs_state new_state, quint16 arr
     if (auto *button = findChild<QPushButton *>(QStringLiteral("connect_button"))) {
         button->setText(connection->display.button_text);
         button->setEnabled(connection->button_enabled);
+        button->show();
     }
     switch (new_state) {
     case cs_not_set:
@@ -462,6 +470,18 @@ void bw_connections::disable_controls(bool disable, bool include_connect_button)
     if (include_connect_button)
         if (auto *button = findChild<QWidget *>(QStringLiteral("connect_button")))
             button->setDisabled(disable);
+    enable_proxy_fields();
+}
+
+// Open to editing only while the record is, and a kind of proxy is chosen:
+// with none the connection ignores them.
+void bw_connections::enable_proxy_fields()
+{
+    auto *type = findChild<QComboBox *>(tag(bw_record_tag::proxy_type));
+    const bool in_use = type && type->isEnabled() && type->currentIndex() > 0;
+    for (const char *name : proxy_fields)
+        if (auto *field = findChild<QWidget *>(QLatin1String(name)))
+            field->setEnabled(in_use);
 }
 
 void bw_connections::create_new_connection(bool)
@@ -578,6 +598,7 @@ void bw_connections::auto_log_on_change(int new_value)
 
 void bw_connections::proxy_type_change(int new_value)
 {
+    enable_proxy_fields();
     write_field(tag(bw_record_tag::proxy_type), QString::number(new_value));
 }
 

@@ -100,6 +100,7 @@ private:
     bw_connect *shown() const;
     bool password_not_kept(const bw_connect *connection) const;
     void write_field(const QString &tag, const QString &value);
+    void enable_proxy_fields();
 
     QWidget *build_connection_page();
     QWidget *build_details_page();

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -46,6 +47,8 @@ public:
     static const int max_further_docks = 10;
     static const quint16 default_server_port = 5857;
     static const quint16 default_preview_port = 5858;
+    // Told when no browser or mail program opens for an address.
+    static constexpr const char *link_not_opened_key = "link_not_opened_warning";
 
     QList<bw_connect *> connections;
     bw_connections *connections_dialog;
@@ -147,6 +150,7 @@ private:
     void read_ports();
     void edit_action(QString letter);
     void open_link(const QString &key);
+    void open_address(const QUrl &url);
     void create_first_connection();
 };
 

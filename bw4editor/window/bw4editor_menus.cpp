@@ -2,12 +2,13 @@
 #include "bw4editor/window/bw4editor.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QUrl>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/widgets/bw_browser.h"
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/window/bw_log_view.h"
 
 namespace {
@@ -176,8 +177,23 @@ void bw4editor::preference_help()
 void bw4editor::open_link(const QString &key)
 {
     const QString link = specification.get_string(key);
-    if (!link.isEmpty())
-        QDesktopServices::openUrl(QUrl(link));
+    if (link.isEmpty())
+        return;
+    open_address(QUrl(link));
+}
+
+// With no browser or mail program on the desktop the command would otherwise
+// end in silence: the user is told, and given the address to use by hand.
+void bw4editor::open_address(const QUrl &url)
+{
+    const QPointer<bw4editor> window(this);
+    bw_browser::open(url, [window, url] {
+        if (window)
+            bw_question::message(window, QMessageBox::Warning,
+                                 window->specification.get_string(QStringLiteral("application_title")),
+                                 window->specification.get_string(QLatin1String(link_not_opened_key))
+                                     + QLatin1Char(' ') + url.toString());
+    });
 }
 
 void bw4editor::send_feedback()

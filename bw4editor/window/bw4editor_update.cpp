@@ -1,7 +1,6 @@
 // The update check, as the main window runs it.
 #include "bw4editor/window/bw4editor.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "bw4editor/widgets/bw_question.h"
@@ -71,7 +70,7 @@ void bw4editor::update_message(QByteArray msg)
                               specification.get_string(u::question), QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes)
         == QMessageBox::Yes)
-        QDesktopServices::openUrl(url);
+        open_address(url);
 }
 
 void bw4editor::edit_update_slot(int state)

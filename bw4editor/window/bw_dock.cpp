@@ -103,13 +103,23 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
 
     connection_list = new QComboBox(this);
     connection_list->setFocusPolicy(Qt::NoFocus);
+    // Long connection names and page titles must not push the connection
+    // button out of a narrow window: the lists give way, and show whole names
+    // when opened.
+    connection_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connection_list->setMinimumContentsLength(list_minimum_characters);
     connect(connection_list, &QComboBox::currentIndexChanged, this,
             [this](int index) { connection_menu_change(connection_list->itemText(index)); });
     connection_progress_bar = new QProgressBar(this);
     connection_progress_bar->setTextVisible(false);
     connection_progress_bar->setRange(0, progress_range);
     connection_progress_bar->setValue(0);
+    connection_progress_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     status_label = new QLabel(this);
+    // The bar and the label share the room left in the row: they give way
+    // rather than push the button out (the state shows on the button too
+    // while it changes).
+    status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connection_button = new QPushButton(this);
     connection_button->setFocusPolicy(Qt::NoFocus);
     connect(connection_button, &QPushButton::clicked, this, &bw_dock::connection_button_press);
@@ -126,6 +136,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
                                             " padding-bottom: 12px;\n"
                                             " }"));
     view_list->setView(new QListView(view_list));
+    view_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    view_list->setMinimumContentsLength(list_minimum_characters);
     view_list->setIconSize(QSize(32, 27));
     QFont font = view_list->font();
     font.setPointSize(font.pointSize() + 2);
@@ -138,6 +150,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     grid->addWidget(view_list, 0, 0);
     grid->setColumnStretch(0, 2);
     QLabel *gap = new QLabel(this);
+    gap->setObjectName(QStringLiteral("connection_gap"));
     gap->setMinimumWidth(30);
     grid->addWidget(gap, 0, 1);
     grid->addWidget(new QLabel(spec("dock_connection_label") + QLatin1Char(' '), this), 0, 2);

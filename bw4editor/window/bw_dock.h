@@ -47,6 +47,7 @@ class bw_dock : public QDockWidget
 public:
     static const int close_retry_delay = 500;
     static const int progress_range = 300;
+    static const int list_minimum_characters = 10;  // what the two lists keep in a narrow window
 
     QString current_connection_id;
     QPushButton *connection_button;

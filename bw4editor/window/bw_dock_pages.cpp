@@ -83,6 +83,9 @@ void bw_dock::get_connection_state()
     status_label->setText(QStringLiteral("  ") + c->display.status_text);
     connection_button->setText(c->display.button_text);
     connection_button->setEnabled(c->button_enabled);
+    // The personal database is always open: there is nothing to log on or
+    // off, and its button would only show a meaningless dash.
+    connection_button->setHidden(c->database_cache.personal_database);
 
     const QSignalBlocker blocker(view_list);
     view_list->clear();

@@ -78,9 +78,14 @@ bw_log_view::bw_log_view(QWidget *parent, QString spec_text, int number)
     cipher.initialize();
 
     auto *layout = new QVBoxLayout(this);
+    // The controls take two lines, the filter on the second, so that the
+    // page fits the narrowest main window.
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     layout->addLayout(row);
+    auto *second_row = new QHBoxLayout;
+    second_row->setSpacing(10);
+    layout->addLayout(second_row);
 
     log_type_row.initialize(this, bww_combo_box, spec.get_string(QStringLiteral("log_type")));
     start_date_row.initialize(this, bww_date_edit, spec.get_string(QStringLiteral("log_start_date")));
@@ -96,10 +101,9 @@ bw_log_view::bw_log_view(QWidget *parent, QString spec_text, int number)
     add_row(row, end_date_row.caption, end_date_row.date_edit, 4);
     row->addStretch(2);
     add_row(row, find_row.caption, find_row.push_button, 2);
-    row->addStretch(3);
-    add_row(row, filter_row.caption, filter_row.line_edit, 2);
-    row->addStretch(1);
-    add_row(row, view_tick_row.caption, view_tick_row.check_box, 2);
+    add_row(second_row, filter_row.caption, filter_row.line_edit, 4);
+    second_row->addStretch(1);
+    add_row(second_row, view_tick_row.caption, view_tick_row.check_box, 2);
 
     if (log_type_row.combo_box) {
         connect(log_type_row.combo_box.data(), &QComboBox::currentIndexChanged, this,
@@ -283,7 +287,12 @@ void bw_log_view::display_log_files()
             severity_cell->setBackground(brush);
         table->setItem(row, column_severity, severity_cell);
 
-        table->setItem(row, column_text, new_cell(fields.at(2), Qt::AlignLeft | Qt::AlignVCenter));
+        // The line feed the station puts before each next entry is no part of
+        // the text: shown, it would push a one-line row's text to the top.
+        QString text = fields.at(2);
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        table->setItem(row, column_text, new_cell(text, Qt::AlignLeft | Qt::AlignVCenter));
         ++row;
     }
     table->setRowCount(row);

@@ -129,6 +129,9 @@ private slots:
     void station_ban_on_keeping_passwords();
     void station_ban_on_keeping_passwords_data();
     void personal_database_is_read_only();
+    void proxy_fields_follow_the_proxy_type();
+    void proxy_fields_follow_the_proxy_type_data();
+    void every_control_in_reach_at_the_narrowest();
     void connect_return_and_focus();
     void delete_asks_first();
     void keys_the_dialog_keeps();
@@ -325,6 +328,11 @@ void test_bw_connections::typing_writes_the_record()
 
     QWidget *field = shown->findChild<QWidget *>(control);
     QVERIFY(field);
+    // The proxy's own fields take input once a kind of proxy is chosen.
+    if (control.startsWith(QLatin1String("proxy_")) && control != QLatin1String("proxy_type")) {
+        shown->findChild<QComboBox *>(QStringLiteral("proxy_type"))->setCurrentIndex(1);
+        expected.set(QStringLiteral("proxy_type"), QStringLiteral("1"));
+    }
     if (keys == QLatin1String("down"))
         QTest::keyClick(field, Qt::Key_Down);
     else if (keys == QLatin1String("click"))
@@ -420,7 +428,8 @@ void test_bw_connections::state_sets_row_and_controls()
     QFETCH(bool, record_enabled);
     QFETCH(bool, connect_enabled);
 
-    bw_connect *connection = station(station_record(QStringLiteral("S")), 0);
+    // With a proxy chosen every record control follows the state.
+    bw_connect *connection = station(station_record(QStringLiteral("S"), QStringLiteral("<proxy_type>1</proxy_type>")), 0);
     bw_connections *shown = dialog({connection});
     connection->state = e_cs_state(state);
     connection->button_enabled = button_enabled;
@@ -528,7 +537,7 @@ void test_bw_connections::personal_database_is_read_only()
     bw_connect *personal = new bw_connect(
         window, QStringLiteral("<connection_id>local_id</connection_id><connection_name>Mine</connection_name>"), 0,
         home->data_folder(), QString());
-    bw_connect *other = station(station_record(QStringLiteral("S")), 1);
+    bw_connect *other = station(station_record(QStringLiteral("S"), QStringLiteral("<proxy_type>2</proxy_type>")), 1);
     bw_connections *shown = dialog({personal, other});
     QSignalSpy updates(shown, &bw_connections::edit_update_check);
     QCOMPARE(shown->connection_list_widget->item(0)->text(), QStringLiteral("Mine"));
@@ -537,6 +546,8 @@ void test_bw_connections::personal_database_is_read_only()
     for (const char *name : record_controls)
         QVERIFY2(!control<QWidget>(shown, name)->isEnabled(), name);
     QVERIFY(!control<QWidget>(shown, "connect_button")->isEnabled());
+    // Always open, so nothing to connect: no button at all rather than a dead one.
+    QVERIFY(control<QWidget>(shown, "connect_button")->isHidden());
     QVERIFY(!shown->update_check_box->isHidden());
     shown->update_check_box->click();
     QCOMPARE(updates.size(), 1);
@@ -546,6 +557,105 @@ void test_bw_connections::personal_database_is_read_only()
     QVERIFY(shown->update_check_box->isHidden());
     for (const char *name : record_controls)
         QVERIFY2(control<QWidget>(shown, name)->isEnabled(), name);
+    QVERIFY(!control<QWidget>(shown, "connect_button")->isHidden());
+    QCOMPARE(control<QPushButton>(shown, "connect_button")->text(), QStringLiteral("Connect"));
+}
+
+void test_bw_connections::proxy_fields_follow_the_proxy_type_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("in_use");
+
+    QTest::newRow("no proxy") << 0 << false;
+    QTest::newRow("HTTP") << 1 << true;
+    QTest::newRow("HTTP caching") << 2 << true;
+    QTest::newRow("SOCKS5") << 3 << true;
+    QTest::newRow("no such kind") << 7 << false;
+}
+
+void test_bw_connections::proxy_fields_follow_the_proxy_type()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, in_use);
+    const char *const fields[] = {"proxy_address", "proxy_port", "proxy_username", "proxy_password"};
+    const auto fields_enabled = [&](bw_connections *shown, bool expected) {
+        for (const char *name : fields)
+            if (control<QWidget>(shown, name)->isEnabled() != expected)
+                return false;
+        return true;
+    };
+
+    // Shown after a connection whose proxy fields were open.
+    bw_connect *before = station(station_record(QStringLiteral("A"), QStringLiteral("<proxy_type>1</proxy_type>")), 0);
+    bw_connect *connection = station(
+        station_record(QStringLiteral("S"), QStringLiteral("<proxy_type>%1</proxy_type>").arg(stored)), 1);
+    bw_connections *shown = dialog({before, connection});
+    shown->connection_list_widget->setCurrentRow(0);
+    QVERIFY(fields_enabled(shown, true));
+    shown->connection_list_widget->setCurrentRow(1);
+    QVERIFY(control<QWidget>(shown, "proxy_type")->isEnabled());
+    QVERIFY(fields_enabled(shown, in_use));
+
+    // The user's choice opens and closes them at once.
+    auto *type = control<QComboBox>(shown, "proxy_type");
+    type->setCurrentIndex(0);
+    QVERIFY(fields_enabled(shown, false));
+    QCOMPARE(connection->connection_record.get_int(QStringLiteral("proxy_type")), 0);
+    type->setCurrentIndex(3);
+    QVERIFY(fields_enabled(shown, true));
+
+    // A connection that cannot be edited keeps them closed whatever its proxy.
+    connection->state = cs_connected;
+    emit connection->connection_changed(cs_connected, 1);
+    QVERIFY(fields_enabled(shown, false));
+    connection->state = cs_disconnected;
+    emit connection->connection_changed(cs_disconnected, 1);
+    QVERIFY(fields_enabled(shown, true));
+}
+
+// At the dialog's smallest size, on the shipped texts, every control of every
+// page lies whole inside the window, and no button is squeezed below its text.
+void test_bw_connections::every_control_in_reach_at_the_narrowest()
+{
+    QFile built(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QString specification = bw_test::decipher(built.readAll());
+    bw_connect *connection = station(station_record(QStringLiteral("A station with a long name"),
+                                                    QStringLiteral("<proxy_type>1</proxy_type>")),
+                                     0);
+    bw_connections *shown = dialog({connection}, specification);
+    shown->resize(shown->minimumSize());
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QCOMPARE(shown->width(), shown->minimumWidth());
+
+    auto *tabs = control<QTabWidget>(shown, "tabs");
+    QList<QTabWidget *> pages{tabs};
+    pages << tabs->findChildren<QTabWidget *>();
+    for (QTabWidget *inner : std::as_const(pages)) {
+        for (int page = 0; page < inner->count(); ++page) {
+            inner->setCurrentIndex(page);
+            if (inner != tabs)
+                tabs->setCurrentWidget(inner);
+            QCoreApplication::processEvents();
+            for (QWidget *widget : inner->widget(page)->findChildren<QWidget *>()) {
+                if (!widget->isVisibleTo(shown) || widget->objectName().startsWith(QLatin1String("qt_"))
+                    || !widget->parentWidget()->isVisibleTo(shown))
+                    continue;
+                const QRect place(widget->mapTo(shown, QPoint(0, 0)), widget->size());
+                const QString what = inner->tabText(page) + QStringLiteral(": ")
+                                     + widget->metaObject()->className() + QLatin1Char(' ')
+                                     + widget->objectName();
+                QVERIFY2(shown->rect().contains(place), qPrintable(what));
+                if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                    QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(what));
+            }
+        }
+    }
+    auto *button = control<QPushButton>(shown, "connect_button");
+    tabs->setCurrentIndex(0);
+    QVERIFY(button->isVisible());
+    QVERIFY(shown->rect().contains(QRect(button->mapTo(shown, QPoint(0, 0)), button->size())));
 }
 
 void test_bw_connections::connect_return_and_focus()

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -13,6 +16,7 @@
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
 #include "bw4editor/window/bw_quit_progress.h"
+#include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
@@ -110,6 +114,12 @@ private slots:
     void close_after_an_early_stop();
     void connections_dialog_and_log_on_details();
     void minimum_sizes_and_views();
+    void personal_database_view_has_no_dead_button();
+    void view_keeps_its_button_in_reach();
+    void view_keeps_its_button_in_reach_data();
+    void web_links_say_when_nothing_opens();
+    void web_links_say_when_nothing_opens_data();
+    void every_caption_says_something();
     void the_program_ends_after_a_close();
 };
 
@@ -686,6 +696,250 @@ void test_bw4editor::minimum_sizes_and_views()
     last->close();
     QCOMPARE(window->docks.size(), 9);
     QVERIFY(!window->docks.contains(last));
+}
+
+void test_bw4editor::personal_database_view_has_no_dead_button()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    bw_dock *dock = window->docks.first();
+    QPushButton *button = dock->connection_button;
+
+    // The base view starts on the personal database, which is always open.
+    QCOMPARE(dock->current_connection_index, 0);
+    QVERIFY(window->connections.first()->database_cache.personal_database);
+    QVERIFY(!button->isVisible());
+
+    // A station's view offers its button, saying what it does.
+    dock->connection_list->setCurrentIndex(1);
+    QCOMPARE(dock->current_connection_index, 1);
+    QVERIFY(button->isVisible());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Connect"));
+
+    dock->connection_list->setCurrentIndex(0);
+    QVERIFY(!button->isVisible());
+}
+
+void test_bw4editor::view_keeps_its_button_in_reach_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("disconnected") << "disconnected_label" << "connect_label";
+    QTest::newRow("connected") << "connected_label" << "disconnect_label";
+    QTest::newRow("logging on") << "connecting_label" << "connecting_label";
+    QTest::newRow("checking") << "checking_connection_label" << "checking_connection_label";
+}
+
+// At the main window's smallest size the view's lists and its connection
+// button lie whole inside the window, whatever the shipped state texts.
+void test_bw4editor::view_keeps_its_button_in_reach()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, button);
+
+    window_fixture fixture;
+    fixture.write_configuration(
+        QStringLiteral("<db_connections>")
+        + stored({station(QStringLiteral("The examinations station of the northern campus"))})
+        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->width(), 740);
+
+    bw_dock *dock = window->docks.first();
+    dock->connection_list->setCurrentIndex(1);
+    bw_connect *shown = window->connections.at(1);
+    const bw_string labels(window->specification.get_string(QStringLiteral("connection_strings")));
+    shown->display.status_text = labels.get_string(status);
+    shown->display.button_text = labels.get_string(button);
+    QVERIFY(!shown->display.button_text.isEmpty());
+    dock->get_connection_state();
+    QTest::qWait(50);
+
+    const QList<QWidget *> row{dock->view_list.data(), dock->connection_list.data(), dock->connection_button};
+    for (QWidget *widget : row) {
+        QVERIFY(widget->isVisible());
+        const QRect place(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        QVERIFY2(window->rect().contains(place),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a window %6 wide, view %7 wide, its contents need %8")
+                                .arg(QLatin1String(widget->metaObject()->className()))
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height())
+                                .arg(window->width())
+                                .arg(dock->width())
+                                .arg(dock->widget()->minimumSizeHint().width())));
+    }
+    QVERIFY(dock->connection_button->width() >= dock->connection_button->sizeHint().width());
+    // No page of the view, the widest offered to no one yet, widens it past the window.
+    QVERIFY(window->rect().contains(QRect(dock->mapTo(window.get(), QPoint(0, 0)), dock->size())));
+}
+
+void test_bw4editor::web_links_say_when_nothing_opens_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("desktop");  // what takes the address
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("feedback, a browser opens") << "send_feedback" << "send_feedback.link" << "hook" << true;
+    QTest::newRow("feedback, nothing opens") << "send_feedback" << "send_feedback.link" << "hook" << false;
+    QTest::newRow("web site, a browser opens") << "visit_website" << "web_site.link" << "hook" << true;
+    QTest::newRow("web site, nothing opens") << "visit_website" << "web_site.link" << "hook" << false;
+    // The desktop's opener, found on the path, finds a program or gives up.
+    QTest::newRow("feedback, the opener finds a browser") << "send_feedback" << "send_feedback.link" << "opener" << true;
+    QTest::newRow("feedback, the opener finds none") << "send_feedback" << "send_feedback.link" << "opener" << false;
+}
+
+void test_bw4editor::web_links_say_when_nothing_opens()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, key);
+    QFETCH(QString, desktop);
+    QFETCH(bool, opens);
+
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    const QString link = window->specification.get_string(key);
+    QVERIFY(!link.isEmpty());
+    bw_test::question_answerer answers(QMessageBox::Ok);
+
+    QList<QUrl> opened;
+    QTemporaryDir bin;
+    // Put back whatever way the test leaves.
+    struct s_restore
+    {
+        QByteArray path = qgetenv("PATH");
+        bw_browser::hook hook = bw_browser::open;
+        ~s_restore()
+        {
+            qputenv("PATH", path);
+            bw_browser::open = hook;
+        }
+    } restore;
+    if (desktop == QLatin1String("hook")) {
+        bw_browser::open = [&](const QUrl &url, std::function<void()> failed) {
+            opened << url;
+            if (!opens)
+                failed();
+        };
+    } else {
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        bw_test::write_file(opener, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.got\"\nexit %1\n")
+                                        .arg(opens ? 0 : 3)
+                                        .toUtf8());
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ':' + restore.path);
+    }
+    const bool called = QMetaObject::invokeMethod(window.get(), slot.toLatin1().constData());
+    QVERIFY(called);
+    if (desktop != QLatin1String("hook")) {
+        const auto given = [&] {
+            QFile got(bin.filePath(QStringLiteral("xdg-open.got")));
+            return got.open(QIODevice::ReadOnly) ? QString::fromUtf8(got.readAll()) : QString();
+        };
+        QTRY_VERIFY(!given().isEmpty());
+        opened << QUrl(given());
+        if (!opens)
+            QTRY_COMPARE(answers.asked.size(), 1);
+        QTest::qWait(200);  // time for a wrong message to come
+    }
+
+    QCOMPARE(opened, QList<QUrl>{QUrl(link)});
+    if (opens) {
+        QCOMPARE(answers.asked.size(), 0);
+        return;
+    }
+    QCOMPARE(answers.asked.size(), 1);
+    const bw_question::s_question &told = answers.asked.first();
+    const QString warning = window->specification.get_string(QStringLiteral("link_not_opened_warning"));
+    QVERIFY(!warning.isEmpty());
+    QCOMPARE(told.parent, window.get());
+    QCOMPARE(told.icon, QMessageBox::Warning);
+    QCOMPARE(told.title, QStringLiteral("Brenwick Editor"));
+    QCOMPARE(told.text, warning + QLatin1Char(' ') + link);
+}
+
+// Every caption the main window shows, on the shipped texts, says something:
+// no empty or letterless text on a button, label, action, menu, tab or group.
+void test_bw4editor::every_caption_says_something()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "display_connections"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "new_dock"));
+
+    // Blank by design: the message windows' labels until a message comes, the
+    // views' status labels until their connection reports, and the gap that
+    // holds a view's lists apart.
+    QList<QWidget *> blank{window->message_window->label};
+    for (bw_dock *dock : std::as_const(window->docks)) {
+        blank << dock->status_label.data();
+        blank << dock->findChild<QLabel *>(QStringLiteral("connection_gap"));
+    }
+
+    QStringList faults;
+    const QRegularExpression words(QStringLiteral("[\\p{L}\\p{N}]"));
+    const auto check = [&](const QString &what, const QObject *owner, const QString &caption) {
+        if (!caption.contains(words))
+            faults << what + QStringLiteral(" of ") + QLatin1String(owner->metaObject()->className())
+                          + QLatin1Char(' ') + owner->objectName() + QStringLiteral(": \"") + caption
+                          + QLatin1Char('"');
+    };
+
+    for (QAction *entry : window->menuBar()->actions()) {
+        check(QStringLiteral("menu title"), entry, entry->text());
+        if (entry->menu())
+            for (QAction *action : entry->menu()->actions())
+                if (!action->isSeparator())
+                    check(QStringLiteral("menu entry"), action, action->text());
+    }
+    for (QAction *action : window->findChildren<QAction *>())
+        if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("qt_"))
+            && action->parent() == window.get())
+            check(QStringLiteral("action"), action, action->text());
+
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        // Qt's own parts (scroll arrows, title bar buttons, a table's corner)
+        // speak in pictures; what is hidden on purpose says nothing.
+        if (widget->objectName().startsWith(QLatin1String("qt_"))
+            || widget->inherits("QTableCornerButton") || blank.contains(widget)
+            || (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            const auto *tool = qobject_cast<QToolButton *>(button);
+            if (button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow))
+                check(QStringLiteral("button"), button, button->text());
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->pixmap().isNull() && !label->movie() && label->picture().isNull())
+                check(QStringLiteral("label"), label, label->text());
+        } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            check(QStringLiteral("group box"), group, group->title());
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                check(QStringLiteral("tab"), tabs, tabs->tabText(i));
+        } else if (auto *dock = qobject_cast<QDockWidget *>(widget)) {
+            check(QStringLiteral("view title"), dock, dock->windowTitle());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // The real end of the program, in a child: the window is closed and the event

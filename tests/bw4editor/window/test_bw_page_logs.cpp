@@ -330,6 +330,10 @@ void test_bw_page_logs::copy_is_one_line_a_row()
                                + entry(d + QStringLiteral("090000"), QStringLiteral("0"), QStringLiteral("two\r\nlines\n"))
                                + entry(d + QStringLiteral("100000"), QStringLiteral("0"), QStringLiteral("three")));
     QCOMPARE(view.table->rowCount(), 3);
+    // The line feed before the next entry is not shown; the entry's own are.
+    QCOMPARE(view.table->item(0, 4)->text(), QStringLiteral("one"));
+    QCOMPARE(view.table->item(1, 4)->text(), QStringLiteral("two\r\nlines"));
+    QCOMPARE(view.table->item(2, 4)->text(), QStringLiteral("three"));
     view.table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 4), true);
     view.edit_call(QStringLiteral("c"));
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));

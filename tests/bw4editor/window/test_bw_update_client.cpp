@@ -1,4 +1,3 @@
-#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -10,6 +9,7 @@
 #include <QtTest>
 
 #include "bw4editor/window/bw4editor.h"
+#include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -19,27 +19,20 @@ const QString marker_2 = QStringLiteral("<bw_build>");
 const QString own_link = QStringLiteral("https://127.0.0.1/download/4.0.800");
 }
 
-// Records the addresses handed to the desktop's browser.
-class url_catcher : public QObject
+// Records the addresses handed to the desktop's browser, which takes them all.
+class url_catcher
 {
-    Q_OBJECT
-
 public:
     QList<QUrl> opened;
 
-    url_catcher()
+    url_catcher() : previous(bw_browser::open)
     {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        bw_browser::open = [this](const QUrl &url, std::function<void()>) { opened.append(url); };
     }
-    ~url_catcher() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
+    ~url_catcher() { bw_browser::open = previous; }
 
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
+private:
+    bw_browser::hook previous;
 };
 
 // An HTTPS server on 127.0.0.1 that answers the first request with a
