@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
@@ -61,7 +62,8 @@ QStringList empty_captions(QWidget *root)
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->text().trimmed().isEmpty() && b->icon().isNull()
             && !b->inherits("QToolBarExtension") && !b->inherits("QDockWidgetTitleButton")
-            && !b->inherits("QTabBarPrivate::CloseButton") && b->parent()
+            && !b->inherits("QTabBarPrivate::CloseButton") && !b->inherits("QTableCornerButton")
+            && b->parent()
             && !b->parent()->inherits("QTabBar") && !b->parent()->inherits("QAbstractSpinBox")
             && !b->parent()->inherits("QScrollBar") && !b->inherits("QToolButton"))
             found << where(b) + QStringLiteral(" button");
@@ -90,6 +92,15 @@ QStringList empty_captions(QWidget *root)
         }
     found.removeDuplicates();
     return found;
+}
+
+// A failure message is cut at a thousand characters: the whole list goes to
+// the log, one line each.
+QString listed(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        qWarning().noquote() << line;
+    return QString::number(lines.size()) + QStringLiteral(" listed above");
 }
 }  // namespace
 
@@ -130,11 +141,11 @@ void test_interface_texts::the_main_window_finds_every_text()
             page->show();
 
     const QStringList unanswered = bw_string::unanswered_lookups();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     QStringList blank = empty_captions(&window);
     if (window.connections_dialog)
         blank << empty_captions(window.connections_dialog);
-    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 void test_interface_texts::the_exam_editor_finds_every_text()
@@ -194,9 +205,9 @@ void test_interface_texts::the_exam_editor_finds_every_text()
     QMetaObject::invokeMethod(&editor, "mark_call");
 
     const QStringList unanswered = bw_string::unanswered_lookups();
-    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QLatin1Char('\n'))));
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     const QStringList blank = empty_captions(&editor);
-    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('\n'))));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 QTEST_MAIN(test_interface_texts)
