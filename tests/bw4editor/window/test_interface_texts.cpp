@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGraphicsSceneMouseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,10 +16,17 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -36,6 +44,7 @@ private slots:
     void the_main_window_finds_every_text();
     void the_exam_editor_finds_every_text();
     void the_editors_other_menus_and_report_find_their_texts();
+    void the_scene_objects_find_every_text();
 };
 
 namespace {
@@ -278,6 +287,152 @@ void test_interface_texts::the_editors_other_menus_and_report_find_their_texts()
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank << empty_captions(&editor);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+namespace {
+// Files the image dialogs are answered with, for the scene test below.
+class chosen_files
+{
+public:
+    chosen_files() : previous(bw_dialog_hooks::open_files)
+    {
+        bw_dialog_hooks::open_files = [this](QWidget *, const QString &, const QString &,
+                                             const QString &, bool) {
+            return QStringList{path};
+        };
+    }
+    ~chosen_files() { bw_dialog_hooks::open_files = previous; }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    }
+    QTemporaryDir dir;
+    QString path;
+
+private:
+    bw_dialog_hooks::files_hook previous;
+};
+}  // namespace
+
+// What the exam editor test does not reach: the object menus' copy entries
+// (two objects of a kind), the pasteboard's targets, the number dialog's
+// title, and the image dialogs with every warning they give.
+void test_interface_texts::the_scene_objects_find_every_text()
+{
+    bw_test::fresh_home home;
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                          home.data_folder(), QString());
+    QString content_id;
+    connect(&connection, &bw_connect::data_change_signal, this,
+            [&](QStringList tables, QStringList records) {
+                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
+                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+            });
+    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
+                                   "<cuid>Q2</cuid><first_bw_screen><screen_id>Start</screen_id>"
+                                   "</first_bw_screen></new_content>"),
+                    20000);
+    QVERIFY(!content_id.isEmpty());
+    bw_edit editor(nullptr, shipped_specification(), QString());
+    editor.live = false;
+    editor.data_path = connection.database_cache.database_folder;
+    connect(&editor, &bw_edit::call_to_connection_signal, &connection,
+            [&connection](QString msg, int timeout) { connection.send(msg, timeout); });
+    editor.resize(1400, 900);
+    editor.show();
+    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
+                           connection.database_cache.database_settings.text, connection.content_edit,
+                           {bw_edit_keys::special_template, content_id});
+    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    editor.tree->setCurrentItem(editor.tree->topLevelItem(0)->child(0));
+    bw_screen *screen = editor.shown_screen();
+    QVERIFY(screen);
+    // The editor's own texts are the exam editor test's: from here on, the objects'.
+    bw_string::watch_lookups(shipped_specification().left(200));
+
+    QMap<int, QList<QPointer<bw_object>>> made;
+    const QString text = QStringLiteral("<bwml>p<bws>0<bws>Words to paste into</bwml>");
+    for (int kind : {1, 1, 2, 3, 4, 6, 7, 7, 8, 8, 9, 9}) {
+        const int n = screen->objects.size();
+        const QString record =
+            QStringLiteral("<otype>%1</otype><position><left>%2</left><top>%3</top><width>120"
+                           "</width><height>40</height></position>")
+                .arg(kind)
+                .arg(20 + (n % 4) * 260)
+                .arg(20 + (n / 4) * 200)
+            + (kind == 1 || kind == 9 ? text : QString());
+        made[kind] << screen->create_object(record, QStringLiteral("bw_object-t%1").arg(n), true);
+        QVERIFY(made[kind].last());
+    }
+    for (int kind : {7, 8, 9}) {
+        const QList<s_menu_entry> entries =
+            screen->object_menu_entries(made[kind].first(), e_bwob_type(kind));
+        QStringList data;
+        for (const s_menu_entry &e : entries)
+            data << e.data;
+        QVERIFY2(data.contains(QStringLiteral("copy_all")), qPrintable(QString::number(kind)));
+    }
+    const QStringList targets = screen->get_pasteboard_menu_items();
+    QCOMPARE(targets.size(), 9);
+
+    // The number display of a position asks for the value of every selected object.
+    bw_graphics_text_item *text_item = made[1].first()->edit_text_item;
+    QVERIFY(text_item && text_item->left_display && text_item->scene());
+    int asked_for_numbers = 0;
+    const bw_dialog_hooks::int_hook previous_int = bw_dialog_hooks::get_int;
+    bw_dialog_hooks::get_int = [&](const bw_dialog_hooks::s_int_request &, bool *ok) {
+        ++asked_for_numbers;
+        *ok = false;
+        return 0;
+    };
+    // Shown while its object is selected; a hidden item takes no press.
+    text_item->left_display->show();
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    text_item->scene()->sendEvent(text_item->left_display, &press);
+    bw_dialog_hooks::get_int = previous_int;
+    QCOMPARE(asked_for_numbers, 1);
+
+    // Each image dialog, answered with a file too large and with one that is no image.
+    chosen_files files;
+    const QByteArray huge(500001, 'x');
+    const QByteArray not_image("not an image");
+    const QList<std::function<void()>> choosers = {
+        [&] { made[3].first()->edit_picture_item->select_button->click(); },
+        [&] { made[9].first()->edit_drag_item->image_button->click(); },
+    };
+    for (const auto &choose : choosers)
+        for (const QByteArray &bytes : {huge, not_image}) {
+            files.path = files.write(QStringLiteral("image.png"), bytes);
+            answers.asked.clear();
+            choose();
+            QCOMPARE(answers.asked.size(), 1);
+        }
+    // Custom button faces come as a numbered set: a missing one, too large ones, no images.
+    const QList<QPair<QComboBox *, int>> faces = {
+        {made[4].first()->edit_button_item->style_menu, 3},
+        {made[6].first()->edit_true_false_item->style_menu, 7}};
+    for (const auto &face : faces) {
+        QVERIFY(face.first && face.first->count() > 0);
+        for (const QByteArray &bytes : {QByteArray(), QByteArray(200001, 'x'), not_image}) {
+            QDir(files.dir.path()).removeRecursively();
+            QDir().mkpath(files.dir.path());
+            for (int k = 1; k <= face.second; ++k)
+                if (!bytes.isEmpty() || k == 1)
+                    files.path = files.write(QStringLiteral("face%1.png").arg(k), bytes);
+            files.path = files.dir.filePath(QStringLiteral("face1.png"));
+            answers.asked.clear();
+            face.first->setCurrentIndex(-1);
+            face.first->setCurrentIndex(face.first->count() - 1);
+            QCOMPARE(answers.asked.size(), 1);
+        }
+    }
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }
 
 QTEST_MAIN(test_interface_texts)
