@@ -182,9 +182,14 @@ void test_interface_texts::the_exam_editor_finds_every_text()
                 if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
                     content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
             });
+    // The database's default style and a blank first screen, as the content
+    // page makes a new content.
+    bw_string first_screen(bw_string(shipped_specification()).get_string(QStringLiteral("blank_screen_template")));
+    first_screen.set(QStringLiteral("screen_id"), QStringLiteral("Start"));
     connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
-                                   "<cuid>Q1</cuid><first_bw_screen><screen_id>Start</screen_id>"
-                                   "</first_bw_screen></new_content>"),
+                                   "<cuid>Q1</cuid><options_and_buttons><visual_style>0</visual_style>"
+                                   "</options_and_buttons><first_bw_screen>")
+                        + first_screen.text + QStringLiteral("</first_bw_screen></new_content>"),
                     20000);
     QVERIFY(!content_id.isEmpty());
 
@@ -215,16 +220,42 @@ void test_interface_texts::the_exam_editor_finds_every_text()
           "create_drag", "create_feedback", "create_start_button"})
         QVERIFY(QMetaObject::invokeMethod(&editor, create));
     QCOMPARE(screen->objects.size(), 11);
+    QCOMPARE(editor.style.name, QStringLiteral("daylight"));
+    // To look at the editor: BW_EDITOR_PNG_DIR names a folder for pictures of
+    // every tab, each object selected in turn and the marked preview.
+    const QString pictures = qEnvironmentVariable("BW_EDITOR_PNG_DIR");
+    auto picture = [&](const QString &name) {
+        if (pictures.isEmpty())
+            return;
+        QTest::qWait(900);  // the objects' animations end
+        editor.grab().save(pictures + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    int place = 0;
     for (const QPointer<bw_object> &ob : screen->objects) {
         QVERIFY(ob);
         screen->object_menu_entries(ob, ob->object_type);
+        if (!pictures.isEmpty()) {
+            ob->set_common_value(ct_left, 30 + (place % 3) * 250);
+            ob->set_common_value(ct_top, 30 + (place / 3) * 140);
+            ++place;
+        }
     }
     screen->screen_menu_entries();
+    picture(QStringLiteral("layout"));
+    for (const QPointer<bw_object> &ob : screen->objects) {
+        if (pictures.isEmpty())
+            break;
+        screen->select_items({ob->object_id});
+        picture(QStringLiteral("layout_selected_") + QString::number(int(ob->object_type)));
+    }
     for (QWidget *tab : {static_cast<QWidget *>(editor.settings_splitter.data()),
                          editor.advanced_tab.data(), editor.layout_tab.data(),
-                         editor.preview_tab.data()})
+                         editor.preview_tab.data()}) {
         editor.tab_widget->setCurrentWidget(tab);
+        picture(tab->objectName());
+    }
     QMetaObject::invokeMethod(&editor, "mark_call");
+    picture(QStringLiteral("preview_marked"));
 
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
