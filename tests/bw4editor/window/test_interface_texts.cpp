@@ -220,7 +220,9 @@ void test_interface_texts::the_exam_editor_finds_every_text()
           "create_drag", "create_feedback", "create_start_button"})
         QVERIFY(QMetaObject::invokeMethod(&editor, create));
     QCOMPARE(screen->objects.size(), 11);
+    // The shipped default style and screen size hold for a content that names neither.
     QCOMPARE(editor.style.name, QStringLiteral("daylight"));
+    QCOMPARE(QSize(editor.style.screen_width, editor.style.screen_height), QSize(800, 600));
     // To look at the editor: BW_EDITOR_PNG_DIR names a folder for pictures of
     // every tab, each object selected in turn and the marked preview.
     const QString pictures = qEnvironmentVariable("BW_EDITOR_PNG_DIR");
