@@ -126,6 +126,59 @@ QString listed(const QStringList &lines)
 }
 }  // namespace
 
+// A new content in a fresh personal database, made as the content page makes
+// it (the database's default style, a blank first screen), open in an exam
+// editor on the shipped texts and wired to the database as the page wires it.
+class personal_content
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::question_answerer answers{QMessageBox::Ok};
+    bw_connect connection{nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                          home.data_folder(), QString()};
+    QString content_id;
+    std::unique_ptr<bw_edit> editor;
+
+    bool open()
+    {
+        QObject::connect(&connection, &bw_connect::data_change_signal, &connection,
+                         [this](QStringList tables, QStringList records) {
+                             if (content_id.isEmpty()
+                                 && tables.value(0) == QLatin1String("content_records"))
+                                 content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+                         });
+        bw_string first_screen(
+            bw_string(shipped_specification()).get_string(QStringLiteral("blank_screen_template")));
+        first_screen.set(QStringLiteral("screen_id"), QStringLiteral("Start"));
+        connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
+                                       "<cuid>Q1</cuid><options_and_buttons><visual_style>0</visual_style>"
+                                       "</options_and_buttons><first_bw_screen>")
+                            + first_screen.text + QStringLiteral("</first_bw_screen></new_content>"),
+                        20000);
+        if (content_id.isEmpty())
+            return false;
+        editor.reset(new bw_edit(nullptr, shipped_specification(), QString()));
+        editor->live = false;
+        editor->data_path = connection.database_cache.database_folder;
+        bw_edit *shown = editor.get();
+        QObject::connect(shown, &bw_edit::call_to_connection_signal, &connection,
+                         [this](QString msg, int timeout) { connection.send(msg, timeout); });
+        QObject::connect(&connection, &bw_connect::data_change_signal, shown,
+                         [shown](QStringList tables, QStringList records) {
+                             for (int i = 0; i < tables.size() && i < records.size(); ++i)
+                                 if (tables.at(i) == QLatin1String("content_edit"))
+                                     shown->update_data(records.at(i));
+                         });
+        editor->resize(1400, 900);
+        editor->show();
+        editor->update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
+                                connection.database_cache.database_settings.text,
+                                connection.content_edit, {bw_edit_keys::special_template, content_id});
+        editor->display_versions_and_questions(connection.content_records->get_record(content_id));
+        return true;
+    }
+};
+
 void test_interface_texts::init()
 {
     const QString spec = shipped_specification();
@@ -172,44 +225,9 @@ void test_interface_texts::the_main_window_finds_every_text()
 
 void test_interface_texts::the_exam_editor_finds_every_text()
 {
-    bw_test::fresh_home home;
-    bw_test::question_answerer answers(QMessageBox::Ok);
-    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
-                          home.data_folder(), QString());
-    QString content_id;
-    connect(&connection, &bw_connect::data_change_signal, this,
-            [&](QStringList tables, QStringList records) {
-                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
-                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
-            });
-    // The database's default style and a blank first screen, as the content
-    // page makes a new content.
-    bw_string first_screen(bw_string(shipped_specification()).get_string(QStringLiteral("blank_screen_template")));
-    first_screen.set(QStringLiteral("screen_id"), QStringLiteral("Start"));
-    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
-                                   "<cuid>Q1</cuid><options_and_buttons><visual_style>0</visual_style>"
-                                   "</options_and_buttons><first_bw_screen>")
-                        + first_screen.text + QStringLiteral("</first_bw_screen></new_content>"),
-                    20000);
-    QVERIFY(!content_id.isEmpty());
-
-    bw_edit editor(nullptr, shipped_specification(), QString());
-    editor.live = false;
-    editor.data_path = connection.database_cache.database_folder;
-    connect(&editor, &bw_edit::call_to_connection_signal, &connection,
-            [&connection](QString msg, int timeout) { connection.send(msg, timeout); });
-    connect(&connection, &bw_connect::data_change_signal, &editor,
-            [&editor](QStringList tables, QStringList records) {
-                for (int i = 0; i < tables.size() && i < records.size(); ++i)
-                    if (tables.at(i) == QLatin1String("content_edit"))
-                        editor.update_data(records.at(i));
-            });
-    editor.resize(1400, 900);
-    editor.show();
-    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
-                           connection.database_cache.database_settings.text, connection.content_edit,
-                           {bw_edit_keys::special_template, content_id});
-    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    personal_content content;
+    QVERIFY(content.open());
+    bw_edit &editor = *content.editor;
     editor.tree->setCurrentItem(editor.tree->topLevelItem(0)->child(0));
     bw_screen *screen = editor.shown_screen();
     QVERIFY(screen);
@@ -269,30 +287,9 @@ void test_interface_texts::the_exam_editor_finds_every_text()
 // right-click menus of the tree and the content report with its menu.
 void test_interface_texts::the_editors_other_menus_and_report_find_their_texts()
 {
-    bw_test::fresh_home home;
-    bw_test::question_answerer answers(QMessageBox::Ok);
-    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
-                          home.data_folder(), QString());
-    QString content_id;
-    connect(&connection, &bw_connect::data_change_signal, this,
-            [&](QStringList tables, QStringList records) {
-                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
-                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
-            });
-    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
-                                   "<cuid>Q1</cuid><first_bw_screen><screen_id>Start</screen_id>"
-                                   "</first_bw_screen></new_content>"),
-                    20000);
-    QVERIFY(!content_id.isEmpty());
-
-    bw_edit editor(nullptr, shipped_specification(), QString());
-    editor.data_path = connection.database_cache.database_folder;
-    editor.resize(1400, 900);
-    editor.show();
-    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
-                           connection.database_cache.database_settings.text, connection.content_edit,
-                           {bw_edit_keys::special_template, content_id});
-    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    personal_content content;
+    QVERIFY(content.open());
+    bw_edit &editor = *content.editor;
     // A super user on a station sees every entry of the publish menu.
     editor.update_live_controls(true);
     editor.create_publish_menu();
@@ -355,32 +352,9 @@ private:
 // title, and the image dialogs with every warning they give.
 void test_interface_texts::the_scene_objects_find_every_text()
 {
-    bw_test::fresh_home home;
-    bw_test::question_answerer answers(QMessageBox::Ok);
-    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
-                          home.data_folder(), QString());
-    QString content_id;
-    connect(&connection, &bw_connect::data_change_signal, this,
-            [&](QStringList tables, QStringList records) {
-                if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
-                    content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
-            });
-    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
-                                   "<cuid>Q2</cuid><first_bw_screen><screen_id>Start</screen_id>"
-                                   "</first_bw_screen></new_content>"),
-                    20000);
-    QVERIFY(!content_id.isEmpty());
-    bw_edit editor(nullptr, shipped_specification(), QString());
-    editor.live = false;
-    editor.data_path = connection.database_cache.database_folder;
-    connect(&editor, &bw_edit::call_to_connection_signal, &connection,
-            [&connection](QString msg, int timeout) { connection.send(msg, timeout); });
-    editor.resize(1400, 900);
-    editor.show();
-    editor.update_settings(ut_super_user, QStringLiteral("<bwid>u1</bwid>"),
-                           connection.database_cache.database_settings.text, connection.content_edit,
-                           {bw_edit_keys::special_template, content_id});
-    editor.display_versions_and_questions(connection.content_records->get_record(content_id));
+    personal_content content;
+    QVERIFY(content.open());
+    bw_edit &editor = *content.editor;
     editor.tree->setCurrentItem(editor.tree->topLevelItem(0)->child(0));
     bw_screen *screen = editor.shown_screen();
     QVERIFY(screen);
@@ -441,9 +415,9 @@ void test_interface_texts::the_scene_objects_find_every_text()
     for (const auto &choose : choosers)
         for (const QByteArray &bytes : {huge, not_image}) {
             files.path = files.write(QStringLiteral("image.png"), bytes);
-            answers.asked.clear();
+            content.answers.asked.clear();
             choose();
-            QCOMPARE(answers.asked.size(), 1);
+            QCOMPARE(content.answers.asked.size(), 1);
         }
     // Custom button faces come as a numbered set: a missing one, too large ones, no images.
     const QList<QPair<QComboBox *, int>> faces = {
@@ -458,10 +432,10 @@ void test_interface_texts::the_scene_objects_find_every_text()
                 if (!bytes.isEmpty() || k == 1)
                     files.path = files.write(QStringLiteral("face%1.png").arg(k), bytes);
             files.path = files.dir.filePath(QStringLiteral("face1.png"));
-            answers.asked.clear();
+            content.answers.asked.clear();
             face.first->setCurrentIndex(-1);
             face.first->setCurrentIndex(face.first->count() - 1);
-            QCOMPARE(answers.asked.size(), 1);
+            QCOMPARE(content.answers.asked.size(), 1);
         }
     }
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
