@@ -189,6 +189,7 @@ public:
     QByteArray receive_buffer;
     QString ready_nonce;   // a start must answer this "build_ready"
     bool refused_logged = false;  // a frame that failed the link check is logged once
+    QList<int> missing_styles_logged;  // paragraph styles the style set lacks, each logged once
     QRandomGenerator random;  // seeded once per process; the build draws from it
 
     // Made at the start of the build and only read afterwards.
@@ -272,6 +273,7 @@ public:
     static QString script_string(QString text);
     static QString script_number(const QString &text);
     QList<s_bwml_style> bwml_styles() const;
+    QString text_html(const QString &bwml);
     void prepare_objects(s_build_screen &screen) const;
     void object_walks(s_build_screen &screen);
     static QList<QPair<QString, QString>> objects_of(const bw_string &screen_record);

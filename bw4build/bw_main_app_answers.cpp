@@ -22,6 +22,17 @@ QString script_strings(const QStringList &texts)
     return QStringLiteral("['") + escaped.join(QStringLiteral("','")) + QStringLiteral("']");
 }
 
+// A results line's "__num__" serves twice: inside the element's own keys
+// ("bwmu7ops__num__", "__score___num____" and the like) it is the element's
+// position the calculator looks up, counted from 0; standing alone it is the
+// line's number as the reader sees it, counted from 1.
+QString numbered_line(QString line, const QString &position)
+{
+    line.replace(QStringLiteral("bwmu7ops__num__"), QStringLiteral("bwmu7ops") + position);
+    line.replace(QStringLiteral("___num____"), QLatin1Char('_') + position + QStringLiteral("__"));
+    return line.replace(QStringLiteral("__num__"), number(position.toLongLong() + 1));
+}
+
 QString bracketed(const QStringList &items)
 {
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -129,7 +140,7 @@ void bw_main_app::selection_line(s_build_screen &screen, const s_build_object &o
                                  const QString &kind)
 {
     QString line = results_template.get_string(entry);
-    line.replace(QStringLiteral("__num__"), element_position(screen));
+    line = numbered_line(line, element_position(screen));
     line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for ") + kind + QStringLiteral(": "));
 }
@@ -279,7 +290,7 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
 
     QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_menu") : QStringLiteral("menu"));
     line.replace(QStringLiteral("__options__"), (QStringList{QStringLiteral(" ")} + answers).join(QLatin1String(choice_separator)));
-    line.replace(QStringLiteral("__num__"), position);
+    line = numbered_line(line, position);
     line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for menu: "));
     if (!screen.preparation)
@@ -331,7 +342,7 @@ void bw_main_app::field_object(s_build_screen &screen, const s_build_object &obj
         escaped << script_string(choice);
     QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_field") : QStringLiteral("field"));
     line.replace(QStringLiteral("__options__"), escaped.join(QLatin1String(choice_separator)));
-    line.replace(QStringLiteral("__num__"), position);
+    line = numbered_line(line, position);
     line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for field: "));
     if (!screen.preparation)
@@ -340,10 +351,14 @@ void bw_main_app::field_object(s_build_screen &screen, const s_build_object &obj
 
 void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
 {
-    QString html = named(QStringLiteral("drag"));
-    html.replace(QStringLiteral("__id__"), object.id);
     const QByteArray image = QByteArray::fromBase64(screen.record.get_bytes(object.id + QStringLiteral("_drag_image")));
-    if (image.size() > least_image_bytes) {
+    // Without the picture the editor renders, the drag carries its own text:
+    // an image of a file that was never made would show broken.
+    QString html = named(image.size() > least_image_bytes ? QStringLiteral("drag") : QStringLiteral("drag_text"));
+    html.replace(QStringLiteral("__id__"), object.id);
+    if (image.size() <= least_image_bytes) {
+        html.replace(QStringLiteral("__text__"), text_html(object.record.get_string(QStringLiteral("bwml"))));
+    } else {
         html.replace(QStringLiteral("__suffix__"), QStringLiteral(".png"));
         add_file(object.id + QStringLiteral(".png"), image);
         const int adjustment = int(screen.record.get_int(object.id + QStringLiteral("_drag_adjustment"), 0));
@@ -396,7 +411,7 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
 
     QString line = results_template.get_string(QStringLiteral("drag"));
     line.replace(QStringLiteral("__options__"), targets.join(QLatin1String(choice_separator)));
-    line.replace(QStringLiteral("__num__"), position);
+    line = numbered_line(line, position);
     line.replace(QStringLiteral("__text__"), bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml"))));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for drag: "));
     add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);

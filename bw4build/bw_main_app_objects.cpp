@@ -101,6 +101,33 @@ QList<s_bwml_style> bw_main_app::bwml_styles() const
     return table;
 }
 
+// A paragraph whose style the style set lacks is still the author's text: it
+// is published as a plain paragraph, and the missing style is logged once.
+QString bw_main_app::text_html(const QString &bwml)
+{
+    QList<s_bwml_style> table = bwml_styles();
+    int highest = -1;
+    for (const QString &block : bw_bwml::blocks(bwml)) {
+        const QStringList fields = bw_bwml::fields(block);
+        if (fields.isEmpty())
+            continue;
+        const int style = bw_bwml::style_index(fields.at(0), max_styles);
+        if (style < table.size())
+            continue;
+        highest = qMax(highest, style);
+        if (!missing_styles_logged.contains(style)) {
+            missing_styles_logged << style;
+            log.log_event(ls_warning,
+                          QStringLiteral("Paragraph style missing from the style, text published as plain paragraphs: ")
+                              + number(style),
+                          le_editor);
+        }
+    }
+    while (table.size() <= highest)
+        table << s_bwml_style{QStringLiteral("<p>"), QStringLiteral("</p>"), {}, {}, 0, QString()};
+    return bw_bwml::html(bwml, table);
+}
+
 void bw_main_app::prepare_objects(s_build_screen &screen) const
 {
     screen.published_selections =
@@ -284,7 +311,7 @@ void bw_main_app::text_object(s_build_screen &screen, const s_build_object &obje
     QString html = named(QStringLiteral("text"));
     fill(html, {{QStringLiteral("__id__"), object.id},
                 {QStringLiteral("__visibility__"), shown},
-                {QStringLiteral("__text__"), bw_bwml::html(object.record.get_string(QStringLiteral("bwml")), bwml_styles())},
+                {QStringLiteral("__text__"), text_html(object.record.get_string(QStringLiteral("bwml")))},
                 {QStringLiteral("__z_index__"), number(object.layer)},
                 {QStringLiteral("__height__"), number(object.height)},
                 {QStringLiteral("__width__"), number(object.width)},

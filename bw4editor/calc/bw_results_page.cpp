@@ -11,6 +11,12 @@ QString display_name(const bw_string &user_record)
            + user_record.get_string(QStringLiteral("last_name"));
 }
 
+// A percentage reads as the exam's own results page writes it: "18.75%".
+QString percentage(const QString &figure)
+{
+    return figure.isEmpty() ? figure : figure + QLatin1Char('%');
+}
+
 QString category_rows(const QString &row_template, const bw_string &final_result)
 {
     if (row_template.isEmpty())
@@ -25,7 +31,9 @@ QString category_rows(const QString &row_template, const bw_string &final_result
         QString row = row_template;
         for (const char *key : {"cat_name", "cat_score", "cat_max", "cat_min", "cat_percent", "cat_text"})
             row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                        category.get_string(QLatin1String(key)));
+                        QLatin1String(key) == QLatin1String("cat_percent")
+                            ? percentage(category.get_string(QLatin1String(key)))
+                            : category.get_string(QLatin1String(key)));
         rows += row;
     }
     return rows;
@@ -100,7 +108,7 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         {QStringLiteral("__overall_score__"), result.get_string(QStringLiteral("total"))},
         {QStringLiteral("__overall_max__"), result.get_string(QStringLiteral("max"))},
         {QStringLiteral("__overall_min__"), result.get_string(QStringLiteral("min"))},
-        {QStringLiteral("__percent_str__"), result.get_string(QStringLiteral("percent_str"))},
+        {QStringLiteral("__percent_str__"), percentage(result.get_string(QStringLiteral("percent_str")))},
         {QStringLiteral("__user_display_name__"), display_name(context.user_record)},
         {QStringLiteral("__version_number__"), result.get_string(QStringLiteral("content_version"))},
         {QStringLiteral("__started__"), bw_exam_calc::number_as_date(attempt.start_time, date_format)},
@@ -129,6 +137,18 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     }
     bw_calc_tags::put_result_words(page, wording, bw_calc_tags::page_result_word_count);
     return page;
+}
+
+QString bw_results_page::show(const s_individual_result &attempt, const s_results_page_context &context)
+{
+    // Before the exam is finished there are no figures to show, only that.
+    if (attempt.internal_exam_status > 1)
+        return fill(attempt, context);
+    const QString title = context.content_record.get_string(QStringLiteral("name")).toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title
+           + QStringLiteral("</title></head><body><h1>") + title + QStringLiteral("</h1><p>")
+           + context.specification.get_string(bw_calc_tags::words_group + QStringLiteral("not_finished"))
+           + QStringLiteral("</p></body></html>\n");
 }
 
 QString bw_results_page::answer_end_exam(const QString &request, s_individual_result &attempt,

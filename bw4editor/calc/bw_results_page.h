@@ -31,6 +31,9 @@ public:
                             QObject *parent);
     // The results page, filled afresh from the attempt record.
     static QString fill(const s_individual_result &attempt, const s_results_page_context &context);
+    // The page a reload asks for: filled from a scored attempt, else the
+    // specification's word that the attempt is not finished.
+    static QString show(const s_individual_result &attempt, const s_results_page_context &context);
     // A whole POST request for "/end_exam.html" in, the page to answer out:
     // scored while the attempt is open, then filled from the attempt record.
     static QString answer_end_exam(const QString &request, s_individual_result &attempt,

@@ -15,9 +15,9 @@ const QString missing_file = QStringLiteral("Build asked for a file it did not p
 
 QByteArray response(const QByteArray &status, const QByteArray &type, const QByteArray &body)
 {
-    const QString date = QLocale::system().toString(QDateTime::currentDateTime(),
-                                                    QStringLiteral("ddd, d MMM yyyy hh:mm:ss"));
-    return status + "\r\nDate: " + date.toUtf8() + " GMT+ \r\nServer: Brenwick-Editor/4.0\r\n"
+    const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc(),
+                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    return status + "\r\nDate: " + date.toUtf8() + "\r\nServer: Brenwick-Editor/4.0\r\n"
            + "Cache-Control: no-store\r\nContent-type: " + type + "\r\nContent-Length: "
            + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
 }
@@ -91,7 +91,7 @@ void bw_edit::http_request(connection_handler *handler)
             path = index_path;
         if (path == end_exam_path) {
             fill = true;
-            page = bw_results_page::fill(preview_result, context);
+            page = bw_results_page::show(preview_result, context);
         }
     } else {
         path = QLatin1Char('/') + bw_string(settings.process_form(request)).get_string(QStringLiteral("cmd"));

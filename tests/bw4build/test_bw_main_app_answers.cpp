@@ -21,6 +21,7 @@ const char *const store =
     "<bwname>true_false</bwname><bwresource>TF(__id__,__file_name____suffix__,__width__,"
     "__button_half_width__)</bwresource>"
     "<bwname>drag</bwname><bwresource>D(__id____suffix__,__left__,__top__,__width__,__height__)</bwresource>"
+    "<bwname>drag_text</bwname><bwresource>DT(__id__,__left__,__top__,__width__,__height__)[__text__]</bwresource>"
     "<bwname>ticksandcrosses</bwname><bwresource>X(__id__,__tick_left__,__tick_top__)</bwresource>"
     "<bwname>percent_score</bwname><bwresource>Y(__id__)</bwresource>";
 
@@ -28,6 +29,13 @@ const char *const results =
     "<menu>M[__num__|__options__|__text__]</menu><prep_menu>PM[__num__]</prep_menu>"
     "<field>F[__num__|__options__|__text__]</field><select_button>B[__num__|__text__]</select_button>"
     "<tf_button>TF[__num__|__text__]</tf_button><drag>D[__num__|__options__|__text__]</drag>";
+
+// The calculator's keys carry the element's position; the line's own number
+// counts from 1.
+const char *const keyed_results =
+    "<select_button>B[__num__|__selected___num____|__score___num____|__max___num____]</select_button>"
+    "<tf_button>TF[__num__|__tf_selected___num____]</tf_button>"
+    "<menu>M[__num__.<bwmu7ops__num__>__options__</bwmu7ops__num__>__score___num____]</menu>";
 
 const QByteArray png_bytes("\x89PNG\r\n\x1a\n-twenty-bytes-or-more", 30);
 
@@ -64,6 +72,9 @@ private slots:
     void custom_images();
     void field_of_unknown_type();
     void drag_targets();
+    void drag_look_data();
+    void drag_look();
+    void results_line_numbers();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -140,9 +151,9 @@ void test_bw_main_app_answers::screen_of_every_kind()
     QCOMPARE(app->file_contents, (QList<QByteArray>{png_bytes, png_bytes}));
 
     QCOMPARE(screen.results_slots,
-             (QStringList{"B[3|]", "M[0| bwmu4chiceabwmu4chicebbwmu4chicec|Pick one]",
-                          "F[1|3.14bwmu4chice bwmu4chiceDP2:3.14-3.16bwmu4chiceDP2:3.14-3.16|]", "B[2|]", "TF[4|]",
-                          "D[5|target|drag me\n]"}));
+             (QStringList{"B[4|]", "M[1| bwmu4chiceabwmu4chicebbwmu4chicec|Pick one]",
+                          "F[2|3.14bwmu4chice bwmu4chiceDP2:3.14-3.16bwmu4chiceDP2:3.14-3.16|]", "B[3|]", "TF[5|]",
+                          "D[6|target|drag me\n]"}));
 
     QCOMPARE(screen.inner_html,
              "M(" + m + ",1,2,30,40,2,grey)<<option> </option>\n<option>a</option>\n<option>b</option>\n"
@@ -164,7 +175,7 @@ void test_bw_main_app_answers::preparation_screen()
     QCOMPARE(screen.element_types, QStringList{"g_element_type.menu"});
     QCOMPARE(screen.element_marks, QStringList{"[0,1]"});
     QCOMPARE(screen.inner_html, QStringLiteral("M"));
-    QCOMPARE(screen.results_slots, QStringList{"PM[0]"});
+    QCOMPARE(screen.results_slots, QStringList{"PM[1]"});
     QCOMPARE(app->file_names, QStringList());
 }
 
@@ -333,8 +344,56 @@ void test_bw_main_app_answers::drag_targets()
         "<published_selections>" + object_id(7) + ":alert(1)," + object_id(7) + ":3</published_selections>"));
     QCOMPARE(screen.element_marks, QStringList{"[bwdragdefault10,20,0,(0,1,2,3,4),(-7,1,2,3,4)]"});
     QCOMPARE(screen.element_correct_answers, QStringList{"-1"});
-    QCOMPARE(screen.results_slots, QStringList{"D[0|Abwmu4chiceA|\n]"});
-    QCOMPARE(screen.inner_html, "D(" + published(7) + "__suffix__,10,20,30,40)");
+    QCOMPARE(screen.results_slots, QStringList{"D[1|Abwmu4chiceA|\n]"});
+    QCOMPARE(screen.inner_html, "DT(" + published(7) + ",10,20,30,40)[]");
+}
+
+void test_bw_main_app_answers::drag_look_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("files");
+    const QString d = published(7);
+    QTest::newRow("picture") << png_bytes << "D(" + d + ".png,8,18,44,45)" << QStringList{d + ".png"};
+    QTest::newRow("none") << QByteArray() << "DT(" + d + ",10,20,30,40)[<p>Drag <b>me</b></p>]" << QStringList();
+    QTest::newRow("too short") << QByteArray("\x89PNG", 4) << "DT(" + d + ",10,20,30,40)[<p>Drag <b>me</b></p>]"
+                               << QStringList();
+}
+
+// The picture the editor renders of the drag is its image, named after it;
+// without one the drag shows its own text, never an image of no file.
+void test_bw_main_app_answers::drag_look()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, html);
+    QFETCH(QStringList, files);
+    app->options.show_ticks = false;
+    app->options.mark_display = 0;
+    app->styles = bw_main_app::read_styles(bw_string(QStringLiteral(
+        "<ps0><start_tag><p></start_tag><end_tag></p></end_tag></ps0>"
+        "<cs0><start_tag></start_tag></cs0><cs1><start_tag><b></start_tag><end_tag></b></end_tag></cs1>")));
+    const QString d = published(7);
+    const QString more = picture.isEmpty() ? QString()
+                                           : "<" + d + "_drag_image>" + base64(picture) + "</" + d + "_drag_image>"
+                                                 "<" + d + "_drag_adjustment>2</" + d + "_drag_adjustment>"
+                                                 "<" + d + "_width>44</" + d + "_width><" + d + "_height>45</" + d
+                                                 + "_height>";
+    const s_build_screen screen = walk(bw_test_objects::screen(
+        "a", 0, object(7, 9, box(10, 20, 30, 40) + "<bwml>0<bws>0,1<bws>Drag <bwf>me</bwml>"), more));
+    QCOMPARE(screen.inner_html, html);
+    QCOMPARE(app->file_names, files);
+    QVERIFY(!screen.inner_html.contains(QStringLiteral("__")));
+}
+
+void test_bw_main_app_answers::results_line_numbers()
+{
+    app->results_template = bw_string(QLatin1String(keyed_results));
+    const QString objects = object(1, 4, box(5, 6, 70, 80)) + object(2, 6, box(9, 10, 70, 80))
+                            + object(3, 7, box(1, 2, 30, 40) + answers({"a", "0", "b", "100"}));
+    const s_build_screen screen = walk(bw_test_objects::screen("a", 0, objects));
+    QCOMPARE(screen.results_slots,
+             (QStringList{"B[1|__selected_0__|__score_0__|__max_0__]", "TF[2|__tf_selected_1__]",
+                          "M[3.<bwmu7ops2> bwmu4chiceabwmu4chiceb</bwmu7ops2>__score_2__]"}));
 }
 
 QTEST_GUILESS_MAIN(test_bw_main_app_answers)

@@ -39,6 +39,8 @@ private slots:
     void preparation_screen_start_button();
     void text_markup_data();
     void text_markup();
+    void text_without_its_style_data();
+    void text_without_its_style();
     void published_selections();
     void feedback_order_and_links();
     void text_background_data();
@@ -53,6 +55,7 @@ private slots:
     void ticks_and_crosses();
     void add_percent_or_score_data();
     void add_percent_or_score();
+    void shipped_score_panel_and_drag();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -133,8 +136,14 @@ void test_bw_main_app_objects::text_markup_data()
     QTest::addColumn<QString>("bwml");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("plain");
+    // Where the markup alone drops a paragraph whose style is missing, the
+    // build keeps it as a plain one.
+    const QHash<QByteArray, QString> kept{
+        {"unknown style inside a list",
+         "<ol type=\"1\">\n<li>a</li>\n</ol>\n<p>x</p>\n<ol type=\"1\">\n<li>b</li>\n</ol>"}};
     for (const auto &row : bw_bwml_cases::readings())
-        QTest::newRow(row.name) << QString::fromUtf8(row.bwml) << QString::fromUtf8(row.html)
+        QTest::newRow(row.name) << QString::fromUtf8(row.bwml)
+                                << kept.value(QByteArray(row.name), QString::fromUtf8(row.html))
                                 << QString::fromUtf8(row.plain);
 }
 
@@ -160,6 +169,37 @@ void test_bw_main_app_objects::text_markup()
     const s_build_screen screen = walk(bw_test_objects::screen("a", 0, object(1, 1, "<bwml>" + bwml + "</bwml>")));
     QCOMPARE(screen.inner_html, html);
     QCOMPARE(screen.text_hash.value(published(1)), plain);
+}
+
+void test_bw_main_app_objects::text_without_its_style_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("one style of three") << "<ps0><start_tag><h1></start_tag><end_tag></h1></end_tag></ps0>"
+                                           "<cs0><start_tag></start_tag></cs0><cs1><start_tag><b></start_tag><end_tag></b></end_tag></cs1>"
+                                        << "<p>Lost</p>\n<h1><b>kept</b></h1>\n<p>again</p>" << "2";
+    QTest::newRow("no styles at all") << "" << "<p>Lost</p>\n<p>kept</p>\n<p>again</p>" << "0,2";
+}
+
+// A paragraph whose style the style set lacks is published plainly, and each
+// missing style is logged once however often it is met.
+void test_bw_main_app_objects::text_without_its_style()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, html);
+    QFETCH(QString, logged);
+    app->styles = bw_main_app::read_styles(bw_string(style));
+    app->templates.insert(QStringLiteral("text"), QStringLiteral("[__text__]"));
+    const QString bwml = "2<bws>0<bws>Lost<bwb>0<bws>1<bws>kept<bwb>2<bws>0<bws>again";
+    const QString text = object(1, 1, "<bwml>" + bwml + "</bwml>");
+    QCOMPARE(walk(bw_test_objects::screen("a", 0, text + object(2, 1, "<bwml>" + bwml + "</bwml>"))).inner_html,
+             "[" + html + "][" + html + "]");
+    const QString log = fixture->home.read_editor_log();
+    for (const QString &number : logged.split(QLatin1Char(',')))
+        QCOMPARE(log.count(QStringLiteral("Paragraph style missing from the style, text published as plain "
+                                          "paragraphs: ") + number + QLatin1Char('\n')),
+                 1);
 }
 
 void test_bw_main_app_objects::published_selections()
@@ -360,6 +400,40 @@ void test_bw_main_app_objects::add_percent_or_score()
                                     "<font_colour>font</font_colour><line_colour>line</line_colour>"
                                     "<shade_colour>shade</shade_colour></score>");
     QCOMPARE(app->add_percent_or_score(e_show_ps(mode), left, 100, 100, 100, QStringLiteral("id")), expected);
+}
+
+// On the shipped templates: a score panel's parts have ids of their own, none
+// the answer's, and the bar is empty until the answer is marked; a drag
+// without its picture leaves no placeholder and no image of no file.
+void test_bw_main_app_objects::shipped_score_panel_and_drag()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/build.bwc"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    app->templates = bw_main_app::read_named_templates(bw_string(bw_test::decipher(file.readAll())));
+    const QString id = published(3);
+    static const QRegularExpression id_attribute(QStringLiteral("id=\"([^\"]*)\""));
+    for (int mode = sp_score_right; mode <= sp_score_above; ++mode) {
+        const QString panel = app->add_percent_or_score(e_show_ps(mode), 100, 100, 100, 100, id);
+        QStringList ids;
+        for (const QRegularExpressionMatch &match : id_attribute.globalMatch(panel))
+            ids << match.captured(1);
+        QCOMPARE(ids.size(), 6);
+        QCOMPARE(ids.removeDuplicates(), 0);
+        QVERIFY2(!ids.contains(id), qPrintable(panel));
+        for (const QString &part : ids)
+            QVERIFY2(part.startsWith(id + QLatin1Char('_')), qPrintable(part));
+        const QString bar = panel.mid(panel.indexOf(QStringLiteral("id=\"") + id + QStringLiteral("_bar\"")));
+        QVERIFY2(bar.left(bar.indexOf(QLatin1Char('>'))).contains(QStringLiteral("width:0px;")), qPrintable(bar));
+    }
+
+    app->options.show_ticks = false;
+    app->options.mark_display = 0;
+    const QString drag = walk(bw_test_objects::screen("a", 0, object(3, 9, box(10, 20, 30, 40)
+                                                                         + "<bwml>0<bws>0<bws>Paris</bwml>")))
+                             .inner_html;
+    QVERIFY2(drag.contains(QStringLiteral("<p>Paris</p>")), qPrintable(drag));
+    QVERIFY2(drag.contains(QStringLiteral("id=\"") + id + QStringLiteral("\" class=\"bw_drag\"")), qPrintable(drag));
+    QVERIFY2(!drag.contains(QStringLiteral("__")) && !drag.contains(QStringLiteral("src=")), qPrintable(drag));
 }
 
 QTEST_GUILESS_MAIN(test_bw_main_app_objects)

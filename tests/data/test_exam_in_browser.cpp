@@ -3,6 +3,8 @@
 // editor's preview port on 127.0.0.1 and answered in a headless browser; the
 // posted run data is scored by the editor's results page. An export is also
 // opened from disk.
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -65,9 +67,24 @@ QList<s_kind_screen> kind_screens()
         {"number_field", object(6, 8, box(40, 40, 120, 24) + "<field_type>4</field_type>"
                                           + answers({"2-4", "50", "3", "100"})), "3", 100},
         {"drag", object(7, 2, box(300, 40, 120, 120) + "<name>box</name>")
-                     + object(8, 9, box(40, 60, 60, 40) + "<bwml>drag<bwf> me</bwml><marks_array><sid>" + object_id(7)
+                     + object(8, 9, box(40, 60, 60, 40) + "<bwml>0<bws>0,0<bws>drag<bwf> me</bwml><marks_array><sid>" + object_id(7)
                                         + "</sid><mk>100</mk></marks_array>"), "", 100},
     };
+}
+
+// The picture of the drag that the editor renders for publishing, with the
+// margin by which it reaches beyond the drag's box.
+QString drag_picture(const QString &id)
+{
+    QImage image(64, 44, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<%1_drag_image>%2</%1_drag_image><%1_drag_adjustment>2</%1_drag_adjustment>"
+                          "<%1_width>64</%1_width><%1_height>44</%1_height>")
+        .arg(id, QString::fromLatin1(png.toBase64()));
 }
 
 // The results lines the calculator fills, one kind each.
@@ -85,6 +102,19 @@ QString results_lines()
 // Answers every screen through the page's own controls and events, marks it,
 // goes on, and finishes; with a stop of k it stops once screen k is marked.
 const char *const driver = R"(<script>
+var bw_faults = '';
+// Before an answer: every image shows, every id stands once, every score bar is empty.
+function bw_look(doc) {
+  var seen = {};
+  doc.querySelectorAll('[id]').forEach(function (node) {
+    if (seen[node.id]) bw_faults += 'twice:' + node.id + ';';
+    seen[node.id] = true;
+    if (/_bar$/.test(node.id) && node.offsetWidth != 0) bw_faults += 'full:' + node.id + ';';
+  });
+  doc.querySelectorAll('img').forEach(function (image) {
+    if (!image.complete || image.naturalWidth == 0) bw_faults += 'broken:' + image.getAttribute('src') + ';';
+  });
+}
 var bw_typed = __typed__;
 var bw_stop = __stop__;
 function bw_drive(step) {
@@ -92,6 +122,7 @@ function bw_drive(step) {
   var frame = document.getElementById('screen');
   var doc = frame.contentDocument;
   if (!control || !control.bw_show || !doc || doc.readyState != 'complete' || !doc.getElementById('screen')) { setTimeout(function () { bw_drive(step); }, 200); return; }
+  bw_look(doc);
   var n = step;
   var kinds = control.bw_ets_list[n];
   var i = kinds.length - 1;
@@ -124,6 +155,10 @@ function bw_next(control, frame, step) {
         if (text.style.visibility != 'hidden') seen.textContent += text.id + ';';
       });
       document.body.appendChild(seen);
+      var faults = document.createElement('pre');
+      faults.id = 'bw_faults';
+      faults.textContent = bw_faults;
+      document.body.appendChild(faults);
     }, 300);
     return;
   }
@@ -246,7 +281,10 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
         const QString id = QStringLiteral("s%1").arg(k++);
         ids << id;
         screens << bw_test_objects::screen(id, 0, s.objects,
-                                           QStringLiteral("<maximum_score>%1</maximum_score>").arg(qMax(s.score, 0)));
+                                           QStringLiteral("<maximum_score>%1</maximum_score>").arg(qMax(s.score, 0))
+                                               + (QLatin1String(s.kind) == QLatin1String("drag")
+                                                      ? drag_picture(bw_test_objects::published(8))
+                                                      : QString()));
     }
     const QString content =
         QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_list>") + ids.join(',')
@@ -254,7 +292,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                          "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
                          "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
-                         "__percent_str__</p>__warning__</body></html></bw_main_page>")
+                         "__percent_str__</p>__warning__<div id=\"bw_lines\">__results_text__</div></body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
     editor.send(bw_test_editor::start(screens, content, style_folder, style_settings.text,
                                       QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"),
@@ -316,6 +354,11 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         qInfo() << "pictures in" << pictures.path();
         for (const QString &name : {QStringLiteral("q3.html"), QStringLiteral("control.html")})
             bw_test::write_file(pictures.filePath(name), files.value(name));
+        // The first screen as the candidate meets it, before any answer.
+        preview.serve_index(index);
+        browse(address, {QStringLiteral("--screenshot=") + pictures.filePath(QDir(style).dirName()
+                                                                             + QStringLiteral("_unanswered.png")),
+                         QStringLiteral("--window-size=820,700")});
     }
     for (int k = 0; k < kind_screens().size(); ++k) {
         const QString picture = pictures.filePath(QDir(style).dirName() + QLatin1Char('_')
@@ -333,6 +376,13 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QVERIFY2(marked.contains(QStringLiteral("<pre id=\"bw_seen\">") + bw_test_objects::published(20) + QStringLiteral(";</pre>")),
              qPrintable(marked.mid(marked.lastIndexOf(QStringLiteral("<iframe")))));
 
+    // Up to the drag, the last kind: nothing broken, doubled or full before its answer.
+    preview.serve_index(driven(index, typed, kind_screens().size() - 1));
+    const QString last = browse(address, {QStringLiteral("--dump-dom")});
+    QVERIFY2(last.contains(QStringLiteral("<pre id=\"bw_faults\"></pre>")),
+             qPrintable(last.mid(last.indexOf(QStringLiteral("<pre id=\"bw_faults\">")), 600)));
+    QVERIFY2(last.contains(QStringLiteral("<pre id=\"bw_seen\">")), qPrintable(last.right(2000)));
+
     preview.serve_index(driven(index, typed, -1));
     const QString results = browse(address, {QStringLiteral("--dump-dom")});
     QVERIFY2(preview.exam_status() == 3, qPrintable(results.left(3000)));
@@ -348,6 +398,11 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     const QString figures = bw_string().insert_decimal_place(total) + QStringLiteral(" / ")
                             + preview.final_result(QStringLiteral("max"));
     QVERIFY2(results.contains(figures), qPrintable(results.left(3000)));
+    // The percentage reads as the export writes it; each screen's one line is its first.
+    QVERIFY2(QRegularExpression(QStringLiteral("<p id=\"bw_total\">[^<]* \\d+\\.\\d\\d%</p>")).match(results).hasMatch(),
+             qPrintable(results.left(3000)));
+    QCOMPARE(results.count(QStringLiteral("<p>1: ")), kind_screens().size());
+    QVERIFY2(!results.contains(QStringLiteral("<p>0: ")), qPrintable(results.left(3000)));
 
     // The results page reloaded from the same port shows the same figures.
     const QString reloaded = browse(address + QStringLiteral("end_exam.html"), {QStringLiteral("--dump-dom")});

@@ -43,7 +43,7 @@ private slots:
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
         // The typed answer scored 0 against "Paris" and the page reported full marks.
         const QString expected = QStringLiteral(
-            "<h1>Capitals</h1>Ann Lee 1.00/1.00 100.00 Done [] 2026-01-01 {<tr>Geo 100.00</tr>}"
+            "<h1>Capitals</h1>Ann Lee 1.00/1.00 100.00% Done [] 2026-01-01 {<tr>Geo 100.00%</tr>}"
             "<p><b style=\"color: #ff0000;\">Mismatch on screen 1 - Q1</b></p>\n"
             "\n<h2>Passed</h2>\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
             "<b>&lt;script&gt;x&lt;/script&gt;</b>;[]x");
@@ -66,6 +66,35 @@ private slots:
         QCOMPARE(again, expected);
         QCOMPARE(a.end_time, ended);
         QCOMPARE(a.result.text, posted);
+    }
+
+    // Opened before the exam is finished, the page says so in the shipped
+    // wording instead of showing empty figures; once scored it is filled.
+    void unfinished_attempt_says_so()
+    {
+        QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        s_results_page_context c = context();
+        c.specification = bw_string(bw_test::decipher(file.readAll()));
+        const QString wording = c.specification.get_string(QStringLiteral("ob_results_text.not_finished"));
+        QVERIFY(!wording.isEmpty());
+        s_individual_result a = field_attempt();
+        for (int status : {0, 1}) {
+            a.internal_exam_status = status;
+            const QString page = bw_results_page::show(a, c);
+            QVERIFY2(page.contains(QStringLiteral("<h1>Capitals</h1>")), qPrintable(page));
+            QVERIFY2(page.contains(wording), qPrintable(page));
+            QVERIFY2(!page.contains(QStringLiteral("Ann Lee")), qPrintable(page));
+        }
+        QObject editor;
+        const QString posted = a.result.text;
+        a.result = bw_string();
+        a.internal_exam_status = 0;
+        const QString scored = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c,
+                                                                 &editor);
+        QCOMPARE(bw_results_page::show(a, c), scored);
+        QVERIFY(scored.contains(QStringLiteral("Ann Lee 1.00/1.00 100.00%")));
+        QVERIFY(!scored.contains(wording));
     }
 
     void other_forms_only_store_their_run_data()

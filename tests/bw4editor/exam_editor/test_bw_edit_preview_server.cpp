@@ -1,6 +1,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <QTimeZone>
 
 #include "../calc/calc_fixture.h"
 #include "edit_fixture.h"
@@ -124,11 +125,23 @@ private slots:
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         const QByteArray tail = QByteArrayLiteral(
-            " GMT+ \r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nContent-type: text/css\r\n"
+            " GMT\r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nContent-type: text/css\r\n"
             "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
         QVERIFY(answer.startsWith("HTTP/1.1 404 Not Found\r\nDate: "));
         QVERIFY(answer.endsWith(tail));
         QCOMPARE(answer.count("\r\n"), 8);
+        // The date as HTTP writes it: English names, two-digit day, UTC.
+        const QByteArray line = answer.mid(answer.indexOf("Date: ") + 6, 29);
+        QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                                   "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                   "\\d{4} \\d\\d:\\d\\d:\\d\\d GMT$"))
+                     .match(QString::fromLatin1(line))
+                     .hasMatch(),
+                 line.constData());
+        QDateTime sent = QLocale::c().toDateTime(QString::fromLatin1(line.left(25)),
+                                                 QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+        sent.setTimeZone(QTimeZone::utc());
+        QVERIFY2(qAbs(sent.secsTo(QDateTime::currentDateTimeUtc())) < 60, line.constData());
     }
 
     void post_in_three_writes_answered_once()
@@ -251,9 +264,14 @@ private slots:
             "<bw_main_page><h1>__title__</h1><p>__user_display_name__ __overall_score__/__overall_max__ "
             "__percent_str__</p></bw_main_page>");
 
+        // Before the end is posted a reload has no figures to show.
+        const QByteArray early = body_of(exchange(get("/end_exam.html")));
+        QVERIFY2(!early.contains("Ann Lee"), early.constData());
+        QVERIFY2(early.contains("<h1>Capitals</h1>"), early.constData());
+
         const QByteArray answer =
             exchange(post("cmd=end_exam.html&bwdata=" + QUrl::toPercentEncoding(run_data) + "&end=bwend"));
-        const QByteArray expected("<h1>Capitals</h1><p>Ann Lee 3.50/4.00 87.50</p>");
+        const QByteArray expected("<h1>Capitals</h1><p>Ann Lee 3.50/4.00 87.50%</p>");
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
         QVERIFY(answer.contains("\r\nContent-type: text/html\r\n"));
         QCOMPARE(body_of(answer), expected);
