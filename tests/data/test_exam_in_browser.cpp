@@ -638,10 +638,15 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "(function () { var out = [];"
         "  var inside = function (name, r) { if (r.w <= 0 || r.x < -0.5 || r.y < -0.5 || r.x + r.w > innerWidth + 0.5"
         "      || r.y + r.h > innerHeight + 0.5) out.push(name + ' ' + JSON.stringify(r)); };"
-        "  var kids = control.document.body.querySelectorAll('img, select, button, #bw_timer');"
+        "  var kids = Array.prototype.filter.call(control.document.body.querySelectorAll('img, select, button, #bw_timer'),"
+        "    function (node) { return !node.closest('#bw_dialog'); });"
         "  for (var k = 0; k < kids.length; k++) { var s = control.getComputedStyle(kids[k]);"
-        "    if (s.display != 'none' && s.visibility != 'hidden' && !kids[k].closest('#bw_dialog')) inside(kids[k].id, rect('control', kids[k])); }"
+        "    if (s.display != 'none' && s.visibility != 'hidden') inside(kids[k].id, rect('control', kids[k])); }"
         "  if (kids.length < 8) out.push('only ' + kids.length);"
+        // Shown or not, they stand in the order the keyboard meets them, Back first, none over another.
+        "  for (var k = 1; k < kids.length; k++) { var a = rect('control', kids[k - 1]), b = rect('control', kids[k]);"
+        "    if (a.x + a.w > b.x + 0.5) out.push(kids[k - 1].id + ' over ' + kids[k].id); }"
+        "  if (kids[0].id != 'bw_back') out.push('first ' + kids[0].id);"
         "  var f = document.getElementById('screen').getBoundingClientRect();"
         "  inside('screen', {x: f.left, y: f.top, w: f.width, h: f.height});"
         "  return out.join('; '); })()");
