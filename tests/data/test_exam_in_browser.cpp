@@ -278,6 +278,7 @@ private slots:
     void answers_kept_over_reload();
     void every_control_by_keyboard();
     void controls_inside_a_narrow_window();
+    void time_warning_in_the_page();
 };
 
 // The shipped styles, as a new personal database gets them from the build.
@@ -673,6 +674,32 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
         js(browser, QStringLiteral("sessionStorage.clear(), true"));
     }
+}
+
+// The time warning is a message in the page, read out, in the singular for
+// one minute; no pop-up stops the candidate.
+void test_exam_in_browser::time_warning_in_the_page()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(),
+              QStringLiteral("<time_limit>1</time_limit><time_limit_number>2</time_limit_number>"
+                             "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    // A minute and a few seconds on, as a kept attempt would have it.
+    QVERIFY(js(browser, QStringLiteral("control.bw_ends_at -= 62000, true")).toBool());
+    const QString message = QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById('screen_message')");
+    QVERIFY2(wait_js(browser, message + QStringLiteral(".style.display == 'block'"), 5000), where(browser));
+    QCOMPARE(js(browser, message + QStringLiteral(".textContent")).toString(), QStringLiteral("1 minute is left."));
+    QCOMPARE(js(browser, QStringLiteral("control.document.getElementById('bw_status').textContent")).toString(),
+             QStringLiteral("1 minute is left."));
+    picture(browser, QStringLiteral("time_warning"));
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(test_exam_in_browser)
