@@ -597,6 +597,16 @@ void test_exam_in_browser::every_control_by_keyboard()
     QVERIFY(wait_js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(2) + '_cross').style.visibility == 'visible'")));
     QVERIFY(!js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(2) + '_cross').alt")).toString().isEmpty());
 
+    // The menu and the field are stops with names too.
+    for (const char *page : {"q3.html", "q4.html"}) {
+        QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
+        browser.key(QStringLiteral("Enter"));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1')").arg(QLatin1String(page))), where(browser));
+        QVERIFY(tab_to(browser, QStringLiteral("screen/")));
+        const QString stop = js(browser, QStringLiteral("focused()")).toString();
+        QVERIFY2(!stop.endsWith(QLatin1Char('|')), qPrintable(stop));
+    }
+
     // Finishing asks in the page; Escape keeps the attempt going.
     QVERIFY(tab_to(browser, QStringLiteral("control/bw_finish")));
     browser.key(QStringLiteral("Enter"));
