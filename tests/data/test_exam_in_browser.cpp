@@ -592,6 +592,7 @@ void test_exam_in_browser::every_control_by_keyboard()
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[2][0] == 2")));
     picture(browser, QStringLiteral("keyboard_focus"));
     QVERIFY(tab_to(browser, QStringLiteral("control/bw_mark")));
+    picture(browser, QStringLiteral("keyboard_focus_bar"));
     browser.key(QStringLiteral("Enter"));
     // The cross says what it means.
     QVERIFY(wait_js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(2) + '_cross').style.visibility == 'visible'")));
@@ -628,6 +629,8 @@ void test_exam_in_browser::every_control_by_keyboard()
     // No pop-up of the browser's, and none on leaving a finished attempt.
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
     QCOMPARE(js(browser, QStringLiteral("sessionStorage.getItem('bw_popups')")).toString(), QString());
+    // The finished attempt is not kept for the tab's next one.
+    QCOMPARE(js(browser, QStringLiteral("Object.keys(sessionStorage).join(';')")).toString(), QString());
 }
 
 // A small exam with every control fits the window it is shown in, a phone's
