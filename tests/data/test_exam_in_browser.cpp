@@ -657,9 +657,11 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "  for (var k = 0; k < kids.length; k++) { var s = control.getComputedStyle(kids[k]);"
         "    if (s.display != 'none' && s.visibility != 'hidden') inside(kids[k].id, rect('control', kids[k])); }"
         "  if (kids.length < 8) out.push('only ' + kids.length);"
-        // Shown or not, they stand in the order the keyboard meets them, Back first, none over another.
+        // Shown or not, they stand in the order the keyboard meets them, Back first, none over another,
+        // row after row.
         "  for (var k = 1; k < kids.length; k++) { var a = rect('control', kids[k - 1]), b = rect('control', kids[k]);"
-        "    if (a.x + a.w > b.x + 0.5) out.push(kids[k - 1].id + ' over ' + kids[k].id); }"
+        "    var row = b.y < a.y + a.h - 0.5;"
+        "    if (row && a.x + a.w > b.x + 0.5 || b.y < a.y - 0.5) out.push(kids[k - 1].id + ' before ' + kids[k].id); }"
         "  if (kids[0].id != 'bw_back') out.push('first ' + kids[0].id);"
         "  var f = document.getElementById('screen').getBoundingClientRect();"
         "  inside('screen', {x: f.left, y: f.top, w: f.width, h: f.height});"
