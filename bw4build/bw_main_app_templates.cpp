@@ -1,6 +1,8 @@
 // The template store, the results template, the screen size.
 #include "bw4build/bw_main_app.h"
 
+#include <QRegularExpression>
+
 namespace {
 const char *const line_break_marker = "bw44return67";
 
@@ -75,9 +77,26 @@ QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store
     return named;
 }
 
+// A template with its page texts in place: "__language__" and
+// "__text_<key>__" for the interface text publish.<key>, escaped for markup,
+// so that every page says its language and names its controls.
 QString bw_main_app::named(const QString &name) const
 {
-    return templates.value(name);
+    QString page = templates.value(name);
+    if (!page.contains(QLatin1String("__")))
+        return page;
+    QString language = specification.get_string(QStringLiteral("publish.language"));
+    page.replace(QStringLiteral("__language__"), language.isEmpty() ? QStringLiteral("en") : language.toHtmlEscaped());
+    static const QRegularExpression text_key(QStringLiteral("__text_([a-z0-9_]+?)__"));
+    QString filled;
+    qsizetype from = 0;
+    for (auto m = text_key.globalMatch(page); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        filled += page.mid(from, found.capturedStart() - from)
+                  + specification.get_string(QStringLiteral("publish.") + found.captured(1)).toHtmlEscaped();
+        from = found.capturedEnd();
+    }
+    return filled + page.mid(from);
 }
 
 void bw_main_app::read_screen_size(const bw_string &content, const bw_string &database,

@@ -4,8 +4,15 @@
 // A headless browser for the tests of the exam pages: it loads a page, lets
 // its script run and hands back the page as it then stands, or a picture of it.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,6 +62,238 @@ inline QString dump_dom(const QString &url)
 {
     return run(url, {QStringLiteral("--dump-dom")});
 }
+
+// A browser the test drives as a candidate would: real key and mouse events
+// through the browser's debugging port, the page's state read back by script.
+// Every wait turns the test's event loop, so a server of the test keeps serving.
+class driven_browser
+{
+public:
+    ~driven_browser() { close(); }
+
+    // Starts the browser on an empty page of the given size and attaches to it.
+    bool open(int width, int height)
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(program(), {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                                  QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
+                                  QStringLiteral("--remote-debugging-port=0"),
+                                  QStringLiteral("--window-size=%1,%2").arg(width).arg(height), QStringLiteral("about:blank")});
+        QByteArray said;
+        const QRegularExpression listening(QStringLiteral("ws://([0-9.]+):([0-9]+)(/devtools/browser/[^\\s]+)"));
+        QRegularExpressionMatch m;
+        const QDeadlineTimer limit(run_limit_ms);
+        while (!limit.hasExpired() && !(m = listening.match(QString::fromUtf8(said))).hasMatch()) {
+            if (process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(50);
+            said += process.readAllStandardError();
+        }
+        if (!m.hasMatch())
+            return false;
+        socket.connectToHost(m.captured(1), quint16(m.captured(2).toUInt()));
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write("GET " + m.captured(3).toUtf8() + " HTTP/1.1\r\nHost: " + m.captured(1).toUtf8() + ":"
+                     + m.captured(2).toUtf8()
+                     + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: YnJlbndpY2t0ZXN0cw==\r\n"
+                       "Sec-WebSocket-Version: 13\r\n\r\n");
+        while (!limit.hasExpired() && !buffer.contains("\r\n\r\n")) {
+            socket.waitForReadyRead(50);
+            buffer += socket.readAll();
+        }
+        if (!buffer.startsWith("HTTP/1.1 101"))
+            return false;
+        buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
+        const QString target = call(QStringLiteral("Target.createTarget"), {{"url", "about:blank"}})
+                                   .value(QStringLiteral("targetId")).toString();
+        session = call(QStringLiteral("Target.attachToTarget"), {{"targetId", target}, {"flatten", true}})
+                      .value(QStringLiteral("sessionId")).toString();
+        if (session.isEmpty())
+            return false;
+        call(QStringLiteral("Page.enable"));
+        call(QStringLiteral("Runtime.enable"));
+        call(QStringLiteral("Emulation.setFocusEmulationEnabled"), {{"enabled", true}});
+        size(width, height);
+        return true;
+    }
+
+    void close()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    void size(int width, int height)
+    {
+        call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+             {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    }
+
+    void go(const QString &url) { call(QStringLiteral("Page.navigate"), {{"url", url}}); }
+    void reload() { call(QStringLiteral("Page.reload")); }
+
+    // A command of the attached page; its result, or an empty object.
+    QJsonObject call(const QString &method, const QJsonObject &params = {}, int limit_ms = 20000)
+    {
+        const int id = ++last_id;
+        QJsonObject message{{"id", id}, {"method", method}, {"params", params}};
+        if (!session.isEmpty() && !method.startsWith(QLatin1String("Target.")))
+            message.insert(QStringLiteral("sessionId"), session);
+        send(QJsonDocument(message).toJson(QJsonDocument::Compact));
+        const QDeadlineTimer limit(limit_ms);
+        while (!limit.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+            for (const QJsonObject &reply : receive())
+                if (reply.value(QStringLiteral("id")).toInt() == id)
+                    return reply.value(QStringLiteral("result")).toObject();
+        }
+        return {};
+    }
+
+    // The value of a script expression in the exam's top page.
+    QJsonValue eval(const QString &expression)
+    {
+        return call(QStringLiteral("Runtime.evaluate"), {{"expression", expression}, {"returnByValue", true}})
+            .value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+    }
+
+    // Waits until the expression is true, turning the event loop meanwhile.
+    bool wait_for(const QString &expression, int limit_ms = 20000)
+    {
+        const QDeadlineTimer limit(limit_ms);
+        while (!limit.hasExpired()) {
+            if (eval(expression).toBool())
+                return true;
+            pause(100);
+        }
+        return false;
+    }
+
+    void pause(int ms)
+    {
+        const QDeadlineTimer limit(ms);
+        while (!limit.hasExpired())
+            receive();
+    }
+
+    // A key pressed and let go: "Tab", "Enter", " ", "Escape"; shift for Shift+Tab.
+    void key(const QString &name, bool shift = false)
+    {
+        const struct
+        {
+            const char *key, *code, *text;
+            int code_number;
+        } keys[] = {{"Tab", "Tab", "", 9}, {"Enter", "Enter", "\r", 13}, {" ", "Space", " ", 32}, {"Escape", "Escape", "", 27}};
+        for (const auto &k : keys) {
+            if (name != QLatin1String(k.key))
+                continue;
+            QJsonObject event{{"key", k.key}, {"code", k.code}, {"windowsVirtualKeyCode", k.code_number},
+                              {"nativeVirtualKeyCode", k.code_number}, {"modifiers", shift ? 8 : 0}};
+            if (*k.text)
+                event.insert(QStringLiteral("text"), QLatin1String(k.text));
+            event.insert(QStringLiteral("type"), *k.text ? "keyDown" : "rawKeyDown");
+            call(QStringLiteral("Input.dispatchKeyEvent"), event);
+            event.remove(QStringLiteral("text"));
+            event.insert(QStringLiteral("type"), "keyUp");
+            call(QStringLiteral("Input.dispatchKeyEvent"), event);
+        }
+    }
+
+    void click(double x, double y)
+    {
+        for (const char *type : {"mouseMoved", "mousePressed", "mouseReleased"})
+            call(QStringLiteral("Input.dispatchMouseEvent"),
+                 {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
+    }
+
+    QByteArray screenshot()
+    {
+        return QByteArray::fromBase64(
+            call(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}}).value(QStringLiteral("data")).toString().toLatin1());
+    }
+
+    // The page's pop-ups so far, by kind ("alert", "confirm", "beforeunload"); each is accepted.
+    QStringList dialogs;
+
+private:
+    QTemporaryDir profile;
+    QProcess process;
+    QTcpSocket socket;
+    QByteArray buffer;
+    QByteArray whole;  // a message's fragments so far
+    QString session;
+    int last_id = 0;
+
+    void send(const QByteArray &payload)
+    {
+        QByteArray frame(1, char(0x81));
+        const quint64 n = quint64(payload.size());
+        if (n < 126) {
+            frame += char(0x80 | n);
+        } else if (n < 65536) {
+            frame += char(0x80 | 126);
+            frame += char(n >> 8);
+            frame += char(n & 0xff);
+        } else {
+            frame += char(0x80 | 127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((n >> shift) & 0xff);
+        }
+        const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+        frame.append(mask, 4);
+        for (quint64 i = 0; i < n; ++i)
+            frame += char(payload.at(qsizetype(i)) ^ mask[i % 4]);
+        socket.write(frame);
+        socket.flush();
+    }
+
+    // The whole messages that have arrived; pop-ups are noted and accepted.
+    QList<QJsonObject> receive()
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        socket.waitForReadyRead(10);
+        buffer += socket.readAll();
+        QList<QJsonObject> messages;
+        for (;;) {
+            if (buffer.size() < 2)
+                break;
+            const uchar first = uchar(buffer.at(0));
+            quint64 n = uchar(buffer.at(1)) & 0x7f;
+            qsizetype at = 2;
+            if (n == 126) {
+                if (buffer.size() < 4)
+                    break;
+                n = (quint64(uchar(buffer.at(2))) << 8) | uchar(buffer.at(3));
+                at = 4;
+            } else if (n == 127) {
+                if (buffer.size() < 10)
+                    break;
+                n = 0;
+                for (int i = 2; i < 10; ++i)
+                    n = (n << 8) | uchar(buffer.at(i));
+                at = 10;
+            }
+            if (quint64(buffer.size() - at) < n)
+                break;
+            whole += buffer.mid(at, qsizetype(n));
+            buffer.remove(0, at + qsizetype(n));
+            if (!(first & 0x80))
+                continue;  // a fragment; the rest follows
+            const QJsonObject message = QJsonDocument::fromJson(whole).object();
+            whole.clear();
+            if (message.value(QStringLiteral("method")).toString() == QLatin1String("Page.javascriptDialogOpening")) {
+                dialogs << message.value(QStringLiteral("params")).toObject().value(QStringLiteral("type")).toString();
+                QJsonObject accept{{"id", ++last_id}, {"method", "Page.handleJavaScriptDialog"},
+                                   {"params", QJsonObject{{"accept", true}}}, {"sessionId", session}};
+                send(QJsonDocument(accept).toJson(QJsonDocument::Compact));
+            }
+            messages << message;
+        }
+        return messages;
+    }
+};
 
 }  // namespace bw_test_browser
 

@@ -209,6 +209,84 @@ QByteArray driven(const QByteArray &index, const QString &typed, int stop)
                                              + QStringLiteral("</body>"));
     return page.toUtf8();
 }
+
+// Script helpers of the candidate tests, run in the exam's top page.
+const char *const candidate_helpers = R"(
+var control = frames['control'];
+var shown_page = function () { return document.getElementById('screen').contentWindow.location.pathname.split('/').pop(); };
+var loaded = function (page) {
+  try {
+    var doc = document.getElementById('screen').contentWindow.document;
+    return control.document.readyState == 'complete' && typeof control.g_screen_user_answers != 'undefined'
+      && doc.readyState == 'complete' && doc.getElementById('screen') != null && shown_page() == page;
+  } catch (e) { return false; }
+};
+var rect = function (frame, node) {
+  var f = document.getElementById(frame);
+  var r = f.getBoundingClientRect();
+  var s = r.width / f.offsetWidth;
+  var q = node.getBoundingClientRect();
+  return {x: r.left + q.left * s, y: r.top + q.top * s, w: q.width * s, h: q.height * s};
+};
+var answer = function (n) { return control.g_screen_elements_list[n][0]; };
+var answer_rect = function (n, suffix) {
+  return rect('screen', document.getElementById('screen').contentWindow.document.getElementById(answer(n) + (suffix || '')));
+};
+var focused = function () {
+  var d = document, e = d.activeElement, path = '';
+  while (e && e.tagName == 'IFRAME') { path += e.id + '/'; d = e.contentDocument; e = d.activeElement; }
+  if (!e || e == d.body) return path;
+  return path + (e.id || e.tagName) + '|' + (e.getAttribute('aria-label') || e.getAttribute('alt') || '');
+};
+)";
+
+// The value of an expression with the helpers at hand.
+QJsonValue js(bw_test_browser::driven_browser &browser, const QString &expression)
+{
+    return browser.eval(QStringLiteral("(function () {") + QLatin1String(candidate_helpers) + QStringLiteral("return (")
+                        + expression + QStringLiteral("); })()"));
+}
+
+bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression, int limit_ms = 20000)
+{
+    return browser.wait_for(QStringLiteral("(function () {") + QLatin1String(candidate_helpers) + QStringLiteral("return (")
+                                + expression + QStringLiteral("); })()"),
+                            limit_ms);
+}
+
+// Where the page stands, for a failure's message.
+QByteArray where(bw_test_browser::driven_browser &browser)
+{
+    return js(browser, QStringLiteral("(function () { try { return location.href + ' ' + document.documentElement.outerHTML.slice(0, 1500) + frames.length + ' ' + shown_page() + ' '"
+                                      " + control.document.readyState + ' ' + typeof control.g_screen_user_answers; }"
+                                      " catch (e) { return location.href + ' ' + e + document.documentElement.outerHTML.slice(0, 1500); } })()"))
+        .toString().toUtf8();
+}
+
+// Clicks the middle of the rectangle the expression gives.
+void click(bw_test_browser::driven_browser &browser, const QString &rectangle)
+{
+    const QJsonObject r = js(browser, rectangle).toObject();
+    browser.click(r.value("x").toDouble() + r.value("w").toDouble() / 2, r.value("y").toDouble() + r.value("h").toDouble() / 2);
+}
+
+// Presses Tab until the focus is on the element whose path starts so; the
+// paths passed on the way are added to the list.
+bool tab_to(bw_test_browser::driven_browser &browser, const QString &start, QStringList *passed = nullptr)
+{
+    for (int i = 0; i < 30; ++i) {
+        browser.key(QStringLiteral("Tab"));
+        const QString now = js(browser, QStringLiteral("focused()")).toString();
+        if (passed)
+            *passed << now;
+        if (now.startsWith(start))
+            return true;
+    }
+    return false;
+}
+
+const char *const timed_options = "<time_limit>1</time_limit><time_limit_number>5</time_limit_number>"
+                                  "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>";
 }
 
 class test_exam_in_browser : public QObject
@@ -219,9 +297,12 @@ private:
     bw_test::fresh_home home;
     QString specification;
     QString personal_database;
-    QHash<QString, QByteArray> build(const QString &publish_type, const QString &style);
+    QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
+                                     const QString &screen_size = {});
     QString browse(const QString &url, const QStringList &more);
     void styles_table();
+    QString first_style() const;
+    void picture(bw_test_browser::driven_browser &browser, const QString &name);
 
 private slots:
     void initTestCase();
@@ -229,6 +310,10 @@ private slots:
     void every_kind_answered_and_scored();
     void export_runs_from_disk_data();
     void export_runs_from_disk();
+    void answers_kept_over_reload();
+    void every_control_by_keyboard();
+    void controls_inside_a_narrow_window();
+    void time_warning_in_the_page();
 };
 
 // The shipped styles, as a new personal database gets them from the build.
@@ -264,7 +349,8 @@ void test_exam_in_browser::initTestCase()
     personal_database = connection.database_cache.database_folder;
 }
 
-QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder)
+QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
+                                                       const QString &options, const QString &screen_size)
 {
     bw_test_editor editor;
     bw_string style_settings;
@@ -287,8 +373,10 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                                                       : QString()));
     }
     const QString content =
-        QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_list>") + ids.join(',')
-        + QStringLiteral("</screen_list><options_and_buttons><finish_button>1</finish_button>"
+        QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_size>") + screen_size
+        + QStringLiteral("</screen_size><screen_list>") + ids.join(',')
+        + QStringLiteral("</screen_list><options_and_buttons>") + options
+        + QStringLiteral("<finish_button>1</finish_button>"
                          "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
                          "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
@@ -438,6 +526,250 @@ void test_exam_in_browser::export_runs_from_disk()
     QVERIFY2(seen.captured(1).contains(QStringLiteral("5.50")) && seen.captured(1).contains(QStringLiteral("6.50"))
                  && seen.captured(1).contains(QStringLiteral("84.61%")),
              qPrintable(seen.captured(1)));
+}
+
+QString test_exam_in_browser::first_style() const
+{
+    const QString folder = personal_database + QStringLiteral("styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return names.isEmpty() ? QString() : folder + names.first() + QLatin1Char('/');
+}
+
+// With BW_KEEP_PICTURES set, a picture of the browser as it stands for a look.
+void test_exam_in_browser::picture(bw_test_browser::driven_browser &browser, const QString &name)
+{
+    static QTemporaryDir kept;
+    if (!qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
+        return;
+    kept.setAutoRemove(false);
+    bw_test::write_file(kept.filePath(name + QStringLiteral(".png")), browser.screenshot());
+    qInfo() << "picture" << kept.filePath(name + QStringLiteral(".png"));
+}
+
+// A reload keeps the attempt: answers, the screen shown and the countdown,
+// which goes on from where it stood; leaving first asks.
+void test_exam_in_browser::answers_kept_over_reload()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>") + QLatin1String(timed_options));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(1)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[1][0] == 1")));
+    browser.pause(2500);
+    const int before = js(browser, QStringLiteral("control.bw_seconds_left")).toInt();
+    QVERIFY2(before > 0 && before < 300, qPrintable(QString::number(before)));
+
+    js(browser, QStringLiteral("window.bw_before_reload = true"));
+    browser.reload();
+    QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && loaded('q1.html')")), where(browser));
+    QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
+    QCOMPARE(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers.slice(0, 2))")).toString(),
+             QStringLiteral("[[1],[1]]"));
+    // The hotspot shows itself chosen again.
+    QVERIFY(wait_js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(1)).getAttribute('aria-pressed') == 'true'")));
+    const int after = js(browser, QStringLiteral("control.bw_seconds_left")).toInt();
+    QVERIFY2(after <= before && after > before - 20, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after)));
+    picture(browser, QStringLiteral("reloaded"));
+}
+
+// Tab reaches every answer and control in the order they stand, each with a
+// name; Enter and Space work them; questions are the page's own, never a pop-up.
+void test_exam_in_browser::every_control_by_keyboard()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(),
+              QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
+                             "<show_unfinished_menu>1</show_unfinished_menu><show_ticks_and_crosses>1</show_ticks_and_crosses>")
+                  + QLatin1String(timed_options));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("document.documentElement.lang + control.document.documentElement.lang "
+                                        "+ document.getElementById('screen').contentWindow.document.documentElement.lang")).toString(),
+             QStringLiteral("enenen"));
+    const QString recorder = QStringLiteral(
+        "[control, document.getElementById('screen').contentWindow, window].forEach(function (w) {"
+        " var note = function (t) { sessionStorage.setItem('bw_popups', (sessionStorage.getItem('bw_popups') || '') + t + ';'); };"
+        " w.alert = function (t) { note('alert ' + t); }; w.confirm = function (t) { note('confirm ' + t); return false; }; }), true");
+    QVERIFY(js(browser, recorder).toBool());
+
+    // One round of Tab over the first screen and the bar.
+    QStringList passed;
+    QVERIFY(tab_to(browser, QStringLiteral("screen/"), &passed));
+    passed.clear();
+    QVERIFY(tab_to(browser, QStringLiteral("screen/"), &passed));
+    const QStringList order{QStringLiteral("control/bw_forward|"), QStringLiteral("control/bw_confidence|"),
+                            QStringLiteral("control/bw_unfinished|"), QStringLiteral("control/bw_pause|"),
+                            QStringLiteral("control/bw_mark|"), QStringLiteral("control/bw_finish|"),
+                            QStringLiteral("screen/")};
+    int at = 0;
+    for (const QString &path : passed) {
+        if (at < order.size() && path.startsWith(order.at(at))) {
+            // Every stop has a name a screen reader reads.
+            QVERIFY2(!path.endsWith(QLatin1Char('|')), qPrintable(path));
+            ++at;
+        }
+    }
+    QVERIFY2(at == order.size(), qPrintable(passed.join(QStringLiteral(", "))));
+
+    // The button answer: Enter chooses, Space takes back, Enter again.
+    for (const char *press : {"Enter", " ", "Enter"})
+        browser.key(QLatin1String(press));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
+    browser.key(QStringLiteral("Enter"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(tab_to(browser, QStringLiteral("screen/")));
+    browser.key(QStringLiteral(" "));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[1][0] == 1")));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
+    browser.key(QStringLiteral(" "));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q2.html')")), where(browser));
+    // True and false are each a stop of their own.
+    QVERIFY(tab_to(browser, QStringLiteral("screen/")));
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QStringLiteral("screen/") + js(browser, "answer(2)").toString() + QStringLiteral("_true|")));
+    browser.key(QStringLiteral("Tab"));
+    browser.key(QStringLiteral("Enter"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[2][0] == 2")));
+    picture(browser, QStringLiteral("keyboard_focus"));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_mark")));
+    picture(browser, QStringLiteral("keyboard_focus_bar"));
+    browser.key(QStringLiteral("Enter"));
+    // The cross says what it means.
+    QVERIFY(wait_js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(2) + '_cross').style.visibility == 'visible'")));
+    QVERIFY(!js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(2) + '_cross').alt")).toString().isEmpty());
+
+    // The menu and the field are stops with names too.
+    for (const char *page : {"q3.html", "q4.html"}) {
+        QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
+        browser.key(QStringLiteral("Enter"));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1')").arg(QLatin1String(page))), where(browser));
+        QVERIFY(tab_to(browser, QStringLiteral("screen/")));
+        const QString stop = js(browser, QStringLiteral("focused()")).toString();
+        QVERIFY2(!stop.endsWith(QLatin1Char('|')), qPrintable(stop));
+    }
+
+    // Finishing asks in the page; Escape keeps the attempt going.
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_finish")));
+    browser.key(QStringLiteral("Enter"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('control/bw_dialog_') == 0")));
+    picture(browser, QStringLiteral("in_page_question"));
+    browser.key(QStringLiteral("Escape"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('control/bw_finish') == 0")));
+    browser.pause(500);
+    QVERIFY(preview.exam_status() != 3);
+    browser.key(QStringLiteral("Enter"));
+    // Each question the finish asks is answered yes with Enter.
+    for (int i = 0; i < 4 && preview.exam_status() != 3; ++i) {
+        if (js(browser, QStringLiteral("focused().indexOf('control/bw_dialog_ok') == 0")).toBool())
+            browser.key(QStringLiteral("Enter"));
+        browser.pause(500);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(preview.exam_status(), 3, 10000);
+    QCOMPARE(preview.run_data(QStringLiteral("qalist")).left(13), QStringLiteral("[[1],[1],[2],"));
+    // No pop-up of the browser's, and none on leaving a finished attempt.
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+    QCOMPARE(js(browser, QStringLiteral("sessionStorage.getItem('bw_popups')")).toString(), QString());
+    // The finished attempt is not kept for the tab's next one.
+    QCOMPARE(js(browser, QStringLiteral("Object.keys(sessionStorage).join(';')")).toString(), QString());
+}
+
+// A small exam with every control fits the window it is shown in, a phone's
+// or a laptop's, keeping its shape; the bar's controls all lie inside it.
+void test_exam_in_browser::controls_inside_a_narrow_window()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(),
+              QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
+                             "<cheat_button>1</cheat_button><show_unfinished_menu>1</show_unfinished_menu>")
+                  + QLatin1String(timed_options),
+              QStringLiteral("400x300"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(360, 640));
+    const QString outside = QStringLiteral(
+        "(function () { var out = [];"
+        "  var inside = function (name, r) { if (r.w <= 0 || r.x < -0.5 || r.y < -0.5 || r.x + r.w > innerWidth + 0.5"
+        "      || r.y + r.h > innerHeight + 0.5) out.push(name + ' ' + JSON.stringify(r)); };"
+        "  var kids = Array.prototype.filter.call(control.document.body.querySelectorAll('img, select, button, #bw_timer'),"
+        "    function (node) { return !node.closest('#bw_dialog'); });"
+        "  for (var k = 0; k < kids.length; k++) { var s = control.getComputedStyle(kids[k]);"
+        "    if (s.display != 'none' && s.visibility != 'hidden') inside(kids[k].id, rect('control', kids[k])); }"
+        "  if (kids.length < 8) out.push('only ' + kids.length);"
+        // Shown or not, they stand in the order the keyboard meets them, Back first, none over another,
+        // row after row.
+        "  for (var k = 1; k < kids.length; k++) { var a = rect('control', kids[k - 1]), b = rect('control', kids[k]);"
+        "    var row = b.y < a.y + a.h - 0.5;"
+        "    if (row && a.x + a.w > b.x + 0.5 || b.y < a.y - 0.5) out.push(kids[k - 1].id + ' before ' + kids[k].id); }"
+        "  if (kids[0].id != 'bw_back') out.push('first ' + kids[0].id);"
+        "  var f = document.getElementById('screen').getBoundingClientRect();"
+        "  inside('screen', {x: f.left, y: f.top, w: f.width, h: f.height});"
+        "  return out.join('; '); })()");
+    const struct
+    {
+        int width, height;
+    } windows[] = {{360, 640}, {1280, 800}, {640, 360}};
+    for (const auto &window : windows) {
+        browser.size(window.width, window.height);
+        browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+        browser.pause(300);
+        picture(browser, QStringLiteral("window_%1x%2").arg(window.width).arg(window.height));
+        const QString found = js(browser, outside).toString();
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1x%2: ").arg(window.width).arg(window.height) + found));
+        // The exam takes the window's width or height, keeping its shape.
+        const QJsonObject f = js(browser, QStringLiteral("(function () { var r = document.getElementById('screen').getBoundingClientRect();"
+                                                         " return {w: r.width, h: r.height}; })()")).toObject();
+        QVERIFY2(qAbs(f.value("w").toDouble() / f.value("h").toDouble() - 406.0 / 306.0) < 0.01, qPrintable(QString::number(f.value("w").toDouble())));
+        const double used = qMax(f.value("w").toDouble() / window.width, f.value("h").toDouble() / window.height);
+        QVERIFY2(used > 0.6, qPrintable(QString::number(used)));
+        // The answer is still chosen by a click where it is shown.
+        click(browser, QStringLiteral("answer_rect(0)"));
+        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+        js(browser, QStringLiteral("sessionStorage.clear(), true"));
+    }
+}
+
+// The time warning is a message in the page, read out, in the singular for
+// one minute; no pop-up stops the candidate.
+void test_exam_in_browser::time_warning_in_the_page()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(),
+              QStringLiteral("<time_limit>1</time_limit><time_limit_number>2</time_limit_number>"
+                             "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    // A minute and a few seconds on, as a kept attempt would have it.
+    QVERIFY(js(browser, QStringLiteral("control.bw_ends_at -= 62000, true")).toBool());
+    const QString message = QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById('screen_message')");
+    QVERIFY2(wait_js(browser, message + QStringLiteral(".style.display == 'block'"), 5000), where(browser));
+    QCOMPARE(js(browser, message + QStringLiteral(".textContent")).toString(), QStringLiteral("1 minute is left."));
+    QCOMPARE(js(browser, QStringLiteral("control.document.getElementById('bw_status').textContent")).toString(),
+             QStringLiteral("1 minute is left."));
+    picture(browser, QStringLiteral("time_warning"));
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(test_exam_in_browser)
