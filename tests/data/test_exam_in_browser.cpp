@@ -577,6 +577,14 @@ void test_exam_in_browser::results_page_shows_names_as_text()
              qPrintable(dom));
     QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
     QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;</title>")), qPrintable(dom));
+    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
+        QTemporaryDir pictures;
+        pictures.setAutoRemove(false);
+        qInfo() << "pictures in" << pictures.path();
+        browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()),
+               {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
+                QStringLiteral("--window-size=700,200")});
+    }
 }
 
 QTEST_MAIN(test_exam_in_browser)
