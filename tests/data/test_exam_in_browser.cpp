@@ -258,10 +258,22 @@ function bw_answer_now() {
   }
   return 'missing';
 }
-function bw_look() {
+function bw_owned() {
   var doc = document.getElementById('screen').contentDocument;
-  bw_log.push('owned ' + (doc && doc.getElementById('bw_owned') ? 'yes' : 'no'));
+  return doc && doc.getElementById('bw_owned') ? 'yes' : 'no';
+}
+// Then the exam's own control frame asks what its script never asks: it is refused too.
+function bw_look() {
+  bw_log.push('owned ' + bw_owned());
   bw_log.push('answer ' + bw_answer_now());
+  var control = window.frames['control'];
+  control.bw_to_screen({ops: [['screen', 'outerHTML', '<p id="bw_owned">outer</p>'], ['screen', 'onclick', 'x']]});
+  control.bw_to_screen({go: 'javascript:void(top.postMessage({seen: "go ran"}, "*"))'});
+  control.bw_to_screen({go: location.href.replace('localhost', '127.0.0.1')});
+  setTimeout(function () {
+    var shown = document.getElementById('screen').contentWindow.location.href;
+    bw_log.push('again ' + bw_owned() + ' ' + (/^http:[/][/]localhost:[0-9]+[/]q[0-9]+[.]html$/.test(shown) ? 'own page' : shown));
+  }, 1500);
 }
 setTimeout(function () {
   var seen = document.createElement('pre');
@@ -538,7 +550,7 @@ void test_exam_in_browser::foreign_pages_take_nothing()
                                                  + QStringLiteral("</body>"));
     preview.serve_index(index.toUtf8());
     const QString spied = seen_text(browse(address, {QStringLiteral("--dump-dom")}));
-    QCOMPARE(spied, QStringLiteral("spy posted;owned no;answer 0"));
+    QCOMPARE(spied, QStringLiteral("spy posted;owned no;answer 0;again no own page"));
 
     // Beside the exam's control page, a screen frame of its own gets no message
     // of it, whether the server forbids the framing or only the page refuses it.
