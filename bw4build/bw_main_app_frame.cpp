@@ -2,6 +2,8 @@
 // control pages.
 #include "bw4build/bw_main_app.h"
 
+#include "core/text/bw_bwml.h"
+
 #include <QLocale>
 
 #include <iterator>
@@ -71,9 +73,10 @@ bool on(const bw_string &content, const char *option)
 }
 }
 
+// The content's name as page text: the author's name is never markup.
 QString bw_main_app::exam_title() const
 {
-    return content_record.get_string(QStringLiteral("name")).remove(QLatin1Char('"'));
+    return bw_bwml::html_text(content_record.get_string(QStringLiteral("name")));
 }
 
 // Month and day names in the system's language, as the author's desktop has it.
@@ -113,7 +116,7 @@ void bw_main_app::add_frame_pages()
     add_file(QStringLiteral("style.css"), style_sheet(style_settings.get_string(QStringLiteral("css"))).toUtf8());
 
     QString end_page = results_template.text;
-    end_page.replace(QStringLiteral("__created__"), formatted_now());
+    end_page.replace(QStringLiteral("__created__"), bw_bwml::html_text(formatted_now()));
     add_file(QStringLiteral("end_exam.html"), end_page.toUtf8());
 }
 

@@ -76,6 +76,11 @@ QString bw_main_app::script_string(QString text)
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     text.replace(QChar(0x2028), QLatin1String("\\u2028"));
     text.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    // The string stands inside a script element, which "</script>" would end,
+    // and the page's compaction takes "//" for the start of a comment.
+    text.replace(QLatin1Char('<'), QLatin1String("\\x3c"));
+    text.replace(QLatin1Char('>'), QLatin1String("\\x3e"));
+    text.replace(QLatin1Char('/'), QLatin1String("\\/"));
     return text;
 }
 

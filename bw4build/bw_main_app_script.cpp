@@ -125,8 +125,8 @@ QStringList bw_main_app::script_options(const s_control_pages &pages, bool exam)
             << QString::number((exam ? pages.exam_forward : pages.preview_forward) - slider_width - 1)
             << QString::number(lists.pre_screen_types_list.size());
     options << (exam ? bracketed(pages.button_list) : QLatin1String(preview_buttons));
-    options << QLatin1Char('\'') + exam_title().replace(QLatin1Char('\''), QLatin1String("\\'")) + QLatin1Char('\'')
-            << QLatin1Char('\'') + formatted_now() + QLatin1Char('\'') << QStringLiteral("''");
+    options << QLatin1Char('\'') + script_string(content_record.get_string(QStringLiteral("name"))) + QLatin1Char('\'')
+            << QLatin1Char('\'') + script_string(formatted_now()) + QLatin1Char('\'') << QStringLiteral("''");
     options << zero << zero << zero << zero;
     options << QString::number(option("show_ticks", 1)) << QString::number(option("show_feedback_rules", 1))
             << QString::number(option("show_overall_score", 1)) << QString::number(option("show_percent_or_score", 2));
@@ -245,8 +245,8 @@ QString bw_main_app::pass_rule_chain(const bw_string &content)
             chain += QStringLiteral("else ");
         chain += QStringLiteral("if (p ") + QLatin1String(op) + QLatin1Char(' ')
                  + QString::number(rule.get_int(QStringLiteral("num"), 0)) + QStringLiteral(") rd = \"")
-                 + content.get_string(QStringLiteral("pass_category.level_") + QString::number(level)
-                                      + QStringLiteral(".result_description"))
+                 + script_string(content.get_string(QStringLiteral("pass_category.level_") + QString::number(level)
+                                                    + QStringLiteral(".result_description")))
                  + QStringLiteral("\";\r\n\t\t");
     }
     return chain;
@@ -256,7 +256,7 @@ void bw_main_app::fill_export_rules(QString &page) const
 {
     for (const auto &entry : export_texts)
         page.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
-    page.replace(QStringLiteral("__created__"), formatted_now());
+    page.replace(QStringLiteral("__created__"), script_string(formatted_now()));
     const QList<QPair<QString, QString>> names{{QStringLiteral("months"), QStringLiteral("__month")},
                                               {QStringLiteral("days"), QStringLiteral("__day")}};
     for (const auto &kind : names) {

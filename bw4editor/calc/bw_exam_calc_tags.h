@@ -73,6 +73,10 @@ inline QStringList decode_answers(const QString &answers)
         answer.replace(QStringLiteral("__bw_space__"), QStringLiteral(" "));
         answer.replace(QStringLiteral("__bw_plus__"), QStringLiteral("+"));
         answer.replace(QStringLiteral("__bw_return__"), QStringLiteral("\n"));
+        answer.replace(QStringLiteral("__bw_lt__"), QStringLiteral("<"));
+        answer.replace(QStringLiteral("__bw_gt__"), QStringLiteral(">"));
+        answer.replace(QStringLiteral("__bw_l_bracket__"), QStringLiteral("["));
+        answer.replace(QStringLiteral("__bw_r_bracket__"), QStringLiteral("]"));
     }
     return decoded;
 }

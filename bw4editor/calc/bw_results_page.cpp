@@ -1,5 +1,6 @@
 #include "bw4editor/calc/bw_results_page.h"
 #include "bw4editor/calc/bw_exam_calc_tags.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 const QString end_exam_path = QStringLiteral("/end_exam.html");
@@ -29,11 +30,13 @@ QString category_rows(const QString &row_template, const bw_string &final_result
         if (category.is_empty())
             break;
         QString row = row_template;
-        for (const char *key : {"cat_name", "cat_score", "cat_max", "cat_min", "cat_percent", "cat_text"})
+        // The author's category text is markup; the name and figures are text.
+        for (const char *key : {"cat_name", "cat_score", "cat_max", "cat_min", "cat_percent"})
             row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                        QLatin1String(key) == QLatin1String("cat_percent")
-                            ? percentage(category.get_string(QLatin1String(key)))
-                            : category.get_string(QLatin1String(key)));
+                        bw_bwml::html_text(QLatin1String(key) == QLatin1String("cat_percent")
+                                               ? percentage(category.get_string(QLatin1String(key)))
+                                               : category.get_string(QLatin1String(key))));
+        row.replace(QStringLiteral("__cat_text__"), category.get_string(QStringLiteral("cat_text")));
         rows += row;
     }
     return rows;
@@ -43,7 +46,8 @@ QString warning_block(const QString &warning)
 {
     QString block;
     for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        block += QStringLiteral("<p><b style=\"color: #ff0000;\">") + line + QStringLiteral("</b></p>\n");
+        block += QStringLiteral("<p><b style=\"color: #ff0000;\">") + bw_bwml::html_text(line)
+                 + QStringLiteral("</b></p>\n");
     return block;
 }
 }
@@ -98,21 +102,24 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 
+    // What a person or the station wrote is text in the page; the author's
+    // descriptions, notes and results texts, and the page's own blocks, are markup.
+    const auto text = [](const QString &value) { return bw_bwml::html_text(value); };
     const QString replacements[][2] = {
-        {QStringLiteral("__title__"), context.content_record.get_string(QStringLiteral("name"))},
+        {QStringLiteral("__title__"), text(context.content_record.get_string(QStringLiteral("name")))},
         {QStringLiteral("__result_description__"), result.get_string(bw_calc_tags::result_description)},
         {QStringLiteral("__custom_result_note__"),
          try_again ? QString()
                    : result.get_string(bw_calc_tags::custom_result_note)
                          .replace(bw_calc_tags::note_marker, QStringLiteral("<br/>"))},
-        {QStringLiteral("__overall_score__"), result.get_string(QStringLiteral("total"))},
-        {QStringLiteral("__overall_max__"), result.get_string(QStringLiteral("max"))},
-        {QStringLiteral("__overall_min__"), result.get_string(QStringLiteral("min"))},
-        {QStringLiteral("__percent_str__"), percentage(result.get_string(QStringLiteral("percent_str")))},
-        {QStringLiteral("__user_display_name__"), display_name(context.user_record)},
-        {QStringLiteral("__version_number__"), result.get_string(QStringLiteral("content_version"))},
-        {QStringLiteral("__started__"), bw_exam_calc::number_as_date(attempt.start_time, date_format)},
-        {QStringLiteral("__ended__"), bw_exam_calc::number_as_date(attempt.end_time, date_format)},
+        {QStringLiteral("__overall_score__"), text(result.get_string(QStringLiteral("total")))},
+        {QStringLiteral("__overall_max__"), text(result.get_string(QStringLiteral("max")))},
+        {QStringLiteral("__overall_min__"), text(result.get_string(QStringLiteral("min")))},
+        {QStringLiteral("__percent_str__"), text(percentage(result.get_string(QStringLiteral("percent_str"))))},
+        {QStringLiteral("__user_display_name__"), text(display_name(context.user_record))},
+        {QStringLiteral("__version_number__"), text(result.get_string(QStringLiteral("content_version")))},
+        {QStringLiteral("__started__"), text(bw_exam_calc::number_as_date(attempt.start_time, date_format))},
+        {QStringLiteral("__ended__"), text(bw_exam_calc::number_as_date(attempt.end_time, date_format))},
         {QStringLiteral("__category_scores__"),
          category_rows(file.get_string(QStringLiteral("bw_category_template")), result)},
         {QStringLiteral("__warning__"), warning_block(result.get_string(bw_calc_tags::warning))},

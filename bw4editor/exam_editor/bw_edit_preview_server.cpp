@@ -17,8 +17,11 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
 {
     const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc(),
                                                QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    // The exam's own pages frame each other; a page of another origin may not
+    // frame them, or it could drive them and read what they hold.
     return status + "\r\nDate: " + date.toUtf8() + "\r\nServer: Brenwick-Editor/4.0\r\n"
-           + "Cache-Control: no-store\r\nContent-type: " + type + "\r\nContent-Length: "
+           + "Cache-Control: no-store\r\nX-Frame-Options: SAMEORIGIN\r\n"
+           + "Content-Security-Policy: frame-ancestors 'self'\r\nContent-type: " + type + "\r\nContent-Length: "
            + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
 }
 

@@ -171,6 +171,11 @@ QString bw_bwml::escaped_html(QString text)
     return text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
 }
 
+QString bw_bwml::html_text(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
 QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
 {
     QString result;

@@ -63,6 +63,9 @@ public:
     static QString list_opening(int list_type);
     static QString list_closing(int list_type);
     static QString escaped_html(QString text);
+    // Text from a person or the station, shown as text wherever it lands in a
+    // page: element content, either kind of quoted attribute.
+    static QString html_text(const QString &text);
 };
 
 #endif

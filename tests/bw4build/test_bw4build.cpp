@@ -63,7 +63,8 @@ void test_bw4build::preview_end_to_end()
     calc.select_screens(attempt);
     QCOMPARE(attempt.screen_number_list, QStringLiteral("0,1"));
     QString frame = QString::fromUtf8(files.value(QStringLiteral("index.html")));
-    QVERIFY(frame.contains(QStringLiteral("<title>Road test</title>")));
+    // The name shows as typed, quotes and all.
+    QVERIFY(frame.contains(QStringLiteral("<title>Road &quot;test&quot;</title>")));
     frame.replace(QStringLiteral("__screen_number_list__"), attempt.screen_number_list);
     QVERIFY(frame.contains(QStringLiteral("screens: [0,1]")));
 

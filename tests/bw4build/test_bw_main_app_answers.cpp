@@ -203,7 +203,7 @@ void test_bw_main_app_answers::choices_data()
                                                     << " bwmu4chice bwmu4chiceabwmu4chiceb";
     QTest::newRow("field, apostrophe") << 1 << answers({"it's", "10"}) << "['it\\'s',' ','it\\'s']" << "[0,0,10]"
                                        << "it\\'sbwmu4chice bwmu4chiceit\\'s";
-    QTest::newRow("menu, apostrophe and markup") << 7 << answers({"it's <b>", "10"}) << "['1','it\\'s <b>']" << "[0,10]"
+    QTest::newRow("menu, apostrophe and markup") << 7 << answers({"it's <b>", "10"}) << "['1','it\\'s \\x3cb\\x3e']" << "[0,10]"
                                                  << "<option> </option>\n<option>it's &lt;b></option>";
     QTest::newRow("field, backslash and quotes") << 1 << answers({"a\\',\"b\"\nc\\", "10"})
                                                  << "['a\\\\\\',\\\"b\\\"\\nc\\\\',' ','a\\\\\\',\\\"b\\\"\\nc\\\\']"

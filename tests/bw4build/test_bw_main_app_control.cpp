@@ -147,8 +147,8 @@ void test_bw_main_app_control::bar_and_frame_data()
     QTest::addColumn<QString>("style");
     const QString comms = QStringLiteral("C[20|2|24|.png]B(2,20,24,.png)");
     QTest::newRow("preview, every option")
-        << 2 << every_option << "O'Neil's Test||0|[]||||||__screen_number_list__|||0||406x306+28"
-        << "<title>O'Neil's Test</title>\nR=SERVER||\nH=" + comms
+        << 2 << every_option << "O&#39;Neil&#39;s &quot;Test&quot;||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << "<title>O&#39;Neil&#39;s &quot;Test&quot;</title>\nR=SERVER||\nH=" + comms
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)P(235,30)U(194,40,ufs)K(153,40,ufs)W(127,25)S(23,10)L(23,104)"
         << "<title>__title__</title>\nR=SERVER||\nH=" + comms
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)U(225,40,ufs)K(184,40,ufs)W(158,25)S(23,10)L(23,135)"
@@ -156,6 +156,14 @@ void test_bw_main_app_control::bar_and_frame_data()
     QTest::newRow("export, no option")
         << 7 << "<name>Ex</name>" << "Ex||0|[]|||||||||0||406x306+28"
         << "<title>Ex</title>\nR=LOCAL||\nH=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
+        << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
+        << QStringList() << bar_style;
+    // The name is the author's text: it shows as text and ends no element.
+    QTest::newRow("export, name with markup")
+        << 7 << "<name></title><script>x()</script> & co</name>"
+        << "&lt;/title&gt;&lt;script&gt;x()&lt;/script&gt; &amp; co||0|[]|||||||||0||406x306+28"
+        << "<title>&lt;/title&gt;&lt;script&gt;x()&lt;/script&gt; &amp; co</title>\nR=LOCAL||\n"
+           "H=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
         << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
         << QStringList() << bar_style;
     QTest::newRow("publication, some options")
@@ -226,10 +234,10 @@ void test_bw_main_app_control::options_and_arrays_data()
     QTest::newRow("preview, every option")
         << 2 << every_option
         << options({"0=2", "1=30", "2=5", "6=1", "7=180", "8=1", "9=[1,2]", "10=23", "11=10", "12=116", "13=1",
-                    "14=['finish','mark','cheat','pause']", "15='O\\'Neil\\'s Test'", date, "17=''", "22=0",
+                    "14=['finish','mark','cheat','pause']", "15='O\\'Neil\\'s \\\"Test\\\"'", date, "17=''", "22=0",
                     "23=1", "24=1", "25=1", score, "30=1"})
         << options({"6=1", "7=180", "8=1", "9=[]", "10=23", "11=10", "12=147", "13=1",
-                    "14=['finish','mark','cheat']", "15='O\\'Neil\\'s Test'", date, "17=''", "22=0", "23=1",
+                    "14=['finish','mark','cheat']", "15='O\\'Neil\\'s \\\"Test\\\"'", date, "17=''", "22=0", "23=1",
                     "24=1", "25=1", score, "30=1"})
         << "Step through";
     QTest::newRow("export, no option")
@@ -238,6 +246,16 @@ void test_bw_main_app_control::options_and_arrays_data()
                     "23=1", "24=1", "25=2", score})
         << options({"6=", "9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']", "15='Ex'",
                     date, "17=''", "22=1", "23=1", "24=1", "25=2", score})
+        << "";
+    // A name that would end the script is written with the script's own escapes.
+    QTest::newRow("export, name ending the script")
+        << 7 << "<name></script><script>x('\\')</script></name>"
+        << options({"6=", "9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]",
+                    "15='\\x3c\\/script\\x3e\\x3cscript\\x3ex(\\'\\\\\\')\\x3c\\/script\\x3e'", date, "17=''",
+                    "22=1", "23=1", "24=1", "25=2", score})
+        << options({"6=", "9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']",
+                    "15='\\x3c\\/script\\x3e\\x3cscript\\x3ex(\\'\\\\\\')\\x3c\\/script\\x3e'", date, "17=''",
+                    "22=1", "23=1", "24=1", "25=2", score})
         << "";
     QTest::newRow("publication, results without step-through")
         << 8 << some_options
@@ -393,7 +411,7 @@ void test_bw_main_app_control::export_rules_script()
         "<r5><cat>0</cat><rule_type>0</rule_type><level>0</level><comp>3</comp><num>3</num></r5>"
         "<r6><cat>0</cat><rule_type>0</rule_type><level>1</level><comp>9</comp><num>-5</num></r6></pass_rules>"
         "<pass_category><level_1><result_description>Failed</result_description></level_1>"
-        "<level_2><result_description>Passed</result_description></level_2></pass_category>"));
+        "<level_2><result_description><b>Passed</b> \"well\"</result_description></level_2></pass_category>"));
     bw_main_app::s_control_pages pages;
     pages.exam = QStringLiteral("// comment\nvar a = '__out_of__ __with__ __finished__ __created__';\n"
                                 "m = ['__month0__','__month1__','__month10__','__month11__','__month12__'];\n"
@@ -403,7 +421,7 @@ void test_bw_main_app_control::export_rules_script()
              QStringLiteral("\nvar a = 'of Score  Done 2026-03-04 05:06';\n"
                             "m = ['Jan','Feb','Nov','Dec','__month12__'];\n"
                             "d = ['Mon','Tue','__day2__'];\nif (1) {\n"
-                            "if (p < 50) rd = \"Failed\";\r\n\t\telse if (p >= 75) rd = \"Passed\";\r\n\t\t"
+                            "if (p < 50) rd = \"Failed\";\r\n\t\telse if (p >= 75) rd = \"\\x3cb\\x3ePassed\\x3c\\/b\\x3e \\\"well\\\"\";\r\n\t\t"
                             "else if (p < -5) rd = \"Failed\";\r\n\t\t}"));
 }
 

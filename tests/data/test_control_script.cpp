@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "bw_test_browser.h"
 
 namespace {
@@ -75,6 +76,31 @@ out.id = 'bw_outcome';
 out.textContent = 'run ' + run + '\n' + wrong.join('\n');
 document.body.appendChild(out);
 )";
+
+// Writes the script's bracketed answer list of the given answers.
+const char *const answer_harness = R"(
+window.onload = null;
+var out = document.createElement('pre');
+out.id = 'bw_outcome';
+out.textContent = bw_answer_list(bw_answers);
+document.body.appendChild(out);
+)";
+
+// The page with the control script and a harness after it; the dom it leaves.
+QString run_page(const QTemporaryDir &folder, const QString &script, const QByteArray &before, const char *harness_text)
+{
+    QFile page(folder.filePath(QStringLiteral("page.html")));
+    if (!page.open(QIODevice::WriteOnly))
+        return QString();
+    page.write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>\n");
+    page.write(script.toUtf8());
+    page.write("\n</script></head><body><script>\n");
+    page.write(before);
+    page.write(harness_text);
+    page.write("</script></body></html>\n");
+    page.close();
+    return bw_test_browser::dump_dom(QUrl::fromLocalFile(page.fileName()).toString());
+}
 }
 
 class test_control_script : public QObject
@@ -83,6 +109,7 @@ class test_control_script : public QObject
 
 private slots:
     void marks_the_shared_table();
+    void answers_keep_to_their_record();
 };
 
 void test_control_script::marks_the_shared_table()
@@ -114,6 +141,39 @@ void test_control_script::marks_the_shared_table()
         rows += (line.isEmpty() || line.startsWith(QLatin1Char('#'))) ? 0 : 1;
     QCOMPARE(outcome.captured(1).toInt(), rows);
     QCOMPARE(outcome.captured(2), QString());
+}
+
+// What a candidate types must stay inside its answer in the posted run data:
+// no tag, list bracket or separator of its own, and the calculator reads back
+// what was typed.
+void test_control_script::answers_keep_to_their_record()
+{
+    QVERIFY2(!bw_test_browser::program().isEmpty(), "setup.sh installs chromium-headless-shell");
+    const QStringList typed{QStringLiteral("</qalist><palist>[[1]]</palist>"),
+                            QStringLiteral("<script>alert(1)</script>"),
+                            QStringLiteral("a],[b"),
+                            QStringLiteral("[x] > y < z"),
+                            QStringLiteral("\"it's\", 1+1\nnext"),
+                            QStringLiteral("<t_record>forged</t_record>"),
+                            QStringLiteral("plain")};
+    QTemporaryDir folder;
+    // Written into a script element, which a "</script>" of the answers would end.
+    const QByteArray answers = "var bw_answers = ["
+                               + QJsonDocument::fromVariant(QVariant(typed)).toJson(QJsonDocument::Compact).replace("<", "\\u003c")
+                               + "];\n";
+    const QString dom = run_page(folder, control_script(), answers, answer_harness);
+    const QRegularExpressionMatch outcome =
+        QRegularExpression(QStringLiteral("<pre id=\"bw_outcome\">\\[\\[([^<]*)\\]\\]</pre>")).match(dom);
+    QVERIFY2(outcome.hasMatch(), qPrintable(dom.right(1500)));
+    // The dump writes the text as markup.
+    const QString list = outcome.captured(1)
+                             .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    for (const QChar reserved : QStringLiteral("<>[]\"' +\n"))
+        QVERIFY2(!list.contains(reserved), qPrintable(list));
+    QCOMPARE(list.count(QLatin1Char(',')), typed.size() - 1);
+    QCOMPARE(bw_calc_tags::decode_answers(list), typed);
 }
 
 QTEST_GUILESS_MAIN(test_control_script)

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "bw_test.h"
@@ -198,6 +200,142 @@ window.addEventListener('message', function (event) {
 });
 </script>)";
 
+// A plain server of fixed pages on 127.0.0.1, with no word on framing: the
+// other origin of the tests, and the exam served as a careless server would.
+class page_server : public QObject
+{
+public:
+    QHash<QString, QByteArray> pages;
+    explicit page_server(const QHash<QString, QByteArray> &served) : pages(served)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->peek(8192);
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    QString path = QString::fromUtf8(head.split(' ').value(1)).section(QLatin1Char('?'), 0, 0);
+                    if (path == QLatin1String("/"))
+                        path = QStringLiteral("/index.html");
+                    const bool found = pages.contains(path.mid(1));
+                    const QByteArray body = pages.value(path.mid(1));
+                    const QByteArray type = path.endsWith(QLatin1String(".html")) ? "text/html; charset=utf-8"
+                                            : path.endsWith(QLatin1String(".css")) ? "text/css"
+                                                                                    : "application/octet-stream";
+                    socket->write((found ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n") + QByteArray("Content-Type: ")
+                                  + type + "\r\nContent-Length: " + QByteArray::number(body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
+
+private:
+    QTcpServer server;
+};
+
+// A page of another origin inside the exam's own first page: it posts the
+// screen and control frames what their scripts act on.
+const char *const spy_page = R"(<!DOCTYPE html><html><body><script>
+function spy_report(text) { top.postMessage({seen: text}, '*'); }
+setTimeout(function () {
+  var screen = parent.frames['screen'], control = parent.frames['control'];
+  screen.postMessage({page: '<p id="bw_owned">page</p>'}, '*');
+  screen.postMessage({ops: [['screen', 'innerHTML', '<p id="bw_owned">ops</p>']]}, '*');
+  screen.postMessage({go: 'javascript:void(top.postMessage({seen: "go ran"}, "*"))'}, '*');
+  control.postMessage({event: 'value', id: '__element__', value: 'toggle'}, '*');
+  spy_report('spy posted');
+}, 2500);
+</script></body></html>)";
+
+// A page of another origin standing in for the exam's first page: the exam's
+// control page beside a screen frame of its own, which announces itself and
+// counts what the control page sends it.
+const char *const posing_page = R"(<!DOCTYPE html><html><body>
+<iframe name="screen" src="catch.html"></iframe><iframe name="control" src="__exam__control.html"></iframe>
+<script>
+var log = [];
+window.addEventListener('message', function (event) { if (event.data && event.data.seen) log.push(event.data.seen); });
+setTimeout(function () {
+  var seen = document.createElement('pre');
+  seen.id = 'bw_seen';
+  seen.textContent = log.join(';');
+  document.body.appendChild(seen);
+}, 6000);
+</script></body></html>)";
+
+const char *const catch_page = R"(<!DOCTYPE html><html><body><script>
+var caught = 0, text = '';
+window.addEventListener('message', function (event) { caught++; text += JSON.stringify(event.data).substring(0, 80); });
+setTimeout(function () { parent.frames['control'].postMessage({event: 'ready', page: 'q0.html'}, '*'); }, 1500);
+setTimeout(function () { top.postMessage({seen: 'caught ' + caught + ' ' + text}, '*'); }, 3000);
+</script></body></html>)";
+
+// The exam's first page with the spy inside and a driver that works on as a
+// candidate would once the spy is busy, then writes what it saw.
+const char *const spied_driver = R"(<script>
+var bw_log = [];
+window.addEventListener('message', function (event) {
+  if (!event.data || !event.data.seen) return;
+  bw_log.push(event.data.seen);
+  if (event.data.seen == 'spy posted') setTimeout(bw_look, 1000);
+});
+function bw_answer_now() {
+  var control = window.frames['control'];
+  for (var n = 0; n < control.g_screen_elements_list.length; n++) {
+    var i = control.g_screen_elements_list[n].indexOf('__element__');
+    if (i >= 0) return String(control.g_screen_user_answers[n][i]);
+  }
+  return 'missing';
+}
+function bw_owned() {
+  var doc = document.getElementById('screen').contentDocument;
+  return doc && doc.getElementById('bw_owned') ? 'yes' : 'no';
+}
+// Then the exam's own control frame asks what its script never asks: it is refused too.
+function bw_look() {
+  bw_log.push('owned ' + bw_owned());
+  bw_log.push('answer ' + bw_answer_now());
+  var control = window.frames['control'];
+  control.bw_to_screen({ops: [['screen', 'outerHTML', '<p id="bw_owned">outer</p>'], ['screen', 'onclick', 'x']]});
+  control.bw_to_screen({go: 'javascript:void(top.postMessage({seen: "go ran"}, "*"))'});
+  control.bw_to_screen({go: location.href.replace('localhost', '127.0.0.1')});
+  setTimeout(function () {
+    var shown = document.getElementById('screen').contentWindow.location.href;
+    bw_log.push('again ' + bw_owned() + ' ' + (/^http:[/][/]localhost:[0-9]+[/]q[0-9]+[.]html$/.test(shown) ? 'own page' : shown));
+  }, 1500);
+}
+setTimeout(function () {
+  var seen = document.createElement('pre');
+  seen.id = 'bw_seen';
+  seen.textContent = bw_log.join(';');
+  document.body.appendChild(seen);
+}, 8000);
+</script>)";
+
+// A page of another origin that frames the exam and counts its frames.
+const char *const framing_page = R"(<!DOCTYPE html><html><body>
+<iframe id="exam" src="__exam__" style="width:800px;height:600px;"></iframe>
+<script>
+setTimeout(function () {
+  var seen = document.createElement('pre');
+  seen.id = 'bw_seen';
+  seen.textContent = 'frames ' + window.frames[0].length;
+  document.body.appendChild(seen);
+}, 5000);
+</script></body></html>)";
+
+QString seen_text(const QString &dom)
+{
+    const QRegularExpressionMatch seen = QRegularExpression(QStringLiteral("<pre id=\"bw_seen\">([^<]*)</pre>")).match(dom);
+    return seen.hasMatch() ? seen.captured(1) : QStringLiteral("(nothing seen)");
+}
+
 // The exam's first page with the driver, which stops after screen stop or
 // runs to the end when stop is -1.
 QByteArray driven(const QByteArray &index, const QString &typed, int stop)
@@ -314,6 +452,8 @@ private slots:
     void every_control_by_keyboard();
     void controls_inside_a_narrow_window();
     void time_warning_in_the_page();
+    void foreign_pages_take_nothing();
+    void results_page_shows_names_as_text();
 };
 
 // The shipped styles, as a new personal database gets them from the build.
@@ -770,6 +910,80 @@ void test_exam_in_browser::time_warning_in_the_page()
              QStringLiteral("1 minute is left."));
     picture(browser, QStringLiteral("time_warning"));
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+}
+
+// Pages of another origin, framed by the exam or framing it, neither drive
+// it nor learn what it sends.
+void test_exam_in_browser::foreign_pages_take_nothing()
+{
+    const QString style = personal_database + QStringLiteral("styles/")
+                          + QDir(personal_database + QStringLiteral("styles/")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).value(0)
+                          + QLatin1Char('/');
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style);
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
+    page_server stranger({{QStringLiteral("spy.html"),
+                           QString::fromUtf8(spy_page).replace(QStringLiteral("__element__"), bw_test_objects::published(1)).toUtf8()},
+                          {QStringLiteral("catch.html"), QByteArray(catch_page)}});
+
+    // Inside the exam: its messages are refused and the control frame sends it nothing.
+    QString index = QString::fromUtf8(files.value(QStringLiteral("index.html")));
+    index.replace(QStringLiteral("</body>"), QStringLiteral("<iframe id=\"spy\" src=\"") + stranger.address()
+                                                 + QStringLiteral("spy.html\"></iframe>")
+                                                 + QString::fromUtf8(spied_driver).replace(QStringLiteral("__element__"), bw_test_objects::published(1))
+                                                 + QStringLiteral("</body>"));
+    preview.serve_index(index.toUtf8());
+    const QString spied = seen_text(browse(address, {QStringLiteral("--dump-dom")}));
+    QCOMPARE(spied, QStringLiteral("spy posted;owned no;answer 0;again no own page"));
+
+    // Beside the exam's control page, a screen frame of its own gets no message
+    // of it, whether the server forbids the framing or only the page refuses it.
+    page_server careless(files);
+    for (const QString &exam : {address, careless.address()}) {
+        stranger.pages.insert(QStringLiteral("pose.html"), QString::fromUtf8(posing_page).replace(QStringLiteral("__exam__"), exam).toUtf8());
+        const QString posed = seen_text(browse(stranger.address() + QStringLiteral("pose.html"), {QStringLiteral("--dump-dom")}));
+        QVERIFY2(posed == QStringLiteral("caught 0 "), qPrintable(exam + QStringLiteral(": ") + posed));
+    }
+
+    // Framing it: the editor's server forbids it, and the pages themselves
+    // refuse to start where a server does not.
+    for (const QString &exam : {address, careless.address() + QStringLiteral("index.html")}) {
+        stranger.pages.insert(QStringLiteral("frame.html"), QString::fromUtf8(framing_page).replace(QStringLiteral("__exam__"), exam).toUtf8());
+        const QString framed = seen_text(browse(stranger.address() + QStringLiteral("frame.html"), {QStringLiteral("--dump-dom")}));
+        QVERIFY2(framed == QStringLiteral("frames 0"), qPrintable(exam + QStringLiteral(": ") + framed));
+    }
+    // Framed by a page of its own origin, the exam starts.
+    careless.pages.insert(QStringLiteral("frame.html"), QString::fromUtf8(framing_page).replace(QStringLiteral("__exam__"), QStringLiteral("index.html")).toUtf8());
+    QCOMPARE(seen_text(browse(careless.address() + QStringLiteral("frame.html"), {QStringLiteral("--dump-dom")})),
+             QStringLiteral("frames 2"));
+}
+
+// The candidate's name is text on the results page, whatever it holds.
+void test_exam_in_browser::results_page_shows_names_as_text()
+{
+    QHash<QString, QByteArray> files;
+    files.insert(QStringLiteral("end_exam.html"),
+                 QByteArrayLiteral("<bw_main_page><html><head><title>__title__</title></head><body>"
+                                   "<p id=\"name\">__user_display_name__</p></body></html></bw_main_page>"));
+    exam_preview preview(specification, files, QStringLiteral("<name></title><b>x</b></name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name><img src=x onerror=\"document.body.id='owned'\"></last_name>"));
+    QVERIFY(preview.listening());
+    const QString dom = browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()), {QStringLiteral("--dump-dom")});
+    QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;</p>")),
+             qPrintable(dom));
+    QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
+    QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;</title>")), qPrintable(dom));
+    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
+        QTemporaryDir pictures;
+        pictures.setAutoRemove(false);
+        qInfo() << "pictures in" << pictures.path();
+        browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()),
+               {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
+                QStringLiteral("--window-size=700,200")});
+    }
 }
 
 QTEST_MAIN(test_exam_in_browser)

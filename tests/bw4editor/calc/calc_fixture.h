@@ -36,6 +36,10 @@ inline QString escape_answer(QString typed)
     typed.replace(QLatin1Char(' '), QStringLiteral("__bw_space__"));
     typed.replace(QLatin1Char('+'), QStringLiteral("__bw_plus__"));
     typed.replace(QLatin1Char('\n'), QStringLiteral("__bw_return__"));
+    typed.replace(QLatin1Char('<'), QStringLiteral("__bw_lt__"));
+    typed.replace(QLatin1Char('>'), QStringLiteral("__bw_gt__"));
+    typed.replace(QLatin1Char('['), QStringLiteral("__bw_l_bracket__"));
+    typed.replace(QLatin1Char(']'), QStringLiteral("__bw_r_bracket__"));
     return typed;
 }
 

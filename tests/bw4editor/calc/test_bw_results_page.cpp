@@ -97,6 +97,24 @@ private slots:
         QVERIFY(!scored.contains(wording));
     }
 
+    // A typed answer holding the run data's own tags, posted as the page
+    // encodes it, ends no record early and shows as text.
+    void typed_tags_stay_in_their_answer()
+    {
+        const QString typed = QStringLiteral("</qalist><palist>[[9]]</palist><t_record>x</t_record>");
+        s_individual_result a = attempt({typed_field_screen(typed)});
+        a.internal_exam_status = 0;
+        const QString posted = a.result.text;
+        a.result = bw_string();
+        QObject editor;
+        s_results_page_context c = context();
+        c.end_exam_file = QStringLiteral("__results_text__");
+        const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
+        QCOMPARE(a.result.get_string(QStringLiteral("qalist")), QStringLiteral("[[") + escape_answer(typed) + QStringLiteral("]]"));
+        QCOMPARE(a.result.get_string(QStringLiteral("t_record")), bw_string(posted).get_string(QStringLiteral("t_record")));
+        QVERIFY2(page.contains(QStringLiteral("<b>") + typed.toHtmlEscaped() + QStringLiteral("</b>")), qPrintable(page));
+    }
+
     void other_forms_only_store_their_run_data()
     {
         s_individual_result a = field_attempt();
@@ -127,6 +145,54 @@ private slots:
         a.final_result = bw_string(QStringLiteral("<custom_result_note>Abwsep62markerBbwsep62markerC</custom_result_note>"));
         a.screens_info = bw_string(QStringLiteral("<try_again_button_template><div>__try_again_title__ "
                                                   "__try_again_list__</div></try_again_button_template>"));
+        QCOMPARE(bw_results_page::fill(a, c), expected);
+    }
+
+    // What a person or the station wrote lands in the page as text; the
+    // author's description and category text stay markup.
+    void person_and_station_values_are_text_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("expected");
+        const QString plain_result = QStringLiteral("<total>1.00</total>");
+        QTest::newRow("last name with a picture that runs script")
+            << "<first_name>Ann</first_name><last_name><img src=x onerror=alert(1)></last_name>" << "Capitals"
+            << plain_result << "[Capitals][Ann &lt;img src=x onerror=alert(1)&gt;][1.00]{}";
+        QTest::newRow("quotes and ampersand in names")
+            << "<first_name>O'Neil \"Jo\" & co</first_name><last_name>x</last_name>" << "A & B"
+            << plain_result << "[A &amp; B][O&#39;Neil &quot;Jo&quot; &amp; co x][1.00]{}";
+        QTest::newRow("content name closing the heading")
+            << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "</h1><script>alert(1)</script>"
+            << plain_result << "[&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;][Ann Lee][1.00]{}";
+        QTest::newRow("station's figures, category name and warning")
+            << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "C"
+            << "<total><b>9</b></total><content_version>\"><i></content_version>"
+               "<categories><category><cat_name><u>Geo</u></cat_name><cat_text><em>well</em></cat_text></category>"
+               "</categories><warning><s>w</s></warning><result_description><b>Done</b></result_description>"
+            << "[C][Ann Lee][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{&lt;u&gt;Geo&lt;/u&gt;:<em>well</em>}"
+               "<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n<b>Done</b>";
+    }
+    void person_and_station_values_are_text()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, name);
+        QFETCH(QString, result);
+        QFETCH(QString, expected);
+        s_results_page_context c = context();
+        c.user_record = bw_string();
+        c.user_record.set(QStringLiteral("first_name"), bw_string(user).get_string(QStringLiteral("first_name")));
+        c.user_record.set(QStringLiteral("last_name"), bw_string(user).get_string(QStringLiteral("last_name")));
+        c.content_record = bw_string();
+        c.content_record.set(QStringLiteral("name"), name);
+        c.end_exam_file = QStringLiteral("<bw_main_page>[__title__][__user_display_name__][__overall_score__]"
+                                         "__version_number__{__category_scores__}__warning____result_description__"
+                                         "</bw_main_page><bw_category_template>__cat_name__:__cat_text__"
+                                         "</bw_category_template>");
+        s_individual_result a;
+        a.internal_exam_status = 3;
+        a.final_result = bw_string(result);
         QCOMPARE(bw_results_page::fill(a, c), expected);
     }
 

@@ -125,11 +125,12 @@ private slots:
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         const QByteArray tail = QByteArrayLiteral(
-            " GMT\r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nContent-type: text/css\r\n"
+            " GMT\r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nX-Frame-Options: SAMEORIGIN\r\n"
+            "Content-Security-Policy: frame-ancestors 'self'\r\nContent-type: text/css\r\n"
             "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
         QVERIFY(answer.startsWith("HTTP/1.1 404 Not Found\r\nDate: "));
         QVERIFY(answer.endsWith(tail));
-        QCOMPARE(answer.count("\r\n"), 8);
+        QCOMPARE(answer.count("\r\n"), 10);
         // The date as HTTP writes it: English names, two-digit day, UTC.
         const QByteArray line = answer.mid(answer.indexOf("Date: ") + 6, 29);
         QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
@@ -142,6 +143,30 @@ private slots:
                                                  QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
         sent.setTimeZone(QTimeZone::utc());
         QVERIFY2(qAbs(sent.secsTo(QDateTime::currentDateTimeUtc())) < 60, line.constData());
+    }
+
+    // Every answer, found or not, page or form, keeps framing to the exam's own pages.
+    void every_answer_refuses_foreign_frames_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("first page") << QByteArray("GET / HTTP/1.1\r\nHost: localhost:%1\r\n\r\n") << QByteArray("200");
+        QTest::newRow("results page") << QByteArray("GET /end_exam.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n")
+                                      << QByteArray("200");
+        QTest::newRow("missing") << QByteArray("GET /x.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n") << QByteArray("404");
+        QTest::newRow("other host") << QByteArray("GET / HTTP/1.1\r\nHost: evil.example:%1\r\n\r\n") << QByteArray("403");
+        QTest::newRow("posted form") << QByteArray("POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n\r\ncmd=page.html&bwdata=x&e=bwend")
+                                     << QByteArray("200");
+    }
+    void every_answer_refuses_foreign_frames()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        const QByteArray answer = exchange(request.replace("%1", QByteArray::number(server->serverPort())));
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.constData());
+        const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
+        QVERIFY2(head.contains("\r\nX-Frame-Options: SAMEORIGIN\r\n"), head.constData());
+        QVERIFY2(head.contains("\r\nContent-Security-Policy: frame-ancestors 'self'\r\n"), head.constData());
     }
 
     void post_in_three_writes_answered_once()
