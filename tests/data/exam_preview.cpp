@@ -49,6 +49,11 @@ int exam_preview::exam_status() const
     return editor->preview_result.internal_exam_status;
 }
 
+void exam_preview::finish_attempt()
+{
+    editor->preview_result.internal_exam_status = 3;
+}
+
 QString exam_preview::run_data(const QString &key) const
 {
     return editor->preview_result.result.get_string(key);

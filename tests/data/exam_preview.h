@@ -22,6 +22,8 @@ public:
     // Replaces the first page the browser is sent.
     void serve_index(const QByteArray &page);
     int exam_status() const;
+    // As after a finished attempt, so the results page shows its figures.
+    void finish_attempt();
     QString run_data(const QString &key) const;
     bool scored() const;
     QString final_result(const QString &key) const;

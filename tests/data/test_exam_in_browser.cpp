@@ -971,6 +971,7 @@ void test_exam_in_browser::results_page_shows_names_as_text()
     exam_preview preview(specification, files, QStringLiteral("<name></title><b>x</b></name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name><img src=x onerror=\"document.body.id='owned'\"></last_name>"));
     QVERIFY(preview.listening());
+    preview.finish_attempt();
     const QString dom = browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()), {QStringLiteral("--dump-dom")});
     QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;</p>")),
              qPrintable(dom));
