@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +114,7 @@ public:
             return false;
         call(QStringLiteral("Page.enable"));
         call(QStringLiteral("Runtime.enable"));
+        call(QStringLiteral("Network.enable"));
         call(QStringLiteral("Emulation.setFocusEmulationEnabled"), {{"enabled", true}});
         size(width, height);
         return true;
@@ -185,7 +187,9 @@ public:
         {
             const char *key, *code, *text;
             int code_number;
-        } keys[] = {{"Tab", "Tab", "", 9}, {"Enter", "Enter", "\r", 13}, {" ", "Space", " ", 32}, {"Escape", "Escape", "", 27}};
+        } keys[] = {{"Tab", "Tab", "", 9},          {"Enter", "Enter", "\r", 13},         {" ", "Space", " ", 32},
+                    {"Escape", "Escape", "", 27},  {"ArrowDown", "ArrowDown", "", 40}, {"ArrowUp", "ArrowUp", "", 38},
+                    {"ArrowLeft", "ArrowLeft", "", 37}, {"ArrowRight", "ArrowRight", "", 39}};
         for (const auto &k : keys) {
             if (name != QLatin1String(k.key))
                 continue;
@@ -208,6 +212,23 @@ public:
                  {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
     }
 
+    // Text typed into the focused field, as a keyboard's input method gives it.
+    void type(const QString &text) { call(QStringLiteral("Input.insertText"), {{"text", text}}); }
+
+    // The left button pressed at one point, moved in steps and let go at another.
+    void drag(double x0, double y0, double x1, double y1)
+    {
+        call(QStringLiteral("Input.dispatchMouseEvent"), {{"type", "mouseMoved"}, {"x", x0}, {"y", y0}});
+        call(QStringLiteral("Input.dispatchMouseEvent"),
+             {{"type", "mousePressed"}, {"x", x0}, {"y", y0}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}});
+        for (int step = 1; step <= 5; ++step)
+            call(QStringLiteral("Input.dispatchMouseEvent"),
+                 {{"type", "mouseMoved"}, {"x", x0 + (x1 - x0) * step / 5}, {"y", y0 + (y1 - y0) * step / 5},
+                  {"button", "left"}, {"buttons", 1}});
+        call(QStringLiteral("Input.dispatchMouseEvent"),
+             {{"type", "mouseReleased"}, {"x", x1}, {"y", y1}, {"button", "left"}, {"buttons", 0}, {"clickCount", 1}});
+    }
+
     QByteArray screenshot()
     {
         return QByteArray::fromBase64(
@@ -216,6 +237,8 @@ public:
 
     // The page's pop-ups so far, by kind ("alert", "confirm", "beforeunload"); each is accepted.
     QStringList dialogs;
+    // Every load that failed or was answered with an error: status or reason, then the address.
+    QStringList failed_loads;
 
 private:
     QTemporaryDir profile;
@@ -223,6 +246,7 @@ private:
     QTcpSocket socket;
     QByteArray buffer;
     QByteArray whole;  // a message's fragments so far
+    QHash<QString, QString> requested;  // the address of each request, by its id
     QString session;
     int last_id = 0;
 
@@ -289,6 +313,20 @@ private:
                                    {"params", QJsonObject{{"accept", true}}}, {"sessionId", session}};
                 send(QJsonDocument(accept).toJson(QJsonDocument::Compact));
             }
+            const QString method = message.value(QStringLiteral("method")).toString();
+            const QJsonObject params = message.value(QStringLiteral("params")).toObject();
+            if (method == QLatin1String("Network.requestWillBeSent"))
+                requested.insert(params.value(QStringLiteral("requestId")).toString(),
+                                 params.value(QStringLiteral("request")).toObject().value(QStringLiteral("url")).toString());
+            if (method == QLatin1String("Network.responseReceived")) {
+                const QJsonObject response = params.value(QStringLiteral("response")).toObject();
+                const int status = response.value(QStringLiteral("status")).toInt();
+                if (status >= 400)
+                    failed_loads << QString::number(status) + QLatin1Char(' ') + response.value(QStringLiteral("url")).toString();
+            }
+            if (method == QLatin1String("Network.loadingFailed"))
+                failed_loads << params.value(QStringLiteral("errorText")).toString() + QLatin1Char(' ')
+                                    + requested.value(params.value(QStringLiteral("requestId")).toString());
             messages << message;
         }
         return messages;

@@ -101,81 +101,6 @@ QString results_lines()
     return lines;
 }
 
-// Answers every screen through the page's own controls and events, marks it,
-// goes on, and finishes; with a stop of k it stops once screen k is marked.
-const char *const driver = R"(<script>
-var bw_faults = '';
-// Before an answer: every image shows, every id stands once, every score bar is empty.
-function bw_look(doc) {
-  var seen = {};
-  doc.querySelectorAll('[id]').forEach(function (node) {
-    if (seen[node.id]) bw_faults += 'twice:' + node.id + ';';
-    seen[node.id] = true;
-    if (/_bar$/.test(node.id) && node.offsetWidth != 0) bw_faults += 'full:' + node.id + ';';
-  });
-  doc.querySelectorAll('img').forEach(function (image) {
-    if (!image.complete || image.naturalWidth == 0) bw_faults += 'broken:' + image.getAttribute('src') + ';';
-  });
-}
-var bw_typed = __typed__;
-var bw_stop = __stop__;
-function bw_drive(step) {
-  var control = window.frames['control'];
-  var frame = document.getElementById('screen');
-  var doc = frame.contentDocument;
-  if (!control || !control.bw_show || !doc || doc.readyState != 'complete' || !doc.getElementById('screen')) { setTimeout(function () { bw_drive(step); }, 200); return; }
-  bw_look(doc);
-  var n = step;
-  var kinds = control.bw_ets_list[n];
-  var i = kinds.length - 1;
-  var node = doc.getElementById(control.g_screen_elements_list[n][i]);
-  var kind = kinds[i];
-  if (step == 1) {
-    control.bw_back();
-    var rating = control.document.getElementById('bw_confidence');
-    rating.value = '2';
-    rating.dispatchEvent(new Event('change'));
-  }
-  if (kind == 1 || kind == 2) node.click();
-  else if (kind == 3) doc.getElementById(node.id + '_false').click();
-  else if (kind == 11) { node.selectedIndex = 2; node.dispatchEvent(new Event('change')); }
-  else if (kind == 10) {
-    var target = control.g_screen_marks_list[n][i][3];
-    node.dispatchEvent(new PointerEvent('pointerdown', {clientX: node.offsetLeft + 5, clientY: node.offsetTop + 5, bubbles: true}));
-    doc.dispatchEvent(new PointerEvent('pointermove', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
-    doc.dispatchEvent(new PointerEvent('pointerup', {clientX: target[1] + 20, clientY: target[2] + 20, bubbles: true}));
-  } else { node.value = bw_typed[n]; node.dispatchEvent(new Event('input')); }
-  setTimeout(function () { bw_next(control, frame, step); }, 300);
-}
-function bw_next(control, frame, step) {
-  control.bw_mark();
-  if (bw_stop == step) {
-    setTimeout(function () {
-      var seen = document.createElement('pre');
-      seen.id = 'bw_seen';
-      frame.contentDocument.querySelectorAll('.bw_text').forEach(function (text) {
-        if (text.style.visibility != 'hidden') seen.textContent += text.id + ';';
-      });
-      document.body.appendChild(seen);
-      var faults = document.createElement('pre');
-      faults.id = 'bw_faults';
-      faults.textContent = bw_faults;
-      document.body.appendChild(faults);
-    }, 300);
-    return;
-  }
-  if (step + 1 < control.bw_ets_list.length) {
-    frame.contentDocument.getElementById('screen').id = 'bw_left';
-    control.bw_forward();
-    setTimeout(function () { bw_drive(step + 1); }, 300);
-    return;
-  }
-  control.bw_confirm = function () { return true; };
-  control.bw_finish();
-}
-setTimeout(function () { bw_drive(0); }, 500);
-</script>)";
-
 const char *const export_driver = R"(<script>
 var bw_shown_ready = false;
 window.addEventListener('message', function (event) { if (event.data && event.data.event == 'ready' && event.data.page == 'q0.html') bw_shown_ready = true; });
@@ -336,18 +261,6 @@ QString seen_text(const QString &dom)
     return seen.hasMatch() ? seen.captured(1) : QStringLiteral("(nothing seen)");
 }
 
-// The exam's first page with the driver, which stops after screen stop or
-// runs to the end when stop is -1.
-QByteArray driven(const QByteArray &index, const QString &typed, int stop)
-{
-    QString page = QString::fromUtf8(index);
-    page.replace(QStringLiteral("</body>"), QString::fromUtf8(driver)
-                                                 .replace(QStringLiteral("__typed__"), typed)
-                                                 .replace(QStringLiteral("__stop__"), QString::number(stop))
-                                             + QStringLiteral("</body>"));
-    return page.toUtf8();
-}
-
 // Script helpers of the candidate tests, run in the exam's top page.
 const char *const candidate_helpers = R"(
 var control = frames['control'];
@@ -367,6 +280,49 @@ var rect = function (frame, node) {
   return {x: r.left + q.left * s, y: r.top + q.top * s, w: q.width * s, h: q.height * s};
 };
 var answer = function (n) { return control.g_screen_elements_list[n][0]; };
+var last_answer = function (n) { var list = control.g_screen_elements_list[n]; return list[list.length - 1]; };
+var screen_doc = function () { return document.getElementById('screen').contentWindow.document; };
+var inside = function (r) {
+  return r.w > 0 && r.h > 0 && r.x >= -0.5 && r.y >= -0.5 && r.x + r.w <= innerWidth + 0.5 && r.y + r.h <= innerHeight + 0.5;
+};
+// Before screen n is answered: what a candidate would find wrong with it.
+var faults = function (n) {
+  var out = '', seen = {};
+  [control.document, screen_doc()].forEach(function (doc) {
+    doc.querySelectorAll('img').forEach(function (image) {
+      if (!image.complete || image.naturalWidth == 0) out += 'broken:' + image.getAttribute('src') + ';';
+    });
+  });
+  screen_doc().querySelectorAll('[id]').forEach(function (node) {
+    if (seen[node.id]) out += 'twice:' + node.id + ';';
+    seen[node.id] = true;
+    if (/_bar$/.test(node.id) && node.offsetWidth != 0) out += 'full:' + node.id + ';';
+  });
+  control.g_screen_elements_list[n].forEach(function (id) {
+    var r = rect('screen', screen_doc().getElementById(id));
+    if (!inside(r)) out += 'outside:' + id + JSON.stringify(r) + ';';
+  });
+  return out;
+};
+// Each text of the screen a candidate can see: its id, its words as shown, and
+// where it lies when that is outside the window.
+var shown_texts = function () {
+  var doc = screen_doc(), out = [];
+  doc.querySelectorAll('.bw_text').forEach(function (text) {
+    var style = doc.defaultView.getComputedStyle(text);
+    if (style.visibility == 'hidden' || style.display == 'none') return;
+    var r = rect('screen', text);
+    out.push(text.id + '=' + text.innerText.trim() + (inside(r) ? '' : ' outside ' + JSON.stringify(r)));
+  });
+  return out.join(';');
+};
+// A point inside the target of the drag of screen n, in the window.
+var target_point = function (n) {
+  var list = control.g_screen_elements_list[n];
+  var t = control.g_screen_marks_list[n][list.length - 1][3];
+  var f = document.getElementById('screen'), r = f.getBoundingClientRect(), s = r.width / f.offsetWidth;
+  return {x: r.left + (t[1] + 20) * s, y: r.top + (t[2] + 20) * s};
+};
 var answer_rect = function (n, suffix) {
   return rect('screen', document.getElementById('screen').contentWindow.document.getElementById(answer(n) + (suffix || '')));
 };
@@ -545,10 +501,13 @@ QString test_exam_in_browser::browse(const QString &url, const QStringList &more
     return QString::fromUtf8(browser.readAllStandardOutput());
 }
 
+// A candidate answers every screen with the mouse and keys, marks it and goes
+// on: each screen shows its images and its texts' words inside the window, no
+// load fails, and the posted marks are those of the shared marking table.
 void test_exam_in_browser::every_kind_answered_and_scored()
 {
     QFETCH(QString, style);
-    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style, QStringLiteral("<mark_button>1</mark_button>"));
     QVERIFY(files.contains(QStringLiteral("control.html")));
     // Every image of the style that a page names is among the built files.
     const QRegularExpression named_image(QStringLiteral("src=\"(buttons/[^\"]+)\""));
@@ -564,56 +523,80 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QVERIFY(preview.listening());
     const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
 
-    QStringList typed_list;
     QStringList expected_scores;
     int total = 0;
     for (const s_kind_screen &s : kind_screens()) {
-        typed_list << QLatin1Char('\'') + s.typed + QLatin1Char('\'');
         expected_scores << QStringLiteral("[%1,0,%2]").arg(qMax(s.score, 0)).arg(s.score);
         total += s.score;
     }
-    const QString typed = QLatin1Char('[') + typed_list.join(QLatin1Char(',')) + QLatin1Char(']');
-    const QByteArray index = files.value(QStringLiteral("index.html"));
+    // The texts a candidate reads on each screen once it is marked, as the exam holds them:
+    // the menu's full mark shows its own feedback and leaves the other hidden.
+    const QStringList shown_texts{QString(), QString(), QString(), bw_test_objects::published(20) + QStringLiteral("=Well done"),
+                                  QString(), QString(), QString()};
 
-    // A picture of each kind once answered and marked.
-    QTemporaryDir pictures;
-    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
-        pictures.setAutoRemove(false);
-        qInfo() << "pictures in" << pictures.path();
-        for (const QString &name : {QStringLiteral("q3.html"), QStringLiteral("control.html")})
-            bw_test::write_file(pictures.filePath(name), files.value(name));
-        // The first screen as the candidate meets it, before any answer.
-        preview.serve_index(index);
-        browse(address, {QStringLiteral("--screenshot=") + pictures.filePath(QDir(style).dirName()
-                                                                             + QStringLiteral("_unanswered.png")),
-                         QStringLiteral("--window-size=820,700")});
-    }
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(address);
+    const QString name = QDir(style).dirName();
     for (int k = 0; k < kind_screens().size(); ++k) {
-        const QString picture = pictures.filePath(QDir(style).dirName() + QLatin1Char('_')
-                                                  + QLatin1String(kind_screens().at(k).kind) + QStringLiteral(".png"));
-        preview.serve_index(driven(index, typed, k));
-        const QString output = browse(address, {QStringLiteral("--screenshot=") + picture,
-                                                QStringLiteral("--window-size=820,700")});
-        QVERIFY2(QFileInfo(picture).size() > 1000, qPrintable(output));
+        const s_kind_screen s = kind_screens().at(k);
+        const QString page = QStringLiteral("q%1.html").arg(k);
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && control.bw_ets_list.length > %2").arg(page).arg(k)),
+                 where(browser));
+        // Before an answer: every image shows, every id stands once, every score bar is empty,
+        // and the answer lies inside the window.
+        QCOMPARE(js(browser, QStringLiteral("faults(%1)").arg(k)).toString(), QString());
+        QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
+        if (k == 0)
+            picture(browser, name + QStringLiteral("_unanswered"));
+        if (k == 1) {
+            // The rating by its keys: Very confident is three below Unrated.
+            QVERIFY(tab_to(browser, QStringLiteral("control/bw_confidence")));
+            for (int i = 0; i < 3; ++i)
+                browser.key(QStringLiteral("ArrowDown"));
+            QVERIFY(wait_js(browser, QStringLiteral("control.document.getElementById('bw_confidence').value == '2'")));
+        }
+        const QString kind = QLatin1String(s.kind);
+        if (kind == QLatin1String("true_false")) {
+            click(browser, QStringLiteral("answer_rect(%1, '_false')").arg(k));
+        } else if (kind == QLatin1String("menu")) {
+            // A closed menu steps through its choices by arrow keys: the second choice, "b".
+            QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("last_answer(%1)").arg(k)).toString()));
+            browser.key(QStringLiteral("ArrowDown"));
+            browser.key(QStringLiteral("ArrowDown"));
+        } else if (kind.endsWith(QLatin1String("_field"))) {
+            click(browser, QStringLiteral("answer_rect(%1)").arg(k));
+            QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + last_answer(%1)) == 0").arg(k)));
+            browser.type(s.typed);
+        } else if (kind == QLatin1String("drag")) {
+            const QJsonObject from = js(browser, QStringLiteral("answer_rect(%1)").arg(k)).toObject();
+            const QJsonObject to = js(browser, QStringLiteral("target_point(%1)").arg(k)).toObject();
+            browser.drag(from.value("x").toDouble() + 5, from.value("y").toDouble() + 5, to.value("x").toDouble(),
+                         to.value("y").toDouble());
+        } else {
+            click(browser, QStringLiteral("answer_rect(%1)").arg(k));
+        }
+        QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1]) != '[-1]'"
+                                                 " && JSON.stringify(control.g_screen_user_answers[%1]) != '[\"\"]'").arg(k)),
+                 qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+        browser.pause(300);
+        // What the candidate reads: each shown text has words, inside the window.
+        QCOMPARE(js(browser, QStringLiteral("shown_texts()")).toString(), shown_texts.at(k));
+        picture(browser, name + QLatin1Char('_') + kind);
+        if (k + 1 < kind_screens().size())
+            click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
     }
-    // Stopped attempts were never ended.
-    QVERIFY(!preview.scored());
-    // The menu's full mark shows its own feedback and leaves the other hidden.
-    preview.serve_index(driven(index, typed, 3));
-    const QString marked = browse(address, {QStringLiteral("--dump-dom")});
-    QVERIFY2(marked.contains(QStringLiteral("<pre id=\"bw_seen\">") + bw_test_objects::published(20) + QStringLiteral(";</pre>")),
-             qPrintable(marked.mid(marked.lastIndexOf(QStringLiteral("<iframe")))));
-
-    // Up to the drag, the last kind: nothing broken, doubled or full before its answer.
-    preview.serve_index(driven(index, typed, kind_screens().size() - 1));
-    const QString last = browse(address, {QStringLiteral("--dump-dom")});
-    QVERIFY2(last.contains(QStringLiteral("<pre id=\"bw_faults\"></pre>")),
-             qPrintable(last.mid(last.indexOf(QStringLiteral("<pre id=\"bw_faults\">")), 600)));
-    QVERIFY2(last.contains(QStringLiteral("<pre id=\"bw_seen\">")), qPrintable(last.right(2000)));
-
-    preview.serve_index(driven(index, typed, -1));
-    const QString results = browse(address, {QStringLiteral("--dump-dom")});
-    QVERIFY2(preview.exam_status() == 3, qPrintable(results.left(3000)));
+    // Finishing: each question the page asks is answered yes by a click.
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    for (int i = 0; i < 6 && preview.exam_status() != 3; ++i) {
+        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && rect('control', control.document.getElementById('bw_dialog_ok')).w > 0"), 1000))
+            click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        browser.pause(300);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(preview.exam_status(), 3, 10000);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_total') != null")), where(browser));
+    const QString results = js(browser, QStringLiteral("document.documentElement.outerHTML")).toString();
     QCOMPARE(preview.run_data(QStringLiteral("screen_scores")),
              QLatin1Char('[') + expected_scores.join(QLatin1Char(',')) + QLatin1Char(']'));
     QCOMPARE(preview.run_data(QStringLiteral("qalist")), QStringLiteral("[[1],[1],[2],[2],[Pari],[3],[0]]"));
@@ -631,10 +614,16 @@ void test_exam_in_browser::every_kind_answered_and_scored()
              qPrintable(results.left(3000)));
     QCOMPARE(results.count(QStringLiteral("<p>1: ")), kind_screens().size());
     QVERIFY2(!results.contains(QStringLiteral("<p>0: ")), qPrintable(results.left(3000)));
+    // The figures are shown, not only written.
+    QVERIFY2(js(browser, QStringLiteral("document.body.innerText")).toString().contains(figures), where(browser));
+    picture(browser, name + QStringLiteral("_results"));
 
     // The results page reloaded from the same port shows the same figures.
-    const QString reloaded = browse(address + QStringLiteral("end_exam.html"), {QStringLiteral("--dump-dom")});
-    QVERIFY2(reloaded.contains(figures), qPrintable(reloaded.left(3000)));
+    browser.go(address + QStringLiteral("end_exam.html"));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('%1') >= 0").arg(figures)),
+             where(browser));
+    // Nothing the candidate met failed to load.
+    QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
 void test_exam_in_browser::export_runs_from_disk()
