@@ -316,13 +316,14 @@ var shown_texts = function () {
   });
   return out.join(';');
 };
-// A point inside the target of the drag of screen n, in the window.
-var target_point = function (n) {
+// The target of the drag of screen n, in the window, and a point inside it.
+var target_rect = function (n) {
   var list = control.g_screen_elements_list[n];
   var t = control.g_screen_marks_list[n][list.length - 1][3];
   var f = document.getElementById('screen'), r = f.getBoundingClientRect(), s = r.width / f.offsetWidth;
-  return {x: r.left + (t[1] + 20) * s, y: r.top + (t[2] + 20) * s};
+  return {x: r.left + t[1] * s, y: r.top + t[2] * s, w: t[3] * s, h: t[4] * s};
 };
+var target_point = function (n) { var t = target_rect(n); return {x: t.x + 20, y: t.y + 20}; };
 var answer_rect = function (n, suffix) {
   return rect('screen', document.getElementById('screen').contentWindow.document.getElementById(answer(n) + (suffix || '')));
 };
@@ -379,6 +380,22 @@ bool tab_to(bw_test_browser::driven_browser &browser, const QString &start, QStr
     return false;
 }
 
+// Finishes the attempt: Finish is clicked and each question the page then asks
+// is answered yes by a click, until the attempt is ended or the tries run out.
+void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &preview)
+{
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
+    for (int i = 0; i < 8 && preview.exam_status() != 3; ++i) {
+        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && ") + ok + QStringLiteral(".w > 0"), 1000))
+            click(browser, ok);
+        browser.pause(300);
+    }
+    const QDeadlineTimer limit(10000);
+    while (preview.exam_status() != 3 && !limit.hasExpired())
+        browser.pause(100);
+}
+
 const char *const timed_options = "<time_limit>1</time_limit><time_limit_number>5</time_limit_number>"
                                   "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>";
 }
@@ -406,6 +423,7 @@ private slots:
     void export_runs_from_disk();
     void answers_kept_over_reload();
     void every_control_by_keyboard();
+    void drag_by_keyboard();
     void controls_inside_a_narrow_window();
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
@@ -534,6 +552,9 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     const QStringList shown_texts{QString(), QString(), QString(), bw_test_objects::published(20) + QStringLiteral("=Well done"),
                                   QString(), QString(), QString()};
 
+    // The answer each screen holds once answered, before it is marked.
+    const QStringList chosen{QStringLiteral("[1]"), QStringLiteral("[1]"), QStringLiteral("[2]"), QStringLiteral("[2]"),
+                             QStringLiteral("[\"Pari\"]"), QStringLiteral("[\"3\"]"), QStringLiteral("[0]")};
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
     browser.go(address);
@@ -541,8 +562,10 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     for (int k = 0; k < kind_screens().size(); ++k) {
         const s_kind_screen s = kind_screens().at(k);
         const QString page = QStringLiteral("q%1.html").arg(k);
-        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && control.bw_ets_list.length > %2").arg(page).arg(k)),
-                 where(browser));
+        // Loaded, and drawn by the control frame once the page said it was ready.
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && screen_doc().getElementById(last_answer(%2)).getAttribute('aria-label') != null")
+                                      .arg(page).arg(k)),
+                 qPrintable(page + QLatin1Char(' ') + js(browser, QStringLiteral("screen_doc().getElementById(last_answer(%1)).outerHTML").arg(k)).toString()));
         // Before an answer: every image shows, every id stands once, every score bar is empty,
         // and the answer lies inside the window.
         QCOMPARE(js(browser, QStringLiteral("faults(%1)").arg(k)).toString(), QString());
@@ -576,8 +599,7 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         } else {
             click(browser, QStringLiteral("answer_rect(%1)").arg(k));
         }
-        QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1]) != '[-1]'"
-                                                 " && JSON.stringify(control.g_screen_user_answers[%1]) != '[\"\"]'").arg(k)),
+        QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1]) == '%2'").arg(k).arg(chosen.at(k))),
                  qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
         browser.pause(300);
@@ -587,14 +609,8 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         if (k + 1 < kind_screens().size())
             click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
     }
-    // Finishing: each question the page asks is answered yes by a click.
-    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
-    for (int i = 0; i < 6 && preview.exam_status() != 3; ++i) {
-        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && rect('control', control.document.getElementById('bw_dialog_ok')).w > 0"), 1000))
-            click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
-        browser.pause(300);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(preview.exam_status(), 3, 10000);
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
     QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_total') != null")), where(browser));
     const QString results = js(browser, QStringLiteral("document.documentElement.outerHTML")).toString();
     QCOMPARE(preview.run_data(QStringLiteral("screen_scores")),
@@ -815,6 +831,63 @@ void test_exam_in_browser::every_control_by_keyboard()
     QCOMPARE(js(browser, QStringLiteral("sessionStorage.getItem('bw_popups')")).toString(), QString());
     // The finished attempt is not kept for the tab's next one.
     QCOMPARE(js(browser, QStringLiteral("Object.keys(sessionStorage).join(';')")).toString(), QString());
+}
+
+// The drag is picked up, taken to its target and dropped by keys alone, and
+// marked as a mouse drop is; Escape puts a held drag back.
+void test_exam_in_browser::drag_by_keyboard()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<mark_button>1</mark_button>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    const int drag = kind_screens().size() - 1;
+    for (int k = 0; k < drag; ++k) {
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(k)), where(browser));
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    }
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(drag)), where(browser));
+    const QString id = js(browser, QStringLiteral("last_answer(%1)").arg(drag)).toString();
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + id));
+    // The drag is a stop with a name.
+    const QString stop = js(browser, QStringLiteral("focused()")).toString();
+    QVERIFY2(!stop.endsWith(QLatin1Char('|')), qPrintable(stop));
+    const QString at = QStringLiteral("JSON.stringify(answer_rect(%1))").arg(drag);
+    const QString start = js(browser, at).toString();
+
+    // Held, taken to the target and let go with Escape: back where it stood, no answer.
+    for (const char *press : {"Enter", "ArrowDown", "Escape"})
+        browser.key(QLatin1String(press));
+    browser.pause(300);
+    QCOMPARE(js(browser, at).toString(), start);
+    QCOMPARE(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1])").arg(drag)).toString(), QStringLiteral("[-1]"));
+    // Space picks up, Tab goes to the target, Enter drops: the target's answer, the drag inside it.
+    for (const char *press : {" ", "Tab", "Enter"})
+        browser.key(QLatin1String(press));
+    QVERIFY2(wait_js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] == 0").arg(drag)),
+             qPrintable(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1])").arg(drag)).toString()));
+    QVERIFY(js(browser, QStringLiteral("(function () { var d = answer_rect(%1), t = target_rect(%1);"
+                                       " return t.x <= d.x && d.x + d.w <= t.x + t.w && t.y <= d.y && d.y + d.h <= t.y + t.h; })()").arg(drag)).toBool());
+    // Marked as the mouse drop is, and locked then.
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById('%1_tick').style.visibility == 'visible'").arg(id)));
+    const QString dropped = js(browser, at).toString();
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QStringLiteral("screen/") + id)
+            || tab_to(browser, QStringLiteral("screen/") + id));
+    for (const char *press : {"Enter", "ArrowDown", "Enter"})
+        browser.key(QLatin1String(press));
+    browser.pause(300);
+    QCOMPARE(js(browser, at).toString(), dropped);
+    picture(browser, QStringLiteral("drag_by_keyboard"));
+
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY(preview.run_data(QStringLiteral("qalist")).endsWith(QStringLiteral(",[0]]")));
+    QVERIFY2(preview.run_data(QStringLiteral("screen_scores")).endsWith(QStringLiteral(",[100,0,100]]")),
+             qPrintable(preview.run_data(QStringLiteral("screen_scores"))));
 }
 
 // A small exam with every control fits the window it is shown in, a phone's
