@@ -877,9 +877,12 @@ void test_exam_in_browser::drag_by_keyboard()
     const QString dropped = js(browser, at).toString();
     QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QStringLiteral("screen/") + id)
             || tab_to(browser, QStringLiteral("screen/") + id));
-    for (const char *press : {"Enter", "ArrowDown", "Enter"})
-        browser.key(QLatin1String(press));
-    browser.pause(300);
+    browser.key(QStringLiteral("Enter"));
+    browser.pause(200);
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('%1').getAttribute('aria-pressed')").arg(id)).toString(),
+             QStringLiteral("false"));
+    browser.key(QStringLiteral("Escape"));
+    browser.pause(200);
     QCOMPARE(js(browser, at).toString(), dropped);
     picture(browser, QStringLiteral("drag_by_keyboard"));
 
