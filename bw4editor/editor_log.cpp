@@ -4,13 +4,15 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/text/bw_string.h"
+
 QString g_log_path;
 bool g_block_log_events = false;
 
 void set_up_editor_log(const QString &databases_root)
 {
     const QString folder = databases_root + QStringLiteral("logs/");
-    QDir().mkpath(folder);
+    bw_string::make_folder(folder);
     g_log_path = folder + QStringLiteral("editor.log");
     g_block_log_events = !QFile::exists(g_log_path);
 }

@@ -18,10 +18,17 @@ const QString stranger_tokens[] = {
     QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde"),  // one short
 };
 
+// The sending end: another process's, as every peer's is.
+bw_encrypt &sender()
+{
+    static bw_encrypt end = bw_test::built_cipher();
+    return end;
+}
+
 QByteArray frame_as(const QString &token, const QString &body)
 {
     bw_link::set_token(token);
-    const QByteArray frame = bw_link::make_frame(bw_test::built_cipher(), body);
+    const QByteArray frame = bw_link::make_frame(sender(), body);
     bw_link::set_token(own_token);
     return frame;
 }

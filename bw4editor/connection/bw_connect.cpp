@@ -105,9 +105,12 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
     if (database_cache.personal_database) {
         database_cache.database_folder =
             connection_record.find_folder(ft_home_hidden) + QStringLiteral("Brenwick/personal_db/");
-        QDir().mkpath(database_cache.database_folder);
+        bw_string::make_folder(database_cache.database_folder);
         if (!QFile::exists(database_cache.database_folder + QStringLiteral("db.bweset")))
             copy_personal_template();
+        // It holds this user's contents and results: also what an older
+        // version made open to others is closed.
+        bw_string::make_private_tree(database_cache.database_folder);
     } else {
         database_cache.databases_folder = databases_folder;
         bw_string list_file;
@@ -181,13 +184,13 @@ void bw_connect::copy_personal_template()
     const QString source = bw_string::program_folder() + QStringLiteral("/resources/pdb/");
     QFile::copy(source + QStringLiteral("db.bweset"), folder + QStringLiteral("db.bweset"));
     for (const char *name : template_subfolders)
-        QDir().mkpath(folder + QLatin1String(name));
+        bw_string::make_folder(folder + QLatin1String(name));
     for (const char *name : template_subfolders) {
         const QString from = source + QLatin1String(name);
         const QString to = folder + QLatin1String(name);
         copy_files(from, to);
         for (const QString &sub : QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDir().mkpath(to + QLatin1Char('/') + sub);
+            bw_string::make_folder(to + QLatin1Char('/') + sub);
             copy_files(from + QLatin1Char('/') + sub, to + QLatin1Char('/') + sub);
         }
     }

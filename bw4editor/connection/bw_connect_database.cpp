@@ -70,7 +70,7 @@ void bw_connect::get_database_path()
             folder = database_list.generate_unique_id(QStringLiteral("db"));
             database_list.set(tag, folder);
             bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_list.text)));
-            QDir().mkpath(database_cache.databases_folder);
+            bw_string::make_folder(database_cache.databases_folder);
             enciphered.save_file(list_path);
         }
     }
@@ -175,7 +175,7 @@ void bw_connect::check_for_style_update()
             connection_record.log_event(ls_warning, refused + folder, le_editor);
             continue;
         }
-        QDir().mkpath(styles + folder);
+        bw_string::make_folder(styles + folder);
     }
 
     long long position = 0;

@@ -217,7 +217,7 @@ bool bw_connect::process_download_package(QString package)
 bool bw_connect::write_block_file(const QString &table_name, qint64 block, const QString &table_data)
 {
     const QString folder = database_cache.database_folder + table_name + QLatin1Char('/');
-    QDir().mkpath(folder);
+    bw_string::make_folder(folder);
     const QString marker = QLatin1String(bw_table::cipher_marker);
     const QString separator = QLatin1String(bw_table::block_separator);
     QStringList lines = table_data.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
@@ -519,7 +519,7 @@ void bw_connect::remove_blocks_beyond_download()
 
 void bw_connect::save_database_settings()
 {
-    QDir().mkpath(database_cache.database_folder);
+    bw_string::make_folder(database_cache.database_folder);
     bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_cache.database_settings.text)));
     enciphered.save_file(database_cache.database_folder + QStringLiteral("db.bweset"));
 }
@@ -527,7 +527,7 @@ void bw_connect::save_database_settings()
 void bw_connect::save_sync_cache()
 {
     database_cache.sync_cache_text.text = write_sync_state(database_cache.sync_state_list);
-    QDir().mkpath(database_cache.database_folder);
+    bw_string::make_folder(database_cache.database_folder);
     bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_cache.sync_cache_text.text)));
     enciphered.save_file(database_cache.database_folder + QStringLiteral("cache.bwc"));
 }
@@ -692,7 +692,7 @@ void bw_connect::content_download(const bw_string &record)
     const QString path = content_folder + name + QStringLiteral(".bwef");
     const bw_string package(record.get_string(QStringLiteral("package")));
     if (!package.save_file(path)) {
-        if (!QDir().mkpath(content_folder))
+        if (!bw_string::make_folder(content_folder))
             return;
         if (!package.save_file(path)) {
             connection_record.log_event(ls_warning, QStringLiteral("download for content version failed."),

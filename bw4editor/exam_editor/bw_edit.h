@@ -52,6 +52,7 @@
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
+#include "core/log/bw_log_limit.h"
 #include "core/link/connection_handler.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
@@ -472,6 +473,10 @@ public:
     // Answers the browser request that waits in the handler's own buffer once
     // it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);
+    // A log line caused by a local connection's request, bounded with all
+    // others of its kind: a page may send requests as fast as it likes.
+    void log_request_line(const QString &text);
+    bw_log_limit request_lines{10, 60000};
 
     // ---- Publishing to the station (bw_edit_publish_station.cpp) ----
     // The number the next published version gets: the first free one from

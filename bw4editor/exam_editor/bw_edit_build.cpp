@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 // The build conversation: what arrives on the build server, the start
 // message, progress, the built files and the export.
@@ -189,12 +193,48 @@ QString export_path(const QString &folder, const QString &name)
     return path.startsWith(root + QLatin1Char('/')) ? path : QString();
 }
 
+// The export folder may be open to others (a shared folder, a folder in
+// /tmp): a link planted in it would make the export write elsewhere. No
+// folder below the export folder may be a link, and a file is written beside
+// its name and renamed onto it, so a link standing at the name is replaced,
+// never written through. False when it cannot be written so.
+bool write_without_links(const QString &root, const QString &path, const QByteArray &bytes)
+{
+    const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'));
+    QString at = root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        at += QLatin1Char('/') + parts.at(i);
+        const QFileInfo info(at);
+        if (info.isSymLink())
+            return false;
+        if (!info.exists() && !QDir().mkdir(at))
+            return false;
+        if (!QFileInfo(at).isDir() || QFileInfo(at).isSymLink())
+            return false;
+    }
+    QTemporaryFile temporary(QFileInfo(path).path() + QStringLiteral("/.bw_export_XXXXXX"));
+    if (!temporary.open())
+        return false;
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return false;
+    // Readable as any file the user makes, not only by the owner as a temporary file is.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(temporary.handle(), 0666 & ~mask) != 0)
+        return false;
+    temporary.close();
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}
+
 void write_export(bw_edit &editor)
 {
     const s_build &b = editor.build_state;
     const QString &folder = b.export_folder;
     QDir().mkpath(folder);
-    QDir().mkpath(folder + QStringLiteral("/buttons"));
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     for (int i = 0; i < b.file_names.size(); ++i) {
         const QString &name = b.file_names.at(i);
         const QString path = export_path(folder, name);
@@ -204,9 +244,11 @@ void write_export(bw_edit &editor)
                                       le_editor);
             continue;
         }
-        if (!bw_string::write_file_atomically(path, b.file_contents.at(i)))
+        if (!write_without_links(root, path, b.file_contents.at(i)))
             editor.settings.log_event(ls_warning,
-                                      QStringLiteral("file failed to open for writing: ") + folder + name, le_editor);
+                                      QStringLiteral("file failed to open for writing (or a link stands in its way): ")
+                                          + folder + name,
+                                      le_editor);
     }
 }
 
@@ -324,7 +366,6 @@ void bw_edit::message_from_local_client(connection_handler *handler)
     // The first bytes of a request may still be on their way.
     if (QByteArray("POST ").startsWith(start) || QByteArray("GET ").startsWith(start))
         return;
-    settings.log_event(ls_warning, QStringLiteral("A local connection sent neither a build frame nor a request."),
-                       le_editor);
+    log_request_line(QStringLiteral("A local connection sent neither a build frame nor a request."));
     handler->drop();
 }

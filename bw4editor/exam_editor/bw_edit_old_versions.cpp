@@ -67,7 +67,7 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
         item->kind = ti_old_version_missing;
         return QString();
     }
-    QDir().mkpath(folder);
+    bw_string::make_folder(folder);
 
     QString style_name = folder.isEmpty() ? QString() : style_file_in(folder);
     if (!folder.isEmpty() && style_name.isEmpty()) {

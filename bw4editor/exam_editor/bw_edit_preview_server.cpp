@@ -25,35 +25,97 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
            + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
 }
 
-// A web page that the author visits could otherwise reach the preview under a
-// name of its own that resolves to this machine.
-bool host_allowed(const QByteArray &head, quint16 port)
+// The value of the first header of this name, or a null array when it is absent.
+QByteArray header(const QByteArray &head, const QByteArray &name)
 {
-    const QByteArray wanted = ':' + QByteArray::number(port);
     const QList<QByteArray> lines = head.split('\n');
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
-        if (colon < 0 || line.left(colon).trimmed().toLower() != "host")
-            continue;
-        const QByteArray host = line.mid(colon + 1).trimmed().toLower();
-        return host == "localhost" + wanted || host == "127.0.0.1" + wanted;
+        if (colon >= 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
     }
-    return false;
+    return QByteArray();
 }
+
+bool own_authority(const QByteArray &authority, quint16 port)
+{
+    const QByteArray wanted = ':' + QByteArray::number(port);
+    const QByteArray lower = authority.toLower();
+    return lower == "localhost" + wanted || lower == "127.0.0.1" + wanted;
+}
+
+// A web page that the author visits could otherwise reach the preview under a
+// name of its own that resolves to this machine.
+bool host_allowed(const QByteArray &head, quint16 port)
+{
+    return own_authority(header(head, "host"), port);
+}
+
+bool own_origin(const QByteArray &origin, quint16 port)
+{
+    return origin.startsWith("http://") && own_authority(origin.mid(7), port);
+}
+
+// Another site's page in the author's browser may send the preview requests
+// (a form posted to it, an image that loads its start page): only the
+// preview's own pages may post to it or start it again. Browsers send Origin
+// with every post; without it Sec-Fetch-Site, then Referer, tell the sender.
+bool sender_allowed(const QByteArray &head, bool post, quint16 port)
+{
+    const QByteArray fetch_site = header(head, "sec-fetch-site").toLower();
+    if (!fetch_site.isNull() && fetch_site != "same-origin" && fetch_site != "none")
+        return false;
+    if (!post)
+        return true;
+    const QByteArray origin = header(head, "origin");
+    if (!origin.isNull())
+        return own_origin(origin, port);
+    if (!fetch_site.isNull())
+        return fetch_site == "same-origin";
+    const QByteArray referer = header(head, "referer");
+    if (referer.isNull() || !referer.startsWith("http://"))
+        return false;
+    const qsizetype slash = referer.indexOf('/', 7);
+    return own_origin(slash < 0 ? referer : referer.left(slash), port);
+}
+
+// A path from the request, fit for one log line: bounded, and with every
+// character that could end the line or hide itself written as %XX.
+QString loggable(const QString &path)
+{
+    const int most = 200;
+    QString shown;
+    for (const QChar c : path.left(most)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('%') || !c.isPrint())
+            shown += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    if (path.size() > most)
+        shown += QStringLiteral("... (") + QString::number(path.size()) + QStringLiteral(" characters)");
+    return shown;
+}
+}
+
+void bw_edit::log_request_line(const QString &text)
+{
+    QString note;
+    if (request_lines.admit(note))
+        settings.log_event(ls_warning, text + note, le_editor);
 }
 
 void bw_edit::http_request(connection_handler *handler)
 {
     if (!handler)
         return;
-    // Browsers prove no link token; their requests are answered all the same.
-    handler->authenticated = true;
+    // Browsers prove no link token; their requests are answered all the same,
+    // each within its time.
+    handler->mark_browser();
     QByteArray &buffer = handler->buffer;
     if (buffer.size() > most_http_request_bytes) {
-        settings.log_event(ls_warning, QStringLiteral("Refused a preview request larger than ")
-                                           + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"),
-                           le_editor);
+        log_request_line(QStringLiteral("Refused a preview request larger than ")
+                         + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"));
         handler->drop();
         return;
     }
@@ -65,10 +127,14 @@ void bw_edit::http_request(connection_handler *handler)
         return;
     if (!get && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
         return;
-    if (!host_allowed(buffer.left(head_size), build_state.preview_port)) {
-        settings.log_event(ls_warning, QStringLiteral("Refused a preview request for another host"), le_editor);
+    const QByteArray head = buffer.left(head_size);
+    const bool host_ok = host_allowed(head, build_state.preview_port);
+    if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
+        log_request_line(host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
+                                 : QStringLiteral("Refused a preview request for another host"));
         buffer.clear();
         handler->send(response(QByteArrayLiteral("HTTP/1.1 403 Forbidden"), QByteArray(), QByteArray()));
+        handler->request_answered();
         return;
     }
     // Whole now: decoded once.
@@ -115,7 +181,7 @@ void bw_edit::http_request(connection_handler *handler)
     } else {
         status = QByteArrayLiteral("HTTP/1.1 404 Not Found");
         if (path != QLatin1String("/favicon.ico"))
-            settings.log_event(ls_warning, missing_file + path, le_editor);
+            log_request_line(missing_file + loggable(path));
     }
     if (path == index_path) {
         const qsizetype info = build_state.file_names.indexOf(screens_info_path);
@@ -136,4 +202,5 @@ void bw_edit::http_request(connection_handler *handler)
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QByteArray type = dot < 0 ? QByteArray() : build_state.mime_table.value(path.mid(dot));
     handler->send(response(status, type, body));
+    handler->request_answered();
 }

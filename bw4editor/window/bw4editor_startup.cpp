@@ -13,9 +13,10 @@ void bw4editor::message_from_local_server(QByteArray msg)
     // Only the new bytes, and a marker split between two reads, are searched.
     const qsizetype searched = qMax<qsizetype>(0, receive_buffer.size() - end_matcher.pattern().size() + 1);
     receive_buffer.append(msg);
-    if (end_matcher.indexIn(receive_buffer, searched) < 0 && receive_buffer.size() <= bw_link::max_frame_size)
+    // The answer is short: what holds the port may not make this editor hold more.
+    if (end_matcher.indexIn(receive_buffer, searched) < 0 && receive_buffer.size() <= bw_link::unproved_frame_size)
         return;
-    const s_link_frames taken = bw_link::read_frames(receive_buffer, cipher);
+    const s_link_frames taken = bw_link::read_frames(receive_buffer, cipher, bw_link::unproved_frame_size);
     bool foreign = taken.refused > 0 || taken.too_large;
     for (const s_link_frame &frame : taken.frames) {
         switch (local_commands.value(frame.command())) {

@@ -226,7 +226,7 @@ void bw_log_view::data_available_slot(QString type, QString data)
         const QString text = record.get_string(k::fdata);
         // Today's log is still growing: it is asked for again at every find.
         if (!name.contains(today) && !folder.isEmpty()) {
-            QDir().mkpath(folder + k::logs_folder);
+            bw_string::make_folder(folder + k::logs_folder);
             bw_string::write_file_atomically(day_file(name), cipher.encrypt_string(text));
         }
         const qsizetype position = day_names.indexOf(name);

@@ -51,7 +51,7 @@ void bw_client::error(QAbstractSocket::SocketError)
 {
     bw_encrypt cipher;
     cipher.initialize();
-    emit finished(bw_link::make_frame(cipher, QStringLiteral("<cmd>no_server_connection</cmd>")));
+    emit finished(bw_link::make_local_notice(cipher, QStringLiteral("<cmd>no_server_connection</cmd>")));
 }
 
 void bw_client::disconnect()

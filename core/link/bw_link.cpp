@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include "core/crypto/bw_encrypt.h"
+#include "core/log/bw_log_limit.h"
 #include "core/text/bw_string.h"
 
 const char *const bw_link::frame_start = "<bw_message>";
@@ -23,10 +24,30 @@ const char *const bw_link::token_variable = "BW_LINK_TOKEN";
 
 namespace {
 QString current_token;
-// The nonces of the frames this process took, so none is taken twice.
+// The nonces of the frames this process took, and of those each end made, so
+// none is taken twice and no end takes back a frame it sent itself.
 const int remembered_nonces = 4096;
 QSet<QString> seen_nonces;
 QQueue<QString> seen_order;
+QSet<QString> sent_nonces;
+QQueue<QString> sent_order;
+// Lines about refused frames, from all peers together.
+bw_log_limit refused_lines(3, 60000);
+
+// An end of the link is the cipher object it holds; the two ends of a test
+// in one process hold two.
+QString sent_key(const bw_encrypt &end, const QString &nonce)
+{
+    return QString::number(quintptr(&end), 16) + QLatin1Char(':') + nonce;
+}
+
+void remember(QSet<QString> &set, QQueue<QString> &order, const QString &value)
+{
+    set.insert(value);
+    order.enqueue(value);
+    if (order.size() > remembered_nonces)
+        set.remove(order.dequeue());
+}
 
 QString random_hex(int words_count)
 {
@@ -66,27 +87,42 @@ bool same_bytes(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
-bool take_nonce(const QString &nonce)
+bool take_nonce(const bw_encrypt &end, const QString &nonce)
 {
-    if (nonce.isEmpty() || seen_nonces.contains(nonce))
+    if (nonce.isEmpty() || seen_nonces.contains(nonce) || sent_nonces.contains(sent_key(end, nonce)))
         return false;
-    seen_nonces.insert(nonce);
-    seen_order.enqueue(nonce);
-    if (seen_order.size() > remembered_nonces)
-        seen_nonces.remove(seen_order.dequeue());
+    remember(seen_nonces, seen_order, nonce);
     return true;
 }
 
-QByteArray frame_of(bw_encrypt &cipher, const QString &body, const QString &reply_to, QString *nonce)
+const QByteArray &mac_open()
+{
+    static const QByteArray open = QByteArrayLiteral("<") + bw_link::mac_tag + '>';
+    return open;
+}
+
+const QByteArray &mac_close()
+{
+    static const QByteArray close = QByteArrayLiteral("</") + bw_link::mac_tag + '>';
+    return close;
+}
+
+QByteArray frame_of(bw_encrypt &cipher, const QString &body, const QString &reply_to, QString *nonce,
+                    bool remember_sent = true)
 {
     const QString fresh = random_hex(4);
     if (nonce)
         *nonce = fresh;
+    if (remember_sent)
+        remember(sent_nonces, sent_order, sent_key(cipher, fresh));
     QString text = body + element(bw_link::nonce_tag, fresh);
     if (!reply_to.isEmpty())
         text += element(bw_link::reply_tag, reply_to);
-    text += element(bw_link::mac_tag, QString::fromLatin1(bw_link::mac(text.toUtf8())));
-    return QByteArray(bw_link::frame_start) + cipher.encrypt_string(text) + QByteArray(bw_link::frame_end);
+    // The MAC covers the enciphered text, so a frame that does not prove the
+    // token costs one hash and is never deciphered.
+    const QByteArray enciphered = cipher.encrypt_string(text);
+    return QByteArray(bw_link::frame_start) + enciphered + mac_open() + bw_link::mac(enciphered) + mac_close()
+           + QByteArray(bw_link::frame_end);
 }
 }
 
@@ -132,6 +168,11 @@ QByteArray bw_link::make_frame(bw_encrypt &cipher, const QString &body, QString 
     return frame_of(cipher, body, QString(), nonce);
 }
 
+QByteArray bw_link::make_local_notice(bw_encrypt &cipher, const QString &body)
+{
+    return frame_of(cipher, body, QString(), nullptr, false);
+}
+
 QByteArray bw_link::make_reply(bw_encrypt &cipher, const QString &body, const s_link_frame &request,
                                QString *nonce)
 {
@@ -152,25 +193,23 @@ bool bw_link::check_frame(const QByteArray &frame, bw_encrypt &cipher, s_link_fr
 {
     const QByteArray start(frame_start);
     const QByteArray close = QByteArrayLiteral("</") + message_tag + '>';
-    if (token().isEmpty() || frame.size() < start.size() + close.size() || !frame.startsWith(start)
-        || !frame.endsWith(close))
+    const qsizetype mac_size = 64;  // hex of SHA-256
+    const qsizetype tail = mac_open().size() + mac_size + mac_close().size() + close.size();
+    if (token().isEmpty() || frame.size() < start.size() + tail || !frame.startsWith(start) || !frame.endsWith(close))
         return false;
-    const QByteArray enciphered = frame.mid(start.size(), frame.size() - start.size() - close.size());
+    const qsizetype mac_at = frame.size() - tail;
+    if (frame.mid(mac_at, mac_open().size()) != mac_open()
+        || frame.mid(frame.size() - close.size() - mac_close().size(), mac_close().size()) != mac_close())
+        return false;
+    const QByteArray enciphered = frame.mid(start.size(), mac_at - start.size());
     if (enciphered.contains('<'))
         return false;  // one frame only: its body is Base64 text
-    const QString text = cipher.decrypt_to_string(enciphered);
-    const QString mac_open = QLatin1Char('<') + QLatin1String(mac_tag) + QLatin1Char('>');
-    const QString mac_close = QStringLiteral("</") + QLatin1String(mac_tag) + QLatin1Char('>');
-    const qsizetype at = text.lastIndexOf(mac_open);
-    if (at < 0 || !text.endsWith(mac_close))
+    const QByteArray given = frame.mid(mac_at + mac_open().size(), mac_size);
+    if (!same_bytes(given, mac(enciphered)))
         return false;
-    const QString signed_text = text.left(at);
-    const QByteArray given = text.mid(at + mac_open.size(), text.size() - at - mac_open.size() - mac_close.size()).toLatin1();
-    if (!same_bytes(given, mac(signed_text.toUtf8())))
-        return false;
-    bw_string body(signed_text);
+    bw_string body(cipher.decrypt_to_string(enciphered));
     const QString nonce = body.get_string(QLatin1String(nonce_tag));
-    if (!take_nonce(nonce))
+    if (!take_nonce(cipher, nonce))
         return false;
     checked.nonce = nonce;
     checked.reply_to = body.get_string(QLatin1String(reply_tag));
@@ -180,7 +219,7 @@ bool bw_link::check_frame(const QByteArray &frame, bw_encrypt &cipher, s_link_fr
     return true;
 }
 
-s_link_frames bw_link::read_frames(QByteArray &buffer, bw_encrypt &cipher)
+s_link_frames bw_link::read_frames(QByteArray &buffer, bw_encrypt &cipher, qsizetype limit)
 {
     s_link_frames result;
     const QByteArray marker(end_marker);
@@ -190,7 +229,7 @@ s_link_frames bw_link::read_frames(QByteArray &buffer, bw_encrypt &cipher)
         if (end < 0)
             break;
         s_link_frame frame;
-        if (end - from > max_frame_size)
+        if (end - from > limit)
             result.too_large = true;
         else if (check_frame(buffer.mid(from, end - from), cipher, frame))
             result.frames.append(frame);
@@ -199,7 +238,7 @@ s_link_frames bw_link::read_frames(QByteArray &buffer, bw_encrypt &cipher)
         from = end + marker.size();
     }
     buffer.remove(0, from);
-    result.too_large = result.too_large || buffer.size() > max_frame_size;
+    result.too_large = result.too_large || buffer.size() > limit;
     return result;
 }
 
@@ -208,9 +247,13 @@ void bw_link::log_refused(bool &logged, bw_string &log)
     if (logged)
         return;
     logged = true;
+    QString note;
+    if (!refused_lines.admit(note))
+        return;
     // Nothing of what the peer sent is written: it is not to be trusted.
     log.log_event(ls_warning,
                   QStringLiteral("Local link: a message that does not prove this user's token was ignored; "
-                                 "further ones from this peer are ignored without a line."),
+                                 "further ones from this peer are ignored without a line.")
+                      + note,
                   le_editor);
 }

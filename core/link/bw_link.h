@@ -64,8 +64,11 @@ struct s_link_frames
 // handed it in its environment (token_variable).
 //
 // A frame: "<bw_message>" + enciphered (body + "<bw_nonce>" nonce "</bw_nonce>"
-// [+ "<bw_reply_to>" request's nonce "</bw_reply_to>"] + "<bw_link_mac>" hex
-// HMAC of everything before it "</bw_link_mac>") + "</bw_message><bwend>".
+// [+ "<bw_reply_to>" request's nonce "</bw_reply_to>"]) + "<bw_link_mac>" hex
+// HMAC of the enciphered text "</bw_link_mac>" + "</bw_message><bwend>".
+// The MAC is checked before anything is deciphered. An end (known by its
+// cipher object) never takes a frame it made itself, so a frame it sent
+// cannot be played back to it.
 class bw_link
 {
 public:
@@ -81,6 +84,9 @@ public:
     // No frame of the link comes near it; a peer that sends more without an
     // end is dropped.
     static const qsizetype max_frame_size = 16 * 1024 * 1024;
+    // A peer's first frame is short (a start or a ready); until one has
+    // proved the token, nothing larger is buffered.
+    static const qsizetype unproved_frame_size = 64 * 1024;
 
     // This user's token: the one set, or the one in the per-user data folder,
     // which is made on first use.
@@ -91,6 +97,9 @@ public:
     // A request: a whole frame of the body with a fresh nonce, which is given
     // back in nonce so the answer can be matched with is_reply_to.
     static QByteArray make_frame(bw_encrypt &cipher, const QString &body, QString *nonce = nullptr);
+    // A frame that this process makes for itself (a notice in place of a
+    // peer's); unlike make_frame, the same end may take it.
+    static QByteArray make_local_notice(bw_encrypt &cipher, const QString &body);
     // The answer to a request: a whole frame of the body that covers the
     // request's nonce.
     static QByteArray make_reply(bw_encrypt &cipher, const QString &body, const s_link_frame &request,
@@ -105,14 +114,16 @@ public:
     // linear in its size, and checks each: it must be one whole frame, carry
     // a valid HMAC under this user's token and a nonce this process has not
     // seen. What fails is counted in refused and dropped; nothing of it is
-    // returned or logged. An unfinished frame stays in the buffer.
-    static s_link_frames read_frames(QByteArray &buffer, bw_encrypt &cipher);
+    // returned or logged. An unfinished frame stays in the buffer; one
+    // longer than limit sets too_large.
+    static s_link_frames read_frames(QByteArray &buffer, bw_encrypt &cipher, qsizetype limit = max_frame_size);
     // Checks one frame without its end marker ("<bw_message>"...
     // "</bw_message>"); false when it fails.
     static bool check_frame(const QByteArray &frame, bw_encrypt &cipher, s_link_frame &checked);
 
     // The one log line for a peer that sent a frame that failed the check;
-    // logged tells whether this peer's line was written already.
+    // logged tells whether this peer's line was written already. Lines of
+    // all peers together are bounded too: a peer may reconnect at will.
     static void log_refused(bool &logged, bw_string &log);
 };
 

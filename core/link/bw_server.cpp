@@ -8,19 +8,42 @@ bw_server::bw_server(QObject *owner_)
     connect(this, &QTcpServer::newConnection, this, &bw_server::new_connection);
 }
 
+qsizetype bw_server::unproved_bytes() const
+{
+    qsizetype total = 0;
+    for (const QPointer<connection_handler> &handler : handlers)
+        if (handler && !handler->authenticated)
+            total += handler->buffer.size();
+    return total;
+}
+
 void bw_server::new_connection()
 {
-    QTcpSocket *socket = nextPendingConnection();
-    if (!socket)
-        return;
-    if (live_connections >= max_connections) {
-        socket->abort();
-        socket->deleteLater();
-        return;
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        handlers.removeAll(nullptr);
+        int active = 0;
+        for (const QPointer<connection_handler> &handler : std::as_const(handlers))
+            active += handler->dropped ? 0 : 1;
+        if (active >= max_connections) {
+            connection_handler *oldest = nullptr;
+            for (const QPointer<connection_handler> &handler : std::as_const(handlers))
+                if (!handler->authenticated && !handler->dropped) {
+                    oldest = handler;
+                    break;
+                }
+            if (!oldest) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            oldest->drop();
+        }
+        connection_handler *handler = new connection_handler(owner, socket, wait_for_end);
+        handler->server = this;
+        handlers.append(handler);
+        ++live_connections;
+        connect(handler, &QObject::destroyed, this, [this] { --live_connections; });
+        connect(handler, SIGNAL(message_arrived(connection_handler *)), owner,
+                SLOT(message_from_local_client(connection_handler *)));
     }
-    connection_handler *handler = new connection_handler(owner, socket, wait_for_end);
-    ++live_connections;
-    connect(handler, &QObject::destroyed, this, [this] { --live_connections; });
-    connect(handler, SIGNAL(message_arrived(connection_handler *)), owner,
-            SLOT(message_from_local_client(connection_handler *)));
 }

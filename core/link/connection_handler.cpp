@@ -2,22 +2,40 @@
 
 #include <cstring>
 
+#include "core/link/bw_server.h"
+#include "core/log/bw_log_limit.h"
+
+namespace {
+// Socket errors of all connections together: a peer can cause them at will.
+bw_log_limit socket_error_lines(3, 60000);
+}
+
 connection_handler::connection_handler(QObject *parent, QTcpSocket *socket_, bool wait_for_end_)
     : QObject(parent),
       socket(socket_),
       end_matcher(QByteArray(bw_link::end_marker)),
       wait_for_end(wait_for_end_),
       authenticated(false),
+      browser(false),
+      dropped(false),
       refusal_logged(false),
       unauthenticated_timer(new QTimer(this)),
       searched(0)
 {
+    // Qt reads no more from the system than an unproved peer may send.
+    socket_->setReadBufferSize(bw_link::unproved_frame_size + 1);
     connect(socket_, &QAbstractSocket::errorOccurred, this, &connection_handler::socket_error);
     connect(socket_, &QIODevice::readyRead, this, &connection_handler::read_socket_data);
     connect(socket_, &QAbstractSocket::disconnected, this, &connection_handler::close_connection);
     unauthenticated_timer->setSingleShot(true);
     connect(unauthenticated_timer, &QTimer::timeout, this, &connection_handler::unauthenticated_check);
-    unauthenticated_timer->start(unauthenticated_time_out);
+    start_timer(unauthenticated_time_out);
+}
+
+void connection_handler::start_timer(int ms)
+{
+    ++timer_starts;
+    unauthenticated_timer->start(ms);
 }
 
 void connection_handler::send(QByteArray bytes)
@@ -26,44 +44,89 @@ void connection_handler::send(QByteArray bytes)
         socket->write(bytes);
 }
 
+qsizetype connection_handler::buffer_limit() const
+{
+    return authenticated || browser ? bw_link::max_frame_size : bw_link::unproved_frame_size;
+}
+
+bool connection_handler::over_limit() const
+{
+    if (buffer.size() > buffer_limit())
+        return true;
+    return !authenticated && server && server->unproved_bytes() > bw_server::most_unproved_bytes;
+}
+
 void connection_handler::read_socket_data()
 {
-    if (!socket)
-        return;
-    buffer.append(socket->readAll());
-    if (!wait_for_end) {
-        if (buffer.size() > bw_link::max_frame_size)
-            drop();
-        else
+    // Never more than the limit allows is taken in at a time, whatever the
+    // peer sends; the owner's answer to what came (a proof, a request) may
+    // raise the limit, and then the rest is read.
+    while (socket && !dropped) {
+        const bool request_begins = browser && buffer.isEmpty();
+        const QByteArray chunk = socket->read(qMax<qsizetype>(1, buffer_limit() + 1 - buffer.size()));
+        if (chunk.isEmpty())
+            return;
+        buffer.append(chunk);
+        if (request_begins)
+            start_timer(request_time_out);
+        bool whole = !wait_for_end;
+        if (wait_for_end) {
+            // Only what came since the last search is searched, with room for
+            // a marker split between two reads, so a long stream costs linear time.
+            const qsizetype overlap = qsizetype(std::strlen(bw_link::end_marker)) - 1;
+            whole = end_matcher.indexIn(buffer, qMax<qsizetype>(0, searched - overlap)) >= 0;
+            searched = whole ? 0 : buffer.size();
+        }
+        if (whole) {
             emit message_arrived(this);
-        return;
-    }
-    // Only what came since the last search is searched, with room for a
-    // marker split between two reads, so a long stream costs linear time.
-    const qsizetype overlap = qsizetype(std::strlen(bw_link::end_marker)) - 1;
-    if (end_matcher.indexIn(buffer, qMax<qsizetype>(0, searched - overlap)) < 0) {
-        searched = buffer.size();
-        if (buffer.size() > bw_link::max_frame_size)
+            if (!socket || dropped)
+                return;
+        }
+        if (over_limit()) {
             drop();
-        return;
+            return;
+        }
     }
-    searched = 0;
-    emit message_arrived(this);
 }
 
 QList<s_link_frame> connection_handler::take_frames(bw_encrypt &cipher)
 {
+    const bool was_proved = authenticated;
+    // The buffer never holds more than the limit: a frame too long for an
+    // unproved peer cannot be in it whole.
     const s_link_frames taken = bw_link::read_frames(buffer, cipher);
     searched = 0;
     if (taken.refused > 0)
         bw_link::log_refused(refusal_logged, log);
-    if (!taken.frames.isEmpty()) {
+    if (!taken.frames.isEmpty() && !authenticated) {
         authenticated = true;
         unauthenticated_timer->stop();
+        if (socket)
+            socket->setReadBufferSize(0);
     }
-    if (taken.too_large)
+    // A peer that has proved nothing and sends what fails gets no second
+    // try on this connection: each try costs a hash.
+    if (taken.too_large || (!was_proved && taken.refused > 0)) {
         drop();
+        return was_proved ? taken.frames : QList<s_link_frame>();
+    }
     return taken.frames;
+}
+
+void connection_handler::mark_browser()
+{
+    if (browser)
+        return;
+    browser = true;
+    start_timer(request_time_out);
+    if (socket)
+        socket->setReadBufferSize(0);
+}
+
+void connection_handler::request_answered()
+{
+    if (browser && !dropped)
+        start_timer(buffer.isEmpty() ? idle_time_out : request_time_out);
 }
 
 void connection_handler::drop()
@@ -76,12 +139,21 @@ void connection_handler::drop()
 
 void connection_handler::unauthenticated_check()
 {
-    if (!authenticated)
-        drop();
+    if (authenticated || dropped)
+        return;
+    // What a busy event loop has not read yet is looked at first: it may
+    // prove the peer, or begin a browser's next request.
+    const int starts = timer_starts;
+    if (socket)
+        socket->waitForReadyRead(0);
+    if (authenticated || dropped || timer_starts != starts)
+        return;
+    drop();
 }
 
 void connection_handler::close_connection()
 {
+    dropped = true;
     unauthenticated_timer->stop();
     if (socket) {
         if (socket->state() == QAbstractSocket::ConnectedState)
@@ -94,17 +166,21 @@ void connection_handler::close_connection()
 
 void connection_handler::socket_error(QAbstractSocket::SocketError err)
 {
+    QString text;
     switch (err) {
     case QAbstractSocket::RemoteHostClosedError:
-        break;
+        return;
     case QAbstractSocket::ConnectionRefusedError:
-        log.log_event(ls_plain, QStringLiteral("editor: ConnectionRefusedError"), le_editor);
+        text = QStringLiteral("editor: ConnectionRefusedError");
         break;
     case QAbstractSocket::HostNotFoundError:
-        log.log_event(ls_plain, QStringLiteral("editor: HostNotFoundError"), le_editor);
+        text = QStringLiteral("editor: HostNotFoundError");
         break;
     default:
-        log.log_event(ls_plain, QStringLiteral("editor: Default - unknown socket error"), le_editor);
+        text = QStringLiteral("editor: Default - unknown socket error");
         break;
     }
+    QString note;
+    if (socket_error_lines.admit(note))
+        log.log_event(ls_plain, text + note, le_editor);
 }

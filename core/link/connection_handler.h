@@ -14,34 +14,50 @@
 #include "core/text/bw_string.h"
 
 class bw_encrypt;
+class bw_server;
 
 // One accepted connection of a local server: collects what arrives and tells
 // the server's owner when a frame may be complete. The owner reads and cuts
 // the buffer itself (take_frames) and answers through send. Any local process
-// can connect, so a peer that sends more than a frame's cap without an end is
-// dropped, and one that has not proved the token within
-// unauthenticated_time_out is closed.
+// can connect, so until a peer has proved the token it may buffer no more
+// than a short first frame, a frame that fails the check ends it, and it is
+// closed when it has not proved the token within unauthenticated_time_out.
+// A browser's connection (mark_browser) proves nothing: each request must be
+// whole within request_time_out of its first bytes, and an idle connection
+// is closed after idle_time_out.
 class connection_handler : public QObject
 {
     Q_OBJECT
 
 public:
-    static const int unauthenticated_time_out = 10000;
+    static const int unauthenticated_time_out = 2000;
+    static const int request_time_out = 5000;
+    static const int idle_time_out = 15000;
 
     QPointer<QTcpSocket> socket;
+    QPointer<bw_server> server;  // the server that accepted it, which bounds what unproved peers hold
     QByteArray buffer;
     QByteArrayMatcher end_matcher;
     bool wait_for_end;
     bool authenticated;   // a frame of this peer passed the check
+    bool browser;         // a browser's connection, timed per request
+    bool dropped;         // ended; gone at the next turn of the event loop
     bool refusal_logged;  // the one line for a frame that failed it is written
 
     connection_handler(QObject *parent, QTcpSocket *socket, bool wait_for_end);
     void send(QByteArray bytes);
     // Cuts the frames out of the buffer and checks them (bw_link::read_frames).
-    // Frames that fail are dropped, with one log line for this peer.
+    // Frames that fail are dropped, with one log line for this peer; a peer
+    // that has proved nothing yet is ended with them.
     QList<s_link_frame> take_frames(bw_encrypt &cipher);
+    // Marks the connection as a browser's: its request has begun now.
+    void mark_browser();
+    // A browser's request was answered: the connection may now wait idle.
+    void request_answered();
     // Ends the connection at once.
     void drop();
+    // What the buffer may hold: a short first frame until the peer has proved the token.
+    qsizetype buffer_limit() const;
 
 signals:
     void message_arrived(connection_handler *socket);
@@ -56,6 +72,9 @@ private:
     bw_string log;
     QTimer *unauthenticated_timer;
     qsizetype searched;  // how much of the buffer holds no end marker
+    int timer_starts = 0;  // how often the timer was started: a late read may start it again
+    void start_timer(int ms);
+    bool over_limit() const;
 };
 
 #endif

@@ -114,7 +114,7 @@ void bw_string::log_event(e_log_severity severity, const QString &message, e_log
     if (log_folder.isEmpty()) {
         if (type == le_editor) {
             const QString folder = find_folder(ft_home_hidden) + QStringLiteral("Brenwick/logs/");
-            QDir().mkpath(folder);
+            bw_string::make_folder(folder);
             log_folder = folder + QStringLiteral("editor.log");
         } else {
             bw_string settings;

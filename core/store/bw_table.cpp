@@ -45,7 +45,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     connect(&idle_flush, &QTimer::timeout, this, [this]() { flush(); });
 
     if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+        bw_string::make_folder(folder);
     if (!QDir(folder).exists()) {
         log.log_event(ls_fatal,
                       QStringLiteral("Database table does not exist, and cannot be created ")

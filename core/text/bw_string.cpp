@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QDirIterator>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -319,6 +320,41 @@ bool bw_string::make_private_folder(const QString &folder)
     if (!QDir().mkpath(folder))
         return false;
     return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool bw_string::make_folder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.isDir();
+    if (!inside_user_data_folder(path))
+        return QDir().mkpath(path);
+    const QString parent = info.path();
+    if (parent != path && !make_folder(parent))
+        return false;
+    if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+        return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void bw_string::make_private_tree(const QString &folder)
+{
+    const QFileInfo root(folder);
+    if (!root.isDir() || root.isSymLink())
+        return;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir())
+            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        else if (entry.isFile())
+            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)

@@ -120,6 +120,13 @@ public:
     // HOME/.Brenwick/, and making a folder reachable by its owner only.
     static QString user_data_folder();
     static bool make_private_folder(const QString &folder);
+    // Makes the folder and those above it that are missing; inside the
+    // per-user data folder each one made is readable by the owner only.
+    static bool make_folder(const QString &folder);
+    // Makes every folder below this one readable by the owner only, and
+    // every file readable and writable by the owner only; links are left
+    // alone. For data written before the folder was kept private.
+    static void make_private_tree(const QString &folder);
 
     // Tests of the shipped interface texts: while a start is watched, every
     // get_string that finds nothing (or an empty value) in a text beginning

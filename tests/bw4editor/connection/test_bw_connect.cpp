@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void personal_database_from_template();
     void template_fills_only_what_is_missing();
+    void personal_database_is_private();
     void withdrawn_records_go_at_start();
     void new_content_and_screens();
     void changes_to_records();
@@ -121,6 +123,41 @@ void test_bw_connect::template_fills_only_what_is_missing()
     std::unique_ptr<bw_connect> refilled(personal());
     QCOMPARE(refilled->database_cache.database_name, QStringLiteral("personal_db"));
     QCOMPARE(read_all(folder + QStringLiteral("styles/mine.txt")), QStringLiteral("kept"));
+}
+
+// Another user of the machine may read nothing of it: every folder 0700,
+// every file 0600, also what an older version left open and what comes later.
+void test_bw_connect::personal_database_is_private()
+{
+    const QString folder = home->data_folder() + QStringLiteral("personal_db/");
+    const auto open_to_others = [&] {
+        QStringList open;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            const QFile::Permissions wanted = entry.isDir() ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                                                            : (QFile::ReadOwner | QFile::WriteOwner);
+            if ((entry.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != wanted)
+                open << entry.filePath();
+        }
+        return open;
+    };
+    {
+        std::unique_ptr<bw_connect> connection(personal());
+        QVERIFY(QFile::exists(folder + QStringLiteral("db.bweset")));
+        QCOMPARE(open_to_others(), QStringList());
+        // A table made later, and a record in it.
+        bw_table later(nullptr, folder + QStringLiteral("later_table"), 10, QStringLiteral("lt"), et_encrypted);
+        QVERIFY(!later.amend_record(QStringLiteral("<name>a</name>")).isEmpty());
+    }
+    QCOMPARE(open_to_others(), QStringList());
+    // What an older version made open is closed at the next start.
+    QFile::setPermissions(folder, QFile::Permissions(0x7755));
+    QFile::setPermissions(folder + QStringLiteral("styles"), QFile::Permissions(0x7755));
+    QFile::setPermissions(folder + QStringLiteral("db.bweset"), QFile::Permissions(0x6644));
+    QVERIFY(!open_to_others().isEmpty());
+    std::unique_ptr<bw_connect> again(personal());
+    QCOMPARE(open_to_others(), QStringList());
 }
 
 void test_bw_connect::withdrawn_records_go_at_start()

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -111,6 +113,7 @@ private slots:
     void a_publication_goes_to_the_station();
     void only_the_build_is_heard();
     void an_export_stays_in_its_folder();
+    void an_export_writes_through_no_link();
     void a_build_that_quits_without_result();
     void cancel_ends_the_build();
     void the_menu_data();
@@ -129,6 +132,7 @@ private:
     void show(const QString &more = QString());
     void stand_in_program(const QByteArray &script);
     void start_with_stand_in(e_pub type);
+    void export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);
 };
 
 void test_bw_edit_build::init()
@@ -386,10 +390,9 @@ void test_bw_edit_build::only_the_build_is_heard()
     QVERIFY(editor->build_state.file_names.isEmpty());
 }
 
-void test_bw_edit_build::an_export_stays_in_its_folder()
+// An export into the folder, with a stand-in build that hands these files.
+void test_bw_edit_build::export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
 {
-    show();
-    const QString folder = table->dir.path() + QStringLiteral("/out/export");
     bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
     start_with_stand_in(ep_export);
     bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
@@ -398,11 +401,19 @@ void test_bw_edit_build::an_export_stays_in_its_folder()
     const QString token = editor->build_state.build_token;
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token).size(), 1);
-    build.send(token, {files_message({{QStringLiteral("index.html"), QByteArray("page")},
-                                      {QStringLiteral("buttons/b.png"), QByteArray("png")},
-                                      {QStringLiteral("../escape.html"), QByteArray("bad")},
-                                      {QStringLiteral("buttons/../../up.html"), QByteArray("bad")}})});
+    build.send(token, {files_message(files)});
     QTRY_COMPARE(build.bodies(token).size(), 2);
+}
+
+void test_bw_edit_build::an_export_stays_in_its_folder()
+{
+    show();
+    const QString folder = table->dir.path() + QStringLiteral("/out/export");
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")},
+                          {QStringLiteral("buttons/b.png"), QByteArray("png")},
+                          {QStringLiteral("../escape.html"), QByteArray("bad")},
+                          {QStringLiteral("buttons/../../up.html"), QByteArray("bad")}});
+    QVERIFY(!QTest::currentTestFailed());
     QFile page(folder + QStringLiteral("/index.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), QByteArray("page"));
@@ -410,6 +421,41 @@ void test_bw_edit_build::an_export_stays_in_its_folder()
     QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/escape.html")));
     QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/up.html")));
     QVERIFY(home->read_editor_log().contains(QStringLiteral("leads out of the export folder")));
+}
+
+// Links planted in an export folder that others may write to: the export
+// neither writes through a linked file nor into a linked folder.
+void test_bw_edit_build::an_export_writes_through_no_link()
+{
+    show();
+    const QString base = table->dir.path();
+    const QString folder = base + QStringLiteral("/shared/export");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/victim")));
+    QVERIFY(bw_test::write_file(base + QStringLiteral("/victim/file.txt"), "precious"));
+    QVERIFY(QFile::link(base + QStringLiteral("/victim/file.txt"), folder + QStringLiteral("/index.html")));
+    QVERIFY(QFile::link(base + QStringLiteral("/victim"), folder + QStringLiteral("/buttons")));
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")},
+                          {QStringLiteral("buttons/b.png"), QByteArray("png")},
+                          {QStringLiteral("q1.html"), QByteArray("screen")}});
+    QVERIFY(!QTest::currentTestFailed());
+    QFile victim(base + QStringLiteral("/victim/file.txt"));
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("precious"));
+    QVERIFY(!QFile::exists(base + QStringLiteral("/victim/b.png")));
+    // The link at a file's name is replaced by the file; the rest is written as usual.
+    const QFileInfo page(folder + QStringLiteral("/index.html"));
+    QVERIFY(!page.isSymLink());
+    QFile written(page.filePath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("page"));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/q1.html")));
+    // Readable as the user's other files are, not only by the owner as a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(bool(QFile::permissions(folder + QStringLiteral("/q1.html")) & QFile::ReadOther), !(mask & S_IROTH));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("a link stands in its way")));
+    QVERIFY(QDir(folder).entryList(QStringList{QStringLiteral(".bw_export_*")}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 void test_bw_edit_build::a_build_that_quits_without_result()

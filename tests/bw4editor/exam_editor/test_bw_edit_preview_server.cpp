@@ -4,6 +4,8 @@
 #include <QTimeZone>
 
 #include "../calc/calc_fixture.h"
+#include "bw_test.h"
+#include "core/link/bw_server.h"
 #include "edit_fixture.h"
 
 // The browser's side of the build server, over real sockets on 127.0.0.1.
@@ -45,8 +47,8 @@ class test_bw_edit_preview_server : public QObject
 
     QByteArray post(const QByteArray &form)
     {
-        return "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server->serverPort())
-               + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        return "POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
     }
 
     // One whole answer: its head and as many body bytes as it announces.
@@ -155,7 +157,10 @@ private slots:
                                       << QByteArray("200");
         QTest::newRow("missing") << QByteArray("GET /x.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n") << QByteArray("404");
         QTest::newRow("other host") << QByteArray("GET / HTTP/1.1\r\nHost: evil.example:%1\r\n\r\n") << QByteArray("403");
-        QTest::newRow("posted form") << QByteArray("POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n\r\ncmd=page.html&bwdata=x&e=bwend")
+        QTest::newRow("other site") << QByteArray("GET / HTTP/1.1\r\nHost: localhost:%1\r\nSec-Fetch-Site: cross-site\r\n\r\n")
+                                    << QByteArray("403");
+        QTest::newRow("posted form") << QByteArray("POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n\r\n"
+                                                   "cmd=page.html&bwdata=x&e=bwend")
                                      << QByteArray("200");
     }
     void every_answer_refuses_foreign_frames()
@@ -310,7 +315,125 @@ private slots:
         QCOMPARE(body_of(reload), expected);
         QCOMPARE(editor->preview_result.end_time, ended);
     }
+    // Another site's page in the author's browser may post to the preview or
+    // load its start page; only the preview's own pages may.
+    void requests_of_other_sites_refused_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("served");
+        const QByteArray form = "cmd=page.html&bwdata=%3Cscore%3E9%3C%2Fscore%3E&x=bwend";
+        const QByteArray post_head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n";
+        QTest::newRow("post from another site") << post_head + "Origin: http://evil.example\r\n\r\n" + form << false;
+        QTest::newRow("post from another port") << post_head + "Origin: http://127.0.0.1:1\r\n\r\n" + form << false;
+        QTest::newRow("post of no origin") << post_head + "Origin: null\r\n\r\n" + form << false;
+        QTest::newRow("post of the preview") << post_head + "Origin: http://127.0.0.1:%1\r\n\r\n" + form << true;
+        QTest::newRow("post of the preview by name") << post_head + "Origin: http://localhost:%1\r\n\r\n" + form << true;
+        QTest::newRow("fetch site cross-site") << post_head + "Sec-Fetch-Site: cross-site\r\n\r\n" + form << false;
+        QTest::newRow("fetch site same-origin") << post_head + "Sec-Fetch-Site: same-origin\r\n\r\n" + form << true;
+        QTest::newRow("origin agrees, fetch site not")
+            << post_head + "Origin: http://127.0.0.1:%1\r\nSec-Fetch-Site: cross-site\r\n\r\n" + form << false;
+        QTest::newRow("referer of another site") << post_head + "Referer: http://evil.example/x\r\n\r\n" + form << false;
+        QTest::newRow("referer of the preview") << post_head + "Referer: http://localhost:%1/q1.html\r\n\r\n" + form
+                                                << true;
+        QTest::newRow("referer of a look-alike host")
+            << post_head + "Referer: http://localhost:%1.evil.example/\r\n\r\n" + form << false;
+        QTest::newRow("post that names no sender") << post_head + "\r\n" + form << false;
+        QTest::newRow("start page loaded by another site")
+            << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nSec-Fetch-Site: cross-site\r\n\r\n") << false;
+        QTest::newRow("start page opened by the author")
+            << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nSec-Fetch-Site: none\r\n\r\n") << true;
+    }
+    void requests_of_other_sites_refused()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, served);
+        editor->preview_result.internal_exam_status = 2;
+        const QByteArray answer = exchange(request.replace("%1", QByteArray::number(server->serverPort())));
+        QVERIFY2(answer.startsWith(served ? "HTTP/1.1 200 OK" : "HTTP/1.1 403 Forbidden"), answer.constData());
+        if (request.startsWith("POST"))
+            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")),
+                     served ? QStringLiteral("9") : QString());
+        else
+            QCOMPARE(editor->preview_result.internal_exam_status, served ? 0 : 2);
+    }
+
+    // A connection that began a request and never finished it, or that waits
+    // idle after its answers, is closed; nothing a browser holds is kept.
+    void unfinished_request_is_closed_in_time()
+    {
+        QTcpSocket *slow = connect_client();
+        QTcpSocket *idle = connect_client();
+        QVERIFY(slow && idle);
+        slow->write("GET ");
+        idle->write(get("/page.html"));
+        QByteArray answer;
+        QTRY_VERIFY((answer += idle->readAll(), whole(answer)));
+        QTRY_COMPARE(received(), 4);
+        const QList<connection_handler *> handlers = editor->findChildren<connection_handler *>();
+        QCOMPARE(handlers.size(), 2);
+        for (connection_handler *handler : handlers) {
+            QVERIFY(handler->browser);
+            QVERIFY(!handler->authenticated);
+            // The time-out's slot, called at once.
+            QMetaObject::invokeMethod(handler, "unauthenticated_check");
+        }
+        QTRY_COMPARE(slow->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(idle->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // On the real server, browsers holding every place cannot keep out a new
+    // connection, such as the build program's.
+    void idle_browsers_leave_room()
+    {
+        bw_server *real = new bw_server(editor);
+        real->wait_for_end = false;
+        QVERIFY(real->listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        for (int i = 0; i < bw_server::max_connections; ++i) {
+            QTcpSocket *socket = new QTcpSocket(this);
+            clients << socket;
+            socket->connectToHost(QHostAddress::LocalHost, real->serverPort());
+            QVERIFY(socket->waitForConnected(2000));
+            socket->write("GET ");
+            held << socket;
+        }
+        QTRY_COMPARE(real->live_connections, bw_server::max_connections);
+        const auto all_browsers = [&] {
+            const QList<connection_handler *> handlers = editor->findChildren<connection_handler *>();
+            return handlers.size() == bw_server::max_connections
+                   && std::all_of(handlers.begin(), handlers.end(), [](connection_handler *h) { return h->browser; });
+        };
+        QTRY_VERIFY(all_browsers());
+        QTcpSocket *build = new QTcpSocket(this);
+        clients << build;
+        build->connectToHost(QHostAddress::LocalHost, real->serverPort());
+        QVERIFY(build->waitForConnected(2000));
+        QTRY_COMPARE(held.first()->state(), QAbstractSocket::UnconnectedState);
+        QTest::qWait(100);
+        QCOMPARE(build->state(), QAbstractSocket::ConnectedState);
+        delete real;
+    }
+
+    // What a request names is written to the log on one line, bounded, and
+    // requests together write few lines.
+    void unknown_paths_logged_bounded()
+    {
+        bw_test::fresh_home home;
+        home.create_editor_log();
+        const QByteArray forged = "/x\r\n2026-01-01 00:00:00\tForged line\r\n" + QByteArray(100000, 'a');
+        QByteArray answer = exchange("GET " + forged + " HTTP/1.1\r\nHost: localhost:"
+                                     + QByteArray::number(server->serverPort()) + "\r\n\r\n");
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.left(200).constData());
+        for (int i = 0; i < 30; ++i)
+            exchange(get("/missing-" + QByteArray::number(i) + ".html"));
+        const QString log = home.read_editor_log();
+        QVERIFY2(log.size() < 8000, qPrintable(QString::number(log.size())));
+        QVERIFY(!log.contains(QStringLiteral("\n2026-01-01")));
+        QVERIFY2(log.contains(QStringLiteral("/x%0D%0A2026-01-01")), qPrintable(log.left(600)));
+        QVERIFY(log.count(QStringLiteral("did not possess")) <= 10);
+    }
 };
+
 
 QTEST_MAIN(test_bw_edit_preview_server)
 #include "test_bw_edit_preview_server.moc"

@@ -96,6 +96,7 @@ private slots:
     void installation_id_is_kept();
     void start_up_actions_run_at_once_without_another_editor();
     void second_editor_raises_the_first_and_quits();
+    void own_start_frame_played_back_is_refused();
     void answer_in_two_pieces();
     void foreign_listener_cannot_stop_the_start_data();
     void foreign_listener_cannot_stop_the_start();
@@ -268,6 +269,24 @@ void test_bw4editor::second_editor_raises_the_first_and_quits()
     QCOMPARE(first_quits, 0);
 }
 
+// A process that held the port while this editor started has its start-up
+// frame, and plays it back once the editor listens: no answer, no raise.
+void test_bw4editor::own_start_frame_played_back_is_refused()
+{
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    window->showMinimized();
+    QTcpSocket squatter;
+    squatter.connectToHost(QHostAddress::LocalHost, fixture.port);
+    QVERIFY(squatter.waitForConnected(2000));
+    squatter.write(bw_link::make_frame(window->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
+    QTRY_COMPARE_WITH_TIMEOUT(squatter.state(), QAbstractSocket::UnconnectedState, 3000);
+    QVERIFY(squatter.readAll().isEmpty());
+    QVERIFY(window->isMinimized());
+}
+
 void test_bw4editor::answer_in_two_pieces()
 {
     window_fixture fixture;
@@ -275,7 +294,9 @@ void test_bw4editor::answer_in_two_pieces()
     auto window = fixture.open(&quits);
     s_link_frame request;
     request.nonce = window->starting_nonce;
-    const QByteArray answer = bw_link::make_reply(window->cipher, QStringLiteral("<cmd>shut_down</cmd>"), request);
+    bw_encrypt running;  // the running editor's end
+    running.initialize();
+    const QByteArray answer = bw_link::make_reply(running, QStringLiteral("<cmd>shut_down</cmd>"), request);
     window->message_from_local_server(answer.left(answer.size() - 3));
     QCOMPARE(quits, 0);
     window->message_from_local_server(answer.right(3));

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -62,13 +63,19 @@ private slots:
     void peer_beyond_the_frame_cap_is_dropped_data();
     void peer_beyond_the_frame_cap_is_dropped();
     void connections_are_limited();
+    void oldest_unproved_connection_makes_room();
+    void unproved_peers_hold_little_data();
+    void unproved_peers_hold_little();
+    void refused_lines_are_bounded_overall();
     void unauthenticated_peer_is_closed();
 
 private:
     bw_test::fresh_home *home = nullptr;
     link_owner *owner = nullptr;
     bw_server *server = nullptr;
+    bw_encrypt peer;  // the other end of the link, as another process holds it
     QTcpSocket *connect_raw();
+    qint64 prove_and_time(QTcpSocket **kept);
 };
 
 void test_bw_link::init()
@@ -76,6 +83,8 @@ void test_bw_link::init()
     home = new bw_test::fresh_home;
     bw_link::forget_token();
     owner = new link_owner;
+    peer = bw_encrypt();  // initialize adds to what it holds: once per object
+    peer.initialize();
     server = new bw_server(owner);
     QVERIFY(server->listen(QHostAddress::LocalHost, 0));
 }
@@ -111,7 +120,7 @@ void test_bw_link::end_marker_split_between_reads()
 {
     QTcpSocket *socket = connect_raw();
     QVERIFY(socket);
-    const QByteArray frame = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
+    const QByteArray frame = bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"));
     QVERIFY(frame.endsWith("</bw_message><bwend>"));
     socket->write(frame.left(frame.size() - 4));
     QVERIFY(socket->waitForBytesWritten(5000));
@@ -127,8 +136,8 @@ void test_bw_link::two_frames_in_one_read()
 {
     QTcpSocket *socket = connect_raw();
     QVERIFY(socket);
-    socket->write(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>first</cmd>"))
-                  + bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>second</cmd><n>2</n>")));
+    socket->write(bw_link::make_frame(peer, QStringLiteral("<cmd>first</cmd>"))
+                  + bw_link::make_frame(peer, QStringLiteral("<cmd>second</cmd><n>2</n>")));
     QTRY_COMPARE(owner->bodies.size(), 2);
     QCOMPARE(owner->arrivals, 1);
     QCOMPARE(owner->bodies, QStringList({"<cmd>first</cmd>", "<cmd>second</cmd><n>2</n>"}));
@@ -152,14 +161,14 @@ void test_bw_link::client_and_server_talk()
     QSignalSpy finished(&client, &bw_client::finished);
     // Only the last text waiting for the connection is written.
     client.client_send(QString(), server->serverPort(),
-                       QString::fromLatin1(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>dropped</cmd>"))));
+                       QString::fromLatin1(bw_link::make_frame(peer, QStringLiteral("<cmd>dropped</cmd>"))));
     client.client_send(QString(), 0,
-                       QString::fromLatin1(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+                       QString::fromLatin1(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"))));
     QCOMPARE(client.host, QStringLiteral("127.0.0.1"));
     QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
     QTRY_VERIFY(!finished.isEmpty());
     QByteArray received = finished.first().first().toByteArray();
-    const s_link_frames answer = bw_link::read_frames(received, owner->cipher);
+    const s_link_frames answer = bw_link::read_frames(received, peer);
     QCOMPARE(answer.frames.size(), 1);
     QCOMPARE(answer.frames.first().body, QStringLiteral("<cmd>shut_down</cmd>"));
 }
@@ -188,58 +197,78 @@ void test_bw_link::wrong_token_is_ignored()
     bw_link::set_token(QStringLiteral("another-users-token"));
     QByteArray foreign;
     for (int i = 0; i < 50; ++i)
-        foreign += bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>shut_down</cmd><secret>pw</secret>"));
+        foreign += bw_link::make_frame(peer, QStringLiteral("<cmd>shut_down</cmd><secret>pw</secret>"));
     bw_link::set_token(own);
+    // A peer that has proved nothing is ended by its first failing frame.
     QTcpSocket *socket = connect_raw();
     QVERIFY(socket);
-    socket->write(foreign + "junk<bwend>" + bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
+    socket->write(foreign + "junk<bwend>" + bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>")));
+    QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(owner->bodies.isEmpty());
+    QTcpSocket *proving = connect_raw();
+    QVERIFY(proving);
+    proving->write(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>")));
     QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
     const QString log = home->read_editor_log();
-    // One line for the peer, and nothing of what it sent.
-    QCOMPARE(log.count(QStringLiteral("Local link: a message that does not prove this user's token was ignored")), 1);
+    // At most one line, and nothing of what it sent.
+    QVERIFY(log.count(QStringLiteral("Local link: a message that does not prove this user's token was ignored")) <= 1);
     QVERIFY(!log.contains(QStringLiteral("secret")) && !log.contains(QStringLiteral("shut_down")));
 }
 
 void test_bw_link::frame_never_carries_the_token()
 {
-    const QByteArray frame = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
-    const QByteArray body = frame.mid(12, frame.size() - 12 - 20);
+    const QByteArray frame = bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"));
+    const qsizetype mac_at = frame.indexOf("<bw_link_mac>");
+    QVERIFY(mac_at > 12);
+    const QByteArray body = frame.mid(12, mac_at - 12);
     const QString plain = owner->cipher.decrypt_to_string(body);
     QVERIFY(plain.startsWith(QStringLiteral("<cmd>editor_starting</cmd>")));
     QVERIFY(!plain.contains(bw_link::token()));
     QVERIFY(!frame.contains(bw_link::token().toLatin1()));
-    // A changed body no longer matches its HMAC.
+    // A changed body no longer matches its HMAC, kept or left out.
     QString changed = plain;
     changed.replace(QStringLiteral("editor_starting"), QStringLiteral("shut_down"));
-    QByteArray forged = "<bw_message>" + owner->cipher.encrypt_string(changed) + "</bw_message><bwend>";
-    QCOMPARE(bw_link::read_frames(forged, owner->cipher).refused, 1);
+    const QByteArray enciphered = owner->cipher.encrypt_string(changed);
+    QByteArray with_old_mac = "<bw_message>" + enciphered + frame.mid(mac_at);
+    QByteArray without_mac = "<bw_message>" + enciphered + "</bw_message><bwend>";
+    QCOMPARE(bw_link::read_frames(with_old_mac, owner->cipher).refused, 1);
+    QCOMPARE(bw_link::read_frames(without_mac, owner->cipher).refused, 1);
 }
 
 void test_bw_link::replayed_frame_is_refused()
 {
-    const QByteArray frame = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
+    const QByteArray frame = bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"));
     QByteArray twice = frame + frame;
     const s_link_frames read = bw_link::read_frames(twice, owner->cipher);
     QCOMPARE(read.frames.size(), 1);
     QCOMPARE(read.refused, 1);
+    // An end's own frame played back to it, as a process that held the port
+    // at start could: never taken, though no one has taken it yet.
+    QByteArray own = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"));
+    QCOMPARE(bw_link::read_frames(own, owner->cipher).refused, 1);
+    // A notice the end makes for itself is taken, once.
+    QByteArray notice = bw_link::make_local_notice(owner->cipher, QStringLiteral("<cmd>no_server_connection</cmd>"));
+    QByteArray again = notice;
+    QCOMPARE(bw_link::read_frames(notice, owner->cipher).frames.size(), 1);
+    QCOMPARE(bw_link::read_frames(again, owner->cipher).refused, 1);
 }
 
 void test_bw_link::reply_covers_the_request()
 {
     QString nonce;
-    QByteArray request = bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>build_ready</cmd>"), &nonce);
+    QByteArray request = bw_link::make_frame(peer, QStringLiteral("<cmd>build_ready</cmd>"), &nonce);
     const s_link_frames received = bw_link::read_frames(request, owner->cipher);
     QCOMPARE(received.frames.size(), 1);
     QCOMPARE(received.frames.first().nonce, nonce);
     QVERIFY(received.frames.first().reply_to.isEmpty());
     QByteArray reply = bw_link::make_reply(owner->cipher, QStringLiteral("<cmd>start</cmd><n>1</n>"),
                                            received.frames.first());
-    const s_link_frames answered = bw_link::read_frames(reply, owner->cipher);
+    const s_link_frames answered = bw_link::read_frames(reply, peer);
     QCOMPARE(answered.frames.size(), 1);
     QCOMPARE(answered.frames.first().body, QStringLiteral("<cmd>start</cmd><n>1</n>"));
     QVERIFY(bw_link::is_reply_to(answered.frames.first(), nonce));
     QString other;
-    bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>build_ready</cmd>"), &other);
+    bw_link::make_frame(peer, QStringLiteral("<cmd>build_ready</cmd>"), &other);
     QVERIFY(!bw_link::is_reply_to(answered.frames.first(), other));
     QVERIFY(!bw_link::is_reply_to(received.frames.first(), QString()));
 }
@@ -278,12 +307,32 @@ void test_bw_link::peer_beyond_the_frame_cap_is_dropped()
     QVERIFY(owner->bodies.isEmpty());
 }
 
+// Connects, sends a frame that proves the token, and tells how long the
+// owner took to have it; -1 when it never did.
+qint64 test_bw_link::prove_and_time(QTcpSocket **kept)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QTcpSocket *socket = connect_raw();
+    if (!socket)
+        return -1;
+    if (kept)
+        *kept = socket;
+    const int before = owner->bodies.size();
+    socket->write(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>")));
+    if (!QTest::qWaitFor([&] { return owner->bodies.size() > before; }, 5000))
+        return -1;
+    return waited.elapsed();
+}
+
 void test_bw_link::connections_are_limited()
 {
+    // Every place taken by a proved peer: a new connection is closed.
     QList<QTcpSocket *> sockets;
     for (int i = 0; i < bw_server::max_connections; ++i) {
-        sockets << connect_raw();
-        QVERIFY(sockets.last());
+        QTcpSocket *socket = nullptr;
+        QVERIFY(prove_and_time(&socket) >= 0);
+        sockets << socket;
     }
     QTRY_COMPARE(server->live_connections, bw_server::max_connections);
     QTcpSocket *extra = connect_raw();
@@ -293,26 +342,100 @@ void test_bw_link::connections_are_limited()
     // A closed connection frees its place.
     sockets.first()->disconnectFromHost();
     QTRY_COMPARE(server->live_connections, bw_server::max_connections - 1);
-    QTcpSocket *next = connect_raw();
-    QVERIFY(next);
+    QVERIFY(prove_and_time(nullptr) >= 0);
     QTRY_COMPARE(server->live_connections, bw_server::max_connections);
-    QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
+}
+
+// A peer that holds every place, and opens a new connection whenever one is
+// closed, cannot keep this user's own programs out.
+void test_bw_link::oldest_unproved_connection_makes_room()
+{
+    QList<QTcpSocket *> idle;
+    for (int round = 0; round < 5; ++round) {
+        while (server->live_connections < bw_server::max_connections) {
+            QTcpSocket *socket = connect_raw();
+            QVERIFY(socket);
+            idle << socket;
+            QTest::qWait(5);
+        }
+        const qint64 waited = prove_and_time(nullptr);
+        QVERIFY2(waited >= 0 && waited < 1000, qPrintable(QString::number(waited)));
+    }
+    // The oldest held places went first.
+    QTRY_COMPARE(idle.first()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(idle.last()->state(), QAbstractSocket::ConnectedState);
+}
+
+void test_bw_link::unproved_peers_hold_little_data()
+{
+    QTest::addColumn<bool>("wait_for_end");
+    QTest::newRow("waiting for an end") << true;
+    QTest::newRow("every read reported") << false;
+}
+
+// Peers without the token sending long frames are ended at a short first
+// frame's length, and all of them together hold little.
+void test_bw_link::unproved_peers_hold_little()
+{
+    QFETCH(bool, wait_for_end);
+    server->wait_for_end = wait_for_end;
+    const QByteArray flood = QByteArray("<bw_message>") + QByteArray(1024 * 1024, 'A');
+    QList<QTcpSocket *> peers;
+    for (int i = 0; i < bw_server::max_connections - 1; ++i) {
+        QTcpSocket *socket = connect_raw();
+        QVERIFY(socket);
+        socket->write(flood);
+        peers << socket;
+    }
+    qsizetype most_held = 0;
+    for (QTcpSocket *socket : std::as_const(peers)) {
+        QTRY_VERIFY((most_held = qMax(most_held, server->unproved_bytes()),
+                     socket->state() == QAbstractSocket::UnconnectedState));
+    }
+    QVERIFY(most_held <= bw_server::max_connections * (bw_link::unproved_frame_size + 1));
+    QVERIFY(owner->bodies.isEmpty());
+    const qint64 waited = prove_and_time(nullptr);
+    QVERIFY2(waited >= 0 && waited < 1000, qPrintable(QString::number(waited)));
+}
+
+// Many peers, each with one failing frame: the log gets a few lines, not one each.
+void test_bw_link::refused_lines_are_bounded_overall()
+{
+    home->create_editor_log();
+    const QString own = bw_link::token();
+    bw_link::set_token(QStringLiteral("another-users-token"));
+    const QByteArray foreign = bw_link::make_frame(peer, QStringLiteral("<cmd>shut_down</cmd>"));
+    bw_link::set_token(own);
+    for (int i = 0; i < 40; ++i) {
+        QTcpSocket *socket = connect_raw();
+        QVERIFY(socket);
+        socket->write(foreign);
+        QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        delete socket;
+    }
+    const int lines = home->read_editor_log().count(QStringLiteral("does not prove this user's token"));
+    QVERIFY2(lines <= 3, qPrintable(QString::number(lines)));
 }
 
 void test_bw_link::unauthenticated_peer_is_closed()
 {
     QTcpSocket *idle = connect_raw();
     QVERIFY(idle);
-    idle->write("<bw_message>nothing<bwend>");
-    QTRY_VERIFY(owner->last);
-    QPointer<connection_handler> idle_handler = owner->last;
+    idle->write("<bw_message>nothing yet");
     QTcpSocket *proved = connect_raw();
     QVERIFY(proved);
-    proved->write(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
-    QTRY_VERIFY(owner->last != idle_handler);
+    proved->write(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>")));
+    QTRY_VERIFY(owner->last);
     QPointer<connection_handler> proved_handler = owner->last;
+    QPointer<connection_handler> idle_handler;
+    for (connection_handler *handler : owner->findChildren<connection_handler *>())
+        if (handler != proved_handler)
+            idle_handler = handler;
+    QVERIFY(idle_handler);
     QVERIFY(proved_handler->authenticated);
     QVERIFY(!idle_handler->authenticated);
+    // Far shorter than a person would wait: a real peer proves itself at once.
+    QVERIFY(connection_handler::unauthenticated_time_out <= 2000);
     // The time-out's slot, called at once.
     QMetaObject::invokeMethod(idle_handler.data(), "unauthenticated_check");
     QMetaObject::invokeMethod(proved_handler.data(), "unauthenticated_check");
@@ -327,7 +450,7 @@ void test_bw_link::client_closes_down_and_goes()
     QPointer<bw_client> client = new bw_client(nullptr, false);
     QSignalSpy finished(client.data(), &bw_client::finished);
     client->client_send(QString(), server->serverPort(),
-                        QString::fromLatin1(bw_link::make_frame(owner->cipher, QStringLiteral("<cmd>editor_starting</cmd>"))));
+                        QString::fromLatin1(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"))));
     QTRY_COMPARE(owner->bodies, QStringList{"<cmd>editor_starting</cmd>"});
     QPointer<QTcpSocket> socket = client->socket;
     client->close_down();
