@@ -163,6 +163,7 @@ private:
     QHash<QString, QString> reject_messages;  // server id to its refusal message
     bool home_simulation = false;             // stay-alive replies carry notices and status
     void add_home_commands();
+    static QString home_settings();
     void force_pause(s_station_request &request);
     void force_finish(s_station_request &request);
     void set_server_reject_message(s_station_request &request);

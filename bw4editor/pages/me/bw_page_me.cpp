@@ -96,7 +96,16 @@ void bw_page_me::delete_view()
             panel->widget->deleteLater();
         if (panel->handle)
             panel->handle->deleteLater();
+        // Disposed of counts as gone at once: nothing lays rows into a
+        // dying pane or writes a heading on a dying handle.
+        panel->layout = nullptr;
+        panel->widget = nullptr;
+        panel->grid = nullptr;
+        panel->handle = nullptr;
     }
+    log_on_label = nullptr;
+    log_on_progress_bar = nullptr;
+    log_on_progress_label = nullptr;
     if (view_layout)
         view_layout->deleteLater();
     if (splitter)
