@@ -136,6 +136,12 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     const int before = page->live_results.at(0).progress_bar->value();
     school->activity_timer_slot();
     QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).progress_bar->value() > before, 10000);
+    // A candidate logs off: the name turns red at the next reply.
+    const QString leaving = page->live_results.at(0).bwid;
+    QVERIFY(station.command(QStringLiteral("<cmd>candidate</cmd><bwid>%1</bwid><on>0</on>").arg(leaving)));
+    school->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).logged_in_label->text().contains(QStringLiteral("#900000")),
+                             10000);
     QTest::qWait(200);  // the activity bars sweep
     page->expand_contract_result(page->live_results.at(1).bwid, 0);
     keep_picture(window.get(), QStringLiteral("home_station"));
