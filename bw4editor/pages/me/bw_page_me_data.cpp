@@ -206,8 +206,12 @@ void bw_page_me::user_log_on_off(const bw_string &data, bool on)
                                             : QStringLiteral("<p style=\"color:") + QLatin1String(logged_off_colour)
                                                   + QStringLiteral("\">") + logged_on_list.at(0)
                                                   + QStringLiteral("</p>"));
-        if (display.user_button)
+        // The name takes the colour of the state as a new record gives it,
+        // so it does not stay black after a log-off, nor red after a log-on.
+        if (display.user_button) {
             display.user_button->setText(display.record.get_string(QStringLiteral("udn")));
+            display.user_button->set_colour(on ? QStringLiteral("black") : QLatin1String(logged_off_colour));
+        }
     }
     for (bw_result_display &display : paused_results) {
         if (display.bwid != bwid)

@@ -587,6 +587,11 @@ void test_bw_page_me::station_messages_keep_the_lists()
     // Log-off shows in red in the live list only.
     page->data_available_slot(QStringLiteral("db_user_log_off"), QStringLiteral("<bwid>p</bwid>"));
     QVERIFY(page->live_results.at(0).logged_in_label->text().startsWith(QStringLiteral("<p style=\"color:#900000\">")));
+    QVERIFY(page->live_results.at(0).user_button->styleSheet().contains(QStringLiteral("#900000")));
+    page->data_available_slot(QStringLiteral("db_user_log_on"), QStringLiteral("<bwid>p</bwid>"));
+    QCOMPARE(page->live_results.at(0).logged_in_label->text(), page->logged_on_list.at(1));
+    QVERIFY(page->live_results.at(0).user_button->styleSheet().contains(QStringLiteral("black")));
+    page->data_available_slot(QStringLiteral("db_user_log_off"), QStringLiteral("<bwid>p</bwid>"));
     page->data_available_slot(QStringLiteral("db_user_log_off"), QStringLiteral("<bwid>a</bwid>"));
     QCOMPARE(page->paused_results.at(0).logged_in_label->text(), page->logged_on_list.at(0));
     QVERIFY(page->system_bars.user_timer->isActive());

@@ -115,7 +115,12 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
 
     // Logged on as the super user while ten candidates take exams and two have paused.
     choose(dock, QStringLiteral("School station"));
+    // A slow first package keeps the download's progress in view a moment.
+    QVERIFY(station.misbehave(QStringLiteral("late"), QStringLiteral("send_pack"), 1, 1500));
     dock->connection_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->log_on_progress_bar, 10000);
+    QVERIFY(!page->log_on_label);
+    keep_picture(window.get(), QStringLiteral("home_logging_on"));
     QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && page->log_on_label
                                  && page->server_displays.size() == 3,
                              20000);
@@ -142,6 +147,7 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     school->activity_timer_slot();
     QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).logged_in_label->text().contains(QStringLiteral("#900000")),
                              10000);
+    QVERIFY(page->live_results.at(0).user_button->styleSheet().contains(QStringLiteral("#900000")));
     QTest::qWait(200);  // the activity bars sweep
     page->expand_contract_result(page->live_results.at(1).bwid, 0);
     keep_picture(window.get(), QStringLiteral("home_station"));
