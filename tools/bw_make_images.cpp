@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <functional>
 
+bool make_home_images(const QString &folder);  // bw_make_home_images.cpp
+
 namespace {
 const QColor ink(0x1f, 0x3a, 0x5f);
 const QColor accent(0xe0, 0x8a, 0x1e);
@@ -395,5 +397,6 @@ int main(int argc, char **argv)
     ok &= save(undo, folder + QStringLiteral("icon_undo.png"));
     ok &= save(undo.mirrored(true, false), folder + QStringLiteral("icon_redo.png"));
 
+    ok &= make_home_images(folder);
     return ok ? 0 : 1;
 }

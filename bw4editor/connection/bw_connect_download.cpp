@@ -160,9 +160,13 @@ bool bw_connect::process_download_package(QString package)
             }
             downloaded_blocks[table] = qMax(downloaded_blocks.value(table, -1), t);
         } else if (t == settings_t_num) {
+            const QString station_version = database_cache.database_settings.get_string(QStringLiteral("server_version_number"));
             database_cache.database_settings.text = chunk.get_string(QStringLiteral("table_data"));
             check_for_style_update();
             save_database_settings();
+            // The station's version came with the log-on reply, not with its settings: it stays.
+            if (!station_version.isEmpty())
+                database_cache.database_settings.set(QStringLiteral("server_version_number"), station_version);
             database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));
             database_cache.service_name = database_cache.database_settings.get_string(QStringLiteral("service_name"));
         } else if (t == sync_position_t_num) {
@@ -369,9 +373,13 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
                 change.deleted = deleted;
             }
         } else {
+            const QString station_version = database_cache.database_settings.get_string(QStringLiteral("server_version_number"));
             database_cache.database_settings.text = record.text;
             check_for_style_update();
             save_database_settings();
+            // The station's version came with the log-on reply, not with its settings: it stays.
+            if (!station_version.isEmpty())
+                database_cache.database_settings.set(QStringLiteral("server_version_number"), station_version);
             database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));
             database_cache.service_name = database_cache.database_settings.get_string(QStringLiteral("service_name"));
         }

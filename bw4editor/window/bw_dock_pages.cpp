@@ -99,14 +99,15 @@ void bw_dock::get_connection_state()
         home_page->page_list.clear();
         home_page->connection_record = c->connection_record;
         if (connected) {
-            home_page->user_type = c->user_type;
-            home_page->account_id = c->user_details.get_string(QStringLiteral("account_id"));
-            home_page->user_id = c->user_details.get_string(QStringLiteral("bwid"));
-            home_page->read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
-            home_page->address = c->connection_record.get_string(QStringLiteral("address"));
+            s_user_details &details = home_page->user_details;
+            details.user_type = c->user_type;
+            details.account_id = c->user_details.get_string(QStringLiteral("account_id"));
+            details.bwid = c->user_details.get_string(QStringLiteral("bwid"));
+            details.read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+            home_page->station_address = c->connection_record.get_string(QStringLiteral("address"));
             home_page->update_db_settings(settings.text);
-            home_page->database_name = c->database_cache.database_name;
-            home_page->service_name = c->database_cache.service_name;
+            details.db_name = c->database_cache.database_name;
+            details.service_name = c->database_cache.service_name;
         }
         home_page->update_log_on_info();
     }

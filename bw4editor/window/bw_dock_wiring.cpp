@@ -132,12 +132,13 @@ void bw_dock::make_connection(short index)
 
     if (home_page) {
         home_page->connection_name = name;
-        home_page->user_type = c->user_type;
-        home_page->account_id = c->user_details.get_string(QStringLiteral("account_id"));
-        home_page->user_id = c->user_details.get_string(QStringLiteral("bwid"));
-        home_page->read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
-        home_page->database_name = c->database_cache.database_name;
-        home_page->service_name = c->database_cache.service_name;
+        s_user_details &details = home_page->user_details;
+        details.user_type = c->user_type;
+        details.account_id = c->user_details.get_string(QStringLiteral("account_id"));
+        details.bwid = c->user_details.get_string(QStringLiteral("bwid"));
+        details.read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+        details.db_name = c->database_cache.database_name;
+        details.service_name = c->database_cache.service_name;
     }
     if (database_page) {
         database_page->connection_name = name;

@@ -52,6 +52,22 @@ struct s_misbehaviour
     int ms = 500;
 };
 
+// Home page: one attempt of a candidate the station simulates.
+struct s_station_attempt
+{
+    QString bwid;
+    QString ruid;
+    QString udn;
+    QString account_id;
+    QString account_name;
+    QString exam_name;
+    QString start_time;   // yyyyMMddhhmmss
+    int progress = 0;     // hundredths of a percent
+    int exam_status = 1;
+    int logged_in = 1;
+    bool paused = false;
+};
+
 // The request being answered and the replies it gets.
 struct s_station_request
 {
@@ -139,6 +155,25 @@ private:
     void delete_record(s_station_request &request);
     void change_many(s_station_request &request);
     void quit(s_station_request &request);
+
+    // Home page: live attempts, their notices, status information, force
+    // pause and finish, and the servers' log-on refusal
+    QList<s_station_attempt> attempts;
+    QStringList notices;                      // records that go out with the next stay-alive reply
+    QHash<QString, QString> reject_messages;  // server id to its refusal message
+    bool home_simulation = false;             // stay-alive replies carry notices and status
+    void add_home_commands();
+    static QString home_settings();
+    void force_pause(s_station_request &request);
+    void force_finish(s_station_request &request);
+    void set_server_reject_message(s_station_request &request);
+    void live_exams(s_station_request &request);
+    void notice(s_station_request &request);
+    void candidate_log_on_off(s_station_request &request);
+    QString live_summaries(bool paused) const;
+    QString attempt_record(const s_station_attempt &attempt) const;
+    QString status_information_reply();
+    void add_home_notices(s_station_request &request);
 
     // The fixture database and its packages
     void make_fixture(int extra_users);

@@ -80,8 +80,8 @@ void bw_station::log_on(s_station_request &request)
                            + element(QStringLiteral("version_number"), options.value(QStringLiteral("version_number")))
                            + element(QStringLiteral("editor_minimum_version"),
                                      options.value(QStringLiteral("editor_minimum_version")))
-                           + element(QStringLiteral("lrs"), options.value(QStringLiteral("lrs")))
-                           + element(QStringLiteral("prs"), options.value(QStringLiteral("prs")));
+                           + element(QStringLiteral("lrs"), home_simulation ? live_summaries(false) : options.value(QStringLiteral("lrs")))
+                           + element(QStringLiteral("prs"), home_simulation ? live_summaries(true) : options.value(QStringLiteral("prs")));
 }
 
 void bw_station::log_off(s_station_request &request)
@@ -98,12 +98,12 @@ void bw_station::stay_alive(s_station_request &request)
         return;
     const bw_string sync_data(request.message.get_string(QStringLiteral("editor_sync_data")));
     const QStringList chunks = sync_chunks(sync_data, true, false);
-    if (chunks.isEmpty()) {
+    if (chunks.isEmpty())
         request.replies << QStringLiteral("<cmd>stay_alive_acknowleged</cmd>");
-        return;
-    }
-    request.replies << QStringLiteral("<cmd>sync_update</cmd>")
-                           + element(QStringLiteral("bw_data"), QString::fromLatin1(package(chunks.join(QString()))));
+    else
+        request.replies << QStringLiteral("<cmd>sync_update</cmd>")
+                               + element(QStringLiteral("bw_data"), QString::fromLatin1(package(chunks.join(QString()))));
+    add_home_notices(request);
 }
 
 void bw_station::send_whole_database(s_station_request &request)
@@ -152,8 +152,7 @@ void bw_station::send_status_info(s_station_request &request)
 {
     if (!session_of(request))
         return;
-    request.replies << QStringLiteral("<cmd>status_information</cmd><servers><server>stand-in</server></servers>"
-                                      "<status_text>All services running</status_text>");
+    request.replies << status_information_reply();
 }
 
 // Each part is acknowledged; the whole upload is reported to the test as its

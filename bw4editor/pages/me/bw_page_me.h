@@ -1,50 +1,191 @@
 #ifndef BW_PAGE_ME_H
 #define BW_PAGE_ME_H
 
+#include <QList>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/me/bw_result_display.h"
+#include "bw4editor/pages/me/bw_server_display.h"
+#include "bw4editor/pages/me/bw_splitter_panel.h"
+#include "bw4editor/pages/me/bw_system_bars.h"
+#include "bw4editor/pages/me/bw_user_display.h"
+#include "bw4editor/widgets/bw_splitter.h"
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
-// The home page: the logged-on user, the station's servers and live results.
-// Not built yet: the page holds what the dock sets in it and shows nothing.
-class bw_page_me : public QWidget
+// The home page, the first page of every dock: a logo while logged off, the
+// progress of the database download during a log-on, and once logged on the
+// main screen: a button per page the user may open, the log-on and version
+// lines, and panels that watch the station (attempts in progress and paused,
+// logged-on users, servers, activity). Its operations are spread over topic
+// files: frame, main screen, settings, results, users and servers, station
+// data and status information.
+class bw_page_me : public QScrollArea
 {
     Q_OBJECT
 
 public:
+    static const char *const editor_version;       // "4.0.700", shown without its trailing zeros
+    static const int request_time_out = 20000;     // ms, for the page's station requests
+    static const int most_results = 1000;          // read from one reply, per list
+    static const int most_users = 1000;
+    static const int most_servers = 60;
+    static const int most_databases = 60;
+    static const int most_help_links = 20;
+    static const int pulse_interval = 20;          // ms per step of an activity sweep
+    static const int pulse_steps = 6;
+    static const int button_hide_delay = 50;       // ms before new pause and finish buttons hide
+    static const int progress_range = 300;         // of the log-on download
+    static const int result_progress_range = 10000;  // hundredths of a percent
+
     bw_string connection_record;
     QString connection_name;
     QStringList page_list;
-    QString user_id;
-    int user_type = 0;
-    QString account_id;
-    QString database_name;
-    QString service_name;
-    bool read_only = false;
-    QString address;
+    s_user_details user_details;
+    QString station_address;
+    QPointer<QWidget> view;
+    QPointer<QVBoxLayout> view_layout;
+    QPointer<bw_splitter> splitter;
+    bw_string db_settings;
+    QString own_service_name;
+    QPointer<QProgressBar> log_on_progress_bar;
+    QPointer<QLabel> log_on_progress_label;
+    QPointer<QLabel> log_on_label;
+    bw_string page_spec;
+    QList<bw_result_display> live_results;
+    QList<bw_result_display> paused_results;
+    bw_splitter_panel live_panel;
+    bw_splitter_panel paused_panel;
+    bw_splitter_panel users_panel;
+    bw_splitter_panel status_panel;
+    bw_splitter_panel system_panel;
+    QList<bw_user_display> user_displays;
+    QList<bw_server_display> server_displays;
+    bw_user_display user_heading;
+    bw_server_display server_heading;
+    QStringList exam_status_list;
+    QStringList logged_on_list;
+    QStringList role_titles;
+    QStringList platform_list;
+    QStringList agent_list;
+    QString date_format_long_no_day;
+    QString date_format_time_only;
+    int force_finish_level;
+    bw_system_bars system_bars;
 
     bw_page_me(QWidget *parent, QString spec);
-    void clear();
-    void update_db_settings(QString settings);
-    void update_log_on_info();
+
+    // Frame
+    void create_view();
+    void delete_view();
+    void display_logo();
     void show_connection_progress();
     void hide_connection_progress();
+
+    // Main screen
     void display_main_screen();
+
+    // Settings and log-on state
+    void update_db_settings(QString settings);
+    void update_log_on_info();
+    void enforce_force_finish_privilege();
+    void clear();
+
+    // Results
+    bw_result_display create_results_display(bw_string data, QPointer<QWidget> panel_widget, bool live);
+    int update_results_display(bw_result_display &display, bw_string data, bool live);
+    void display_result_bar(bw_result_display &display, bw_splitter_panel &panel, int row);
+    void create_pause_and_finish_buttons(bw_result_display &display, QPointer<QWidget> parent, bw_string data);
+    void remove_result(bw_result_display display);
+    QString get_relative_date(QString stamp);
+
+    // Users and servers
+    bw_user_display create_user_display(bw_string data);
+    void update_user_display(bw_user_display display, bw_string data);
+    void remove_user(bw_user_display display);
+    bw_server_display create_server_display(bw_string data);
+    void update_server_display(bw_server_display display, bw_string data);
+    void remove_server(bw_server_display display);
+
+    // What the page sends: ids in the id form only, typed texts without tag
+    // characters.
+    static bool is_id(const QString &id);
+    static bool has_tag_characters(const QString &text);
+    // A tool tip that shows station text as it is, never as markup.
+    static QString plain_tip(const QString &text);
 
 signals:
     void view_change_button(QString name);
     void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);
-    void user_link(QString link);
     void live_user_info(QString bwid, QString data);
+    void user_link(QString link);
 
 public slots:
-    void get_live_user_info_slot(QString bwid);
     void connection_progress(int value);
-    void connection_info(QString text);
+    void connection_info(QString info);
+    void change_view(QString id, int type);
+    void pause_exam(QString id, int type);
+    void finish_exam(QString id, int type);
+    void expand_contract_result(QString id, int type);
     void data_available_slot(QString type, QString data);
+    void live_info_pulse();
+    void user_info_pulse();
+    void status_info_pulse();
+    void get_live_user_info_slot(QString bwid);
+    void set_no_new_log_ons_msg(QString id);
+    void wrong_service_warning(QString id);
+
+private:
+    // Frame
+    QString version_text(const QString &version) const;
+    QString program_file(const QString &name) const;
+    QGridLayout *make_help_links();
+    void pulse(QPointer<QProgressBar> bar, QPointer<QTimer> timer);
+
+    // Main screen
+    void make_panel_frame(bw_splitter_panel &panel, const QString &heading, const char *colour);
+    void make_users_table();
+    void make_servers_table();
+    void make_activity_bars();
+    void place_user(const bw_user_display &display, int row);
+    void place_server(const bw_server_display &display, int row);
+
+    // Settings
+    void refresh_results(QList<bw_result_display> &list);
+    void refresh_users();
+    bool may_force(const QString &bwid) const;
+    static bool is_open(const bw_result_display &display);
+
+    // Results
+    void force_request(const QString &command, const char *warning_key, const QString &id);
+
+    // Station data
+    bool passes_account_rule(const bw_string &record) const;
+    void live_result_info(const bw_string &data);
+    void read_result_list(const QString &list, const QString &tag, bool live);
+    void live_result_summary_update(const bw_string &data);
+    void user_pause(const bw_string &data);
+    void force_finish(const bw_string &data);
+    void user_log_on_off(const bw_string &data, bool on);
+    void refresh_live_heading();
+    void refresh_paused_heading();
+    void remove_display(QList<bw_result_display> &list, int index);
+    static int find_display(const QList<bw_result_display> &list, const QString &bwid);
+
+    // Status information
+    void status_information(const bw_string &data);
+    void status_users(const bw_string &data);
+    void status_servers(const bw_string &data);
+    void refresh_users_heading();
+    QString users_heading() const;
+    void refresh_status_heading();
 };
 
 #endif

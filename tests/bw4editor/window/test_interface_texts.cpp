@@ -45,6 +45,7 @@ private slots:
     void the_exam_editor_finds_every_text();
     void the_editors_other_menus_and_report_find_their_texts();
     void the_scene_objects_find_every_text();
+    void the_home_page_finds_every_text();
 };
 
 namespace {
@@ -440,6 +441,70 @@ void test_interface_texts::the_scene_objects_find_every_text()
     }
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+}
+
+// The home page as a super user meets it: logo, main screen with every panel,
+// attempts, users and servers, the detail row, the questions and messages.
+void test_interface_texts::the_home_page_finds_every_text()
+{
+    const bw_string shipped(shipped_specification());
+    const QString spec = shipped.get_string(QStringLiteral("me_spec")) + QStringLiteral("<application_title>")
+                         + shipped.get_string(QStringLiteral("application_title"))
+                         + QStringLiteral("</application_title>");
+    bw_string::watch_lookups(spec.left(200));
+    bw_page_me page(nullptr, spec);
+    page.resize(1200, 900);
+    page.show();
+    page.user_details.user_type = ut_super_user;
+    page.user_details.service_name = QStringLiteral("Main");
+    page.station_address = QStringLiteral("127.0.0.1");
+    page.connection_record = bw_string(QStringLiteral("<connection_name>Main</connection_name>"));
+    page.update_db_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy</date_format_long_no_day>"
+                                           "<show_live_button>2</show_live_button><show_status_button>2</show_status_button>"
+                                           "<db_type>1</db_type><super_user_title>Super user</super_user_title>"));
+    page.page_list = QStringList{"page_me", "page_content", "page_users", "page_user_groups", "page_accounts",
+                                 "page_analysis", "page_database", "page_logs", "help_links", "page_help"};
+    page.clear();
+    page.user_details.user_type = ut_super_user;
+    page.update_db_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy</date_format_long_no_day>"
+                                           "<show_live_button>2</show_live_button><show_status_button>2</show_status_button>"
+                                           "<db_type>1</db_type>"));
+    page.show_connection_progress();
+    page.hide_connection_progress();
+    const QString result = QStringLiteral("<bwid>u1</bwid><ruid>r1</ruid><udn>Ann</udn><exam_status>1</exam_status>"
+                                          "<last_contact>20200101120000</last_contact>");
+    page.data_available_slot(QStringLiteral("live_result_info"),
+                             QStringLiteral("<lrs><live_result_summary>") + result
+                                 + QStringLiteral("</live_result_summary></lrs><prs></prs>"));
+    page.data_available_slot(QStringLiteral("db_force_pause"),
+                             QStringLiteral("<bwid>u1</bwid><udn>Ann</udn><paused_data>") + result
+                                 + QStringLiteral("</paused_data>"));
+    page.data_available_slot(QStringLiteral("live_result_summary_update"), result);
+    page.data_available_slot(QStringLiteral("db_user_log_on"), QStringLiteral("<bwid>u1</bwid>"));
+    page.data_available_slot(QStringLiteral("status_information"),
+                             QStringLiteral("<user><bwid>u2</bwid><user_type>2</user_type><user_inactivity>3"
+                                            "</user_inactivity></user><user></user><server_info><server_id>s"
+                                            "</server_id><controller><no_new_log_ons_msg>x</no_new_log_ons_msg>"
+                                            "</controller><mean>1</mean></server_info>"));
+    page.display_main_screen();
+    page.expand_contract_result(QStringLiteral("u1"), 0);
+    bw_test::question_answerer answers(QMessageBox::No);
+    page.pause_exam(QStringLiteral("u1"), 0);
+    page.finish_exam(QStringLiteral("u1"), 0);
+    const bw_dialog_hooks::text_hook previous = bw_dialog_hooks::get_text;
+    bw_dialog_hooks::get_text = [](const bw_dialog_hooks::s_text_request &, bool *ok) {
+        *ok = true;
+        return QStringLiteral("<b>");
+    };
+    page.set_no_new_log_ons_msg(QStringLiteral("s"));
+    bw_dialog_hooks::get_text = previous;
+    page.wrong_service_warning(QString());
+    QCOMPARE(answers.asked.size(), 2);
+
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    const QStringList blank = empty_captions(&page);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 QTEST_MAIN(test_interface_texts)

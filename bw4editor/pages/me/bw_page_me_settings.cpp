@@ -1,0 +1,191 @@
+// The home page's settings and log-on state: the station's database settings,
+// the log-on line, the force-finish rule and the return to the logged-off state.
+#include "bw4editor/pages/me/bw_page_me.h"
+
+#include <QDateTime>
+
+namespace {
+const char *const role_title_keys[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
+                                       "database_manager_title", "super_user_title"};
+}
+
+bool bw_page_me::is_open(const bw_result_display &display)
+{
+    return display.started_label && !display.started_label->isHidden();
+}
+
+// Nobody forces their own attempt, and a read-only user forces none.
+bool bw_page_me::may_force(const QString &bwid) const
+{
+    return user_details.user_type >= force_finish_level && bwid != user_details.bwid && !user_details.read_only;
+}
+
+void bw_page_me::refresh_results(QList<bw_result_display> &list)
+{
+    QList<int> marked;
+    for (int i = 0; i < list.size(); ++i) {
+        bw_result_display &display = list[i];
+        if (user_details.user_type <= 3 && !passes_account_rule(display.record)) {
+            marked << i;
+            continue;
+        }
+        if (!display.started_label)
+            continue;
+        display.started_label->setText(
+            page_spec.get_string(QStringLiteral("started")) + QLatin1Char(' ')
+            + QDateTime::fromString(display.record.get_string(QStringLiteral("start_time")),
+                                    QStringLiteral("yyyyMMddhhmmss"))
+                  .toString(date_format_long_no_day));
+        if (user_details.user_type >= 4 && !display.percent_label) {
+            display.percent_label = new QLabel;
+            display.percent_label->setTextFormat(Qt::PlainText);
+            display.percent_label->setText(page_spec.get_string(QStringLiteral("percent_correct")) + QLatin1Char(' ')
+                                           + display.record.get_string(QStringLiteral("c_percent")));
+        }
+        if (display.last_contact_label)
+            display.last_contact_label->setText(
+                page_spec.get_string(QStringLiteral("last_contact")) + QLatin1Char(' ')
+                + get_relative_date(display.record.get_string(QStringLiteral("last_contact"))));
+    }
+    for (int index : std::as_const(marked))
+        remove_result(list.at(index));
+    for (int i = marked.size() - 1; i >= 0; --i)
+        if (marked.at(i) >= 0 && marked.at(i) < list.size())
+            list.removeAt(marked.at(i));
+}
+
+void bw_page_me::refresh_users()
+{
+    QList<int> marked;
+    for (int i = 0; i < user_displays.size(); ++i) {
+        const bw_user_display &display = user_displays.at(i);
+        if (user_details.user_type == 5
+            || station_address.contains(display.record.get_string(QStringLiteral("host_name")))) {
+            update_user_display(display, display.record);
+            continue;
+        }
+        marked << i;
+    }
+    for (int index : std::as_const(marked))
+        remove_user(user_displays.at(index));
+    for (int i = marked.size() - 1; i >= 0; --i)
+        if (marked.at(i) >= 0 && marked.at(i) < user_displays.size())
+            user_displays.removeAt(marked.at(i));
+}
+
+void bw_page_me::update_db_settings(QString settings)
+{
+    db_settings = bw_string(settings);
+    if (!date_format_long_no_day.isEmpty())
+        return;
+    date_format_long_no_day = db_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    if (date_format_long_no_day.isEmpty())
+        return;
+    date_format_time_only = db_settings.get_string(QStringLiteral("date_format_time_only"));
+    refresh_results(live_results);
+    refresh_results(paused_results);
+
+    const int level = int(qMax<qint64>(2, db_settings.get_int(QStringLiteral("can_force_finish"))));
+    if (level != force_finish_level) {
+        force_finish_level = level;
+        enforce_force_finish_privilege();
+    }
+    role_titles.clear();
+    for (const char *key : role_title_keys)
+        role_titles << db_settings.get_string(QLatin1String(key));
+    refresh_users();
+
+    const int type = user_details.user_type;
+    live_panel.shown = paused_panel.shown = db_settings.get_int(QStringLiteral("show_live_button"), 5) <= type;
+    users_panel.shown = db_settings.get_int(QStringLiteral("show_status_button"), 5) <= type;
+    status_panel.shown = type == 5;
+    system_panel.shown = type >= 3 && db_settings.get_int(QStringLiteral("db_type"), 0) > 0;
+}
+
+void bw_page_me::update_log_on_info()
+{
+    if (!log_on_label)
+        return;
+    QString name = connection_record.get_string(QStringLiteral("username"));
+    if (name.isEmpty())
+        name = page_spec.get_string(QStringLiteral("local_log_on"));
+    name.remove(QStringLiteral("(s)"));
+    const int type = user_details.user_type;
+    const QString title = type >= 1 && type <= 5 ? db_settings.get_string(QLatin1String(role_title_keys[type]))
+                                                 : QString();
+    // The line is bold markup around names typed by the user and a title the
+    // station chose: those are shown as they are, never read as markup.
+    log_on_label->setText(page_spec.get_string(QStringLiteral("connection")) + QStringLiteral(" <b>")
+                          + connection_record.get_string(QStringLiteral("connection_name")).toHtmlEscaped()
+                          + QStringLiteral("</b><br/>") + page_spec.get_string(QStringLiteral("logged_on_as"))
+                          + QStringLiteral(" <b>") + name.toHtmlEscaped() + QStringLiteral(" (")
+                          + title.toHtmlEscaped() + QStringLiteral(")</b>"));
+}
+
+// A button shows only on an open display: a contracted one keeps its detail
+// row, buttons included, out of sight.
+void bw_page_me::enforce_force_finish_privilege()
+{
+    for (const bw_result_display &display : std::as_const(live_results)) {
+        const bool show = may_force(display.bwid) && is_open(display);
+        if (display.pause_button)
+            display.pause_button->setVisible(show);
+        if (display.finish_button)
+            display.finish_button->setVisible(show);
+    }
+    for (const bw_result_display &display : std::as_const(paused_results))
+        if (display.finish_button)
+            display.finish_button->setVisible(may_force(display.bwid) && is_open(display));
+}
+
+void bw_page_me::clear()
+{
+    db_settings = bw_string();
+    for (const bw_result_display &display : std::as_const(live_results))
+        remove_result(display);
+    live_results.clear();
+    for (const bw_result_display &display : std::as_const(paused_results))
+        remove_result(display);
+    paused_results.clear();
+    for (const bw_user_display &display : std::as_const(user_displays))
+        remove_user(display);
+    user_displays.clear();
+    remove_user(user_heading);
+    user_heading = bw_user_display();
+    for (const bw_server_display &display : std::as_const(server_displays))
+        remove_server(display);
+    server_displays.clear();
+    remove_server(server_heading);
+    server_heading = bw_server_display();
+
+    bw_system_bars &bars = system_bars;
+    for (QPointer<QTimer> *timer : {&bars.live_timer, &bars.user_timer, &bars.status_timer}) {
+        if (*timer) {
+            (*timer)->stop();
+            (*timer)->deleteLater();
+        }
+    }
+    for (QPointer<QLabel> *label : {&bars.live_label, &bars.user_label, &bars.status_label})
+        if (*label)
+            (*label)->deleteLater();
+    for (QPointer<QProgressBar> *bar : {&bars.live_bar, &bars.user_bar, &bars.status_bar})
+        if (*bar)
+            (*bar)->deleteLater();
+    // Disposed of counts as gone at once, so a main screen built before the
+    // event loop deletes them makes its own.
+    system_bars = bw_system_bars();
+
+    display_logo();
+    date_format_long_no_day.clear();
+    user_details.account_id.clear();
+    station_address.clear();
+    // Another station, or another log-on, may use another service.
+    own_service_name.clear();
+    status_panel.errors_count = 0;
+    status_panel.status_message = page_spec.get_string(QStringLiteral("normal_status"));
+    users_panel.guests_count = 0;
+    users_panel.users_count = 0;
+    user_details.user_type = 0;
+    for (bw_splitter_panel *panel : {&live_panel, &paused_panel, &users_panel, &status_panel, &system_panel})
+        panel->shown = false;
+}

@@ -1,0 +1,193 @@
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The home page in the real main window on the shipped data: logged off, on
+// the personal database, and logged on to the stand-in station while its
+// candidates take exams. Set BW_SCREENSHOT_DIR to keep a picture of each.
+class test_bw_page_me_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void home_page_logged_off_personal_and_live();
+};
+
+namespace {
+void keep_picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(50);  // laid-out widgets show from the event loop
+    QVERIFY(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+int find(const QList<bw_result_display> &list, const QString &bwid)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).bwid == bwid)
+            return i;
+    return -1;
+}
+
+// Chooses the connection in the dock's list, as the user does.
+void choose(bw_dock *dock, const QString &name)
+{
+    const int index = dock->connection_list->findText(name);
+    QVERIFY(index >= 0);
+    if (dock->connection_list->currentIndex() == index)
+        dock->connection_menu_change(name);
+    else
+        dock->connection_list->setCurrentIndex(index);
+}
+}  // namespace
+
+void test_bw_page_me_station::home_page_logged_off_personal_and_live()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>10</count><paused>2</paused>")));
+
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const quint16 port = bw_test::free_port();
+    program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
+                                                              "<local_preview_port>%2</local_preview_port>")
+                                                   .arg(port)
+                                                   .arg(bw_test::free_port())
+                                                   .toUtf8());
+    bw_test::write_file(
+        home.data_folder() + QStringLiteral("configuration.bwc"),
+        bw_test::encipher(QStringLiteral("<db_connections><connection><connection_id>id-s</connection_id>"
+                                         "<connection_name>School station</connection_name><address>127.0.0.1</address>"
+                                         "<port>%1</port><username>admin</username><password>secret</password>"
+                                         "<auto_log_on>1</auto_log_on></connection></db_connections>"
+                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                              .arg(station.port())));
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
+    window->quit_application = [] {};
+    window->resize(1300, 900);
+    window->show();
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock && dock->home_page);
+    bw_page_me *page = dock->home_page;
+    bw_connect *school = nullptr;
+    for (bw_connect *c : std::as_const(window->connections))
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-s"))
+            school = c;
+    QVERIFY(school);
+
+    // Logged off: the logo, the help button and the version.
+    choose(dock, QStringLiteral("School station"));
+    QCOMPARE(school->state, cs_disconnected);
+    QVERIFY(!page->log_on_label);
+    QVERIFY(page->view->findChild<QLabel *>(QStringLiteral("version_label")));
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+    keep_picture(window.get(), QStringLiteral("home_logged_off"));
+
+    // The personal database: content and help, the help films below them.
+    choose(dock, window->connections.first()->connection_record.get_string(QStringLiteral("connection_name")));
+    QVERIFY(window->connections.first()->database_cache.personal_database);
+    QVERIFY(page->log_on_label);
+    QVERIFY(page->log_on_label->text().contains(QStringLiteral("(Author)")));
+    QStringList buttons;
+    for (bw_tool_button *b : page->splitter->widget(0)->findChildren<bw_tool_button *>())
+        buttons << b->name;
+    QCOMPARE(buttons.mid(0, 2), QStringList({"page_content", "page_help"}));
+    QVERIFY(buttons.size() > 2);
+    QTest::qWait(50);
+    keep_picture(window.get(), QStringLiteral("home_personal"));
+    buttons.clear();
+    page->splitter->widget(0)->findChildren<bw_tool_button *>().first()->click();
+    QCOMPARE(dock->page_stack->currentWidget(), dock->content_page.data());
+    dock->combo_change(QStringLiteral("page_me"));
+
+    // Logged on as the super user while ten candidates take exams and two have paused.
+    choose(dock, QStringLiteral("School station"));
+    // A slow first package keeps the download's progress in view a moment.
+    QVERIFY(station.misbehave(QStringLiteral("late"), QStringLiteral("send_pack"), 1, 1500));
+    dock->connection_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->log_on_progress_bar, 10000);
+    QVERIFY(!page->log_on_label);
+    keep_picture(window.get(), QStringLiteral("home_logging_on"));
+    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && page->log_on_label
+                                 && page->server_displays.size() == 3,
+                             20000);
+    QCOMPARE(page->live_results.size(), 10);
+    QCOMPARE(page->paused_results.size(), 2);
+    QVERIFY(page->live_panel.handle->name.contains(QStringLiteral("10")));
+    QCOMPARE(page->server_displays.at(1).server_id, QStringLiteral("stand-in-1"));
+    QVERIFY(page->server_displays.at(0).mean_label->text().startsWith(QStringLiteral("107.00")));  // (120 + 95) / 2
+    QCOMPARE(page->own_service_name, QStringLiteral("Stand-in station"));
+    // The station's version of the log-on reply outlives the downloaded settings.
+    QVERIFY(page->view->findChild<QLabel *>(QStringLiteral("version_label"))->text().endsWith(QStringLiteral(" 4.0.7")));
+    QCOMPARE(page->server_displays.at(1).hosts_label->text(), QStringLiteral("127.0.0.1"));
+    // The admin and the candidates logged on and not paused; two guests.
+    QCOMPARE(page->users_panel.guests_count, 2);
+    QVERIFY(page->user_displays.size() >= 8);
+
+    // A reply to stay-alive brings the candidates' progress.
+    const int before = page->live_results.at(0).progress_bar->value();
+    school->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).progress_bar->value() > before, 10000);
+    // A candidate logs off: the name turns red at the next reply.
+    const QString leaving = page->live_results.at(0).bwid;
+    QVERIFY(station.command(QStringLiteral("<cmd>candidate</cmd><bwid>%1</bwid><on>0</on>").arg(leaving)));
+    school->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).logged_in_label->text().contains(QStringLiteral("#900000")),
+                             10000);
+    QVERIFY(page->live_results.at(0).user_button->styleSheet().contains(QStringLiteral("#900000")));
+    QTest::qWait(200);  // the activity bars sweep
+    page->expand_contract_result(page->live_results.at(1).bwid, 0);
+    keep_picture(window.get(), QStringLiteral("home_station"));
+    keep_picture(page->view, QStringLiteral("home_station_whole_page"));
+
+    // Force finish one, through its own button.
+    const QString finished = QStringLiteral("u-000002");
+    const int index = find(page->live_results, finished);
+    QVERIFY(index >= 0);
+    page->live_results.at(index).user_button->click();
+    QVERIFY(page->live_results.at(index).finish_button->isVisible());
+    {
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        page->live_results.at(index).finish_button->click();
+        QCOMPARE(answers.asked.size(), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("force_finish ") + finished), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->live_results.size(), 9, 10000);
+    QCOMPARE(find(page->live_results, finished), -1);
+    QVERIFY(page->live_panel.handle->name.contains(QStringLiteral("9")));
+
+    // A super user closes a server to new log-ons.
+    const bw_dialog_hooks::text_hook previous = bw_dialog_hooks::get_text;
+    bw_dialog_hooks::get_text = [](const bw_dialog_hooks::s_text_request &, bool *ok) {
+        *ok = true;
+        return QStringLiteral("Closed for upkeep");
+    };
+    QTest::mouseClick(page->server_displays.at(1).id_label, Qt::LeftButton);
+    bw_dialog_hooks::get_text = previous;
+    QTRY_VERIFY_WITH_TIMEOUT(page->server_displays.at(1).id_label->styleSheet().contains(QStringLiteral("red")), 10000);
+    keep_picture(window.get(), QStringLiteral("home_station_after"));
+
+    // Logged off: back to the logo.
+    {
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        dock->connection_button->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_disconnected, 10000);
+    QVERIFY(page->live_results.isEmpty() && !page->log_on_label);
+}
+
+QTEST_MAIN(test_bw_page_me_station)
+#include "test_bw_page_me_station.moc"
