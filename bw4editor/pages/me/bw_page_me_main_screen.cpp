@@ -233,12 +233,14 @@ void bw_page_me::display_main_screen()
     log_on_label->setTextFormat(Qt::RichText);
     update_log_on_info();
 
-    QLabel *version = new QLabel(
-        page_spec.get_string(QStringLiteral("editor_version")) + QLatin1Char(' ')
-            + version_text(QLatin1String(editor_version)) + QLatin1Char('\n')
-            + page_spec.get_string(QStringLiteral("server_version")) + QLatin1Char(' ')
-            + version_text(db_settings.get_string(QStringLiteral("server_version_number"))),
-        view);
+    QString versions = page_spec.get_string(QStringLiteral("editor_version")) + QLatin1Char(' ')
+                       + version_text(QLatin1String(editor_version));
+    // The personal database has no station, so no station version to name.
+    const QString station_version = version_text(db_settings.get_string(QStringLiteral("server_version_number")));
+    if (!station_version.isEmpty())
+        versions += QLatin1Char('\n') + page_spec.get_string(QStringLiteral("server_version")) + QLatin1Char(' ')
+                    + station_version;
+    QLabel *version = new QLabel(versions, view);
     version->setObjectName(QStringLiteral("version_label"));
     version->setTextFormat(Qt::PlainText);
     QFont font = version->font();

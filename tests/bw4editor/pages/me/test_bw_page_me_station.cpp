@@ -101,6 +101,8 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     QVERIFY(window->connections.first()->database_cache.personal_database);
     QVERIFY(page->log_on_label);
     QVERIFY(page->log_on_label->text().contains(QStringLiteral("(Author)")));
+    // No station, so no station version line with nothing after it.
+    QVERIFY(!page->view->findChild<QLabel *>(QStringLiteral("version_label"))->text().contains(QLatin1Char('\n')));
     QStringList buttons;
     for (bw_tool_button *b : page->splitter->widget(0)->findChildren<bw_tool_button *>())
         buttons << b->name;
