@@ -47,7 +47,13 @@ void bw_station::make_fixture(int extra_users)
                               QStringLiteral("<home>1</home><content>1</content><users>1</users>"
                                              "<user_groups>1</user_groups><accounts>1</accounts>"))
                     + element(QStringLiteral("date_format"), QStringLiteral("dd/MM/yyyy"))
-                    + element(QStringLiteral("organisation"), QStringLiteral("The stand-in school of the tests"));
+                    + element(QStringLiteral("organisation"), QStringLiteral("The stand-in school of the tests"))
+                    + element(QStringLiteral("guest_title"), QStringLiteral("Visitor"))
+                    + element(QStringLiteral("user_title"), QStringLiteral("Candidate"))
+                    + element(QStringLiteral("tutor_title"), QStringLiteral("Tutor"))
+                    + element(QStringLiteral("learning_manager_title"), QStringLiteral("Learning manager"))
+                    + element(QStringLiteral("database_manager_title"), QStringLiteral("Database manager"))
+                    + element(QStringLiteral("super_user_title"), QStringLiteral("Super user"));
 
     add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"));
     add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"));

@@ -13,6 +13,7 @@ namespace {
 const int results_header_height = 120;
 const int qa_header_height = 160;
 const int title_size_increase = 4;
+const int report_margin = 8;
 const QString version_placeholder = QStringLiteral("__version_number__");
 
 QLabel *new_plain_label(QWidget *parent)
@@ -59,6 +60,10 @@ QLabel *new_report_label(QWidget *parent)
     label->setOpenExternalLinks(false);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A short report reads from the top under its handle, however tall the
+    // splitter makes its place.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(report_margin, report_margin, report_margin, report_margin);
     label->hide();
     return label;
 }

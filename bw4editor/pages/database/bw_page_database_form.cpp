@@ -26,6 +26,7 @@ const QString square_suffix = QStringLiteral("_value");
 const int title_size_increase = 4;
 const int title_row_height = 50;
 const int square_height = 12;
+const int long_text_height = 110;  // about five lines; longer texts scroll
 
 QLabel *new_caption(QWidget *parent, const QString &text)
 {
@@ -153,6 +154,7 @@ void bw_page_database::build_form()
             add_caption();
             auto *edit = new QPlainTextEdit(form);
             edit->setObjectName(name);
+            edit->setMaximumHeight(long_text_height);
             place(edit, last = row + 1);
         } else if (type == QLatin1String("line")) {
             add_caption();
@@ -166,6 +168,7 @@ void bw_page_database::build_form()
             place(edit, row + 1);
             auto *long_edit = new QPlainTextEdit(form);
             long_edit->setObjectName(name + long_suffix);
+            long_edit->setMaximumHeight(long_text_height);
             place(long_edit, last = row + 2);
         } else if (type == QLatin1String("menu")) {
             add_caption();
