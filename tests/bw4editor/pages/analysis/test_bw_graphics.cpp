@@ -47,6 +47,8 @@ void test_bw_graphics::bar_widths_and_steps()
     QFETCH(int, drawn);
     QFETCH(int, steps);
     QFETCH(double, last_scale);
+    // A step at a point outside the time line (0 / 0) is warned about.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QGraphicsScene scene;
     auto *bar = new bw_bar(&scene, {20, 30, width, percentage, 60000, type}, Qt::red, QStringLiteral("Label"));
     QCOMPARE(bar->bar->rect(), QRectF(20, 30, drawn, 18));

@@ -377,14 +377,15 @@ void test_bw_page_database::style_upload()
     page.display_settings(plain_settings, true, user);
 
     const QString text = page.style_upload_text();
-    QVERIFY(text.startsWith(QStringLiteral("<bw_folders>plain</bw_folders><bwf>")));
-    QVERIFY(text.contains(QStringLiteral("<bwf><bw_fldr>plain</bw_fldr><bw_nme>style.txt</bw_nme><bw_fdata>")
-                          + QString::fromLatin1(QByteArray("<font>Sans</font>").toBase64())
-                          + QStringLiteral("</bw_fdata></bwf>")));
-    QVERIFY(text.contains(QStringLiteral("<bw_nme>logo.png</bw_nme>")));
-    QVERIFY(!text.contains(QStringLiteral("loose")) && !text.contains(QStringLiteral("skipped"))
-            && !text.contains(QStringLiteral("a<b>")));
-    QCOMPARE(text.count(QStringLiteral("<bwf>")), 2);
+    const auto file = [](const char *name, const QByteArray &data) {
+        return QStringLiteral("<bwf><bw_fldr>plain</bw_fldr><bw_nme>") + QLatin1String(name)
+               + QStringLiteral("</bw_nme><bw_fdata>") + QString::fromLatin1(data.toBase64())
+               + QStringLiteral("</bw_fdata></bwf>");
+    };
+    // Files come in the folder's own order.
+    const QString style = file("style.txt", "<font>Sans</font>"), logo = file("logo.png", QByteArray(900, 'p'));
+    const QString head = QStringLiteral("<bw_folders>plain</bw_folders>");
+    QVERIFY2(text == head + style + logo || text == head + logo + style, qPrintable(text.left(300)));
 
     input<QCheckBox>(page, QStringLiteral("bw_update_style"))->setChecked(true);
     QVERIFY(page.check_for_save(false));
