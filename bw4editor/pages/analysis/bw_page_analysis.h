@@ -70,6 +70,8 @@ private slots:
     void individual_results(QString selection, int type);
 
 private:
+    enum class e_report_right { question_analysis, security, database, individual_links };
+    bool may(e_report_right right) const;
     QScrollArea *new_splitter_tab(QPointer<bw_splitter> &splitter, const QString &title_key);
     void build_simple_tab(s_simple_browser &browser, const QString &title_key);
     void show_tab(QWidget *tab, bool shown, const QString &title_key);

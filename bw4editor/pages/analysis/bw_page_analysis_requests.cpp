@@ -84,18 +84,11 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
 
     show_results_splitters(false);
 
-    show_tab(qa_browser.scroll_area,
-             user_type >= db_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0),
-             QStringLiteral("qa_tab_label"));
-    show_tab(security_browser.page,
-             user_type >= db_settings.get_int(QStringLiteral("reports.show_security_reports"), 0),
-             QStringLiteral("security_tab_label"));
-    show_tab(database_browser.page,
-             user_type > ut_candidate
-                 && user_type >= db_settings.get_int(QStringLiteral("reports.show_database_analysis"), 0),
-             QStringLiteral("database_tab_label"));
+    show_tab(qa_browser.scroll_area, may(e_report_right::question_analysis), QStringLiteral("qa_tab_label"));
+    show_tab(security_browser.page, may(e_report_right::security), QStringLiteral("security_tab_label"));
+    show_tab(database_browser.page, may(e_report_right::database), QStringLiteral("database_tab_label"));
 
-    const bool links = user_type >= db_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+    const bool links = may(e_report_right::individual_links);
     for (int i = 0; i < s_results_browser::package_count; ++i) {
         const s_results_package &package = *results_browser.package(i);
         if (package.results_button)
@@ -104,6 +97,24 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
             package.status->setVisible(links);
     }
     requests_blocked = false;
+}
+
+// The rights are checked again where a request is made, not only by the tabs
+// and buttons that show.
+bool bw_page_analysis::may(e_report_right right) const
+{
+    switch (right) {
+    case e_report_right::question_analysis:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0);
+    case e_report_right::security:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_security_reports"), 0);
+    case e_report_right::database:
+        return user_type > ut_candidate
+               && user_type >= db_settings.get_int(QStringLiteral("reports.show_database_analysis"), 0);
+    case e_report_right::individual_links:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+    }
+    return false;
 }
 
 void bw_page_analysis::show_tab(QWidget *tab, bool shown, const QString &title_key)
@@ -157,7 +168,7 @@ void bw_page_analysis::results_report_select(int selection)
 void bw_page_analysis::qa_report_select(int selection)
 {
     const QString id = selected_value(qa_browser.report_menu, selection);
-    if (id.isEmpty())
+    if (id.isEmpty() || !may(e_report_right::question_analysis))
         return;
     s_qa_browser &qb = qa_browser;
     for (QLabel *label : {qb.explanation.data(), qb.analysed_line.data(), qb.excluded_line.data()})
@@ -180,7 +191,7 @@ void bw_page_analysis::qa_report_select(int selection)
 void bw_page_analysis::security_report_select(int selection)
 {
     const QString id = selected_value(security_browser.report_menu, selection);
-    if (id.isEmpty())
+    if (id.isEmpty() || !may(e_report_right::security))
         return;
     QTextEdit *view = security_browser.report_view;
     if (id == none_value || !k::is_report_id(id)) {
@@ -198,7 +209,7 @@ void bw_page_analysis::security_report_select(int selection)
 void bw_page_analysis::database_report_select(int selection)
 {
     const QString id = selected_value(database_browser.report_menu, selection);
-    if (id.isEmpty())
+    if (id.isEmpty() || !may(e_report_right::database))
         return;
     QTextEdit *view = database_browser.report_view;
     if (id == none_value || !k::is_report_id(id)) {
@@ -216,7 +227,7 @@ void bw_page_analysis::database_report_select(int selection)
 void bw_page_analysis::individual_results(QString selection, int)
 {
     const QString &id = results_browser.content_id;
-    if (requests_blocked || id.isEmpty())
+    if (requests_blocked || id.isEmpty() || !may(e_report_right::individual_links))
         return;
     if (!k::is_report_id(id) || !k::is_report_id(selection))
         return;

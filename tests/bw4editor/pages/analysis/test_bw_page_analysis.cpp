@@ -25,6 +25,7 @@ private slots:
     void requests();
     void nothing_is_sent_while_blocked_or_on_none();
     void ids_of_another_form_are_not_sent();
+    void rights_are_checked_where_requests_go();
     void results_summary();
     void panel_lists();
     void question_analysis_by_version();
@@ -352,6 +353,24 @@ void test_bw_page_analysis::ids_of_another_form_are_not_sent()
     fresh.results_browser.package_0_0.results_button->click();
     QCOMPARE(spy.count(), 0);
     QVERIFY(fresh.results_browser.content_id.isEmpty());
+}
+
+// A removed tab's menu and a hidden button still exist: their slots ask the
+// rights again and send nothing for a user without them.
+void test_bw_page_analysis::rights_are_checked_where_requests_go()
+{
+    fresh_page(ut_learning_manager,
+               QStringLiteral("<reports><show_question_analysis>4</show_question_analysis><show_security_reports>5"
+                              "</show_security_reports><show_database_analysis>4</show_database_analysis>"
+                              "<show_individual_links>5</show_individual_links></reports>"));
+    QCOMPARE(page->count(), 1);
+    page->results_browser.report_menu->setCurrentIndex(1);
+    page->qa_browser.report_menu->setCurrentIndex(1);
+    page->security_browser.report_menu->setCurrentIndex(1);
+    page->database_browser.report_menu->setCurrentIndex(1);
+    page->results_browser.package_0_0.results_button->click();
+    QCOMPARE(messages(), QStringList{QStringLiteral("<cmd>report_request</cmd><folder>results</folder>"
+                                                    "<c_bwid>c-h</c_bwid><suffix>_e</suffix><target>reports</target>")});
 }
 
 void test_bw_page_analysis::results_summary()
