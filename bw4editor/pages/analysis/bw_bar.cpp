@@ -37,13 +37,18 @@ bw_bar::bw_bar(QGraphicsScene *scene_, QList<int> values_, QColor colour, QStrin
     shade->setBrush(QBrush(Qt::gray, Qt::SolidPattern));
     shade->setPen(QPen(Qt::gray));
     shade->setZValue(2);
+    // The outlines are one pixel however an item is scaled: a pen of width 1
+    // would grow with the bar into a block of black as it scales.
+    const QPen outline(Qt::black, 0);
     auto *ground = new QGraphicsRectItem(x, y, w, 18);
+    ground->setPen(outline);
     ground->setBrush(QBrush(Qt::white, Qt::SolidPattern));
     ground->setZValue(3);
 
     const int width = animation_type == 0 || animation_type == 1 ? (w / 100) * p : 1;
     bar = new QGraphicsRectItem(x, y, width, 18);
     bar->setZValue(4);
+    bar->setPen(outline);
     QColor fill = colour;
     if (animated)
         fill.setAlpha(start_alpha);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QtTest>
 
@@ -52,6 +53,8 @@ void test_bw_graphics::bar_widths_and_steps()
     QGraphicsScene scene;
     auto *bar = new bw_bar(&scene, {20, 30, width, percentage, 60000, type}, Qt::red, QStringLiteral("Label"));
     QCOMPARE(bar->bar->rect(), QRectF(20, 30, drawn, 18));
+    // A scaled bar keeps a one-pixel outline.
+    QVERIFY(bar->bar->pen().isCosmetic());
     QCOMPARE(bar->percentage_item->toPlainText(), QString::number(percentage) + QStringLiteral(" %"));
     QCOMPARE(bar->percentage_item->pos(), QPointF(20 + width + 10, 30));
     QCOMPARE(bar->label_item->pos(), QPointF(20 - 120, 30));
@@ -106,6 +109,15 @@ void test_bw_graphics::sample_display_and_clearing()
     QCOMPARE(bars.at(0)->bar->brush().color().rgb(), QColor(QStringLiteral("#ee4444")).rgb());
     QCOMPARE(bars.at(22)->bar->brush().color().rgb(), QColor(QStringLiteral("#44ee44")).rgb());
     QTRY_VERIFY(bars.at(0)->time_line->state() == QTimeLine::Running);
+    // With BW_TEST_PICTURES set to a folder, the grown chart is kept there for a look.
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        view.resize(700, 640);
+        view.show();
+        QTest::qWait(6500);
+        QDir().mkpath(pictures);
+        view.grab().save(pictures + QStringLiteral("/bar_chart.png"));
+    }
 
     // Cleared while running: stopped before the items go, and quiet after.
     view.clear_scene();
