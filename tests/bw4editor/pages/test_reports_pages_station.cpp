@@ -101,6 +101,7 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     reports->security_browser.report_menu->setCurrentIndex(1);
     QTRY_VERIFY_WITH_TIMEOUT(
         reports->security_browser.report_view->toPlainText().contains(QStringLiteral("Cancellations")), 5000);
+    keep_picture(window.get(), QStringLiteral("reports_security"));
     reports->setCurrentWidget(reports->qa_browser.scroll_area);
     reports->qa_browser.report_menu->setCurrentIndex(science);
     QTRY_VERIFY_WITH_TIMEOUT(reports->qa_browser.report_labels.at(0)->isVisible(), 5000);
