@@ -146,6 +146,16 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QCOMPARE(organisation->text(), QStringLiteral("Northside College"));
     QVERIFY(tutor_reports->isChecked());
     QCOMPARE(answers.asked.size(), 0);
+
+    // The window's save command saves the page around the focus, at once.
+    organisation->setText(QStringLiteral("Southside College"));
+    organisation->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), organisation);
+    QTest::keyClick(organisation, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+                              QStringLiteral("Southside College"), 10000);
+    QVERIFY(station.lines().contains(QStringLiteral("settings changed organisation")));
+    QCOMPARE(answers.asked.size(), 0);
 }
 
 QTEST_MAIN(test_reports_pages_station)
