@@ -372,6 +372,8 @@ int main(int argc, char **argv)
     // The owl at window-icon size for the editor's own windows, and as the
     // published site's icon.
     ok &= save(owl_image(32), folder + QStringLiteral("owl_icon_t.png"));
+    // The bar-chart view's logo.
+    ok &= save(owl_image(96), folder + QStringLiteral("owl_t.png"));
     QImageWriter site_icon(folder + QStringLiteral("favicon.ico"), "ico");
     if (!site_icon.write(owl_image(32))) {
         std::fprintf(stderr, "bw_make_images: cannot write favicon.ico: %s\n",

@@ -145,6 +145,10 @@ private:
     void content_download(s_station_request &request);
     void log_request(s_station_request &request);
 
+    // Reports and database settings (bw_station_reports.cpp)
+    void report_request(s_station_request &request);
+    void db_settings_change(s_station_request &request);
+
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);

@@ -1,30 +1,65 @@
 #ifndef BW_PAGE_DATABASE_H
 #define BW_PAGE_DATABASE_H
 
+#include <QGridLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "core/text/bw_string.h"
 
-// The database settings page.
-// Not built yet: the page holds what the dock sets in it and shows nothing.
+// The database settings page: the station's database settings as a form
+// built from the page specification's list of controls, and the changes sent
+// back to the station in one request, with the whole style set on request.
 // What the dock calls is virtual, so that a test page can stand in for it.
-class bw_page_database : public QWidget
+class bw_page_database : public QScrollArea
 {
     Q_OBJECT
 
 public:
     QString connection_name;
     QString database_folder;
+    bool form_built;
+    QPointer<QGridLayout> grid;
+    bw_string db_settings;
+    bw_string spec;
+    bool super_user;
+    bw_string user_record;
+    bool read_only;
+    QPointer<QPushButton> save_button;
+    // The form's widget and whose it was built for: a form built for another
+    // super-user state is built again, so that no control of a super user
+    // stays with one who is not, nor goes missing for one who is.
+    QPointer<QWidget> form;
+    bool built_for_super_user;
+
+    static constexpr int max_controls = 200;
+    static constexpr int save_time_out = 40000;
+    static constexpr int style_upload_minimum = 1000;  // shorter style sets carry no style
 
     bw_page_database(QWidget *parent, QString spec);
     virtual void display_settings(QString settings, bool super_user, QString user);
     virtual bool check_for_save(bool ask);
 
+    // The style set of the database folder as one tagged text for the station.
+    QString style_upload_text() const;
+
 signals:
-    void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);
+    void msg_display(QString msg);
+
+private slots:
+    void save_button_slot();
+
+private:
+    void make_form();
+    void build_form();
+    void fill_form();
+    template <class widget> widget *find_input(const QString &name) const;
+    class bw_colour_square *find_square(const QString &name) const;
 };
 
 #endif

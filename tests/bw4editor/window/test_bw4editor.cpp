@@ -914,6 +914,18 @@ void test_bw4editor::every_caption_says_something()
     for (bw_dock *dock : std::as_const(window->docks)) {
         blank << dock->status_label.data();
         blank << dock->findChild<QLabel *>(QStringLiteral("connection_gap"));
+        // The reports page's lines, which only a report fills.
+        if (bw_page_analysis *reports = dock->reports_page) {
+            const s_results_browser &rb = reports->results_browser;
+            const s_qa_browser &qb = reports->qa_browser;
+            blank << rb.title.data() << rb.analysed_line.data() << rb.excluded_line.data() << qb.title.data()
+                  << qb.analysed_line.data() << qb.excluded_line.data() << qb.explanation.data();
+            for (int i = 0; i < s_results_browser::package_count; ++i) {
+                const s_results_package &package = *reports->results_browser.package(i);
+                blank << package.percent_correct.figure.data() << package.pass_rate.figure.data()
+                      << package.num_results.figure.data() << package.explanation.data() << package.status.data();
+            }
+        }
     }
 
     QStringList faults;

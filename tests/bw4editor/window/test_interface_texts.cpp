@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -16,6 +17,8 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
@@ -46,6 +49,7 @@ private slots:
     void the_editors_other_menus_and_report_find_their_texts();
     void the_scene_objects_find_every_text();
     void the_home_page_finds_every_text();
+    void the_reports_and_settings_pages_find_their_texts();
 };
 
 namespace {
@@ -504,6 +508,50 @@ void test_interface_texts::the_home_page_finds_every_text()
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     const QStringList blank = empty_captions(&page);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// The reports page through every reply it shows, and the settings page built
+// for a super user, asking and refusing: each text they look up is shipped.
+void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
+{
+    const bw_string shipped(shipped_specification());
+    const QString title = QStringLiteral("<application_title>") + shipped.get_string(QStringLiteral("application_title"))
+                          + QStringLiteral("</application_title>");
+    const QString reports_spec = shipped.get_string(QStringLiteral("analysis_spec")) + title
+                                 + QStringLiteral("<shading_opacity>0.35</shading_opacity>");
+    bw_string::watch_lookups(reports_spec.left(200));
+    bw_page_analysis reports(nullptr, reports_spec);
+    reports.update_db_settings(QString(), QString(), ut_super_user, nullptr);
+    reports.clear();
+    reports.update_db_settings(QString(), QString(), ut_super_user, nullptr);
+    for (const char *reply : {"<folder>results</folder><suffix>_e</suffix><found>1</found>",
+                              "<folder>results</folder><suffix>_e</suffix>", "<folder>results</folder><suffix>_0_1</suffix>",
+                              "<folder>results</folder><suffix>_0_1</suffix><found>1</found>",
+                              "<folder>questions</folder><found>1</found><version_0>a</version_0>",
+                              "<folder>questions</folder>", "<folder>db</folder><found>1</found>", "<folder>security</folder>"})
+        reports.data_available_slot(QStringLiteral("report_file"),
+                                    QStringLiteral("<target>reports</target>") + QLatin1String(reply));
+    QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QStringList blank = empty_captions(&reports);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+
+    const QString settings_spec = shipped.get_string(QStringLiteral("database_spec")) + title;
+    bw_string::watch_lookups(settings_spec.left(200));
+    bw_page_database settings(nullptr, settings_spec);
+    settings.display_settings(QStringLiteral("<tutor_title>Tutor</tutor_title>"), true, QString());
+    bw_test::question_answerer answers(QMessageBox::No);
+    settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("A"));
+    settings.check_for_save(true);
+    settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("<A>"));
+    settings.check_for_save(true);
+    QCOMPARE(answers.asked.size(), 2);
+    for (const bw_question::s_question &asked : std::as_const(answers.asked))
+        QVERIFY(!asked.title.isEmpty() && asked.text.size() > 20);
+    unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    blank = empty_captions(&settings);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 

@@ -1,0 +1,243 @@
+// The reports page's menus, filled from the local content table at log-on,
+// and the report requests they send.
+#include "bw4editor/pages/analysis/bw_page_analysis.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace k = bw_report_keys;
+
+namespace {
+const QString none_value = QStringLiteral("none");
+const QString any_account = QStringLiteral("any_account");
+
+struct s_menu_entry
+{
+    QString name;
+    QString bwid;
+};
+}  // namespace
+
+void bw_page_analysis::update_db_settings(QString settings, QString user, e_user_type type,
+                                          bw_table *content_records)
+{
+    requests_blocked = true;
+    db_settings.text = settings;
+    user_record.text = user;
+    user_type = type;
+    content_table = content_records;
+
+    // The menus list the contents in the order of "name::bwid". The order is
+    // taken from (joined text, index) pairs, so names and ids come back from
+    // the records, never by cutting the joined text, which a name holding
+    // "::" would cut in the wrong place.
+    QList<s_menu_entry> entries;
+    QList<std::pair<QString, qsizetype>> order;
+    if (content_table && content_table->max_records > 0) {
+        const QString account = user_record.get_string(QStringLiteral("account_id"));
+        for (qint64 row = 0; row < content_table->max_records; ++row) {
+            const bw_string record(content_table->get_record_at(row));
+            if (record.is_empty())
+                continue;
+            if (user_type <= ut_learning_manager && !record.text.contains(account)
+                && !record.text.contains(any_account))
+                continue;
+            if (record.get_int(QStringLiteral("status"), -2) < 1)
+                continue;
+            const long long kind = record.get_int(QStringLiteral("c_type"), 0);
+            if (kind < 1 || kind > 3)
+                continue;
+            s_menu_entry entry{record.get_string(QStringLiteral("name")), record.get_string(QStringLiteral("bwid"))};
+            order.append({entry.name + QStringLiteral("::") + entry.bwid, entries.size()});
+            entries.append(entry);
+        }
+    }
+    std::sort(order.begin(), order.end());
+
+    const QString none_text = page_spec.get_string(QStringLiteral("content_none_selected"));
+    for (QComboBox *menu : {results_browser.report_menu.data(), qa_browser.report_menu.data()}) {
+        if (!menu)
+            continue;
+        menu->clear();
+        menu->addItem(none_text, none_value);
+        for (const auto &[joined, index] : std::as_const(order))
+            menu->addItem(entries.at(index).name, entries.at(index).bwid);
+    }
+
+    const struct
+    {
+        QComboBox *menu;
+        const char *first_key, *first_value, *second_key, *second_value;
+    } named_reports[] = {
+        {security_browser.report_menu, "cancellations_label", "Cancellations", "rapid_retakes_label", "Rapid_Retakes"},
+        {database_browser.report_menu, "db_analysis_label", "Database_Analysis", "users_without_results_label",
+         "Users_without_Results"},
+    };
+    for (const auto &named : named_reports) {
+        if (!named.menu)
+            continue;
+        named.menu->clear();
+        named.menu->addItem(none_text, none_value);
+        named.menu->addItem(page_spec.get_string(QLatin1String(named.first_key)), QLatin1String(named.first_value));
+        named.menu->addItem(page_spec.get_string(QLatin1String(named.second_key)), QLatin1String(named.second_value));
+    }
+
+    show_results_splitters(false);
+
+    show_tab(qa_browser.scroll_area, may(e_report_right::question_analysis), QStringLiteral("qa_tab_label"));
+    show_tab(security_browser.page, may(e_report_right::security), QStringLiteral("security_tab_label"));
+    show_tab(database_browser.page, may(e_report_right::database), QStringLiteral("database_tab_label"));
+
+    const bool links = may(e_report_right::individual_links);
+    for (int i = 0; i < s_results_browser::package_count; ++i) {
+        const s_results_package &package = *results_browser.package(i);
+        if (package.results_button)
+            package.results_button->setVisible(links);
+        if (package.status)
+            package.status->setVisible(links);
+    }
+    requests_blocked = false;
+}
+
+// The rights are checked again where a request is made, not only by the tabs
+// and buttons that show.
+bool bw_page_analysis::may(e_report_right right) const
+{
+    switch (right) {
+    case e_report_right::question_analysis:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0);
+    case e_report_right::security:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_security_reports"), 0);
+    case e_report_right::database:
+        return user_type > ut_candidate
+               && user_type >= db_settings.get_int(QStringLiteral("reports.show_database_analysis"), 0);
+    case e_report_right::individual_links:
+        return user_type >= db_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+    }
+    return false;
+}
+
+void bw_page_analysis::show_tab(QWidget *tab, bool shown, const QString &title_key)
+{
+    if (!tab)
+        return;
+    const int at = indexOf(tab);
+    if (shown && at < 0)
+        addTab(tab, page_spec.get_string(title_key));
+    else if (!shown && at >= 0)
+        removeTab(at);
+}
+
+QString bw_page_analysis::selected_value(QComboBox *menu, int selection) const
+{
+    if (requests_blocked || !menu || selection < 0 || selection >= menu->count())
+        return QString();
+    const QVariant value = menu->itemData(selection);
+    return value.isValid() ? value.toString() : QString();
+}
+
+void bw_page_analysis::results_report_select(int selection)
+{
+    const QString id = selected_value(results_browser.report_menu, selection);
+    if (id.isEmpty())
+        return;
+    s_results_browser &rb = results_browser;
+    rb.content_id = id;
+    if (rb.analysed_line)
+        rb.analysed_line->clear();
+    if (rb.excluded_line)
+        rb.excluded_line->clear();
+    if (id == none_value) {
+        if (rb.title)
+            rb.title->clear();
+    } else if (k::is_report_id(id)) {
+        if (rb.title)
+            rb.title->setText(page_spec.get_string(QStringLiteral("retrieving_report")));
+        emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>results</folder><c_bwid>") + id
+                                           + QStringLiteral("</c_bwid><suffix>_e</suffix><target>reports</target>"),
+                                       request_time_out);
+    } else {
+        // An id of another form would change the request: nothing is asked for it.
+        rb.content_id.clear();
+        if (rb.title)
+            rb.title->clear();
+    }
+    show_results_splitters(false);
+}
+
+void bw_page_analysis::qa_report_select(int selection)
+{
+    const QString id = selected_value(qa_browser.report_menu, selection);
+    if (id.isEmpty() || !may(e_report_right::question_analysis))
+        return;
+    s_qa_browser &qb = qa_browser;
+    for (QLabel *label : {qb.explanation.data(), qb.analysed_line.data(), qb.excluded_line.data()})
+        if (label)
+            label->clear();
+    if (id != none_value && k::is_report_id(id)) {
+        if (qb.title)
+            qb.title->setText(page_spec.get_string(QStringLiteral("retrieving_report")));
+        emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>questions</folder><c_bwid>")
+                                           + id + QStringLiteral("</c_bwid><suffix>_e</suffix><target>reports</target>"),
+                                       request_time_out);
+    } else if (qb.title) {
+        qb.title->clear();
+    }
+    for (const QPointer<QLabel> &label : std::as_const(qb.report_labels))
+        if (label)
+            label->hide();
+}
+
+void bw_page_analysis::security_report_select(int selection)
+{
+    const QString id = selected_value(security_browser.report_menu, selection);
+    if (id.isEmpty() || !may(e_report_right::security))
+        return;
+    QTextEdit *view = security_browser.report_view;
+    if (id == none_value || !k::is_report_id(id)) {
+        if (view)
+            view->clear();
+        return;
+    }
+    if (view)
+        view->setPlainText(page_spec.get_string(QStringLiteral("retrieving_report")));
+    emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>security</folder><c_bwid>") + id
+                                       + QStringLiteral("</c_bwid><target>reports</target>"),
+                                   request_time_out);
+}
+
+void bw_page_analysis::database_report_select(int selection)
+{
+    const QString id = selected_value(database_browser.report_menu, selection);
+    if (id.isEmpty() || !may(e_report_right::database))
+        return;
+    QTextEdit *view = database_browser.report_view;
+    if (id == none_value || !k::is_report_id(id)) {
+        if (view)
+            view->clear();
+        return;
+    }
+    if (view)
+        view->setPlainText(page_spec.get_string(QStringLiteral("retrieving_report")));
+    emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>db</folder><c_bwid>") + id
+                                       + QStringLiteral("</c_bwid><no_account>1</no_account><target>reports</target>"),
+                                   request_time_out);
+}
+
+void bw_page_analysis::individual_results(QString selection, int)
+{
+    const QString &id = results_browser.content_id;
+    if (requests_blocked || id.isEmpty() || !may(e_report_right::individual_links))
+        return;
+    if (!k::is_report_id(id) || !k::is_report_id(selection))
+        return;
+    for (int i = 0; i < s_results_browser::package_count; ++i) {
+        const s_results_package &package = *results_browser.package(i);
+        if (package.name == selection && package.status)
+            package.status->setText(page_spec.get_string(QStringLiteral("retrieving_report")));
+    }
+    emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>results</folder><c_bwid>") + id
+                                       + QStringLiteral("</c_bwid><suffix>_") + selection
+                                       + QStringLiteral("</suffix><target>reports</target>"),
+                                   request_time_out);
+}

@@ -1,0 +1,310 @@
+// The database settings form: built once from the page specification's
+// controls, filled from the station's settings on every display.
+#include "bw4editor/pages/database/bw_page_database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFont>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include "bw4editor/pages/database/bw_colour_square.h"
+
+namespace {
+const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
+                                   "database_manager_title", "super_user_title"};
+const QString stored_return = QStringLiteral("bw44return67");
+const QString date_pattern = QStringLiteral("yyyyMMdd");
+const QString bound_pattern = QStringLiteral("yyyyMMddhhmmss");
+const QString long_suffix = QStringLiteral("_data");
+const QString square_suffix = QStringLiteral("_value");
+const int title_size_increase = 4;
+const int title_row_height = 50;
+const int square_height = 12;
+const int long_text_height = 110;  // about five lines; longer texts scroll
+
+QLabel *new_caption(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);  // the old scale's 75
+    label->setFont(font);
+    return label;
+}
+
+QDate bound(const QString &text)
+{
+    return QDateTime::fromString(text, bound_pattern).date();
+}
+}  // namespace
+
+bw_page_database::bw_page_database(QWidget *parent, QString spec_text)
+    : QScrollArea(parent),
+      form_built(false),
+      spec(spec_text),
+      super_user(false),
+      read_only(false),
+      built_for_super_user(false)
+{
+    make_form();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void bw_page_database::make_form()
+{
+    form = new QWidget(viewport());
+    grid = new QGridLayout(form);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnMinimumWidth(1, 10);
+    grid->setColumnStretch(2, 3);
+    grid->setColumnMinimumWidth(3, 30);
+    setWidget(form);
+    setWidgetResizable(true);
+}
+
+template <class widget> widget *bw_page_database::find_input(const QString &name) const
+{
+    if (!form || name.isEmpty())
+        return nullptr;
+    return form->findChild<widget *>(name);
+}
+
+bw_colour_square *bw_page_database::find_square(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<bw_colour_square *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void bw_page_database::display_settings(QString settings, bool super, QString user)
+{
+    db_settings.text = settings;
+    super_user = super;
+    user_record.text = user;
+    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+
+    for (const char *key : role_titles) {
+        const QString title = db_settings.get_string(QLatin1String(key));
+        spec.text.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"), title,
+                          Qt::CaseSensitive);
+    }
+
+    if (!form_built) {
+        form_built = true;
+        build_form();
+    } else if (built_for_super_user != super_user) {
+        // The old form goes whole, with its squares; the lookups no longer
+        // find what is on its way out.
+        if (QWidget *old = takeWidget())
+            old->deleteLater();
+        for (bw_colour_square *square : findChildren<bw_colour_square *>(Qt::FindDirectChildrenOnly)) {
+            square->setObjectName(QString());
+            square->deleteLater();
+        }
+        save_button = nullptr;
+        make_form();
+        build_form();
+    } else if (save_button) {
+        save_button->setEnabled(!read_only);
+    }
+    fill_form();
+}
+
+void bw_page_database::build_form()
+{
+    built_for_super_user = super_user;
+    int row = 0;
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        if (!super_user && control.get_int(QStringLiteral("super_user_only"), 0) == 1)
+            continue;
+        const QString type = control.get_string(QStringLiteral("type"));
+        const QString name = control.get_string(QStringLiteral("name"));
+        const QString caption = control.get_string(QStringLiteral("display_name"));
+        const auto place = [this](QWidget *input, int at) {
+            input->setEnabled(false);
+            grid->addWidget(input, at, 0, Qt::AlignTop);
+        };
+        const auto add_caption = [&]() {
+            grid->addWidget(new_caption(form, caption), row, 0, 1, 4, Qt::AlignTop);
+        };
+        int last = row;
+
+        if (type == QLatin1String("title")) {
+            QLabel *title = new_caption(form, caption);
+            QFont font = title->font();
+            font.setPointSize(font.pointSize() + title_size_increase);
+            title->setFont(font);
+            grid->addWidget(title, row, 0, 1, 4, Qt::AlignBottom);
+            grid->setRowMinimumHeight(row, title_row_height);
+            row += 1;
+            continue;
+        } else if (type == QLatin1String("description")) {
+            add_caption();
+            auto *edit = new QPlainTextEdit(form);
+            edit->setObjectName(name);
+            edit->setMaximumHeight(long_text_height);
+            place(edit, last = row + 1);
+        } else if (type == QLatin1String("line")) {
+            add_caption();
+            auto *edit = new QLineEdit(form);
+            edit->setObjectName(name);
+            place(edit, last = row + 1);
+        } else if (type == QLatin1String("named_long")) {
+            add_caption();
+            auto *edit = new QLineEdit(form);
+            edit->setObjectName(name);
+            place(edit, row + 1);
+            auto *long_edit = new QPlainTextEdit(form);
+            long_edit->setObjectName(name + long_suffix);
+            long_edit->setMaximumHeight(long_text_height);
+            place(long_edit, last = row + 2);
+        } else if (type == QLatin1String("menu")) {
+            add_caption();
+            auto *menu = new QComboBox(form);
+            menu->setObjectName(name);
+            place(menu, last = row + 1);
+        } else if (type == QLatin1String("checkbox")) {
+            add_caption();
+            auto *box = new QCheckBox(caption, form);
+            box->setObjectName(name);
+            place(box, last = row + 1);
+        } else if (type == QLatin1String("spin")) {
+            add_caption();
+            auto *spin = new QSpinBox(form);
+            spin->setObjectName(name);
+            spin->setMaximum(int(control.get_int(QStringLiteral("max"), 0)));
+            spin->setMinimum(int(control.get_int(QStringLiteral("min"), 0)));
+            spin->setSuffix(control.get_string(QStringLiteral("suffix")));
+            place(spin, last = row + 1);
+        } else if (type == QLatin1String("colour")) {
+            add_caption();
+            auto *edit = new QLineEdit(form);
+            edit->setObjectName(name);
+            place(edit, row + 1);
+            auto *square = new bw_colour_square(this);
+            square->setObjectName(name + square_suffix);
+            auto *view = new QGraphicsView(square, form);
+            view->setFixedHeight(square_height);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            grid->addWidget(view, last = row + 2, 0, Qt::AlignTop);
+        } else if (type == QLatin1String("date")) {
+            add_caption();
+            auto *date = new QDateEdit(form);
+            date->setObjectName(name);
+            const QDate latest = bound(control.get_string(QStringLiteral("max")));
+            if (latest.isValid())
+                date->setMaximumDate(latest);
+            const QDate earliest = bound(control.get_string(QStringLiteral("min")));
+            if (earliest.isValid())
+                date->setMinimumDate(earliest);
+            date->setDisplayFormat(control.get_string(QStringLiteral("display_format")));
+            date->setCalendarPopup(true);
+            place(date, last = row + 1);
+        } else if (type == QLatin1String("save_button") && !save_button) {
+            save_button = new QPushButton(caption, form);
+            save_button->setFocusPolicy(Qt::NoFocus);
+            connect(save_button, &QPushButton::clicked, this, &bw_page_database::save_button_slot);
+            save_button->setEnabled(!read_only);
+            grid->addWidget(save_button, row, 0, Qt::AlignTop);
+        }
+
+        auto *help = new QLabel(control.get_string(QStringLiteral("description")), form);
+        help->setTextFormat(Qt::PlainText);
+        help->setWordWrap(true);
+        grid->addWidget(help, last, 2, Qt::AlignTop);
+        row = last + 1;
+    }
+}
+
+void bw_page_database::fill_form()
+{
+    const bool enable = !read_only;
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        const QString type = control.get_string(QStringLiteral("type"));
+        const QString name = control.get_string(QStringLiteral("name"));
+
+        if (type == QLatin1String("line")) {
+            if (auto *edit = find_input<QLineEdit>(name)) {
+                edit->setText(db_settings.get_string(name));
+                edit->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("description")) {
+            if (auto *edit = find_input<QPlainTextEdit>(name)) {
+                edit->setPlainText(db_settings.get_string(name));
+                edit->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("named_long")) {
+            if (auto *edit = find_input<QLineEdit>(name)) {
+                edit->setText(db_settings.get_string(name));
+                edit->setEnabled(enable);
+            }
+            if (auto *edit = find_input<QPlainTextEdit>(name + long_suffix)) {
+                QString text = db_settings.get_string(name + long_suffix);
+                text.replace(stored_return, QStringLiteral("\n"));
+                edit->setPlainText(text);
+                edit->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("menu")) {
+            if (auto *menu = find_input<QComboBox>(name)) {
+                menu->clear();
+                menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
+                menu->setCurrentIndex(int(db_settings.get_int(name, 0)));
+                menu->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("checkbox")) {
+            if (auto *box = find_input<QCheckBox>(name)) {
+                box->setChecked(db_settings.get_int(name, 0) == 1);
+                box->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("spin")) {
+            if (auto *spin = find_input<QSpinBox>(name)) {
+                spin->setValue(int(db_settings.get_int(name, 0)));
+                spin->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("colour")) {
+            bw_colour_square *square = find_square(name + square_suffix);
+            if (!square)
+                continue;
+            const bw_string record(db_settings.get_string(name));
+            if (!record.is_empty()) {
+                square->set_colour(QColor(QLatin1Char('#') + record.get_string(QStringLiteral("value"))));
+                square->editable = enable;
+            } else if (!enable) {
+                square->editable = false;
+            }
+            if (auto *edit = find_input<QLineEdit>(name)) {
+                edit->setText(record.get_string(QStringLiteral("label")));
+                edit->setEnabled(enable);
+            }
+        } else if (type == QLatin1String("date")) {
+            if (auto *date = find_input<QDateEdit>(name)) {
+                const QDate value = QDate::fromString(db_settings.get_string(name).left(8), date_pattern);
+                if (value.isValid())
+                    date->setDate(value);
+                date->setEnabled(enable);
+            }
+        }
+    }
+}
+
+void bw_page_database::save_button_slot()
+{
+    check_for_save(false);
+}

@@ -1,0 +1,411 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+// The database settings page: the form it builds and fills, and the one
+// request its save sends, on a small specification of every control kind and
+// on the shipped one.
+class test_bw_page_database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void the_shipped_form_for_super_and_other_users();
+    void filling_data();
+    void filling();
+    void save_sends_the_differences();
+    void answers_and_unchanged_forms();
+    void angle_brackets_are_refused();
+    void read_only_users_change_nothing();
+    void another_super_user_state_builds_the_form_again();
+    void style_upload();
+};
+
+namespace {
+const QString user = QStringLiteral("<bwid>u-1</bwid><edit_rs><read_only>0</read_only></edit_rs>");
+const QString read_only_user = QStringLiteral("<bwid>u-2</bwid><edit_rs><read_only>1</read_only></edit_rs>");
+
+const QString small_spec = QStringLiteral(
+    "<application_title>App</application_title><db_settings_change_question>Send?</db_settings_change_question>"
+    "<db_settings_refused_characters>No brackets:</db_settings_refused_characters>"
+    "<control><type>title</type><display_name>Head __tutor_title__</display_name></control>"
+    "<control><type>line</type><name>organisation</name><display_name>Organisation</display_name>"
+    "<description>Who runs it</description></control>"
+    "<control><type>description</type><name>contact</name><display_name>Contact</display_name></control>"
+    "<control><type>named_long</type><name>footer</name><display_name>Footer</display_name></control>"
+    "<control><type>menu</type><name>level</name><display_name>Level</display_name><options>a\nb\n\nd</options></control>"
+    "<control><type>checkbox</type><name>pages.tutor</name><display_name>__tutor_title__s see pages</display_name></control>"
+    "<control><type>spin</type><name>count</name><display_name>Count</display_name><min>10</min><max>50</max>"
+    "<suffix> users</suffix></control>"
+    "<control><type>colour</type><name>colour_1</name><display_name>One</display_name></control>"
+    "<control><type>colour</type><name>colour_2</name><display_name>Two</display_name></control>"
+    "<control><type>date</type><name>from</name><display_name>From</display_name><min>20000101000000</min>"
+    "<max>20991231235959</max><display_format>yyyy-MM-dd</display_format></control>"
+    "<control><type>line</type><name>secret</name><display_name>Secret</display_name>"
+    "<super_user_only>1</super_user_only></control>"
+    "<control><type>checkbox</type><name>bw_update_style</name><display_name>Styles</display_name></control>"
+    "<control><type>save_button</type><display_name>Save</display_name></control>");
+
+const QString plain_settings = QStringLiteral(
+    "<tutor_title>Mentor</tutor_title><organisation>School</organisation><contact>a\nb</contact>"
+    "<footer>Short</footer><footer_data>one</footer_data><level>1</level><pages><tutor>0</tutor></pages>"
+    "<count>20</count><colour_1><value>ff8000</value><label>Orange</label></colour_1><from>20120101</from>");
+
+QString shipped_spec()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const bw_string all(bw_test::decipher(file.readAll()));
+    return all.get_string(QStringLiteral("database_spec")) + QStringLiteral("<application_title>")
+           + all.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+}
+
+template <class widget> widget *input(bw_page_database &page, const QString &name)
+{
+    return page.widget() ? page.widget()->findChild<widget *>(name) : nullptr;
+}
+
+bw_colour_square *square(bw_page_database &page, const QString &name)
+{
+    return page.findChild<bw_colour_square *>(name + QStringLiteral("_value"), Qt::FindDirectChildrenOnly);
+}
+
+QStringList captions(bw_page_database &page)
+{
+    QStringList texts;
+    for (QLabel *label : page.widget()->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+void press(bw_colour_square *scene)
+{
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMousePress);
+    event.setButton(Qt::LeftButton);
+    QCoreApplication::sendEvent(scene, &event);
+}
+
+// The colour dialog answers with the given colour while the object lives.
+class colour_answer
+{
+public:
+    int asked = 0;
+    explicit colour_answer(QColor colour) : previous(bw_colour_square::choose_colour)
+    {
+        bw_colour_square::choose_colour = [this, colour](const QColor &, QWidget *) {
+            ++asked;
+            return colour;
+        };
+    }
+    ~colour_answer() { bw_colour_square::choose_colour = previous; }
+
+private:
+    bw_colour_square::colour_hook previous;
+};
+}  // namespace
+
+void test_bw_page_database::the_shipped_form_for_super_and_other_users()
+{
+    const QString spec = shipped_spec();
+    QVERIFY(spec.contains(QStringLiteral("<control>")));
+    const QString settings = QStringLiteral("<tutor_title>Mentor</tutor_title><super_user_title>Keeper</super_user_title>"
+                                            "<service_name>Main station</service_name>");
+    const QStringList super_only{QStringLiteral("service_name"), QStringLiteral("maximum_users"),
+                                 QStringLiteral("super_user_title"),
+                                 QStringLiteral("editor_pages.database_manager_access.database_page"),
+                                 QStringLiteral("bw_update_style")};
+
+    bw_page_database super(nullptr, spec);
+    super.display_settings(settings, true, user);
+    bw_page_database manager(nullptr, spec);
+    manager.display_settings(settings, false, user);
+    for (const QString &name : super_only) {
+        QVERIFY2(super.widget()->findChild<QWidget *>(name), qPrintable(name));
+        QVERIFY2(!manager.widget()->findChild<QWidget *>(name), qPrintable(name));
+    }
+    // Every kind is there, enabled for a user who may edit.
+    QVERIFY(input<QLineEdit>(super, QStringLiteral("organisation"))->isEnabled());
+    QVERIFY(input<QPlainTextEdit>(super, QStringLiteral("contact_details")));
+    QVERIFY(input<QPlainTextEdit>(super, QStringLiteral("results_footer_data")));
+    QCOMPARE(input<QComboBox>(super, QStringLiteral("reports.show_question_analysis"))->count(), 7);
+    QVERIFY(input<QSpinBox>(super, QStringLiteral("number_of_users_to_return_in_a_search")));
+    QVERIFY(input<QDateEdit>(super, QStringLiteral("default_valid_from")));
+    QVERIFY(square(super, QStringLiteral("colour_5")));
+    QVERIFY(super.save_button && super.save_button->isEnabled());
+    QCOMPARE(input<QLineEdit>(super, QStringLiteral("service_name"))->text(), QStringLiteral("Main station"));
+    // Rows close up for the other user, and the role titles fill the captions.
+    QVERIFY(manager.grid->rowCount() < super.grid->rowCount());
+    QVERIFY(captions(manager).contains(QStringLiteral("Mentors may open the content page")));
+    QCOMPARE(input<QCheckBox>(manager, QStringLiteral("editor_pages.tutor_access.content_page"))->text(),
+             QStringLiteral("Mentors may open the content page"));
+    QVERIFY(!manager.spec.text.contains(QStringLiteral("__tutor_title__")));
+    for (const QString &text : captions(super))
+        QVERIFY2(!text.contains(QStringLiteral("__")), qPrintable(text));
+}
+
+void test_bw_page_database::filling_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("line") << "<organisation>School</organisation>" << "organisation" << "School";
+    QTest::newRow("description keeps its lines") << "<contact>a\nb</contact>" << "contact" << "a\nb";
+    QTest::newRow("named long, short part") << "<footer>Short</footer>" << "footer" << "Short";
+    QTest::newRow("named long, two markers give three lines")
+        << "<footer_data>one bw44return67two bw44return67three</footer_data>" << "footer_data"
+        << "one \ntwo \nthree";
+    QTest::newRow("menu without a value: first entry") << "" << "level" << "0 of 4";
+    QTest::newRow("menu beyond its entries: none") << "<level>9</level>" << "level" << "-1 of 4";
+    QTest::newRow("menu below its entries: none") << "<level>-3</level>" << "level" << "-1 of 4";
+    QTest::newRow("checkbox 1") << "<pages><tutor>1</tutor></pages>" << "pages.tutor" << "checked";
+    QTest::newRow("checkbox 2 is unchecked") << "<pages><tutor>2</tutor></pages>" << "pages.tutor" << "unchecked";
+    QTest::newRow("spin above its bound") << "<count>99</count>" << "count" << "50";
+    QTest::newRow("colour") << "<colour_1><value>ff8000</value><label>Orange</label></colour_1>" << "colour_1"
+                            << "#ff8000 Orange editable";
+    QTest::newRow("colour without a record") << "" << "colour_1" << "none  fixed";
+    QTest::newRow("date from a 14-digit stamp") << "<from>20121231235959</from>" << "from" << "2012-12-31";
+    QTest::newRow("role title in a caption") << "<tutor_title>Mentor</tutor_title>" << "title" << "Head Mentor";
+}
+
+void test_bw_page_database::filling()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    bw_page_database page(nullptr, small_spec);
+    page.display_settings(stored, false, user);
+    QString seen;
+    if (name == QLatin1String("title")) {
+        seen = captions(page).contains(shown) ? shown : captions(page).join(QLatin1Char('|'));
+    } else if (name == QLatin1String("organisation") || name == QLatin1String("footer")) {
+        seen = input<QLineEdit>(page, name)->text();
+    } else if (name == QLatin1String("contact") || name == QLatin1String("footer_data")) {
+        seen = input<QPlainTextEdit>(page, name)->toPlainText();
+    } else if (name == QLatin1String("level")) {
+        QComboBox *menu = input<QComboBox>(page, name);
+        seen = QStringLiteral("%1 of %2").arg(menu->currentIndex()).arg(menu->count());
+    } else if (name == QLatin1String("pages.tutor")) {
+        seen = input<QCheckBox>(page, name)->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    } else if (name == QLatin1String("count")) {
+        seen = QString::number(input<QSpinBox>(page, name)->value());
+    } else if (name == QLatin1String("colour_1")) {
+        bw_colour_square *s = square(page, name);
+        seen = (s->colour().isValid() ? s->colour().name() : QStringLiteral("none")) + QLatin1Char(' ')
+               + input<QLineEdit>(page, name)->text() + QLatin1Char(' ')
+               + (s->editable ? QStringLiteral("editable") : QStringLiteral("fixed"));
+    } else if (name == QLatin1String("from")) {
+        seen = input<QDateEdit>(page, name)->date().toString(Qt::ISODate);
+    }
+    QCOMPARE(seen, shown);
+}
+
+void test_bw_page_database::save_sends_the_differences()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings, true, user);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    input<QPlainTextEdit>(page, QStringLiteral("footer_data"))->setPlainText(QStringLiteral("x\ny"));
+    input<QCheckBox>(page, QStringLiteral("pages.tutor"))->setChecked(true);
+    {
+        colour_answer answer(QColor(QStringLiteral("#123456")));
+        press(square(page, QStringLiteral("colour_1")));
+        QCOMPARE(answer.asked, 1);
+        // A square never given a colour opens nothing.
+        press(square(page, QStringLiteral("colour_2")));
+        QCOMPARE(answer.asked, 1);
+    }
+    // Only the label of a colour never set: no "000000" goes with it.
+    input<QLineEdit>(page, QStringLiteral("colour_2"))->setText(QStringLiteral("Teal"));
+
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(1).toInt(), 40000);
+    QCOMPARE(sent.at(0).at(0).toString(),
+             QStringLiteral("<cmd>db_settings_change</cmd><change_data>"
+                            "<organisation>Academy</organisation>\n"
+                            "<footer_data>xbw44return67y</footer_data>\n"
+                            "<pages><tutor>1</tutor>\n</pages>\n"
+                            "<colour_1><value>123456</value><label>Orange</label></colour_1>\n"
+                            "<colour_2><label>Teal</label>\n</colour_2>\n"
+                            "</change_data><change_list><tag>organisation</tag><tag>footer_data</tag>"
+                            "<tag>pages.tutor</tag><tag>colour_1</tag><tag>colour_2</tag></change_list>"));
+    QVERIFY(!page.save_button->isEnabled());
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("Academy"));
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("pages.tutor")), QStringLiteral("1"));
+
+    // At once again: nothing differs, the form is shown again and may be saved.
+    QVERIFY(!page.check_for_save(false));
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(page.save_button->isEnabled());
+}
+
+void test_bw_page_database::answers_and_unchanged_forms()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    QSignalSpy cleared(&page, &bw_page_database::msg_display);
+    page.display_settings(plain_settings, true, user);
+    {
+        bw_test::question_answerer answers(QMessageBox::No);
+        QVERIFY(!page.check_for_save(true));
+        QCOMPARE(answers.asked.size(), 0);
+
+        input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+        input<QSpinBox>(page, QStringLiteral("count"))->setValue(30);
+        QVERIFY(!page.check_for_save(true));
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.at(0).title, QStringLiteral("App"));
+        QCOMPARE(answers.asked.at(0).text, QStringLiteral("Send?\n\nOrganisation\nCount"));
+        QCOMPARE(answers.asked.at(0).default_button, QMessageBox::Yes);
+        QCOMPARE(cleared.count(), 1);
+        // No puts the stored values back.
+        QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("School"));
+        QCOMPARE(input<QSpinBox>(page, QStringLiteral("count"))->value(), 20);
+        QVERIFY(page.save_button->isEnabled());
+    }
+    QCOMPARE(sent.count(), 0);
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    input<QSpinBox>(page, QStringLiteral("count"))->setValue(30);
+    QVERIFY(page.check_for_save(true));
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("<cmd>db_settings_change</cmd><change_data><count>30</count>\n"
+                                                         "</change_data><change_list><tag>count</tag></change_list>"));
+}
+
+// A typed "</change_data>..." would change which settings the station reads.
+void test_bw_page_database::angle_brackets_are_refused()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings, true, user);
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    const QString forged = QStringLiteral("x</organisation></change_data><change_list><tag>secret</tag>");
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(forged);
+    input<QPlainTextEdit>(page, QStringLiteral("footer_data"))->setPlainText(QStringLiteral("a > b"));
+    input<QLineEdit>(page, QStringLiteral("colour_1"))->setText(QStringLiteral("<b>Orange</b>"));
+    input<QSpinBox>(page, QStringLiteral("count"))->setValue(30);
+    QVERIFY(!page.check_for_save(false));
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.at(0).text, QStringLiteral("No brackets:\n\nOrganisation\nFooter\nOne"));
+    // The edits stay to be mended, and the button to save them again.
+    QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), forged);
+    QVERIFY(page.save_button->isEnabled());
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("School"));
+}
+
+void test_bw_page_database::read_only_users_change_nothing()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(square(page, QStringLiteral("colour_1"))->editable);
+    // The same page shown to a read-only user: no control stays open.
+    page.display_settings(plain_settings, true, read_only_user);
+    QVERIFY(!page.save_button->isEnabled());
+    for (const char *name : {"organisation", "colour_1", "footer"})
+        QVERIFY(!input<QLineEdit>(page, QLatin1String(name))->isEnabled());
+    QVERIFY(!input<QCheckBox>(page, QStringLiteral("pages.tutor"))->isEnabled());
+    QVERIFY(!square(page, QStringLiteral("colour_1"))->editable);
+    colour_answer answer(Qt::red);
+    press(square(page, QStringLiteral("colour_1")));
+    QCOMPARE(answer.asked, 0);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(!page.check_for_save(true));
+    QCOMPARE(answers.asked.size(), 0);
+    QCOMPARE(sent.count(), 0);
+}
+
+void test_bw_page_database::another_super_user_state_builds_the_form_again()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings + QStringLiteral("<secret>on</secret>"), true, user);
+    QVERIFY(input<QLineEdit>(page, QStringLiteral("secret")));
+
+    // A user who is no super user gets no super user's control, enabled or not.
+    page.display_settings(plain_settings + QStringLiteral("<secret>on</secret>"), false, user);
+    QVERIFY(!input<QLineEdit>(page, QStringLiteral("secret")));
+    // The old form's squares are on their way out and found no more.
+    int named = 0;
+    for (bw_colour_square *s : page.findChildren<bw_colour_square *>(Qt::FindDirectChildrenOnly))
+        named += !s->objectName().isEmpty();
+    QCOMPARE(named, 2);
+    QVERIFY(square(page, QStringLiteral("colour_1")));
+    QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("School"));
+    QVERIFY(page.save_button && page.save_button->isEnabled());
+    QCOMPARE(page.findChildren<QPushButton *>().size(), 1);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    QVERIFY(page.check_for_save(false));
+    QVERIFY(!sent.at(0).at(0).toString().contains(QStringLiteral("secret")));
+
+    // And back: the super user's control returns.
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(input<QLineEdit>(page, QStringLiteral("secret")));
+}
+
+void test_bw_page_database::style_upload()
+{
+    QTemporaryDir folder;
+    const QString styles = folder.path() + QStringLiteral("/styles/");
+    QVERIFY(bw_test::write_file(styles + QStringLiteral("plain/style.txt"), "<font>Sans</font>"));
+    QVERIFY(bw_test::write_file(styles + QStringLiteral("plain/logo.png"), QByteArray(900, 'p')));
+    QVERIFY(bw_test::write_file(styles + QStringLiteral("plain/deeper/skipped.txt"), "not sent"));
+    QVERIFY(bw_test::write_file(styles + QStringLiteral("loose/notes.txt"), "no style file"));
+    QVERIFY(bw_test::write_file(styles + QStringLiteral("plain/a<b>.txt"), "odd name"));
+
+    bw_page_database page(nullptr, small_spec);
+    page.database_folder = folder.path() + QLatin1Char('/');
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings, true, user);
+
+    const QString text = page.style_upload_text();
+    const auto file = [](const char *name, const QByteArray &data) {
+        return QStringLiteral("<bwf><bw_fldr>plain</bw_fldr><bw_nme>") + QLatin1String(name)
+               + QStringLiteral("</bw_nme><bw_fdata>") + QString::fromLatin1(data.toBase64())
+               + QStringLiteral("</bw_fdata></bwf>");
+    };
+    // Files come in the folder's own order.
+    const QString style = file("style.txt", "<font>Sans</font>"), logo = file("logo.png", QByteArray(900, 'p'));
+    const QString head = QStringLiteral("<bw_folders>plain</bw_folders>");
+    QVERIFY2(text == head + style + logo || text == head + logo + style, qPrintable(text.left(300)));
+
+    input<QCheckBox>(page, QStringLiteral("bw_update_style"))->setChecked(true);
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.at(0).at(0).toString(),
+             QStringLiteral("<cmd>db_settings_change</cmd><change_data><bw_update_style>") + text
+                 + QStringLiteral("</bw_update_style>\n</change_data><change_list><tag>bw_update_style</tag></change_list>"));
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), text);
+
+    // A style set of 999 characters or fewer is withdrawn, leaving the line
+    // break that followed it; the other changes still go.
+    QVERIFY(QFile::remove(styles + QStringLiteral("plain/logo.png")));
+    page.display_settings(plain_settings, true, user);
+    input<QCheckBox>(page, QStringLiteral("bw_update_style"))->setChecked(true);
+    input<QSpinBox>(page, QStringLiteral("count"))->setValue(30);
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.at(1).at(0).toString(), QStringLiteral("<cmd>db_settings_change</cmd><change_data>"
+                                                         "<count>30</count>\n\n</change_data>"
+                                                         "<change_list><tag>count</tag></change_list>"));
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
+}
+
+QTEST_MAIN(test_bw_page_database)
+#include "test_bw_page_database.moc"

@@ -1,0 +1,162 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The reports page and the database settings page of the real main window, on
+// the shipped texts, against the stand-in station: a super user reads a
+// content's results, a result set's list and a security report, and changes
+// two settings, which the station's change notice brings back to the form.
+// With BW_TEST_PICTURES set to a folder, each page is kept there as a picture.
+class test_reports_pages_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reports_and_settings_against_the_station();
+};
+
+namespace {
+void keep_picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+}  // namespace
+
+void test_reports_pages_station::reports_and_settings_against_the_station()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Science exam</name><status>1</status>"
+                                          "<c_type>1</c_type><access>any_account</access>")));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const quint16 port = bw_test::free_port();
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(port)
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                         "<connection_name>station</connection_name><auto_log_on>0</auto_log_on>"
+                                                         "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                                         "<password>secret</password></connection>\n</db_connections>"
+                                                         "<base_dock_last_connection>id-st</base_dock_last_connection>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
+    window->quit_application = [] {};
+    window->resize(1280, 900);
+    window->show();
+
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : std::as_const(window->connections))
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 15000);
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    QTRY_VERIFY_WITH_TIMEOUT(dock->offered_pages().contains(QStringLiteral("page_analysis")), 5000);
+
+    // Reports: the content from the station's table, its results in the eight sets.
+    dock->combo_change(QStringLiteral("page_analysis"));
+    bw_page_analysis *reports = dock->reports_page;
+    QVERIFY(reports);
+    QCOMPARE(dock->page_stack->currentWidget(), reports);
+    QComboBox *menu = reports->results_browser.report_menu;
+    const int science = menu->findData(QStringLiteral("c-9"));
+    QVERIFY(science > 0);
+    QCOMPARE(menu->itemText(science), QStringLiteral("Science exam"));
+    menu->setCurrentIndex(science);
+    QTRY_COMPARE_WITH_TIMEOUT(reports->results_browser.title->text(), QStringLiteral("Science exam"), 5000);
+    QCOMPARE(reports->results_browser.analysed_line->text(), QStringLiteral("Results analysed: 12"));
+    for (int i = 0; i < s_results_browser::package_count; ++i)
+        QVERIFY(reports->results_browser.package(i)->panel->isVisible());
+    QCOMPARE(reports->results_browser.package_0_2.percent_correct.figure->text(), QStringLiteral("76 %"));
+    QTRY_COMPARE(reports->results_browser.package_0_0.percent_correct.bar->value(), 6400);
+
+    reports->results_browser.package_0_0.results_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(reports->results_browser.package_0_0.status->text().contains(QStringLiteral("candidate")),
+                             5000);
+    keep_picture(window.get(), QStringLiteral("reports_results"));
+
+    reports->setCurrentWidget(reports->security_browser.page);
+    reports->security_browser.report_menu->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        reports->security_browser.report_view->toPlainText().contains(QStringLiteral("Cancellations")), 5000);
+    keep_picture(window.get(), QStringLiteral("reports_security"));
+    reports->setCurrentWidget(reports->qa_browser.scroll_area);
+    reports->qa_browser.report_menu->setCurrentIndex(science);
+    QTRY_VERIFY_WITH_TIMEOUT(reports->qa_browser.report_labels.at(0)->isVisible(), 5000);
+    keep_picture(window.get(), QStringLiteral("reports_questions"));
+    reports->setCurrentIndex(0);
+    QCOMPARE(station.received().count(QStringLiteral("report_request")), 4);
+
+    // Database settings: two changes saved, and the station's notice shows them.
+    QVERIFY(dock->offered_pages().contains(QStringLiteral("page_database")));
+    dock->combo_change(QStringLiteral("page_database"));
+    bw_page_database *settings = dock->database_page;
+    QCOMPARE(dock->page_stack->currentWidget(), settings);
+    auto *organisation = settings->widget()->findChild<QLineEdit *>(QStringLiteral("organisation"));
+    auto *tutor_reports = settings->widget()->findChild<QCheckBox *>(QStringLiteral("editor_pages.tutor_access.analysis_page"));
+    QVERIFY(organisation && tutor_reports);
+    QCOMPARE(organisation->text(), QStringLiteral("The stand-in school of the tests"));
+    QVERIFY(organisation->isEnabled() && !tutor_reports->isChecked());
+    organisation->setText(QStringLiteral("Northside College"));
+    tutor_reports->setChecked(true);
+    keep_picture(window.get(), QStringLiteral("database_settings"));
+    settings->ensureWidgetVisible(tutor_reports);
+    QCOMPARE(tutor_reports->text(), QStringLiteral("Tutors may open the reports page"));
+    keep_picture(window.get(), QStringLiteral("database_settings_pages"));
+    QVERIFY(settings->save_button && settings->save_button->isEnabled());
+    settings->save_button->click();
+    QVERIFY(!settings->save_button->isEnabled());
+
+    // The notice re-displays the form, which enables the button again.
+    QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
+    // The stand-in holds no search limit and no account dates: the first save
+    // stores them as the form shows them (the limit at its lowest bound).
+    QVERIFY2(station.lines().contains(QStringLiteral(
+                 "settings changed organisation number_of_users_to_return_in_a_search default_valid_from "
+                 "default_valid_until editor_pages.tutor_access.analysis_page")),
+             qPrintable(station.lines().join(QLatin1Char('|'))));
+    const bw_string &held = connection->database_cache.database_settings;
+    QCOMPARE(held.get_string(QStringLiteral("organisation")), QStringLiteral("Northside College"));
+    QCOMPARE(held.get_int(QStringLiteral("editor_pages.tutor_access.analysis_page")), 1);
+    // What the form shows now is the station's.
+    organisation->setText(QStringLiteral("typed over"));
+    settings->display_settings(held.text, true, connection->user_details.text);
+    QCOMPARE(organisation->text(), QStringLiteral("Northside College"));
+    QVERIFY(tutor_reports->isChecked());
+    QCOMPARE(answers.asked.size(), 0);
+
+    // The window's save command saves the page around the focus, at once.
+    organisation->setText(QStringLiteral("Southside College"));
+    organisation->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), organisation);
+    QTest::keyClick(organisation, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+                              QStringLiteral("Southside College"), 10000);
+    QVERIFY(station.lines().contains(QStringLiteral("settings changed organisation")));
+    QCOMPARE(answers.asked.size(), 0);
+}
+
+QTEST_MAIN(test_reports_pages_station)
+#include "test_reports_pages_station.moc"
