@@ -41,8 +41,11 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_accounts::find_hide_show_plus_slot);
     add_line_edit(find_acn_any_text, grid, text(QStringLiteral("find_acn_any_text")), 1, 0, 7, sa_find);
     for (bw_widget *row : {&find_acn_name, &find_acn_id_number, &find_acn_any_text})
-        if (row->line_edit)
+        if (row->line_edit) {
             row->line_edit->setStyleSheet(k::search_style);
+            // The text starts after the magnifier of the background.
+            row->line_edit->setTextMargins(16, 0, 0, 0);
+        }
     found_number_label = new QLabel(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
     grid->addWidget(found_number_label, 2, 0, 1, 3);

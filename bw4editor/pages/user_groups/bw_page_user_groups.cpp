@@ -43,8 +43,11 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     add_combo_box(find_ug_linked_content, grid, text(QStringLiteral("find_ug_linked_content")), 2, 4, 3, su_none);
     add_line_edit(find_ug_any_text, grid, text(QStringLiteral("find_ug_any_text")), 3, 0, 7, su_find);
     for (bw_widget *row : {&find_ug_name, &find_ug_description, &find_ug_any_text})
-        if (row->line_edit)
+        if (row->line_edit) {
             row->line_edit->setStyleSheet(k::search_style);
+            // The text starts after the magnifier of the background.
+            row->line_edit->setTextMargins(16, 0, 0, 0);
+        }
     found_number_label = new QLabel(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
     grid->addWidget(found_number_label, 4, 0, 1, 3);
