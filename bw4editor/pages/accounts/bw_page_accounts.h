@@ -172,6 +172,8 @@ public:
     QPushButton *create_button = nullptr;
     QString last_import_directory;
     bool global_edit_connected = false;
+    // True while the log-on's search runs: the account on view stays open.
+    bool keeping_view = false;
 
     bw_page_accounts(QWidget *parent, QString spec, QString levels);
     QString find_display_level();

@@ -108,6 +108,9 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
     history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
                                || user_type == ut_super_user);
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    // A station that names no format still shows when each change was made.
+    if (individual_change_history.date_time_format.isEmpty())
+        individual_change_history.date_time_format = QStringLiteral("yyyy-MM-dd hh:mm");
     for (bw_widget *row : {&global_edit_range, &global_edit_status})
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
@@ -121,7 +124,9 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
     }
     find_shown_account();
     filling = was_filling;
+    keeping_view = true;
     find_accounts_slot();
+    keeping_view = false;
 }
 
 QString bw_page_accounts::expiry_text(qint64 expiry)
@@ -157,16 +162,18 @@ void bw_page_accounts::find_accounts_slot()
 {
     filling = true;
     check_for_save(true);
-    tab_widget->setTabEnabled(1, false);
-    view_title_label->clear();
-    shown_account = -1;
-    shown_account_id.clear();
-    for (bw_widget &row : individual_rows) {
-        row.clear();
-        row.disable(true);
+    if (!keeping_view) {
+        tab_widget->setTabEnabled(1, false);
+        view_title_label->clear();
+        shown_account = -1;
+        shown_account_id.clear();
+        for (bw_widget &row : individual_rows) {
+            row.clear();
+            row.disable(true);
+        }
+        previous_button->setEnabled(false);
+        next_button->setEnabled(false);
     }
-    previous_button->setEnabled(false);
-    next_button->setEnabled(false);
 
     bool status_ok = false;
     const QString status_value = find_acn_status.combo_box && find_acn_status.combo_box->currentIndex() >= 0

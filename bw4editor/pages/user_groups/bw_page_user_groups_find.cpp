@@ -46,15 +46,17 @@ void bw_page_user_groups::find_user_groups_slot()
 {
     filling = true;
     check_for_save(true);
-    tab_widget->setTabEnabled(1, false);
-    view_title_label->clear();
-    shown_group.text.clear();
-    for (bw_widget &row : individual_rows) {
-        row.clear();
-        row.disable(true);
+    if (!keeping_view) {
+        tab_widget->setTabEnabled(1, false);
+        view_title_label->clear();
+        shown_group.text.clear();
+        for (bw_widget &row : individual_rows) {
+            row.clear();
+            row.disable(true);
+        }
+        previous_button->setEnabled(false);
+        next_button->setEnabled(false);
     }
-    previous_button->setEnabled(false);
-    next_button->setEnabled(false);
 
     bool status_ok = false;
     int status = current_value(find_ug_status).toShort(&status_ok, 10);

@@ -90,6 +90,9 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
                                || user_type == ut_super_user);
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    // A station that names no format still shows when each change was made.
+    if (individual_change_history.date_time_format.isEmpty())
+        individual_change_history.date_time_format = QStringLiteral("yyyy-MM-dd hh:mm");
     for (bw_widget *row : {&global_edit_range, &global_edit_status})
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
@@ -221,5 +224,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     individual_linked_content_box.populate(linkable_content, k::bwid);
 
     filling = was_filling;
+    keeping_view = true;
     find_user_groups_slot();
+    keeping_view = false;
 }
