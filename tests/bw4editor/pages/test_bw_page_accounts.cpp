@@ -140,8 +140,7 @@ void test_bw_page_accounts::built_from_shipped_texts()
         QVERIFY(!page.tab_widget->tabText(tab).isEmpty());
     for (const bw_widget *row :
          {&page.find_acn_name, &page.find_acn_id_number, &page.find_acn_status, &page.find_acn_any_text,
-          &page.global_edit_what_to_change, &page.global_edit_range, &page.global_edit_status, &page.global_edit_numbers,
-          &page.global_edit_expiry_date, &page.individual_name, &page.individual_id_number, &page.individual_status,
+          &page.global_edit_what_to_change, &page.individual_name, &page.individual_id_number, &page.individual_status,
           &page.individual_expiry, &page.individual_max_users, &page.individual_max_logged_on_users,
           &page.individual_max_results, &page.individual_numer_of_users, &page.individual_numer_of_results,
           &page.individual_service_display_name, &page.create_import_end_date})

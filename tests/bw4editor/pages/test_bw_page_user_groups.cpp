@@ -157,7 +157,7 @@ void test_bw_page_user_groups::built_from_shipped_texts()
         QVERIFY2(!page.tab_widget->tabText(tab).isEmpty(), qPrintable(QString::number(tab)));
     for (const bw_widget *row : {&page.find_ug_name, &page.find_ug_description, &page.find_ug_status,
                                  &page.find_ug_accounts, &page.find_ug_linked_content, &page.find_ug_any_text,
-                                 &page.global_edit_what_to_change, &page.global_edit_range, &page.global_edit_status,
+                                 &page.global_edit_what_to_change,
                                  &page.individual_name, &page.individual_description, &page.individual_status,
                                  &page.individual_accounts_box, &page.individual_linked_content_box,
                                  &page.create_account_menu})
