@@ -266,6 +266,20 @@ int main(int argc, char **argv)
     }
     ok &= save(help_item, folder + QStringLiteral("help_item.png"));
 
+    // The background of the find fields: a pale magnifier at the left end of
+    // a strip wider and higher than any field, so it never repeats.
+    QImage search = canvas(2400, 64);
+    {
+        QPainter p(&search);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor pale = ink;
+        pale.setAlpha(110);
+        p.setPen(QPen(pale, 1.6));
+        p.drawEllipse(QRectF(4, 5, 9, 9));
+        p.drawLine(QPointF(12, 13), QPointF(17, 18));
+    }
+    ok &= save(search, folder + QStringLiteral("search.png"));
+
     // The scene's own pictures: an empty picture, the feedback icon and the three link icons.
     QImage empty_picture = canvas(100, 80);
     {

@@ -44,6 +44,11 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     commands.insert(QStringLiteral("editor_log_request"), &bw_station::log_request);
     commands.insert(QStringLiteral("report_request"), &bw_station::report_request);
     commands.insert(QStringLiteral("db_settings_change"), &bw_station::db_settings_change);
+    commands.insert(QStringLiteral("editor_user_groups_change"), &bw_station::user_groups_change);
+    commands.insert(QStringLiteral("editor_accounts_change"), &bw_station::accounts_change);
+    commands.insert(QStringLiteral("editor_new_user_groups"), &bw_station::new_user_groups);
+    commands.insert(QStringLiteral("editor_new_accounts"), &bw_station::new_accounts);
+    commands.insert(QStringLiteral("send_change_history"), &bw_station::send_change_history);
 
     control_commands.insert(QStringLiteral("option"), &bw_station::set_option);
     control_commands.insert(QStringLiteral("misbehave"), &bw_station::misbehave);

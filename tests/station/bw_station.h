@@ -148,6 +148,18 @@ private:
     // Reports and database settings (bw_station_reports.cpp)
     void report_request(s_station_request &request);
     void db_settings_change(s_station_request &request);
+    // The user groups and accounts pages' commands (bw_station_groups_accounts.cpp)
+    QHash<QString, QStringList> change_history;  // "table/bwid" to its change records
+    void user_groups_change(s_station_request &request);
+    void accounts_change(s_station_request &request);
+    void new_user_groups(s_station_request &request);
+    void new_accounts(s_station_request &request);
+    void send_change_history(s_station_request &request);
+    void change_records(s_station_request &request, const QString &table_name, const QString &block);
+    void create_records(s_station_request &request, const QString &table_name, const QString &element_name,
+                        const QString &reply, const QString &counter);
+    void add_history(s_station_request &request, const QString &table_name, const QString &bwid, const QString &tags);
+    void send_new_logs(s_station_request &request, const QString &table_name, qint64 logs_before);
 
     // The test's commands
     void set_option(s_station_request &request);

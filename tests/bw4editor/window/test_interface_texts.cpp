@@ -19,6 +19,8 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
 #include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
@@ -50,6 +52,7 @@ private slots:
     void the_scene_objects_find_every_text();
     void the_home_page_finds_every_text();
     void the_reports_and_settings_pages_find_their_texts();
+    void the_user_groups_and_accounts_pages_find_every_text();
 };
 
 namespace {
@@ -552,6 +555,54 @@ void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
     unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank = empty_captions(&settings);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// Both records pages on their shipped specifications, logged on, each tab
+// shown and the warnings of an empty page asked for.
+void test_interface_texts::the_user_groups_and_accounts_pages_find_every_text()
+{
+    const bw_string texts(shipped_specification());
+    const QString shared = QStringLiteral("<application_title>") + texts.get_string(QStringLiteral("application_title"))
+                           + QStringLiteral("</application_title>");
+    const QString user = QStringLiteral("<bwid>u1</bwid><edit_rs><view_change_history>1</view_change_history></edit_rs>");
+    bw_test::question_answerer answers(QMessageBox::Yes);
+
+    const QString groups_spec = texts.get_string(QStringLiteral("user_groups_spec")) + shared;
+    bw_string::watch_lookups(groups_spec.left(200));
+    bw_page_user_groups groups(nullptr, groups_spec, QString());
+    groups.resize(1200, 800);
+    groups.show();
+    groups.update_settings(QString(), ut_super_user, user, nullptr, nullptr, nullptr);
+    for (const char *slot : {"find_hide_show_plus_slot", "find_hide_show_plus_slot", "find_hide_show_plus_slot",
+                             "individual_show_button_slot", "global_edit_button_slot"})
+        QMetaObject::invokeMethod(&groups, slot, Q_ARG(bool, false));
+    for (const char *slot : {"show_change_history_slot", "create_user_groups_slot"})
+        QMetaObject::invokeMethod(&groups, slot);
+    for (int tab = 0; tab < 3; ++tab)
+        groups.tab_widget->setCurrentIndex(tab);
+    QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QStringList blank = empty_captions(&groups);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+
+    const QString accounts_spec = texts.get_string(QStringLiteral("accounts_spec")) + shared;
+    bw_string::watch_lookups(accounts_spec.left(200));
+    bw_page_accounts accounts(nullptr, accounts_spec, QString());
+    accounts.resize(1200, 800);
+    accounts.show();
+    accounts.update_settings(QString(), ut_super_user, user, nullptr);
+    for (const char *slot : {"find_hide_show_plus_slot", "find_hide_show_plus_slot", "individual_show_button_slot"})
+        QMetaObject::invokeMethod(&accounts, slot, Q_ARG(bool, false));
+    for (const char *slot : {"show_change_history_slot", "create_accounts_slot"})
+        QMetaObject::invokeMethod(&accounts, slot);
+    accounts.update_logo(QString());
+    accounts.update_fav_icon(QString());
+    for (int tab = 0; tab < 3; ++tab)
+        accounts.tab_widget->setCurrentIndex(tab);
+    unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    blank = empty_captions(&accounts);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 

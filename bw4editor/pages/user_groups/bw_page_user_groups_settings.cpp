@@ -1,0 +1,230 @@
+// The user groups page at log-on: the user's rights and levels, and the
+// cached accounts, groups and linkable content read from the local tables.
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+
+#include <algorithm>
+
+namespace k = bw_user_groups_keys;
+
+namespace {
+const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title"};
+const char *const access_blocks[] = {"candidate_access", "tutor_access", "learning_manager_access"};
+const QString linkable = QStringLiteral("see_usergroup_membership");
+}
+
+bool bw_page_user_groups::may_edit() const
+{
+    if (read_only)
+        return false;
+    return !(own_record.get_int(QStringLiteral("edit_rs.cannot_edit_user_groups"), 0) == 1 && user_type < ut_super_user);
+}
+
+void bw_page_user_groups::set_save_buttons()
+{
+    const bool enabled = may_edit();
+    save_button->setEnabled(enabled);
+    individual_save_button->setEnabled(enabled);
+}
+
+// Database and super users see everything; the others what names their own
+// account or any account. An own record without an account names none.
+bool bw_page_user_groups::visible_to_user(const QString &text_to_test) const
+{
+    if (user_type >= ut_database_manager)
+        return true;
+    const QString own = own_record.get_string(k::account_id);
+    if (!own.isEmpty() && text_to_test.contains(own))
+        return true;
+    return text_to_test.contains(k::any_account);
+}
+
+QString bw_page_user_groups::account_display_of(const QString &accounts) const
+{
+    const int count = int(accounts.count(QStringLiteral("<a>")));
+    if (count == 0)
+        return text(QStringLiteral("no_accounts_label"));
+    if (count > 1)
+        return text(QStringLiteral("multiple_accounts_label"));
+    QString id = accounts;
+    id.remove(QStringLiteral("<a>"));
+    id.remove(QStringLiteral("</a>"));
+    return account_names.value(id);
+}
+
+void bw_page_user_groups::update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,
+                                          bw_table *usergroups, bw_table *content_records)
+{
+    const bool was_filling = filling;
+    filling = true;
+    database_settings.text = settings;
+    for (const char *title : role_titles) {
+        const QString key = QLatin1String(title);
+        spec.text.replace(QStringLiteral("__") + key + QStringLiteral("__"), database_settings.get_string(key));
+    }
+    user_type = type;
+    own_record.text = user;
+    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    const bool enabled = may_edit();
+    for (QWidget *control : {static_cast<QWidget *>(create_button), static_cast<QWidget *>(import_button),
+                             static_cast<QWidget *>(create_table), static_cast<QWidget *>(save_button),
+                             static_cast<QWidget *>(individual_save_button)})
+        control->setEnabled(enabled);
+
+    accounts_table = accounts;
+    usergroups_table = usergroups;
+    content_records_table = content_records;
+    const bool global = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
+    switch (user_type) {
+    case ut_tutor: find_max_detail = 1; break;
+    case ut_learning_manager:
+    case ut_database_manager: find_max_detail = global ? 3 : 2; break;
+    case ut_super_user: find_max_detail = 3; break;
+    default: break;
+    }
+    find_advanced_detail = int(levels.get_int(k::find_level, 0));
+    individual_display_level = int(levels.get_int(k::view_level, 0));
+    const QString folder = levels.get_string(k::import_folder);
+    if (!folder.isEmpty())
+        last_import_directory = folder;
+    adjust_find_display();
+    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
+                               || user_type == ut_super_user);
+    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    // A station that names no format still shows when each change was made.
+    if (individual_change_history.date_time_format.isEmpty())
+        individual_change_history.date_time_format = QStringLiteral("yyyy-MM-dd hh:mm");
+    for (bw_widget *row : {&global_edit_range, &global_edit_status})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+    if (find_ug_status.combo_box)
+        find_ug_status.combo_box->setCurrentIndex(find_ug_status.combo_box->count() > 0 ? 0 : -1);
+
+    // The accounts, by name with the special ones first.
+    account_names.clear();
+    account_list.clear();
+    QStringList sorted;
+    if (accounts_table) {
+        for (qint64 row = 0; row < accounts_table->max_records; ++row) {
+            const bw_string record(accounts_table->get_record_at(row));
+            const QString bwid = record.get_string(k::bwid);
+            if (bwid.isEmpty())
+                continue;
+            const QString name = record.get_string(k::name);
+            account_names.insert(bwid, name);
+            const QString key = (record.get_int(k::special, 0) == 1 ? QStringLiteral("  ") : QString()) + name;
+            sorted.append(QStringLiteral("<a_name>") + key + QStringLiteral("</a_name>") + record.text);
+        }
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
+        if (row->combo_box)
+            row->combo_box->clear();
+    QStringList offered;
+    const QString own_account = own_record.get_string(k::account_id);
+    for (const QString &entry : std::as_const(sorted)) {
+        const bw_string record(entry);
+        s_account_details account;
+        account.bwid = record.get_string(k::bwid);
+        account.name = record.get_string(k::name);
+        account.status = int(record.get_int(k::status, -2));
+        account.special = record.get_int(k::special, 0) == 1;
+        account_list.append(account);
+        if (user_type >= ut_database_manager) {
+            for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
+                if (row->combo_box)
+                    row->combo_box->addItem(account.name, account.bwid);
+            offered.append(entry);
+            continue;
+        }
+        // An own record without an account is offered none.
+        if (own_account.isEmpty() || !entry.contains(own_account))
+            continue;
+        for (bw_widget *row : {&find_ug_accounts, &create_account_menu})
+            if (row->combo_box)
+                row->combo_box->addItem(account.name, account.bwid);
+        offered.append(entry);
+        break;
+    }
+    if (create_account_menu.combo_box)
+        create_account_menu.combo_box->setCurrentIndex(
+            user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+    individual_accounts_box.populate(offered, k::bwid);
+
+    // The groups the user may see, in table order.
+    group_list.clear();
+    if (usergroups_table) {
+        for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
+            const bw_string record(usergroups_table->get_record_at(row));
+            if (!visible_to_user(record.text))
+                continue;
+            s_usergroup_details group;
+            group.bwid = record.get_string(k::bwid);
+            group.status = int(record.get_int(k::status, -2));
+            group.name = record.get_string(k::name);
+            group.name_lower = group.name.toLower();
+            group.description = record.get_string(k::description);
+            group.description_lower = group.description.toLower();
+            group.account_id = record.get_string(k::account_id);
+            group.account_display = account_display_of(group.account_id);
+            group.linked_content = record.get_string(k::linked_content);
+            group_list.append(group);
+        }
+    }
+
+    // The content that groups may link to.
+    QList<s_content_record> content;
+    if (content_records_table) {
+        for (qint64 row = 0; row < content_records_table->max_records; ++row) {
+            s_content_record item;
+            item.record.text = content_records_table->get_record_at(row);
+            item.bwid = item.record.get_string(k::bwid);
+            if (!item.bwid.isEmpty())
+                content.append(item);
+        }
+    }
+    QStringList linkable_content;
+    for (const s_content_record &item : std::as_const(content)) {
+        if (!visible_to_user(item.record.text))
+            continue;
+        bw_string record = item.record;
+        const QString borrow = record.get_string(QStringLiteral("access_borrow"));
+        if (!borrow.isEmpty()) {
+            for (const s_content_record &lender : std::as_const(content)) {
+                if (lender.bwid != borrow)
+                    continue;
+                for (const char *block : access_blocks)
+                    record.set(QLatin1String(block), lender.record.get_string(QLatin1String(block)));
+                break;
+            }
+        }
+        bool offered_to_groups = false;
+        for (const char *block : access_blocks)
+            if (record.get_string(QLatin1String(block) + QStringLiteral(".available")) == linkable)
+                offered_to_groups = true;
+        if (offered_to_groups)
+            linkable_content.append(QStringLiteral("<name>") + record.get_string(k::name) + QStringLiteral("</name><bwid>")
+                                    + item.bwid + QStringLiteral("</bwid>"));
+    }
+    std::sort(linkable_content.begin(), linkable_content.end());
+    if (find_ug_linked_content.combo_box) {
+        find_ug_linked_content.combo_box->clear();
+        find_ug_linked_content.combo_box->addItem(text(QStringLiteral("find_linked_content_dnm")));
+    }
+    if (global_edit_content.combo_box)
+        global_edit_content.combo_box->clear();
+    for (const QString &entry : std::as_const(linkable_content)) {
+        const bw_string record(entry);
+        for (bw_widget *row : {&find_ug_linked_content, &global_edit_content})
+            if (row->combo_box)
+                row->combo_box->addItem(record.get_string(k::name), record.get_string(k::bwid));
+    }
+    individual_linked_content_box.populate(linkable_content, k::bwid);
+
+    filling = was_filling;
+    keeping_view = true;
+    find_user_groups_slot();
+    keeping_view = false;
+}

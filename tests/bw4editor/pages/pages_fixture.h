@@ -1,0 +1,78 @@
+#ifndef PAGES_FIXTURE_H
+#define PAGES_FIXTURE_H
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "bw_test.h"
+#include "core/store/bw_table.h"
+#include "core/text/bw_string.h"
+
+// What the tests of the records pages share: the shipped texts, local tables
+// made from records, and a recorder of what a page says and sends.
+namespace pages_fixture {
+
+// The shipped specification, read once.
+inline const bw_string &shipped()
+{
+    static bw_string texts;
+    if (texts.is_empty()) {
+        QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+        if (file.open(QIODevice::ReadOnly))
+            texts.text = bw_test::decipher(file.readAll());
+    }
+    return texts;
+}
+
+// A page's specification as the dock hands it over.
+inline QString page_spec(const QString &key)
+{
+    const bw_string &texts = shipped();
+    return texts.get_string(key) + QStringLiteral("<application_title>")
+           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+}
+
+// A local table holding the records, in this order of rows.
+class table
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> store;
+
+    explicit table(const QString &name, const QStringList &records = QStringList())
+        : store(new bw_table(nullptr, dir.path() + QLatin1Char('/') + name + QLatin1Char('/'), 100, name,
+                             et_plain))
+    {
+        for (const QString &record : records)
+            store->amend_record(record);
+    }
+    bw_table *get() { return store.get(); }
+};
+
+// What a page sends to the connection and shows in the message window.
+class recorder : public QObject
+{
+public:
+    QStringList sent;
+    QList<int> time_outs;
+    QStringList messages;
+
+    template <class page_type>
+    explicit recorder(page_type *page)
+    {
+        QObject::connect(page, &page_type::call_to_connection_signal, this, [this](QString msg, int time_out) {
+            sent << msg;
+            time_outs << time_out;
+        });
+        QObject::connect(page, &page_type::msg_display, this, [this](QString msg) { messages << msg; });
+    }
+};
+
+}  // namespace pages_fixture
+
+#endif

@@ -1,0 +1,607 @@
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+#include "pages_fixture.h"
+
+namespace {
+QString account(const QString &bwid, const QString &name, const QString &extra = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><id_number>ID-%1</id_number><status>1</status>"
+                          "<expiry>21000101</expiry><maximum_users>50</maximum_users><number_of_users>7</number_of_users>"
+                          "<number_of_results>11</number_of_results>%3")
+        .arg(bwid, name, extra);
+}
+
+QString day(int from_today)
+{
+    return QDate::currentDate().addDays(from_today).toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString notice(const QString &bwid, const QString &tags, const QString &data)
+{
+    return QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid><tags_changed>") + tags
+           + QStringLiteral("</tags_changed><data_changed>") + data + QStringLiteral("</data_changed>");
+}
+
+// A page on a local table of three accounts, one of them special.
+class accounts_page
+{
+public:
+    pages_fixture::table accounts{QStringLiteral("accounts"),
+                                  {account(QStringLiteral("ac-a"), QStringLiteral("Alpha")),
+                                   account(QStringLiteral("ac-b"), QStringLiteral("Beta")),
+                                   account(QStringLiteral("any_account"), QStringLiteral("Any account"),
+                                           QStringLiteral("<special>1</special>"))}};
+    bw_page_accounts page;
+    pages_fixture::recorder said;
+
+    explicit accounts_page(const QString &levels = QString())
+        : page(nullptr, pages_fixture::page_spec(QStringLiteral("accounts_spec")), levels), said(&page)
+    {
+    }
+
+    void log_on(int type, const QString &rights = QString(), const QString &settings = QString(),
+                bw_table *table = nullptr)
+    {
+        page.update_settings(settings, e_user_type(type),
+                             QStringLiteral("<bwid>me</bwid><account_id>ac-a</account_id><edit_rs>") + rights
+                                 + QStringLiteral("</edit_rs>"),
+                             table ? table : accounts.get());
+    }
+
+    int found_row(const QString &bwid) const
+    {
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            if (page.found_table->item(row, 0)->text() == bwid)
+                return row;
+        return -1;
+    }
+
+    void view(const QString &bwid)
+    {
+        QMetaObject::invokeMethod(&page, "view_button_slot", Q_ARG(QString, bwid));
+    }
+
+    static void type(const bw_widget &row, const QString &typed)
+    {
+        row.line_edit->setText(typed);
+        emit row.line_edit->textEdited(typed);
+    }
+};
+
+// The file dialog answers with one path for as long as the object lives.
+class chosen_file
+{
+public:
+    explicit chosen_file(const QString &path) : previous(bw_dialog_hooks::open_files)
+    {
+        bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &, const QString &, bool) {
+            return QStringList{path};
+        };
+    }
+    ~chosen_file() { bw_dialog_hooks::open_files = previous; }
+
+private:
+    bw_dialog_hooks::files_hook previous;
+};
+
+QByteArray image_bytes(int width, int height, const char *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+}  // namespace
+
+class test_bw_page_accounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void built_from_shipped_texts();
+    void levels_and_rights_data();
+    void levels_and_rights();
+    void expiry_cells_data();
+    void expiry_cells();
+    void view_edits_and_save();
+    void shown_account_found_again();
+    void create_data();
+    void create();
+    void notices();
+    void global_edit();
+    void logo_and_icon();
+    void against_the_station();
+};
+
+void test_bw_page_accounts::built_from_shipped_texts()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    for (int tab = 0; tab < page.tab_widget->count(); ++tab)
+        QVERIFY(!page.tab_widget->tabText(tab).isEmpty());
+    for (const bw_widget *row :
+         {&page.find_acn_name, &page.find_acn_id_number, &page.find_acn_status, &page.find_acn_any_text,
+          &page.global_edit_what_to_change, &page.individual_name, &page.individual_id_number, &page.individual_status,
+          &page.individual_expiry, &page.individual_max_users, &page.individual_max_logged_on_users,
+          &page.individual_max_results, &page.individual_numer_of_users, &page.individual_numer_of_results,
+          &page.individual_service_display_name, &page.create_import_end_date})
+        QVERIFY2(row->caption && !row->caption->text().isEmpty(), qPrintable(row->spec.text));
+    for (const QPushButton *button : {page.find_button, page.save_button, page.previous_button, page.next_button,
+                                      page.individual_save_button, page.history_button, page.import_button,
+                                      page.create_button, page.logo_button, page.icon_button,
+                                      page.global_edit_change_button.push_button.data()})
+        QVERIFY(!button->text().isEmpty());
+    QCOMPARE(page.found_table->columnCount(), 8);
+    QCOMPARE(page.create_table->columnCount(), 6);
+    QCOMPARE(page.create_table->rowCount(), 1);
+    QCOMPARE(page.individual_numer_of_users.text_label->textFormat(), Qt::PlainText);
+    QCOMPARE(page.icon_label->textFormat(), Qt::PlainText);
+    QVERIFY(page.logo_button->isHidden());
+    QVERIFY(!page.individual_change_history.tag_names.isEmpty());
+}
+
+void test_bw_page_accounts::levels_and_rights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<bool>("may_change");
+    QTest::addColumn<int>("new_accounts_period");
+    QTest::addColumn<int>("end_days");
+
+    QTest::newRow("super user held back") << 5 << QStringLiteral("<cannot_edit_accounts>1</cannot_edit_accounts>") << 2
+                                          << true << 5 << 5;
+    QTest::newRow("database manager held back")
+        << 4 << QStringLiteral("<cannot_edit_accounts>1</cannot_edit_accounts>") << 1 << false << 4 << 365;
+    QTest::newRow("database manager, global") << 4 << QStringLiteral("<global_edit>1</global_edit>") << 2 << true << 0
+                                              << 365;
+    QTest::newRow("read only") << 4 << QStringLiteral("<read_only>1</read_only>") << 1 << false << 30 << 30;
+}
+
+// Saved levels clamped to what the user may reach, the rights on the create
+// and save controls and in the queue, and the default expiry of new accounts.
+void test_bw_page_accounts::levels_and_rights()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, highest);
+    QFETCH(bool, may_change);
+    QFETCH(int, new_accounts_period);
+    QFETCH(int, end_days);
+    accounts_page fixture(QStringLiteral("<account_dl><find_advanced_detail>5</find_advanced_detail>"
+                                         "<individual_display_level>1</individual_display_level></account_dl>"));
+    bw_page_accounts &page = fixture.page;
+    QCOMPARE(page.find_advanced_detail, 1);
+    QCOMPARE(page.individual_display_level, 1);
+    QVERIFY(!page.logo_button->isHidden());
+    fixture.log_on(type, rights,
+                   QStringLiteral("<new_accounts_period>%1</new_accounts_period>").arg(new_accounts_period));
+    QCOMPARE(page.find_max_detail, highest);
+    QCOMPARE(page.find_advanced_detail, highest);
+    QCOMPARE(page.global_edit_line->isHidden(), highest < 2);
+    QCOMPARE(page.found_table->isColumnHidden(1), highest < 2);
+    QCOMPARE(page.create_import_end_date.date_edit->date(), QDate::currentDate().addDays(end_days));
+    for (QWidget *control : {static_cast<QWidget *>(page.create_button), static_cast<QWidget *>(page.import_button),
+                             static_cast<QWidget *>(page.create_table), static_cast<QWidget *>(page.save_button),
+                             static_cast<QWidget *>(page.individual_save_button)})
+        QCOMPARE(control->testAttribute(Qt::WA_ForceDisabled), !may_change);
+    page.add_change_to_queue(QStringLiteral("ac-a"), QStringLiteral("id_number"), QStringLiteral("X-1"));
+    QCOMPARE(page.change_queue.size(), may_change ? 1 : 0);
+    bw_change_queue::add(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("maximum_users"), QStringLiteral("9"));
+    QCOMPARE(page.check_for_save(false), may_change);
+    QCOMPARE(fixture.said.sent.size(), may_change ? 1 : 0);
+
+    const bw_string stored(bw_string(page.find_display_level()).get_string(QStringLiteral("account_dl")));
+    QCOMPARE(stored.get_int(QStringLiteral("find_advanced_detail"), -1), highest);
+    page.clear();
+    QCOMPARE(page.find_advanced_detail, 0);
+    QCOMPARE(page.individual_display_level, 0);
+    QVERIFY(page.logo_button->isHidden());
+}
+
+void test_bw_page_accounts::expiry_cells_data()
+{
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("tip");
+
+    const auto dashed = [](const QString &digits) {
+        return digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) + QLatin1Char('-') + digits.mid(6);
+    };
+    QTest::newRow("yesterday") << day(-1) << dashed(day(-1)) << "#ff8888" << "expired_tooltip";
+    QTest::newRow("today") << day(0) << dashed(day(0)) << "#ffff00" << "about_to_expire_tooltip";
+    QTest::newRow("in 39 days") << day(39) << dashed(day(39)) << "#ffff00" << "about_to_expire_tooltip";
+    QTest::newRow("in 40 days") << day(40) << dashed(day(40)) << "transparent" << "";
+    QTest::newRow("too short") << "202612" << "" << "#ff8888" << "expired_tooltip";
+    QTest::newRow("none") << "" << "" << "#ff8888" << "expired_tooltip";
+}
+
+// The found table's expiry column, by the search and by a change notice.
+void test_bw_page_accounts::expiry_cells()
+{
+    QFETCH(QString, expiry);
+    QFETCH(QString, shown);
+    QFETCH(QString, colour);
+    QFETCH(QString, tip);
+    accounts_page fixture;
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))
+                                             .replace(QStringLiteral("21000101"), expiry));
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    const auto check = [&](const QTableWidgetItem *cell) {
+        QCOMPARE(cell->text(), shown);
+        const QColor background = cell->background().color();
+        QCOMPARE(background.alpha() == 0 ? QStringLiteral("transparent") : background.name(), colour);
+        QCOMPARE(cell->toolTip(), tip.isEmpty() ? QString() : page.text(tip));
+    };
+    check(page.found_table->item(fixture.found_row(QStringLiteral("ac-a")), 6));
+    // The same expiry arriving by notice on another account.
+    page.update_data({QStringLiteral("accounts")},
+                     {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
+                             QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
+    check(page.found_table->item(fixture.found_row(QStringLiteral("ac-b")), 6));
+}
+
+// View edits and found-table edits go out as one command; fields equal to the
+// stored ones and refused names are dropped before it.
+void test_bw_page_accounts::view_edits_and_save()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QVERIFY(page.found_table->item(fixture.found_row(QStringLiteral("any_account")), 2)->flags() == Qt::NoItemFlags);
+    fixture.view(QStringLiteral("ac-b"));
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta"));
+    QCOMPARE(page.individual_numer_of_users.text_label->text(), QStringLiteral("7"));
+    QVERIFY(page.individual_status.combo_box->isEnabled());
+    page.individual_max_users.spin_box->setValue(60);
+    accounts_page::type(page.individual_name, QStringLiteral("alpha"));
+    accounts_page::type(page.individual_service_display_name, QStringLiteral("Beta <i>school</i>"));
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+
+    page.tab_widget->blockSignals(true);
+    page.tab_widget->setCurrentIndex(0);
+    page.tab_widget->blockSignals(false);
+    const int a = fixture.found_row(QStringLiteral("ac-a"));
+    page.found_table->item(a, 5)->setText(QStringLiteral("  new   id "));
+    page.found_table->item(a, 2)->setText(QStringLiteral("BETA"));
+    QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("name_not_unique_warning")));
+    bw_change_queue::add(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("maximum_users"), QStringLiteral("50"));
+    page.save_button->click();
+    QCOMPARE(fixture.said.sent,
+             QStringList{QStringLiteral("<cmd>editor_accounts_change</cmd>"
+                                        "<account0><bwid>ac-b</bwid><change_list><tag>maximum_users</tag></change_list>"
+                                        "<change_data><maximum_users>60</maximum_users>\n\n</change_data></account0>"
+                                        "<account1><bwid>ac-a</bwid><change_list><tag>id_number</tag></change_list>"
+                                        "<change_data><id_number>new id</id_number>\n\n</change_data></account1>")});
+    QVERIFY(fixture.said.messages.contains(page.text(QStringLiteral("name_not_unique_warning"))));
+
+    // A special account is shown but not edited.
+    fixture.view(QStringLiteral("any_account"));
+    QVERIFY(!page.individual_name.line_edit->isEnabled());
+    QVERIFY(!page.logo_button->isEnabled());
+    accounts_page::type(page.individual_name, QStringLiteral("Renamed"));
+    QVERIFY(page.change_queue.isEmpty());
+    // The user's own account keeps its status.
+    fixture.view(QStringLiteral("ac-a"));
+    QVERIFY(page.individual_name.line_edit->isEnabled());
+    QVERIFY(!page.individual_status.combo_box->isEnabled());
+}
+
+// A rebuild of the list keeps the account on view, not its old position.
+void test_bw_page_accounts::shown_account_found_again()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    fixture.view(QStringLiteral("ac-b"));
+    QCOMPARE(page.shown_account, 1);
+    pages_fixture::table reordered(QStringLiteral("accounts"), {account(QStringLiteral("ac-b"), QStringLiteral("Beta")),
+                                                               account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))});
+    fixture.log_on(ut_super_user, QString(), QString(), reordered.get());
+    QCOMPARE(page.shown_account, 0);
+    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
+                                                           QStringLiteral("<name>Beta school</name>"))});
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta school"));
+    accounts_page::type(page.individual_id_number, QStringLiteral("B-2"));
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-b"));
+}
+
+void test_bw_page_accounts::create_data()
+{
+    QTest::addColumn<QStringList>("rows");  // name|users|results|id; "~" for no cell
+    QTest::addColumn<QString>("marked");    // row,column,key of the tool tip
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("short name") << QStringList{"x|0|0|"} << "0,2,name_too_short_warning" << "create_problems_warning";
+    QTest::newRow("angle brackets") << QStringList{"<b>|0|0|"} << "0,2,angle_brackets_warning"
+                                    << "create_problems_warning";
+    QTest::newRow("users no number") << QStringList{"Good|ten|0|"} << "0,3,create_number_of_users_warning"
+                                     << "create_problems_warning";
+    QTest::newRow("imported name only") << QStringList{"Good||~|"} << "0,3,create_number_of_users_warning"
+                                        << "create_problems_warning";
+    QTest::newRow("results no number") << QStringList{"Good|1|1.5|"} << "0,4,create_number_of_results_warning"
+                                       << "create_problems_warning";
+    QTest::newRow("stored name") << QStringList{"BETA|0|0|"} << "0,2,create_name_not_unique_warning"
+                                 << "create_problems_warning";
+    QTest::newRow("listed twice") << QStringList{"New one|0|0|", "new  ONE|0|0|"}
+                                  << "1,2,create_name_not_unique_in_list_warning" << "create_problems_warning";
+    QTest::newRow("numbers only") << QStringList{"|5|5|"} << "" << "create_no_accounts_warning";
+}
+
+// Each check marks its cell, and any failure sends nothing.
+void test_bw_page_accounts::create()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, marked);
+    QFETCH(QString, message);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.create_table->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList cells = rows.at(row).split(QLatin1Char('|'));
+        for (int column = 2; column <= 5; ++column)
+            if (cells.at(column - 2) != QStringLiteral("~"))
+                page.create_table->setItem(row, column, new QTableWidgetItem(cells.at(column - 2)));
+    }
+    page.create_button->click();
+    QVERIFY(fixture.said.sent.isEmpty());
+    QCOMPARE(fixture.said.messages.last(), page.text(message));
+    if (!marked.isEmpty()) {
+        const QStringList where = marked.split(QLatin1Char(','));
+        const QTableWidgetItem *cell = page.create_table->item(where.at(0).toInt(), where.at(1).toInt());
+        QCOMPARE(cell->background().color(), QColor(QStringLiteral("#ff8888")));
+        QCOMPARE(cell->toolTip(), page.text(where.at(2)));
+    }
+
+    // Mended, the same table sends its accounts with the numbers as typed.
+    if (QTest::currentDataTag() == QLatin1String("imported name only")) {
+        page.create_table->item(0, 3)->setText(QStringLiteral("+5"));
+        page.create_table->setItem(0, 5, new QTableWidgetItem(QStringLiteral(" ID  7 ")));
+        page.create_import_end_date.date_edit->setDate(QDate(2031, 2, 3));
+        page.create_button->click();
+        QCOMPARE(fixture.said.sent,
+                 QStringList{QStringLiteral(
+                     "<cmd>editor_new_accounts</cmd><account>\t<name>Good</name>\n\t<id_number>ID 7</id_number>\n"
+                     "\t<expiry>20310203</expiry>\n\t<maximum_users>+5</maximum_users>\n"
+                     "\t<maximum_logged_on_users>10</maximum_logged_on_users>\n\t<maximum_results>0</maximum_results>\n"
+                     "\t<number_of_users>0</number_of_users>\n\t<number_of_results>0</number_of_results>\n"
+                     "\t<status>1</status>\n</account>")});
+        QCOMPARE(fixture.said.time_outs, QList<int>{20000});
+        QVERIFY(!page.create_button->isEnabled());
+        page.data_available_slot(QStringLiteral("new_accounts_feedback"), QStringLiteral("<account_counter>1</account_counter>"));
+        QVERIFY(page.create_button->isEnabled());
+        QCOMPARE(page.create_table->rowCount(), 1);
+        QCOMPARE(fixture.said.messages.last(), QStringLiteral("1 ") + page.text(QStringLiteral("create_all_accounts_created_message")));
+    }
+}
+
+// Notices update the list, the found table and the account on view; special
+// accounts are never changed by them.
+void test_bw_page_accounts::notices()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    fixture.view(QStringLiteral("ac-b"));
+    const QString accounts = QStringLiteral("accounts");
+    page.update_data({accounts, accounts, QStringLiteral("users")},
+                     {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag><tag>number_of_users</tag>"),
+                             QStringLiteral("<name>Beta school</name><number_of_users>x</number_of_users>")),
+                      notice(QStringLiteral("any_account"), QStringLiteral("<tag>name</tag>"),
+                             QStringLiteral("<name>Changed</name>"))});
+    const int b = fixture.found_row(QStringLiteral("ac-b"));
+    QCOMPARE(page.found_table->item(b, 2)->text(), QStringLiteral("Beta school"));
+    QCOMPARE(page.found_table->item(b, 3)->text(), QStringLiteral("0"));
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Beta school"));
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta school"));
+    QCOMPARE(page.individual_numer_of_users.text_label->text(), QStringLiteral("0"));
+    QCOMPARE(page.account_list.at(2).name, QStringLiteral("Any account"));
+    QVERIFY(page.change_queue.isEmpty());
+
+    // A new account says itself whether it is special.
+    page.update_data({accounts}, {notice(QStringLiteral("ac-s"), QStringLiteral("<tag>create</tag><tag>name</tag>"),
+                                         account(QStringLiteral("ac-s"), QStringLiteral("Second special"),
+                                                 QStringLiteral("<special>1</special>")))});
+    QCOMPARE(page.account_list.size(), 4);
+    QVERIFY(page.account_list.last().special);
+    QCOMPARE(page.account_list.last().status, 1);
+
+    page.filling = true;
+    page.update_data({accounts}, {});
+    QVERIFY(page.filling);
+    page.filling = false;
+}
+
+// One number for the ticked accounts, special ones never touched.
+void test_bw_page_accounts::global_edit()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+    QMetaObject::invokeMethod(&page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+    QCOMPARE(page.find_advanced_detail, 2);
+    page.global_edit_what_to_change.set(QString(), QStringLiteral("set_max_users"));
+    QVERIFY(!page.global_edit_numbers.spin_box->isHidden());
+    QVERIFY(page.global_edit_status.combo_box->isHidden());
+    page.global_edit_numbers.spin_box->setValue(50);
+    QMetaObject::invokeMethod(&page, "header_clicked", Q_ARG(int, 1));
+    page.global_edit_range.set(QString(), QStringLiteral("selected"));
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::Yes});
+    page.global_edit_change_button.push_button->click();
+    // Alpha and Beta are ticked; both hold 50 already.
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first().text, QStringLiteral("2 ") + page.text(QStringLiteral("global_edit_number_of_accounts_affected_warning")));
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("global_edit_accounts_none_affected_warning")));
+    page.global_edit_numbers.spin_box->setValue(75);
+    page.global_edit_change_button.push_button->click();
+    QCOMPARE(answers.asked.size(), 3);
+    QCOMPARE(fixture.said.sent.size(), 1);
+    QVERIFY(fixture.said.sent.first().contains(QStringLiteral("<maximum_users>75</maximum_users>")));
+    QVERIFY(!fixture.said.sent.first().contains(QStringLiteral("any_account")));
+}
+
+// A logo is kept as what its bytes are, scaled into 200 x 90 as a PNG when
+// larger; an icon keeps a plain name.
+void test_bw_page_accounts::logo_and_icon()
+{
+    QCOMPARE(bw_page_accounts::logo_value(QByteArray("not a picture")), QString());
+    const QString large = bw_page_accounts::logo_value(image_bytes(300, 180, "PNG"));
+    QVERIFY(large.startsWith(QStringLiteral(
+        "<lhtml><img src=\"bw_account_logo.png\" width=\"150\" height=\"90\" border=\"0\"></lhtml><flogo_data>")));
+    QImage stored;
+    QVERIFY(stored.loadFromData(QByteArray::fromBase64(bw_string(large).get_bytes(QStringLiteral("flogo_data"))), "PNG"));
+    QCOMPARE(stored.size(), QSize(150, 90));
+    QVERIFY(bw_page_accounts::logo_value(image_bytes(400, 100, "PNG")).contains(QStringLiteral("width=\"200\" height=\"50\"")));
+    const QByteArray jpeg = image_bytes(120, 60, "JPEG");
+    QCOMPARE(bw_page_accounts::logo_value(jpeg),
+             QStringLiteral("<lhtml><img src=\"bw_account_logo.jpeg\" width=\"120\" height=\"60\" border=\"0\"></lhtml>"
+                            "<flogo_data>")
+                 + QString::fromLatin1(jpeg.toBase64()) + QStringLiteral("</flogo_data>"));
+    // Formats a page may not show are stored as PNG.
+    QVERIFY(bw_page_accounts::logo_value(image_bytes(20, 20, "BMP")).contains(QStringLiteral("bw_account_logo.png")));
+
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "individual_show_button_slot", Q_ARG(bool, false));
+    QTemporaryDir dir;
+    // The name says GIF, the bytes are a PNG: the element says what they are.
+    const QString logo_path = dir.path() + QStringLiteral("/logo.\"onerror=x.gif");
+    QVERIFY(bw_test::write_file(logo_path, image_bytes(60, 30, "PNG")));
+    {
+        chosen_file chosen(logo_path);
+        page.logo_button->click();
+        QVERIFY(page.change_queue.isEmpty());
+        fixture.view(QStringLiteral("ac-b"));
+        page.logo_button->click();
+    }
+    QCOMPARE(page.logo_button->text(), page.text(QStringLiteral("individual_logo_button.label_unload")));
+    QVERIFY(!page.logo_label->pixmap().isNull());
+    const QString logo = page.change_queue.first().change_data.get_string(QStringLiteral("logo_data"));
+    QVERIFY(logo.startsWith(QStringLiteral("<lhtml><img src=\"bw_account_logo.png\" width=\"60\" height=\"30\"")));
+    page.logo_button->click();
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("logo_data")), QString());
+    QVERIFY(page.logo_label->pixmap().isNull());
+
+    const QString icon_path = dir.path() + QStringLiteral("/my.<b>.site.ico");
+    QVERIFY(bw_test::write_file(icon_path, QByteArray("icon bytes")));
+    {
+        chosen_file chosen(icon_path);
+        page.icon_button->click();
+    }
+    QCOMPARE(page.icon_label->text(), QStringLiteral("my.ico"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("fav_icon_data")),
+             QString::fromLatin1(QByteArray("icon bytes").toBase64()));
+    page.icon_button->click();
+    QCOMPARE(page.icon_label->text(), QString());
+    QCOMPARE(page.icon_button->text(), page.text(QStringLiteral("individual_icon_button.label_load")));
+}
+
+// The page on the real main window against the stand-in station: an account
+// is created and renamed, each coming back through the notices.
+void test_bw_page_accounts::against_the_station()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
+                                                                      "<special>1</special><status>1</status>")));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const quint16 port = bw_test::free_port();
+    program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
+                                                              "<local_preview_port>%2</local_preview_port>")
+                                                   .arg(port)
+                                                   .arg(port + 1)
+                                                   .toUtf8());
+    bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-s</connection_id>"
+                                                         "<connection_name>stand-in</connection_name><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username><password>secret</password>"
+                                                         "<auto_log_on>0</auto_log_on></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>"
+                                                         "<all_docks><base_dock_last_connection>id-s</base_dock_last_connection>"
+                                                         "<base_dock_display></base_dock_display></all_docks>")
+                                              .arg(station.port())));
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1400, 900)));
+    window->quit_application = [] {};
+    window->resize(1280, 800);
+    window->show();
+    bw_dock *dock = window->docks.first();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->accounts_page && dock->accounts_page->user_type == ut_super_user, 20000);
+    bw_page_accounts *page = dock->accounts_page;
+    QTRY_VERIFY_WITH_TIMEOUT(page->found_table->rowCount() == 3, 10000);
+    QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_accounts")));
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+
+    page->tab_widget->setCurrentIndex(2);
+    page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station account")));
+    page->create_table->setItem(0, 3, new QTableWidgetItem(QStringLiteral("40")));
+    page->create_table->setItem(0, 4, new QTableWidgetItem(QStringLiteral("400")));
+    page->create_table->setItem(0, 5, new QTableWidgetItem(QStringLiteral("ST-1")));
+    page->create_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->account_list.size() == 4, 10000);
+    QVERIFY(page->create_button->isEnabled());
+    QCOMPARE(page->account_list.last().name, QStringLiteral("Station account"));
+    QCOMPARE(page->account_list.last().maximum_users, 40);
+    const QString made = page->account_list.last().bwid;
+
+    page->tab_widget->setCurrentIndex(0);
+    page->find_button->click();
+    QCOMPARE(page->found_table->rowCount(), 4);
+    QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, made));
+    page->individual_name.line_edit->setText(QStringLiteral("Renamed account"));
+    emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
+    page->individual_max_results.spin_box->setValue(500);
+    page->individual_save_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->view_title_label->text() == QStringLiteral("Renamed account"), 10000);
+    QCOMPARE(page->account_list.last().maximum_results, 500);
+    QCOMPARE(page->found_table->item(0, 0) ? page->found_table->rowCount() : 0, 4);
+    QVERIFY(station.received().contains(QStringLiteral("editor_accounts_change")));
+
+    page->history_button->click();
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 2 && history->item(0, 2)->text().contains(QStringLiteral("Name")),
+                             10000);
+    QVERIFY(!history->item(0, 1)->text().isEmpty());
+
+    const QString pictures = qEnvironmentVariable("BW_PAGE_PICTURES");
+    if (!pictures.isEmpty()) {
+        QMetaObject::invokeMethod(page, "individual_show_button_slot", Q_ARG(bool, false));
+        window->grab().save(pictures + QStringLiteral("/accounts_view.png"));
+        page->tab_widget->setCurrentIndex(0);
+        QMetaObject::invokeMethod(page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+        QMetaObject::invokeMethod(page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+        window->grab().save(pictures + QStringLiteral("/accounts_find.png"));
+        page->tab_widget->setCurrentIndex(2);
+        window->grab().save(pictures + QStringLiteral("/accounts_create.png"));
+    }
+}
+
+QTEST_MAIN(test_bw_page_accounts)
+#include "test_bw_page_accounts.moc"

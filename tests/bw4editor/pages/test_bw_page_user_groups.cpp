@@ -1,0 +1,721 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+#include "pages_fixture.h"
+
+namespace {
+const QString settings = QStringLiteral("<date_format_long_no_day>dd/MM/yyyy hh:mm</date_format_long_no_day>");
+
+QString group(const QString &bwid, const QString &name, const QString &accounts, const QString &extra = QString(),
+              int status = 1)
+{
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><description>About %2</description><status>%5</status>"
+                          "<account_id>%3</account_id>%4")
+        .arg(bwid, name, accounts, extra)
+        .arg(status);
+}
+
+QString account(const QString &bwid, const QString &name, const QString &extra = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><status>1</status>%3").arg(bwid, name, extra);
+}
+
+QString user(int type, const QString &rights, const QString &account_id = QStringLiteral("ac-alpha"))
+{
+    return QStringLiteral("<bwid>me</bwid><user_type>%1</user_type><account_id>%2</account_id><edit_rs>%3</edit_rs>")
+        .arg(type)
+        .arg(account_id, rights);
+}
+
+// A page on local tables of three accounts, four groups and two content records.
+class groups_page
+{
+public:
+    pages_fixture::table accounts{QStringLiteral("accounts"),
+                                  {account(QStringLiteral("ac-beta"), QStringLiteral("beta")),
+                                   account(QStringLiteral("ac-alpha"), QStringLiteral("Alpha")),
+                                   account(QStringLiteral("any_account"), QStringLiteral("Any account"),
+                                           QStringLiteral("<special>1</special>"))}};
+    pages_fixture::table groups{
+        QStringLiteral("usergroups"),
+        {group(QStringLiteral("g1"), QStringLiteral("Group one"), QStringLiteral("<a>ac-alpha</a>")),
+         group(QStringLiteral("g2"), QStringLiteral("Second group"), QStringLiteral("<a>ac-beta</a>")),
+         group(QStringLiteral("g3"), QStringLiteral("Open group"), QStringLiteral("<a>any_account</a>")),
+         group(QStringLiteral("g4"), QStringLiteral("Shared group"), QStringLiteral("<a>ac-alpha</a><a>ac-beta</a>"),
+               QStringLiteral("<linked_content><c>c1</c></linked_content>"))}};
+    pages_fixture::table content{
+        QStringLiteral("content_records"),
+        {QStringLiteral("<bwid>c1</bwid><name>Exam one</name><account_id>ac-alpha</account_id>"
+                        "<candidate_access><available>see_usergroup_membership</available></candidate_access>"),
+         QStringLiteral("<bwid>c2</bwid><name>Borrowing survey</name><account_id>ac-alpha</account_id>"
+                        "<access_borrow>c1</access_borrow>")}};
+    bw_page_user_groups page;
+    pages_fixture::recorder said;
+
+    explicit groups_page(const QString &levels = QString())
+        : page(nullptr, pages_fixture::page_spec(QStringLiteral("user_groups_spec")), levels), said(&page)
+    {
+    }
+
+    void log_on(int type, const QString &rights = QString(), const QString &account_id = QStringLiteral("ac-alpha"),
+                const QString &more_settings = QString())
+    {
+        page.update_settings(settings + more_settings, e_user_type(type), user(type, rights, account_id), accounts.get(),
+                             groups.get(), content.get());
+    }
+
+    QStringList combo_texts(const bw_widget &row) const
+    {
+        QStringList texts;
+        for (int i = 0; row.combo_box && i < row.combo_box->count(); ++i)
+            texts << row.combo_box->itemText(i);
+        return texts;
+    }
+
+    QStringList found_ids() const
+    {
+        QStringList ids;
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            ids << page.found_table->item(row, 0)->text();
+        ids.sort();
+        return ids;
+    }
+
+    int found_row(const QString &bwid) const
+    {
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            if (page.found_table->item(row, 0)->text() == bwid)
+                return row;
+        return -1;
+    }
+
+    void find()
+    {
+        QMetaObject::invokeMethod(&page, "find_user_groups_slot");
+    }
+
+    void view(const QString &bwid)
+    {
+        QMetaObject::invokeMethod(&page, "view_button_slot", Q_ARG(QString, bwid));
+    }
+
+    static void type(const bw_widget &row, const QString &typed)
+    {
+        row.line_edit->setText(typed);
+        emit row.line_edit->textEdited(typed);
+    }
+};
+
+QString notice(const QString &bwid, const QString &tags, const QString &data)
+{
+    return QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid><tags_changed>") + tags
+           + QStringLiteral("</tags_changed><data_changed>") + data + QStringLiteral("</data_changed>");
+}
+}  // namespace
+
+class test_bw_page_user_groups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void built_from_shipped_texts();
+    void saved_levels_data();
+    void saved_levels();
+    void rights_data();
+    void rights();
+    void account_menus();
+    void search_criteria_data();
+    void search_criteria();
+    void search_limit();
+    void view_edits_and_save();
+    void import_and_create();
+    void notices();
+    void global_edit();
+    void against_the_station();
+};
+
+// Every caption, button and tab of the page reads a text of the shipped file.
+void test_bw_page_user_groups::built_from_shipped_texts()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    for (int tab = 0; tab < page.tab_widget->count(); ++tab)
+        QVERIFY2(!page.tab_widget->tabText(tab).isEmpty(), qPrintable(QString::number(tab)));
+    for (const bw_widget *row : {&page.find_ug_name, &page.find_ug_description, &page.find_ug_status,
+                                 &page.find_ug_accounts, &page.find_ug_linked_content, &page.find_ug_any_text,
+                                 &page.global_edit_what_to_change,
+                                 &page.individual_name, &page.individual_description, &page.individual_status,
+                                 &page.individual_accounts_box, &page.individual_linked_content_box,
+                                 &page.create_account_menu})
+        QVERIFY2(row->caption && !row->caption->text().isEmpty(), qPrintable(row->spec.text));
+    for (const QPushButton *button : {page.find_button, page.save_button, page.previous_button, page.next_button,
+                                      page.individual_save_button, page.history_button, page.import_button,
+                                      page.create_button, page.global_edit_change_button.push_button.data()})
+        QVERIFY(!button->text().isEmpty());
+    QVERIFY(page.found_number_label->text().length() > 2);
+    QCOMPARE(page.found_table->columnCount(), 6);
+    QVERIFY(page.found_table->isColumnHidden(0));
+    QCOMPARE(page.create_table->rowCount(), 1);
+    QVERIFY(!page.individual_change_history.tag_names.isEmpty());
+    QVERIFY(!page.individual_change_history.spec.get_string(QStringLiteral("no_change_data_message")).isEmpty());
+    QVERIFY(!page.tab_widget->isTabEnabled(1));
+    QVERIFY(page.history_button->isHidden());
+    QCOMPARE(page.text(QStringLiteral("application_title")), QStringLiteral("Brenwick Editor"));
+
+    // The role titles of the station replace their placeholders, once.
+    QVERIFY(page.text(QStringLiteral("individual_linked_content_box")).contains(QStringLiteral("__user_title__")));
+    fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"), QStringLiteral("<user_title>pupil</user_title>"));
+    QVERIFY(page.text(QStringLiteral("individual_linked_content_box")).contains(QStringLiteral("pupils")));
+}
+
+void test_bw_page_user_groups::saved_levels_data()
+{
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("built");
+    QTest::addColumn<int>("logged_on");
+
+    const QString three = QStringLiteral("<user_groups_dl><find_advanced_detail>3</find_advanced_detail>"
+                                         "<individual_display_level>4</individual_display_level></user_groups_dl>");
+    QTest::newRow("no element") << QString() << 5 << QString() << 0 << 0;
+    QTest::newRow("3, super user") << three << 5 << QString() << 1 << 3;
+    QTest::newRow("3, database manager") << three << 4 << QString() << 1 << 2;
+    QTest::newRow("3, database manager, global") << three << 4 << QStringLiteral("<global_edit>1</global_edit>") << 1 << 3;
+    QTest::newRow("3, tutor") << three << 2 << QString() << 1 << 1;
+    QTest::newRow("3, candidate") << three << 1 << QString() << 1 << 1;
+    QTest::newRow("-3") << QStringLiteral("<user_groups_dl><find_advanced_detail>-3</find_advanced_detail></user_groups_dl>")
+                        << 5 << QString() << 0 << 0;
+}
+
+// The find level read back from the dock's text, clamped to what the user may
+// reach; the rows each level shows; and the element the dock stores.
+void test_bw_page_user_groups::saved_levels()
+{
+    QFETCH(QString, levels);
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, built);
+    QFETCH(int, logged_on);
+    groups_page fixture(levels);
+    bw_page_user_groups &page = fixture.page;
+    QCOMPARE(page.find_advanced_detail, built);
+    QCOMPARE(page.individual_display_level, levels.contains(QStringLiteral("individual_display_level")) ? 1 : 0);
+    QVERIFY(!page.individual_show_button->isEnabled() || page.individual_display_level == 0);
+    fixture.log_on(type, rights);
+    QCOMPARE(page.find_advanced_detail, logged_on);
+    QCOMPARE(page.find_minus_button->isEnabled(), logged_on > 0);
+    QCOMPARE(page.find_plus_button->isEnabled(), logged_on < page.find_max_detail);
+    QCOMPARE(page.find_ug_accounts.combo_box->isHidden(), logged_on < 1);
+    QCOMPARE(page.find_ug_any_text.line_edit->isHidden(), logged_on < 2);
+    QCOMPARE(page.global_edit_line->isHidden(), logged_on < 3);
+    QCOMPARE(page.global_edit_change_button.push_button->isHidden(), logged_on < 3);
+    QCOMPARE(page.found_table->isColumnHidden(1), logged_on < 3);
+    QVERIFY(!page.find_ug_name.line_edit->isHidden());
+
+    const QString stored = page.find_display_level();
+    QVERIFY(stored.startsWith(QStringLiteral("<user_groups_dl>")));
+    QVERIFY(stored.endsWith(QStringLiteral("</user_groups_dl>\n")));
+    const bw_string record(bw_string(stored).get_string(QStringLiteral("user_groups_dl")));
+    QCOMPARE(record.get_int(QStringLiteral("find_advanced_detail"), -9), logged_on);
+    QCOMPARE(record.get_string(QStringLiteral("last_import_directory")), bw_string().find_folder(ft_desktop));
+
+    page.clear();
+    QVERIFY(page.find_advanced_detail <= 1);
+    QCOMPARE(page.found_table->rowCount(), 0);
+    QCOMPARE(page.create_table->rowCount(), 1);
+    QCOMPARE(page.tab_widget->currentIndex(), 0);
+    QVERIFY(!page.tab_widget->isTabEnabled(1));
+    QVERIFY(page.found_number_label->text().endsWith(QStringLiteral(" 0")));
+}
+
+void test_bw_page_user_groups::rights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<bool>("may_change");
+    QTest::addColumn<bool>("history");
+
+    QTest::newRow("super user held back") << 5 << QStringLiteral("<cannot_edit_user_groups>1</cannot_edit_user_groups>")
+                                          << 3 << true << true;
+    QTest::newRow("database manager held back")
+        << 4 << QStringLiteral("<cannot_edit_user_groups>1</cannot_edit_user_groups>") << 2 << false << false;
+    QTest::newRow("database manager, global") << 4 << QStringLiteral("<global_edit>1</global_edit>") << 3 << true << false;
+    QTest::newRow("learning manager, read only") << 3 << QStringLiteral("<read_only>1</read_only>") << 2 << false << false;
+    QTest::newRow("learning manager, histories")
+        << 3 << QStringLiteral("<view_change_history>1</view_change_history>") << 2 << true << true;
+    QTest::newRow("tutor") << 2 << QString() << 1 << true << false;
+}
+
+// A right holds in the queue and in the save, not only on the controls.
+void test_bw_page_user_groups::rights()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, highest);
+    QFETCH(bool, may_change);
+    QFETCH(bool, history);
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(type, rights);
+    QCOMPARE(page.find_max_detail, highest);
+    for (QWidget *control : {static_cast<QWidget *>(page.create_button), static_cast<QWidget *>(page.import_button),
+                             static_cast<QWidget *>(page.create_table), static_cast<QWidget *>(page.save_button),
+                             static_cast<QWidget *>(page.individual_save_button)})
+        QCOMPARE(control->testAttribute(Qt::WA_ForceDisabled), !may_change);
+    QCOMPARE(!page.history_button->isHidden(), history);
+
+    page.add_change_to_queue(QStringLiteral("g1"), QStringLiteral("description"), QStringLiteral("Changed"));
+    QCOMPARE(page.change_queue.size(), may_change ? 1 : 0);
+    // What reached the queue before the rights changed is not sent either.
+    bw_change_queue::add(page.change_queue, QStringLiteral("g1"), QStringLiteral("name"), QStringLiteral("Renamed"));
+    QCOMPARE(page.check_for_save(false), may_change);
+    QCOMPARE(fixture.said.sent.size(), may_change ? 1 : 0);
+    // A notice sets the save buttons from the rights again.
+    page.save_button->setEnabled(!may_change);
+    page.update_data({QStringLiteral("usergroups")}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>status</tag>"),
+                                                             QStringLiteral("<status>0</status>"))});
+    QCOMPARE(page.save_button->isEnabled(), may_change);
+}
+
+// The accounts offered, by name with the special ones first; users below
+// database manager are offered their own account, and none without one.
+void test_bw_page_user_groups::account_menus()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-ab"), QStringLiteral("Ab")));
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-ab1"), QStringLiteral("Ab1")));
+    fixture.log_on(ut_super_user);
+    const QStringList order = {QStringLiteral("Any account"), QStringLiteral("Ab1"), QStringLiteral("Ab"),
+                               QStringLiteral("Alpha"), QStringLiteral("beta")};
+    QCOMPARE(fixture.combo_texts(page.find_ug_accounts), order);
+    QCOMPARE(fixture.combo_texts(page.create_account_menu), order);
+    QCOMPARE(fixture.combo_texts(page.global_edit_account), order);
+    QCOMPARE(page.create_account_menu.combo_box->currentIndex(), -1);
+    QCOMPARE(page.individual_accounts_box.check_list->rowCount(), 5);
+    QCOMPARE(page.individual_accounts_box.check_list->item(0, 0)->text(), QStringLiteral("any_account"));
+    QCOMPARE(page.group_list.size(), 4);
+    QCOMPARE(fixture.combo_texts(page.find_ug_linked_content),
+             QStringList({page.text(QStringLiteral("find_linked_content_dnm")), QStringLiteral("Borrowing survey"),
+                          QStringLiteral("Exam one")}));
+
+    fixture.log_on(ut_learning_manager);
+    QCOMPARE(fixture.combo_texts(page.find_ug_accounts), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(page.create_account_menu.combo_box->currentIndex(), 0);
+    QCOMPARE(page.global_edit_account.combo_box->count(), 0);
+    QStringList seen;
+    for (const s_usergroup_details &g : std::as_const(page.group_list))
+        seen << g.bwid;
+    QCOMPARE(seen, QStringList({QStringLiteral("g1"), QStringLiteral("g3"), QStringLiteral("g4")}));
+
+    // An own record without an account matches no account and no group of one.
+    fixture.log_on(ut_learning_manager, QString(), QString());
+    QCOMPARE(page.find_ug_accounts.combo_box->count(), 0);
+    QCOMPARE(page.create_account_menu.combo_box->count(), 0);
+    seen.clear();
+    for (const s_usergroup_details &g : std::as_const(page.group_list))
+        seen << g.bwid;
+    QCOMPARE(seen, QStringList{QStringLiteral("g3")});
+    QCOMPARE(page.individual_linked_content_box.check_list->rowCount(), 0);
+}
+
+void test_bw_page_user_groups::search_criteria_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("any_text");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList all = {QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3"), QStringLiteral("g4")};
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("nothing") << "" << "" << "-2" << "" << "" << "" << yes << all;
+    QTest::newRow("name in any case") << "  GROUP   " << "" << "-2" << "" << "" << "" << yes << all;
+    QTest::newRow("name") << "shared" << "" << "-2" << "" << "" << "" << yes << QStringList{"g4"};
+    QTest::newRow("description") << "" << "about open" << "-2" << "" << "" << "" << yes << QStringList{"g3"};
+    QTest::newRow("inactive") << "" << "" << "0" << "" << "" << "" << yes << QStringList{"g2"};
+    QTest::newRow("account") << "" << "" << "-2" << "ac-alpha" << "" << "" << yes << QStringList{"g1", "g4"};
+    QTest::newRow("content") << "" << "" << "-2" << "" << "c1" << "" << yes << QStringList{"g4"};
+    QTest::newRow("any text, a tag") << "" << "" << "-2" << "" << "" << "account_id" << yes << all;
+    QTest::newRow("any text keeps case") << "" << "" << "-2" << "" << "" << "GROUP" << yes << QStringList();
+    QTest::newRow("any text declined") << "" << "" << "-2" << "" << "" << "GROUP" << no << all;
+}
+
+void test_bw_page_user_groups::search_criteria()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, status);
+    QFETCH(QString, account);
+    QFETCH(QString, content);
+    QFETCH(QString, any_text);
+    QFETCH(int, answer);
+    QFETCH(QStringList, found);
+    groups_page fixture;
+    fixture.groups.store->amend_record(group(QStringLiteral("g2"), QStringLiteral("Second group"),
+                                             QStringLiteral("<a>ac-beta</a>"), QString(), 0));
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.find_ug_name.line_edit->setText(name);
+    page.find_ug_description.line_edit->setText(description);
+    page.find_ug_status.set(QString(), status);
+    page.find_ug_accounts.set(QString(), account);
+    page.find_ug_linked_content.set(QString(), content);
+    page.find_ug_any_text.line_edit->setText(any_text);
+    bw_test::question_answerer answers{QMessageBox::StandardButton(answer)};
+    fixture.find();
+    QCOMPARE(fixture.found_ids(), found);
+    QCOMPARE(answers.asked.size(), any_text.isEmpty() ? 0 : 1);
+    QVERIFY(page.found_number_label->text().endsWith(QLatin1Char(' ') + QString::number(found.size())));
+    QCOMPARE(page.found_table->horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+// The rows stop at the station's limit, 300 when it names none; the count does not.
+void test_bw_page_user_groups::search_limit()
+{
+    groups_page fixture;
+    for (int i = 0; i < 350; ++i)
+        fixture.groups.store->amend_record(group(QStringLiteral("many-%1").arg(i), QStringLiteral("Many %1").arg(i),
+                                                 QStringLiteral("<a>ac-alpha</a>")));
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QCOMPARE(page.found_table->rowCount(), 300);
+    QVERIFY(page.found_number_label->text().endsWith(QStringLiteral(" 354")));
+    fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"),
+                   QStringLiteral("<number_of_users_to_return_in_a_search>0</number_of_users_to_return_in_a_search>"));
+    QCOMPARE(page.found_table->rowCount(), 0);
+    QVERIFY(page.found_number_label->text().endsWith(QStringLiteral(" 354")));
+}
+
+// Edits in the view and in the found table wait in the queue, and one save
+// sends them as one command, numbered in the order of their first change.
+void test_bw_page_user_groups::view_edits_and_save()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    fixture.view(QStringLiteral("g1"));
+    QCOMPARE(page.tab_widget->currentIndex(), 1);
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Group one"));
+    QCOMPARE(page.view_title_label->textFormat(), Qt::PlainText);
+    QCOMPARE(page.individual_accounts_box.check_list->item(1, 1)->checkState(), Qt::Checked);
+    QCOMPARE(page.individual_accounts_box.check_list->item(2, 1)->checkState(), Qt::Unchecked);
+
+    groups_page::type(page.individual_name, QStringLiteral("new  name "));
+    groups_page::type(page.individual_name, QStringLiteral("Renamed   one"));
+    QCOMPARE(page.change_queue.size(), 1);
+    // Typed back to the stored value, the change is withdrawn.
+    groups_page::type(page.individual_description, QStringLiteral("changed"));
+    groups_page::type(page.individual_description, QStringLiteral("About Group one"));
+    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
+    // Typed text goes into tagged text: no angle brackets.
+    groups_page::type(page.individual_description, QStringLiteral("<b>bold</b>"));
+    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+
+    // Ticking the any-account line unticks the others.
+    page.individual_accounts_box.check_list->item(0, 1)->setCheckState(Qt::Checked);
+    QCOMPARE(page.individual_accounts_box.check_list->item(1, 1)->checkState(), Qt::Unchecked);
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("account_id")),
+             QStringLiteral("<a>any_account</a>"));
+    page.individual_accounts_box.check_list->item(0, 1)->setCheckState(Qt::Unchecked);
+    page.individual_accounts_box.check_list->item(1, 1)->setCheckState(Qt::Checked);
+    page.individual_accounts_box.check_list->item(2, 1)->setCheckState(Qt::Checked);
+
+    page.tab_widget->blockSignals(true);
+    page.tab_widget->setCurrentIndex(0);
+    page.tab_widget->blockSignals(false);
+    const int g2 = fixture.found_row(QStringLiteral("g2"));
+    page.found_table->item(g2, 3)->setText(QStringLiteral("  second   text "));
+    QCOMPARE(page.found_table->item(g2, 3)->text(), QStringLiteral("  second   text "));
+    const int g3 = fixture.found_row(QStringLiteral("g3"));
+    page.found_table->item(g3, 2)->setText(QStringLiteral("x"));
+    page.save_button->click();
+    QCOMPARE(fixture.said.sent,
+             QStringList{QStringLiteral(
+                 "<cmd>editor_user_groups_change</cmd>"
+                 "<group0><bwid>g1</bwid><change_list><tag>name</tag><tag>account_id</tag></change_list>"
+                 // A withdrawn field leaves its line break behind.
+                 "<change_data><name>Renamed one</name>\n\n\n<account_id><a>ac-alpha</a><a>ac-beta</a></account_id>\n</change_data></group0>"
+                 "<group1><bwid>g2</bwid><change_list><tag>description</tag></change_list>"
+                 "<change_data><description>Second text</description>\n</change_data></group1>")});
+    QCOMPARE(fixture.said.time_outs, QList<int>{20000});
+    QVERIFY(fixture.said.messages.contains(page.text(QStringLiteral("name_length_warning")) + QStringLiteral(" X")));
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(!page.save_button->isEnabled());
+
+    // A change left unsaved is offered for saving when the view changes.
+    page.update_data({}, {});
+    fixture.view(QStringLiteral("g1"));
+    groups_page::type(page.individual_name, QStringLiteral("Once more"));
+    bw_test::question_answerer answers(QMessageBox::No);
+    fixture.view(QStringLiteral("g2"));
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(fixture.said.sent.size(), 1);
+    // Previous and next follow the found table, round the end.
+    QMetaObject::invokeMethod(&page, "display_next_group", Q_ARG(bool, false));
+    QVERIFY(page.shown_group.get_string(QStringLiteral("bwid")) != QStringLiteral("g2"));
+}
+
+// An import fills the create table from a text file; creating checks every
+// row and sends the groups in one command.
+void test_bw_page_user_groups::import_and_create()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/groups.csv");
+    bw_test::write_file(path, QStringLiteral("\"Smith, Jones\",\"The, second\"\r\nab\nOne\tTwo,Three\n")
+                                      .toUtf8()
+                              + QByteArray(150, 'w') + "\n");
+    const bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
+    QString folder_offered;
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &folder, const QString &, bool) {
+        folder_offered = folder;
+        return QStringList{path};
+    };
+    QMetaObject::invokeMethod(&page, "create_import_slot");
+    QCOMPARE(folder_offered, bw_string().find_folder(ft_desktop));
+    QCOMPARE(page.last_import_directory, dir.path() + QLatin1Char('/'));
+    QCOMPARE(page.create_table->rowCount(), 3);
+    QCOMPARE(page.create_table->item(0, 2)->text(), QStringLiteral("Smith, Jones"));
+    QCOMPARE(page.create_table->item(0, 3)->text(), QStringLiteral("The, second"));
+    QCOMPARE(page.create_table->item(1, 2)->text(), QStringLiteral("One"));
+    QCOMPARE(page.create_table->item(1, 3)->text(), QStringLiteral("Two"));
+    QCOMPARE(page.create_table->item(2, 2)->text(), QString(100, QLatin1Char('w')));
+
+    // A large file is read up to its bound of lines.
+    QByteArray many;
+    for (int i = 0; i < 10010; ++i)
+        many += "Group " + QByteArray::number(i) + "\n";
+    bw_test::write_file(path, many);
+    page.create_table->clearContents();
+    page.create_table->setRowCount(1);
+    QMetaObject::invokeMethod(&page, "create_import_slot");
+    QCOMPARE(page.create_table->rowCount(), 10000);
+    bw_dialog_hooks::open_files = previous;
+
+    page.create_table->clearContents();
+    page.create_table->setRowCount(3);
+    page.create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("  new   group ")));
+    page.create_table->setItem(0, 3, new QTableWidgetItem(QStringLiteral("made here")));
+    page.create_table->setItem(1, 2, new QTableWidgetItem(QStringLiteral("<i>odd</i>")));
+    page.create_button->click();
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("create_select_account_warning")));
+    page.create_account_menu.set(QString(), QStringLiteral("ac-alpha"));
+    page.create_button->click();
+    QCOMPARE(page.create_table->item(1, 2)->background().color(), QColor(QStringLiteral("#ff8888")));
+    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("create_problems_warning")));
+    QVERIFY(fixture.said.sent.isEmpty());
+
+    page.create_table->item(1, 2)->setText(QStringLiteral("group ONE"));
+    bw_test::question_answerer answers({QMessageBox::No, QMessageBox::Yes});
+    page.create_button->click();
+    QCOMPARE(page.create_table->item(1, 2)->background().color(), QColor(Qt::yellow));
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first().default_button, QMessageBox::No);
+    QVERIFY(fixture.said.sent.isEmpty());
+    page.create_button->click();
+    QCOMPARE(fixture.said.sent,
+             QStringList{QStringLiteral("<cmd>editor_new_user_groups</cmd>"
+                                        "<user_group>\n\t<name>New group</name>\n\t<description>Made here</description>\n"
+                                        "\t<account_id><a>ac-alpha</a></account_id>\n\t<status>1</status>\n</user_group>"
+                                        "<user_group>\n\t<name>Group ONE</name>\n\t<description></description>\n"
+                                        "\t<account_id><a>ac-alpha</a></account_id>\n\t<status>1</status>\n</user_group>")});
+    QVERIFY(!page.create_button->isEnabled());
+    // A reply that never comes locks the tab only until the page is cleared.
+    page.clear();
+    QVERIFY(page.create_button->isEnabled());
+    QVERIFY(page.create_table->isEnabled());
+    fixture.log_on(ut_super_user);
+    page.data_available_slot(QStringLiteral("new_user_groups_feedback"), QStringLiteral("<group_counter>2</group_counter>"));
+    QCOMPARE(fixture.said.messages.last(), QStringLiteral("2 ") + page.text(QStringLiteral("create_all_user_groups_created_message")));
+}
+
+// The station's notices keep the list, the found table and the view current.
+void test_bw_page_user_groups::notices()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_learning_manager);
+    fixture.view(QStringLiteral("g1"));
+    const QString groups = QStringLiteral("usergroups");
+
+    // A new group is listed only when the user may see it.
+    page.update_data({groups, groups},
+                     {notice(QStringLiteral("g9"), QStringLiteral("<tag>create</tag><tag>name</tag>"),
+                             group(QStringLiteral("g9"), QStringLiteral("Beta's"), QStringLiteral("<a>ac-beta</a>"))),
+                      notice(QStringLiteral("g8"), QStringLiteral("<tag>create</tag>"),
+                             group(QStringLiteral("g8"), QStringLiteral("Alpha's"), QStringLiteral("<a>ac-alpha</a>")))});
+    QCOMPARE(page.group_list.last().bwid, QStringLiteral("g8"));
+    QCOMPARE(page.group_list.last().account_display, QStringLiteral("Alpha"));
+    QCOMPARE(page.group_list.size(), 4);
+
+    page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
+                                       QStringLiteral("<name>Station name</name><description>Station text</description>"))});
+    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Station name"));
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Station name"));
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Station name"));
+    QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Station text"));
+    QVERIFY(page.change_queue.isEmpty());
+
+    // 500 tags a notice, no more.
+    page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>x</tag>").repeated(500)
+                                                                 + QStringLiteral("<tag>name</tag>"),
+                                       QStringLiteral("<name>Too late</name>"))});
+    QCOMPARE(page.group_list.first().name, QStringLiteral("Station name"));
+
+    // A notice leaves the page's own filling as it found it.
+    page.filling = true;
+    page.update_data({groups}, {});
+    QVERIFY(page.filling);
+    page.filling = false;
+    page.update_data({groups}, {});
+    QVERIFY(!page.filling);
+
+    // A row read-only for this user stays inert whatever its new accounts.
+    const int shared = fixture.found_row(QStringLiteral("g4"));
+    QCOMPARE(page.found_table->item(shared, 4)->flags(), Qt::NoItemFlags);
+    page.update_data({groups}, {notice(QStringLiteral("g4"), QStringLiteral("<tag>account_id</tag>"),
+                                       QStringLiteral("<account_id><a>ac-alpha</a></account_id>"))});
+    QCOMPARE(page.found_table->item(shared, 4)->text(), QStringLiteral("Alpha"));
+    QCOMPARE(page.found_table->item(shared, 4)->flags(), Qt::NoItemFlags);
+
+    // An account renamed is renamed in the menus and in its groups.
+    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-alpha"), QStringLiteral("<tag>name</tag>"),
+                                                           QStringLiteral("<name>Alpha school</name>"))});
+    QCOMPARE(page.find_ug_accounts.combo_box->itemText(0), QStringLiteral("Alpha school"));
+    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 4)->text(), QStringLiteral("Alpha school"));
+    QCOMPARE(page.account_names.value(QStringLiteral("ac-alpha")), QStringLiteral("Alpha school"));
+}
+
+// One change for the ticked or found groups, only where it changes something.
+void test_bw_page_user_groups::global_edit()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.find_advanced_detail = 3;
+    QMetaObject::invokeMethod(&page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+    QVERIFY(!page.global_edit_change_button.push_button->isHidden());
+    page.global_edit_range.set(QString(), QStringLiteral("selected"));
+    page.global_edit_change_button.push_button->click();
+    QCOMPARE(fixture.said.messages.last(),
+             page.text(QStringLiteral("global_edit_number_of_selected_groups_affected_warning")));
+
+    page.global_edit_what_to_change.set(QString(), QStringLiteral("add_linked_content"));
+    QVERIFY(!page.global_edit_content.combo_box->isHidden());
+    page.global_edit_content.set(QString(), QStringLiteral("c1"));
+    page.global_edit_range.set(QString(), QStringLiteral("found"));
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    page.global_edit_change_button.push_button->click();
+    // g4 links it already, and only groups naming the content's account take it.
+    QCOMPARE(answers.asked.first().text, QStringLiteral("4 ") + page.text(QStringLiteral("global_edit_number_of_groups_affected_warning")));
+    QCOMPARE(answers.asked.last().text, QStringLiteral("1 ") + page.text(QStringLiteral("global_edit_groups_save_warning")));
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().bwid, QStringLiteral("g1"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("linked_content")), QStringLiteral("<c>c1</c>"));
+    QVERIFY(fixture.said.sent.isEmpty());
+}
+
+// The page on the real main window against the stand-in station: a group is
+// created, renamed and its history read, each coming back through the notices.
+void test_bw_page_user_groups::against_the_station()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    // A station's accounts begin with the one that stands for any account.
+    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
+                                                                      "<special>1</special><status>1</status>")));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const quint16 port = bw_test::free_port();
+    program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
+                                                              "<local_preview_port>%2</local_preview_port>")
+                                                   .arg(port)
+                                                   .arg(port + 1)
+                                                   .toUtf8());
+    bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-s</connection_id>"
+                                                         "<connection_name>stand-in</connection_name><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username><password>secret</password>"
+                                                         "<auto_log_on>0</auto_log_on></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>"
+                                                         "<all_docks><base_dock_last_connection>id-s</base_dock_last_connection>"
+                                                         "<base_dock_display></base_dock_display></all_docks>")
+                                              .arg(station.port())));
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1400, 900)));
+    window->quit_application = [] {};
+    window->resize(1280, 800);
+    window->show();
+    bw_dock *dock = window->docks.first();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->user_groups_page && dock->user_groups_page->user_type == ut_super_user, 20000);
+    bw_page_user_groups *page = dock->user_groups_page;
+    QTRY_VERIFY_WITH_TIMEOUT(page->found_table->rowCount() == 2, 10000);
+    QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_user_groups")));
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+
+    page->tab_widget->setCurrentIndex(2);
+    page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station group")));
+    page->create_table->setItem(0, 3, new QTableWidgetItem(QStringLiteral("made by the test")));
+    page->create_account_menu.set(QString(), QStringLiteral("ac-1"));
+    page->create_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"), 10000);
+    const QString made = page->group_list.last().bwid;
+    QCOMPARE(page->group_list.last().account_display, QStringLiteral("Main account"));
+
+    page->tab_widget->setCurrentIndex(0);
+    page->find_button->click();
+    QTRY_COMPARE(page->found_table->rowCount(), 3);
+    QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, made));
+    QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Station group"));
+    page->individual_name.line_edit->setText(QStringLiteral("Renamed at the station"));
+    emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
+    page->individual_save_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->group_list.last().name == QStringLiteral("Renamed at the station"), 10000);
+    QCOMPARE(page->view_title_label->text(), QStringLiteral("Renamed at the station"));
+    QVERIFY(page->individual_save_button->isEnabled());
+    QVERIFY(station.received().contains(QStringLiteral("editor_user_groups_change")));
+
+    page->history_button->click();
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 2 && history->item(0, 2)->text() == QStringLiteral("Name"), 10000);
+    QCOMPARE(history->item(1, 2)->text(), page->individual_change_history.tag_names.value(QStringLiteral("create")));
+    QVERIFY(history->item(0, 0)->text().endsWith(QStringLiteral("(admin)")));
+    QCOMPARE(history->item(0, 0)->toolTip(), QStringLiteral("u-admin"));
+
+    const QString pictures = qEnvironmentVariable("BW_PAGE_PICTURES");
+    if (!pictures.isEmpty()) {
+        window->grab().save(pictures + QStringLiteral("/user_groups_view.png"));
+        page->tab_widget->setCurrentIndex(0);
+        window->grab().save(pictures + QStringLiteral("/user_groups_find.png"));
+        page->tab_widget->setCurrentIndex(2);
+        window->grab().save(pictures + QStringLiteral("/user_groups_create.png"));
+    }
+}
+
+QTEST_MAIN(test_bw_page_user_groups)
+#include "test_bw_page_user_groups.moc"
