@@ -129,6 +129,14 @@ private:
     void content_download(s_station_request &request);
     void log_request(s_station_request &request);
 
+    // Users: creating, changing, e-mailing details, histories (bw_station_users.cpp)
+    void new_users(s_station_request &request);
+    void users_change(s_station_request &request);
+    void email_user_details(s_station_request &request);
+    void send_change_history(s_station_request &request);
+    void send_user_activity(s_station_request &request);
+    static QList<std::pair<QString, handler>> users_commands();
+
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);
