@@ -136,6 +136,7 @@ private:
     void send_change_history(s_station_request &request);
     void send_user_activity(s_station_request &request);
     static QList<std::pair<QString, handler>> users_commands();
+    static QString users_settings();  // role titles and the templates of new users
 
     // The test's commands
     void set_option(s_station_request &request);

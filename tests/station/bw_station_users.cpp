@@ -122,3 +122,18 @@ QList<std::pair<QString, bw_station::handler>> bw_station::users_commands()
             {QStringLiteral("send_change_history"), &bw_station::send_change_history},
             {QStringLiteral("send_user_activity"), &bw_station::send_user_activity}};
 }
+
+QString bw_station::users_settings()
+{
+    QString text = element(QStringLiteral("user_title"), QStringLiteral("Student"))
+                   + element(QStringLiteral("tutor_title"), QStringLiteral("Teacher"))
+                   + element(QStringLiteral("learning_manager_title"), QStringLiteral("Head of year"))
+                   + element(QStringLiteral("database_manager_title"), QStringLiteral("Administrator"))
+                   + element(QStringLiteral("super_user_title"), QStringLiteral("Principal"));
+    const char *const templates[] = {"candidate_template", "tutor_template", "learning_manager_template",
+                                     "database_manager_template", "super_user_template"};
+    for (int type = 1; type <= 5; ++type)
+        text += element(QLatin1String(templates[type - 1]),
+                        QStringLiteral("\n\t<status>1</status>\n\t<user_type>%1</user_type>\n").arg(type));
+    return text;
+}

@@ -2,6 +2,7 @@
 // panel's display levels and the saved display state.
 #include "bw4editor/pages/users/bw_page_users.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -10,9 +11,6 @@
 #include "bw4editor/pages/users/bw_password_delegate.h"
 #include "bw4editor/widgets/bw_question.h"
 
-namespace {
-const QString search_icon = QStringLiteral("background-image: url(resources/search.png);");
-}
 
 bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString settings)
     : QWidget(parent), spec(spec_text), spec_source(spec_text), display_levels(settings)
@@ -81,9 +79,12 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
                 &bw_page_users::global_edit_button_slot);
         grid->addWidget(global_edit_change_button.push_button, 6, 6, 1, 2);
     }
-    for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_student_number, &find_any_text})
-        if (row->line_edit)
-            row->line_edit->setStyleSheet(search_icon);
+    // The search icon of the find fields, where the installation has one.
+    const QString icon = bw_string::program_folder() + QStringLiteral("/resources/search.png");
+    if (QFile::exists(icon))
+        for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_student_number, &find_any_text})
+            if (row->line_edit)
+                row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + icon + QStringLiteral(");"));
     find_panel->setLayout(grid);
 
     const QStringList headers = {QStringLiteral("bwid"),

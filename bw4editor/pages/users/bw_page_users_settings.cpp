@@ -277,6 +277,11 @@ void bw_page_users::fill_account_menus()
             if (row->combo_box)
                 row->combo_box->addItem(name, bwid);
     }
+    // The find must be able to look across accounts: a station without an
+    // "any_account" record still gets that choice, first.
+    if (find_accounts.combo_box && find_accounts.combo_box->findData(any_account) < 0
+        && own_user.user_type >= ut_database_manager)
+        find_accounts.combo_box->insertItem(0, text("find_accounts_all_label"), any_account);
     for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu}) {
         if (!row->combo_box)
             continue;
@@ -284,6 +289,8 @@ void bw_page_users::fill_account_menus()
             row->combo_box->setCurrentIndex(row->combo_box->count() > 0 ? 0 : -1);
         else if (row == &create_account_menu)
             row->combo_box->setCurrentIndex(-1);
+        else if (row == &find_accounts)
+            row->combo_box->setCurrentIndex(row->combo_box->findData(any_account));
     }
 }
 
