@@ -135,10 +135,19 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     create_grid->addWidget(create_button, 1, 4);
     create_tab->setLayout(create_grid);
 
+    // Each tab scrolls when the window is narrower than its rows, so the
+    // page never holds the whole window wide.
+    const auto scrolled = [this](QWidget *tab) {
+        auto *area = new QScrollArea(this);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(tab);
+        return area;
+    };
     users_tabs = new QTabWidget(this);
-    users_tabs->addTab(find_tab, text("find_users_tab_label"));
-    users_tabs->addTab(view_tab, text("view_user_tab_label"));
-    users_tabs->addTab(create_tab, text("create_users_tab_label"));
+    users_tabs->addTab(scrolled(find_tab), text("find_users_tab_label"));
+    users_tabs->addTab(scrolled(view_tab), text("view_user_tab_label"));
+    users_tabs->addTab(scrolled(create_tab), text("create_users_tab_label"));
     users_tabs->setTabEnabled(1, false);
     users_tabs->setTabToolTip(1, text("view_user_tab_tooltip"));
     connect(users_tabs, &QTabWidget::currentChanged, this, &bw_page_users::users_tab_changed);
@@ -184,6 +193,7 @@ void bw_page_users::build_view_tab(QWidget *tab)
     heading_font.setPointSize(heading_font.pointSize() + 4);
     individual_title_label->setFont(heading_font);
     individual_title_label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    individual_title_label->hide();  // shown with a user's name
     heading->addWidget(individual_title_label);
     heading->addStretch(5);
     individual_hide_button = new QPushButton(QStringLiteral("-"), this);
@@ -200,7 +210,8 @@ void bw_page_users::build_view_tab(QWidget *tab)
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_users::individual_show_button_slot);
     heading->addWidget(individual_show_button);
 
-    grid->addWidget(new QLabel(QStringLiteral(" "), this), 0, 0);
+    // A line's height of room above the rows.
+    grid->addItem(new QSpacerItem(0, fontMetrics().height()), 0, 0);
     const auto flag = [this](const char *key) { return spec.get_int(QLatin1String(key), 0) == 1; };
     individual_rows.clear();
 

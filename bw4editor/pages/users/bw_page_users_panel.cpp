@@ -128,6 +128,7 @@ void bw_page_users::display_individual_user(QString bwid)
     individual_title_label->setText(record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
                                     + record.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
                                     + record.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+    individual_title_label->show();
     block_edits = was_blocked;
     emit get_live_user_info(bwid);
 }

@@ -442,6 +442,7 @@ void bw_page_users::clear()
     change_queue.clear();
 
     individual_title_label->clear();
+    individual_title_label->hide();
     previous_user_button->setEnabled(false);
     next_user_button->setEnabled(false);
     for (bw_widget &row : individual_rows) {

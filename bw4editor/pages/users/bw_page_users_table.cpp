@@ -157,6 +157,7 @@ void bw_page_users::close_individual_view()
 {
     users_tabs->setTabEnabled(1, false);
     individual_title_label->clear();
+    individual_title_label->hide();
     shown_user = bw_string();
     for (bw_widget &row : individual_rows) {
         row.clear();

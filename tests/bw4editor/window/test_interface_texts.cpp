@@ -472,8 +472,7 @@ void test_interface_texts::the_users_page_finds_every_text()
         blank << empty_captions(page.users_tabs->widget(tab));
     }
     // The tick-all column's heading is a blank by design: its boxes say what it is.
-    blank.removeAll(QStringLiteral("/bw_page_users/QTabWidget/QStackedWidget(qt_tabwidget_stackedwidget)/QWidget/"
-                                   "bw_table_widget column 1"));
+    blank.removeIf([](const QString &fault) { return fault.endsWith(QStringLiteral("/bw_table_widget column 1")); });
     QCOMPARE(page.users_table->horizontalHeaderItem(1)->text(), QStringLiteral(" "));
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
