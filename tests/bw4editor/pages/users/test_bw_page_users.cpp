@@ -552,6 +552,15 @@ void test_bw_page_users::panel_requests_are_byte_exact()
                                            "Fann@school.org</first_name><user_type>1</user_type></user>"));
     QCOMPARE(f.messages.last(), f.text("individual_email_success"));
     QVERIFY(f.messages.last().startsWith(QStringLiteral("Request sent")));
+
+    // A bracket in any value would add elements to the request: refused.
+    f.users->amend_record(QStringLiteral("<bwid>u-t4</bwid><user_type>1</user_type><username>bo@x.org</username>"
+                                         "<first_name>Bo</first_name><last_name>Li<user_type>5</user_type></last_name>"));
+    const int sent = int(f.sent.size());
+    p.view_button_slot(QStringLiteral("u-t4"));
+    p.email_details_slot();
+    QCOMPARE(f.messages.last(), f.text("individual_email_refused"));
+    QCOMPARE(f.sent.size(), sent);
 }
 
 // Types without a template key, and records whose values would carry
