@@ -66,21 +66,69 @@ QString bw_page_users::redacted(QString message)
 
 s_user_details bw_page_users::user_details(const bw_string &record) const
 {
+    // One pass over the record's top-level elements: a station of many
+    // users is read at every log-on, and most records lack some fields.
     s_user_details user;
-    user.bwid = record.get_string(QStringLiteral("bwid"));
-    user.user_type = int(record.get_int(QStringLiteral("user_type"), 0));
-    user.status = int(record.get_int(QStringLiteral("status"), -2));
-    user.first_name = record.get_string(QStringLiteral("first_name"));
+    bool type_seen = false, status_seen = false;
+    const QString &text = record.text;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), position);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            break;
+        const QStringView tag = QStringView(text).mid(open + 1, close - open - 1);
+        if (tag.isEmpty() || tag.front() == QLatin1Char('/')) {
+            position = close + 1;
+            continue;
+        }
+        const QString end_tag = QStringLiteral("</") + tag.toString() + QLatin1Char('>');
+        const qsizetype end = text.indexOf(end_tag, close + 1);
+        if (end < 0) {
+            position = close + 1;
+            continue;
+        }
+        const QString value = text.mid(close + 1, end - close - 1);
+        position = end + end_tag.size();
+        const auto first = [](QString &field, bool empty, const QString &v) {
+            if (empty)
+                field = v;
+        };
+        if (tag == QLatin1String("bwid"))
+            first(user.bwid, user.bwid.isNull(), value);
+        else if (tag == QLatin1String("user_type") && !type_seen) {
+            bool ok = false;
+            user.user_type = value.trimmed().toInt(&ok);
+            if (!ok)
+                user.user_type = 0;
+            type_seen = true;
+        } else if (tag == QLatin1String("status") && !status_seen) {
+            bool ok = false;
+            user.status = value.trimmed().toInt(&ok);
+            if (!ok)
+                user.status = -2;
+            status_seen = true;
+        } else if (tag == QLatin1String("first_name"))
+            first(user.first_name, user.first_name.isNull(), value);
+        else if (tag == QLatin1String("last_name"))
+            first(user.last_name, user.last_name.isNull(), value);
+        else if (tag == QLatin1String("username"))
+            first(user.username, user.username.isNull(), value);
+        else if (tag == QLatin1String("account_id"))
+            first(user.account_id, user.account_id.isNull(), value);
+        else if (tag == QLatin1String("user_groups"))
+            first(user.user_groups, user.user_groups.isNull(), value);
+        else if (tag == QLatin1String("linked_content"))
+            first(user.linked_content, user.linked_content.isNull(), value);
+        else if (tag == QLatin1String("studentno"))
+            first(user.studentno, user.studentno.isNull(), value);
+    }
     user.first_name_lower = user.first_name.toLower();
-    user.last_name = record.get_string(QStringLiteral("last_name"));
     user.last_name_lower = user.last_name.toLower();
-    user.username = record.get_string(QStringLiteral("username"));
-    user.account_id = record.get_string(QStringLiteral("account_id"));
-    user.account_name = account_names.value(user.account_id);
-    user.user_groups = record.get_string(QStringLiteral("user_groups"));
-    user.linked_content = record.get_string(QStringLiteral("linked_content"));
-    user.studentno = record.get_string(QStringLiteral("studentno"));
     user.studentno_lower = user.studentno.toLower();
+    user.account_name = account_names.value(user.account_id);
     return user;
 }
 
