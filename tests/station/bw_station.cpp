@@ -49,6 +49,8 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     commands.insert(QStringLiteral("editor_new_user_groups"), &bw_station::new_user_groups);
     commands.insert(QStringLiteral("editor_new_accounts"), &bw_station::new_accounts);
     commands.insert(QStringLiteral("send_change_history"), &bw_station::send_change_history);
+    for (const auto &[name, command] : users_commands())
+        commands.insert(name, command);
 
     control_commands.insert(QStringLiteral("option"), &bw_station::set_option);
     control_commands.insert(QStringLiteral("misbehave"), &bw_station::misbehave);

@@ -160,6 +160,13 @@ private:
                         const QString &reply, const QString &counter);
     void add_history(s_station_request &request, const QString &table_name, const QString &bwid, const QString &tags);
     void send_new_logs(s_station_request &request, const QString &table_name, qint64 logs_before);
+    // Users: creating, changing, e-mailing details, histories (bw_station_users.cpp)
+    void new_users(s_station_request &request);
+    void users_change(s_station_request &request);
+    void email_user_details(s_station_request &request);
+    void send_user_activity(s_station_request &request);
+    static QList<std::pair<QString, handler>> users_commands();
+    static QString users_settings();  // role titles and the templates of new users
 
     // The test's commands
     void set_option(s_station_request &request);

@@ -41,18 +41,12 @@ void bw_station::add_home_commands()
     control_commands.insert(QStringLiteral("candidate"), &bw_station::candidate_log_on_off);
 }
 
-// What the home page reads of the station's settings: dates, role titles,
-// which panels show and who may force an attempt.
+// What the home page reads of the station's settings: dates, which panels
+// show and who may force an attempt (the role titles come with the users').
 QString bw_station::home_settings()
 {
     return element(QStringLiteral("date_format_long_no_day"), QStringLiteral("d MMMM yyyy, hh:mm"))
            + element(QStringLiteral("date_format_time_only"), QStringLiteral("hh:mm"))
-           + element(QStringLiteral("guest_title"), QStringLiteral("Guest"))
-           + element(QStringLiteral("user_title"), QStringLiteral("Candidate"))
-           + element(QStringLiteral("tutor_title"), QStringLiteral("Tutor"))
-           + element(QStringLiteral("learning_manager_title"), QStringLiteral("Learning manager"))
-           + element(QStringLiteral("database_manager_title"), QStringLiteral("Database manager"))
-           + element(QStringLiteral("super_user_title"), QStringLiteral("Super user"))
            + element(QStringLiteral("show_live_button"), QStringLiteral("2"))
            + element(QStringLiteral("show_status_button"), QStringLiteral("2"))
            + element(QStringLiteral("db_type"), QStringLiteral("1"))

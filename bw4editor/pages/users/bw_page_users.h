@@ -1,30 +1,247 @@
 #ifndef BW_PAGE_USERS_H
 #define BW_PAGE_USERS_H
 
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QList>
+#include <QParallelAnimationGroup>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/widgets/bw_label.h"
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/store/bw_table.h"
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
-// The users page: finding, editing, creating and importing users, with their results.
-// Not built yet: the page holds what the dock sets in it and shows nothing.
-// What the dock calls is virtual, so that a test page can stand in for it.
+// Which page slot a form-row builder connects its new control to.
+enum e_slot_users : int {
+    su_none = 0,
+    su_find = 1,
+    su_title = 2,
+    su_first_name = 3,
+    su_middle_name = 4,
+    su_last_name = 5,
+    su_username = 6,
+    su_password = 7,
+    su_email = 8,
+    su_studentno = 9,
+    su_address = 10,
+    su_town = 11,
+    su_county = 12,
+    su_postcode = 13,
+    su_other_line_1 = 14,
+    su_other_line_2 = 15,
+    su_other_line_3 = 16,
+    su_extra_time = 17,
+    su_user_type = 18,
+    su_status = 19,
+    su_account_id = 20,
+    su_gender = 21,
+    su_other_menu_1 = 22,
+    su_other_menu_2 = 23,
+    su_dob = 24,
+    su_regdate = 25,
+    su_email_to = 26,
+    su_user_groups = 27,
+    su_linked_content = 28,
+    su_privileges = 29,
+    su_results_type = 30,
+    su_result_date = 31,
+    su_results_shortcut = 32,
+    su_results_cancelled = 33
+};
+
+enum e_animation_type : int { at_width = 0, at_height = 1 };
+
+// One content record as the users page keeps it: enough for the linked-content
+// lists and for finding by linked content.
+struct s_users_content
+{
+    QString bwid;
+    int c_type = 0;
+    int status = -2;
+    QString name;
+    QString account_id;
+    bw_string record;
+};
+
+// The users page: finding users, editing many or one of them, and creating
+// or importing new ones.
 class bw_page_users : public QWidget
 {
     Q_OBJECT
 
 public:
-    QString connection_name;
+    // The limits of one import, so a wrong file cannot swamp the page.
+    static constexpr qint64 import_max_bytes = 5 * 1024 * 1024;
+    static constexpr int import_max_rows = 10000;
+    static constexpr int create_max_rows = 1000;
+    static constexpr int feedback_max_users = 50000;
+    static constexpr int import_field_length = 100;
+    static constexpr int import_max_sections = 200;
+    static constexpr int create_time_out = 20000;
+    static constexpr int history_time_out = 40000;
+    static constexpr int editor_close_delay = 250;
 
-    bw_page_users(QWidget *parent, QString spec, QString display_levels);
+    QString connection_name;
+    bw_string db_settings;
+    bw_string spec;
+    QString spec_source;  // the page's texts as given, role-title placeholders and all
+    bw_string own_record;
+    s_user_details own_user;
+    int pdf_results_access = 0;
+    bool read_only = true;
+    bool can_verify = false;
+    bool can_act_as_proxy = false;
+    bool can_view_previews = false;
+    bool can_cancel = false;
+    bool can_resurrect = false;
+    bool can_amend_results = false;
+    QVBoxLayout *page_layout = nullptr;
+    QTabWidget *users_tabs = nullptr;
+    bw_string display_levels;
+    QPointer<QTimer> link_glow_timer;
+    int link_glow_step = 0;
+
+    bw_widget find_first_name, find_last_name, find_username, find_user_type, find_status,
+        find_user_group, find_accounts, find_linked_content, find_student_number, find_any_text;
+    QLabel *found_number_label = nullptr;
+    QPushButton *find_minus_button = nullptr;
+    QPushButton *find_plus_button = nullptr;
+    QPushButton *find_button = nullptr;
+    QPushButton *save_button = nullptr;
+    int find_advanced_detail = 0;
+    int find_max_level = 1;
+    QFrame *global_edit_line = nullptr;
+    bw_widget global_edit_what_to_change, global_edit_range, global_edit_user_groups,
+        global_edit_extra_time, global_edit_yes_no, global_edit_account, global_edit_status,
+        global_edit_user_type, global_edit_linked_content, global_edit_change_button;
+    int select_all_state = 0;
+    bw_table_widget *users_table = nullptr;
+    bw_table *users_db = nullptr;
+    bw_table *accounts_db = nullptr;
+    bw_table *usergroups_db = nullptr;
+    bw_table *content_db = nullptr;
+    QList<s_users_content> content_list;
+    QList<s_user_details> user_list;
+    QHash<QString, QString> account_names;
+    QList<QString> user_type_titles;
+    QList<QString> status_labels;
+    bw_table_edit_combo cell_editor;
+    QList<s_change> change_queue;
+    bool block_edits = true;
+    bw_string shown_user;
+
+    QLabel *individual_title_label = nullptr;
+    QPushButton *previous_user_button = nullptr;
+    QPushButton *next_user_button = nullptr;
+    bw_widget individual_title, individual_first_name, individual_middle_name,
+        individual_last_name, individual_username, individual_password, individual_user_type,
+        individual_status, individual_accounts, individual_extra_time, individual_email,
+        individual_student_number, individual_address, individual_town, individual_county,
+        individual_postcode, individual_gender, individual_date_of_birth,
+        individual_registered_date, individual_other_menu_1, individual_other_line_1,
+        individual_other_line_2, individual_other_line_3, individual_other_menu_2,
+        individual_user_groups_box, individual_linked_content_box, individual_privileges_box,
+        individual_email_results;
+    QList<bw_widget> individual_rows;
+    QPushButton *individual_show_button = nullptr;
+    QPushButton *individual_hide_button = nullptr;
+    QPushButton *individual_save_button = nullptr;
+    QPushButton *email_details_button = nullptr;
+    QPushButton *save_as_template_button = nullptr;
+    QPushButton *history_button = nullptr;
+    QPushButton *activity_button = nullptr;
+    bw_widget individual_change_history;
+    int individual_display_level = 0;
+    int individual_max_level = 2;
+    QPointer<QParallelAnimationGroup> animation_group;
+    QList<QPointer<QWidget>> collapsing_widgets;
+    QPointer<QVBoxLayout> results_layout;
+    QPointer<QVBoxLayout> result_cards_layout;
+    QPointer<bw_label> results_heading;
+    QList<QPointer<QLabel>> result_group_labels;
+    bw_widget results_display_type, results_shortcut, results_start_date, results_end_date,
+        results_display_cancelled;
+    QHash<QString, QString> colours;
+    QString date_format_long_day, date_format_long_no_day, date_format_time_only,
+        date_format_short;
+
+    bw_table_widget *create_table = nullptr;
+    QPushButton *import_button = nullptr;
+    bw_widget create_account_menu;
+    bw_widget create_email_users;
+    QPushButton *create_button = nullptr;
+    QString last_import_directory;
+
+    bw_page_users(QWidget *parent, QString spec_text, QString settings);
+    ~bw_page_users() override;
+
     void clear();
     QString find_display_level();
-    void update_settings(QString settings, e_user_type type, QString user, bw_table *users, bw_table *accounts, bw_table *usergroups, bw_table *content_records);
-    virtual void update_data(QStringList tables, QStringList records);
+    void update_settings(QString settings, e_user_type type, QString user, bw_table *users,
+                         bw_table *accounts, bw_table *usergroups, bw_table *content_records);
+    // What the dock calls is virtual, so that a test page can stand in for it.
     virtual bool check_for_save(bool ask);
+
+    // Form-row builders: caption at (row, column), control beside it.
+    void add_line_edit(bw_widget &row, QGridLayout *grid, const QString &row_spec, int grid_row,
+                       int column, int span, int slot);
+    void add_line_edit(bw_widget &row, QGridLayout *grid, const QString &row_spec, int grid_row,
+                       int column, int slot);
+    void add_combo_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int grid_row,
+                       int column, int span, int slot);
+    void add_spin_edit_box(bw_widget &row, QGridLayout *grid, const QString &row_spec,
+                           int grid_row, int column, int span, int slot);
+    void add_date_edit_box(bw_widget &row, QGridLayout *grid, const QString &row_spec,
+                           int grid_row, int column, int slot);
+    void add_check_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int grid_row,
+                       int column, int span, int slot);
+    void add_check_box_list(bw_widget &row, QGridLayout *grid, const QString &row_spec,
+                            int grid_row, int column, int slot);
+    void add_text_list(bw_widget &row, QGridLayout *grid, const QString &row_spec, int grid_row,
+                       int column, int slot);
+
+    void adjust_find_display();
+    void individual_hide_show();
+
+    void update_table(int column, QString bwid, QString value);
+    void create_table_activate_cell(int row, int column);
+    void create_users_feedback(QString data);
+
+    void display_individual_user(QString bwid);
+    void update_individual_user_group(QString account_id);
+    void update_linked_content(QString account_id, e_user_type type);
+    void update_privileges_options(e_user_type type);
+    void animate_change(QWidget *widget, int collapsed, int full, e_animation_type kind,
+                        bool expand);
+
+    // The types the logged-on user may give a user, highest first. One rule
+    // for every list that grants a type.
+    static QList<int> grantable_types(int own_type);
+    // The user types the logged-on user may change at all: below their own,
+    // every type for a super user.
+    bool may_edit_rank(int user_type) const;
+    // Whether a record belongs to the logged-on user's accounts, by whole ids.
+    bool in_own_accounts(const bw_string &record, bool any_account_counts) const;
+    static QStringList account_ids(const QString &text);
+    static bool holds_angle_bracket(const QString &text);
+    // A message for the log with every password element's value blanked.
+    static QString redacted(QString message);
+    // The import file's lines cut into fields, quotes and commas understood.
+    static QList<QStringList> parse_import(const QString &text);
 
 signals:
     void msg_display(QString msg);
@@ -32,12 +249,89 @@ signals:
     void get_live_user_info(QString bwid);
 
 public slots:
+    virtual void update_data(QStringList type_list, QStringList data_list);
     virtual void view_button_slot(QString bwid);
+    void find_button_slot(bool clicked);
+    void find_users_slot();
+    void user_cell_changed(int row, int column);
+    void user_type_edit(int selection);
+    void save_button_slot();
+    void users_tab_changed(int new_tab);
+    void global_edit_button_slot(bool clicked);
+    void display_previous_user(bool clicked);
+    void display_next_user(bool clicked);
+
+    void ic_title_slot(QString text);
+    void ic_first_name_slot(QString text);
+    void ic_middle_name_slot(QString text);
+    void ic_last_name_slot(QString text);
+    void ic_username_slot(QString text);
+    void ic_password_slot(QString text);
+    void ic_email_slot(QString text);
+    void ic_studentno_slot(QString text);
+    void ic_address_slot(QString text);
+    void ic_town_slot(QString text);
+    void ic_county_slot(QString text);
+    void ic_postcode_slot(QString text);
+    void ic_other_line_1_slot(QString text);
+    void ic_other_line_2_slot(QString text);
+    void ic_other_line_3_slot(QString text);
+    void ic_extra_time_slot(int value);
+    void ic_user_type_slot(int value);
+    void ic_status_slot(int value);
+    void ic_account_id_slot(int value);
+    void ic_gender_slot(int value);
+    void ic_other_menu_1_slot(int value);
+    void ic_other_menu_2_slot(int value);
+    void ic_dob_slot(QDate date);
+    void ic_regdate_slot(QDate date);
+    void ic_email_to_slot(int row, int column);
+    void ic_user_groups_slot(int row, int column);
+    void ic_linked_content_slot(int row, int column);
+    void ic_privileges_slot(int row, int column);
+
+    void animation_finished();
+    void link_glow_slot();
     void data_available_slot(QString type, QString data);
     void live_user_info_slot(QString bwid, QString data);
+    void ic_results_type_slot(int value);
+    void results_shortcut_slot(int value);
+    void ic_result_date_slot(QDate date);
+    void results_display_cancelled_slot(int state);
+    void results_display_expand(QString link);
+
+    void user_cell_clicked(int row, int column);
+    void header_clicked(int index);
+    void global_edit_what_change(int index);
+    void remove_all_cell_widgets();
+    void show_change_history_slot();
+    void show_activity_history_slot();
+    void save_as_template_slot();
+    void email_details_slot();
+    void create_table_cell_move(int new_row, int new_column, int old_row, int old_column);
+    void create_user_type_edit(int selection);
+    void create_users_slot();
+    void create_import_slot();
+    void find_hide_show_minus_slot(bool clicked);
+    void find_hide_show_plus_slot(bool clicked);
+    void individual_hide_button_slot(bool clicked);
+    void individual_show_button_slot(bool clicked);
 
 private:
-    QString display_level;
+    void build_view_tab(QWidget *tab);
+    void connect_line_edit(QLineEdit *edit, int slot);
+    void connect_combo_box(QComboBox *combo, int slot);
+    QString text(const char *key) const;
+    QString question_title() const;
+    bool ask(const QString &question);
+    void set_candidate_cell(int row);
+    void close_individual_view();
+    s_user_details user_details(const bw_string &record) const;
+    void fill_type_menus();
+    void fill_group_menus();
+    void fill_account_menus();
+    void fill_content();
+    void fill_results_options();
 };
 
 #endif

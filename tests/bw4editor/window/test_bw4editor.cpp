@@ -958,7 +958,10 @@ void test_bw4editor::every_caption_says_something()
             continue;
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             const auto *tool = qobject_cast<QToolButton *>(button);
-            if (button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow))
+            // The display-level buttons speak in signs, and their tool tips in words.
+            const bool level_sign = (button->text() == QLatin1String("-") || button->text() == QLatin1String("+"))
+                                    && button->toolTip().contains(words);
+            if (button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow) && !level_sign)
                 check(QStringLiteral("button"), button, button->text());
         } else if (auto *label = qobject_cast<QLabel *>(widget)) {
             if (label->pixmap().isNull() && !label->movie() && label->picture().isNull())

@@ -29,6 +29,7 @@
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -53,6 +54,7 @@ private slots:
     void the_home_page_finds_every_text();
     void the_reports_and_settings_pages_find_their_texts();
     void the_user_groups_and_accounts_pages_find_every_text();
+    void the_users_page_finds_every_text();
 };
 
 namespace {
@@ -604,6 +606,45 @@ void test_interface_texts::the_user_groups_and_accounts_pages_find_every_text()
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank = empty_captions(&accounts);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// The users page on the shipped texts, logged on as a super user so that
+// every row and button is built and shown: each tab asks only for texts
+// that are there and shows no empty caption.
+void test_interface_texts::the_users_page_finds_every_text()
+{
+    const bw_string shipped(shipped_specification());
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+                          + shipped.get_string(QStringLiteral("application_title"))
+                          + QStringLiteral("</application_title>");
+    bw_string::watch_lookups(texts.left(200));
+    bw_page_users page(nullptr, texts,
+                       QStringLiteral("<users_dl><find_advanced_detail>4</find_advanced_detail>"
+                                      "<individual_display_level>2</individual_display_level></users_dl>"));
+    page.update_settings(QStringLiteral("<user_title>Student</user_title><tutor_title>Teacher</tutor_title>"
+                                        "<learning_manager_title>Head</learning_manager_title>"
+                                        "<database_manager_title>Administrator</database_manager_title>"
+                                        "<super_user_title>Principal</super_user_title>"),
+                         ut_super_user, QStringLiteral("<bwid>me</bwid>"), nullptr, nullptr, nullptr, nullptr);
+    page.resize(1200, 800);
+    page.show();
+    QStringList blank;
+    for (int tab = 0; tab < page.users_tabs->count(); ++tab) {
+        page.users_tabs->setTabEnabled(tab, true);
+        page.users_tabs->setCurrentIndex(tab);
+        QVERIFY(!page.users_tabs->tabText(tab).isEmpty());
+        blank << empty_captions(page.users_tabs->widget(tab));
+    }
+    // The tick-all column's heading is a blank by design: its boxes say what it is.
+    blank.removeIf([](const QString &fault) { return fault.endsWith(QStringLiteral("/bw_table_widget column 1")); });
+    QCOMPARE(page.users_table->horizontalHeaderItem(1)->text(), QStringLiteral(" "));
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+    page.find_users_slot();
+    QCOMPARE(page.found_number_label->text(), shipped.get_string(QStringLiteral("user_spec.found_number_label"))
+                                                  + QStringLiteral(" 0"));
 }
 
 QTEST_MAIN(test_interface_texts)

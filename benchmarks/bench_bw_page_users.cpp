@@ -1,0 +1,109 @@
+// The users page at log-on on a station of 100,000 users (--users=N for
+// another size): the page's settings step with its find, which fills and
+// shows the users table, against reading the same records alone.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw_bench.h"
+#include "core/crypto/bw_encrypt.h"
+#include "core/store/bw_table.h"
+
+namespace {
+qint64 user_count = 100000;
+
+const QString settings = QStringLiteral(
+    "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
+    "<learning_manager_title>Learning manager</learning_manager_title>"
+    "<database_manager_title>Database manager</database_manager_title><super_user_title>Super user</super_user_title>");
+
+struct fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> users;
+    std::unique_ptr<bw_page_users> page;
+
+    fixture()
+    {
+        bw_encrypt cipher;
+        cipher.initialize();
+        const QString folder = dir.path() + QStringLiteral("/users/");
+        QDir().mkpath(folder);
+        users = std::make_unique<bw_table>(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+        users->begin_batch();
+        for (qint64 i = 0; i < user_count; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            QString record = QStringLiteral("<bwid>u-%1</bwid><username>user%1</username><user_type>%2</user_type>"
+                                            "<status>1</status><account_id>ac-1</account_id>"
+                                            "<user_groups><g>ug-1</g></user_groups><first_name>First%1</first_name>"
+                                            "<last_name>Last%1</last_name><user_email_address>user%1@example.org"
+                                            "</user_email_address><notes>")
+                                 .arg(n)
+                                 .arg(i % 50 == 0 ? 2 : 1);
+            while (record.size() < 390)
+                record += QStringLiteral("Notes kept by the station. ");
+            users->amend_record(record + QStringLiteral("</notes>"));
+        }
+        users->end_batch();
+        page = std::make_unique<bw_page_users>(nullptr, QString(), QString());
+        page->resize(1200, 800);
+        page->show();
+    }
+};
+
+fixture *shared = nullptr;
+
+// The records alone, as the page reads them: every row, the fields it keeps.
+void read_records(benchmark::State &state)
+{
+    for (auto _ : state) {
+        qint64 kept = 0;
+        for (qint64 row = 0; row < shared->users->max_records; ++row) {
+            const bw_string record(shared->users->get_record_at(row));
+            kept += record.get_string(QStringLiteral("bwid")).size() + record.get_string(QStringLiteral("username")).size()
+                    + record.get_string(QStringLiteral("first_name")).size()
+                    + record.get_string(QStringLiteral("last_name")).size();
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
+// Log-on settings and the find that ends them: the cached list built, the
+// table filled and painted.
+void log_on_and_find(benchmark::State &state)
+{
+    for (auto _ : state) {
+        shared->page->update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(),
+                                      nullptr, nullptr, nullptr);
+        shared->page->users_table->repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(shared->page->user_list.size());
+    }
+}
+}  // namespace
+
+BENCHMARK(read_records)->Unit(benchmark::kMillisecond);
+BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--users=", 8) == 0)
+            user_count = std::max(100LL, std::atoll(argv[i] + 8));
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    std::printf("Station of %lld users\n", user_count);
+    fixture data;
+    shared = &data;
+    return bw_run_benchmarks(count, arguments.data(),
+                             {{"log-on and find / records alone (aim: less than 2)", "log_on_and_find", "read_records"}});
+}

@@ -1,0 +1,467 @@
+// The panel of one user: showing the user, the lists that depend on the
+// user's account and type, the template, e-mail and history requests, the
+// results area's animations and the station's replies for the panel.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+#include <QPropertyAnimation>
+#include <QRegularExpression>
+
+namespace {
+const QString any_account_run = QStringLiteral("<a>any_account</a>");
+const char *const template_keys[] = {nullptr, "candidate_template", "tutor_template", "learning_manager_template",
+                                     "database_manager_template"};
+const char *const privilege_keys[] = {nullptr,
+                                      "candidate_privilege_options",
+                                      "tutor_privilege_options",
+                                      "learning_manager_privilege_options",
+                                      "database_manager_privilege_options",
+                                      "super_user_privilege_options"};
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+// A list of one tag's elements holding plain values, and nothing else.
+bool plain_list(const QString &value, const QString &tag)
+{
+    const QRegularExpression list(QStringLiteral("^\\s*(<%1>[^<>]*</%1>\\s*)*$").arg(tag));
+    return list.match(value).hasMatch();
+}
+
+// Rights: elements of plain values, one level deep.
+bool plain_rights(const QString &value)
+{
+    static const QRegularExpression rights(QStringLiteral("^\\s*(<(\\w+)>[^<>]*</\\2>\\s*)*$"));
+    return rights.match(value).hasMatch();
+}
+
+// Whether a record is offered to a user of the given account: by whole ids,
+// or when it is open to any account. A user without an account is offered
+// only what is open to any account.
+bool offered_to(const bw_string &record, const QString &account_id)
+{
+    const QString accounts = record.get_string(QStringLiteral("account_id"));
+    if (accounts.contains(any_account_run) || accounts == QLatin1String("any_account"))
+        return true;
+    const QStringList wanted = bw_page_users::account_ids(account_id);
+    const QStringList theirs = bw_page_users::account_ids(accounts);
+    for (const QString &id : wanted)
+        if (theirs.contains(id))
+            return true;
+    return false;
+}
+}
+
+void bw_page_users::view_button_slot(QString bwid)
+{
+    check_for_save(true);
+    display_individual_user(bwid);
+}
+
+void bw_page_users::display_individual_user(QString bwid)
+{
+    if (!users_db || bwid.isEmpty())
+        return;
+    const bw_string record(users_db->get_record(bwid));
+    if (record.is_empty())
+        return;
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    const QString previous_account = shown_user.get_string(QStringLiteral("account_id"));
+    const int previous_type = int(shown_user.get_int(QStringLiteral("user_type"), -1));
+    const bool first = shown_user.is_empty();
+    shown_user = record;
+    const QString account = record.get_string(QStringLiteral("account_id"));
+    const int type = int(record.get_int(QStringLiteral("user_type"), 0));
+    if (first || account != previous_account)
+        update_individual_user_group(account);
+    if (first || account != previous_account || type != previous_type) {
+        update_linked_content(account, e_user_type(type));
+        update_privileges_options(e_user_type(type));
+    }
+    const struct
+    {
+        bw_widget *row;
+        const char *tag;
+    } fields[] = {
+        {&individual_title, "title"},           {&individual_first_name, "first_name"},
+        {&individual_middle_name, "middle_name"}, {&individual_last_name, "last_name"},
+        {&individual_username, "username"},     {&individual_user_type, "user_type"},
+        {&individual_status, "status"},         {&individual_accounts, "account_id"},
+        {&individual_extra_time, "extra_time"}, {&individual_email, "user_email_address"},
+        {&individual_student_number, "studentno"}, {&individual_address, "address"},
+        {&individual_town, "town"},             {&individual_county, "county"},
+        {&individual_postcode, "postcode"},     {&individual_gender, "gender"},
+        {&individual_date_of_birth, "dob"},     {&individual_registered_date, "regdate"},
+        {&individual_other_menu_1, "other_menu_1"}, {&individual_other_line_1, "other_line_1"},
+        {&individual_other_line_2, "other_line_2"}, {&individual_other_line_3, "other_line_3"},
+        {&individual_other_menu_2, "other_menu_2"},
+    };
+    const bool locked = read_only || record.get_string(QStringLiteral("bwid")) == own_user.bwid
+                        || !may_edit_rank(type);
+    for (const auto &field : fields) {
+        field.row->set(QLatin1String(field.tag), record.get_string(QLatin1String(field.tag)));
+        field.row->disable(locked);
+    }
+    // The password is never shown; a new one may be typed.
+    individual_password.clear();
+    individual_password.disable(locked);
+    individual_user_groups_box.set(QStringLiteral("user_groups"), record.get_string(QStringLiteral("user_groups")),
+                                   QStringLiteral("g"));
+    individual_linked_content_box.set(QStringLiteral("linked_content"),
+                                      record.get_string(QStringLiteral("linked_content")), QStringLiteral("c"));
+    individual_privileges_box.set(QStringLiteral("edit_rs"), record.get_string(QStringLiteral("edit_rs")),
+                                  bw_widget_keys::check_for_tags);
+    individual_email_results.set(QStringLiteral("email_results_to"),
+                                 record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
+    for (bw_widget *row : {&individual_user_groups_box, &individual_linked_content_box, &individual_privileges_box,
+                           &individual_email_results})
+        row->disable(locked);
+    const bool own = record.get_string(QStringLiteral("bwid")) == own_user.bwid;
+    save_as_template_button->setEnabled(!read_only && !own);
+    email_details_button->setEnabled(!read_only && !own);
+    users_tabs->setTabEnabled(1, true);
+    previous_user_button->setEnabled(true);
+    next_user_button->setEnabled(true);
+    users_tabs->setCurrentIndex(1);
+    individual_title_label->setText(record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                                    + record.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+                                    + record.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+    individual_title_label->show();
+    block_edits = was_blocked;
+    emit get_live_user_info(bwid);
+}
+
+namespace {
+int shown_row(QTableWidget *table, const QString &bwid)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0) && table->item(row, 0)->text() == bwid)
+            return row;
+    return -1;
+}
+}
+
+void bw_page_users::display_previous_user(bool)
+{
+    const int rows = users_table->rowCount();
+    if (rows < 2)
+        return;
+    const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
+    const int previous = row <= 0 ? rows - 1 : row - 1;
+    if (QTableWidgetItem *id = users_table->item(previous, 0))
+        view_button_slot(id->text());
+}
+
+void bw_page_users::display_next_user(bool)
+{
+    const int rows = users_table->rowCount();
+    if (rows < 2)
+        return;
+    const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
+    const int next = row < 0 || row >= rows - 1 ? 0 : row + 1;
+    if (QTableWidgetItem *id = users_table->item(next, 0))
+        view_button_slot(id->text());
+}
+
+void bw_page_users::update_individual_user_group(QString account_id)
+{
+    QStringList entries;
+    if (usergroups_db) {
+        for (qint64 row = 0; row < usergroups_db->max_records; ++row) {
+            const bw_string record(usergroups_db->get_record_at(row));
+            const QString bwid = record.get_string(QStringLiteral("bwid"));
+            if (!bwid.isEmpty() && offered_to(record, account_id))
+                entries << element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
+                               + element(QStringLiteral("id"), bwid);
+        }
+    }
+    entries.sort();
+    individual_user_groups_box.populate(entries, QStringLiteral("id"));
+}
+
+void bw_page_users::update_linked_content(QString account_id, e_user_type type)
+{
+    static const char *const access[] = {nullptr, "candidate_access.available", "tutor_access.available",
+                                         "learning_manager_access.available"};
+    QStringList entries;
+    if (content_db && type >= ut_candidate && type <= ut_learning_manager) {
+        for (qint64 row = 0; row < content_db->max_records; ++row) {
+            const bw_string record(content_db->get_record_at(row));
+            const QString bwid = record.get_string(QStringLiteral("bwid"));
+            if (bwid.isEmpty() || !offered_to(record, account_id)
+                || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
+                continue;
+            entries << element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
+                           + element(QStringLiteral("id"), bwid);
+        }
+    }
+    entries.sort();
+    individual_linked_content_box.populate(entries, QStringLiteral("id"));
+}
+
+void bw_page_users::update_privileges_options(e_user_type type)
+{
+    if (type < ut_candidate || type > ut_super_user || !individual_privileges_box.check_list)
+        return;
+    const bw_string options(spec.get_string(QLatin1String(privilege_keys[type])));
+    const bw_string rights(own_record.get_string(QStringLiteral("edit_rs")));
+    const bool super = own_user.user_type == ut_super_user;
+    QTableWidget *list = individual_privileges_box.check_list;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QTableWidgetItem *item = list->item(row, 0);
+        if (!item)
+            continue;
+        const QString key = item->text();
+        bool shown = options.get_int(key, 0) != 0;
+        // A record without rights holds none (every right 0), never all of
+        // them; only a super user offers every privilege whatever the
+        // "_needed" values say.
+        if (shown && !super)
+            shown = options.get_int(key + bw_widget_keys::option_needed, 0) == rights.get_int(key, 0);
+        list->setRowHidden(row, !shown);
+    }
+}
+
+void bw_page_users::save_as_template_slot()
+{
+    if (shown_user.is_empty()) {
+        emit msg_display(text("no_selected_user_warning"));
+        return;
+    }
+    const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
+    if (type < ut_candidate || type > ut_database_manager) {
+        // Only candidates to database managers have a template.
+        emit msg_display(text("template_type_warning"));
+        return;
+    }
+    const QString key = QLatin1String(template_keys[type]);
+    const auto line = [](const QString &tag, const QString &value) {
+        return QStringLiteral("\t") + element(tag, value) + QLatin1Char('\n');
+    };
+    const auto field = [this](const char *tag) { return shown_user.get_string(QLatin1String(tag)); };
+    // The values go into the station's settings as they are: each must be of
+    // the form its tag holds, so no value can carry settings of its own.
+    bool ok = false;
+    field("extra_time").toInt(&ok);
+    const bool sound = (field("extra_time").isEmpty() || ok) && plain_list(field("user_groups"), QStringLiteral("g"))
+                       && plain_list(field("linked_content"), QStringLiteral("c"))
+                       && plain_list(field("email_results_to"), QStringLiteral("e")) && plain_rights(field("edit_rs"));
+    if (!sound) {
+        emit msg_display(text("template_refused_warning"));
+        return;
+    }
+    QString record = QStringLiteral("\n") + line(QStringLiteral("status"), QStringLiteral("1"))
+                     + line(QStringLiteral("user_type"), QString::number(type));
+    if (type <= ut_learning_manager)
+        record += line(QStringLiteral("extra_time"), field("extra_time"))
+                  + line(QStringLiteral("user_groups"), field("user_groups"))
+                  + line(QStringLiteral("linked_content"), field("linked_content"));
+    record += line(QStringLiteral("edit_rs"), field("edit_rs"))
+              + line(QStringLiteral("email_results_to"), field("email_results_to"));
+    if (user_type_titles.size() <= 4)
+        return;
+    if (!ask(user_type_titles.value(type) + text("creating_a_template_warning")))
+        return;
+    emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>") + key
+                                       + QStringLiteral("</tag></change_list><change_data>") + element(key, record)
+                                       + QStringLiteral("</change_data>"),
+                                   create_time_out);
+}
+
+void bw_page_users::email_details_slot()
+{
+    if (shown_user.is_empty()) {
+        emit msg_display(text("no_selected_user_warning"));
+        return;
+    }
+    const auto looks_like_address = [](const QString &text) {
+        return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
+    };
+    QString address = shown_user.get_string(QStringLiteral("user_email_address"));
+    if (!looks_like_address(address))
+        address.clear();
+    const QString username = shown_user.get_string(QStringLiteral("username"));
+    if (address.isEmpty() && looks_like_address(username))
+        address = username;
+    if (address.isEmpty()) {
+        emit msg_display(text("individual_email_fail"));
+        return;
+    }
+    if (!ask(text("individual_email_check")))
+        return;
+    const QString values[] = {address,
+                              username,
+                              shown_user.get_string(QStringLiteral("password")),
+                              shown_user.get_string(QStringLiteral("last_name")),
+                              shown_user.get_string(QStringLiteral("first_name")),
+                              shown_user.get_string(QStringLiteral("user_type"))};
+    const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
+                                "user_type"};
+    QString body;
+    for (int i = 0; i < 6; ++i) {
+        // A value holding a bracket could add elements of its own to the request.
+        if (holds_angle_bracket(values[i])) {
+            emit msg_display(text("individual_email_refused"));
+            return;
+        }
+        body += element(QLatin1String(tags[i]), values[i]);
+    }
+    emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd><user>") + body
+                                       + QStringLiteral("</user>"),
+                                   create_time_out);
+    emit msg_display(text("individual_email_success"));
+}
+
+namespace {
+void show_waiting(bw_widget &history, const QString &waiting)
+{
+    history.set(QStringLiteral("</change>"),
+                QStringLiteral("<change><in_username>") + waiting + QStringLiteral("</in_username></change>"));
+    if (history.history_table)
+        history.history_table->setVisible(true);
+}
+}
+
+void bw_page_users::show_change_history_slot()
+{
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (bwid.isEmpty()) {
+        emit msg_display(text("no_selected_user_warning"));
+        return;
+    }
+    show_waiting(individual_change_history, text("individual_change_waiting_message"));
+    emit call_to_connection_signal(
+        QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>") + bwid + QStringLiteral("</bwid>"),
+        history_time_out);
+}
+
+void bw_page_users::show_activity_history_slot()
+{
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (bwid.isEmpty()) {
+        emit msg_display(text("no_selected_user_warning"));
+        return;
+    }
+    show_waiting(individual_change_history, text("individual_change_waiting_message"));
+    emit call_to_connection_signal(QStringLiteral("<cmd>send_user_activity</cmd><bwid>") + bwid
+                                       + QStringLiteral("</bwid>"),
+                                   history_time_out);
+}
+
+void bw_page_users::animate_change(QWidget *widget, int collapsed, int full, e_animation_type kind, bool expand)
+{
+    if (!widget || !animation_group)
+        return;
+    auto *animation = new QPropertyAnimation(widget, QByteArray());
+    int end = full;
+    if (kind == at_width) {
+        animation->setPropertyName("maximumWidth");
+        animation->setDuration(2000);
+        end = widget->sizeHint().width() < 10 ? full : widget->sizeHint().width();
+    } else if (kind == at_height) {
+        animation->setPropertyName("maximumHeight");
+        animation->setDuration(600);
+    }
+    if (expand) {
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->setStartValue(collapsed);
+        animation->setEndValue(end);
+    } else {
+        animation->setEasingCurve(QEasingCurve::InCubic);
+        animation->setStartValue(end);
+        animation->setEndValue(collapsed);
+        collapsing_widgets.append(widget);
+    }
+    animation_group->addAnimation(animation);
+}
+
+void bw_page_users::animation_finished()
+{
+    for (const QPointer<QWidget> &widget : std::as_const(collapsing_widgets))
+        if (widget)
+            widget->hide();
+    collapsing_widgets.clear();
+}
+
+void bw_page_users::link_glow_slot()
+{
+    if (link_glow_step < 0 || link_glow_step > 18) {
+        link_glow_step = -1;
+        if (link_glow_timer)
+            link_glow_timer->stop();
+        if (results_heading)
+            results_heading->setStyleSheet(QStringLiteral("color: #000000;"));
+        return;
+    }
+    const int shade = 255 - qAbs(9 - link_glow_step) * 255 / 9;
+    if (results_heading)
+        results_heading->setStyleSheet(QStringLiteral("color: #%1;").arg(shade << 16, 6, 16, QLatin1Char('0')));
+    ++link_glow_step;
+}
+
+void bw_page_users::data_available_slot(QString type, QString data)
+{
+    if (type == QLatin1String("new_users_feedback")) {
+        create_users_feedback(data);
+        return;
+    }
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (bwid.isEmpty())
+        return;
+    if (type == QLatin1String("change_history_data")
+        && data.contains(QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid>"))) {
+        individual_change_history.set(QStringLiteral("</change>"), data);
+        if (individual_change_history.history_table)
+            individual_change_history.history_table->setVisible(true);
+    }
+}
+
+void bw_page_users::live_user_info_slot(QString, QString) {}
+
+// The results area's options; the result cards come with the user's results.
+void bw_page_users::results_display_expand(QString)
+{
+    if (block_edits || read_only)
+        return;
+    const bool hidden = !results_display_type.combo_box || results_display_type.combo_box->isHidden();
+    for (bw_widget *row : {&results_display_type, &results_shortcut, &results_start_date, &results_end_date,
+                           &results_display_cancelled})
+        row->hide(!hidden);
+}
+
+void bw_page_users::ic_results_type_slot(int) {}
+void bw_page_users::results_shortcut_slot(int) {}
+void bw_page_users::ic_result_date_slot(QDate) {}
+void bw_page_users::results_display_cancelled_slot(int) {}
+
+// The panel's field edits go to the change queue in their own slots.
+void bw_page_users::ic_title_slot(QString) {}
+void bw_page_users::ic_first_name_slot(QString) {}
+void bw_page_users::ic_middle_name_slot(QString) {}
+void bw_page_users::ic_last_name_slot(QString) {}
+void bw_page_users::ic_username_slot(QString) {}
+void bw_page_users::ic_password_slot(QString) {}
+void bw_page_users::ic_email_slot(QString) {}
+void bw_page_users::ic_studentno_slot(QString) {}
+void bw_page_users::ic_address_slot(QString) {}
+void bw_page_users::ic_town_slot(QString) {}
+void bw_page_users::ic_county_slot(QString) {}
+void bw_page_users::ic_postcode_slot(QString) {}
+void bw_page_users::ic_other_line_1_slot(QString) {}
+void bw_page_users::ic_other_line_2_slot(QString) {}
+void bw_page_users::ic_other_line_3_slot(QString) {}
+void bw_page_users::ic_extra_time_slot(int) {}
+void bw_page_users::ic_user_type_slot(int) {}
+void bw_page_users::ic_status_slot(int) {}
+void bw_page_users::ic_account_id_slot(int) {}
+void bw_page_users::ic_gender_slot(int) {}
+void bw_page_users::ic_other_menu_1_slot(int) {}
+void bw_page_users::ic_other_menu_2_slot(int) {}
+void bw_page_users::ic_dob_slot(QDate) {}
+void bw_page_users::ic_regdate_slot(QDate) {}
+void bw_page_users::ic_email_to_slot(int, int) {}
+void bw_page_users::ic_user_groups_slot(int, int) {}
+void bw_page_users::ic_linked_content_slot(int, int) {}
+void bw_page_users::ic_privileges_slot(int, int) {}

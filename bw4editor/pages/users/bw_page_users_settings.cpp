@@ -1,0 +1,508 @@
+// The users page at log-on and log-off: rights, levels, the menus and lists
+// built from the local tables, and the logged-off state.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+const QString any_account = QStringLiteral("any_account");
+const QString title_keys[] = {QStringLiteral("user_title"), QStringLiteral("tutor_title"),
+                              QStringLiteral("learning_manager_title"), QStringLiteral("database_manager_title"),
+                              QStringLiteral("super_user_title")};
+
+// Every row of a local table, a deleted row as an empty text.
+template <typename F> void each_record(bw_table *table, F f)
+{
+    if (!table)
+        return;
+    const qint64 rows = table->max_records;
+    for (qint64 row = 0; row < rows; ++row)
+        f(bw_string(table->get_record_at(row)));
+}
+}
+
+QStringList bw_page_users::account_ids(const QString &text)
+{
+    // "<a>id</a>" runs, or a plain id.
+    QStringList ids;
+    static const QRegularExpression run(QStringLiteral("<a>([^<>]*)</a>"));
+    auto it = run.globalMatch(text);
+    while (it.hasNext()) {
+        const QString id = it.next().captured(1).trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    if (ids.isEmpty() && !text.contains(QLatin1Char('<')) && !text.trimmed().isEmpty())
+        ids << text.trimmed();
+    return ids;
+}
+
+bool bw_page_users::in_own_accounts(const bw_string &record, bool any_account_counts) const
+{
+    if (own_user.user_type >= ut_database_manager)
+        return true;
+    const QStringList own = account_ids(own_record.get_string(QStringLiteral("account_id")));
+    const QStringList theirs = account_ids(record.get_string(QStringLiteral("account_id")));
+    if (any_account_counts && theirs.contains(any_account))
+        return true;
+    for (const QString &id : own)
+        if (theirs.contains(id))
+            return true;
+    return false;
+}
+
+bool bw_page_users::holds_angle_bracket(const QString &text)
+{
+    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
+QString bw_page_users::redacted(QString message)
+{
+    static const QRegularExpression password(QStringLiteral("<password>.*?</password>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return message.replace(password, QStringLiteral("<password>*</password>"));
+}
+
+s_user_details bw_page_users::user_details(const bw_string &record) const
+{
+    // One pass over the record's top-level elements: a station of many
+    // users is read at every log-on, and most records lack some fields.
+    s_user_details user;
+    bool type_seen = false, status_seen = false;
+    const QString &text = record.text;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), position);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            break;
+        const QStringView tag = QStringView(text).mid(open + 1, close - open - 1);
+        if (tag.isEmpty() || tag.front() == QLatin1Char('/')) {
+            position = close + 1;
+            continue;
+        }
+        const QString end_tag = QStringLiteral("</") + tag.toString() + QLatin1Char('>');
+        const qsizetype end = text.indexOf(end_tag, close + 1);
+        if (end < 0) {
+            position = close + 1;
+            continue;
+        }
+        const QString value = text.mid(close + 1, end - close - 1);
+        position = end + end_tag.size();
+        const auto first = [](QString &field, bool empty, const QString &v) {
+            if (empty)
+                field = v;
+        };
+        if (tag == QLatin1String("bwid"))
+            first(user.bwid, user.bwid.isNull(), value);
+        else if (tag == QLatin1String("user_type") && !type_seen) {
+            bool ok = false;
+            user.user_type = value.trimmed().toInt(&ok);
+            if (!ok)
+                user.user_type = 0;
+            type_seen = true;
+        } else if (tag == QLatin1String("status") && !status_seen) {
+            bool ok = false;
+            user.status = value.trimmed().toInt(&ok);
+            if (!ok)
+                user.status = -2;
+            status_seen = true;
+        } else if (tag == QLatin1String("first_name"))
+            first(user.first_name, user.first_name.isNull(), value);
+        else if (tag == QLatin1String("last_name"))
+            first(user.last_name, user.last_name.isNull(), value);
+        else if (tag == QLatin1String("username"))
+            first(user.username, user.username.isNull(), value);
+        else if (tag == QLatin1String("account_id"))
+            first(user.account_id, user.account_id.isNull(), value);
+        else if (tag == QLatin1String("user_groups"))
+            first(user.user_groups, user.user_groups.isNull(), value);
+        else if (tag == QLatin1String("linked_content"))
+            first(user.linked_content, user.linked_content.isNull(), value);
+        else if (tag == QLatin1String("studentno"))
+            first(user.studentno, user.studentno.isNull(), value);
+    }
+    user.first_name_lower = user.first_name.toLower();
+    user.last_name_lower = user.last_name.toLower();
+    user.studentno_lower = user.studentno.toLower();
+    user.account_name = account_names.value(user.account_id);
+    return user;
+}
+
+void bw_page_users::update_settings(QString settings, e_user_type type, QString user, bw_table *users,
+                                   bw_table *accounts, bw_table *usergroups, bw_table *content_records)
+{
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    db_settings = bw_string(settings);
+    date_format_long_day = db_settings.get_string(QStringLiteral("date_format_long_day"));
+    date_format_long_no_day = db_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    date_format_short = db_settings.get_string(QStringLiteral("date_format_short"));
+    date_format_time_only = db_settings.get_string(QStringLiteral("date_format_time_only"));
+
+    own_record = bw_string(user);
+    own_user.user_type = type;
+    own_user.bwid = own_record.get_string(QStringLiteral("bwid"));
+    const int can_cancel_setting = int(db_settings.get_int(QStringLiteral("can_cancel"), 4));
+    const int can_resurrect_setting = int(db_settings.get_int(QStringLiteral("can_resurrect"), 4));
+    const bool amend_right = own_record.get_int(QStringLiteral("edit_rs.can_amend_results"), 0) != 0;
+    switch (type) {
+    case ut_tutor:
+    case ut_learning_manager:
+        can_cancel = can_cancel_setting <= type;
+        can_resurrect = can_resurrect_setting <= type;
+        can_amend_results = amend_right;
+        break;
+    case ut_database_manager:
+    case ut_super_user:
+        can_cancel = can_resurrect = can_amend_results = true;
+        break;
+    default:
+        can_cancel = can_resurrect = can_amend_results = false;
+        break;
+    }
+    pdf_results_access = int(db_settings.get_int(QStringLiteral("pdf_results_access"), 0));
+
+    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    own_user.read_only = read_only;
+    for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
+        button->setEnabled(!read_only);
+    const bool may_create =
+        !read_only && !(own_record.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1 && type < ut_super_user);
+    create_button->setEnabled(may_create);
+    import_button->setEnabled(may_create);
+    create_table->setEnabled(may_create);
+
+    users_db = users;
+    accounts_db = accounts;
+    usergroups_db = usergroups;
+    content_db = content_records;
+
+    if (type == ut_tutor)
+        find_max_level = 1;
+    else if (type == ut_learning_manager || type == ut_database_manager)
+        find_max_level = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1 ? 4 : 3;
+    else if (type == ut_super_user)
+        find_max_level = 4;
+
+    find_advanced_detail = int(display_levels.get_int(QStringLiteral("find_advanced_detail"), 0));
+    individual_display_level = int(display_levels.get_int(QStringLiteral("individual_display_level"), 0));
+    const QString import_folder = display_levels.get_string(QStringLiteral("last_import_directory"));
+    if (!import_folder.isEmpty())
+        last_import_directory = import_folder;
+    if (create_email_users.check_box && display_levels.get_int(QStringLiteral("email_users"), 2) > 0)
+        create_email_users.check_box->setChecked(true);
+    adjust_find_display();
+    individual_hide_show();
+
+    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
+                               || type == ut_super_user);
+    activity_button->setVisible(type > ut_learning_manager);
+    individual_change_history.date_time_format = date_format_long_no_day;
+    for (bw_widget *row : {&global_edit_range, &global_edit_status})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+
+    // Role titles, fresh from this station's settings at every log-on: the
+    // page's texts are made again from their source with this station's titles.
+    user_type_titles = {QLatin1String("")};
+    for (const QString &key : title_keys)
+        user_type_titles << db_settings.get_string(key);
+    QString texts = spec_source;
+    for (int i = 0; i < 5; ++i)
+        texts.replace(QStringLiteral("__") + title_keys[i] + QStringLiteral("__"), user_type_titles.at(i + 1));
+    spec = bw_string(texts);
+    save_as_template_button->setVisible(type > ut_learning_manager);
+    email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);
+    if (find_status.combo_box && find_status.combo_box->count() > 0)
+        find_status.combo_box->setCurrentIndex(0);
+
+    fill_type_menus();
+    fill_group_menus();
+    fill_account_menus();
+    fill_content();
+
+    user_list.clear();
+    each_record(users_db, [this](const bw_string &record) { user_list.append(user_details(record)); });
+
+    if (create_table->rowCount() == 1 && !create_table->item(0, 6))
+        set_candidate_cell(0);
+    fill_results_options();
+
+    for (int n = 0; n < 20; ++n) {
+        const bw_string colour(db_settings.get_string(QStringLiteral("colour_") + QString::number(n)));
+        if (colour.is_empty())
+            break;
+        const QString value = colour.get_string(QStringLiteral("value"));
+        colours.insert(colour.get_string(QStringLiteral("label")), value);
+        colours.insert(QStringLiteral("colour_") + QString::number(n), value);
+    }
+
+    block_edits = was_blocked;
+    find_users_slot();
+}
+
+void bw_page_users::fill_type_menus()
+{
+    static const QList<int> visible[] = {{}, {}, {1}, {3, 2, 1}, {4, 3, 2, 1}, {5, 4, 3, 2, 1}};
+    const int type = own_user.user_type;
+    const QList<int> found = type >= 0 && type <= 5 ? visible[type] : QList<int>();
+    for (bw_widget *row : {&find_user_type, &individual_user_type, &global_edit_user_type}) {
+        if (!row->combo_box)
+            continue;
+        row->combo_box->clear();
+        // The find looks for every type the user sees; the menus that give a
+        // type offer only the types the user may grant.
+        const bool finding = row == &find_user_type;
+        if (finding)
+            row->combo_box->addItem(text("find_user_type_all_label"), QStringLiteral("-1"));
+        for (int entry : finding ? found : grantable_types(type))
+            if (entry < user_type_titles.size())
+                row->combo_box->addItem(user_type_titles.at(entry), QString::number(entry));
+    }
+}
+
+void bw_page_users::fill_group_menus()
+{
+    QStringList entries;
+    each_record(usergroups_db, [&](const bw_string &record) {
+        const QString bwid = record.get_string(QStringLiteral("bwid"));
+        if (bwid.isEmpty() || !in_own_accounts(record, true))
+            return;
+        entries << QStringLiteral("<ug_name>") + record.get_string(QStringLiteral("name"))
+                       + QStringLiteral("</ug_name><bwid>") + bwid + QStringLiteral("</bwid>");
+    });
+    entries.sort();
+    if (find_user_group.combo_box) {
+        find_user_group.combo_box->clear();
+        find_user_group.combo_box->addItem(text("find_user_groups_dnm"));
+        find_user_group.combo_box->addItem(text("find_user_groups_uwbng"), QStringLiteral("bw_no_user_group"));
+    }
+    if (global_edit_user_groups.combo_box)
+        global_edit_user_groups.combo_box->clear();
+    for (const QString &entry : std::as_const(entries)) {
+        const bw_string e(entry);
+        for (bw_widget *row : {&find_user_group, &global_edit_user_groups})
+            if (row->combo_box)
+                row->combo_box->addItem(e.get_string(QStringLiteral("ug_name")), e.get_string(QStringLiteral("bwid")));
+    }
+}
+
+void bw_page_users::fill_account_menus()
+{
+    account_names.clear();
+    QStringList entries;
+    const QStringList own = account_ids(own_record.get_string(QStringLiteral("account_id")));
+    each_record(accounts_db, [&](const bw_string &record) {
+        const QString bwid = record.get_string(QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            return;
+        // Below a database manager, only the user's own accounts, by whole id.
+        if (own_user.user_type < ut_database_manager && !own.contains(bwid))
+            return;
+        const QString name = record.get_string(QStringLiteral("name"));
+        account_names.insert(bwid, name);
+        const QString shown = record.get_int(QStringLiteral("special"), 0) == 1 ? QStringLiteral(" ") + name : name;
+        entries << QStringLiteral("<a_name>") + shown + QStringLiteral("</a_name><bwid>") + bwid
+                       + QStringLiteral("</bwid>") + record.text;
+    });
+    entries.sort();
+    for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu})
+        if (row->combo_box)
+            row->combo_box->clear();
+    for (const QString &entry : std::as_const(entries)) {
+        const bw_string e(entry);
+        const QString bwid = e.get_string(QStringLiteral("bwid"));
+        const QString name = account_names.value(bwid);
+        if (find_accounts.combo_box)
+            find_accounts.combo_box->addItem(name, bwid);
+        if (bwid == any_account)
+            continue;
+        for (bw_widget *row : {&global_edit_account, &individual_accounts, &create_account_menu})
+            if (row->combo_box)
+                row->combo_box->addItem(name, bwid);
+    }
+    // The find must be able to look across accounts: a station without an
+    // "any_account" record still gets that choice, first.
+    if (find_accounts.combo_box && find_accounts.combo_box->findData(any_account) < 0
+        && own_user.user_type >= ut_database_manager)
+        find_accounts.combo_box->insertItem(0, text("find_accounts_all_label"), any_account);
+    for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu}) {
+        if (!row->combo_box)
+            continue;
+        if (own_user.user_type < ut_database_manager)
+            row->combo_box->setCurrentIndex(row->combo_box->count() > 0 ? 0 : -1);
+        else if (row == &create_account_menu)
+            row->combo_box->setCurrentIndex(-1);
+        else if (row == &find_accounts)
+            row->combo_box->setCurrentIndex(row->combo_box->findData(any_account));
+    }
+}
+
+void bw_page_users::fill_content()
+{
+    QStringList sorted;
+    each_record(content_db, [&](const bw_string &record) {
+        if (record.get_string(QStringLiteral("bwid")).isEmpty() || !in_own_accounts(record, true))
+            return;
+        QString key = record.get_string(QStringLiteral("sort_order"));
+        if (key.isEmpty())
+            key = QStringLiteral("050");
+        while (key.size() < 3)
+            key.prepend(QLatin1Char('0'));
+        sorted << key + record.get_string(QStringLiteral("name")) + record.text;
+    });
+    sorted.sort();
+    content_list.clear();
+    QStringList linked;
+    for (const QString &entry : std::as_const(sorted)) {
+        s_users_content content;
+        content.record = bw_string(entry);
+        content.bwid = content.record.get_string(QStringLiteral("bwid"));
+        content.c_type = int(content.record.get_int(QStringLiteral("c_type"), 0));
+        content.status = int(content.record.get_int(QStringLiteral("status"), -2));
+        content.name = content.record.get_string(QStringLiteral("name"));
+        content.account_id = content.record.get_string(QStringLiteral("account_id"));
+        content_list.append(content);
+        if (entry.contains(QStringLiteral("<available>see_individual_membership</available>")))
+            linked << QStringLiteral("<c_name>") + content.name + QStringLiteral("</c_name><bwid>") + content.bwid
+                          + QStringLiteral("</bwid>");
+    }
+    linked.sort();
+    if (find_linked_content.combo_box) {
+        find_linked_content.combo_box->clear();
+        find_linked_content.combo_box->addItem(text("find_linked_content_dnm"));
+    }
+    if (global_edit_linked_content.combo_box)
+        global_edit_linked_content.combo_box->clear();
+    for (const QString &entry : std::as_const(linked)) {
+        const bw_string e(entry);
+        for (bw_widget *row : {&find_linked_content, &global_edit_linked_content})
+            if (row->combo_box)
+                row->combo_box->addItem(e.get_string(QStringLiteral("c_name")), e.get_string(QStringLiteral("bwid")));
+    }
+}
+
+void bw_page_users::fill_results_options()
+{
+    if (QComboBox *combo = results_display_type.combo_box) {
+        const int index = combo->findData(db_settings.get_string(QStringLiteral("results_display_type")));
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    }
+    const auto range = [this](const QString &key, const QString &fallback, const QString &what) {
+        QString padded = db_settings.get_string(key);
+        while (padded.size() < 14)
+            padded += QLatin1Char('0');
+        bool ok = false;
+        const qint64 value = padded.toLongLong(&ok);
+        if (!ok)
+            db_settings.log_event(ls_warning, what + QStringLiteral(" date failed to convert to number ") + padded,
+                                  le_editor);
+        if (!ok || value < 20000101000000LL || value > 21000101000000LL) {
+            db_settings.set(key, fallback);
+            return fallback;
+        }
+        return padded;
+    };
+    const QString end = range(QStringLiteral("results_display_end_range"), QStringLiteral("21000101"),
+                              QStringLiteral("end_range_str"));
+    const int relative = int(db_settings.get_int(QStringLiteral("results_display_start_range_relative"), 0));
+    const QString start = relative >= 1 && relative <= 999
+                              ? QDate::currentDate().addDays(-relative).toString(QStringLiteral("yyyyMMdd"))
+                              : range(QStringLiteral("results_display_start_range"), QStringLiteral("20000101"),
+                                      QStringLiteral("start_range_str"));
+    if (results_start_date.date_edit)
+        results_start_date.date_edit->setDate(QDate::fromString(start.left(8), QStringLiteral("yyyyMMdd")));
+    if (results_end_date.date_edit)
+        results_end_date.date_edit->setDate(QDate::fromString(end.left(8), QStringLiteral("yyyyMMdd")));
+    if (results_display_cancelled.check_box)
+        results_display_cancelled.check_box->setChecked(
+            db_settings.get_string(QStringLiteral("results_display_show_cancelled_results")) == QLatin1String("1"));
+    for (bw_widget *row : {&results_display_type, &results_shortcut, &results_start_date, &results_end_date,
+                           &results_display_cancelled})
+        row->hide(true);
+}
+
+void bw_page_users::set_candidate_cell(int row)
+{
+    auto *item = new QTableWidgetItem(user_type_titles.value(1));
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    create_table->setItem(row, 6, item);
+}
+
+void bw_page_users::clear()
+{
+    db_settings = bw_string();
+    own_record = bw_string();
+    shown_user = bw_string();
+    own_user.user_type = ut_guest;
+    own_user.bwid.clear();
+    read_only = true;
+    own_user.read_only = true;
+    block_edits = true;
+    find_advanced_detail = 0;
+    find_max_level = 1;
+    individual_display_level = 0;
+    individual_max_level = int(spec.get_int(QStringLiteral("individual_max_display_level"), 2));
+    select_all_state = 0;
+    adjust_find_display();
+    individual_hide_show();
+    remove_all_cell_widgets();
+
+    users_table->setRowCount(0);
+    create_table->clearContents();
+    create_table->setRowCount(1);
+    if (individual_change_history.history_table) {
+        individual_change_history.clear();
+        individual_change_history.history_table->setRowCount(0);
+        individual_change_history.history_table->hide();
+    }
+    for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_user_type, &find_status,
+                           &find_user_group, &find_accounts, &find_student_number, &find_linked_content,
+                           &find_any_text})
+        row->clear();
+    for (bw_widget *row : {&find_user_type, &find_user_group})
+        if (row->combo_box)
+            row->combo_box->clear();
+    found_number_label->setText(text("found_number_label") + QStringLiteral(" 0"));
+    for (bw_widget *row : {&global_edit_what_to_change, &global_edit_range, &global_edit_user_groups,
+                           &global_edit_extra_time, &global_edit_yes_no, &global_edit_account, &global_edit_status,
+                           &global_edit_user_type, &global_edit_linked_content}) {
+        if (row == &global_edit_range) {
+            if (row->combo_box && row->combo_box->count() > 0)
+                row->combo_box->setCurrentIndex(0);
+        } else {
+            row->clear();
+        }
+    }
+    if (global_edit_user_type.combo_box)
+        global_edit_user_type.combo_box->clear();
+
+    users_db = accounts_db = usergroups_db = content_db = nullptr;
+    user_list.clear();
+    account_names.clear();
+    user_type_titles.clear();
+    change_queue.clear();
+
+    individual_title_label->clear();
+    individual_title_label->hide();
+    previous_user_button->setEnabled(false);
+    next_user_button->setEnabled(false);
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    for (bw_widget *row : {&individual_user_groups_box, &individual_linked_content_box})
+        if (row->check_list)
+            row->check_list->setRowCount(0);
+    if (individual_user_type.combo_box)
+        individual_user_type.combo_box->clear();
+    individual_email_results.disable(true);
+    users_tabs->setCurrentIndex(0);
+    users_tabs->setTabEnabled(1, false);
+}

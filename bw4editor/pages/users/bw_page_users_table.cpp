@@ -1,0 +1,360 @@
+// The users table: the search that fills it, a cell's refresh, the tick-all
+// header, the in-cell type editor and the global edit's value rows.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+#include <QHeaderView>
+#include <QTimer>
+
+#include "bw4editor/widgets/bw_view_button.h"
+
+namespace {
+const Qt::Alignment align_left = Qt::AlignLeft | Qt::AlignVCenter;
+const Qt::Alignment align_centre = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+QList<int> bw_page_users::grantable_types(int own_type)
+{
+    switch (own_type) {
+    case ut_super_user: return {5, 4, 3, 2, 1};
+    case ut_database_manager: return {4, 3, 2, 1};
+    // A learning manager makes tutors and candidates, never a peer: the
+    // same in the table, the create table, the panel and the global edit.
+    case ut_learning_manager: return {2, 1};
+    case ut_tutor: return {1};
+    default: return {};
+    }
+}
+
+bool bw_page_users::may_edit_rank(int user_type) const
+{
+    return own_user.user_type == ut_super_user || user_type < own_user.user_type;
+}
+
+void bw_page_users::find_button_slot(bool)
+{
+    find_users_slot();
+}
+
+void bw_page_users::find_users_slot()
+{
+    block_edits = true;
+    check_for_save(true);
+    close_individual_view();
+
+    const auto lowered = [](const bw_widget &row) {
+        return row.line_edit ? row.line_edit->text().simplified().toLower() : QString();
+    };
+    const auto data_of = [](const bw_widget &row) {
+        return row.combo_box && row.combo_box->currentIndex() >= 0 ? row.combo_box->currentData().toString()
+                                                                    : QString();
+    };
+    const QString first = lowered(find_first_name);
+    const QString last = lowered(find_last_name);
+    const QString username = lowered(find_username);
+    const QString student = lowered(find_student_number);
+    bool ok = false;
+    int type = data_of(find_user_type).toShort(&ok);
+    if (!ok)
+        type = -1;
+    int status = data_of(find_status).toShort(&ok);
+    if (!ok)
+        status = -2;
+    const QString group = data_of(find_user_group);
+    QString account = data_of(find_accounts);
+    if (account == QLatin1String("any_account"))
+        account.clear();
+    const QString content = data_of(find_linked_content);
+    QString any_text = find_any_text.line_edit ? find_any_text.line_edit->text().trimmed() : QString();
+    if (!any_text.isEmpty() && !ask(text("searching_on_any_text_warning")))
+        any_text.clear();
+
+    const int own_type = own_user.user_type;
+    QList<int> found;
+    for (int i = 0; i < user_list.size(); ++i) {
+        const s_user_details &e = user_list.at(i);
+        if (e.bwid.isEmpty())
+            continue;
+        if (own_type <= ut_tutor ? e.user_type >= own_type : e.user_type > own_type)
+            continue;
+        if (type > 0 && e.user_type != type)
+            continue;
+        if (status >= -1 && e.status != status)
+            continue;
+        if (!first.isEmpty() && !e.first_name_lower.contains(first))
+            continue;
+        if (!last.isEmpty() && !e.last_name_lower.contains(last))
+            continue;
+        if (!username.isEmpty() && !e.username.contains(username))
+            continue;
+        if (!group.isEmpty()) {
+            if (group == QLatin1String("bw_no_user_group")
+                    ? !e.user_groups.isEmpty()
+                    : !e.user_groups.contains(QStringLiteral("<g>") + group + QStringLiteral("</g>")))
+                continue;
+        }
+        if (!account.isEmpty() && e.account_id != account)
+            continue;
+        if (!student.isEmpty() && !e.studentno_lower.contains(student))
+            continue;
+        if (!content.isEmpty() && !e.linked_content.contains(QStringLiteral("<c>") + content + QStringLiteral("</c>")))
+            continue;
+        if (!any_text.isEmpty() && (!users_db || !users_db->get_record_at(i).contains(any_text)))
+            continue;
+        found.append(i);
+    }
+    found_number_label->setText(text("found_number_label") + QLatin1Char(' ') + QString::number(found.size()));
+    const int limit = int(db_settings.get_int(QStringLiteral("number_of_users_to_return_in_a_search"), 300));
+
+    disconnect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
+    remove_all_cell_widgets();
+    users_table->clearContents();
+    users_table->setSortingEnabled(false);
+    users_table->setRowCount(qMax(0, qMin(int(found.size()), limit)));
+    users_table->scrollToTop();
+
+    const QString own_bwid = own_record.get_string(QStringLiteral("bwid"));
+    const bool super = own_type == ut_super_user;
+    const auto right = [&](const char *key) {
+        return !super && own_record.get_int(QLatin1String(key), 0) == 1;
+    };
+    const bool type_locked = right("edit_rs.user_type_r");
+    const bool username_locked = right("edit_rs.username_r");
+    const bool details_locked = right("edit_rs.user_details_r");
+    const bool password_locked = right("edit_rs.user_password_r");
+    for (int row = 0; row < users_table->rowCount(); ++row) {
+        const s_user_details &e = user_list.at(found.at(row));
+        // Nobody edits their own row here, nor a user of their own rank or above.
+        const bool locked = read_only || e.bwid == own_bwid || !may_edit_rank(e.user_type);
+        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, bool lock) {
+            auto *item = new QTableWidgetItem(value);
+            item->setTextAlignment(alignment);
+            if (lock)
+                item->setFlags(Qt::NoItemFlags);
+            users_table->setItem(row, column, item);
+            return item;
+        };
+        cell(0, e.bwid, Qt::AlignLeft, true);
+        cell(1, QString(), align_centre, locked)->setCheckState(Qt::Unchecked);
+        cell(2, e.first_name, align_left, locked || details_locked);
+        cell(3, e.last_name, align_left, locked || details_locked);
+        cell(4, e.username, align_left, locked || username_locked);
+        cell(5, QStringLiteral("****"), align_left, locked || password_locked);
+        if (e.user_type >= 0 && e.user_type < user_type_titles.size()) {
+            QTableWidgetItem *type_item = cell(6, user_type_titles.at(e.user_type), align_centre, true);
+            if (!locked && !type_locked)
+                type_item->setFlags(Qt::ItemIsEnabled);
+        }
+        auto *view = new bw_view_button(QString(), users_table, e.bwid);
+        connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
+        users_table->setCellWidget(row, 8, view);
+    }
+    users_table->setSortingEnabled(true);
+    connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
+    block_edits = false;
+}
+
+void bw_page_users::close_individual_view()
+{
+    users_tabs->setTabEnabled(1, false);
+    individual_title_label->clear();
+    individual_title_label->hide();
+    shown_user = bw_string();
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    previous_user_button->setEnabled(false);
+    next_user_button->setEnabled(false);
+}
+
+void bw_page_users::update_table(int column, QString bwid, QString value)
+{
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    for (int row = 0; row < users_table->rowCount(); ++row) {
+        const QTableWidgetItem *id = users_table->item(row, 0);
+        if (!id || id->text() != bwid)
+            continue;
+        if (QTableWidgetItem *item = users_table->item(row, column)) {
+            if (item->text() != value)
+                item->setText(value);
+        }
+        break;
+    }
+    block_edits = was_blocked;
+}
+
+void bw_page_users::header_clicked(int index)
+{
+    if (index != 1 || users_table->rowCount() == 0)
+        return;
+    users_table->setSortingEnabled(false);
+    select_all_state = select_all_state == Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
+    for (int row = 0; row < users_table->rowCount(); ++row) {
+        QTableWidgetItem *item = users_table->item(row, 1);
+        if (item && item->flags() != Qt::NoItemFlags)
+            item->setData(Qt::CheckStateRole, select_all_state);
+    }
+    users_table->sortItems(3, Qt::AscendingOrder);
+    users_table->setSortingEnabled(true);
+}
+
+void bw_page_users::remove_all_cell_widgets()
+{
+    for (QTableWidget *table : {static_cast<QTableWidget *>(users_table), static_cast<QTableWidget *>(create_table)}) {
+        if (!table)
+            continue;
+        for (int column = 0; column < table->columnCount() - 1; ++column)
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->cellWidget(row, column))
+                    table->removeCellWidget(row, column);
+    }
+    if (cell_editor.combo) {
+        cell_editor.combo->deleteLater();
+        cell_editor.combo = nullptr;
+    }
+    cell_editor.row = -1;
+    cell_editor.column = -1;
+}
+
+void bw_page_users::user_cell_clicked(int row, int column)
+{
+    remove_all_cell_widgets();
+    if (block_edits || read_only || row < 0 || column < 0)
+        return;
+    const QTableWidgetItem *clicked = users_table->item(row, column);
+    if (!clicked || clicked->flags() == Qt::NoItemFlags || column != 6)
+        return;
+    const QTableWidgetItem *id = users_table->item(row, 0);
+    const QTableWidgetItem *title = users_table->item(row, 6);
+    if (!id || !title)
+        return;
+    auto *combo = new QComboBox;
+    cell_editor.combo = combo;
+    for (int type : grantable_types(own_user.user_type)) {
+        if (type < user_type_titles.size())
+            combo->addItem(user_type_titles.at(type),
+                           QStringLiteral("<s>%1</s><bwid>").arg(type) + id->text() + QStringLiteral("</bwid>"));
+    }
+    const int current = combo->findText(title->text(), Qt::MatchExactly);
+    if (current >= 0)
+        combo->setCurrentIndex(current);
+    connect(combo, &QComboBox::currentIndexChanged, this, &bw_page_users::user_type_edit);
+    cell_editor.row = row;
+    cell_editor.column = 6;
+    users_table->setCellWidget(row, 6, combo);
+    combo->showPopup();
+}
+
+void bw_page_users::user_type_edit(int selection)
+{
+    if (cell_editor.row < 0)
+        return;
+    QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
+    if (block_edits || read_only || !cell_editor.combo)
+        return;
+    const bw_string chosen(cell_editor.combo->itemData(selection).toString());
+    const int type = int(chosen.get_int(QStringLiteral("s"), 0));
+    const QString bwid = chosen.get_string(QStringLiteral("bwid"));
+    if (type < 1 || type > 5 || bwid.isEmpty())
+        return;
+    int cached = -1;
+    for (const s_user_details &user : std::as_const(user_list))
+        if (user.bwid == bwid) {
+            cached = user.user_type;
+            break;
+        }
+    // The slot holds the rank rule itself, whatever the editor offered.
+    if (cached < 0 || !may_edit_rank(cached) || !grantable_types(own_user.user_type).contains(type))
+        return;
+    if ((cached >= 4) != (type >= 4)) {
+        emit msg_display(text("incompatible_user_type_warning"));
+        return;
+    }
+    if (QTableWidgetItem *item = users_table->item(cell_editor.row, cell_editor.column)) {
+        const QString title = cell_editor.combo->itemText(selection);
+        if (item->text() != title) {
+            const bool was_blocked = block_edits;
+            block_edits = true;
+            item->setText(title);
+            block_edits = was_blocked;
+        }
+    }
+    bw_change_queue::add(change_queue, bwid, QStringLiteral("user_type"), QString::number(type));
+}
+
+void bw_page_users::global_edit_what_change(int)
+{
+    QComboBox *combo = global_edit_what_to_change.combo_box;
+    if (!combo)
+        return;
+    const QString action = combo->currentData(Qt::UserRole).toString();
+    if (action.isEmpty())
+        return;
+    for (bw_widget *row : {&global_edit_user_groups, &global_edit_yes_no, &global_edit_account, &global_edit_status,
+                           &global_edit_user_type, &global_edit_extra_time, &global_edit_linked_content})
+        row->hide_and_disable();
+    static const QStringList yes_no = {
+        "set_read_only",        "set_view_change_history",   "set_global_edit",        "set_can_act_as_proxy",
+        "set_create_users",     "set_cannot_edit_user_groups", "set_cannot_edit_content", "set_user_type_er",
+        "set_username_er",      "set_password_er",           "set_status_er",          "set_user_groups_er",
+        "set_user_details_er",  "set_user_groups_edit_er"};
+    if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup"))
+        global_edit_user_groups.show_and_enable();
+    else if (action == QLatin1String("set_user_type"))
+        global_edit_user_type.show_and_enable();
+    else if (action == QLatin1String("set_status"))
+        global_edit_status.show_and_enable();
+    else if (action == QLatin1String("set_account"))
+        global_edit_account.show_and_enable();
+    else if (action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content"))
+        global_edit_linked_content.show_and_enable();
+    else if (action == QLatin1String("set_extra_time"))
+        global_edit_extra_time.show_and_enable();
+    else if (yes_no.contains(action))
+        global_edit_yes_no.show_and_enable();
+}
+
+// Editing and saving. In-place edits of the table and the global edit's
+// changes reach the queue in their own slots; the queue goes out whole.
+
+void bw_page_users::user_cell_changed(int, int)
+{
+    if (block_edits || read_only)
+        return;
+}
+
+void bw_page_users::global_edit_button_slot(bool)
+{
+    if (block_edits || read_only)
+        return;
+}
+
+bool bw_page_users::check_for_save(bool ask_first)
+{
+    if (read_only || change_queue.isEmpty())
+        return false;
+    if (ask_first && !ask(text("details_have_changed_warning"))) {
+        change_queue.clear();
+        return false;
+    }
+    emit call_to_connection_signal(bw_change_queue::message(change_queue, bw_change_queue::users_page),
+                                   create_time_out);
+    change_queue.clear();
+    return true;
+}
+
+void bw_page_users::save_button_slot()
+{
+    check_for_save(false);
+}
+
+void bw_page_users::users_tab_changed(int)
+{
+    check_for_save(true);
+    if (individual_change_history.history_table) {
+        individual_change_history.clear();
+        individual_change_history.history_table->setRowCount(0);
+        individual_change_history.history_table->hide();
+    }
+}

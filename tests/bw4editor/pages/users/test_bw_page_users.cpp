@@ -1,0 +1,844 @@
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+namespace {
+const QString titles = QStringLiteral(
+    "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
+    "<learning_manager_title>Learning manager</learning_manager_title>"
+    "<database_manager_title>Database manager</database_manager_title><super_user_title>Super user</super_user_title>");
+const QString templates = QStringLiteral(
+    "<candidate_template>\n\t<status>1</status>\n\t<user_type>1</user_type>\n</candidate_template>"
+    "<tutor_template>\n\t<status>1</status>\n\t<user_type>2</user_type>\n</tutor_template>"
+    "<learning_manager_template>\n\t<status>1</status>\n\t<user_type>3</user_type>\n</learning_manager_template>"
+    "<database_manager_template>\n\t<status>1</status>\n\t<user_type>4</user_type>\n</database_manager_template>");
+
+QString user(const char *bwid, int type, const char *username, const char *account = "ac-1",
+             const QString &extra = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><user_type>%2</user_type><status>1</status><username>%3</username>"
+                          "<first_name>F%3</first_name><last_name>L%3</last_name><account_id>%4</account_id>")
+               .arg(QLatin1String(bwid))
+               .arg(type)
+               .arg(QLatin1String(username), QLatin1String(account))
+           + extra;
+}
+
+// The page's texts as the dock hands them over, from the built specification.
+QString shipped_spec()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const bw_string texts(bw_test::decipher(file.readAll()));
+    return texts.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+}
+
+// A page on the shipped texts with local tables of its own.
+class fixture
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> users, accounts, groups, content;
+    std::unique_ptr<bw_page_users> page;
+    QStringList sent;
+    QStringList messages;
+
+    explicit fixture(const QString &levels = QString())
+    {
+        const auto table = [this](const char *name) {
+            QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(name));
+            return std::make_unique<bw_table>(nullptr, dir.path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/'),
+                                              100, QLatin1String(name), et_plain);
+        };
+        users = table("users");
+        accounts = table("accounts");
+        groups = table("usergroups");
+        content = table("content");
+        for (const QString &r : {user("u-super", 5, "super"), user("u-dm", 4, "dman"), user("u-dm2", 4, "dman2"),
+                                 user("u-lm", 3, "lman"), user("u-lm2", 3, "lman2"), user("u-tutor", 2, "tutor"),
+                                 user("u-kim", 1, "kim"), user("u-other", 1, "otto", "ac-10")})
+            users->amend_record(r);
+        accounts->amend_record(QStringLiteral("<bwid>ac-1</bwid><name>Main</name><maximum_users>0</maximum_users>"));
+        accounts->amend_record(QStringLiteral("<bwid>ac-10</bwid><name>Tenth</name><maximum_users>10</maximum_users>"
+                                              "<number_of_users>9</number_of_users>"));
+        accounts->amend_record(QStringLiteral("<bwid>any_account</bwid><name>Any</name>"));
+        groups->amend_record(QStringLiteral("<bwid>g-1</bwid><name>One</name><account_id><a>ac-1</a></account_id>"));
+        groups->amend_record(QStringLiteral("<bwid>g-10</bwid><name>Ten</name><account_id><a>ac-10</a></account_id>"));
+        groups->amend_record(QStringLiteral("<bwid>g-any</bwid><name>Open</name><account_id><a>any_account</a></account_id>"));
+        content->amend_record(QStringLiteral("<bwid>c-1</bwid><name>Exam</name><account_id><a>ac-1</a></account_id>"
+                                             "<candidate_access><available>see_individual_membership</available></candidate_access>"));
+        page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), levels);
+        QObject::connect(page.get(), &bw_page_users::call_to_connection_signal,
+                         [this](const QString &msg, int) { sent << msg; });
+        QObject::connect(page.get(), &bw_page_users::msg_display, [this](const QString &msg) {
+            if (!msg.isEmpty())
+                messages << msg;
+        });
+        page->resize(1100, 700);
+    }
+
+    void log_on(int type, const QString &own, const QString &settings = QString())
+    {
+        page->update_settings(titles + templates + settings, e_user_type(type), own, users.get(), accounts.get(),
+                              groups.get(), content.get());
+    }
+
+    QString text(const char *key) const { return page->spec.get_string(QLatin1String(key)); }
+
+    int row_of(const QString &bwid) const
+    {
+        for (int row = 0; row < page->users_table->rowCount(); ++row)
+            if (page->users_table->item(row, 0)->text() == bwid)
+                return row;
+        return -1;
+    }
+
+    QStringList combo_texts(QComboBox *combo) const
+    {
+        QStringList texts;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+
+    void fill_create_row(int row, const QStringList &cells)
+    {
+        QTableWidget *table = page->create_table;
+        if (table->rowCount() <= row)
+            table->setRowCount(row + 1);
+        const int columns[] = {2, 3, 4, 5, 6, 7};
+        for (int i = 0; i < cells.size(); ++i)
+            table->setItem(row, columns[i], new QTableWidgetItem(cells.at(i)));
+    }
+};
+
+class open_file_answer
+{
+public:
+    explicit open_file_answer(const QString &path) : previous(bw_dialog_hooks::open_files)
+    {
+        bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &, const QString &, bool) {
+            return QStringList{path};
+        };
+    }
+    ~open_file_answer() { bw_dialog_hooks::open_files = previous; }
+
+private:
+    bw_dialog_hooks::files_hook previous;
+};
+}  // namespace
+
+class test_bw_page_users : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void find_levels_data();
+    void find_levels();
+    void find_maximum_by_type_data();
+    void find_maximum_by_type();
+    void view_levels_data();
+    void view_levels();
+    void global_edit_shows_the_row_of_the_action_data();
+    void global_edit_shows_the_row_of_the_action();
+    void role_titles_come_from_each_log_on();
+    void type_editor_and_locks_by_own_type_data();
+    void type_editor_and_locks_by_own_type();
+    void type_change_refused_across_rank();
+    void header_toggles_selectable_rows();
+    void accounts_scoped_by_whole_ids();
+    void privileges_need_rights();
+    void panel_requests_are_byte_exact();
+    void template_refused_for_types_without_one();
+    void create_checks_cells_data();
+    void create_checks_cells();
+    void create_message_is_byte_exact_data();
+    void create_message_is_byte_exact();
+    void create_limits_and_names();
+    void import_parser_data();
+    void import_parser();
+    void import_fills_and_caps();
+    void feedback_refills_the_table();
+    void passwords_are_never_shown();
+    void notices_reach_list_and_table();
+};
+
+void test_bw_page_users::find_levels_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("minus");
+    QTest::addColumn<bool>("plus");
+    QTest::newRow("none") << QString() << 0 << false << true;
+    QTest::newRow("four before log-on") << QStringLiteral("4") << 1 << true << false;
+    QTest::newRow("negative") << QStringLiteral("-3") << 0 << false << true;
+}
+
+// Before log-on the find level is clamped to 1 and saved so.
+void test_bw_page_users::find_levels()
+{
+    QFETCH(QString, saved);
+    QFETCH(int, level);
+    QFETCH(bool, minus);
+    QFETCH(bool, plus);
+    fixture f(QStringLiteral("<users_dl><find_advanced_detail>") + saved
+              + QStringLiteral("</find_advanced_detail></users_dl>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(p.find_advanced_detail, level);
+    QCOMPARE(p.find_minus_button->isEnabled(), minus);
+    QCOMPARE(p.find_plus_button->isEnabled(), plus);
+    QVERIFY(p.users_table->isColumnHidden(7));
+    QVERIFY(p.users_table->isColumnHidden(1));
+    QCOMPARE(p.users_table->isColumnHidden(6), level == 0);
+    QCOMPARE(p.find_user_type.combo_box->isHidden(), level == 0);
+    QVERIFY(p.find_accounts.combo_box->isHidden());
+    QVERIFY(p.global_edit_what_to_change.combo_box->isHidden());
+    const QString state = p.find_display_level();
+    QVERIFY(state.startsWith(QStringLiteral("<users_dl>")) && state.endsWith(QStringLiteral("</users_dl>\n")));
+    QCOMPARE(bw_string(state).get_int(QStringLiteral("users_dl.find_advanced_detail")), qint64(level));
+    QCOMPARE(bw_string(state).get_int(QStringLiteral("users_dl.email_users")), qint64(0));
+}
+
+void test_bw_page_users::find_maximum_by_type_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("tutor") << 2 << QString() << 1;
+    QTest::newRow("learning manager") << 3 << QString() << 3;
+    QTest::newRow("learning manager, global edit") << 3 << QStringLiteral("<global_edit>1</global_edit>") << 4;
+    QTest::newRow("database manager") << 4 << QString() << 3;
+    QTest::newRow("super user") << 5 << QString() << 4;
+}
+
+// The maximum follows the type; at level 4 the global edit and the tick column show.
+void test_bw_page_users::find_maximum_by_type()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, maximum);
+    fixture f(QStringLiteral("<users_dl><find_advanced_detail>9</find_advanced_detail></users_dl>"));
+    f.log_on(type, QStringLiteral("<bwid>me</bwid><account_id>ac-1</account_id><edit_rs>") + rights
+                       + QStringLiteral("</edit_rs>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(p.find_max_level, maximum);
+    QCOMPARE(p.find_advanced_detail, maximum);
+    QVERIFY(!p.find_plus_button->isEnabled());
+    QCOMPARE(p.users_table->isColumnHidden(1), maximum < 4);
+    QCOMPARE(p.global_edit_what_to_change.combo_box->isHidden(), maximum < 4);
+    QCOMPARE(p.find_any_text.line_edit->isHidden(), maximum < 3);
+    QVERIFY(p.users_table->isColumnHidden(7));
+    // Down to 0 and back: only the names and the username stay.
+    for (int i = 0; i < 6; ++i)
+        p.find_minus_button->click();
+    QCOMPARE(p.find_advanced_detail, 0);
+    QVERIFY(p.find_user_type.combo_box->isHidden() && p.users_table->isColumnHidden(6));
+    QVERIFY(!p.find_first_name.line_edit->isHidden());
+}
+
+void test_bw_page_users::view_levels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("level");
+    QTest::newRow("candidate at 2") << 1 << 2 << 2;
+    QTest::newRow("tutor at 5") << 2 << 5 << 2;
+    QTest::newRow("manager at -1") << 4 << -1 << 0;
+    QTest::newRow("manager at 1") << 4 << 1 << 1;
+}
+
+void test_bw_page_users::view_levels()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+    QFETCH(int, saved);
+    fixture f(QStringLiteral("<users_dl><individual_display_level>%1</individual_display_level></users_dl>")
+                  .arg(saved));
+    f.log_on(type, QStringLiteral("<bwid>me</bwid>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(p.individual_max_level, 2);
+    QCOMPARE(p.individual_display_level, level);
+    // The view tab itself is disabled until a user is shown.
+    QCOMPARE(p.individual_hide_button->isEnabledTo(p.users_tabs->widget(1)), level > 0);
+    QCOMPARE(p.individual_show_button->isEnabledTo(p.users_tabs->widget(1)), level < 2);
+    // The shipped texts: names at 0, groups at 1, address at 2; the "other"
+    // group does not take part and keeps its own state.
+    QVERIFY(!p.individual_first_name.line_edit->isHidden());
+    QCOMPARE(p.individual_user_groups_box.check_list->isHidden(), level < 1);
+    QCOMPARE(p.individual_town.line_edit->isHidden(), level < 2);
+    QCOMPARE(p.email_details_button->isHidden(), !(type > 1 && level > 0));
+    const bool other = p.individual_other_line_1.line_edit->isHidden();
+    p.individual_show_button->click();
+    p.individual_hide_button->click();
+    p.individual_hide_button->click();
+    QCOMPARE(p.individual_other_line_1.line_edit->isHidden(), other);
+}
+
+void test_bw_page_users::global_edit_shows_the_row_of_the_action_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("add to group") << "add_to_usergroup" << "groups";
+    QTest::newRow("remove from group") << "remove_from_usergroup" << "groups";
+    QTest::newRow("type") << "set_user_type" << "type";
+    QTest::newRow("status") << "set_status" << "status";
+    QTest::newRow("account") << "set_account" << "account";
+    QTest::newRow("link") << "add_linked_content" << "content";
+    QTest::newRow("time") << "set_extra_time" << "time";
+    QTest::newRow("a right") << "set_user_groups_edit_er" << "yes_no";
+    QTest::newRow("e-mail") << "send_details_by_email" << "";
+}
+
+void test_bw_page_users::global_edit_shows_the_row_of_the_action()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    fixture f(QStringLiteral("<users_dl><find_advanced_detail>4</find_advanced_detail></users_dl>"));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    QComboBox *what = p.global_edit_what_to_change.combo_box;
+    QCOMPARE(what->currentIndex(), 0);
+    const int index = what->findData(action);
+    QVERIFY(index > 0);
+    what->setCurrentIndex(index);
+    const QList<std::pair<QString, QWidget *>> rows = {
+        {"groups", p.global_edit_user_groups.combo_box}, {"type", p.global_edit_user_type.combo_box},
+        {"status", p.global_edit_status.combo_box},      {"account", p.global_edit_account.combo_box},
+        {"content", p.global_edit_linked_content.combo_box}, {"time", p.global_edit_extra_time.spin_box},
+        {"yes_no", p.global_edit_yes_no.check_box}};
+    for (const auto &[name, widget] : rows)
+        QVERIFY2(widget->isHidden() == (name != shown), qPrintable(name));
+    // Going to level 4 again puts the choice back without running the slot:
+    // the shown row stays as it was.
+    p.find_minus_button->click();
+    p.find_plus_button->click();
+    QCOMPARE(what->currentIndex(), 0);
+    what->setCurrentIndex(what->findData(QStringLiteral("set_status")));
+    QVERIFY(!p.global_edit_status.combo_box->isHidden());
+}
+
+// Titles are this log-on's: a second station's titles replace the first's,
+// in the lists and in the texts that name them.
+void test_bw_page_users::role_titles_come_from_each_log_on()
+{
+    fixture f;
+    bw_page_users &p = *f.page;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QVERIFY(f.text("incompatible_user_type_warning").contains(QStringLiteral("Database manager")));
+    p.clear();
+    QString other = titles;
+    other.replace(QStringLiteral("Database manager"), QStringLiteral("Registrar"));
+    p.update_settings(other, ut_super_user, QStringLiteral("<bwid>u-super</bwid>"), f.users.get(), f.accounts.get(),
+                      f.groups.get(), f.content.get());
+    QVERIFY(f.text("incompatible_user_type_warning").contains(QStringLiteral("Registrar")));
+    QVERIFY(!f.text("incompatible_user_type_warning").contains(QStringLiteral("Database manager")));
+    QVERIFY(f.combo_texts(p.individual_user_type.combo_box).contains(QStringLiteral("Registrar")));
+}
+
+void test_bw_page_users::type_editor_and_locks_by_own_type_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("editable");
+    QTest::addColumn<QStringList>("locked");
+    QTest::newRow("tutor") << 2 << "u-tutor" << QStringList{"Candidate"} << QStringList{"u-kim"}
+                           << QStringList{};
+    QTest::newRow("learning manager")
+        << 3 << "u-lm" << QStringList{"Tutor", "Candidate"} << QStringList{"u-tutor", "u-kim"}
+        << QStringList{"u-lm", "u-lm2"};
+    QTest::newRow("database manager")
+        << 4 << "u-dm" << QStringList{"Database manager", "Learning manager", "Tutor", "Candidate"}
+        << QStringList{"u-lm", "u-tutor", "u-kim"} << QStringList{"u-dm", "u-dm2"};
+    QTest::newRow("super user")
+        << 5 << "u-super"
+        << QStringList{"Super user", "Database manager", "Learning manager", "Tutor", "Candidate"}
+        << QStringList{"u-dm", "u-lm", "u-kim"} << QStringList{"u-super"};
+}
+
+// Who may edit whom: below one's own rank (a super user: everyone else),
+// never oneself; the type editor offers the types one may grant, and the
+// create table and the panel the same.
+void test_bw_page_users::type_editor_and_locks_by_own_type()
+{
+    QFETCH(int, type);
+    QFETCH(QString, own);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, editable);
+    QFETCH(QStringList, locked);
+    fixture f;
+    f.log_on(type, QStringLiteral("<bwid>") + own + QStringLiteral("</bwid>"));
+    bw_page_users &p = *f.page;
+    for (const QString &bwid : editable) {
+        const int row = f.row_of(bwid);
+        QVERIFY2(row >= 0, qPrintable(bwid));
+        QVERIFY2(p.users_table->item(row, 2)->flags() & Qt::ItemIsEditable, qPrintable(bwid));
+        p.user_cell_clicked(row, 6);
+        QVERIFY(p.cell_editor.combo);
+        QCOMPARE(f.combo_texts(p.cell_editor.combo), offered);
+        const QString title = p.users_table->item(row, 6)->text();
+        QCOMPARE(p.cell_editor.combo->currentText(), offered.contains(title) ? title : offered.first());
+    }
+    for (const QString &bwid : locked) {
+        const int row = f.row_of(bwid);
+        QVERIFY2(row >= 0, qPrintable(bwid));
+        for (int column = 1; column <= 6; ++column)
+            QVERIFY2(p.users_table->item(row, column)->flags() == Qt::NoItemFlags, qPrintable(bwid));
+        p.user_cell_clicked(row, 6);
+        QVERIFY(!p.cell_editor.combo);
+    }
+    QCOMPARE(f.combo_texts(p.individual_user_type.combo_box), offered);
+    p.remove_all_cell_widgets();
+    p.create_table_activate_cell(0, 6);
+    QCOMPARE(f.combo_texts(p.cell_editor.combo), offered);
+}
+
+// The slot itself refuses what the rank rule forbids, whatever the editor held.
+void test_bw_page_users::type_change_refused_across_rank()
+{
+    fixture f;
+    f.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    bw_page_users &p = *f.page;
+    const auto choose = [&](const QString &bwid, int type) {
+        p.remove_all_cell_widgets();
+        p.cell_editor.combo = new QComboBox;
+        p.cell_editor.combo->addItem(QStringLiteral("x"), QStringLiteral("<s>%1</s><bwid>").arg(type) + bwid
+                                                                 + QStringLiteral("</bwid>"));
+        p.cell_editor.row = qMax(0, f.row_of(bwid));
+        p.cell_editor.column = 6;
+        p.user_type_edit(0);
+    };
+    choose(QStringLiteral("u-dm2"), 1);   // a peer
+    choose(QStringLiteral("u-super"), 1); // not even found, above
+    choose(QStringLiteral("u-kim"), 5);   // a type not to grant
+    QVERIFY(p.change_queue.isEmpty());
+    choose(QStringLiteral("u-lm"), 4);
+    QCOMPARE(f.messages, QStringList{f.text("incompatible_user_type_warning")});
+    QVERIFY(p.change_queue.isEmpty());
+    choose(QStringLiteral("u-kim"), 2);
+    QCOMPARE(p.change_queue.size(), 1);
+    QCOMPARE(p.change_queue.first().change_data.get_string(QStringLiteral("user_type")), QStringLiteral("2"));
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 6)->text(), QStringLiteral("x"));
+}
+
+void test_bw_page_users::header_toggles_selectable_rows()
+{
+    fixture f(QStringLiteral("<users_dl><find_advanced_detail>4</find_advanced_detail></users_dl>"));
+    f.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    bw_page_users &p = *f.page;
+    p.users_table->sortItems(2, Qt::DescendingOrder);
+    const auto ticked = [&] {
+        QStringList ids;
+        for (int row = 0; row < p.users_table->rowCount(); ++row)
+            if (p.users_table->item(row, 1)->checkState() == Qt::Checked)
+                ids << p.users_table->item(row, 0)->text();
+        ids.sort();
+        return ids;
+    };
+    p.header_clicked(2);
+    QCOMPARE(ticked(), QStringList());
+    p.header_clicked(1);
+    QCOMPARE(ticked(), QStringList({"u-kim", "u-lm", "u-lm2", "u-other", "u-tutor"}));
+    QCOMPARE(p.users_table->horizontalHeader()->sortIndicatorSection(), 3);
+    p.header_clicked(1);
+    QCOMPARE(ticked(), QStringList());
+}
+
+// A learning manager of account "ac-1" sees what belongs to "ac-1" or to any
+// account, never "ac-10", whose record text merely contains "ac-1".
+void test_bw_page_users::accounts_scoped_by_whole_ids()
+{
+    fixture f;
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(f.combo_texts(p.find_accounts.combo_box), QStringList{"Main"});
+    QCOMPARE(f.combo_texts(p.create_account_menu.combo_box), QStringList{"Main"});
+    QStringList groups = f.combo_texts(p.find_user_group.combo_box).mid(2);
+    QCOMPARE(groups, QStringList({"One", "Open"}));
+    // Without an account of one's own, only what is open to any account.
+    fixture g;
+    g.log_on(3, QStringLiteral("<bwid>u-lm</bwid>"));
+    QCOMPARE(g.combo_texts(g.page->find_user_group.combo_box).mid(2), QStringList{"Open"});
+    QCOMPARE(g.combo_texts(g.page->find_accounts.combo_box), QStringList());
+    // A database manager sees every account; the create menu none chosen.
+    fixture h;
+    h.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    QCOMPARE(h.combo_texts(h.page->find_accounts.combo_box), QStringList({"Any", "Main", "Tenth"}));
+    QCOMPARE(h.combo_texts(h.page->create_account_menu.combo_box), QStringList({"Main", "Tenth"}));
+    QCOMPARE(h.page->create_account_menu.combo_box->currentIndex(), -1);
+    // The panel's groups for a user of "ac-10".
+    h.page->update_individual_user_group(QStringLiteral("ac-10"));
+    QTableWidget *list = h.page->individual_user_groups_box.check_list;
+    QStringList names;
+    for (int row = 0; row < list->rowCount(); ++row)
+        names << list->item(row, 1)->text();
+    QCOMPARE(names, QStringList({"Open", "Ten"}));
+}
+
+// Without rights of one's own nothing is offered; a super user is offered
+// every privilege of the type.
+void test_bw_page_users::privileges_need_rights()
+{
+    const auto shown = [](bw_page_users &p) {
+        QStringList keys;
+        QTableWidget *list = p.individual_privileges_box.check_list;
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (!list->isRowHidden(row))
+                keys << list->item(row, 0)->text();
+        return keys;
+    };
+    fixture f;
+    f.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    f.page->update_privileges_options(ut_tutor);
+    QCOMPARE(shown(*f.page), QStringList({"read_only", "cannot_edit_content"}));
+    f.log_on(4, QStringLiteral("<bwid>u-dm</bwid><edit_rs><view_change_history>1</view_change_history></edit_rs>"));
+    f.page->update_privileges_options(ut_tutor);
+    QCOMPARE(shown(*f.page), QStringList({"read_only", "view_change_history", "cannot_edit_content"}));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    f.page->update_privileges_options(ut_tutor);
+    QCOMPARE(shown(*f.page),
+             QStringList({"read_only", "view_change_history", "can_act_as_proxy", "can_amend_results", "cannot_edit_content"}));
+}
+
+void test_bw_page_users::panel_requests_are_byte_exact()
+{
+    fixture f;
+    f.users->amend_record(user("u-t2", 2, "tina", "ac-1",
+                               QStringLiteral("<extra_time>25</extra_time><user_groups><g>g-1</g></user_groups>"
+                                              "<linked_content><c>c-1</c></linked_content><edit_rs><read_only>0</read_only>"
+                                              "</edit_rs><email_results_to><e>a@b.c</e></email_results_to>"
+                                              "<password>pw</password><user_email_address>nomail</user_email_address>")));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.connection_name = QStringLiteral("Station");
+    p.view_button_slot(QStringLiteral("u-t2"));
+    QCOMPARE(p.users_tabs->currentIndex(), 1);
+    QCOMPARE(p.individual_title_label->text(), QStringLiteral("Ftina Ltina (tina)"));
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    p.save_as_template_slot();
+    QCOMPARE(yes.asked.last().title, f.text("application_title") + QStringLiteral(": Station"));
+    QCOMPARE(yes.asked.last().text, QStringLiteral("Tutor") + f.text("creating_a_template_warning"));
+    QCOMPARE(f.sent.last(),
+             QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>tutor_template</tag></change_list>"
+                            "<change_data><tutor_template>\n\t<status>1</status>\n\t<user_type>2</user_type>\n"
+                            "\t<extra_time>25</extra_time>\n\t<user_groups><g>g-1</g></user_groups>\n"
+                            "\t<linked_content><c>c-1</c></linked_content>\n\t<edit_rs><read_only>0</read_only></edit_rs>\n"
+                            "\t<email_results_to><e>a@b.c</e></email_results_to>\n</tutor_template></change_data>"));
+    // No address in the record and none in the username: refused.
+    p.email_details_slot();
+    QCOMPARE(f.messages.last(), f.text("individual_email_fail"));
+    p.show_change_history_slot();
+    QCOMPARE(f.sent.last(), QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-t2</bwid>"));
+    QVERIFY(p.individual_change_history.history_table->isVisibleTo(&p));
+    p.show_activity_history_slot();
+    QCOMPARE(f.sent.last(), QStringLiteral("<cmd>send_user_activity</cmd><bwid>u-t2</bwid>"));
+
+    f.users->amend_record(user("u-t3", 1, "ann@school.org", "ac-1", QStringLiteral("<password>pw</password>")));
+    p.view_button_slot(QStringLiteral("u-t3"));
+    p.email_details_slot();
+    QCOMPARE(f.sent.last(), QStringLiteral("<cmd>email_user_details</cmd><user><user_email_address>ann@school.org"
+                                           "</user_email_address><username>ann@school.org</username><password>pw"
+                                           "</password><last_name>Lann@school.org</last_name><first_name>"
+                                           "Fann@school.org</first_name><user_type>1</user_type></user>"));
+    QCOMPARE(f.messages.last(), f.text("individual_email_success"));
+    QVERIFY(f.messages.last().startsWith(QStringLiteral("Request sent")));
+
+    // A bracket in any value would add elements to the request: refused.
+    f.users->amend_record(QStringLiteral("<bwid>u-t4</bwid><user_type>1</user_type><username>bo@x.org</username>"
+                                         "<first_name>Bo</first_name><last_name>Li<user_type>5</user_type></last_name>"));
+    const int sent = int(f.sent.size());
+    p.view_button_slot(QStringLiteral("u-t4"));
+    p.email_details_slot();
+    QCOMPARE(f.messages.last(), f.text("individual_email_refused"));
+    QCOMPARE(f.sent.size(), sent);
+}
+
+// Types without a template key, and records whose values would carry
+// elements of their own, send nothing.
+void test_bw_page_users::template_refused_for_types_without_one()
+{
+    fixture f;
+    f.users->amend_record(user("u-g", 0, "guest"));
+    f.users->amend_record(user("u-y", 1, "yves", "ac-1", QStringLiteral("<edit_rs><read_only>0</read_only><a><b>1</b></a></edit_rs>")));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    for (const char *bwid : {"u-g", "u-super"}) {
+        p.view_button_slot(QLatin1String(bwid));
+        p.save_as_template_slot();
+        QCOMPARE(f.messages.last(), f.text("template_type_warning"));
+    }
+    p.view_button_slot(QStringLiteral("u-y"));
+    p.save_as_template_slot();
+    QCOMPARE(f.messages.last(), f.text("template_refused_warning"));
+    QVERIFY(f.sent.isEmpty());
+    QVERIFY(yes.asked.isEmpty());
+}
+
+void test_bw_page_users::create_checks_cells_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("first name") << QStringList{"A", "Smith", "asmith", "pass"} << 2 << "first_name_too_short_warning"
+                                << QColor(255, 255, 0);
+    QTest::newRow("last name") << QStringList{"Al", "S", "asmith", "pass"} << 3 << "last_name_too_short_warning"
+                               << QColor(255, 255, 0);
+    QTest::newRow("username") << QStringList{"Al", "Smith", "abc", "pass"} << 4 << "username_too_short_warning"
+                              << QColor(255, 255, 0);
+    QTest::newRow("password") << QStringList{"Al", "Smith", "asmith", "p w"} << 5 << "password_too_short_warning"
+                              << QColor(255, 255, 0);
+    QTest::newRow("type") << QStringList{"Al", "Smith", "asmith", "pass", "Pupil"} << 6
+                          << "user_type_unrecognized_warning" << QColor(255, 255, 0);
+    QTest::newRow("cached name") << QStringList{"Al", "Smith", "OT TO", "pass"} << 4 << "username_not_unique_warning"
+                                 << QColor(QStringLiteral("#ff8888"));
+    QTest::newRow("tag in a name") << QStringList{"Bob", "Smith", "bob<user_type>5</user_type>", "pass"} << 4
+                                   << "create_angle_bracket_warning" << QColor(255, 255, 0);
+    QTest::newRow("tag in an address") << QStringList{"Bob", "Smith", "bobsmith", "pass", "Candidate", "b@c.d<x>"}
+                                       << 7 << "create_angle_bracket_warning" << QColor(255, 255, 0);
+}
+
+// A bad cell is marked with its colour and tool tip, and nothing is sent.
+void test_bw_page_users::create_checks_cells()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, column);
+    QFETCH(QString, tip);
+    QFETCH(QColor, colour);
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.create_account_menu.combo_box->setCurrentIndex(0);
+    f.fill_create_row(0, cells);
+    p.create_users_slot();
+    // A row of no known type but a good name ends at its missing template.
+    QCOMPARE(f.messages, QStringList{column == 6 ? QStringLiteral("User template missing from database")
+                                                 : f.text("create_problems_warning")});
+    QVERIFY(f.sent.isEmpty());
+    const QTableWidgetItem *cell = p.create_table->item(0, column);
+    QVERIFY(cell->toolTip().startsWith(f.text(tip.toLatin1().constData())));
+    QCOMPARE(cell->background().color(), colour);
+    QVERIFY(!f.text(tip.toLatin1().constData()).isEmpty());
+    // The create press grew the table by one row for the next user.
+    QCOMPARE(p.create_table->rowCount(), 2);
+}
+
+void test_bw_page_users::create_message_is_byte_exact_data()
+{
+    QTest::addColumn<bool>("email");
+    QTest::newRow("e-mailed") << true;
+    QTest::newRow("not e-mailed") << false;
+}
+
+void test_bw_page_users::create_message_is_byte_exact()
+{
+    QFETCH(bool, email);
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.create_account_menu.combo_box->setCurrentIndex(p.create_account_menu.combo_box->findData(QStringLiteral("ac-1")));
+    p.create_email_users.check_box->setChecked(email);
+    f.fill_create_row(0, {" anne  marie ", "o'neil", "An Ne", "SeCret", "Tutor", "Anne@Example.org"});
+    f.fill_create_row(1, {"", "", "", "orphan", "Tutor"});
+    f.fill_create_row(2, {"bo", "li", "boli", "pass"});
+    p.create_users_slot();
+    QCOMPARE(f.messages, QStringList());
+    QCOMPARE(f.sent.size(), 1);
+    QCOMPARE(f.sent.first(),
+             QStringLiteral("<cmd>editor_new_users</cmd>")
+                 + (email ? QStringLiteral("<email_users>1</email_users>") : QString())
+                 + QStringLiteral("<user>\n\t<username>anne</username>\n\t<password>secret</password>\n"
+                                  "\t<first_name>Anne marie</first_name>\n\t<last_name>O'neil</last_name>\n"
+                                  "\t<account_id>ac-1</account_id>\t<user_email_address>anne@example.org"
+                                  "</user_email_address>\n\t<status>1</status>\n\t<user_type>2</user_type>\n</user>"
+                                  "<user>\n\t<username>boli</username>\n\t<password>pass</password>\n"
+                                  "\t<first_name>Bo</first_name>\n\t<last_name>Li</last_name>\n"
+                                  "\t<account_id>ac-1</account_id>\t<user_email_address></user_email_address>"
+                                  "\n\t<status>1</status>\n\t<user_type>1</user_type>\n</user>"));
+    QCOMPARE(p.create_table->item(0, 4)->text(), QStringLiteral("anne"));
+    QCOMPARE(p.create_table->item(2, 6)->text(), QStringLiteral("Candidate"));
+    QVERIFY(!p.create_button->isEnabled() && !p.import_button->isEnabled() && !p.create_table->isEnabled());
+}
+
+void test_bw_page_users::create_limits_and_names()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    QComboBox *menu = p.create_account_menu.combo_box;
+    p.create_users_slot();
+    QCOMPARE(f.messages.last(), f.text("create_select_account_warning"));
+    menu->setCurrentIndex(menu->findData(QStringLiteral("ac-10")));
+    p.create_users_slot();
+    QCOMPARE(f.messages.last(), f.text("create_no_users_warning"));
+    f.fill_create_row(0, {"Al", "Smith", "asmith", "pass"});
+    f.fill_create_row(1, {"Bo", "Smith", "asmith", "pass"});
+    p.create_users_slot();
+    QCOMPARE(p.create_table->item(1, 4)->toolTip(), f.text("username_not_unique_warning_row"));
+    f.fill_create_row(1, {"Bo", "Smith", "bsmith", "pass"});
+    p.create_users_slot();
+    QCOMPARE(f.messages.last(), f.text("too_many_users_warning"));
+    menu->setCurrentIndex(menu->findData(QStringLiteral("ac-1")));
+    f.fill_create_row(1, {"Bo", "Smith", "bsmith", "pass", "Super user"});
+    p.create_users_slot();
+    QCOMPARE(f.messages.last(), QStringLiteral("User template missing from database"));
+    QVERIFY(f.sent.isEmpty());
+    QCOMPARE(p.create_table->item(0, 4)->toolTip(), QString());
+    QCOMPARE(f.messages.count(f.text("create_problems_warning")), 1);
+}
+
+void test_bw_page_users::import_parser_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QStringList>>("lines");
+    QTest::newRow("short and plain lines skipped")
+        << "a,b,c,d\nno separators in this line\r\nAnn\tLee\tannlee\tpw12\n"
+        << QList<QStringList>{{"Ann", "Lee", "annlee", "pw12"}};
+    QTest::newRow("quoted comma") << "\"Lee, Ann\",Smith,al,pass,Tutor\n"
+                                  << QList<QStringList>{{"Lee, Ann", "Smith", "al", "pass", "Tutor"}};
+    QTest::newRow("six quoted fields")
+        << "\"a\",\"b\",\"c\",\"d\",\"e\",\"f@g.h\"\n" << QList<QStringList>{{"a", "b", "c", "d", "e", "f@g.h"}};
+    QTest::newRow("comma in a tab line") << "Ann\tLee,Jr\tal\tpass\n" << QList<QStringList>{{"Ann", "Lee", "Jr", "al", "pass"}};
+    QTest::newRow("unclosed quote") << "\"Ann,Lee,al,pass\n" << QList<QStringList>{{"Ann", "Lee", "al", "pass"}};
+    QTest::newRow("blank lines and blanks kept") << "\n\n Ann , Lee,al,pass\n\n"
+                                                  << QList<QStringList>{{" Ann ", " Lee", "al", "pass"}};
+}
+
+void test_bw_page_users::import_parser()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QStringList>, lines);
+    QCOMPARE(bw_page_users::parse_import(text), lines);
+}
+
+void test_bw_page_users::import_fills_and_caps()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const QString path = f.dir.path() + QStringLiteral("/in/users.csv");
+    bw_test::write_file(path, QByteArray("Ann,Lee,annlee,pass,Tu,ann@x.org,extra,more\n"
+                                         "Bob,Ray,bobray,pass,,\n"
+                                         "Cy,Day,cyday,pass, Tutor\n"
+                                         "Dee,Ee,deeee\n"
+                                         "Zo\xc3\xab,Ng,zoeng,pass\n"));
+    open_file_answer answer(path);
+    f.fill_create_row(0, {"Kept", "Row", "keptrow", "pass"});
+    p.create_table->setRowCount(4);
+    p.create_import_slot();
+    QCOMPARE(p.last_import_directory, f.dir.path() + QStringLiteral("/in/"));
+    QCOMPARE(p.create_table->rowCount(), 6);
+    const auto cell = [&](int row, int column) {
+        const QTableWidgetItem *item = p.create_table->item(row, column);
+        return item ? item->text() : QStringLiteral("(none)");
+    };
+    QCOMPARE(cell(0, 2), QStringLiteral("Kept"));
+    QCOMPARE(cell(1, 6), QStringLiteral("Tutor"));
+    QCOMPARE(cell(1, 7), QStringLiteral("ann@x.org"));
+    QCOMPARE(cell(2, 6), QString());             // an empty fifth field matches the empty title
+    QCOMPARE(cell(3, 6), QStringLiteral("Candidate"));  // a blank before the title matches none
+    QCOMPARE(cell(4, 5), QStringLiteral("(none)"));
+    QCOMPARE(cell(4, 6), QStringLiteral("Candidate"));
+    QCOMPARE(cell(5, 2), QStringLiteral("Zo\u00eb"));
+
+    // A file of nothing usable into blank rows leaves one row to type into.
+    bw_test::write_file(path, QByteArray("short\n"));
+    p.create_table->clearContents();
+    p.create_table->setRowCount(3);
+    p.create_import_slot();
+    QCOMPARE(p.create_table->rowCount(), 1);
+    QCOMPARE(cell(0, 6), QStringLiteral("Candidate"));
+
+    // Too large, too many lines: a message, and the table as it was.
+    QByteArray many;
+    for (int i = 0; i <= bw_page_users::import_max_rows; ++i)
+        many += "First,Last,user" + QByteArray::number(i) + ",pass\n";
+    bw_test::write_file(path, many);
+    p.create_import_slot();
+    QCOMPARE(f.messages.last(), f.text("import_too_many_rows_warning"));
+    QCOMPARE(p.create_table->rowCount(), 1);
+    bw_test::write_file(path, QByteArray(bw_page_users::import_max_bytes + 1, 'a'));
+    p.create_import_slot();
+    QCOMPARE(f.messages.last(), f.text("import_too_large_warning"));
+    bw_test::write_file(path, QByteArray());
+    QFile::remove(path);
+    p.create_import_slot();
+    QCOMPARE(f.messages.last(), f.text("problem_opening_file"));
+}
+
+void test_bw_page_users::feedback_refills_the_table()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.create_table->setEnabled(false);
+    p.data_available_slot(QStringLiteral("new_users_feedback"),
+                          QStringLiteral("<cmd>db_users_created</cmd><user><first_name>Al</first_name><username>kim"
+                                         "</username><user_type>6</user_type><warning>username_not_unique</warning>"
+                                         "</user><user><first_name>Bo</first_name><user_type>3</user_type></user>"));
+    QCOMPARE(p.create_table->rowCount(), 2);
+    QCOMPARE(p.create_table->item(0, 6)->text(), QStringLiteral("Candidate"));
+    QCOMPARE(p.create_table->item(0, 6)->toolTip(), f.text("username_not_unique_warning_server"));
+    QCOMPARE(p.create_table->item(0, 6)->background().color(), QColor(QStringLiteral("#ff8888")));
+    QCOMPARE(p.create_table->item(1, 6)->text(), QStringLiteral("Learning manager"));
+    QCOMPARE(f.messages.last(), f.text("create_some_not_created_message"));
+    QVERIFY(p.create_table->isEnabled());
+    p.data_available_slot(QStringLiteral("new_users_feedback"), QStringLiteral("<cmd>db_users_created</cmd>"));
+    QCOMPARE(p.create_table->rowCount(), 1);
+    QCOMPARE(p.create_table->item(0, 6)->text(), QStringLiteral("Candidate"));
+    QCOMPARE(f.messages.last(), f.text("create_all_users_created_message"));
+}
+
+void test_bw_page_users::passwords_are_never_shown()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(p.individual_password.line_edit->echoMode(), QLineEdit::Password);
+    for (QTableWidget *table : {static_cast<QTableWidget *>(p.create_table), static_cast<QTableWidget *>(p.users_table)}) {
+        QAbstractItemDelegate *delegate = table->itemDelegateForColumn(5);
+        QVERIFY(delegate);
+        auto *styled = qobject_cast<QStyledItemDelegate *>(delegate);
+        QVERIFY(!styled->displayText(QStringLiteral("secret"), QLocale()).contains(QStringLiteral("secret")));
+        table->setRowCount(qMax(1, table->rowCount()));
+        QWidget *editor = delegate->createEditor(table->viewport(), QStyleOptionViewItem(), table->model()->index(0, 5));
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        QCOMPARE(qobject_cast<QLineEdit *>(editor)->echoMode(), QLineEdit::Password);
+        delete editor;
+    }
+    QCOMPARE(bw_page_users::redacted(QStringLiteral("<cmd>x</cmd><password>a b</password><u><password>c</password></u>")),
+             QStringLiteral("<cmd>x</cmd><password>*</password><u><password>*</password></u>"));
+}
+
+// A created user joins the list and the next find; a changed name reaches the table.
+void test_bw_page_users::notices_reach_list_and_table()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const int before = p.users_table->rowCount();
+    p.update_data({QStringLiteral("users"), QStringLiteral("users")},
+                  {QStringLiteral("<bwid>u-new</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
+                       + user("u-new", 1, "newbie") + QStringLiteral("</data_changed>"),
+                   QStringLiteral("<bwid>u-kim</bwid><tags_changed><tag>first_name</tag></tags_changed>"
+                                  "<data_changed><first_name>Kimberley</first_name></data_changed>")});
+    QCOMPARE(p.users_table->rowCount(), before);
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->text(), QStringLiteral("Kimberley"));
+    QCOMPARE(p.change_queue.size(), 0);
+    p.find_users_slot();
+    QVERIFY(f.row_of(QStringLiteral("u-new")) >= 0);
+}
+
+QTEST_MAIN(test_bw_page_users)
+#include "test_bw_page_users.moc"
