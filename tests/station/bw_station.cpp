@@ -42,6 +42,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     commands.insert(QStringLiteral("editor_c_edit_new_version_settings"), &bw_station::new_version_settings);
     commands.insert(QStringLiteral("editor_content_download"), &bw_station::content_download);
     commands.insert(QStringLiteral("editor_log_request"), &bw_station::log_request);
+    add_content_commands();
 
     control_commands.insert(QStringLiteral("option"), &bw_station::set_option);
     control_commands.insert(QStringLiteral("misbehave"), &bw_station::misbehave);

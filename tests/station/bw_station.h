@@ -129,6 +129,13 @@ private:
     void content_download(s_station_request &request);
     void log_request(s_station_request &request);
 
+    // Content page: record changes, new content, histories and reports
+    void add_content_commands();
+    void content_change(s_station_request &request);
+    void new_content(s_station_request &request);
+    void change_history(s_station_request &request);
+    void report_request(s_station_request &request);
+
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);
