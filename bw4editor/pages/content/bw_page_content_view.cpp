@@ -209,7 +209,7 @@ void bw_page_content::display_individual_content(QString bwid)
                               &individual_pass_rules_borrow, &individual_options_and_buttons_borrow}) {
         const QString tag = borrow->combo_box ? borrow->combo_box->objectName() : QString();
         if (!tag.isEmpty())
-            borrow->set(tag, record.get_string(tag));
+            borrow->set(tag, record.get_string(tag).isEmpty() ? QStringLiteral("0") : record.get_string(tag));
     }
     for (int day = 0; day < 7; ++day) {
         const QString key = QStringLiteral("availability.") + QLatin1String(day_names[day]);
@@ -218,8 +218,32 @@ void bw_page_content::display_individual_content(QString bwid)
                                             record.get_string(key + QStringLiteral("_start")));
         individual_available_end[day].set(key + QStringLiteral("_end"), record.get_string(key + QStringLiteral("_end")));
     }
-    // The access blocks are shown by the role editors; their rows stay as the
-    // lock leaves them.
+    // The role blocks and the course availability are shown and changed by
+    // the role editors; until a record's blocks can be written back, their
+    // rows stay still rather than take changes that would not be kept.
+    for (int role = 0; role < 3; ++role)
+        for (bw_widget *row : {&individual_ca_available[role], &individual_ca_view_result[role],
+                               &individual_ca_pdf_display_results_text[role],
+                               &individual_ca_pdf_results_text_detail[role], &individual_ca_verification[role],
+                               &individual_ca_verification_options[role], &individual_ca_ap_override[role],
+                               &individual_ca_override_options[role], &individual_ca_pdf_certificate[role],
+                               &individual_ca_dependent[role], &individual_ca_dependent_level[role],
+                               &individual_ca_dependent_time_number[role],
+                               &individual_ca_dependent_time_period[role], &individual_ca_content_box[role],
+                               &individual_ca_external_access[role], &individual_ca_external_result[role],
+                               &individual_ca_external_amend[role]})
+            row->disable(true);
+    for (bw_widget *row : {&individual_course_c_availability, &individual_course_m_availability,
+                           &individual_course_s_availability, &individual_lend_settings,
+                           &individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
+                           &individual_pass_categories_borrow, &individual_pass_rules_borrow,
+                           &individual_options_and_buttons_borrow, &individual_accounts_box,
+                           &individual_course_content_box, &individual_pass_category})
+        row->disable(true);
+    for (int day = 0; day < 7; ++day) {
+        individual_available_start[day].disable(true);
+        individual_available_end[day].disable(true);
+    }
 
     if (editor && !redisplaying) {
         if (screens_kind(shown.c_type)) {
