@@ -316,6 +316,10 @@ public:
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
     void update_table(int column, QString bwid, QString text);
+    // The view buttons of the rows in sight that have none yet.
+    void make_view_buttons();
+    static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown
+    static constexpr int view_buttons_ahead = 20;   // rows beyond the last one in sight
     QString kind_name(int c_type) const;
     QString status_name(int status) const;
     QString account_text(const QString &account_id) const;

@@ -85,7 +85,8 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
 
 void bw_page_content::find_content_slot()
 {
-    filling_widgets = true;
+    // An editor still open in a cell commits into the queue during the save,
+    // so the page takes edits until it has saved.
     check_for_save(true);
     filling_widgets = true;
     for (int tab = 1; tab < content_tabs->count(); ++tab)

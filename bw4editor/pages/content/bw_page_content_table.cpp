@@ -137,7 +137,26 @@ void bw_page_content::display_search_result()
 
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
     const bool may_not_edit = may_not_edit_content();
+    // The texts are read once: the specification is long, the table may not be.
     const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
+    const QString no_accounts = spec.get_string(QStringLiteral("no_accounts_label"));
+    QString kinds[5];
+    for (int kind = 0; kind < 5; ++kind)
+        kinds[kind] = kind_name(kind);
+    QString statuses[4];
+    for (int status = -1; status <= 2; ++status)
+        statuses[status + 1] = status_name(status);
+    const auto accounts_of = [&](const QString &account_id) {
+        const int runs = int(account_id.count(QStringLiteral("<a>")));
+        if (runs == 0)
+            return no_accounts;
+        if (runs > 1)
+            return multiple;
+        QString id = account_id;
+        id.remove(QStringLiteral("<a>"));
+        id.remove(QStringLiteral("</a>"));
+        return account_names.value(id);
+    };
     QIcon icons[5];
     for (int kind = 0; kind < 5; ++kind)
         icons[kind] = QIcon(bw_string::program_folder() + QStringLiteral("/resources/icon_")
@@ -146,6 +165,7 @@ void bw_page_content::display_search_result()
                             + QStringLiteral(".png"));
 
     const QList<int> rows = grouped ? course_grouped_rows() : found_indexes;
+    found_content_table->setUpdatesEnabled(false);
     found_content_table->setRowCount(int(rows.size()));
     found_content_table->scrollToTop();
     const QString own_account = QStringLiteral("<a>") + user_record.get_string(ck::account_id) + QStringLiteral("</a>");
@@ -191,24 +211,55 @@ void bw_page_content::display_search_result()
         const bool kind_editable = !row_read_only
                                    && (user_type == ut_super_user || record.c_type == ck::exam
                                        || record.c_type == ck::survey || record.c_type == ck::lesson);
-        found_content_table->setItem(row, 3, item_with(kind_name(record.c_type),
+        const QString kind_text = record.c_type >= 0 && record.c_type <= 4 ? kinds[record.c_type] : QString();
+        found_content_table->setItem(row, 3, item_with(kind_text,
                                                         kind_editable ? Qt::ItemIsEnabled : no_flags, Qt::AlignCenter));
-        found_content_table->setItem(row, 4, item_with(status_name(record.status),
+        const QString status_text = record.status >= -1 && record.status <= 2 ? statuses[record.status + 1] : QString();
+        found_content_table->setItem(row, 4, item_with(status_text,
                                                         row_read_only ? no_flags : Qt::ItemIsEnabled, Qt::AlignCenter));
-        const QString accounts = account_text(record.account_id);
+        const QString accounts = accounts_of(record.account_id);
         found_content_table->setItem(row, 5, item_with(accounts,
                                                         row_read_only || accounts == multiple ? no_flags
                                                                                               : Qt::ItemIsEnabled,
                                                         left));
+        // The row's view button is made when the row comes into sight; its
+        // id waits in the cell.
         const QString id = grouped ? QString::number(found_bwids.size() - 1) : record.bwid;
-        auto *view = new bw_view_button(QString(), found_content_table, id);
+        QTableWidgetItem *details = item_with(QString(), no_flags, Qt::AlignCenter);
+        details->setData(Qt::UserRole, id);
+        found_content_table->setItem(row, 6, details);
+    }
+    if (!grouped)
+        found_content_table->setSortingEnabled(true);
+    found_content_table->setUpdatesEnabled(true);
+    make_view_buttons();
+    filling_widgets = false;
+}
+
+// Ten thousand found records would be ten thousand buttons made at once:
+// only the rows in sight, and a few beyond, get theirs.
+void bw_page_content::make_view_buttons()
+{
+    const int rows = found_content_table->rowCount();
+    if (rows == 0)
+        return;
+    int first = found_content_table->rowAt(0);
+    if (first < 0)
+        first = 0;
+    int last = found_content_table->rowAt(found_content_table->viewport()->height() - 1);
+    if (last < 0)
+        last = first + view_buttons_unseen;
+    last = qMin(rows - 1, last + view_buttons_ahead);
+    for (int row = first; row <= last; ++row) {
+        if (found_content_table->cellWidget(row, 6))
+            continue;
+        const QTableWidgetItem *details = found_content_table->item(row, 6);
+        if (!details || !details->data(Qt::UserRole).isValid())
+            continue;
+        auto *view = new bw_view_button(QString(), found_content_table, details->data(Qt::UserRole).toString());
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_content::view_button_slot);
         found_content_table->setCellWidget(row, 6, view);
     }
-    if (!grouped) {
-        found_content_table->setSortingEnabled(true);
-    }
-    filling_widgets = false;
 }
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
@@ -260,6 +311,7 @@ void bw_page_content::header_clicked(int index)
         found_content_table->sortByColumn(2, Qt::AscendingOrder);
         found_content_table->setSortingEnabled(true);
     }
+    make_view_buttons();
 }
 
 void bw_page_content::found_content_cell_clicked(int, int)

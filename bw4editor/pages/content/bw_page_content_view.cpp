@@ -57,8 +57,10 @@ bool bw_page_content::record_locked(const s_content_record_details &record) cons
 
 void bw_page_content::view_button_slot(QString id)
 {
-    filling_widgets = true;
+    // An editor still open in a cell commits into the queue during the save,
+    // so the page takes edits until it has saved.
     check_for_save(true);
+    filling_widgets = true;
     for (bw_widget &row : individual_rows)
         row.clear();
     QString bwid = id;
@@ -123,9 +125,9 @@ void bw_page_content::display_next_content(bool)
 
 void bw_page_content::display_individual_content(QString bwid)
 {
-    filling_widgets = true;
     if (!redisplaying)
         check_for_save(true);
+    filling_widgets = true;
     for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
         button->setEnabled(true);
     if (QTableWidget *history = individual_change_history.history_table) {

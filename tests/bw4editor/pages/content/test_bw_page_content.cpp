@@ -25,6 +25,7 @@ private slots:
     void rows_show_by_kind();
     void found_table_flat_rows_and_rights();
     void found_table_grouped_by_course();
+    void view_buttons_come_with_the_rows_in_sight();
     void find_filters_data();
     void find_filters();
     void any_text_asks_first();
@@ -36,6 +37,7 @@ private slots:
     void save_prunes_and_sends_the_exact_message();
     void save_refuses_bad_names_but_sends_the_rest();
     void answering_no_drops_the_changes();
+    void an_open_cell_edit_is_saved_by_find_and_view();
     void typed_angle_brackets_are_refused();
     void create_records_per_kind_data();
     void create_records_per_kind();
@@ -320,6 +322,33 @@ void test_bw_page_content::found_table_grouped_by_course()
     QVERIFY(page.found_bwids.isEmpty());
 }
 
+void test_bw_page_content::view_buttons_come_with_the_rows_in_sight()
+{
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << content(QStringLiteral("c-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Exam %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1);
+    page_fixture fixture(many);
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    QTableWidget *table = fixture.page->found_content_table;
+    QCOMPARE(table->rowCount(), 400);
+    QVERIFY(table->cellWidget(0, 6));
+    QVERIFY(!table->cellWidget(399, 6));
+    table->scrollToBottom();
+    auto *last = qobject_cast<bw_view_button *>(table->cellWidget(399, 6));
+    QVERIFY(last);
+    QCOMPARE(last->id, QStringLiteral("c-399"));
+    // Sorted the other way, the rows now on top have theirs, with their own ids.
+    table->scrollToTop();
+    table->sortByColumn(2, Qt::DescendingOrder);
+    auto *top = qobject_cast<bw_view_button *>(table->cellWidget(0, 6));
+    QVERIFY(top);
+    QCOMPARE(top->id, QStringLiteral("c-399"));
+    QTest::mouseClick(top, Qt::LeftButton);
+    QCOMPARE(fixture.page->shown_record_title->text(), QStringLiteral("Exam 399"));
+}
+
 void test_bw_page_content::find_filters_data()
 {
     QTest::addColumn<QString>("name");
@@ -566,6 +595,46 @@ void test_bw_page_content::answering_no_drops_the_changes()
     QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
     QVERIFY(page.change_queue.isEmpty());
     QVERIFY(fixture.sent.isEmpty());
+}
+
+void test_bw_page_content::an_open_cell_edit_is_saved_by_find_and_view()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    // What the in-place name editing does with a committed cell.
+    QObject editing;
+    QObject::connect(table, &QTableWidget::cellChanged, &editing, [&](int row, int column) {
+        if (column == 2 && !page.filling_widgets)
+            page.add_change_to_queue(table->item(row, 0)->text(), QStringLiteral("name"), table->item(row, 2)->text());
+    });
+    for (const bool by_view : {false, true}) {
+        fixture.sent.clear();
+        const QString typed = by_view ? QStringLiteral("Eins") : QStringLiteral("Uno");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last editor goes
+        table->setCurrentCell(0, 2);
+        table->editItem(table->item(0, 2));
+        QLineEdit *cell_editor = table->findChild<QLineEdit *>();
+        QVERIFY(cell_editor);
+        cell_editor->selectAll();
+        QTest::keyClicks(cell_editor, typed);
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        if (by_view)
+            QTest::mouseClick(table->cellWidget(1, 6), Qt::LeftButton);
+        else
+            page.find_button_slot(true);
+        QCOMPARE(fixture.sent.size(), 1);
+        QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>") + typed + QStringLiteral("</name>")),
+                 qPrintable(fixture.sent.first()));
+        page.update_data({QStringLiteral("content_records")},
+                         {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>name</tag></tags_changed><data_changed>"
+                                         "<name>")
+                          + typed + QStringLiteral("</name></data_changed>")});
+        page.find_content_slot();
+    }
 }
 
 void test_bw_page_content::typed_angle_brackets_are_refused()
