@@ -2,6 +2,8 @@
 // exam editor with its wiring.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include <QScrollArea>
+
 namespace k = bw_content_page_keys;
 
 bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString levels)
@@ -41,12 +43,21 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
 
     build_results_tab();
 
+    // Each tab scrolls rather than hold the window at its own size: a view
+    // may be made small, and the page with it.
+    const auto scrolled = [this](QWidget *tab) {
+        auto *area = new QScrollArea(this);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(tab);
+        return area;
+    };
     content_tabs = new QTabWidget(this);
-    content_tabs->addTab(find_page, spec.get_string(QStringLiteral("find_contents_tab_label")));
-    content_tabs->addTab(view_tab, spec.get_string(QStringLiteral("view_tab_label")));
-    content_tabs->addTab(access_tab, spec.get_string(QStringLiteral("access_tab_label")));
-    content_tabs->addTab(editor, spec.get_string(QStringLiteral("screen_tab_label")));
-    content_tabs->addTab(results_tab, spec.get_string(QStringLiteral("results_tab_label")));
+    content_tabs->addTab(scrolled(find_page), spec.get_string(QStringLiteral("find_contents_tab_label")));
+    content_tabs->addTab(scrolled(view_tab), spec.get_string(QStringLiteral("view_tab_label")));
+    content_tabs->addTab(scrolled(access_tab), spec.get_string(QStringLiteral("access_tab_label")));
+    content_tabs->addTab(scrolled(editor), spec.get_string(QStringLiteral("screen_tab_label")));
+    content_tabs->addTab(scrolled(results_tab), spec.get_string(QStringLiteral("results_tab_label")));
     content_tabs->setTabToolTip(k::view_tab_index, spec.get_string(QStringLiteral("view_content_tab_tooltip")));
     for (int tab = 1; tab < content_tabs->count(); ++tab)
         content_tabs->setTabEnabled(tab, false);

@@ -250,6 +250,7 @@ public:
     int get_tree_selection_type() const;
     // "application_title: title_suffix", the title of the page's questions.
     QString question_title() const;
+    void set_titles(const QString &name);
     // True, after a message naming the field, for a typed text that a tagged
     // message cannot carry ("<" or ">").
     bool refuse_markup(const QString &text, const QString &field_key);

@@ -75,10 +75,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
                     if (shown) {
-                        shown_record_title->setText(record.name);
-                        access_record_title->setText(record.name);
-                        if (results_title)
-                            results_title->setText(record.name);
+                        set_titles(record.name);
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));

@@ -91,12 +91,9 @@ void bw_page_content::find_content_slot()
     filling_widgets = true;
     for (int tab = 1; tab < content_tabs->count(); ++tab)
         content_tabs->setTabEnabled(tab, false);
-    shown_record_title->clear();
-    access_record_title->clear();
+    set_titles(QString());
     if (editor && editor->tree)
         editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
-    if (results_title)
-        results_title->clear();
     shown_record = -1;
     for (bw_widget &row : individual_rows) {
         row.clear();

@@ -23,6 +23,18 @@ bool bw_page_content::refuse_markup(const QString &text, const QString &field_ke
     return true;
 }
 
+// The shown record's name over the view, access and results tabs; no empty
+// title stands while none is shown.
+void bw_page_content::set_titles(const QString &name)
+{
+    for (QLabel *title : {shown_record_title, access_record_title, results_title.data()}) {
+        if (!title)
+            continue;
+        title->setText(name);
+        title->setVisible(!name.isEmpty());
+    }
+}
+
 void bw_page_content::call_to_connection_slot(QString message, int timeout)
 {
     emit call_to_connection_signal(message, timeout);
@@ -161,12 +173,9 @@ void bw_page_content::clear()
         if (borrow->combo_box)
             borrow->combo_box->clear();
     change_queue.clear();
-    shown_record_title->clear();
-    access_record_title->clear();
+    set_titles(QString());
     if (editor && editor->tree)
         editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
-    if (results_title)
-        results_title->clear();
     for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
         button->setEnabled(false);
     for (bw_widget &row : individual_rows) {

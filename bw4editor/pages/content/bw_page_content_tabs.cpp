@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "bw4editor/widgets/bw_action.h"
 
@@ -15,9 +16,12 @@ const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat
 const char *const role_letters[3] = {"C", "M", "S"};
 constexpr int external_line_most = 1000;
 
+// A level's "-" or "+", with an arrow that shows which way the rows go.
 QPushButton *level_button(QWidget *parent, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
+    button->setIcon(parent->style()->standardIcon(text == QLatin1String("+") ? QStyle::SP_ArrowDown
+                                                                                : QStyle::SP_ArrowUp));
     button->setMaximumWidth(40);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -35,6 +39,7 @@ QLabel *title_label(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->hide();  // shown with a record's name
     QFont font = label->font();
     font.setPointSize(font.pointSize() + 4);
     label->setFont(font);
@@ -91,7 +96,8 @@ QWidget *bw_page_content::build_find_tab()
 
     for (bw_widget *row : {&find_name, &find_description, &find_any_text})
         if (row->line_edit)
-            row->line_edit->setStyleSheet(QStringLiteral("background-image: url(resources/search.png);"));
+            row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
+                                          + QStringLiteral("/resources/search.png);"));
 
     find_minus_button = level_button(this, QStringLiteral("-"));
     find_minus_button->setToolTip(s("find_minus_button_tooltip"));
@@ -182,9 +188,7 @@ void bw_page_content::build_view_tab()
 
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
-    auto *spacer = new QLabel(QStringLiteral(" "), this);
-    spacer->setMaximumHeight(30);
-    grid->addWidget(spacer, 0, 0);
+    grid->setRowMinimumHeight(0, 30);
 
     add_line_edit(individual_name, grid, s("individual_name"), 1, 0, sc_name);
     add_spin_edit_box(individual_sort_order, grid, s("individual_sort_order"), 1, 2, 1, sc_sort_order, QString());
@@ -241,6 +245,7 @@ void bw_page_content::build_view_tab()
         label->initialize(this, bww_label, QString());
         if (label->text_label) {
             label->text_label->setTextFormat(Qt::PlainText);
+            label->text_label->hide();  // shown by the validity type that needs it
             validity_box->addWidget(label->text_label);
         }
     }
@@ -333,9 +338,7 @@ void bw_page_content::build_access_tab()
 
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
-    auto *spacer = new QLabel(QStringLiteral(" "), this);
-    spacer->setMaximumHeight(30);
-    grid->addWidget(spacer, 0, 0);
+    grid->setRowMinimumHeight(0, 30);
     add_label(individual_available_label, grid, s("individual_available_label"), 1, 0, 1);
     for (int day = 0; day < 7; ++day) {
         const QString name = QStringLiteral("availability.") + QLatin1String(day_names[day]);

@@ -178,10 +178,7 @@ void bw_page_content::display_individual_content(QString bwid)
     if (user_type <= ut_learning_manager)
         individual_accounts_box.disable(true);
 
-    shown_record_title->setText(shown.name);
-    access_record_title->setText(shown.name);
-    if (results_title)
-        results_title->setText(shown.name);
+    set_titles(shown.name);
     if (editor && editor->tree)
         editor->tree->setHeaderLabels({shown.name});
 

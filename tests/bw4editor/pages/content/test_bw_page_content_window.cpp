@@ -156,7 +156,8 @@ void test_bw_page_content_window::an_exam_is_made_found_opened_edited_and_kept()
 
         bw_screen *screen = open_first_screen(page, QStringLiteral("New exam"));
         QVERIFY(screen);
-        QCOMPARE(page->content_tabs->currentWidget(), page->editor.data());
+        QCOMPARE(page->content_tabs->currentIndex(), 3);
+        QVERIFY(page->editor->isVisible());
         QCOMPARE(page->editor->style.name, QStringLiteral("daylight"));
         picture(window.get(), page, 1, QStringLiteral("view"));
         picture(window.get(), page, 2, QStringLiteral("access"));
