@@ -100,13 +100,12 @@ void bw_station::change_history(s_station_request &request)
         return;
     const QString bwid = request.message.get_string(QStringLiteral("bwid"));
     request.replies << QStringLiteral("<cmd>db_change_data</cmd>") + element(QStringLiteral("bwid"), bwid)
-                           + element(QStringLiteral("change_history"),
-                                     element(QStringLiteral("c0"), element(QStringLiteral("change_date"),
-                                                                           QStringLiteral("20260101120000"))
-                                                                       + element(QStringLiteral("in_username"),
-                                                                                 QStringLiteral("admin"))
-                                                                       + element(QStringLiteral("tag"),
-                                                                                 QStringLiteral("create"))));
+                           + element(QStringLiteral("change"),
+                                     element(QStringLiteral("change_date"), QStringLiteral("20260101120000"))
+                                         + element(QStringLiteral("in_username"), QStringLiteral("admin"))
+                                         + element(QStringLiteral("in_first_name"), QStringLiteral("admin"))
+                                         + element(QStringLiteral("in_last_name"), QStringLiteral("Fixture"))
+                                         + element(QStringLiteral("tag"), QStringLiteral("create")));
 }
 
 // A report of a content with no results yet, for the folder and target asked.

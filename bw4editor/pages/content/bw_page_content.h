@@ -76,6 +76,8 @@ inline const QString cuid_alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0
 constexpr int cuid_length = 6;
 constexpr int save_timeout_ms = 20000;
 constexpr int create_timeout_ms = 20000;
+constexpr int history_timeout_ms = 40000;
+inline const QString history_entry_end = QStringLiteral("</change>");
 constexpr int most_tags_compared = 500;
 constexpr int most_tags_applied = 500;
 constexpr int most_group_members = 1000;
@@ -367,6 +369,7 @@ public slots:
     void display_previous_content(bool clicked);
     void display_next_content(bool clicked);
     void show_linked_user_groups_slot();
+    void show_change_history_slot();
     void ic_name_slot(QString text);
     void ic_description_slot();
     void ic_status_slot(int value);

@@ -153,6 +153,23 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
         editor->publish();
 }
 
+void bw_page_content::show_change_history_slot()
+{
+    if (shown_record < 0 || shown_record >= content_records.size()) {
+        emit msg_display(spec.get_string(QStringLiteral("no_selected_content_warning")));
+        return;
+    }
+    individual_change_history.set(k::history_entry_end,
+                                  QStringLiteral("<change><in_username>")
+                                      + spec.get_string(QStringLiteral("individual_change_waiting_message"))
+                                      + QStringLiteral("</in_username></change>"));
+    if (individual_change_history.history_table)
+        individual_change_history.history_table->show();
+    emit call_to_connection_signal(QStringLiteral("<cmd>send_change_history</cmd><type>content</type><bwid>")
+                                       + content_records.at(shown_record).bwid + QStringLiteral("</bwid>"),
+                                   k::history_timeout_ms);
+}
+
 void bw_page_content::data_available_slot(QString type, QString data)
 {
     if (type == k::new_content_feedback) {
@@ -174,6 +191,14 @@ void bw_page_content::data_available_slot(QString type, QString data)
                 row->combo_box->setCurrentIndex(0);
         content_tabs->setCurrentIndex(k::find_tab);
         find_content_slot();
+    } else if (type == QLatin1String("change_history_data")) {
+        // Several pages ask for histories: this one is the shown record's.
+        if (shown_record < 0 || shown_record >= content_records.size()
+            || !data.contains(QStringLiteral("<bwid>") + content_records.at(shown_record).bwid + QStringLiteral("</bwid>")))
+            return;
+        individual_change_history.set(k::history_entry_end, data);
+        if (individual_change_history.history_table)
+            individual_change_history.history_table->show();
     } else if (type == QLatin1String("new_version_feedback")) {
         emit call_to_sync_update();
     }

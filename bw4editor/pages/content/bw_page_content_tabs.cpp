@@ -279,6 +279,7 @@ void bw_page_content::build_view_tab()
     individual_history_button = plain_button(this, s("individual_history_button_label"));
     individual_history_button->setToolTip(s("individual_history_button_tooltip"));
     individual_history_button->hide();
+    connect(individual_history_button, &QPushButton::clicked, this, &bw_page_content::show_change_history_slot);
     individual_save_button = plain_button(this, s("individual_save_button_label"));
     connect(individual_save_button, &QPushButton::clicked, this, &bw_page_content::save_button_slot);
     buttons->addWidget(groups_button);

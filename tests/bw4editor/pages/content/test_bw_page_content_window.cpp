@@ -243,6 +243,14 @@ void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
     QTRY_VERIFY_WITH_TIMEOUT(row_named(page, QStringLiteral("Station exam two")) >= 0, 10000);
     QVERIFY(page->individual_save_button->isEnabled());
     QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam two"));
+
+    // The record's history: a waiting line at once, the station's entries after.
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QVERIFY(history->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(history->item(0, 0) && history->item(0, 0)->text().contains(QStringLiteral("admin")),
+                             10000);
+    QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
 }
 
 QTEST_MAIN(test_bw_page_content_window)
