@@ -170,6 +170,21 @@ QImage owl_image(int side)
 }
 }
 
+// A content kind's mark, 20 by 20, at the left of a 40 by 20 icon, or moved
+// right for the course-grouped list, where content stands under its course.
+QImage kind_icon(const std::function<void(QPainter &)> &mark, bool indented)
+{
+    QImage image = canvas(40, 20);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (indented)
+        p.translate(18, 0);
+    p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(paper);
+    mark(p);
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -414,5 +429,44 @@ int main(int argc, char **argv)
     ok &= save(undo.mirrored(true, false), folder + QStringLiteral("icon_redo.png"));
 
     ok &= make_home_images(folder);
+    // The content kinds of the content page's list, and the find fields' ground.
+    const struct
+    {
+        const char *name;
+        std::function<void(QPainter &)> mark;
+    } kinds[] = {
+        {"course", [](QPainter &p) {
+             // Books side by side.
+             p.drawRect(QRectF(3, 4, 4, 13)); p.drawRect(QRectF(8, 3, 4, 14)); p.setBrush(accent);
+             p.drawRect(QRectF(13, 5, 4, 12)); }},
+        {"exam", [](QPainter &p) {
+             // A sheet with a tick.
+             p.drawRect(QRectF(4, 2, 12, 16)); p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7, 10), QPointF(9.5, 13)); p.drawLine(QPointF(9.5, 13), QPointF(14, 6)); }},
+        {"survey", [](QPainter &p) {
+             // A sheet with bars.
+             p.drawRect(QRectF(4, 2, 12, 16)); p.setPen(Qt::NoPen); p.setBrush(accent);
+             p.drawRect(QRectF(7, 11, 2, 5)); p.drawRect(QRectF(10, 7, 2, 9)); p.drawRect(QRectF(13, 9, 2, 7)); }},
+        {"lesson", [](QPainter &p) {
+             // An open book.
+             QPainterPath book;
+             book.moveTo(10, 5); book.quadTo(6, 3, 2, 4); book.lineTo(2, 16); book.quadTo(6, 15, 10, 17);
+             book.quadTo(14, 15, 18, 16); book.lineTo(18, 4); book.quadTo(14, 3, 10, 5); book.closeSubpath();
+             p.drawPath(book); p.drawLine(QPointF(10, 5), QPointF(10, 17)); }},
+        {"message", [](QPainter &p) {
+             // An envelope.
+             p.drawRect(QRectF(2, 5, 16, 11)); p.drawLine(QPointF(2, 5), QPointF(10, 11));
+             p.drawLine(QPointF(10, 11), QPointF(18, 5)); }},
+    };
+    for (const auto &kind : kinds) {
+        const QString base = folder + QStringLiteral("icon_") + QLatin1String(kind.name);
+        ok &= save(kind_icon(kind.mark, false), base + QStringLiteral(".png"));
+        ok &= save(kind_icon(kind.mark, true), base + QStringLiteral("_long.png"));
+    }
+    QImage search_ground(1, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < 24; ++y)
+        search_ground.setPixelColor(0, y, QColor(255, 255, 255).darker(100 + (y > 16 ? (y - 16) : 0)));
+    ok &= save(search_ground, folder + QStringLiteral("search.png"));
+
     return ok ? 0 : 1;
 }

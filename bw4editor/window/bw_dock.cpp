@@ -49,7 +49,10 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
                                            spec("content_spec") + spec("analysis_spec") + shared
                                                + QStringLiteral("<local_preview_port>")
                                                + spec("local_preview_port")
-                                               + QStringLiteral("</local_preview_port>"),
+                                               + QStringLiteral("</local_preview_port>")
+                                               // The embedded exam editor reads its own texts
+                                               // from the rest; the page's come first.
+                                               + specification.text,
                                            display_levels);
         connect(content_page, &bw_page_content::msg_display, this, &bw_dock::display_message);
         connect(content_page, &bw_page_content::show_progress, this, &bw_dock::show_progress_window);

@@ -115,8 +115,8 @@ void bw_dock::make_connection(short index)
         if (accounts_page)
             accounts_page->connection_name.clear();
         if (content_page) {
-            content_page->connection_name.clear();
-            content_page->edit_sync = false;
+            content_page->title_suffix.clear();
+            content_page->sync_edit_data_flag = false;
             if (content_page->editor)
                 content_page->editor->data_path.clear();
         }
@@ -151,12 +151,13 @@ void bw_dock::make_connection(short index)
     if (accounts_page)
         accounts_page->connection_name = name;
     if (content_page) {
-        content_page->connection_name = name;
-        content_page->live_controls = !personal;
-        content_page->edit_sync =
+        content_page->title_suffix = name;
+        content_page->editor_live_flag = !personal;
+        content_page->sync_edit_data_flag =
             c->connection_record.get_int(QStringLiteral("sync_edit_data"), 2) == 2 || personal;
         if (content_page->editor) {
             content_page->editor->live = !personal;
+            content_page->editor->caption = name;
             content_page->editor->data_path = c->database_cache.database_folder;
         }
     }

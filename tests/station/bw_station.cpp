@@ -51,6 +51,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     commands.insert(QStringLiteral("send_change_history"), &bw_station::send_change_history);
     for (const auto &[name, command] : users_commands())
         commands.insert(name, command);
+    add_content_commands();
 
     control_commands.insert(QStringLiteral("option"), &bw_station::set_option);
     control_commands.insert(QStringLiteral("misbehave"), &bw_station::misbehave);

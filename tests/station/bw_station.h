@@ -167,6 +167,10 @@ private:
     void send_user_activity(s_station_request &request);
     static QList<std::pair<QString, handler>> users_commands();
     static QString users_settings();  // role titles and the templates of new users
+    // Content page: record changes, new content, histories and reports
+    void add_content_commands();
+    void content_change(s_station_request &request);
+    void new_content(s_station_request &request);
 
     // The test's commands
     void set_option(s_station_request &request);

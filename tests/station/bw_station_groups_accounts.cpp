@@ -132,12 +132,15 @@ void bw_station::send_change_history(s_station_request &request)
     const QString type = request.message.get_string(QStringLiteral("type"));
     const QString bwid = request.message.get_string(QStringLiteral("bwid"));
     QString changes = change_history.value(type + QLatin1Char('/') + bwid).join(QString());
-    // A user's history that no change of the run made: one change, as a station keeps.
-    if (changes.isEmpty() && type == QLatin1String("users"))
+    // A record no change of the run touched: one change by the first user, as
+    // a station keeps (a user's amended, anything else created).
+    if (changes.isEmpty())
         changes = QStringLiteral("<change><in_username>admin</in_username><in_first_name>admin</in_first_name>"
                                  "<in_last_name>Fixture</in_last_name><in_id>u-admin</in_id>"
-                                 "<change_date>20260102093000</change_date><tag>first_name</tag>"
-                                 "<tag>user_type</tag></change>");
+                                 "<change_date>20260102093000</change_date>")
+                  + (type == QLatin1String("users") ? QStringLiteral("<tag>first_name</tag><tag>user_type</tag>")
+                                                    : QStringLiteral("<tag>create</tag>"))
+                  + QStringLiteral("</change>");
     request.replies << QStringLiteral("<cmd>db_change_data</cmd>") + element(QStringLiteral("type"), type)
                            + element(QStringLiteral("bwid"), bwid) + changes;
 }

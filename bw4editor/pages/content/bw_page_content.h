@@ -1,49 +1,401 @@
 #ifndef BW_PAGE_CONTENT_H
 #define BW_PAGE_CONTENT_H
 
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QList>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/bw_record_details.h"
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/store/bw_table.h"
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
-// The content page: finding, listing and editing content records, with the exam editor.
-// Not built yet: the page holds what the dock sets in it and shows nothing.
-// What the dock calls is virtual, so that a test page can stand in for it.
+// Which page slot a form-row builder connects the new control to.
+enum e_slot_content : int {
+    sc_none = 0,
+    sc_find = 1,
+    sc_sort_by_course = 2,
+    sc_name = 3,
+    sc_description = 4,
+    sc_status = 5,
+    sc_type = 6,
+    sc_account_id = 7,
+    sc_resume = 8,
+    sc_sort_order = 9,
+    sc_proxy = 10,
+    sc_valid_for_type = 11,
+    sc_valid_for = 12,
+    sc_valid_from = 13,
+    sc_valid_until = 14,
+    sc_pass_category = 15,
+    sc_dependent_content = 16,
+    sc_access_value = 17,
+    sc_access_external = 18,
+    sc_result_external = 19,
+    sc_amend_external = 20,
+    sc_availability_c = 21,
+    sc_availability_m = 22,
+    sc_availability_s = 23,
+    sc_available_value = 24,
+    sc_lend_settings = 25
+};
+
+// Texts, tags and numbers of the content page that its tests share.
+namespace bw_content_page_keys {
+inline const QString content_dl = QStringLiteral("content_dl");
+inline const QString last_content_tab = QStringLiteral("last_content_tab");
+inline const QString find_advanced_detail = QStringLiteral("find_advanced_detail");
+inline const QString individual_display_level = QStringLiteral("individual_display_level");
+inline const QString individual_access_display_level = QStringLiteral("individual_access_display_level");
+inline const QString sort_by_course = QStringLiteral("sort_by_course");
+inline const QString screens_tab = QStringLiteral("screens_tab");
+inline const QString change_command = QStringLiteral("editor_content_change");
+inline const QString new_content_command = QStringLiteral("editor_new_content");
+inline const QString new_content_feedback = QStringLiteral("new_content_feedback");
+inline const QString cuid_alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+constexpr int cuid_length = 6;
+constexpr int save_timeout_ms = 20000;
+constexpr int create_timeout_ms = 20000;
+constexpr int history_timeout_ms = 40000;
+inline const QString history_entry_end = QStringLiteral("</change>");
+constexpr int most_tags_compared = 500;
+constexpr int most_tags_applied = 500;
+constexpr int most_group_members = 1000;
+constexpr int not_in_course_row = -99;
+// Tabs of the page.
+constexpr int find_tab = 0;
+constexpr int view_tab_index = 1;
+constexpr int access_tab_index = 2;
+constexpr int screens_tab_index = 3;
+constexpr int results_tab_index = 4;
+}  // namespace bw_content_page_keys
+
+// The content page: finds and lists the station's content records, shows and
+// edits one of them, creates new ones, and embeds the exam editor on its
+// screens tab. It never writes a record itself: every change is queued and
+// sent as one message, and the station's data change brings it back.
+// Operations live in topic files (bw_page_content_<topic>.cpp); members keep
+// the order the design lists them in. What the dock calls is virtual, so that
+// a test page can stand in for it.
 class bw_page_content : public QWidget
 {
     Q_OBJECT
 
 public:
-    QString connection_name;
-    bool live_controls = true;
-    bool edit_sync = false;
+    QString title_suffix;
     QPointer<bw_edit> editor;
+    bool sync_edit_data_flag = false;
+    bool editor_live_flag = false;
+    bw_string database_settings;
+    bw_string spec;
+    int user_type = ut_guest;  // an e_user_type
+    bw_string user_record;
+    bool read_only = true;
+    QVBoxLayout *main_layout = nullptr;
+    QTabWidget *content_tabs = nullptr;
+    QPointer<QWidget> access_tab;
+    QPointer<QWidget> view_tab;
+    bw_string display_levels;
+    int last_content_tab = 1;
+    bw_widget find_name;
+    bw_widget find_description;
+    bw_widget find_type;
+    bw_widget find_account;
+    bw_widget find_availability;
+    bw_widget find_status;
+    bw_widget find_any_text;
+    bw_widget find_sort_by_course;
+    QLabel *found_number_label = nullptr;
+    QPushButton *find_minus_button = nullptr;
+    QPushButton *find_plus_button = nullptr;
+    QPushButton *save_button = nullptr;
+    int find_advanced_detail = 0;
+    int find_max_level = 1;
+    QList<int> found_indexes;
+    QList<QString> found_bwids;
+    int found_position = -1;
+    QFrame *find_separator = nullptr;
+    bw_widget global_edit_what_to_change;
+    bw_widget global_edit_range;
+    bw_widget global_edit_status;
+    bw_widget global_edit_type;
+    bw_widget global_edit_account;
+    bw_widget global_edit_change_button;
+    int select_all_state = 0;
+    bw_table_widget *found_content_table = nullptr;
+    QPointer<bw_table> content_records_table;
+    QPointer<bw_table> usergroups_table;
+    QPointer<bw_table> accounts_table;
+    QList<s_content_record_details> content_records;
+    QHash<QString, QString> account_names;
+    QList<s_account_details> accounts;
+    QList<s_usergroup_details> usergroups;
+    bw_table_edit_combo status_cell_editor;
+    bw_table_edit_combo account_cell_editor;
+    bw_table_edit_combo type_cell_editor;
+    QList<s_change> change_queue;
+    bool filling_widgets = true;
+    int shown_record = -1;
+    QLabel *shown_record_title = nullptr;
+    QPushButton *previous_button = nullptr;
+    QPushButton *next_button = nullptr;
+    bw_widget individual_name;
+    bw_widget individual_sort_order;
+    bw_widget individual_description;
+    bw_widget individual_status;
+    bw_widget individual_type;
+    bw_widget individual_accounts_box;
+    bw_widget individual_course_content_box;
+    bw_widget individual_advanced_label;
+    bw_widget individual_proxy;
+    bw_widget individual_valid_for_type;
+    bw_widget individual_valid_for;
+    bw_widget individual_valid_until;
+    bw_widget individual_valid_from;
+    bw_widget valid_for_default_label;
+    bw_widget valid_from_default_label;
+    bw_widget valid_until_default_label;
+    bw_widget individual_access_tabs;
+    bw_widget individual_pass_category_label;
+    bw_widget individual_pass_category;
+    bw_table_edit_combo pass_category_cell_editor;
+    bw_widget individual_inherited_label;
+    bw_widget individual_lend_settings;
+    bw_widget individual_availability_borrow;
+    bw_widget individual_access_borrow;
+    bw_widget individual_advanced_borrow;
+    bw_widget individual_pass_categories_borrow;
+    bw_widget individual_pass_rules_borrow;
+    bw_widget individual_options_and_buttons_borrow;
+    QList<bw_widget> advanced_borrow_rows;
+    QList<bw_widget> availability_borrow_rows;
+    QList<bw_widget> pass_categories_borrow_rows;
+    QList<bw_widget> lockable_rows;
+    QList<bw_widget> individual_rows;
+    QList<bw_widget> individual_level_rows;
+    QPushButton *individual_show_button = nullptr;
+    QPushButton *individual_hide_button = nullptr;
+    QPushButton *individual_save_button = nullptr;
+    QPushButton *individual_history_button = nullptr;
+    bw_widget individual_change_history;
+    QPointer<QListWidget> linked_user_groups_list;
+    int individual_display_level = 0;
+    int individual_max_level = 3;
+    QPushButton *create_button = nullptr;
+    QPushButton *individual_create_button = nullptr;
+    QLabel *access_record_title = nullptr;
+    QPushButton *access_previous_button = nullptr;
+    QPushButton *access_next_button = nullptr;
+    QPushButton *individual_access_show_button = nullptr;
+    QPushButton *individual_access_hide_button = nullptr;
+    QPushButton *access_save_button = nullptr;
+    QList<bw_widget> access_level_rows;
+    int individual_access_display_level = 0;
+    bw_widget individual_available_label;
+    // Sunday first, as the day fields of a record.
+    bw_widget individual_available_day[7];
+    bw_widget individual_available_start[7];
+    bw_widget individual_available_end[7];
+    bw_widget individual_course_c_availability;
+    bw_widget individual_course_m_availability;
+    bw_widget individual_course_s_availability;
+    // The access rows of one role: index 0 candidate ("C"), 1 tutor ("M"),
+    // 2 learning manager ("S").
+    bw_widget individual_ca_available[3];
+    bw_widget individual_ca_view_result[3];
+    bw_widget individual_ca_pdf_display_results_text[3];
+    bw_widget individual_ca_pdf_results_text_detail[3];
+    bw_widget individual_ca_verification[3];
+    bw_widget individual_ca_verification_options[3];
+    bw_widget individual_ca_ap_override[3];
+    bw_widget individual_ca_override_options[3];
+    bw_widget individual_ca_pdf_certificate[3];
+    bw_widget individual_ca_dependent[3];
+    bw_widget individual_ca_dependent_level[3];
+    bw_widget individual_ca_dependent_time_number[3];
+    bw_widget individual_ca_dependent_time_period[3];
+    bw_widget individual_ca_content_box[3];
+    bw_widget individual_ca_external_access[3];
+    bw_widget individual_ca_external_result[3];
+    bw_widget individual_ca_external_amend[3];
+    QPointer<QWidget> results_tab;
+    QPointer<QLabel> results_title;
+    QPointer<QStackedWidget> results_stack;
+    QPointer<QComboBox> report_selector;
 
-    bw_page_content(QWidget *parent, QString spec, QString display_levels);
+    bw_page_content(QWidget *parent, QString spec, QString levels);
+
+    // ---- Frame (bw_page_content_frame.cpp) ----
     void clear();
+    QString get_widget_name(const QString &prefix) const;
+    void show_results_splitters(bool show);
+    int get_tree_selection_type() const;
+    // "application_title: title_suffix", the title of the page's questions.
+    QString question_title() const;
+    void set_titles(const QString &name);
+    // True, after a message naming the field, for a typed text that a tagged
+    // message cannot carry ("<" or ">").
+    bool refuse_markup(const QString &text, const QString &field_key);
+
+    // ---- Form-row builders (bw_page_content_builders.cpp) ----
+    void add_label(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span);
+    void add_line_edit(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span,
+                       e_slot_content slot);
+    void add_line_edit(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column,
+                       e_slot_content slot);
+    void add_text_edit(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span,
+                       e_slot_content slot);
+    void add_combo_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span,
+                       e_slot_content slot, const QString &name, bool caption_above);
+    void add_combo_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span,
+                       e_slot_content slot, const QString &name);
+    void add_date_edit_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column,
+                           int span, e_slot_content slot);
+    void add_spin_edit_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column,
+                           int span, e_slot_content slot, const QString &name);
+    void add_check_box(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span,
+                       e_slot_content slot);
+    void add_check_box_list(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column,
+                            int row_span, int column_span, e_slot_content slot);
+    void add_result_cat_list(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column,
+                             e_slot_content slot);
+
+    // ---- Tabs (bw_page_content_tabs.cpp) ----
+    QWidget *build_find_tab();
+    void build_view_tab();
+    void build_access_tab();
+    void build_results_tab();
+    QMenu *build_create_menu();
+
+    // ---- Display levels (bw_page_content_levels.cpp) ----
     QString find_display_level();
-    void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records, bw_table *content_edit, bw_table *usergroups, bw_table *accounts);
-    virtual void update_data(QStringList tables, QStringList records);
+    void adjust_find_display();
+    void individual_access_hide_show();
+    void hide_show_time_edits();
+    void individual_hide_show();
+    // Whether a row tagged so shows for the kind at all.
+    static bool tagged_for_kind(int tagged, int c_type);
+
+    // ---- Log-on settings and cached lists (bw_page_content_settings.cpp) ----
+    void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
+                         bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
+    // The whole account ids of an "account_id" text's "<a>" runs, in order.
+    static QStringList account_ids(const QString &account_id);
+    // The user may see a record of these accounts: an own account among them,
+    // or content open to any account.
+    static bool account_admits(const QString &record_account_id, const QString &own_account);
+    void resolve_borrowed_settings();
+    void enable_edit_buttons();
+    bool may_not_edit_content() const;
+
+    // ---- Find (bw_page_content_find.cpp) ----
+    void populate_content_boxes();
+    // Fills a two-column list from (id, name) pairs, one unticked row each.
+    static void populate_pairs(bw_widget &row, const QList<std::pair<QString, QString>> &pairs);
+    // Whether one cached record passes the find's tests.
+    bool record_found(const s_content_record_details &record, int status, int kind, int availability,
+                      const QString &name, const QString &account, const QString &any_text) const;
+
+    // ---- Found-content table (bw_page_content_table.cpp) ----
+    void display_search_result();
+    void update_table(int column, QString bwid, QString text);
+    // The view buttons of the rows in sight that have none yet.
+    void make_view_buttons();
+    static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown
+    static constexpr int view_buttons_ahead = 20;   // rows beyond the last one in sight
+    QString kind_name(int c_type) const;
+    QString status_name(int status) const;
+    QString account_text(const QString &account_id) const;
+    // The row list of the course-grouped view.
+    QList<int> course_grouped_rows() const;
+
+    // ---- Change queue and save (bw_page_content_queue.cpp) ----
+    void individual_text_change(const QString &tag, const QString &text);
+    bool check_name(const QString &bwid, const QString &name, int row);
+    // The queue as one message for the station.
+    QString change_message() const;
+
+    // ---- Shown record (bw_page_content_view.cpp) ----
+    void display_individual_content(QString bwid);
+    // The record is read-only for this user.
+    bool record_locked(const s_content_record_details &record) const;
+    int find_record(const QString &bwid) const;
+
+    // ---- Creating content (bw_page_content_create.cpp) ----
+    // Six characters of the id alphabet, each drawn on its own.
+    static QString new_cuid();
+
+public slots:
     virtual bool check_for_save(bool ask);
+    void remove_all_cell_widgets();
+    virtual void update_data(QStringList type_list, QStringList data_list);
+    void data_available_slot(QString type, QString data);
+    void add_change_to_queue(QString bwid, QString tag, QString data);
+    void upload_update(int value);
+    void find_button_slot(bool clicked);
+    void sort_by_course_change(int state);
+    void find_content_slot();
+    void found_content_cell_clicked(int row, int column);
+    void save_button_slot();
+    void content_tab_changed(int new_tab);
+    void view_button_slot(QString bwid);
+    void individual_show_button_slot(bool clicked);
+    void individual_hide_button_slot(bool clicked);
+    void individual_access_show_button_slot(bool clicked);
+    void individual_access_hide_button_slot(bool clicked);
+    void find_hide_show_minus_slot(bool clicked);
+    void find_hide_show_plus_slot(bool clicked);
+    void header_clicked(int index);
+    void display_previous_content(bool clicked);
+    void display_next_content(bool clicked);
+    void show_linked_user_groups_slot();
+    void show_change_history_slot();
+    void ic_name_slot(QString text);
+    void ic_description_slot();
+    void ic_status_slot(int value);
+    void ic_type_slot(int value);
+    void ic_resume_slot(int value);
+    void ic_sort_order_slot(int value);
+    void ic_proxy_slot(int value);
+    void ic_valid_for_type_slot(int value);
+    void ic_valid_for_slot(int value);
+    void ic_valid_from_slot(QDate selection);
+    void ic_valid_until_slot(QDate selection);
+    void ic_available_value_slot(int value);
+    void create_content(QString which, int type);
+    void call_to_connection_slot(QString message, int timeout);
 
 signals:
+    void call_to_connection_signal(QString msg, int timeout);
+    void call_to_sync_update();
     void msg_display(QString msg);
     void show_progress(int range, QString title);
     void move_progress(int position);
-    void call_to_connection_signal(QString msg, int timeout);
-    void call_to_sync_update();
-
-public slots:
-    void data_available_slot(QString type, QString data);
-    void upload_update(int value);
 
 private:
-    QString display_level;
+    bool redisplaying = false;  // a data change shows the record again; the editor keeps its state
+    void step_shown(int direction);
+    void view_display_step(int &level, int step);
 };
 
 #endif

@@ -200,7 +200,8 @@ void test_bw4editor::stored_docks()
     QCOMPARE(window->docks.at(2)->objectName(), QStringLiteral("bw_dock"));
     QCOMPARE(window->docks.at(2)->pos(), QPoint(10, 20));
     QCOMPARE(window->docks.first()->current_connection_id, QStringLiteral("local_id"));
-    QVERIFY(window->docks.first()->get_display_levels().contains(QStringLiteral("<content_dl>levels</content_dl>\n")));
+    // The content page hands back what it was given, with its own levels added.
+    QVERIFY(window->docks.first()->get_display_levels().contains(QStringLiteral("<content_dl>levels<")));
 }
 
 void test_bw4editor::configuration_is_private_and_round_trips()

@@ -252,8 +252,8 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     QCOMPARE(dock.windowTitle(), QStringLiteral("Mine"));
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_content", "page_help"}));
     QVERIFY(dock.home_page->page_list.contains(QStringLiteral("help_links")));
-    QVERIFY(dock.content_page->edit_sync);
-    QVERIFY(!dock.content_page->live_controls);
+    QVERIFY(dock.content_page->sync_edit_data_flag);
+    QVERIFY(!dock.content_page->editor_live_flag);
     QCOMPARE(peek::receivers_of(b, SIGNAL(data_available_signal(QString,QString))), 0);
 }
 

@@ -21,6 +21,11 @@
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
@@ -55,6 +60,10 @@ private slots:
     void the_reports_and_settings_pages_find_their_texts();
     void the_user_groups_and_accounts_pages_find_every_text();
     void the_users_page_finds_every_text();
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+    void the_content_page_finds_every_text();
 };
 
 namespace {
@@ -645,6 +654,58 @@ void test_interface_texts::the_users_page_finds_every_text()
     page.find_users_slot();
     QCOMPARE(page.found_number_label->text(), shipped.get_string(QStringLiteral("user_spec.found_number_label"))
                                                   + QStringLiteral(" 0"));
+}
+
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// The content page in the window on the personal database, with an exam made
+// and shown on every tab: every text it looks up is in its specification, and
+// nothing it shows is left without a caption.
+void test_interface_texts::the_content_page_finds_every_text()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The page's own texts head the text the dock hands it.
+    bw_string::watch_lookups(
+        bw_string(shipped_specification()).get_string(QStringLiteral("content_spec")).left(200));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    window.show();
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    bw_connect *personal = nullptr;
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            personal = c;
+    QVERIFY(personal);
+    dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(personal)));
+    dock->get_connection_state();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *page = dock->content_page;
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+    for (int tab = 0; tab < page->content_tabs->count(); ++tab)
+        page->content_tabs->setCurrentIndex(tab);
+    page->individual_show_button->click();
+    page->individual_access_show_button->click();
+    page->find_plus_button->click();
+
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    const QStringList blank = empty_captions(page);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 QTEST_MAIN(test_interface_texts)

@@ -1,0 +1,160 @@
+// The content page over 10,000 content records (--records=N for another
+// number), in enciphered tables as the connection keeps them:
+// - read_records: the table opened and every record read, the table store alone;
+// - log_on_and_find: the table opened and the page's log-on run on it: the
+//   cached lists and menus filled and the default find shown in the table;
+// - find: one more find of everything on a page already logged on;
+// - construction: the page with its embedded exam editor built, with the
+//   number of widgets it makes as a counter.
+// Aim: the log-on and find add less than twice the reading alone.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw_bench.h"
+#include "bw_test.h"
+
+namespace {
+long long record_count = 10000;
+QTemporaryDir *folder = nullptr;
+QString page_spec;
+QString settings;
+
+QString table_folder(const char *name)
+{
+    return folder->path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+}
+
+std::unique_ptr<bw_table> open_table(const char *name, const char *prefix)
+{
+    return std::make_unique<bw_table>(nullptr, table_folder(name), 100, QLatin1String(prefix), et_encrypted);
+}
+
+// Records of the size and shape a station's are: kinds, accounts, access
+// blocks and pass categories.
+void make_tables()
+{
+    auto records = open_table("content_records", "c");
+    records->begin_batch();
+    for (long long i = 0; i < record_count; ++i) {
+        const QString n = QString::number(i);
+        records->amend_record(
+            QStringLiteral("<bwid>c-%1</bwid><name>Content number %1</name><c_type>%2</c_type><status>%3</status>"
+                           "<description>A piece of content used to measure the page, number %1.</description>"
+                           "<account_id><a>ac-%4</a></account_id><sort_order>50</sort_order>"
+                           "<candidate_access><available>yes</available><view>yes</view><view_result>yes</view_result>"
+                           "</candidate_access><tutor_access><available>see_usergroup_membership</available>"
+                           "</tutor_access><availability><mon>1</mon><tue>2</tue><tue_start>0900</tue_start>"
+                           "<tue_end>1700</tue_end></availability><pass_category><level_1><pass>1</pass>"
+                           "<colour>2</colour><result_description>Pass</result_description></level_1>"
+                           "</pass_category><options_and_buttons><visual_style>0</visual_style>"
+                           "</options_and_buttons>")
+                .arg(n)
+                .arg(i % 5)
+                .arg(i % 3)
+                .arg(i % 20));
+    }
+    records->end_batch();
+    auto accounts = open_table("accounts", "ac");
+    for (int i = 0; i < 20; ++i)
+        accounts->amend_record(QStringLiteral("<bwid>ac-%1</bwid><name>Account %1</name><status>1</status>").arg(i));
+    auto groups = open_table("usergroups", "ug");
+    for (int i = 0; i < 50; ++i)
+        groups->amend_record(
+            QStringLiteral("<bwid>ug-%1</bwid><name>Group %1</name><status>1</status><account_id><a>ac-1</a>"
+                           "</account_id>")
+                .arg(i));
+    open_table("content_edit", "screen");
+}
+
+QString shipped(const QString &name)
+{
+    QFile file(bw_test::built_program_folder() + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? bw_test::decipher(file.readAll()) : QString();
+}
+
+void read_records(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto records = open_table("content_records", "c");
+        long long read = 0;
+        for (qint64 row = 0; row < records->max_records; ++row)
+            read += records->get_record_at(row).size();
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void log_on_and_find(benchmark::State &state)
+{
+    bw_page_content page(nullptr, page_spec, QString());
+    auto edits = open_table("content_edit", "screen");
+    auto groups = open_table("usergroups", "ug");
+    auto accounts = open_table("accounts", "ac");
+    for (auto _ : state) {
+        auto records = open_table("content_records", "c");
+        page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
+                             groups.get(), accounts.get());
+        // What the event loop does between two user actions belongs to them.
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(page.found_indexes.size());
+    }
+    state.counters["found_rows"] = double(page.found_content_table->rowCount());
+}
+
+void find(benchmark::State &state)
+{
+    bw_page_content page(nullptr, page_spec, QString());
+    auto records = open_table("content_records", "c");
+    auto edits = open_table("content_edit", "screen");
+    auto groups = open_table("usergroups", "ug");
+    auto accounts = open_table("accounts", "ac");
+    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
+                         groups.get(), accounts.get());
+    for (auto _ : state) {
+        page.find_content_slot();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(page.found_indexes.size());
+    }
+}
+
+void construction(benchmark::State &state)
+{
+    qsizetype widgets = 0;
+    for (auto _ : state) {
+        bw_page_content page(nullptr, page_spec, QString());
+        QCoreApplication::processEvents();
+        widgets = page.findChildren<QWidget *>().size();
+    }
+    state.counters["widgets"] = double(widgets);
+}
+
+BENCHMARK(read_records)->Unit(benchmark::kMillisecond);
+BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
+BENCHMARK(find)->Unit(benchmark::kMillisecond);
+BENCHMARK(construction)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0)
+            record_count = std::max(10LL, std::atoll(argv[i] + 10));
+        else
+            arguments.push_back(argv[i]);
+    }
+    QTemporaryDir dir;
+    folder = &dir;
+    const bw_string whole(shipped(QStringLiteral("specification.bwc")));
+    page_spec = whole.get_string(QStringLiteral("content_spec")) + whole.text;
+    settings = shipped(QStringLiteral("resources/pdb/db.bweset"));
+    make_tables();
+    int count = int(arguments.size());
+    return bw_run_benchmarks(count, arguments.data(),
+                             {{"log-on and find over reading", "log_on_and_find", "read_records"}});
+}

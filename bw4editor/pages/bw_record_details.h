@@ -1,0 +1,89 @@
+#ifndef BW_RECORD_DETAILS_H
+#define BW_RECORD_DETAILS_H
+
+#include <QString>
+
+#include "core/text/bw_string.h"
+
+// The cached records that more than one page keeps of the station's tables:
+// the few fields their finds, menus and tables need, and for content and
+// accounts the whole record.
+
+// One content record. status is -2 when the record has none.
+struct s_content_record_details
+{
+    QString bwid;
+    int c_type = 0;
+    int status = -2;
+    QString name;
+    QString name_lower;
+    QString description;
+    QString linked_content;
+    QString account_id;
+    bw_string record;
+    int results_listed = 0;  // the users page's own
+};
+
+// One account.
+struct s_account_details
+{
+    QString bwid;
+    QString name;
+    QString name_lower;
+    QString id_number;
+    QString id_number_lower;
+    int status = -2;
+    long long expiry = 0;
+    long long maximum_users = 0;
+    long long maximum_results = 0;
+    long long maximum_logged_on_users = 0;
+    long long number_of_users = 0;
+    long long number_of_results = 0;
+    bool special = false;
+    bw_string record;
+};
+
+// One user group.
+struct s_usergroup_details
+{
+    QString bwid;
+    int status = -2;
+    QString name;
+    QString name_lower;
+    QString description;
+    QString description_lower;
+    QString account_id;
+    QString account_name;
+    QString linked_content;
+};
+
+// Tags of a content record and the lists it holds.
+namespace bw_content_keys {
+inline const QString bwid = QStringLiteral("bwid");
+inline const QString name = QStringLiteral("name");
+inline const QString description = QStringLiteral("description");
+inline const QString c_type = QStringLiteral("c_type");
+inline const QString status = QStringLiteral("status");
+inline const QString account_id = QStringLiteral("account_id");
+inline const QString linked_content = QStringLiteral("linked_content");
+inline const QString lend_settings = QStringLiteral("lend_settings");
+inline const QString version0 = QStringLiteral("version0");
+inline const QString cuid = QStringLiteral("cuid");
+inline const QString special = QStringLiteral("special");
+inline const QString account_run = QStringLiteral("a");
+inline const QString content_run = QStringLiteral("c");
+// The account of content open to every account.
+inline const QString any_account = QStringLiteral("any_account");
+
+// The kinds (c_type).
+constexpr int course = 0;
+constexpr int exam = 1;
+constexpr int survey = 2;
+constexpr int lesson = 3;
+constexpr int message = 4;
+
+// A borrow value this long or longer names a lender; shorter is the record's own.
+constexpr int borrowed_length = 4;
+}  // namespace bw_content_keys
+
+#endif

@@ -1,0 +1,82 @@
+// Creating content: a kind's default record from the database settings,
+// named, given an account and, for the kinds with screens, a first screen and
+// a content id, sent to the station as one request.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QRandomGenerator>
+
+namespace k = bw_content_page_keys;
+namespace ck = bw_content_keys;
+
+namespace {
+
+const struct
+{
+    const char *kind;
+    const char *default_record;
+    const char *name_key;
+    bool screens;
+} kinds[] = {
+    {"exam", "default_exam_content_record", "create_exam_name_label", true},
+    {"lesson", "default_lesson_content_record", "create_lesson_name_label", true},
+    {"survey", "default_survey_content_record", "create_survey_name_label", true},
+    {"course", "default_course_content_record", "create_course_name_label", false},
+    {"message", "default_message_content_record", "create_message_name_label", false},
+};
+
+}  // namespace
+
+// Each character is drawn on its own from the system's generator: two
+// contents made in one second get different ids, and every id is whole.
+QString bw_page_content::new_cuid()
+{
+    QString cuid;
+    for (int i = 0; i < k::cuid_length; ++i)
+        cuid += k::cuid_alphabet.at(int(QRandomGenerator::global()->bounded(int(k::cuid_alphabet.size()))));
+    return cuid;
+}
+
+void bw_page_content::create_content(QString which, int)
+{
+    // The create buttons are disabled for such a user, but the menus are
+    // reachable in other ways than by clicking: the right is checked here.
+    if (read_only || may_not_edit_content()) {
+        emit msg_display(spec.get_string(QStringLiteral("create_content_refused_message")));
+        return;
+    }
+    bw_string record;
+    bool screens = false;
+    bool known = false;
+    for (const auto &kind : kinds) {
+        if (which != QLatin1String(kind.kind))
+            continue;
+        record = bw_string(database_settings.get_string(QLatin1String(kind.default_record)));
+        record.set(ck::name, spec.get_string(QLatin1String(kind.name_key)));
+        if (which == QLatin1String("course") && find_sort_by_course.check_box)
+            find_sort_by_course.check_box->setChecked(false);
+        screens = kind.screens;
+        known = true;
+        break;
+    }
+    if (!known)
+        return;
+    if (record.get_string(ck::account_id).isEmpty()) {
+        QString account = user_record.get_string(ck::account_id);
+        if (account.isEmpty())
+            account = QStringLiteral("first_account");
+        record.set(ck::account_id, QStringLiteral("<a>") + account + QStringLiteral("</a>"));
+    }
+    for (QPushButton *button : {create_button, individual_create_button})
+        if (button)
+            button->setEnabled(false);
+    if (screens) {
+        bw_string screen(spec.get_string(QStringLiteral("blank_screen_template")));
+        screen.set(QStringLiteral("screen_id"), QStringLiteral("001"));
+        screen.remove(QStringLiteral("template_screen_size"));
+        record.set(QStringLiteral("first_bw_screen"), screen.text);
+        record.set(ck::cuid, new_cuid());
+    }
+    emit call_to_connection_signal(QStringLiteral("<cmd>") + k::new_content_command + QStringLiteral("</cmd><new_content>")
+                                       + record.text + QStringLiteral("</new_content>"),
+                                   k::create_timeout_ms);
+}

@@ -1,0 +1,183 @@
+// The find panel: the search over the cached content records and the
+// content pick lists.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QStringMatcher>
+#include <algorithm>
+#include <utility>
+
+#include "bw4editor/widgets/bw_question.h"
+
+namespace k = bw_content_page_keys;
+namespace ck = bw_content_keys;
+
+namespace {
+
+// The current entry's data as a 16-bit number; the fallback when it is none.
+int combo_number(const bw_widget &row, int otherwise)
+{
+    if (!row.combo_box || row.combo_box->currentIndex() < 0)
+        return otherwise;
+    const QVariant data = row.combo_box->currentData();
+    if (!data.isValid())
+        return otherwise;
+    bool ok = false;
+    const short value = data.toString().toShort(&ok, 10);
+    return ok ? value : otherwise;
+}
+
+struct s_availability_test
+{
+    const char *key;
+    const char *required;
+};
+const s_availability_test availability_tests[9] = {
+    {"candidate_access.available", "yes"},
+    {"candidate_access.available", "see_usergroup_membership"},
+    {"candidate_access.available", "see_individual_membership"},
+    {"tutor_access.available", "yes"},
+    {"tutor_access.available", "see_usergroup_membership"},
+    {"tutor_access.available", "see_individual_membership"},
+    {"learning_manager_access.available", "yes"},
+    {"learning_manager_access.available", "see_usergroup_membership"},
+    {"learning_manager_access.available", "see_individual_membership"},
+};
+
+}  // namespace
+
+void bw_page_content::find_button_slot(bool)
+{
+    find_content_slot();
+}
+
+void bw_page_content::sort_by_course_change(int)
+{
+    if (!filling_widgets)
+        display_search_result();
+}
+
+bool bw_page_content::record_found(const s_content_record_details &record, int status, int kind, int availability,
+                                   const QString &name, const QString &account, const QString &any_text) const
+{
+    if (record.bwid.isEmpty())
+        return false;
+    if (status >= -1 && record.status != status)
+        return false;
+    if (kind >= 0 && record.c_type != kind)
+        return false;
+    if (availability >= 1 && availability <= 9) {
+        const s_availability_test &test = availability_tests[availability - 1];
+        if (record.record.get_string(QLatin1String(test.key)) != QLatin1String(test.required))
+            return false;
+    }
+    if (!name.isEmpty() && !record.name_lower.contains(name))
+        return false;
+    if (!account.isEmpty()
+        && !account_ids(record.account_id).contains(account))
+        return false;
+    if (!any_text.isEmpty()) {
+        const QString stored = content_records_table ? content_records_table->get_record(record.bwid) : QString();
+        if (!stored.contains(any_text))
+            return false;
+    }
+    return true;
+}
+
+void bw_page_content::find_content_slot()
+{
+    // An editor still open in a cell commits into the queue during the save,
+    // so the page takes edits until it has saved.
+    check_for_save(true);
+    filling_widgets = true;
+    for (int tab = 1; tab < content_tabs->count(); ++tab)
+        content_tabs->setTabEnabled(tab, false);
+    set_titles(QString());
+    if (editor && editor->tree)
+        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    shown_record = -1;
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
+        button->setEnabled(false);
+
+    const QString name = find_name.line_edit ? find_name.line_edit->text().simplified().toLower() : QString();
+    const int kind = combo_number(find_type, -1);
+    const int status = combo_number(find_status, -2);
+    const int availability = combo_number(find_availability, 0);
+    QString account;
+    if (find_account.combo_box && find_account.combo_box->currentIndex() >= 0)
+        account = find_account.combo_box->currentData().toString();
+    if (account == ck::any_account)
+        account.clear();
+    if (kind == ck::course && find_sort_by_course.check_box)
+        find_sort_by_course.check_box->setChecked(false);
+    QString any_text = find_any_text.line_edit ? find_any_text.line_edit->text().trimmed() : QString();
+    if (!any_text.isEmpty()) {
+        emit msg_display(QString());
+        if (bw_question::question(this, question_title(),
+                                  spec.get_string(QStringLiteral("searching_on_any_text_warning")),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::No)
+            any_text.clear();
+    }
+
+    found_indexes.clear();
+    for (int i = 0; i < content_records.size(); ++i)
+        if (record_found(content_records.at(i), status, kind, availability, name, account, any_text))
+            found_indexes << i;
+    found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
+                                + QString::number(found_indexes.size()));
+    display_search_result();
+}
+
+void bw_page_content::populate_pairs(bw_widget &row, const QList<std::pair<QString, QString>> &pairs)
+{
+    QTableWidget *list = row.check_list;
+    if (row.kind != bww_check_list || !list)
+        return;
+    list->clearContents();
+    list->setRowCount(int(pairs.size()));
+    list->scrollToTop();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto *id = new QTableWidgetItem(pairs.at(i).first);
+        id->setFlags(Qt::NoItemFlags);
+        list->setItem(i, 0, id);
+        auto *name = new QTableWidgetItem(pairs.at(i).second);
+        name->setCheckState(Qt::Unchecked);
+        name->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        list->setItem(i, 1, name);
+    }
+}
+
+void bw_page_content::populate_content_boxes()
+{
+    // Sorted by the whole entry text a list entry of the station's form would
+    // have ("<name>" name "</name><bwid>" id "</bwid>"), so the order is the
+    // same; the rows take id and name from the record itself.
+    const auto entries = [this](bool active_only) {
+        QList<std::pair<QString, int>> keyed;
+        for (int i = 0; i < content_records.size(); ++i) {
+            const s_content_record_details &record = content_records.at(i);
+            if (record.c_type < ck::exam || record.c_type > ck::lesson)
+                continue;
+            if (active_only ? record.status != 1 : record.status < 0)
+                continue;
+            keyed.append({QStringLiteral("<name>") + record.name + QStringLiteral("</name><bwid>") + record.bwid
+                              + QStringLiteral("</bwid>"),
+                          i});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        QList<std::pair<QString, QString>> pairs;
+        for (const auto &entry : std::as_const(keyed)) {
+            const s_content_record_details &record = content_records.at(entry.second);
+            pairs.append({record.bwid, record.name});
+        }
+        return pairs;
+    };
+    const QList<std::pair<QString, QString>> active = entries(true);
+    for (int role = 0; role < 3; ++role)
+        populate_pairs(individual_ca_content_box[role], active);
+    populate_pairs(individual_course_content_box, entries(false));
+}

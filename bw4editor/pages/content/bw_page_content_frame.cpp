@@ -1,0 +1,198 @@
+// The page's frame: the editor's requests relayed, tab changes, the save
+// buttons, the upload progress, and the return to the logged-off state.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "bw4editor/widgets/bw_tree_item.h"
+
+QString bw_page_content::question_title() const
+{
+    return spec.get_string(QStringLiteral("application_title")) + QStringLiteral(": ") + title_suffix;
+}
+
+// A tagged-text message has no escaping: a typed "<" or ">" could close the
+// field and open another, so such a text is refused and the user told.
+bool bw_page_content::refuse_markup(const QString &text, const QString &field_key)
+{
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
+        return false;
+    emit msg_display(spec.get_string(QStringLiteral("markup_refused_warning")) + QLatin1Char(' ')
+                     + spec.get_string(field_key));
+    return true;
+}
+
+// The shown record's name over the view, access and results tabs; no empty
+// title stands while none is shown.
+void bw_page_content::set_titles(const QString &name)
+{
+    for (QLabel *title : {shown_record_title, access_record_title, results_title.data()}) {
+        if (!title)
+            continue;
+        title->setText(name);
+        title->setVisible(!name.isEmpty());
+    }
+}
+
+void bw_page_content::call_to_connection_slot(QString message, int timeout)
+{
+    emit call_to_connection_signal(message, timeout);
+}
+
+QString bw_page_content::get_widget_name(const QString &prefix) const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QString();
+    QWidget *widget = focus;
+    for (int looked = 0; looked < 3 && widget; ++looked, widget = widget->parentWidget()) {
+        const QString name = widget->objectName();
+        if (prefix.isEmpty()) {
+            if (!name.isEmpty() || looked == 2)
+                return name;
+        } else if (name.startsWith(prefix)) {
+            return name;
+        }
+    }
+    return QString();
+}
+
+void bw_page_content::upload_update(int value)
+{
+    if (value < 0 || !editor || !editor->build_state.progress_dialog)
+        return;
+    editor->build_state.progress_dialog->setValue(value);
+}
+
+void bw_page_content::show_results_splitters(bool)
+{
+    // The results panels come with the report requests.
+}
+
+int bw_page_content::get_tree_selection_type() const
+{
+    if (!editor || !editor->tree)
+        return 0;
+    int result = 0;
+    const QList<QTreeWidgetItem *> selected = editor->tree->selectedItems();
+    for (QTreeWidgetItem *item : selected) {
+        auto *tree_item = dynamic_cast<bw_tree_item *>(item);
+        if (!tree_item)
+            continue;
+        const int kind = tree_item->kind;
+        if (kind == 4 || kind == 5)
+            return kind;
+        if (kind == 1)
+            result = 1;
+        else if (kind == 2 && result != 1)
+            result = 2;
+    }
+    return result;
+}
+
+void bw_page_content::content_tab_changed(int new_tab)
+{
+    if (new_tab > 0)
+        last_content_tab = new_tab;
+    check_for_save(true);
+    if (QTableWidget *history = individual_change_history.history_table) {
+        history->clearContents();
+        history->setRowCount(0);
+        history->hide();
+    }
+    if (linked_user_groups_list) {
+        linked_user_groups_list->clear();
+        linked_user_groups_list->hide();
+    }
+}
+
+void bw_page_content::save_button_slot()
+{
+    check_for_save(false);
+}
+
+void bw_page_content::show_linked_user_groups_slot()
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return;
+    if (!linked_user_groups_list) {
+        linked_user_groups_list = new QListWidget(view_tab);
+        if (auto *layout = qobject_cast<QVBoxLayout *>(view_tab->layout()))
+            layout->addWidget(linked_user_groups_list);
+    }
+    linked_user_groups_list->clear();
+    const QString run = QStringLiteral("<c>") + content_records.at(shown_record).bwid + QStringLiteral("</c>");
+    for (const s_usergroup_details &group : std::as_const(usergroups))
+        if (group.linked_content.contains(run))
+            linked_user_groups_list->addItem(group.name);
+    linked_user_groups_list->show();
+}
+
+void bw_page_content::clear()
+{
+    database_settings = bw_string();
+    user_record = bw_string();
+    shown_record = -1;
+    user_type = ut_guest;
+    read_only = true;
+    filling_widgets = true;
+    select_all_state = 0;
+    found_indexes.clear();
+    find_max_level = 1;
+    individual_max_level = 3;
+    adjust_find_display();
+    individual_hide_show();
+    individual_access_hide_show();
+    remove_all_cell_widgets();
+    if (found_content_table) {
+        found_content_table->clearContents();
+        found_content_table->setRowCount(0);
+    }
+    if (QTableWidget *history = individual_change_history.history_table) {
+        history->clearContents();
+        history->setRowCount(0);
+        history->hide();
+    }
+    if (linked_user_groups_list) {
+        linked_user_groups_list->clear();
+        linked_user_groups_list->hide();
+    }
+    for (bw_widget *row : {&find_name, &find_description, &find_account, &find_availability, &find_status,
+                           &find_any_text})
+        row->clear();
+    found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QStringLiteral(" 0"));
+    global_edit_what_to_change.clear();
+    if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
+        global_edit_range.combo_box->setCurrentIndex(0);
+    global_edit_change_button.clear();
+    content_records_table = nullptr;
+    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
+                              &individual_pass_categories_borrow, &individual_advanced_borrow,
+                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+        if (borrow->combo_box)
+            borrow->combo_box->clear();
+    change_queue.clear();
+    set_titles(QString());
+    if (editor && editor->tree)
+        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
+        button->setEnabled(false);
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    if (QTableWidget *list = individual_accounts_box.check_list) {
+        list->clearContents();
+        list->setRowCount(0);
+    }
+    if (individual_valid_for_type.combo_box)
+        individual_valid_for_type.combo_box->clear();
+    if (content_tabs) {
+        content_tabs->setCurrentIndex(0);
+        for (int tab = 1; tab < content_tabs->count(); ++tab)
+            content_tabs->setTabEnabled(tab, false);
+    }
+    if (editor)
+        editor->clear(true);
+}

@@ -1,0 +1,205 @@
+// The record change queue: every field change of a content record waits
+// here, and a save sends the whole queue as one message.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QHeaderView>
+
+#include "bw4editor/widgets/bw_question.h"
+
+namespace k = bw_content_page_keys;
+
+namespace {
+
+QString tag_element(const QString &tag)
+{
+    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+}
+
+// The listed tags of a change list, in order, at most the given number.
+QStringList listed_tags(const QString &change_list, int most)
+{
+    QStringList tags;
+    const bw_string list(change_list);
+    long long position = 0;
+    while (tags.size() < most) {
+        const QString tag = list.get_from_list(position, QStringLiteral("tag"));
+        if (tag.isEmpty())
+            break;
+        tags << tag;
+    }
+    return tags;
+}
+
+// The change data made afresh from the tags still listed: a withdrawn dotted
+// tag leaves no empty block behind that would be sent as a change.
+bw_string rebuilt_data(const QString &change_list, const bw_string &old_data)
+{
+    bw_string fresh;
+    for (const QString &tag : listed_tags(change_list, bw_widget::max_tags_per_change * 100))
+        fresh.set(tag, old_data.get_string(tag));
+    return fresh;
+}
+
+}  // namespace
+
+void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString data)
+{
+    if (read_only || filling_widgets)
+        return;
+    bw_change_queue::add(change_queue, bwid, tag, data);
+}
+
+void bw_page_content::individual_text_change(const QString &tag, const QString &text)
+{
+    if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const QString simplified = text.simplified();
+    const s_content_record_details &shown = content_records.at(shown_record);
+    if (simplified != shown.record.get_string(tag)) {
+        add_change_to_queue(shown.bwid, tag, simplified);
+        return;
+    }
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        if (entry.bwid != shown.bwid)
+            continue;
+        const QString element = tag_element(tag);
+        if (!entry.change_list.contains(element))
+            return;
+        entry.change_list.remove(element);
+        entry.change_data = rebuilt_data(entry.change_list, entry.change_data);
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+        return;
+    }
+}
+
+bool bw_page_content::check_name(const QString &bwid, const QString &name, int row)
+{
+    bool taken = false;
+    if (name.size() <= 1) {
+        emit msg_display(spec.get_string(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name);
+        taken = true;
+    } else {
+        const QString lower = name.toLower();
+        for (const s_content_record_details &record : std::as_const(content_records)) {
+            if (record.name_lower == lower && record.bwid != bwid) {
+                emit msg_display(spec.get_string(QStringLiteral("name_not_unique_warning")));
+                taken = true;
+                break;
+            }
+        }
+    }
+    if (!taken)
+        return true;
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    const int index = find_record(bwid);
+    if (index >= 0 && row >= 0 && found_content_table && row < found_content_table->rowCount())
+        if (QTableWidgetItem *item = found_content_table->item(row, 2))
+            item->setText(content_records.at(index).name);
+    filling_widgets = was_filling;
+    return false;
+}
+
+QString bw_page_content::change_message() const
+{
+    return bw_change_queue::message(change_queue, bw_change_queue::content_page);
+}
+
+bool bw_page_content::check_for_save(bool ask)
+{
+    if (read_only)
+        return false;
+
+    // Moving the current cell ends an item editor open in the table.
+    if (found_content_table && found_content_table->rowCount() > 0) {
+        found_content_table->setCurrentCell(0, 6);
+        found_content_table->setCurrentCell(0, 5);
+    }
+    if (editor) {
+        editor->end_text_editing();
+        if (editor->rules_table && editor->rules_table->rowCount() > 0 && editor->rules_table->columnCount() > 2) {
+            editor->rules_table->setCurrentCell(0, 3);
+            editor->rules_table->setCurrentCell(0, 1);
+        }
+        if (editor->categories_table && editor->categories_table->rowCount() > 0
+            && editor->categories_table->columnCount() > 2) {
+            editor->categories_table->setCurrentCell(0, 1);
+            editor->categories_table->setCurrentCell(0, 4);
+        }
+    }
+    remove_all_cell_widgets();
+
+    // Prune: a rejected name and values equal to the stored ones go.
+    QList<int> emptied;
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        const QString name_element = tag_element(bw_content_keys::name);
+        if (entry.change_list.contains(QStringLiteral(">name<"))
+            && !check_name(entry.bwid, entry.change_data.get_string(bw_content_keys::name), -1)) {
+            entry.change_list.remove(name_element);
+            entry.change_data = rebuilt_data(entry.change_list, entry.change_data);
+        }
+        const int index = find_record(entry.bwid);
+        if (index >= 0) {
+            const bw_string &stored = content_records.at(index).record;
+            const QStringList tags = listed_tags(entry.change_list, k::most_tags_compared);
+            bool pruned = false;
+            for (const QString &tag : tags) {
+                if (entry.change_data.get_string(tag) == stored.get_string(tag)) {
+                    entry.change_list.remove(tag_element(tag));
+                    pruned = true;
+                }
+            }
+            if (pruned)
+                entry.change_data = rebuilt_data(entry.change_list, entry.change_data);
+        }
+        if (entry.change_list.isEmpty())
+            emptied << i;
+    }
+    for (int i = int(emptied.size()) - 1; i >= 0; --i)
+        change_queue.removeAt(emptied.at(i));
+
+    bool sent = false;
+    if (!change_queue.isEmpty()) {
+        bool send = true;
+        if (ask) {
+            emit msg_display(QString());
+            const QMessageBox::StandardButton answer = bw_question::question(
+                this, question_title(), spec.get_string(QStringLiteral("details_have_changed_warning")),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer == QMessageBox::No) {
+                change_queue.clear();
+                if (editor) {
+                    if (editor->categories_table && !editor->categories_header_state.isEmpty())
+                        editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
+                    if (editor->rules_table && !editor->rules_header_state.isEmpty())
+                        editor->rules_table->verticalHeader()->restoreState(editor->rules_header_state);
+                }
+                send = false;
+            } else {
+                ask = false;
+            }
+        }
+        if (send) {
+            if (editor_live_flag) {
+                for (QPushButton *button : {access_save_button, individual_save_button, save_button})
+                    if (button)
+                        button->setEnabled(false);
+                if (editor && editor->save_button)
+                    editor->save_button->setEnabled(false);
+            }
+            const QString message = change_message();
+            change_queue.clear();
+            emit call_to_connection_signal(message, k::save_timeout_ms);
+            sent = true;
+        }
+    }
+    const bool editor_sent = editor && editor->check_for_save(ask);
+    if (sent || editor_sent)
+        return true;
+    if (editor)
+        editor->publish();
+    return false;
+}

@@ -1,0 +1,380 @@
+// The log-on: the user's rights and levels, the cached records of the local
+// tables with their borrowed settings, the menus that name accounts and roles,
+// and the embedded editor's settings; then the default search.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace k = bw_content_page_keys;
+namespace ck = bw_content_keys;
+
+namespace {
+
+struct s_borrow_group
+{
+    const char *borrow_tag;
+    QList<const char *> copied;
+};
+
+const QList<s_borrow_group> &borrow_groups()
+{
+    static const QList<s_borrow_group> groups = {
+        {"availability_borrow", {"availability"}},
+        {"access_borrow",
+         {"guest_access", "candidate_access", "tutor_access", "learning_manager_access", "higher_access"}},
+        {"advanced_borrow", {"resume", "proxy", "valid_for_type", "valid_for", "valid_until", "valid_from"}},
+        {"pass_categories_borrow", {"pass_category"}},
+        {"pass_rules_borrow", {"pass_rules", "bwcats"}},
+        {"options_and_buttons_borrow", {"options_and_buttons"}},
+    };
+    return groups;
+}
+
+bool lends(const s_content_record_details &record)
+{
+    return record.c_type >= ck::exam && record.c_type <= ck::lesson
+           && record.record.get_int(ck::lend_settings, 0) == 1;
+}
+
+}  // namespace
+
+QStringList bw_page_content::account_ids(const QString &account_id)
+{
+    QStringList ids;
+    const bw_string runs(account_id);
+    long long position = 0;
+    // An empty run ends the list, as it ends every list of the records.
+    for (int read = 0; read < bw_widget::max_ticks; ++read) {
+        const QString id = runs.get_from_list(position, ck::account_run);
+        if (id.isEmpty())
+            break;
+        ids << id;
+    }
+    return ids;
+}
+
+bool bw_page_content::account_admits(const QString &record_account_id, const QString &own_account)
+{
+    const QStringList ids = account_ids(record_account_id);
+    if (ids.contains(ck::any_account))
+        return true;
+    return !own_account.isEmpty() && ids.contains(own_account);
+}
+
+bool bw_page_content::may_not_edit_content() const
+{
+    return user_type != ut_super_user && user_record.get_int(QStringLiteral("edit_rs.cannot_edit_content"), 0) == 1;
+}
+
+void bw_page_content::enable_edit_buttons()
+{
+    const bool disabled = read_only || may_not_edit_content();
+    for (QPushButton *button : {create_button, individual_create_button, save_button, individual_save_button,
+                                access_save_button})
+        if (button)
+            button->setEnabled(!disabled);
+    if (editor && editor->save_button)
+        editor->save_button->setEnabled(!disabled);
+}
+
+void bw_page_content::resolve_borrowed_settings()
+{
+    QList<int> lenders;
+    for (int i = 0; i < content_records.size(); ++i)
+        if (lends(content_records.at(i)))
+            lenders << i;
+    if (lenders.isEmpty())
+        return;
+    for (s_content_record_details &borrower : content_records) {
+        if (borrower.c_type < ck::exam || borrower.c_type > ck::lesson || lends(borrower))
+            continue;
+        for (const s_borrow_group &group : borrow_groups()) {
+            const QString lender_id = borrower.record.get_string(QLatin1String(group.borrow_tag));
+            if (lender_id.length() < ck::borrowed_length)
+                continue;
+            for (int lender : std::as_const(lenders)) {
+                const s_content_record_details &source = content_records.at(lender);
+                if (source.bwid != lender_id)
+                    continue;
+                for (const char *tag : group.copied)
+                    borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
+                break;
+            }
+        }
+    }
+}
+
+void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
+                                      bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db)
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    auto s = [this](const char *key) { return spec.get_string(QLatin1String(key)); };
+
+    database_settings = bw_string(settings);
+    if (individual_pass_category.pass_category_table)
+        individual_pass_category.settings_record = database_settings;
+    user_record = bw_string(user);
+    user_type = type;
+    const QString own_account = user_record.get_string(ck::account_id);
+    const bool scoped = user_type <= ut_learning_manager;
+
+    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    enable_edit_buttons();
+    content_records_table = content_records_db;
+    usergroups_table = usergroups_db;
+    accounts_table = accounts_db;
+    if (editor)
+        editor->update_live_controls(editor_live_flag);
+
+    if (user_type == ut_database_manager) {
+        find_max_level = user_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1 ? 3 : 2;
+        individual_max_level = 4;
+    } else if (user_type == ut_super_user) {
+        find_max_level = 3;
+        individual_max_level = 4;
+    }
+    adjust_find_display();
+    individual_hide_show();
+    for (int tab = 1; tab < content_tabs->count(); ++tab)
+        content_tabs->setTabEnabled(tab, false);
+    individual_history_button->setVisible(
+        user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1 || user_type == ut_super_user);
+    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
+        global_edit_range.combo_box->setCurrentIndex(0);
+    if (global_edit_status.combo_box && global_edit_status.combo_box->count() > 0)
+        global_edit_status.combo_box->setCurrentIndex(0);
+    if (global_edit_type.combo_box && global_edit_type.combo_box->count() > 1)
+        global_edit_type.combo_box->setCurrentIndex(1);
+    if (find_status.combo_box && find_status.combo_box->count() > 0)
+        find_status.combo_box->setCurrentIndex(0);
+
+    // The content records the user may see, and every id for the editor, whose
+    // screens of hidden content must stay.
+    content_records.clear();
+    QStringList content_ids{bw_edit_keys::special_template};
+    if (content_records_table) {
+        for (qint64 row = 0; row < content_records_table->max_records; ++row) {
+            const bw_string record(content_records_table->get_record_at(row));
+            const QString bwid = record.get_string(ck::bwid);
+            if (bwid.isEmpty())
+                continue;
+            content_ids << bwid;
+            const QString account_id = record.get_string(ck::account_id);
+            if (scoped && !account_admits(account_id, own_account))
+                continue;
+            s_content_record_details entry;
+            entry.bwid = bwid;
+            entry.name = record.get_string(ck::name);
+            entry.description = record.get_string(ck::description);
+            entry.name_lower = entry.name.toLower();
+            entry.status = int(record.get_int(ck::status, -2));
+            entry.c_type = int(record.get_int(ck::c_type, 0));
+            entry.account_id = account_id;
+            entry.linked_content = record.get_string(ck::linked_content);
+            entry.record = record;
+            content_records.append(entry);
+        }
+    }
+    resolve_borrowed_settings();
+
+    // Accounts: special ones first, then by name; the key holds the row's
+    // position, never read back for its fields.
+    account_names.clear();
+    QList<std::pair<QString, s_account_details>> keyed_accounts;
+    if (accounts_table) {
+        for (qint64 row = 0; row < accounts_table->max_records; ++row) {
+            const bw_string record(accounts_table->get_record_at(row));
+            const QString bwid = record.get_string(ck::bwid);
+            if (bwid.isEmpty())
+                continue;
+            s_account_details account;
+            account.bwid = bwid;
+            account.name = record.get_string(ck::name);
+            account.special = record.get_int(ck::special, 0) == 1;
+            account.status = int(record.get_int(ck::status, -2));
+            account_names.insert(bwid, account.name);
+            keyed_accounts.append({QStringLiteral("<a_name>") + (account.special ? QStringLiteral(" ") : QString())
+                                       + account.name + QStringLiteral("</a_name>") + record.text,
+                                   account});
+        }
+    }
+    std::stable_sort(keyed_accounts.begin(), keyed_accounts.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    accounts.clear();
+    if (find_account.combo_box)
+        find_account.combo_box->clear();
+    if (global_edit_account.combo_box)
+        global_edit_account.combo_box->clear();
+    QList<std::pair<QString, QString>> account_rows;
+    // The menu's first entry is chosen at log-on and filters while the row is
+    // hidden: without the station's own "any account" entry, one is put first.
+    bool any_listed = false;
+    for (const auto &entry : std::as_const(keyed_accounts))
+        any_listed = any_listed || entry.second.bwid == ck::any_account;
+    if (!any_listed && find_account.combo_box)
+        find_account.combo_box->addItem(s("find_account_any"), ck::any_account);
+    for (const auto &entry : std::as_const(keyed_accounts)) {
+        const s_account_details &account = entry.second;
+        accounts.append(account);
+        const bool admitted = !scoped || (!own_account.isEmpty() && account.bwid == own_account);
+        if (!admitted)
+            continue;
+        if (find_account.combo_box)
+            find_account.combo_box->addItem(account.name, account.bwid);
+        if (!scoped && global_edit_account.combo_box)
+            global_edit_account.combo_box->addItem(account.name, account.bwid);
+        account_rows.append({account.bwid, account.name});
+    }
+
+    // Active user groups the user may see, by name.
+    QList<std::pair<QString, s_usergroup_details>> keyed_groups;
+    if (usergroups_table) {
+        for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
+            const bw_string record(usergroups_table->get_record_at(row));
+            if (record.is_empty())
+                continue;
+            const QString account_id = record.get_string(ck::account_id);
+            if (scoped && !account_admits(account_id, own_account))
+                continue;
+            if (record.get_int(ck::status, -2) != 1)
+                continue;
+            s_usergroup_details group;
+            group.bwid = record.get_string(ck::bwid);
+            group.name = record.get_string(ck::name);
+            group.account_id = account_id;
+            group.linked_content = record.get_string(ck::linked_content);
+            keyed_groups.append({group.name + record.text, group});
+        }
+    }
+    std::stable_sort(keyed_groups.begin(), keyed_groups.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    usergroups.clear();
+    for (const auto &entry : std::as_const(keyed_groups))
+        usergroups.append(entry.second);
+
+    if (find_account.combo_box && find_account.combo_box->count() > 0)
+        find_account.combo_box->setCurrentIndex(0);
+    if (global_edit_account.combo_box && global_edit_account.combo_box->count() > 0)
+        global_edit_account.combo_box->setCurrentIndex(0);
+    populate_pairs(individual_accounts_box, account_rows);
+
+    // The borrow menus: "own settings" and every lender but the shown record.
+    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
+                              &individual_pass_categories_borrow, &individual_advanced_borrow,
+                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow}) {
+        if (!borrow->combo_box)
+            continue;
+        borrow->combo_box->clear();
+        borrow->combo_box->addItem(s("borrow_own_settings"), QStringLiteral("0"));
+        for (const s_content_record_details &record : std::as_const(content_records))
+            if (lends(record))
+                borrow->combo_box->addItem(record.name, record.bwid);
+    }
+
+    const QString user_title = database_settings.get_string(QStringLiteral("user_title"));
+    const QString tutor_title = database_settings.get_string(QStringLiteral("tutor_title"));
+    const QString manager_title = database_settings.get_string(QStringLiteral("learning_manager_title"));
+    const QString database_title = database_settings.get_string(QStringLiteral("database_manager_title"));
+    const QString super_title = database_settings.get_string(QStringLiteral("super_user_title"));
+    if (QComboBox *availability = find_availability.combo_box) {
+        availability->clear();
+        availability->addItem(s("find_availability_dnm"), QStringLiteral("0"));
+        const QString titles[3] = {user_title, tutor_title, manager_title};
+        for (int role = 0; role < 3; ++role) {
+            availability->addItem(titles[role], QString::number(role * 3 + 1));
+            availability->addItem(titles[role] + s("find_availability_sel"), QString::number(role * 3 + 2));
+            availability->addItem(titles[role] + s("find_availability_ug"), QString::number(role * 3 + 3));
+        }
+    }
+    if (QTabWidget *roles = individual_access_tabs.tab_widget; roles && roles->count() > 2) {
+        roles->setTabText(0, user_title);
+        roles->setTabText(1, tutor_title);
+        roles->setTabText(2, manager_title);
+    }
+    const QString titles[5] = {user_title, tutor_title, manager_title, database_title, super_title};
+    for (int role = 0; role < 3; ++role) {
+        if (QComboBox *who = individual_ca_verification[role].combo_box) {
+            who->clear();
+            who->addItem(s("verification_none"), QStringLiteral("0"));
+            for (int t = 0; t < 5; ++t)
+                who->addItem(s("by_label") + QLatin1Char(' ') + titles[t], QString::number(t + 1));
+        }
+        if (QComboBox *approve = individual_ca_ap_override[role].combo_box) {
+            approve->clear();
+            approve->addItem(s("verification_none"), QStringLiteral("0"));
+            for (int t = 0; t < 5; ++t)
+                approve->addItem(s("needs_label") + QLatin1Char(' ') + titles[t], QString::number(t + 1));
+        }
+    }
+    if (QComboBox *validity = individual_valid_for_type.combo_box) {
+        validity->clear();
+        const char *const keys[5] = {"valid_for_type_forever", "valid_for_type_for", "valid_for_type_until",
+                                     "valid_for_type_for_default", "valid_for_type_until_default"};
+        for (int t = 0; t < 5; ++t)
+            validity->addItem(s(keys[t]), QString::number(t));
+    }
+    const QString short_format = database_settings.get_string(QStringLiteral("date_format_short"));
+    const auto settings_date = [&](const char *key) {
+        const QDate date = QDate::fromString(database_settings.get_string(QLatin1String(key)), QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? date.toString(short_format) : QString();
+    };
+    if (valid_for_default_label.text_label)
+        valid_for_default_label.text_label->setText(database_settings.get_string(QStringLiteral("default_valid_for"))
+                                                    + QLatin1Char(' ') + s("valid_for_days_label"));
+    if (valid_from_default_label.text_label)
+        valid_from_default_label.text_label->setText(s("valid_for_from_label") + QLatin1Char(' ')
+                                                     + settings_date("default_valid_from"));
+    if (valid_until_default_label.text_label)
+        valid_until_default_label.text_label->setText(s("valid_for_until_label") + QLatin1Char(' ')
+                                                      + settings_date("default_valid_until"));
+    populate_content_boxes();
+
+    const struct
+    {
+        bw_widget *row;
+        const char *key;
+        const QString *title;
+        const char *placeholder;
+    } availability_rows[3] = {
+        {&individual_course_c_availability, "individual_course_c_availability", &user_title, "__user_title__"},
+        {&individual_course_m_availability, "individual_course_m_availability", &tutor_title, "__tutor_title__"},
+        {&individual_course_s_availability, "individual_course_s_availability", &manager_title,
+         "__learning_manager_title__"},
+    };
+    for (const auto &entry : availability_rows) {
+        if (!entry.row->check_box)
+            continue;
+        QString text = spec.get_string(QLatin1String(entry.key) + QStringLiteral(".check_box_label"));
+        QString tip = spec.get_string(QLatin1String(entry.key) + QStringLiteral(".tool_tip"));
+        text.replace(QLatin1String(entry.placeholder), *entry.title);
+        tip.replace(QLatin1String(entry.placeholder), *entry.title);
+        entry.row->check_box->setText(text);
+        entry.row->check_box->setToolTip(tip);
+    }
+    const QString verification_tip = s("individual_ca_verification.tool_tip");
+    const QString role_titles[3] = {user_title, tutor_title, manager_title};
+    for (int role = 0; role < 3; ++role)
+        if (individual_ca_verification[role].combo_box)
+            individual_ca_verification[role].combo_box->setToolTip(
+                QString(verification_tip).replace(QStringLiteral("__user_title__"), role_titles[role]));
+
+    if (editor) {
+        editor->caption = title_suffix;
+        editor->update_settings(type, user_record.text, database_settings.text, content_edit_db, content_ids);
+        enable_edit_buttons();
+    }
+    show_results_splitters(false);
+    if (report_selector) {
+        report_selector->clear();
+        report_selector->addItem(s("results_none"), QStringLiteral("none"));
+        report_selector->addItem(s("results_summary"), QStringLiteral("results"));
+        if (user_type >= database_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0))
+            report_selector->addItem(s("results_qa"), QStringLiteral("qa"));
+    }
+
+    filling_widgets = was_filling;
+    find_content_slot();
+}

@@ -1,0 +1,404 @@
+// The shown record: choosing it, filling the view and access tabs and the
+// screens tab from it, and the field editors that queue its changes.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QTextCursor>
+
+namespace k = bw_content_page_keys;
+namespace ck = bw_content_keys;
+
+namespace {
+
+const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+constexpr int description_most = 1000;
+
+// The data of a list entry as a small whole number's text; empty when it is none.
+QString entry_number(QComboBox *combo, int index)
+{
+    if (!combo || index < 0 || index >= combo->count())
+        return QString();
+    const QVariant data = combo->itemData(index);
+    if (!data.isValid())
+        return QString();
+    const QString text = data.toString();
+    bool ok = false;
+    text.toShort(&ok, 10);
+    return ok ? text : QString();
+}
+
+bool screens_kind(int c_type)
+{
+    return c_type == ck::exam || c_type == ck::survey || c_type == ck::lesson;
+}
+
+}  // namespace
+
+int bw_page_content::find_record(const QString &bwid) const
+{
+    for (int i = 0; i < content_records.size(); ++i)
+        if (content_records.at(i).bwid == bwid)
+            return i;
+    return -1;
+}
+
+// Up to the learning manager, a user edits only content of his own account
+// alone; a database manager or a super user edits any.
+bool bw_page_content::record_locked(const s_content_record_details &record) const
+{
+    if (read_only)
+        return true;
+    if (user_record.get_int(QStringLiteral("edit_rs.cannot_edit_content"), 0) == 1 && user_type != ut_super_user)
+        return true;
+    if (user_type >= ut_database_manager)
+        return false;
+    const QString own = user_record.get_string(ck::account_id);
+    return own.isEmpty() || record.account_id != QStringLiteral("<a>") + own + QStringLiteral("</a>");
+}
+
+void bw_page_content::view_button_slot(QString id)
+{
+    // An editor still open in a cell commits into the queue during the save,
+    // so the page takes edits until it has saved.
+    check_for_save(true);
+    filling_widgets = true;
+    for (bw_widget &row : individual_rows)
+        row.clear();
+    QString bwid = id;
+    if (!found_bwids.isEmpty()) {
+        bool ok = false;
+        const int position = id.toInt(&ok, 10);
+        if (!ok || position < 0 || position >= found_bwids.size())
+            return;
+        found_position = position;
+        bwid = found_bwids.at(position);
+    }
+    display_individual_content(bwid);
+    if (shown_record < 0)
+        return;
+    if (screens_kind(content_records.at(shown_record).c_type) && last_content_tab > 0
+        && last_content_tab < content_tabs->count() && content_tabs->isTabEnabled(last_content_tab))
+        content_tabs->setCurrentIndex(last_content_tab);
+    else
+        content_tabs->setCurrentIndex(k::view_tab_index);
+}
+
+void bw_page_content::step_shown(int direction)
+{
+    if (!found_bwids.isEmpty()) {
+        int position = found_position + direction;
+        if (position >= found_bwids.size())
+            position = 0;
+        if (position < 0)
+            position = int(found_bwids.size()) - 1;
+        found_position = position;
+        display_individual_content(found_bwids.at(position));
+        return;
+    }
+    const int rows = found_content_table->rowCount();
+    if (rows < 2 || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const QString shown = content_records.at(shown_record).bwid;
+    int row = -1;
+    for (int r = 0; r < rows; ++r) {
+        const QTableWidgetItem *item = found_content_table->item(r, 0);
+        if (item && item->text() == shown) {
+            row = r;
+            break;
+        }
+    }
+    if (row < 0)
+        return;
+    row = (row + direction + rows) % rows;
+    if (const QTableWidgetItem *item = found_content_table->item(row, 0))
+        display_individual_content(item->text());
+}
+
+void bw_page_content::display_previous_content(bool)
+{
+    step_shown(-1);
+}
+
+void bw_page_content::display_next_content(bool)
+{
+    step_shown(1);
+}
+
+void bw_page_content::display_individual_content(QString bwid)
+{
+    if (!redisplaying)
+        check_for_save(true);
+    filling_widgets = true;
+    for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
+        button->setEnabled(true);
+    if (QTableWidget *history = individual_change_history.history_table) {
+        history->clearContents();
+        history->setRowCount(0);
+        history->hide();
+    }
+    if (linked_user_groups_list) {
+        linked_user_groups_list->clear();
+        linked_user_groups_list->hide();
+    }
+    shown_record = find_record(bwid);
+    if (shown_record < 0)
+        return;
+    const s_content_record_details shown = content_records.at(shown_record);
+    const bw_string &record = shown.record;
+    const bool locked = record_locked(shown);
+
+    for (bw_widget &row : individual_rows)
+        row.disable(locked);
+    const auto borrowed = [&record](const char *tag) {
+        return record.get_string(QLatin1String(tag)).length() >= ck::borrowed_length;
+    };
+    if (borrowed("availability_borrow"))
+        for (bw_widget &row : availability_borrow_rows)
+            row.disable(true);
+    if (borrowed("pass_categories_borrow"))
+        for (bw_widget &row : pass_categories_borrow_rows)
+            row.disable(true);
+    if (borrowed("advanced_borrow"))
+        for (bw_widget &row : advanced_borrow_rows)
+            row.disable(true);
+    for (QPushButton *button : {individual_save_button, access_save_button})
+        button->setEnabled(!locked);
+    if (editor && editor->save_button)
+        editor->save_button->setEnabled(!locked);
+    individual_access_tabs.disable(false);
+
+    const bool course_or_message = shown.c_type == ck::course || shown.c_type == ck::message;
+    content_tabs->setTabEnabled(k::view_tab_index, true);
+    content_tabs->setTabEnabled(k::access_tab_index, true);
+    content_tabs->setTabEnabled(k::screens_tab_index, sync_edit_data_flag && !course_or_message);
+    content_tabs->setTabEnabled(k::results_tab_index, !course_or_message);
+    if (course_or_message)
+        last_content_tab = k::view_tab_index;
+    if (!content_tabs->isTabEnabled(k::screens_tab_index) && last_content_tab == k::screens_tab_index)
+        last_content_tab = k::view_tab_index;
+    if (user_type <= ut_learning_manager)
+        individual_accounts_box.disable(true);
+
+    set_titles(shown.name);
+    if (editor && editor->tree)
+        editor->tree->setHeaderLabels({shown.name});
+
+    const auto value_or = [&record](const char *tag, const char *otherwise) {
+        const QString value = record.get_string(QLatin1String(tag));
+        return value.isEmpty() ? QString::fromLatin1(otherwise) : value;
+    };
+    individual_name.set(ck::name, shown.name);
+    if (individual_description.text_edit)
+        individual_description.text_edit->setPlainText(shown.description);
+    individual_status.set(ck::status, record.get_string(ck::status));
+    individual_type.set(ck::c_type, record.get_string(ck::c_type));
+    if (user_type != ut_super_user && course_or_message && individual_type.combo_box)
+        individual_type.combo_box->setEnabled(false);
+    individual_accounts_box.set(ck::account_id, shown.account_id, ck::account_run);
+    individual_sort_order.set(QStringLiteral("sort_order"), value_or("sort_order", "50"));
+    individual_proxy.set(QStringLiteral("proxy"), record.get_string(QStringLiteral("proxy")));
+    individual_valid_for_type.set(QStringLiteral("valid_for_type"), value_or("valid_for_type", "0"));
+    individual_valid_for.set(QStringLiteral("valid_for"), value_or("valid_for", "0"));
+    individual_valid_until.set(QStringLiteral("valid_until"), value_or("valid_until", "20200101"));
+    individual_valid_from.set(QStringLiteral("valid_from"), value_or("valid_from", "20000101"));
+    individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
+    individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
+    individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
+    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
+                              &individual_pass_categories_borrow, &individual_advanced_borrow,
+                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow}) {
+        const QString tag = borrow->combo_box ? borrow->combo_box->objectName() : QString();
+        if (!tag.isEmpty())
+            borrow->set(tag, record.get_string(tag).isEmpty() ? QStringLiteral("0") : record.get_string(tag));
+    }
+    for (int day = 0; day < 7; ++day) {
+        const QString key = QStringLiteral("availability.") + QLatin1String(day_names[day]);
+        individual_available_day[day].set(key, record.get_string(key));
+        individual_available_start[day].set(key + QStringLiteral("_start"),
+                                            record.get_string(key + QStringLiteral("_start")));
+        individual_available_end[day].set(key + QStringLiteral("_end"), record.get_string(key + QStringLiteral("_end")));
+    }
+    // The role blocks and the course availability are shown and changed by
+    // the role editors; until a record's blocks can be written back, their
+    // rows stay still rather than take changes that would not be kept.
+    for (int role = 0; role < 3; ++role)
+        for (bw_widget *row : {&individual_ca_available[role], &individual_ca_view_result[role],
+                               &individual_ca_pdf_display_results_text[role],
+                               &individual_ca_pdf_results_text_detail[role], &individual_ca_verification[role],
+                               &individual_ca_verification_options[role], &individual_ca_ap_override[role],
+                               &individual_ca_override_options[role], &individual_ca_pdf_certificate[role],
+                               &individual_ca_dependent[role], &individual_ca_dependent_level[role],
+                               &individual_ca_dependent_time_number[role],
+                               &individual_ca_dependent_time_period[role], &individual_ca_content_box[role],
+                               &individual_ca_external_access[role], &individual_ca_external_result[role],
+                               &individual_ca_external_amend[role]})
+            row->disable(true);
+    for (bw_widget *row : {&individual_course_c_availability, &individual_course_m_availability,
+                           &individual_course_s_availability, &individual_lend_settings,
+                           &individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
+                           &individual_pass_categories_borrow, &individual_pass_rules_borrow,
+                           &individual_options_and_buttons_borrow, &individual_accounts_box,
+                           &individual_course_content_box, &individual_pass_category})
+        row->disable(true);
+    for (int day = 0; day < 7; ++day) {
+        individual_available_start[day].disable(true);
+        individual_available_end[day].disable(true);
+    }
+
+    if (editor && !redisplaying) {
+        if (screens_kind(shown.c_type)) {
+            if (sync_edit_data_flag)
+                editor->display_versions_and_questions(record.text);
+        } else {
+            editor->clear(false);
+        }
+    }
+
+    // Without a station the settings that only a station acts on stay still.
+    if ((locked || !editor_live_flag) && individual_description.is_enabled()) {
+        for (bw_widget &row : lockable_rows)
+            row.disable(true);
+    }
+    individual_history_button->setEnabled(!(locked || !editor_live_flag));
+    if (QTabWidget *roles = individual_access_tabs.tab_widget) {
+        const bool station_lock = locked || !editor_live_flag;
+        for (int tab = 1; tab < roles->count(); ++tab)
+            roles->setTabEnabled(tab, !station_lock);
+        if (station_lock)
+            roles->setCurrentIndex(0);
+    }
+    content_tabs->setTabEnabled(k::results_tab_index,
+                                content_tabs->isTabEnabled(k::results_tab_index) && !(locked || !editor_live_flag));
+
+    individual_hide_show();
+    individual_access_hide_show();
+    filling_widgets = false;
+}
+
+// ---- Field editors ----
+
+void bw_page_content::ic_name_slot(QString text)
+{
+    if (filling_widgets)
+        return;
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    if (refuse_markup(text, QStringLiteral("individual_name.label")))
+        return;
+    individual_text_change(ck::name, text);
+}
+
+void bw_page_content::ic_description_slot()
+{
+    QTextEdit *edit = individual_description.text_edit;
+    if (filling_widgets || !edit)
+        return;
+    QString text = edit->toPlainText();
+    if (text.size() > description_most) {
+        text = text.left(description_most);
+        filling_widgets = true;
+        edit->setPlainText(text);
+        edit->moveCursor(QTextCursor::End);
+        filling_widgets = false;
+    }
+    if (refuse_markup(text, QStringLiteral("individual_description.label")))
+        return;
+    individual_text_change(ck::description, text);
+}
+
+void bw_page_content::ic_status_slot(int value)
+{
+    const QString text = entry_number(individual_status.combo_box, value);
+    if (text.isEmpty() || filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    if (screens_kind(shown.c_type) && text == QLatin1String("1")
+        && shown.record.get_string(ck::version0).isEmpty()) {
+        emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
+        filling_widgets = true;
+        individual_status.combo_box->setCurrentIndex(1);
+        filling_widgets = false;
+        return;
+    }
+    individual_text_change(ck::status, text);
+}
+
+void bw_page_content::ic_type_slot(int value)
+{
+    const QString text = entry_number(individual_type.combo_box, value);
+    if (!text.isEmpty())
+        individual_text_change(ck::c_type, text);
+}
+
+void bw_page_content::ic_resume_slot(int value)
+{
+    individual_text_change(QStringLiteral("resume"), QString::number(value));
+}
+
+void bw_page_content::ic_sort_order_slot(int value)
+{
+    individual_text_change(QStringLiteral("sort_order"), QString::number(value));
+}
+
+void bw_page_content::ic_proxy_slot(int value)
+{
+    individual_text_change(QStringLiteral("proxy"), value == 2 ? QStringLiteral("1") : QString::number(value));
+}
+
+void bw_page_content::ic_valid_for_type_slot(int value)
+{
+    const QString text = entry_number(individual_valid_for_type.combo_box, value);
+    if (text.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    int type = text.toInt();
+    if (shown.c_type == ck::course || shown.c_type == ck::message)
+        type = -2;
+    bw_widget *period[6] = {&individual_valid_for,    &individual_valid_from,    &individual_valid_until,
+                            &valid_for_default_label, &valid_from_default_label, &valid_until_default_label};
+    for (bw_widget *row : period)
+        row->hide_and_disable();
+    if (individual_display_level < spec.get_int(QStringLiteral("individual_valid_for_type.display_level"), 0))
+        return;
+    const bool borrowed = shown.record.get_string(QStringLiteral("advanced_borrow")).length() >= ck::borrowed_length;
+    QList<bw_widget *> shown_rows;
+    switch (type) {
+    case 1: shown_rows = {period[0]}; break;
+    case 2: shown_rows = {period[1], period[2]}; break;
+    case 3: shown_rows = {period[3]}; break;
+    case 4: shown_rows = {period[4], period[5]}; break;
+    default: break;
+    }
+    for (bw_widget *row : shown_rows) {
+        if (borrowed)
+            row->hide(false);
+        else
+            row->show_and_enable();
+    }
+    individual_text_change(QStringLiteral("valid_for_type"), text);
+}
+
+void bw_page_content::ic_valid_for_slot(int value)
+{
+    individual_text_change(QStringLiteral("valid_for"), QString::number(value));
+}
+
+void bw_page_content::ic_valid_from_slot(QDate selection)
+{
+    individual_text_change(QStringLiteral("valid_from"), selection.toString(QStringLiteral("yyyyMMdd")));
+}
+
+void bw_page_content::ic_valid_until_slot(QDate selection)
+{
+    individual_text_change(QStringLiteral("valid_until"), selection.toString(QStringLiteral("yyyyMMdd")));
+}
+
+void bw_page_content::ic_available_value_slot(int value)
+{
+    if (filling_widgets)
+        return;
+    const QString tag = get_widget_name(QStringLiteral("availability."));
+    if (tag.isEmpty())
+        return;
+    individual_text_change(tag, QString::number(value));
+    hide_show_time_edits();
+}

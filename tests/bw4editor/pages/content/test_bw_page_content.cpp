@@ -1,0 +1,803 @@
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+// The content page on its own, on the shipped texts and the shipped
+// personal-database settings, over local tables of the test's own.
+class test_bw_page_content : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void find_and_view_levels_follow_the_user_data();
+    void find_and_view_levels_follow_the_user();
+    void rows_show_by_kind_data();
+    void rows_show_by_kind();
+    void found_table_flat_rows_and_rights();
+    void found_table_grouped_by_course();
+    void view_buttons_come_with_the_rows_in_sight();
+    void find_filters_data();
+    void find_filters();
+    void any_text_asks_first();
+    void account_scoping_compares_whole_ids_data();
+    void account_scoping_compares_whole_ids();
+    void pick_lists_take_ids_from_the_record();
+    void queue_keeps_one_entry_per_record_and_the_latest_value();
+    void a_field_set_back_leaves_the_queue();
+    void save_prunes_and_sends_the_exact_message();
+    void save_refuses_bad_names_but_sends_the_rest();
+    void answering_no_drops_the_changes();
+    void an_open_cell_edit_is_saved_by_find_and_view();
+    void typed_angle_brackets_are_refused();
+    void create_records_per_kind_data();
+    void create_records_per_kind();
+    void content_ids_are_whole_and_differ();
+    void create_is_refused_without_the_right();
+    void new_content_feedback_finds_the_new_record();
+    void station_changes_reach_cache_table_and_view();
+    void levels_are_stored_and_restored();
+};
+
+namespace {
+
+QString shipped_file(const QString &name)
+{
+    QFile file(bw_test::built_program_folder() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_test::decipher(file.readAll());
+}
+
+// The page's specification as the dock composes it.
+QString page_spec()
+{
+    const bw_string whole(shipped_file(QStringLiteral("specification.bwc")));
+    return whole.get_string(QStringLiteral("content_spec")) + QStringLiteral("<application_title>")
+           + whole.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
+           + QStringLiteral("<local_preview_port>5858</local_preview_port>") + whole.text;
+}
+
+QString content(const QString &bwid, const QString &name, int c_type, int status, const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><c_type>%3</c_type><status>%4</status>%5")
+        .arg(bwid, name)
+        .arg(c_type)
+        .arg(status)
+        .arg(more);
+}
+
+QString user(const QString &account, const QString &rights = QString())
+{
+    return QStringLiteral("<bwid>u-1</bwid><account_id>%1</account_id><edit_rs>%2</edit_rs>").arg(account, rights);
+}
+
+// A page over four local tables with the given records.
+class page_fixture
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> records;
+    std::unique_ptr<bw_table> edits;
+    std::unique_ptr<bw_table> groups;
+    std::unique_ptr<bw_table> account_table;
+    std::unique_ptr<bw_page_content> page;
+    QStringList sent;
+    QStringList shown;
+
+    explicit page_fixture(const QStringList &contents,
+                          const QStringList &accounts = {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
+                                                         QStringLiteral("<bwid>ac-12</bwid><name>Twelve</name>")},
+                          const QString &levels = QString())
+    {
+        const auto table = [this](const char *name, const char *prefix) {
+            return std::make_unique<bw_table>(nullptr, dir.path() + QLatin1Char('/') + QLatin1String(name)
+                                                            + QLatin1Char('/'),
+                                              100, QLatin1String(prefix), et_plain);
+        };
+        records = table("content_records", "c");
+        edits = table("content_edit", "screen");
+        groups = table("usergroups", "ug");
+        account_table = table("accounts", "ac");
+        for (const QString &r : contents)
+            records->amend_record(r);
+        for (const QString &a : accounts)
+            account_table->amend_record(a);
+        page = std::make_unique<bw_page_content>(nullptr, page_spec(), levels);
+        page->resize(1200, 800);
+        QObject::connect(page.get(), &bw_page_content::call_to_connection_signal, page.get(),
+                         [this](QString message, int) { sent << message; });
+        QObject::connect(page.get(), &bw_page_content::msg_display, page.get(),
+                         [this](QString message) { shown << message; });
+    }
+
+    void log_on(e_user_type type, const QString &own = user(QStringLiteral("ac-1")))
+    {
+        page->update_settings(shipped_file(QStringLiteral("resources/pdb/db.bweset")), type, own, records.get(),
+                              edits.get(), groups.get(), account_table.get());
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int row = 0; row < page->found_content_table->rowCount(); ++row) {
+            const QTableWidgetItem *item = page->found_content_table->item(row, c);
+            texts << (item ? item->text() : QString());
+        }
+        return texts;
+    }
+
+    QStringList found_ids() const
+    {
+        QStringList ids;
+        for (int i : page->found_indexes)
+            ids << page->content_records.at(i).bwid;
+        return ids;
+    }
+
+    void select(bw_widget &row, const QVariant &data)
+    {
+        row.combo_box->setCurrentIndex(row.combo_box->findData(data));
+    }
+
+    void show(const QString &bwid)
+    {
+        page->view_button_slot(bwid);
+        QCOMPARE(page->content_records.at(page->shown_record).bwid, bwid);
+    }
+};
+
+QString change_entry(int n, const QString &bwid, const QString &list, const QString &data)
+{
+    return QStringLiteral("<content%1><bwid>%2</bwid><change_list>%3</change_list><change_data>%4</change_data>"
+                          "</content%1>")
+        .arg(n)
+        .arg(bwid, list, data);
+}
+
+}  // namespace
+
+void test_bw_page_content::find_and_view_levels_follow_the_user_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("find_max");
+    QTest::addColumn<int>("view_max");
+    QTest::newRow("tutor") << int(ut_tutor) << QString() << 1 << 3;
+    QTest::newRow("learning manager") << int(ut_learning_manager) << QString() << 1 << 3;
+    QTest::newRow("database manager") << int(ut_database_manager) << QString() << 2 << 4;
+    QTest::newRow("database manager, global edit") << int(ut_database_manager)
+                                                   << QStringLiteral("<global_edit>1</global_edit>") << 3 << 4;
+    QTest::newRow("super user") << int(ut_super_user) << QString() << 3 << 4;
+}
+
+void test_bw_page_content::find_and_view_levels_follow_the_user()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, find_max);
+    QFETCH(int, view_max);
+    // A stored find level of 3 comes back as 1 whoever logs on.
+    page_fixture fixture({}, {}, QStringLiteral("<content_dl><find_advanced_detail>3</find_advanced_detail>"
+                                                "<individual_access_display_level>2</individual_access_display_level>"
+                                                "</content_dl>"));
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(page.find_advanced_detail, 1);
+    fixture.log_on(e_user_type(type), user(QStringLiteral("ac-1"), rights));
+    QCOMPARE(page.find_max_level, find_max);
+    QCOMPARE(page.individual_max_level, view_max);
+    for (int i = 0; i < 5; ++i)
+        page.find_plus_button->click();
+    QCOMPARE(page.find_advanced_detail, find_max);
+    QVERIFY(!page.find_plus_button->isEnabled());
+    QCOMPARE(page.find_any_text.line_edit->isHidden(), find_max < 2);
+    QCOMPARE(page.global_edit_range.combo_box->isHidden(), find_max < 3);
+    QCOMPARE(page.found_content_table->isColumnHidden(1), find_max < 3);
+    for (int i = 0; i < 5; ++i)
+        page.find_minus_button->click();
+    QCOMPARE(page.find_advanced_detail, 0);
+    QVERIFY(!page.find_minus_button->isEnabled());
+    QVERIFY(page.find_account.combo_box->isHidden());
+    // The access level of 2 is a super user's alone.
+    page.individual_access_show_button_slot(false);
+    page.individual_access_show_button_slot(false);
+    QCOMPARE(page.individual_access_display_level, type == ut_super_user ? 2 : 1);
+}
+
+void test_bw_page_content::rows_show_by_kind_data()
+{
+    QTest::addColumn<int>("tagged");
+    QTest::addColumn<int>("c_type");
+    QTest::addColumn<bool>("may_show");
+    const int course = 0, exam = 1, lesson = 3, message = 4;
+    QTest::newRow("0 course") << 0 << course << true;
+    QTest::newRow("0 exam") << 0 << exam << true;
+    QTest::newRow("0 message") << 0 << message << false;
+    QTest::newRow("1 course") << 1 << course << false;
+    QTest::newRow("1 lesson") << 1 << lesson << true;
+    QTest::newRow("1 message") << 1 << message << true;
+    QTest::newRow("2 exam") << 2 << exam << false;
+    QTest::newRow("2 message") << 2 << message << true;
+    QTest::newRow("3 message") << 3 << message << false;
+    QTest::newRow("7 course") << 7 << course << false;
+    QTest::newRow("7 message") << 7 << message << true;
+    QTest::newRow("-1 exam") << -1 << exam << true;
+    QTest::newRow("kind 9 reads as an exam") << 1 << 9 << true;
+}
+
+void test_bw_page_content::rows_show_by_kind()
+{
+    QFETCH(int, tagged);
+    QFETCH(int, c_type);
+    QFETCH(bool, may_show);
+    QCOMPARE(bw_page_content::tagged_for_kind(tagged, c_type), may_show);
+}
+
+void test_bw_page_content::found_table_flat_rows_and_rights()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Beta exam"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Alpha course"), 0, 2,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Gamma survey"), 2, 0,
+                                  QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")),
+                          QStringLiteral("<bwid>c-4</bwid><name>Delta</name><c_type>4</c_type><account_id></account_id>")});
+    fixture.log_on(ut_database_manager);
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(page.found_number_label->text(), QStringLiteral("Found: 4"));
+    // Sorted by name; the kind, the status (none for a record without one) and
+    // the account as the texts say.
+    QCOMPARE(fixture.column(2), QStringList({"Alpha course", "Beta exam", "Delta", "Gamma survey"}));
+    QCOMPARE(fixture.column(3), QStringList({"Course", "Exam", "Message", "Survey"}));
+    QCOMPARE(fixture.column(4), QStringList({"Active but closed", "Active", "", "Inactive"}));
+    QCOMPARE(fixture.column(5), QStringList({"Main", "Main", "No account", "Several accounts"}));
+    for (int row = 0; row < 4; ++row) {
+        auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(row, 6));
+        QVERIFY(view);
+        QCOMPARE(view->id, page.found_content_table->item(row, 0)->text());
+    }
+    // A database manager may not change the kind of a course or message, nor
+    // an account cell of several accounts.
+    QCOMPARE(page.found_content_table->item(0, 3)->flags(), Qt::ItemFlags());
+    QCOMPARE(page.found_content_table->item(1, 3)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
+    QCOMPARE(page.found_content_table->item(3, 5)->flags(), Qt::ItemFlags());
+    QCOMPARE(page.found_content_table->item(2, 5)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
+
+    // A learning manager edits only the rows of his own account alone.
+    fixture.log_on(ut_learning_manager);
+    QCOMPARE(fixture.column(2), QStringList({"Alpha course", "Beta exam", "Gamma survey"}));
+    QVERIFY(page.found_content_table->item(1, 2)->flags() & Qt::ItemIsEditable);
+    QCOMPARE(page.found_content_table->item(2, 2)->flags(), Qt::ItemFlags());
+    // A view button shows its record.
+    auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(1, 6));
+    QTest::mouseClick(view, Qt::LeftButton);
+    QCOMPARE(page.shown_record_title->text(), QStringLiteral("Beta exam"));
+    QCOMPARE(page.content_tabs->currentIndex(), 1);
+}
+
+void test_bw_page_content::found_table_grouped_by_course()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Zed exam"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("B course"), 0, 1,
+                                  QStringLiteral("<linked_content><c>c-1</c><c>c-3</c></linked_content>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Abel survey"), 2, 1),
+                          content(QStringLiteral("c-4"), QStringLiteral("A course"), 0, 1,
+                                  QStringLiteral("<linked_content><c>c-1</c><c>c-55</c></linked_content>")),
+                          content(QStringLiteral("c-5"), QStringLiteral("Loose lesson"), 3, 1),
+                          content(QStringLiteral("c-55"), QStringLiteral("Old exam"), 1, 0),
+                          content(QStringLiteral("c-6"), QStringLiteral("Closed course"), 0, 0,
+                                  QStringLiteral("<linked_content><c>c-5</c></linked_content>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.find_sort_by_course.check_box->setChecked(true);
+    // Courses by name, each with its members by name; a record held by two
+    // courses twice; an inactive course groups nothing; "c-5" is no part of "c-55".
+    QCOMPARE(fixture.column(2), QStringList({"A course", "Old exam", "Zed exam", "B course", "Abel survey",
+                                             "Zed exam", "Not in a course", "Loose lesson"}));
+    QCOMPARE(page.found_bwids.size(), 7);
+    QCOMPARE(page.found_content_table->cellWidget(6, 6), nullptr);
+    auto *last = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(7, 6));
+    QVERIFY(last);
+    QTest::mouseClick(last, Qt::LeftButton);
+    QCOMPARE(page.found_position, 6);
+    QCOMPARE(page.shown_record_title->text(), QStringLiteral("Loose lesson"));
+    // Next wraps to the first row's record.
+    page.next_button->click();
+    QCOMPARE(page.found_position, 0);
+    QCOMPARE(page.shown_record_title->text(), QStringLiteral("A course"));
+    page.previous_button->click();
+    QCOMPARE(page.shown_record_title->text(), QStringLiteral("Loose lesson"));
+    // The flat view again: one row per found record.
+    page.find_sort_by_course.check_box->setChecked(false);
+    QCOMPARE(page.found_content_table->rowCount(), 7);
+    QVERIFY(page.found_bwids.isEmpty());
+}
+
+void test_bw_page_content::view_buttons_come_with_the_rows_in_sight()
+{
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << content(QStringLiteral("c-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Exam %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1);
+    page_fixture fixture(many);
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    QTableWidget *table = fixture.page->found_content_table;
+    QCOMPARE(table->rowCount(), 400);
+    QVERIFY(table->cellWidget(0, 6));
+    QVERIFY(!table->cellWidget(399, 6));
+    table->scrollToBottom();
+    auto *last = qobject_cast<bw_view_button *>(table->cellWidget(399, 6));
+    QVERIFY(last);
+    QCOMPARE(last->id, QStringLiteral("c-399"));
+    // Sorted the other way, the rows now on top have theirs, with their own ids.
+    table->scrollToTop();
+    table->sortByColumn(2, Qt::DescendingOrder);
+    auto *top = qobject_cast<bw_view_button *>(table->cellWidget(0, 6));
+    QVERIFY(top);
+    QCOMPARE(top->id, QStringLiteral("c-399"));
+    QTest::mouseClick(top, Qt::LeftButton);
+    QCOMPARE(fixture.page->shown_record_title->text(), QStringLiteral("Exam 399"));
+}
+
+void test_bw_page_content::find_filters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("kind");
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QVariant>("availability");
+    QTest::addColumn<QVariant>("account");
+    QTest::addColumn<QStringList>("found");
+    const QVariant any;
+    QTest::newRow("everything") << QString() << any << any << any << any
+                                << QStringList({"c-1", "c-2", "c-3", "c-4"});
+    QTest::newRow("name, spaced and capitalised") << QStringLiteral("  END   of ") << any << any << any << any
+                                                  << QStringList({"c-1"});
+    QTest::newRow("kind survey") << QString() << QVariant(QStringLiteral("2")) << any << any << any
+                                 << QStringList({"c-3"});
+    QTest::newRow("deleted") << QString() << any << QVariant(QStringLiteral("-1")) << any << any
+                             << QStringList({"c-4"});
+    QTest::newRow("tutors by user group") << QString() << any << any << QVariant(QStringLiteral("5")) << any
+                                          << QStringList({"c-2"});
+    QTest::newRow("account among others") << QString() << any << any << any << QVariant(QStringLiteral("ac-1"))
+                                          << QStringList({"c-1", "c-2"});
+    QTest::newRow("account is a whole id") << QString() << any << any << any << QVariant(QStringLiteral("ac-12"))
+                                           << QStringList({"c-2", "c-3"});
+}
+
+void test_bw_page_content::find_filters()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, kind);
+    QFETCH(QVariant, status);
+    QFETCH(QVariant, availability);
+    QFETCH(QVariant, account);
+    QFETCH(QStringList, found);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("The End of term"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Week one"), 1, 2,
+                                  QStringLiteral("<account_id><a>ac-12</a><a>ac-1</a></account_id>"
+                                                 "<tutor_access><available>see_usergroup_membership</available>"
+                                                 "</tutor_access>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("The End  of week"), 2, 0,
+                                  QStringLiteral("<account_id><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-4"), QStringLiteral("Gone"), 3, -1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.find_plus_button->click();
+    page.find_name.line_edit->setText(name);
+    fixture.select(page.find_type, kind);
+    fixture.select(page.find_status, status);
+    fixture.select(page.find_availability, availability.isValid() ? availability : QVariant(QStringLiteral("0")));
+    fixture.select(page.find_account, account);
+    if (!account.isValid())
+        page.find_account.combo_box->setCurrentIndex(-1);
+    page.find_content_slot();
+    QCOMPARE(fixture.found_ids(), found);
+    QCOMPARE(page.found_number_label->text(), QStringLiteral("Found: ") + QString::number(found.size()));
+}
+
+void test_bw_page_content::any_text_asks_first()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<notes>Holiday</notes>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.find_any_text.line_edit->setText(QStringLiteral(" Holiday "));
+    {
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        page.find_content_slot();
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().title, QStringLiteral("Brenwick Editor: "));
+    }
+    QCOMPARE(fixture.found_ids(), QStringList({"c-1"}));
+    bw_test::question_answerer answers(QMessageBox::No);
+    page.find_content_slot();
+    QCOMPARE(fixture.found_ids(), QStringList({"c-1", "c-2"}));
+}
+
+void test_bw_page_content::account_scoping_compares_whole_ids_data()
+{
+    QTest::addColumn<QString>("own_account");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("account_menu");
+    QTest::newRow("own account") << QStringLiteral("ac-1") << QStringList({"c-1", "c-3", "c-4"})
+                                 << QStringList({"Any account", "Main"});
+    QTest::newRow("longer id") << QStringLiteral("ac-12") << QStringList({"c-2", "c-3", "c-4"})
+                               << QStringList({"Any account", "Twelve"});
+    QTest::newRow("no own account") << QString() << QStringList({"c-3"}) << QStringList({"Any account"});
+}
+
+void test_bw_page_content::account_scoping_compares_whole_ids()
+{
+    QFETCH(QString, own_account);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, account_menu);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Mine"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Twelve's"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Everyone's"), 1, 1,
+                                  QStringLiteral("<account_id><a>any_account</a></account_id>")),
+                          content(QStringLiteral("c-4"), QStringLiteral("Shared"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-5"), QStringLiteral("Nobody's"), 1, 1)});
+    fixture.log_on(ut_tutor, user(own_account));
+    QStringList ids;
+    for (const s_content_record_details &record : std::as_const(fixture.page->content_records))
+        ids << record.bwid;
+    QCOMPARE(ids, seen);
+    QStringList menu;
+    for (int i = 0; i < fixture.page->find_account.combo_box->count(); ++i)
+        menu << fixture.page->find_account.combo_box->itemText(i);
+    QCOMPARE(menu, account_menu);
+}
+
+void test_bw_page_content::pick_lists_take_ids_from_the_record()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("<bwid>c-2</bwid>Trap"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Honest"), 1, 1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Closed"), 2, 2),
+                          content(QStringLiteral("c-4"), QStringLiteral("A course"), 0, 1)});
+    fixture.log_on(ut_super_user);
+    QTableWidget *course_list = fixture.page->individual_course_content_box.check_list;
+    QTableWidget *role_list = fixture.page->individual_ca_content_box[1].check_list;
+    QCOMPARE(course_list->rowCount(), 3);
+    QCOMPARE(role_list->rowCount(), 2);
+    // Ordered by the entry text ("<" before capitals), each row with its own id.
+    QCOMPARE(course_list->item(0, 0)->text(), QStringLiteral("c-1"));
+    QCOMPARE(course_list->item(0, 1)->text(), QStringLiteral("<bwid>c-2</bwid>Trap"));
+    QCOMPARE(course_list->item(1, 1)->text(), QStringLiteral("Closed"));
+    QCOMPARE(course_list->item(2, 0)->text(), QStringLiteral("c-2"));
+    QCOMPARE(role_list->item(0, 0)->text(), QStringLiteral("c-1"));
+    QCOMPARE(role_list->item(1, 0)->text(), QStringLiteral("c-2"));
+}
+
+void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("status"), QStringLiteral("0"));
+    page.add_change_to_queue(QStringLiteral("c-9"), QStringLiteral("name"), QStringLiteral("Far"));
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("status"), QStringLiteral("2"));
+    QCOMPARE(page.change_queue.size(), 2);
+    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("status")), QStringLiteral("2"));
+    // A read-only page takes nothing.
+    page.read_only = true;
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("X"));
+    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
+}
+
+void test_bw_page_content::a_field_set_back_leaves_the_queue()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<sort_order>3</sort_order><availability><mon>1</mon></availability>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    page.individual_sort_order.spin_box->setValue(4);
+    page.individual_text_change(QStringLiteral("availability.mon"), QStringLiteral("2"));
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().change_list,
+             QStringLiteral("<tag>sort_order</tag><tag>availability.mon</tag>"));
+    // The dotted tag withdrawn leaves nothing of itself in the change data.
+    page.individual_text_change(QStringLiteral("availability.mon"), QStringLiteral("1"));
+    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>sort_order</tag>"));
+    QVERIFY2(!page.change_queue.first().change_data.text.contains(QStringLiteral("availability")),
+             qPrintable(page.change_queue.first().change_data.text));
+    page.individual_sort_order.spin_box->setValue(3);
+    QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content::save_prunes_and_sends_the_exact_message()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<availability><mon>1</mon></availability>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.editor_live_flag = true;
+    page.filling_widgets = false;
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("status"), QStringLiteral("0"));
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("availability.mon"), QStringLiteral("1"));
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("sort_order"), QStringLiteral("7"));
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("status"), QStringLiteral("1"));
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Second"));
+    QVERIFY(page.check_for_save(false));
+    // c-2's status is back at its stored value, and so is c-1's Monday: only
+    // the changed tags go, the pruned dotted one leaving no empty block.
+    QCOMPARE(fixture.sent, QStringList(QStringLiteral("<cmd>editor_content_change</cmd>")
+                                       + change_entry(0, QStringLiteral("c-2"), QStringLiteral("<tag>name</tag>"),
+                                                      QStringLiteral("<name>Second</name>\n"))
+                                       + change_entry(1, QStringLiteral("c-1"), QStringLiteral("<tag>sort_order</tag>"),
+                                                      QStringLiteral("<sort_order>7</sort_order>\n"))));
+    QVERIFY(page.change_queue.isEmpty());
+    // Over a station the save buttons wait for the station's change.
+    QVERIFY(!page.save_button->isEnabled());
+    QVERIFY(!page.individual_save_button->isEnabled());
+    page.update_data({QStringLiteral("content_records")},
+                     {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>name</tag></tags_changed>"
+                                     "<data_changed><name>Second</name></data_changed>")});
+    QVERIFY(page.save_button->isEnabled());
+    QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
+    // Nothing left to send: no message.
+    fixture.sent.clear();
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Second"));
+    QVERIFY(!page.check_for_save(false));
+    QVERIFY(fixture.sent.isEmpty());
+}
+
+void test_bw_page_content::save_refuses_bad_names_but_sends_the_rest()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.filling_widgets = false;
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("TWO"));
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("sort_order"), QStringLiteral("9"));
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("T"));
+    page.check_for_save(false);
+    QCOMPARE(fixture.shown, QStringList({"Another content already has this name. The name was not saved.",
+                                         "A name needs more than one character. The name was not saved: T"}));
+    QCOMPARE(fixture.sent, QStringList(QStringLiteral("<cmd>editor_content_change</cmd>")
+                                       + change_entry(0, QStringLiteral("c-1"), QStringLiteral("<tag>sort_order</tag>"),
+                                                      QStringLiteral("<sort_order>9</sort_order>\n"))));
+    // A change of case of the record's own name is no clash.
+    fixture.sent.clear();
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("TWO"));
+    page.check_for_save(false);
+    QCOMPARE(fixture.sent.size(), 1);
+}
+
+void test_bw_page_content::answering_no_drops_the_changes()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.filling_widgets = false;
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("sort_order"), QStringLiteral("9"));
+    bw_test::question_answerer answers(QMessageBox::No);
+    QVERIFY(!page.check_for_save(true));
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(fixture.sent.isEmpty());
+}
+
+void test_bw_page_content::an_open_cell_edit_is_saved_by_find_and_view()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    // What the in-place name editing does with a committed cell.
+    QObject editing;
+    QObject::connect(table, &QTableWidget::cellChanged, &editing, [&](int row, int column) {
+        if (column == 2 && !page.filling_widgets)
+            page.add_change_to_queue(table->item(row, 0)->text(), QStringLiteral("name"), table->item(row, 2)->text());
+    });
+    for (const bool by_view : {false, true}) {
+        fixture.sent.clear();
+        const QString typed = by_view ? QStringLiteral("Eins") : QStringLiteral("Uno");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last editor goes
+        table->setCurrentCell(0, 2);
+        table->editItem(table->item(0, 2));
+        QLineEdit *cell_editor = table->findChild<QLineEdit *>();
+        QVERIFY(cell_editor);
+        cell_editor->selectAll();
+        QTest::keyClicks(cell_editor, typed);
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        if (by_view)
+            QTest::mouseClick(table->cellWidget(1, 6), Qt::LeftButton);
+        else
+            page.find_button_slot(true);
+        QCOMPARE(fixture.sent.size(), 1);
+        QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>") + typed + QStringLiteral("</name>")),
+                 qPrintable(fixture.sent.first()));
+        page.update_data({QStringLiteral("content_records")},
+                         {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>name</tag></tags_changed><data_changed>"
+                                         "<name>")
+                          + typed + QStringLiteral("</name></data_changed>")});
+        page.find_content_slot();
+    }
+}
+
+void test_bw_page_content::typed_angle_brackets_are_refused()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    page.individual_name.line_edit->setFocus();
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("</name></change_data>"));
+    page.individual_description.text_edit->setPlainText(QStringLiteral("<status>1</status>"));
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(fixture.shown.size() >= 2);
+    QVERIFY(fixture.shown.last().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
+    QVERIFY(fixture.shown.last().endsWith(QStringLiteral("Description:")));
+    page.individual_description.text_edit->setPlainText(QStringLiteral("Plain   words\nhere"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("description")),
+             QStringLiteral("Plain words here"));
+}
+
+void test_bw_page_content::create_records_per_kind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("c_type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("screens");
+    QTest::newRow("exam") << QStringLiteral("exam") << QStringLiteral("1") << QStringLiteral("New exam") << true;
+    QTest::newRow("lesson") << QStringLiteral("lesson") << QStringLiteral("3") << QStringLiteral("New lesson") << true;
+    QTest::newRow("survey") << QStringLiteral("survey") << QStringLiteral("2") << QStringLiteral("New survey") << true;
+    QTest::newRow("course") << QStringLiteral("course") << QStringLiteral("0") << QStringLiteral("New course") << false;
+    QTest::newRow("message") << QStringLiteral("message") << QStringLiteral("4") << QStringLiteral("New message")
+                             << false;
+}
+
+void test_bw_page_content::create_records_per_kind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, c_type);
+    QFETCH(QString, name);
+    QFETCH(bool, screens);
+    page_fixture fixture({});
+    fixture.log_on(ut_database_manager, user(QString()));
+    bw_page_content &page = *fixture.page;
+    page.find_sort_by_course.check_box->setChecked(true);
+    // Through the create menu, as the user chooses.
+    QAction *entry = nullptr;
+    for (QAction *action : page.create_button->menu()->actions())
+        if (auto *named = qobject_cast<bw_action *>(action); named && named->name == kind)
+            entry = action;
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(fixture.sent.size(), 1);
+    const bw_string message(fixture.sent.first());
+    QCOMPARE(message.get_string(QStringLiteral("cmd")), QStringLiteral("editor_new_content"));
+    const bw_string record(message.get_string(QStringLiteral("new_content")));
+    QCOMPARE(record.get_string(QStringLiteral("c_type")), c_type);
+    QCOMPARE(record.get_string(QStringLiteral("name")), name);
+    QCOMPARE(record.get_string(QStringLiteral("account_id")), QStringLiteral("<a>first_account</a>"));
+    QCOMPARE(!record.get_string(QStringLiteral("cuid")).isEmpty(), screens);
+    const bw_string screen(record.get_string(QStringLiteral("first_bw_screen")));
+    QCOMPARE(!screen.is_empty(), screens);
+    if (screens) {
+        QCOMPARE(screen.get_string(QStringLiteral("screen_id")), QStringLiteral("001"));
+        QVERIFY(!screen.text.contains(QStringLiteral("template_screen_size")));
+        QCOMPARE(record.get_string(QStringLiteral("options_and_buttons.visual_style")), QStringLiteral("0"));
+    }
+    QCOMPARE(page.find_sort_by_course.check_box->isChecked(), kind != QLatin1String("course"));
+    QVERIFY(!page.create_button->isEnabled());
+    QVERIFY(!page.individual_create_button->isEnabled());
+}
+
+void test_bw_page_content::content_ids_are_whole_and_differ()
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString cuid = bw_page_content::new_cuid();
+        QCOMPARE(cuid.size(), 6);
+        for (QChar c : cuid)
+            QVERIFY(bw_content_page_keys::cuid_alphabet.contains(c));
+        seen.insert(cuid);
+    }
+    QCOMPARE(seen.size(), 200);
+}
+
+void test_bw_page_content::create_is_refused_without_the_right()
+{
+    page_fixture fixture({});
+    fixture.log_on(ut_database_manager, user(QStringLiteral("ac-1"), QStringLiteral("<cannot_edit_content>1</cannot_edit_content>")));
+    bw_page_content &page = *fixture.page;
+    QVERIFY(!page.create_button->isEnabled());
+    // The menu's action fires all the same (a shortcut, a script): the slot says no.
+    page.create_button->menu()->actions().first()->trigger();
+    QVERIFY(fixture.sent.isEmpty());
+    QCOMPARE(fixture.shown.last(), QStringLiteral("This user may not create content."));
+    fixture.log_on(ut_super_user, user(QStringLiteral("ac-1"), QStringLiteral("<cannot_edit_content>1</cannot_edit_content>")));
+    QVERIFY(page.create_button->isEnabled());
+    page.create_button->menu()->actions().first()->trigger();
+    QCOMPARE(fixture.sent.size(), 1);
+}
+
+void test_bw_page_content::new_content_feedback_finds_the_new_record()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Old"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.create_content(QStringLiteral("exam"), 0);
+    const QString created = content(QStringLiteral("c-2"), QStringLiteral("New exam"), 1, 0);
+    page.update_data({QStringLiteral("content_records")},
+                     {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
+                      + created + QStringLiteral("</data_changed>")});
+    page.data_available_slot(QStringLiteral("new_content_feedback"),
+                             QStringLiteral("<bwid>c-2</bwid><data_changed>") + created
+                                 + QStringLiteral("</data_changed>"));
+    QCOMPARE(fixture.shown.last(), QStringLiteral("The new content has been created and is shown in the find tab."));
+    QVERIFY(page.create_button->isEnabled());
+    QCOMPARE(page.find_name.line_edit->text(), QStringLiteral("New exam"));
+    QCOMPARE(fixture.found_ids(), QStringList({"c-2"}));
+}
+
+void test_bw_page_content::station_changes_reach_cache_table_and_view()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    page.update_data({QStringLiteral("content_records"), QStringLiteral("accounts")},
+                     {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>name</tag><tag>status</tag></tags_changed>"
+                                     "<data_changed><name>Renamed</name><status>0</status></data_changed>"),
+                      QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
+                                     "<data_changed><name>Main school</name></data_changed>")});
+    QCOMPARE(page.content_records.first().name_lower, QStringLiteral("renamed"));
+    QCOMPARE(fixture.column(2), QStringList({"Renamed"}));
+    QCOMPARE(fixture.column(4), QStringList({"Inactive"}));
+    QCOMPARE(fixture.column(5), QStringList({"Main school"}));
+    QCOMPARE(page.shown_record_title->text(), QStringLiteral("Renamed"));
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Renamed"));
+    QVERIFY(!page.filling_widgets);
+    QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content::levels_are_stored_and_restored()
+{
+    QString stored;
+    {
+        page_fixture fixture({}, {}, QStringLiteral("<content_dl><kept>yes</kept></content_dl>"));
+        bw_page_content &page = *fixture.page;
+        QCOMPARE(page.last_content_tab, 1);
+        fixture.log_on(ut_super_user);
+        page.find_plus_button->click();
+        page.find_plus_button->click();
+        page.find_sort_by_course.check_box->setChecked(true);
+        stored = page.find_display_level();
+    }
+    const bw_string block(bw_string(stored).get_string(QStringLiteral("content_dl")));
+    QCOMPARE(block.get_string(QStringLiteral("kept")), QStringLiteral("yes"));
+    QCOMPARE(block.get_string(QStringLiteral("find_advanced_detail")), QStringLiteral("2"));
+    QCOMPARE(block.get_string(QStringLiteral("sort_by_course")), QStringLiteral("1"));
+    QVERIFY(!block.get_string(QStringLiteral("screens_tab")).isEmpty());
+    page_fixture again({}, {}, stored);
+    QCOMPARE(again.page->find_advanced_detail, 1);
+    QVERIFY(again.page->find_sort_by_course.check_box->isChecked());
+}
+
+QTEST_MAIN(test_bw_page_content)
+#include "test_bw_page_content.moc"

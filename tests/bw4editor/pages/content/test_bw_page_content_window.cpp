@@ -1,0 +1,257 @@
+#include <QMenu>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_view_button.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The content page as a user meets it: in the real main window, on the
+// shipped data, over the personal database and against the stand-in station.
+// BW_CONTENT_PNG_DIR names a folder for pictures of the page's tabs.
+class test_bw_page_content_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void an_exam_is_made_found_opened_edited_and_kept();
+    void a_name_changed_against_a_station_comes_back();
+};
+
+namespace {
+
+const QRect screen_rect(0, 0, 1600, 1000);
+
+class window_fixture
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+
+    window_fixture()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        program.write(QStringLiteral("ports.txt"),
+                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                          .arg(bw_test::free_port())
+                          .arg(bw_test::free_port())
+                          .toUtf8());
+    }
+
+    std::unique_ptr<bw4editor> open()
+    {
+        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen_rect));
+        window->quit_application = [] {};
+        window->resize(1500, 950);
+        window->show();
+        return window;
+    }
+};
+
+bw_connect *personal_connection(bw4editor &window)
+{
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            return c;
+    return nullptr;
+}
+
+// The dock shows the connection, and the content page is chosen in its page list.
+bw_page_content *reach_content_page(bw_dock *dock, bw_connect *connection)
+{
+    const int index = int(dock->connections.indexOf(connection));
+    if (index < 0)
+        return nullptr;
+    if (dock->connection_list->currentIndex() != index)
+        dock->connection_list->setCurrentIndex(index);
+    else
+        dock->make_connection(short(index));
+    dock->get_connection_state();
+    const int entry = dock->view_list->findData(QStringLiteral("page_content"));
+    if (entry < 0)
+        return nullptr;
+    dock->view_list->setCurrentIndex(entry);
+    if (dock->page_stack->currentWidget() != dock->content_page)
+        return nullptr;
+    return dock->content_page;
+}
+
+int row_named(bw_page_content *page, const QString &name)
+{
+    for (int row = 0; row < page->found_content_table->rowCount(); ++row)
+        if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
+            return row;
+    return -1;
+}
+
+void picture(QWidget *window, bw_page_content *page, int tab, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    page->content_tabs->setCurrentIndex(tab);
+    QTest::qWait(300);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Opens the found record of that name on the screens tab, its first screen shown.
+bw_screen *open_first_screen(bw_page_content *page, const QString &name)
+{
+    page->find_name.line_edit->setText(name);
+    page->find_content_slot();
+    const int row = row_named(page, name);
+    if (row < 0)
+        return nullptr;
+    auto *view = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
+    if (!view)
+        return nullptr;
+    QTest::mouseClick(view, Qt::LeftButton);
+    if (page->shown_record_title->text() != name || !page->content_tabs->isTabEnabled(3))
+        return nullptr;
+    page->content_tabs->setCurrentIndex(3);
+    bw_edit *editor = page->editor;
+    if (!editor->tree || editor->tree->topLevelItemCount() == 0 || editor->tree->topLevelItem(0)->childCount() == 0)
+        return nullptr;
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    return editor->shown_screen();
+}
+
+}  // namespace
+
+void test_bw_page_content_window::an_exam_is_made_found_opened_edited_and_kept()
+{
+    window_fixture fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    {
+        auto window = fixture.open();
+        bw_dock *dock = window->docks.value(0);
+        QVERIFY(dock);
+        bw_page_content *page = reach_content_page(dock, personal_connection(*window));
+        QVERIFY(page);
+        QVERIFY(page->create_button->isEnabled());
+
+        // The create menu's exam entry, as the user picks it.
+        QAction *exam = nullptr;
+        for (QAction *action : page->create_button->menu()->actions())
+            if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+                exam = action;
+        QVERIFY(exam);
+        QCOMPARE(exam->text(), QStringLiteral("Exam"));
+        exam->trigger();
+        // The personal database answers at once: the new exam is found.
+        QTRY_COMPARE(page->find_name.line_edit->text(), QStringLiteral("New exam"));
+        QVERIFY(page->create_button->isEnabled());
+        QCOMPARE(page->found_content_table->rowCount(), 1);
+        QCOMPARE(page->found_content_table->item(0, 3)->text(), QStringLiteral("Exam"));
+        picture(window.get(), page, 0, QStringLiteral("find"));
+
+        bw_screen *screen = open_first_screen(page, QStringLiteral("New exam"));
+        QVERIFY(screen);
+        QCOMPARE(page->content_tabs->currentIndex(), 3);
+        QVERIFY(page->editor->isVisible());
+        QCOMPARE(page->editor->style.name, QStringLiteral("daylight"));
+        picture(window.get(), page, 1, QStringLiteral("view"));
+        picture(window.get(), page, 2, QStringLiteral("access"));
+        page->content_tabs->setCurrentIndex(3);
+        QVERIFY(QMetaObject::invokeMethod(page->editor, "create_text_area"));
+        QCOMPARE(screen->objects.size(), 1);
+        picture(window.get(), page, 3, QStringLiteral("screens"));
+        // The editor's own save button saves through the page.
+        QVERIFY(page->editor->save_button->isEnabled());
+        page->editor->save_button->click();
+        QVERIFY(page->editor->change_queue.isEmpty());
+    }
+    // The program closed and started again: the exam and its object are there.
+    auto window = fixture.open();
+    bw_page_content *page = reach_content_page(window->docks.value(0), personal_connection(*window));
+    QVERIFY(page);
+    bw_screen *screen = open_first_screen(page, QStringLiteral("New exam"));
+    QVERIFY(screen);
+    QCOMPARE(screen->objects.size(), 1);
+    QCOMPARE(int(screen->objects.first()->object_type), 1);
+}
+
+void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
+                                          "<account_id><a>ac-1</a></account_id>")));
+    window_fixture fixture;
+    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                         "<connection_name>Stand-in</connection_name>"
+                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username>"
+                                                         "<password>secret</password></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = fixture.open();
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
+    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(page);
+    QVERIFY(page->editor_live_flag);
+    QCOMPARE(page->title_suffix, QStringLiteral("Stand-in"));
+
+    page->find_name.line_edit->setText(QStringLiteral("station"));
+    page->find_content_slot();
+    const int row = row_named(page, QStringLiteral("Station exam"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QCOMPARE(page->content_tabs->currentIndex(), 1);
+    QLineEdit *name = page->individual_name.line_edit;
+    QVERIFY(name->isEnabled());
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral(" two"));
+    picture(window.get(), page, 1, QStringLiteral("station_view"));
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QVERIFY(!page->individual_save_button->isEnabled());
+
+    const QString expected = QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-9</bwid>"
+                                            "<change_list><tag>name</tag></change_list>"
+                                            "<change_data><name>Station exam two</name>\n</change_data></content0>");
+    QString arrived;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &line : station.lines())
+                if (line.startsWith(QStringLiteral("content_change ")))
+                    arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
+            return !arrived.isEmpty();
+        }(),
+        10000);
+    QCOMPARE(arrived, expected);
+
+    // The station's notice of the change comes back with the next sync.
+    connection->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(row_named(page, QStringLiteral("Station exam two")) >= 0, 10000);
+    QVERIFY(page->individual_save_button->isEnabled());
+    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam two"));
+
+    // The record's history: a waiting line at once, the station's entries after.
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QVERIFY(history->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(history->item(0, 0) && history->item(0, 0)->text().contains(QStringLiteral("admin")),
+                             10000);
+    QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
+}
+
+QTEST_MAIN(test_bw_page_content_window)
+#include "test_bw_page_content_window.moc"

@@ -1,0 +1,93 @@
+// The content page's commands: changes of content records, new content with
+// its first screen, and the change histories and reports of a content. What
+// is accepted is stored and announced by sync logs, as a station does.
+#include "bw_station.h"
+
+namespace {
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+const int most_entries = 50000;
+const int most_tags = 500;
+
+}  // namespace
+
+void bw_station::add_content_commands()
+{
+    commands.insert(QStringLiteral("editor_content_change"), &bw_station::content_change);
+    commands.insert(QStringLiteral("editor_new_content"), &bw_station::new_content);
+}
+
+// Each "contentN" block changes the listed tags of one stored record; the
+// message is reported to the test whole, base64, for an exact comparison.
+void bw_station::content_change(s_station_request &request)
+{
+    if (!session_of(request))
+        return;
+    print(QStringLiteral("content_change ") + QString::fromLatin1(request.message.text.toUtf8().toBase64()));
+    s_station_table *target = table(QStringLiteral("content_records"));
+    for (int n = 0; n < most_entries && target; ++n) {
+        const bw_string entry(request.message.get_string(QStringLiteral("content") + QString::number(n)));
+        if (entry.is_empty())
+            break;
+        const QString bwid = entry.get_string(QStringLiteral("bwid"));
+        if (!target->records.contains(bwid))
+            continue;
+        const bw_string list(entry.get_string(QStringLiteral("change_list")));
+        const bw_string data(entry.get_string(QStringLiteral("change_data")));
+        bw_string record(target->records.value(bwid));
+        bw_string changed;
+        QString tags;
+        long long position = 0;
+        for (int t = 0; t < most_tags; ++t) {
+            const QString tag = list.get_from_list(position, QStringLiteral("tag"));
+            if (tag.isEmpty())
+                break;
+            record.set(tag, data.get_string(tag));
+            changed.set(tag, data.get_string(tag));
+            tags += element(QStringLiteral("tag"), tag);
+        }
+        if (tags.isEmpty())
+            continue;
+        target->records.insert(bwid, record.text);
+        add_log(*target, bwid, tags, changed.text);
+    }
+    request.replies << QStringLiteral("<cmd>command_received</cmd>");
+}
+
+// The new record gets an id of the station's; its first screen becomes a
+// screen record of its own, named in the record's screen list.
+void bw_station::new_content(s_station_request &request)
+{
+    if (!session_of(request))
+        return;
+    s_station_table *records = table(QStringLiteral("content_records"));
+    s_station_table *screens = table(QStringLiteral("content_edit"));
+    if (!records || !screens)
+        return;
+    bw_string content(request.message.get_string(QStringLiteral("new_content")));
+    const QString screen_text = content.get_string(QStringLiteral("first_bw_screen"));
+    content.remove(QStringLiteral("first_bw_screen"));
+    const QString bwid = QStringLiteral("c-new-") + QString::number(records->order.size() + 1);
+    content.set(QStringLiteral("bwid"), bwid);
+    if (!screen_text.isEmpty()) {
+        bw_string screen(screen_text);
+        const QString screen_id = QStringLiteral("screen-new-") + QString::number(screens->order.size() + 1);
+        screen.set(QStringLiteral("bwid"), screen_id);
+        screen.set(QStringLiteral("content_id"), bwid);
+        screens->order.append(screen_id);
+        screens->records.insert(screen_id, screen.text);
+        add_log(*screens, screen_id, QStringLiteral("<tag>create</tag>"), screen.text);
+        content.set(QStringLiteral("screen_list"), screen_id);
+    }
+    records->order.append(bwid);
+    records->records.insert(bwid, content.text);
+    add_log(*records, bwid, QStringLiteral("<tag>create</tag>"), content.text);
+    print(QStringLiteral("new_content ") + bwid);
+    request.replies << QStringLiteral("<cmd>db_content_created</cmd>") + element(QStringLiteral("bwid"), bwid)
+                           + element(QStringLiteral("data_changed"), content.text);
+}
+
