@@ -89,7 +89,7 @@ private slots:
     void row_that_reads_as_nothing_data();
     void row_that_reads_as_nothing();
     void table_written_in_the_old_way();
-    void failed_index_write_fails_the_change();
+    void failed_index_write_keeps_the_journal();
     void damaged_counts_data();
     void damaged_counts();
     void block_with_too_many_lines();
@@ -98,6 +98,9 @@ private slots:
     void batch_writes_each_block_once();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
+    void journal_left_by_a_crash_data();
+    void journal_left_by_a_crash();
+    void journal_applied_again();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -139,6 +142,11 @@ void test_bw_table::blocks_and_ids()
     QVERIFY(id.startsWith(QStringLiteral("user-")));
     QCOMPARE(id.length(), 5 + 36);
     QCOMPARE(table.get_record(id), QStringLiteral("\n<bwid>%1</bwid>\n<name>first</name>").arg(id));
+    // The change is in the journal; the block follows at the next flush.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QVERIFY(table.flush());
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     // The first record: one line, no separator, enciphered with its marker.
     const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
     QVERIFY(block_0.startsWith("bw8e334bjn"));
@@ -148,6 +156,7 @@ void test_bw_table::blocks_and_ids()
         QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i))),
                  QStringLiteral("r%1").arg(i));
     QCOMPARE(table.max_records, 4);
+    QVERIFY(table.flush());
     QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))).count("bwv66qk\n\n"), 2);
     QCOMPARE(table.find_row_number(QStringLiteral("r3")), 3);
     QVERIFY(QFile::exists(file(QStringLiteral("1.bwdb"))));
@@ -227,8 +236,9 @@ void test_bw_table::index_file_matches_after_a_save()
             QVERIFY(table.delete_record(live.takeAt(random.bounded(live.size()))));
         }
     }
-    // Until the batch is saved, the missing "dbhash" marks the index files out of date.
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    // Until the changes are applied, the journal holds them over the index files of the empty table.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
     QVERIFY(table.flush());
     QHash<QString, qint64> saved;
     {
@@ -270,6 +280,7 @@ void test_bw_table::mixed_line_forms()
     for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
         bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
         table.amend_record(new_record);
+        QVERIFY(table.flush());
         const QString line = QString::fromUtf8(read_all(file(QStringLiteral("0.bwdb")))).split(sep).at(table.find_row_number(QStringLiteral("n")));
         const QString expected = type == et_plain ? new_record
                                  : type == et_base64 ? QString::fromLatin1(new_record.toUtf8().toBase64())
@@ -444,6 +455,7 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     table.amend_record(record(QStringLiteral("c"), QString()));
     table.delete_record(QStringLiteral("a"));
     table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));  // the free row reaches "dbunused"
+    QVERIFY(table.flush());
 
     // Block 0 exists but cannot be read: a directory stands in its place.
     const QString block_0 = file(QStringLiteral("0.bwdb"));
@@ -454,9 +466,13 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
     QVERIFY(day_log().contains(QStringLiteral("Table read_file asked to read a file that could not be read ")));
     QVERIFY(day_log().contains(QStringLiteral("Table amend_record refused to write into a block that could not be read: ")));
-    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.max_records, 3);
+    // A change to a record of the block is kept in the journal until the block can be read.
+    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QStringLiteral("b"));
+    QVERIFY(!table.flush());
+    QVERIFY(QFileInfo(block_0).isDir());
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
 
     // Once the block is readable again, the free row it had is still there to take.
     QVERIFY(QDir().rmdir(block_0));
@@ -464,7 +480,11 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QStringLiteral("d"));
     QCOMPARE(table.find_row_number(QStringLiteral("d")), 0);
     QCOMPARE(table.find_row_number(QStringLiteral("b")), 1);
-    QCOMPARE(name_at(table, 1), QString());
+    QVERIFY(table.flush());
+    bw_table reopened(nullptr, folder, 2, QStringLiteral("user"), et_plain);
+    QCOMPARE(name_at(reopened, 1), QStringLiteral("2"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("d")), 0);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 2);
 }
 
 void test_bw_table::failed_write_changes_nothing()
@@ -474,8 +494,9 @@ void test_bw_table::failed_write_changes_nothing()
     table.amend_record(record(QStringLiteral("b"), QStringLiteral("1")));
     table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));
     table.delete_record(QStringLiteral("a"));
+    QVERIFY(table.flush());
 
-    // With the folder gone, nothing can be written.
+    // With the folder gone, no journal can be opened.
     const QString moved = dir->path() + QStringLiteral("/moved");
     QVERIFY(QDir().rename(folder, moved));
     program->clear_day_logs();
@@ -483,7 +504,7 @@ void test_bw_table::failed_write_changes_nothing()
     QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QString());
     QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
     QVERIFY(!table.delete_record(QStringLiteral("c")));
-    QVERIFY(day_log().contains(QStringLiteral("Table write_block asked to write a file that could not be written: ")));
+    QVERIFY(day_log().contains(QStringLiteral("Table could not open its journal: ")));
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.find_row_number(QStringLiteral("c")), 2);
     QCOMPARE(table.max_records, 3);
@@ -631,28 +652,35 @@ void test_bw_table::table_written_in_the_old_way()
     QCOMPARE(read, expected);
 }
 
-void test_bw_table::failed_index_write_fails_the_change()
+// The changes are in the journal; an index that cannot be written keeps the
+// journal, and the next opening applies it.
+void test_bw_table::failed_index_write_keeps_the_journal()
 {
     {
         bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
         for (int i = 0; i < 4; ++i)
             table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1")));
     }
-    const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
     // "dbhash" cannot be replaced: a folder with a file in it stands there.
     QVERIFY(QFile::remove(file(QStringLiteral("dbhash"))));
     QVERIFY(bw_test::write_file(file(QStringLiteral("dbhash/x")), "x"));
     program->clear_day_logs();
 
-    QCOMPARE(table.amend_record(record(QStringLiteral("new"), QString())), QString());
-    QCOMPARE(table.amend_record(record(QStringLiteral("r3"), QStringLiteral("2"))), QString());
-    QVERIFY(!table.delete_record(QStringLiteral("r1")));
-    QVERIFY(day_log().contains(QStringLiteral("Table could not mark its index files out of date: ")));
-    QCOMPARE(table.find_row_number(QStringLiteral("new")), -1);
-    QCOMPARE(table.max_records, 4);
-    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
-    QCOMPARE(name_at(table, 1), QStringLiteral("1"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("new"), QString())), QStringLiteral("new"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("r3"), QStringLiteral("2"))), QStringLiteral("r3"));
+    QVERIFY(table.delete_record(QStringLiteral("r1")));
+    QVERIFY(!table.flush());
+    QVERIFY(day_log().contains(QStringLiteral("Table save_hash asked to write a hash file that could not be written ")));
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(name_at(table, 3), QStringLiteral("2"));
+
+    QVERIFY(QDir(file(QStringLiteral("dbhash"))).removeRecursively());
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("new")), 4);
+    QCOMPARE(name_at(reopened, 3), QStringLiteral("2"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(reopened.get_record_at(1), QString());
 }
 
 void test_bw_table::damaged_counts_data()
@@ -812,17 +840,23 @@ void test_bw_table::batch_writes_each_block_once()
     }
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
+    const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
+    const QByteArray index = read_all(file(QStringLiteral("dbhash")));
     table.begin_batch();
     for (int i : {0, 1, 2, 3})
         QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1"))), QStringLiteral("r%1").arg(i));
     QVERIFY(table.delete_record(QStringLiteral("r4")));
-    // Block 0 was left for block 1, which is still in hand.
-    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
+    // Nothing reaches a file before the end of the batch, not even the journal.
+    QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))), block_0);
     QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     QCOMPARE(name_at(table, 3), QStringLiteral("1"));
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QCOMPARE(table.get_record_at(4), QString());
     QVERIFY(table.end_batch());
-    QVERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
+    QVERIFY(read_all(file(QStringLiteral("1.bwdb"))).contains("<name>1</name>"));
+    QVERIFY(read_all(file(QStringLiteral("dbhash"))) != index);
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(name_at(reopened, 3), QStringLiteral("1"));
     QCOMPARE(reopened.find_row_number(QStringLiteral("r4")), -1);
@@ -856,10 +890,107 @@ void test_bw_table::index_saved_when_idle()
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     table.amend_record(record(QStringLiteral("a"), QString()));
     table.amend_record(record(QStringLiteral("b"), QString()));
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
-    QTRY_VERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QTRY_VERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY(QFile::exists(file(QStringLiteral("0.bwdb"))));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
+}
+
+namespace {
+// The folder as a killed program leaves it: the journal holds changes that
+// are not in the blocks yet. The journal's entries, one per change: r0 to r5
+// new (rows 0 to 5), r2 changed, r1 deleted, r6 new (in the free row 1).
+QByteArray journal_of_a_killed_program(const QString &from, const QString &to)
+{
+    {
+        bw_table table(nullptr, from, 4, QStringLiteral("user"), et_encrypted);
+        table.amend_record(record(QStringLiteral("r0"), QStringLiteral("flushed")));
+        table.flush();
+        for (int i = 1; i < 6; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("0")));
+        table.amend_record(record(QStringLiteral("r2"), QStringLiteral("changed")));
+        table.delete_record(QStringLiteral("r1"));
+        table.amend_record(record(QStringLiteral("r6"), QStringLiteral("last")));
+        QDir().mkpath(to);
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+    }
+    return read_all(to + QStringLiteral("/usersdbjournal"));
+}
+}
+
+void test_bw_table::journal_left_by_a_crash_data()
+{
+    QTest::addColumn<int>("cut");        // bytes taken off the end of the journal
+    QTest::addColumn<QByteArray>("tail");  // bytes put at its end after the cut
+    QTest::addColumn<bool>("last_kept");
+    QTest::newRow("whole") << 0 << QByteArray() << true;
+    QTest::newRow("torn last entry") << 5 << QByteArray() << false;
+    QTest::newRow("torn in the length") << 0 << QByteArray("\0\0", 2) << true;
+    QTest::newRow("last entry damaged") << 1 << QByteArray("?") << false;
+    QTest::newRow("length beyond the end") << 0 << QByteArray("\x7f\xff\xff\xff\0\0\0\0a", 9) << true;
+}
+
+// Every change in the journal up to a torn or damaged last entry is there
+// after the next opening, and the journal is gone once applied.
+void test_bw_table::journal_left_by_a_crash()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, last_kept);
+    const QString crashed = dir->path() + QStringLiteral("/crashed/users");
+    QByteArray journal = journal_of_a_killed_program(folder, crashed);
+    QVERIFY(!journal.isEmpty());
+    QVERIFY(!read_all(crashed + QStringLiteral("/users1.bwdb")).size());
+    journal.chop(cut);
+    write_all(crashed + QStringLiteral("/usersdbjournal"), journal + tail);
+    program->clear_day_logs();
+
+    bw_table table(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.max_records, 6);
+    QCOMPARE(name_at(table, 0), QStringLiteral("flushed"));
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("r2"))).get_string(QStringLiteral("name")), QStringLiteral("changed"));
+    QCOMPARE(table.find_row_number(QStringLiteral("r5")), 5);
+    QCOMPARE(table.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(table.find_row_number(QStringLiteral("r6")), last_kept ? 1 : -1);
+    QCOMPARE(table.get_record_at(1).isEmpty(), !last_kept);
+    QCOMPARE(day_log().contains(QStringLiteral("Table dropped the torn end of its journal: ")), cut > 0 || !tail.isEmpty());
+    QVERIFY(!QFile::exists(crashed + QStringLiteral("/usersdbjournal")));
+    // The files alone say the same to a table that has no journal to read.
+    bw_table reopened(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r5")), 5);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r6")), last_kept ? 1 : -1);
+    QCOMPARE(reopened.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("n")), last_kept ? 6 : 1);
+}
+
+// A program killed after writing the blocks and index but before emptying
+// the journal leaves changes that are already in the files: applying them
+// again lists no row as free twice and brings back no deleted record.
+void test_bw_table::journal_applied_again()
+{
+    const QString crashed = dir->path() + QStringLiteral("/crashed/users");
+    const QByteArray journal = journal_of_a_killed_program(folder, crashed);
+    { bw_table applied(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted); }
+    const QByteArray block_0 = read_all(crashed + QStringLiteral("/users0.bwdb"));
+    write_all(crashed + QStringLiteral("/usersdbjournal"), journal);
+    bw_table table(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(table.find_row_number(QStringLiteral("r6")), 1);
+    QVERIFY(table.flush());
+    QCOMPARE(read_all(crashed + QStringLiteral("/users0.bwdb")), block_0);
+    const QList<qint64> free_rows = read_unused(crashed + QStringLiteral("/usersdbunused"));
+    QCOMPARE(QSet<qint64>(free_rows.cbegin(), free_rows.cend()).size(), free_rows.size());
+    QHash<QString, qint64> seen;
+    for (qint64 row = 0; row < table.max_records; ++row) {
+        const QString id = bw_string(table.get_record_at(row)).get_string(QStringLiteral("bwid"));
+        QVERIFY2(id.isEmpty() || !seen.contains(id), qPrintable(id));
+        if (!id.isEmpty())
+            seen.insert(id, row);
+        QCOMPARE(free_rows.contains(row), id.isEmpty());
+    }
 }
 
 // The child opens a table below a plain file, where no folder can be made.
