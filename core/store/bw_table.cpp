@@ -508,14 +508,14 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 bool write_index_files(const QString &table_path, const QByteArray &index, const QList<qint64> &free_rows)
 {
     bw_string log;
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
+    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
                           + table_path + QLatin1String(bw_table::unused_file),
                       le_shared_classes);
         return false;
     }
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), index)) {
+    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::hash_file), index)) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
                           + table_path + QLatin1String(bw_table::hash_file),

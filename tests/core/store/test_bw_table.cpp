@@ -744,19 +744,24 @@ void test_bw_table::leftovers_of_killed_writes()
 }
 
 namespace {
-const int crash_rounds = 36;
+const int crash_rounds = 102;
 const int rows_per_crash_block = 4;
 const int child_read_timeout_ms = 20000;
 }
 
 // A writer is killed at a random moment, again and again; after each kill the
-// table must hold every change whose call returned, and nothing more than the
-// change under way.
+// table must hold every change whose call returned, and of the changes under
+// way (one, or a batch) nothing but their own values. A third of the kills
+// follow the child's word that it is bringing its files up to date, so that
+// they land while blocks, index files and journal are being written; the rest
+// land mostly while changes are appended to the journal.
 void test_bw_table::killed_writer_loses_nothing()
 {
     QHash<QString, QString> live;   // bwid to its value
     QSet<QString> deleted;
     QRandomGenerator random(20261212);
+    int kills_in_changes = 0;
+    int kills_in_applying = 0;
     for (int round = 0; round < crash_rounds; ++round) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -766,9 +771,10 @@ void test_bw_table::killed_writer_loses_nothing()
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForStarted());
+        const bool at_apply = round % 3 == 0;
         const int wanted = 3 + random.bounded(120);
         QByteArray output;
-        while (output.count("done\n") < wanted) {
+        while (output.count("done\n") < wanted && !(at_apply && output.count("done\n") >= 3 && output.endsWith("apply\n"))) {
             QVERIFY2(child.waitForReadyRead(child_read_timeout_ms), output.right(300).constData());
             output += child.readAllStandardOutput();
         }
@@ -776,25 +782,46 @@ void test_bw_table::killed_writer_loses_nothing()
         QVERIFY(child.waitForFinished());
         output += child.readAllStandardOutput();
 
-        // "op id value" before each call, "done" once it returned.
-        QStringList in_flight;
+        // "op id value" before each call, "done" once it returned, or once
+        // the batch it belongs to ended; "apply" and "applied" around the
+        // bringing up to date of the files.
+        QList<QStringList> in_flight;
+        bool applying = false;
         for (const QByteArray &line : output.split('\n')) {
             const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '));
             if (parts.first() == QLatin1String("done")) {
-                const QStringList op = in_flight;
-                in_flight.clear();
-                QVERIFY(op.size() == 3);
-                if (op.at(0) == QLatin1String("delete")) {
-                    live.remove(op.at(1));
-                    deleted.insert(op.at(1));
-                } else {
-                    live.insert(op.at(1), op.at(2));
+                for (const QStringList &op : std::as_const(in_flight)) {
+                    if (op.at(0) == QLatin1String("delete")) {
+                        live.remove(op.at(1));
+                        deleted.insert(op.at(1));
+                    } else {
+                        live.insert(op.at(1), op.at(2));
+                        deleted.remove(op.at(1));
+                    }
                 }
+                in_flight.clear();
+                applying = false;
+            } else if (parts.first() == QLatin1String("apply")) {
+                applying = true;
+            } else if (parts.first() == QLatin1String("applied")) {
+                applying = false;
             } else if (parts.size() == 3) {
-                in_flight = parts;
+                in_flight.append(parts);
             }
         }
-        const QString uncertain = in_flight.isEmpty() ? QString() : in_flight.at(1);
+        if (applying)
+            ++kills_in_applying;
+        else if (!in_flight.isEmpty())
+            ++kills_in_changes;
+        // An id under way may hold its old value, any value given it under way, or be gone.
+        QHash<QString, QSet<QString>> uncertain;
+        for (const QStringList &op : std::as_const(in_flight)) {
+            QSet<QString> &values = uncertain[op.at(1)];
+            if (live.contains(op.at(1)))
+                values.insert(live.value(op.at(1)));
+            if (op.at(0) != QLatin1String("delete"))
+                values.insert(op.at(2));
+        }
 
         bw_table table(nullptr, folder, rows_per_crash_block, QStringLiteral("user"), et_encrypted);
         QHash<QString, qint64> rows_seen;
@@ -805,30 +832,34 @@ void test_bw_table::killed_writer_loses_nothing()
             QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 twice").arg(round).arg(id)));
             rows_seen.insert(id, row);
             QCOMPARE(table.find_row_number(id), row);
+            QVERIFY2(live.contains(id) || uncertain.contains(id),
+                     qPrintable(QStringLiteral("round %1: %2 back").arg(round).arg(id)));
         }
         for (auto it = live.cbegin(); it != live.cend(); ++it) {
-            if (it.key() == uncertain)
+            if (uncertain.contains(it.key()))
                 continue;
             QVERIFY2(rows_seen.contains(it.key()), qPrintable(QStringLiteral("round %1: %2 lost").arg(round).arg(it.key())));
             QCOMPARE(name_at(table, rows_seen.value(it.key())), it.value());
         }
-        for (const QString &id : std::as_const(deleted))
-            if (id != uncertain)
-                QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 back").arg(round).arg(id)));
-        QCOMPARE(rows_seen.size(), live.size() + (rows_seen.contains(uncertain) && !live.contains(uncertain) ? 1 : 0)
-                                       - (!rows_seen.contains(uncertain) && live.contains(uncertain) ? 1 : 0));
-        // The change under way may have landed or not; what the table holds now counts.
-        if (!uncertain.isEmpty()) {
-            if (rows_seen.contains(uncertain)) {
-                live.insert(uncertain, name_at(table, rows_seen.value(uncertain)));
-                deleted.remove(uncertain);
+        // The changes under way may have landed or not; what the table holds now counts.
+        for (auto it = uncertain.cbegin(); it != uncertain.cend(); ++it) {
+            if (rows_seen.contains(it.key())) {
+                const QString value = name_at(table, rows_seen.value(it.key()));
+                QVERIFY2(it->contains(value), qPrintable(QStringLiteral("round %1: %2 holds %3").arg(round).arg(it.key(), value)));
+                live.insert(it.key(), value);
+                deleted.remove(it.key());
             } else {
-                live.remove(uncertain);
-                deleted.insert(uncertain);
+                live.remove(it.key());
+                deleted.insert(it.key());
             }
         }
     }
     QVERIFY(!live.isEmpty());
+    qInfo("kills among journal appends: %d, while files were brought up to date: %d", kills_in_changes,
+          kills_in_applying);
+    // Both kinds of landing happened often enough to count.
+    QVERIFY2(kills_in_changes >= 10, qPrintable(QString::number(kills_in_changes)));
+    QVERIFY2(kills_in_applying >= 10, qPrintable(QString::number(kills_in_applying)));
 }
 
 void test_bw_table::batch_writes_each_block_once()
@@ -1022,29 +1053,49 @@ static int writer_main(int argc, char **argv)
     }
     QRandomGenerator random(round.toUInt() + 1);
     QTextStream out(stdout);
-    for (int step = 0;; ++step) {
-        const int choice = random.bounded(10);
-        const QString value = QStringLiteral("v%1-%2").arg(round).arg(step);
-        bool ok;
-        if (choice < 4 || live.size() < 3) {
-            const QString id = QStringLiteral("k%1-%2").arg(round).arg(step);
-            out << "new " << id << ' ' << value << Qt::endl;
-            ok = table.amend_record(record(id, value)) == id;
-            live << id;
-        } else if (choice < 7) {
-            const QString id = live.at(random.bounded(live.size()));
-            out << "amend " << id << ' ' << value << Qt::endl;
-            ok = table.amend_record(record(id, value)) == id;
-        } else {
-            const QString id = live.takeAt(random.bounded(live.size()));
-            out << "delete " << id << " -" << Qt::endl;
-            ok = table.delete_record(id);
+    // The rounds whose kill follows "apply" bring the files up to date often;
+    // the others only append to the journal, so that their kills land there.
+    const bool applying = round.toInt() % 3 == 0;
+    const int apply_odds = 6;
+    for (int step = 0;;) {
+        // Now and then a batch of changes, acknowledged together at its end.
+        const int changes = applying && random.bounded(apply_odds) == 0 ? 2 + random.bounded(12) : 1;
+        if (changes > 1)
+            table.begin_batch();
+        for (int n = 0; n < changes; ++n, ++step) {
+            const int choice = random.bounded(10);
+            const QString value = QStringLiteral("v%1-%2").arg(round).arg(step);
+            bool ok;
+            if (choice < 4 || live.size() < 3) {
+                const QString id = QStringLiteral("k%1-%2").arg(round).arg(step);
+                out << "new " << id << ' ' << value << Qt::endl;
+                ok = table.amend_record(record(id, value)) == id;
+                live << id;
+            } else if (choice < 7) {
+                const QString id = live.at(random.bounded(live.size()));
+                out << "amend " << id << ' ' << value << Qt::endl;
+                ok = table.amend_record(record(id, value)) == id;
+            } else {
+                const QString id = live.takeAt(random.bounded(live.size()));
+                out << "delete " << id << " -" << Qt::endl;
+                ok = table.delete_record(id);
+            }
+            if (!ok)
+                return 1;
         }
-        if (!ok)
-            return 1;
+        if (changes > 1) {
+            out << "apply" << Qt::endl;
+            if (!table.end_batch())
+                return 1;
+            out << "applied" << Qt::endl;
+        }
         out << "done" << Qt::endl;
-        if (random.bounded(8) == 0)
-            table.flush();
+        if (applying && random.bounded(apply_odds) == 0) {
+            out << "apply" << Qt::endl;
+            if (!table.flush())
+                return 1;
+            out << "applied" << Qt::endl;
+        }
     }
 }
 
