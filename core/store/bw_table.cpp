@@ -46,7 +46,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     cipher.initialize();
     idle_flush.setSingleShot(true);
     idle_flush.setInterval(index_flush_delay_ms);
-    connect(&idle_flush, &QTimer::timeout, this, [this]() { flush(); });
+    connect(&idle_flush, &QTimer::timeout, this, [this]() { apply_changes(false); });
 
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
@@ -79,7 +79,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
 bw_table::~bw_table()
 {
     batch_depth = 0;
-    end_batch();
+    apply_changes(true);
 }
 
 // A killed write leaves its temporary file behind; only this table's own are removed.
@@ -560,7 +560,7 @@ void bw_table::changed()
 {
     index_current = false;
     if (journal_size + journal_waiting.size() > journal_limit) {
-        apply_changes();
+        apply_changes(false);
         return;
     }
     if (batch_depth == 0)
@@ -569,7 +569,7 @@ void bw_table::changed()
 
 bool bw_table::flush()
 {
-    return apply_changes();
+    return apply_changes(true);
 }
 
 void bw_table::begin_batch()
@@ -585,7 +585,7 @@ bool bw_table::end_batch()
         return true;
     }
     batch_depth = 0;
-    return apply_changes() && !batch_failed;
+    return apply_changes(false) && !batch_failed;
 }
 
 QString bw_table::get_record_at(qint64 row)

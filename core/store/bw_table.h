@@ -24,11 +24,12 @@ enum e_encryption_type : int {
 // One table of records kept in numbered block files, with an id index
 // ("dbhash") and a list of free rows ("dbunused"). A change is on disk when
 // the operation returns as one entry appended to the table's journal
-// ("dbjournal"); the block and index files are brought up to date from the
-// changes held in memory in batches (at end_batch, on flush, after a second
-// without changes, when the journal passes a size, on destruction), after
-// which the journal is emptied. Opening a table applies a journal that a
-// crash left behind, up to a torn last entry.
+// ("dbjournal"); the block files are brought up to date from the changes
+// held in memory in batches (at end_batch, after a second without changes,
+// when the journal passes a size), the index files less often (on flush, on
+// destruction, when the journal passes a larger size), after which the
+// journal is emptied. Opening a table applies a journal that a crash left
+// behind, up to a torn last entry.
 class bw_table : public QObject
 {
     Q_OBJECT
@@ -60,7 +61,10 @@ public:
     // applied again at the next flush or opening.
     void begin_batch();
     bool end_batch();
-    // Brings the block and index files up to date with the changes now.
+    // Brings the block and index files up to date with the changes now, and
+    // empties the journal. end_batch, a second without changes and a journal
+    // past 16 MB bring the block files up to date; the index files follow
+    // there only once the journal passes 64 MB, or when the table closes.
     bool flush();
 
     ~bw_table() override;
@@ -128,7 +132,7 @@ private:
     bool write_journal(const QByteArray &entries);
     bool write_waiting_entries();
     void replay_journal();
-    bool apply_changes();
+    bool apply_changes(bool with_index);
     bool stored_line(qint64 row, QString &line);
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);

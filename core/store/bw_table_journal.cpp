@@ -21,6 +21,7 @@
 
 namespace {
 const qint64 max_block_files = 1000000;
+const qint64 journal_index_limit = 64 * 1024 * 1024;
 const qsizetype entry_head = 8;       // length and checksum
 const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length
 
@@ -217,13 +218,15 @@ void bw_table::replay_journal()
     if (applied > 0)
         log_critical(QStringLiteral("Table applied changes from its journal: ") + path
                      + QStringLiteral(" Changes: ") + QString::number(applied));
-    apply_changes();
+    apply_changes(true);
 }
 
-// The changes in memory go into their block files, each block written once,
-// then the index files; only then is the journal emptied. A block that cannot
-// be read or written keeps its changes, and the journal stays for them.
-bool bw_table::apply_changes()
+// The changes in memory go into their block files, each block written once.
+// The index files follow, and only then is the journal emptied, when asked
+// or when the journal has grown past its limit: at a million records the id
+// index is some 90 MB, too much to write after every batch. A block that
+// cannot be read or written keeps its changes, and the journal stays for them.
+bool bw_table::apply_changes(bool with_index)
 {
     idle_flush.stop();
     bool result = true;
@@ -271,6 +274,8 @@ bool bw_table::apply_changes()
     }
     if (!blocks_written)
         return false;
+    if (!with_index && journal_size < journal_index_limit)
+        return result;
     if (!index_current && !save_hash())
         return false;
     const QString path = table_path + QLatin1String(journal_file);

@@ -886,6 +886,10 @@ void test_bw_table::batch_writes_each_block_once()
     QVERIFY(table.end_batch());
     QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
     QVERIFY(read_all(file(QStringLiteral("1.bwdb"))).contains("<name>1</name>"));
+    // The index files follow with the flush; until then the journal covers them.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), index);
+    QVERIFY(table.flush());
     QVERIFY(read_all(file(QStringLiteral("dbhash"))) != index);
     QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
@@ -923,8 +927,10 @@ void test_bw_table::index_saved_when_idle()
     table.amend_record(record(QStringLiteral("b"), QString()));
     QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
     QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
-    QTRY_VERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
-    QVERIFY(QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QTRY_VERIFY(QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<bwid>b</bwid>"));
+    // The index files wait for the closing; the journal covers them meanwhile.
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
 }
