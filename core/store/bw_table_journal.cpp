@@ -195,6 +195,14 @@ void bw_table::replay_journal()
             }
             ++max_records;
         }
+        // A record the row held before loses its index entry, so that no two
+        // ids share the row.
+        QString held;
+        if (op == 'a' && stored_line(row, held)) {
+            const QString before = bw_string(decrypt(held)).get_string(QStringLiteral("bwid"));
+            if (!before.isEmpty() && before != bwid && id_hash.value(before, -1) == row)
+                id_hash.remove(before);
+        }
         pending_lines.insert(row, line);
         if (op == 'a') {
             id_hash.insert(bwid, row);
