@@ -3,13 +3,17 @@
 // plain model: every record the table acknowledged reads back as written.
 // Input: a byte for the rows per block, a byte for the line form, then
 // sections each starting with a name line "#bwfz <name>": a block number,
-// "dbhash", "dbunused" or "ops". Ops are one a line: "n<text>" a new record,
-// "a<pick><text>" an amend of a known record, "x<id>" a record under that id,
-// "d<pick>" a delete by id, "D<row>" a delete by row, "g<row>" a read by row,
-// "r" a reopening.
+// "dbhash", "dbunused", "dbjournal" or "ops". Ops are one a line: "n<text>" a
+// new record, "a<pick><text>" an amend of a known record, "x<id>" a record
+// under that id, "d<pick>" a delete by id, "D<row>" a delete by row, "g<row>"
+// a read by row, "r" a reopening, "f" a flush, "k" a copy of the folder as a
+// killed program would leave it, opened beside the table.
+// After the opening on the arbitrary files, and after each reopening, no
+// two rows hold one id and every id the index knows is at its row.
 #include "bw_fuzz.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -41,6 +45,7 @@ struct s_table_files
     QList<QByteArray> blocks;
     QByteArray hash;
     QByteArray unused;
+    QByteArray journal;
 };
 
 s_table_files table_files(int rows_per_block, e_encryption_type type, int count, const QStringList &deleted)
@@ -65,6 +70,31 @@ s_table_files table_files(int rows_per_block, e_encryption_type type, int count,
     return files;
 }
 
+// The files of a table as a killed program leaves them: a journal of changes
+// beyond what the blocks and index files hold.
+s_table_files killed_table_files(int rows_per_block, e_encryption_type type)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/') + table_name;
+    const QString prefix = folder + QLatin1Char('/') + table_name;
+    s_table_files files;
+    bw_table table(nullptr, folder, rows_per_block, QStringLiteral("u"), type);
+    for (int i = 0; i < 4; ++i)
+        table.amend_record(QStringLiteral("<bwid>u-%1</bwid><name>user %1</name>").arg(i));
+    table.flush();
+    for (int i = 4; i < 7; ++i)
+        table.amend_record(QStringLiteral("<bwid>u-%1</bwid><name>user %1</name>").arg(i));
+    table.delete_record(QStringLiteral("u-1"));
+    table.amend_record(QStringLiteral("<bwid>u-2</bwid><name>changed</name>"));
+    table.amend_record(QStringLiteral("<bwid>u-7</bwid><name>in the free row</name>"));
+    for (int block = 0; QFile::exists(prefix + QString::number(block) + QStringLiteral(".bwdb")); ++block)
+        files.blocks.append(read_file(prefix + QString::number(block) + QStringLiteral(".bwdb")));
+    files.hash = read_file(prefix + QLatin1String(bw_table::hash_file));
+    files.unused = read_file(prefix + QLatin1String(bw_table::unused_file));
+    files.journal = read_file(prefix + QLatin1String(bw_table::journal_file));
+    return files;
+}
+
 QByteArray table_seed(int rows_per_block, e_encryption_type type, const s_table_files &files,
                       const QByteArray &operations)
 {
@@ -75,6 +105,8 @@ QByteArray table_seed(int rows_per_block, e_encryption_type type, const s_table_
         out += section(QByteArray::number(block), files.blocks.at(block));
     out += section(bw_table::hash_file, files.hash);
     out += section(bw_table::unused_file, files.unused);
+    if (!files.journal.isEmpty())
+        out += section(bw_table::journal_file, files.journal);
     out += section("ops", operations);
     return out;
 }
@@ -105,6 +137,19 @@ QList<QByteArray> seeds()
     s_table_files damaged_count = table_files(3, et_encrypted, 2, {});
     damaged_count.unused = QByteArray("\x7f\xff\xff\xff", 4);  // a count of free rows and none of them
     out.append(table_seed(3, et_encrypted, damaged_count, "nfirst\n"));
+
+    // Journals beside blocks that do not hold their changes yet, whole, torn
+    // and applied over blocks that already hold them.
+    for (const e_encryption_type type : {et_encrypted, et_plain}) {
+        const s_table_files killed = killed_table_files(3, type);
+        out.append(table_seed(3, type, killed, "nafter\nk\nd\x01\nk\nf\nr\n"));
+        s_table_files torn = killed;
+        torn.journal.chop(7);
+        out.append(table_seed(3, type, torn, "k\nnafter\nr\n"));
+    }
+    s_table_files again = killed_table_files(2, et_base64);
+    again.blocks = table_files(2, et_base64, 7, {}).blocks;
+    out.append(table_seed(2, et_base64, again, "nnext\nk\n"));
     return out;
 }
 
@@ -160,6 +205,40 @@ public:
         return model.isEmpty() ? QString() : model.keys().at(choice % model.size());
     }
 
+    // The index never sends two ids to one row.
+    void check_rows(const char *after) const
+    {
+        QHash<qint64, QString> indexed_at;
+        for (qint64 row = 0; row < table->max_records; ++row) {
+            const QString bwid = bw_string(table->get_record_at(row)).get_string(QStringLiteral("bwid"));
+            const qint64 indexed = bwid.isEmpty() ? -1 : table->find_row_number(bwid);
+            if (indexed < 0 || indexed_at.value(indexed) == bwid)
+                continue;
+            if (indexed_at.contains(indexed))
+                bw_fuzz::fault(after, QStringLiteral("ids %1 and %2 are both indexed at row %3")
+                                          .arg(indexed_at.value(indexed), bwid).arg(indexed));
+            indexed_at.insert(indexed, bwid);
+        }
+    }
+
+    // The folder copied as it stands, journal and all, opened as a program
+    // started after a kill would open it.
+    void check_killed_copy() const
+    {
+        QTemporaryDir copy_dir;
+        const QString copy = copy_dir.path() + QLatin1Char('/') + table_name;
+        QDir().mkpath(copy);
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QFile::copy(folder + QLatin1Char('/') + name, copy + QLatin1Char('/') + name);
+        bw_table reopened(nullptr, copy, rows_per_block, QStringLiteral("u"), type);
+        for (auto it = model.cbegin(); it != model.cend(); ++it) {
+            const QString read = reopened.get_record(it.key());
+            if (read != it.value())
+                bw_fuzz::fault("a record did not read back from the files a killed program left",
+                               QStringLiteral("record %1 reads back as\n%2\nnot\n%3").arg(it.key(), read, it.value()));
+        }
+    }
+
     void check(const char *after) const
     {
         for (auto it = model.cbegin(); it != model.cend(); ++it) {
@@ -210,11 +289,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             operations = content;
         else if (is_block && block >= 0 && block < 8)
             bw_string::write_file_atomically(prefix + QString::number(block) + QStringLiteral(".bwdb"), content);
-        else if (name == bw_table::hash_file || name == bw_table::unused_file)
+        else if (name == bw_table::hash_file || name == bw_table::unused_file || name == bw_table::journal_file)
             bw_string::write_file_atomically(prefix + QString::fromLatin1(name), content);
     }
 
     s_run run(folder, rows_per_block, type);
+    run.check_rows("opening on the files");
     int new_records = 0;
     const QList<QByteArray> lines = operations.split('\n');
     for (qsizetype i = 0; i < lines.size() && i < max_operations; ++i) {
@@ -259,6 +339,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 'r':
             run.open();
             run.check("a record did not read back after the table was opened again");
+            run.check_rows("opening again");
+            break;
+        case 'f':
+            run.table->flush();
+            run.check("a record did not read back after a flush");
+            break;
+        case 'k':
+            run.check_killed_copy();
             break;
         default:
             break;

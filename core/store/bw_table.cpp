@@ -13,11 +13,14 @@ const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
 const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
+const char *const bw_table::journal_file = "dbjournal";
 
 namespace {
 const qint64 max_block_files = 1000000;
-// Changes made outside a batch reach the index files this long after the first of them.
+// Changes reach the block and index files this long after the last of them,
+// or once the journal holds this many bytes.
 const int index_flush_delay_ms = 1000;
+const qint64 journal_limit = 16 * 1024 * 1024;
 const QString bwid_tag = QStringLiteral("bwid");
 }
 
@@ -36,13 +39,14 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       encryption_type(type),
       index_current(false),
       batch_depth(0),
-      block_dirty(false),
-      batch_failed(false)
+      batch_failed(false),
+      journal_size(0),
+      journal_broken(false)
 {
     cipher.initialize();
     idle_flush.setSingleShot(true);
     idle_flush.setInterval(index_flush_delay_ms);
-    connect(&idle_flush, &QTimer::timeout, this, [this]() { flush(); });
+    connect(&idle_flush, &QTimer::timeout, this, [this]() { apply_changes(false); });
 
     if (!QDir(folder).exists())
         bw_string::make_folder(folder);
@@ -69,12 +73,13 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
         index_current = true;
     else
         rebuild_index(blocks);
+    replay_journal();
 }
 
 bw_table::~bw_table()
 {
     batch_depth = 0;
-    end_batch();
+    apply_changes(true);
 }
 
 // A killed write leaves its temporary file behind; only this table's own are removed.
@@ -332,11 +337,6 @@ void bw_table::read_block(qint64 block)
 {
     if (block == current_block)
         return;
-    if (block_dirty) {
-        block_dirty = false;
-        if (!write_block())
-            batch_failed = true;
-    }
     drop_block();
     const QString path = block_file(block);
     if (!QFile::exists(path)) {
@@ -432,24 +432,13 @@ bool bw_table::write_block()
 {
     if (current_block == -1)
         return true;
-    if (!bw_string::write_file_atomically(block_file(current_block),
-                                          lines().join(QLatin1String(block_separator)).toUtf8())) {
+    if (!replace_file(block_file(current_block), lines().join(QLatin1String(block_separator)).toUtf8())) {
         log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
                                     "written: ")
                      + table_path + QString::number(current_block));
         return false;
     }
     return true;
-}
-
-// Inside a batch the cached block is written when it is left or at the end.
-bool bw_table::store_block()
-{
-    if (batch_depth > 0) {
-        block_dirty = true;
-        return true;
-    }
-    return write_block();
 }
 
 namespace {
@@ -519,14 +508,14 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 bool write_index_files(const QString &table_path, const QByteArray &index, const QList<qint64> &free_rows)
 {
     bw_string log;
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
+    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
                           + table_path + QLatin1String(bw_table::unused_file),
                       le_shared_classes);
         return false;
     }
-    if (!bw_string::write_file_atomically(table_path + QLatin1String(bw_table::hash_file), index)) {
+    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::hash_file), index)) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
                           + table_path + QLatin1String(bw_table::hash_file),
@@ -567,40 +556,26 @@ bool bw_table::save_hash()
     return true;
 }
 
-// Before the first change after a save, "dbhash" goes, so that a crash before
-// the next save leaves the mark for a rebuild.
-bool bw_table::mark_stale()
-{
-    if (!index_current)
-        return true;
-    const QString path = table_path + QLatin1String(hash_file);
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        log_critical(QStringLiteral("Table could not mark its index files out of date: ") + path);
-        return false;
-    }
-    index_current = false;
-    return true;
-}
-
 void bw_table::changed()
 {
-    if (batch_depth == 0 && !idle_flush.isActive())
+    index_current = false;
+    if (journal_size + journal_waiting.size() > journal_limit) {
+        apply_changes(false);
+        return;
+    }
+    if (batch_depth == 0)
         idle_flush.start();
 }
 
 bool bw_table::flush()
 {
-    idle_flush.stop();
-    // After a failed write of a batch the memory describes blocks that are not
-    // on disk: the missing "dbhash" must stay, for a rebuild.
-    if (index_current || batch_failed)
-        return index_current;
-    return save_hash();
+    return apply_changes(true);
 }
 
 void bw_table::begin_batch()
 {
-    ++batch_depth;
+    if (batch_depth++ == 0)
+        batch_failed = false;
 }
 
 bool bw_table::end_batch()
@@ -610,14 +585,7 @@ bool bw_table::end_batch()
         return true;
     }
     batch_depth = 0;
-    if (block_dirty) {
-        block_dirty = false;
-        if (!write_block()) {
-            batch_failed = true;
-            drop_block();
-        }
-    }
-    return flush() && !batch_failed;
+    return apply_changes(false) && !batch_failed;
 }
 
 QString bw_table::get_record_at(qint64 row)
@@ -630,6 +598,9 @@ QString bw_table::get_record_at(qint64 row)
                      + table_path + QStringLiteral(" Row: ") + QString::number(row));
         return QString();
     }
+    const auto pending = pending_lines.constFind(row);
+    if (pending != pending_lines.constEnd())
+        return decrypt(*pending);
     const qint64 block = row / rows_per_block;
     read_block(block);
     const qint64 k = row - block * rows_per_block;
@@ -655,6 +626,24 @@ qint64 bw_table::find_row_number(QString bwid) const
     return id_hash.value(bwid, -1);
 }
 
+// The stored line of a row, from the changes not yet in its block or from the
+// block; false when the row has no line (beyond its block, or unreadable).
+bool bw_table::stored_line(qint64 row, QString &line)
+{
+    const auto pending = pending_lines.constFind(row);
+    if (pending != pending_lines.constEnd()) {
+        line = *pending;
+        return true;
+    }
+    const qint64 block = row / rows_per_block;
+    read_block(block);
+    const qint64 k = row - block * rows_per_block;
+    if (current_block != block || k >= line_count())
+        return false;
+    line = line_at(k);
+    return true;
+}
+
 bool bw_table::delete_record(qint64 row, QString bwid)
 {
     if (row < 0)
@@ -665,38 +654,32 @@ bool bw_table::delete_record(qint64 row, QString bwid)
                      + table_path);
         return false;
     }
-    const qint64 block = row / rows_per_block;
-    read_block(block);
-    const qint64 k = row - block * rows_per_block;
-    if (k >= line_count()) {
-        log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
-                                    "block: ")
-                     + table_path);
-        return false;
+    // A row indexed under the id holds its record: no need to read it.
+    if (bwid.isEmpty() || id_hash.value(bwid, -1) != row) {
+        QString line;
+        if (!stored_line(row, line)) {
+            log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
+                                        "block: ")
+                         + table_path);
+            return false;
+        }
+        // A row that reads as nothing is already free; listing it twice would let two records share it.
+        const QString stored = decrypt(line);
+        if (stored.isEmpty()) {
+            log_critical(QStringLiteral("Table asked to delete a row that is already empty: ")
+                         + table_path + QStringLiteral(" Row: ") + QString::number(row));
+            return false;
+        }
+        if (bwid.isEmpty())
+            bwid = bw_string(stored).get_string(bwid_tag);
     }
-    // A row that reads as nothing is already free; listing it twice would let two records share it.
-    const QString stored = decrypt(line_at(k));
-    if (stored.isEmpty()) {
-        log_critical(QStringLiteral("Table asked to delete a row that is already empty: ")
-                     + table_path + QStringLiteral(" Row: ") + QString::number(row));
-        return false;
-    }
-    if (bwid.isEmpty())
-        bwid = bw_string(stored).get_string(bwid_tag);
-    if (!mark_stale())
-        return false;
-    // An id indexed at another row keeps that row.
-    const bool indexed_here = id_hash.value(bwid, -1) == row;
-    if (indexed_here)
-        id_hash.remove(bwid);
-    lines()[k].clear();
-    if (!store_block()) {
-        // Nothing changed on disk, so nothing may change in memory.
-        if (indexed_here)
-            id_hash.insert(bwid, row);
+    if (!journal_change('d', row, bwid, QString())) {
         drop_block();
         return false;
     }
+    // An id indexed at another row keeps that row.
+    if (id_hash.value(bwid, -1) == row)
+        id_hash.remove(bwid);
     unused_rows.append(row);
     changed();
     return true;
@@ -722,13 +705,10 @@ QString bw_table::amend_record(QString record)
         bwid = log.generate_unique_id(id_prefix);
         record.prepend(QStringLiteral("\n<bwid>") + bwid + QStringLiteral("</bwid>\n"));
     }
-    if (!mark_stale())
-        return QString();
     const QString unreadable = QStringLiteral("Table amend_record refused to write into a block that could "
                                               "not be read: ");
 
     // What the row choice changes in memory, so that a failure can undo it.
-    bool new_id = false;
     bool took_unused = false;
     bool raised_max = false;
     qint64 row = -1;
@@ -740,20 +720,17 @@ QString bw_table::amend_record(QString record)
             const qint64 candidate = unused_rows.first();
             if (candidate >= 0 && candidate < max_records) {
                 const qint64 block = candidate / rows_per_block;
-                read_block(block);
-                if (current_block != block) {
+                QString line;
+                if (stored_line(candidate, line)) {
+                    if (line_is_empty(line)) {
+                        row = unused_rows.takeFirst();
+                        took_unused = true;
+                        break;
+                    }
+                } else if (current_block != block || !QFile::exists(block_file(block))) {
+                    // Gone or unreadable for now, perhaps not for good: keep the row listed.
                     log_critical(unreadable + table_path + QString::number(block));
-                    return QString();
-                }
-                const qint64 k = candidate - block * rows_per_block;
-                if (k < line_count() && line_is_empty(line_at(k))) {
-                    row = unused_rows.takeFirst();
-                    took_unused = true;
-                    break;
-                }
-                if (k >= line_count() && !QFile::exists(block_file(block))) {
-                    // Gone for now, perhaps not for good: keep the row listed.
-                    log_critical(unreadable + table_path + QString::number(block));
+                    drop_block();
                     return QString();
                 }
             }
@@ -766,12 +743,8 @@ QString bw_table::amend_record(QString record)
             row = max_records++;
             raised_max = true;
         }
-        id_hash.insert(bwid, row);
-        new_id = true;
     }
     auto undo = [&]() {
-        if (new_id)
-            id_hash.remove(bwid);
         if (took_unused)
             unused_rows.prepend(row);
         if (raised_max)
@@ -779,6 +752,7 @@ QString bw_table::amend_record(QString record)
     };
 
     const qint64 block = row / rows_per_block;
+    const qint64 k = row - block * rows_per_block;
     if (block >= known_blocks) {
         if (!set_aside_blocks_from(block)) {
             undo();
@@ -786,30 +760,30 @@ QString bw_table::amend_record(QString record)
         }
         known_blocks = block + 1;
     }
-    read_block(block);
-    if (current_block != block) {
-        // The block file exists but cannot be read: writing it would lose its records.
-        log_critical(unreadable + table_path + QString::number(block));
-        undo();
-        return QString();
+    // An append goes after the last line of the last block; only the first
+    // line of a block whose file is there needs a look, in case the file
+    // could not be read when the table opened.
+    if (raised_max && k == 0 && block < known_blocks && QFile::exists(block_file(block))) {
+        read_block(block);
+        if (current_block != block) {
+            // The block file exists but cannot be read: writing it would lose its records.
+            log_critical(unreadable + table_path + QString::number(block));
+            undo();
+            return QString();
+        }
+        if (line_count() > 0 && !(line_count() == 1 && line_at(0).isEmpty())) {
+            log_critical(QStringLiteral("Table attempted to write to a block beyond its current size:  ")
+                         + table_path);
+            undo();
+            return QString();
+        }
     }
-    const qint64 k = row - block * rows_per_block;
-    const qint64 n = line_count();
-    if (k < n) {
-        lines()[k] = encrypt(record);
-    } else if (k == n) {
-        lines().append(encrypt(record));
-    } else {
-        log_critical(QStringLiteral("Table attempted to write to a block beyond its current size:  ")
-                     + table_path);
-        undo();
-        return QString();
-    }
-    if (!store_block()) {
+    if (!journal_change('a', row, bwid, encrypt(record))) {
         undo();
         drop_block();
         return QString();
     }
+    id_hash.insert(bwid, row);
     changed();
     return bwid;
 }

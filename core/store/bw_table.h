@@ -1,6 +1,7 @@
 #ifndef BW_TABLE_H
 #define BW_TABLE_H
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -21,11 +22,14 @@ enum e_encryption_type : int {
 };
 
 // One table of records kept in numbered block files, with an id index
-// ("dbhash") and a list of free rows ("dbunused"). The block files are the
-// truth: a change is in its block file when the operation returns. The two
-// index files are a cache of the blocks, written once per batch of changes
-// (at end_batch, on flush, when idle, on destruction); while changes are not
-// in them "dbhash" is absent, so an opening after a crash rebuilds them.
+// ("dbhash") and a list of free rows ("dbunused"). A change is on disk when
+// the operation returns as one entry appended to the table's journal
+// ("dbjournal"); the block files are brought up to date from the changes
+// held in memory in batches (at end_batch, after a second without changes,
+// when the journal passes a size), the index files less often (on flush, on
+// destruction, when the journal passes a larger size), after which the
+// journal is emptied. Opening a table applies a journal that a crash left
+// behind, up to a torn last entry.
 class bw_table : public QObject
 {
     Q_OBJECT
@@ -35,6 +39,7 @@ public:
     static const char *const cipher_marker;    // "bw8e334bjn"
     static const char *const hash_file;        // "dbhash"
     static const char *const unused_file;      // "dbunused"
+    static const char *const journal_file;     // "dbjournal"
 
     qint64 max_records;
 
@@ -49,15 +54,17 @@ public:
     bool delete_record(QString bwid);
     QString amend_record(QString record);
 
-    // Changes between begin_batch and the matching end_batch write the index
-    // files once, at the end, and each block file once for every run of
-    // changes to it (so a batch in row order writes each block once); the
-    // cached block reaches its file when another block is read or at the end.
-    // end_batch gives false when a write failed: the table should then be
-    // opened again, which rebuilds its index from the blocks.
+    // Changes between begin_batch and the matching end_batch reach the
+    // journal together, in one write, at the end; then each changed block file
+    // and the index files are written once. end_batch gives false when the
+    // journal or a file could not be written; what the journal holds is
+    // applied again at the next flush or opening.
     void begin_batch();
     bool end_batch();
-    // Writes the index files now when they lag behind the blocks.
+    // Brings the block and index files up to date with the changes now, and
+    // empties the journal. end_batch, a second without changes and a journal
+    // past 16 MB bring the block files up to date; the index files follow
+    // there only once the journal passes 64 MB, or when the table closes.
     bool flush();
 
     ~bw_table() override;
@@ -68,6 +75,11 @@ public:
     static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
     static bool save_index(const QString &folder, quint32 count, const QByteArray &entries,
                            const QList<qint64> &free_rows);
+    // For a writer of whole block files into a closed table: its index files
+    // and a journal left by a crash describe the old blocks and go first.
+    static bool mark_blocks_replaced(const QString &folder);
+    // A file written whole through a temporary file and a rename, without a sync.
+    static bool replace_file(const QString &path, const QByteArray &bytes);
 
 private:
     QStringMatcher bwid_matcher;
@@ -96,6 +108,14 @@ private:
 
     QTimer idle_flush;
 
+    // Rows changed since the block files were last written, with their stored
+    // lines (empty for a deleted record); they are read from here first.
+    QHash<qint64, QString> pending_lines;
+    QFile journal;
+    qint64 journal_size;         // bytes of whole entries in the journal file
+    QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
+    bool journal_broken;         // a torn entry could not be cut off: no change is taken
+
     QString encrypt(const QString &record);
     QString decrypt(const QString &line);
     bool line_is_empty(const QString &line);
@@ -107,8 +127,13 @@ private:
     bool write_block();
     bool store_block();
     bool save_hash();
-    bool mark_stale();
     void changed();
+    bool journal_change(char op, qint64 row, const QString &bwid, const QString &line);
+    bool write_journal(const QByteArray &entries);
+    bool write_waiting_entries();
+    void replay_journal();
+    bool apply_changes(bool with_index);
+    bool stored_line(qint64 row, QString &line);
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);
     void rebuild_index(qint64 blocks);

@@ -89,7 +89,7 @@ private slots:
     void row_that_reads_as_nothing_data();
     void row_that_reads_as_nothing();
     void table_written_in_the_old_way();
-    void failed_index_write_fails_the_change();
+    void failed_index_write_keeps_the_journal();
     void damaged_counts_data();
     void damaged_counts();
     void block_with_too_many_lines();
@@ -98,6 +98,9 @@ private slots:
     void batch_writes_each_block_once();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
+    void journal_left_by_a_crash_data();
+    void journal_left_by_a_crash();
+    void journal_applied_again();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -139,6 +142,11 @@ void test_bw_table::blocks_and_ids()
     QVERIFY(id.startsWith(QStringLiteral("user-")));
     QCOMPARE(id.length(), 5 + 36);
     QCOMPARE(table.get_record(id), QStringLiteral("\n<bwid>%1</bwid>\n<name>first</name>").arg(id));
+    // The change is in the journal; the block follows at the next flush.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QVERIFY(table.flush());
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     // The first record: one line, no separator, enciphered with its marker.
     const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
     QVERIFY(block_0.startsWith("bw8e334bjn"));
@@ -148,6 +156,7 @@ void test_bw_table::blocks_and_ids()
         QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i))),
                  QStringLiteral("r%1").arg(i));
     QCOMPARE(table.max_records, 4);
+    QVERIFY(table.flush());
     QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))).count("bwv66qk\n\n"), 2);
     QCOMPARE(table.find_row_number(QStringLiteral("r3")), 3);
     QVERIFY(QFile::exists(file(QStringLiteral("1.bwdb"))));
@@ -227,8 +236,9 @@ void test_bw_table::index_file_matches_after_a_save()
             QVERIFY(table.delete_record(live.takeAt(random.bounded(live.size()))));
         }
     }
-    // Until the batch is saved, the missing "dbhash" marks the index files out of date.
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    // Until the changes are applied, the journal holds them over the index files of the empty table.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
     QVERIFY(table.flush());
     QHash<QString, qint64> saved;
     {
@@ -270,6 +280,7 @@ void test_bw_table::mixed_line_forms()
     for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
         bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
         table.amend_record(new_record);
+        QVERIFY(table.flush());
         const QString line = QString::fromUtf8(read_all(file(QStringLiteral("0.bwdb")))).split(sep).at(table.find_row_number(QStringLiteral("n")));
         const QString expected = type == et_plain ? new_record
                                  : type == et_base64 ? QString::fromLatin1(new_record.toUtf8().toBase64())
@@ -444,6 +455,7 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     table.amend_record(record(QStringLiteral("c"), QString()));
     table.delete_record(QStringLiteral("a"));
     table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));  // the free row reaches "dbunused"
+    QVERIFY(table.flush());
 
     // Block 0 exists but cannot be read: a directory stands in its place.
     const QString block_0 = file(QStringLiteral("0.bwdb"));
@@ -454,9 +466,13 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
     QVERIFY(day_log().contains(QStringLiteral("Table read_file asked to read a file that could not be read ")));
     QVERIFY(day_log().contains(QStringLiteral("Table amend_record refused to write into a block that could not be read: ")));
-    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.max_records, 3);
+    // A change to a record of the block is kept in the journal until the block can be read.
+    QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QStringLiteral("b"));
+    QVERIFY(!table.flush());
+    QVERIFY(QFileInfo(block_0).isDir());
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
 
     // Once the block is readable again, the free row it had is still there to take.
     QVERIFY(QDir().rmdir(block_0));
@@ -464,7 +480,11 @@ void test_bw_table::unreadable_block_is_not_overwritten()
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QStringLiteral("d"));
     QCOMPARE(table.find_row_number(QStringLiteral("d")), 0);
     QCOMPARE(table.find_row_number(QStringLiteral("b")), 1);
-    QCOMPARE(name_at(table, 1), QString());
+    QVERIFY(table.flush());
+    bw_table reopened(nullptr, folder, 2, QStringLiteral("user"), et_plain);
+    QCOMPARE(name_at(reopened, 1), QStringLiteral("2"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("d")), 0);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("c")), 2);
 }
 
 void test_bw_table::failed_write_changes_nothing()
@@ -474,8 +494,9 @@ void test_bw_table::failed_write_changes_nothing()
     table.amend_record(record(QStringLiteral("b"), QStringLiteral("1")));
     table.amend_record(record(QStringLiteral("c"), QStringLiteral("1")));
     table.delete_record(QStringLiteral("a"));
+    QVERIFY(table.flush());
 
-    // With the folder gone, nothing can be written.
+    // With the folder gone, no journal can be opened.
     const QString moved = dir->path() + QStringLiteral("/moved");
     QVERIFY(QDir().rename(folder, moved));
     program->clear_day_logs();
@@ -483,7 +504,7 @@ void test_bw_table::failed_write_changes_nothing()
     QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QString());
     QCOMPARE(table.amend_record(record(QStringLiteral("b"), QStringLiteral("2"))), QString());
     QVERIFY(!table.delete_record(QStringLiteral("c")));
-    QVERIFY(day_log().contains(QStringLiteral("Table write_block asked to write a file that could not be written: ")));
+    QVERIFY(day_log().contains(QStringLiteral("Table could not open its journal: ")));
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.find_row_number(QStringLiteral("c")), 2);
     QCOMPARE(table.max_records, 3);
@@ -631,28 +652,35 @@ void test_bw_table::table_written_in_the_old_way()
     QCOMPARE(read, expected);
 }
 
-void test_bw_table::failed_index_write_fails_the_change()
+// The changes are in the journal; an index that cannot be written keeps the
+// journal, and the next opening applies it.
+void test_bw_table::failed_index_write_keeps_the_journal()
 {
     {
         bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
         for (int i = 0; i < 4; ++i)
             table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1")));
     }
-    const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
     // "dbhash" cannot be replaced: a folder with a file in it stands there.
     QVERIFY(QFile::remove(file(QStringLiteral("dbhash"))));
     QVERIFY(bw_test::write_file(file(QStringLiteral("dbhash/x")), "x"));
     program->clear_day_logs();
 
-    QCOMPARE(table.amend_record(record(QStringLiteral("new"), QString())), QString());
-    QCOMPARE(table.amend_record(record(QStringLiteral("r3"), QStringLiteral("2"))), QString());
-    QVERIFY(!table.delete_record(QStringLiteral("r1")));
-    QVERIFY(day_log().contains(QStringLiteral("Table could not mark its index files out of date: ")));
-    QCOMPARE(table.find_row_number(QStringLiteral("new")), -1);
-    QCOMPARE(table.max_records, 4);
-    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
-    QCOMPARE(name_at(table, 1), QStringLiteral("1"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("new"), QString())), QStringLiteral("new"));
+    QCOMPARE(table.amend_record(record(QStringLiteral("r3"), QStringLiteral("2"))), QStringLiteral("r3"));
+    QVERIFY(table.delete_record(QStringLiteral("r1")));
+    QVERIFY(!table.flush());
+    QVERIFY(day_log().contains(QStringLiteral("Table save_hash asked to write a hash file that could not be written ")));
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(name_at(table, 3), QStringLiteral("2"));
+
+    QVERIFY(QDir(file(QStringLiteral("dbhash"))).removeRecursively());
+    bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("new")), 4);
+    QCOMPARE(name_at(reopened, 3), QStringLiteral("2"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(reopened.get_record_at(1), QString());
 }
 
 void test_bw_table::damaged_counts_data()
@@ -716,19 +744,24 @@ void test_bw_table::leftovers_of_killed_writes()
 }
 
 namespace {
-const int crash_rounds = 36;
+const int crash_rounds = 102;
 const int rows_per_crash_block = 4;
 const int child_read_timeout_ms = 20000;
 }
 
 // A writer is killed at a random moment, again and again; after each kill the
-// table must hold every change whose call returned, and nothing more than the
-// change under way.
+// table must hold every change whose call returned, and of the changes under
+// way (one, or a batch) nothing but their own values. A third of the kills
+// follow the child's word that it is bringing its files up to date, so that
+// they land while blocks, index files and journal are being written; the rest
+// land mostly while changes are appended to the journal.
 void test_bw_table::killed_writer_loses_nothing()
 {
     QHash<QString, QString> live;   // bwid to its value
     QSet<QString> deleted;
     QRandomGenerator random(20261212);
+    int kills_in_changes = 0;
+    int kills_in_applying = 0;
     for (int round = 0; round < crash_rounds; ++round) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -738,9 +771,10 @@ void test_bw_table::killed_writer_loses_nothing()
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForStarted());
+        const bool at_apply = round % 3 == 0;
         const int wanted = 3 + random.bounded(120);
         QByteArray output;
-        while (output.count("done\n") < wanted) {
+        while (output.count("done\n") < wanted && !(at_apply && output.count("done\n") >= 3 && output.endsWith("apply\n"))) {
             QVERIFY2(child.waitForReadyRead(child_read_timeout_ms), output.right(300).constData());
             output += child.readAllStandardOutput();
         }
@@ -748,25 +782,46 @@ void test_bw_table::killed_writer_loses_nothing()
         QVERIFY(child.waitForFinished());
         output += child.readAllStandardOutput();
 
-        // "op id value" before each call, "done" once it returned.
-        QStringList in_flight;
+        // "op id value" before each call, "done" once it returned, or once
+        // the batch it belongs to ended; "apply" and "applied" around the
+        // bringing up to date of the files.
+        QList<QStringList> in_flight;
+        bool applying = false;
         for (const QByteArray &line : output.split('\n')) {
             const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '));
             if (parts.first() == QLatin1String("done")) {
-                const QStringList op = in_flight;
-                in_flight.clear();
-                QVERIFY(op.size() == 3);
-                if (op.at(0) == QLatin1String("delete")) {
-                    live.remove(op.at(1));
-                    deleted.insert(op.at(1));
-                } else {
-                    live.insert(op.at(1), op.at(2));
+                for (const QStringList &op : std::as_const(in_flight)) {
+                    if (op.at(0) == QLatin1String("delete")) {
+                        live.remove(op.at(1));
+                        deleted.insert(op.at(1));
+                    } else {
+                        live.insert(op.at(1), op.at(2));
+                        deleted.remove(op.at(1));
+                    }
                 }
+                in_flight.clear();
+                applying = false;
+            } else if (parts.first() == QLatin1String("apply")) {
+                applying = true;
+            } else if (parts.first() == QLatin1String("applied")) {
+                applying = false;
             } else if (parts.size() == 3) {
-                in_flight = parts;
+                in_flight.append(parts);
             }
         }
-        const QString uncertain = in_flight.isEmpty() ? QString() : in_flight.at(1);
+        if (applying)
+            ++kills_in_applying;
+        else if (!in_flight.isEmpty())
+            ++kills_in_changes;
+        // An id under way may hold its old value, any value given it under way, or be gone.
+        QHash<QString, QSet<QString>> uncertain;
+        for (const QStringList &op : std::as_const(in_flight)) {
+            QSet<QString> &values = uncertain[op.at(1)];
+            if (live.contains(op.at(1)))
+                values.insert(live.value(op.at(1)));
+            if (op.at(0) != QLatin1String("delete"))
+                values.insert(op.at(2));
+        }
 
         bw_table table(nullptr, folder, rows_per_crash_block, QStringLiteral("user"), et_encrypted);
         QHash<QString, qint64> rows_seen;
@@ -777,30 +832,34 @@ void test_bw_table::killed_writer_loses_nothing()
             QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 twice").arg(round).arg(id)));
             rows_seen.insert(id, row);
             QCOMPARE(table.find_row_number(id), row);
+            QVERIFY2(live.contains(id) || uncertain.contains(id),
+                     qPrintable(QStringLiteral("round %1: %2 back").arg(round).arg(id)));
         }
         for (auto it = live.cbegin(); it != live.cend(); ++it) {
-            if (it.key() == uncertain)
+            if (uncertain.contains(it.key()))
                 continue;
             QVERIFY2(rows_seen.contains(it.key()), qPrintable(QStringLiteral("round %1: %2 lost").arg(round).arg(it.key())));
             QCOMPARE(name_at(table, rows_seen.value(it.key())), it.value());
         }
-        for (const QString &id : std::as_const(deleted))
-            if (id != uncertain)
-                QVERIFY2(!rows_seen.contains(id), qPrintable(QStringLiteral("round %1: %2 back").arg(round).arg(id)));
-        QCOMPARE(rows_seen.size(), live.size() + (rows_seen.contains(uncertain) && !live.contains(uncertain) ? 1 : 0)
-                                       - (!rows_seen.contains(uncertain) && live.contains(uncertain) ? 1 : 0));
-        // The change under way may have landed or not; what the table holds now counts.
-        if (!uncertain.isEmpty()) {
-            if (rows_seen.contains(uncertain)) {
-                live.insert(uncertain, name_at(table, rows_seen.value(uncertain)));
-                deleted.remove(uncertain);
+        // The changes under way may have landed or not; what the table holds now counts.
+        for (auto it = uncertain.cbegin(); it != uncertain.cend(); ++it) {
+            if (rows_seen.contains(it.key())) {
+                const QString value = name_at(table, rows_seen.value(it.key()));
+                QVERIFY2(it->contains(value), qPrintable(QStringLiteral("round %1: %2 holds %3").arg(round).arg(it.key(), value)));
+                live.insert(it.key(), value);
+                deleted.remove(it.key());
             } else {
-                live.remove(uncertain);
-                deleted.insert(uncertain);
+                live.remove(it.key());
+                deleted.insert(it.key());
             }
         }
     }
     QVERIFY(!live.isEmpty());
+    qInfo("kills among journal appends: %d, while files were brought up to date: %d", kills_in_changes,
+          kills_in_applying);
+    // Both kinds of landing happened often enough to count.
+    QVERIFY2(kills_in_changes >= 10, qPrintable(QString::number(kills_in_changes)));
+    QVERIFY2(kills_in_applying >= 10, qPrintable(QString::number(kills_in_applying)));
 }
 
 void test_bw_table::batch_writes_each_block_once()
@@ -812,17 +871,27 @@ void test_bw_table::batch_writes_each_block_once()
     }
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     const QByteArray block_1 = read_all(file(QStringLiteral("1.bwdb")));
+    const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
+    const QByteArray index = read_all(file(QStringLiteral("dbhash")));
     table.begin_batch();
     for (int i : {0, 1, 2, 3})
         QCOMPARE(table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("1"))), QStringLiteral("r%1").arg(i));
     QVERIFY(table.delete_record(QStringLiteral("r4")));
-    // Block 0 was left for block 1, which is still in hand.
-    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
+    // Nothing reaches a file before the end of the batch, not even the journal.
+    QCOMPARE(read_all(file(QStringLiteral("0.bwdb"))), block_0);
     QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))), block_1);
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     QCOMPARE(name_at(table, 3), QStringLiteral("1"));
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
+    QCOMPARE(table.get_record_at(4), QString());
     QVERIFY(table.end_batch());
-    QVERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<name>1</name>"));
+    QVERIFY(read_all(file(QStringLiteral("1.bwdb"))).contains("<name>1</name>"));
+    // The index files follow with the flush; until then the journal covers them.
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), index);
+    QVERIFY(table.flush());
+    QVERIFY(read_all(file(QStringLiteral("dbhash"))) != index);
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(name_at(reopened, 3), QStringLiteral("1"));
     QCOMPARE(reopened.find_row_number(QStringLiteral("r4")), -1);
@@ -856,10 +925,109 @@ void test_bw_table::index_saved_when_idle()
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     table.amend_record(record(QStringLiteral("a"), QString()));
     table.amend_record(record(QStringLiteral("b"), QString()));
-    QVERIFY(!QFile::exists(file(QStringLiteral("dbhash"))));
-    QTRY_VERIFY(QFile::exists(file(QStringLiteral("dbhash"))));
+    QVERIFY(QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QTRY_VERIFY(QFile::exists(file(QStringLiteral("0.bwdb"))));
+    QVERIFY(read_all(file(QStringLiteral("0.bwdb"))).contains("<bwid>b</bwid>"));
+    // The index files wait for the closing; the journal covers them meanwhile.
+    QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
+}
+
+namespace {
+// The folder as a killed program leaves it: the journal holds changes that
+// are not in the blocks yet. The journal's entries, one per change: r0 to r5
+// new (rows 0 to 5), r2 changed, r1 deleted, r6 new (in the free row 1).
+QByteArray journal_of_a_killed_program(const QString &from, const QString &to)
+{
+    {
+        bw_table table(nullptr, from, 4, QStringLiteral("user"), et_encrypted);
+        table.amend_record(record(QStringLiteral("r0"), QStringLiteral("flushed")));
+        table.flush();
+        for (int i = 1; i < 6; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("0")));
+        table.amend_record(record(QStringLiteral("r2"), QStringLiteral("changed")));
+        table.delete_record(QStringLiteral("r1"));
+        table.amend_record(record(QStringLiteral("r6"), QStringLiteral("last")));
+        QDir().mkpath(to);
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+    }
+    return read_all(to + QStringLiteral("/usersdbjournal"));
+}
+}
+
+void test_bw_table::journal_left_by_a_crash_data()
+{
+    QTest::addColumn<int>("cut");        // bytes taken off the end of the journal
+    QTest::addColumn<QByteArray>("tail");  // bytes put at its end after the cut
+    QTest::addColumn<bool>("last_kept");
+    QTest::newRow("whole") << 0 << QByteArray() << true;
+    QTest::newRow("torn last entry") << 5 << QByteArray() << false;
+    QTest::newRow("torn in the length") << 0 << QByteArray("\0\0", 2) << true;
+    QTest::newRow("last entry damaged") << 1 << QByteArray("?") << false;
+    QTest::newRow("length beyond the end") << 0 << QByteArray("\x7f\xff\xff\xff\0\0\0\0a", 9) << true;
+}
+
+// Every change in the journal up to a torn or damaged last entry is there
+// after the next opening, and the journal is gone once applied.
+void test_bw_table::journal_left_by_a_crash()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, last_kept);
+    const QString crashed = dir->path() + QStringLiteral("/crashed/users");
+    QByteArray journal = journal_of_a_killed_program(folder, crashed);
+    QVERIFY(!journal.isEmpty());
+    QVERIFY(!read_all(crashed + QStringLiteral("/users1.bwdb")).size());
+    journal.chop(cut);
+    write_all(crashed + QStringLiteral("/usersdbjournal"), journal + tail);
+    program->clear_day_logs();
+
+    bw_table table(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.max_records, 6);
+    QCOMPARE(name_at(table, 0), QStringLiteral("flushed"));
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("r2"))).get_string(QStringLiteral("name")), QStringLiteral("changed"));
+    QCOMPARE(table.find_row_number(QStringLiteral("r5")), 5);
+    QCOMPARE(table.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(table.find_row_number(QStringLiteral("r6")), last_kept ? 1 : -1);
+    QCOMPARE(table.get_record_at(1).isEmpty(), !last_kept);
+    QCOMPARE(day_log().contains(QStringLiteral("Table dropped the torn end of its journal: ")), cut > 0 || !tail.isEmpty());
+    QVERIFY(!QFile::exists(crashed + QStringLiteral("/usersdbjournal")));
+    // The files alone say the same to a table that has no journal to read.
+    bw_table reopened(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r5")), 5);
+    QCOMPARE(reopened.find_row_number(QStringLiteral("r6")), last_kept ? 1 : -1);
+    QCOMPARE(reopened.amend_record(record(QStringLiteral("n"), QString())), QStringLiteral("n"));
+    QCOMPARE(reopened.find_row_number(QStringLiteral("n")), last_kept ? 6 : 1);
+}
+
+// A program killed after writing the blocks and index but before emptying
+// the journal leaves changes that are already in the files: applying them
+// again lists no row as free twice and brings back no deleted record.
+void test_bw_table::journal_applied_again()
+{
+    const QString crashed = dir->path() + QStringLiteral("/crashed/users");
+    const QByteArray journal = journal_of_a_killed_program(folder, crashed);
+    { bw_table applied(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted); }
+    const QByteArray block_0 = read_all(crashed + QStringLiteral("/users0.bwdb"));
+    write_all(crashed + QStringLiteral("/usersdbjournal"), journal);
+    bw_table table(nullptr, crashed, 4, QStringLiteral("user"), et_encrypted);
+    QCOMPARE(table.find_row_number(QStringLiteral("r1")), -1);
+    QCOMPARE(table.find_row_number(QStringLiteral("r6")), 1);
+    QVERIFY(table.flush());
+    QCOMPARE(read_all(crashed + QStringLiteral("/users0.bwdb")), block_0);
+    const QList<qint64> free_rows = read_unused(crashed + QStringLiteral("/usersdbunused"));
+    QCOMPARE(QSet<qint64>(free_rows.cbegin(), free_rows.cend()).size(), free_rows.size());
+    QHash<QString, qint64> seen;
+    for (qint64 row = 0; row < table.max_records; ++row) {
+        const QString id = bw_string(table.get_record_at(row)).get_string(QStringLiteral("bwid"));
+        QVERIFY2(id.isEmpty() || !seen.contains(id), qPrintable(id));
+        if (!id.isEmpty())
+            seen.insert(id, row);
+        QCOMPARE(free_rows.contains(row), id.isEmpty());
+    }
 }
 
 // The child opens a table below a plain file, where no folder can be made.
@@ -891,29 +1059,49 @@ static int writer_main(int argc, char **argv)
     }
     QRandomGenerator random(round.toUInt() + 1);
     QTextStream out(stdout);
-    for (int step = 0;; ++step) {
-        const int choice = random.bounded(10);
-        const QString value = QStringLiteral("v%1-%2").arg(round).arg(step);
-        bool ok;
-        if (choice < 4 || live.size() < 3) {
-            const QString id = QStringLiteral("k%1-%2").arg(round).arg(step);
-            out << "new " << id << ' ' << value << Qt::endl;
-            ok = table.amend_record(record(id, value)) == id;
-            live << id;
-        } else if (choice < 7) {
-            const QString id = live.at(random.bounded(live.size()));
-            out << "amend " << id << ' ' << value << Qt::endl;
-            ok = table.amend_record(record(id, value)) == id;
-        } else {
-            const QString id = live.takeAt(random.bounded(live.size()));
-            out << "delete " << id << " -" << Qt::endl;
-            ok = table.delete_record(id);
+    // The rounds whose kill follows "apply" bring the files up to date often;
+    // the others only append to the journal, so that their kills land there.
+    const bool applying = round.toInt() % 3 == 0;
+    const int apply_odds = 6;
+    for (int step = 0;;) {
+        // Now and then a batch of changes, acknowledged together at its end.
+        const int changes = applying && random.bounded(apply_odds) == 0 ? 2 + random.bounded(12) : 1;
+        if (changes > 1)
+            table.begin_batch();
+        for (int n = 0; n < changes; ++n, ++step) {
+            const int choice = random.bounded(10);
+            const QString value = QStringLiteral("v%1-%2").arg(round).arg(step);
+            bool ok;
+            if (choice < 4 || live.size() < 3) {
+                const QString id = QStringLiteral("k%1-%2").arg(round).arg(step);
+                out << "new " << id << ' ' << value << Qt::endl;
+                ok = table.amend_record(record(id, value)) == id;
+                live << id;
+            } else if (choice < 7) {
+                const QString id = live.at(random.bounded(live.size()));
+                out << "amend " << id << ' ' << value << Qt::endl;
+                ok = table.amend_record(record(id, value)) == id;
+            } else {
+                const QString id = live.takeAt(random.bounded(live.size()));
+                out << "delete " << id << " -" << Qt::endl;
+                ok = table.delete_record(id);
+            }
+            if (!ok)
+                return 1;
         }
-        if (!ok)
-            return 1;
+        if (changes > 1) {
+            out << "apply" << Qt::endl;
+            if (!table.end_batch())
+                return 1;
+            out << "applied" << Qt::endl;
+        }
         out << "done" << Qt::endl;
-        if (random.bounded(8) == 0)
-            table.flush();
+        if (applying && random.bounded(apply_odds) == 0) {
+            out << "apply" << Qt::endl;
+            if (!table.flush())
+                return 1;
+            out << "applied" << Qt::endl;
+        }
     }
 }
 

@@ -1,0 +1,352 @@
+// The table's journal: each change is appended as one entry, and the changes
+// held in memory are brought into the block and index files in batches.
+//
+// An entry: quint32 length of the body, quint32 CRC-32 of the body, then the
+// body: one byte 'a' (a record stored) or 'd' (a row emptied), the row as
+// qint64, the id's UTF-8 length as quint32 and its bytes, then the stored
+// line's UTF-8 bytes (none for 'd'). Numbers are big-endian, as in the index
+// files. Every entry sets a row to a line whatever the row held, so applying
+// a journal again over files that already hold some of it does no harm.
+#include "core/store/bw_table.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+const qint64 max_block_files = 1000000;
+const qint64 journal_index_limit = 64 * 1024 * 1024;
+const qsizetype entry_head = 8;       // length and checksum
+const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length
+
+const std::array<quint32, 256> &crc_table()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+quint32 crc32_of(const char *data, qsizetype size)
+{
+    const auto &table = crc_table();
+    quint32 c = 0xffffffffu;
+    for (qsizetype i = 0; i < size; ++i)
+        c = table[(c ^ quint8(data[i])) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void append_32(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+quint32 read_32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+}
+
+bool bw_table::journal_change(char op, qint64 row, const QString &bwid, const QString &line)
+{
+    if (journal_broken) {
+        log_critical(QStringLiteral("Table refused a change while its journal cannot be trusted: ") + table_path);
+        return false;
+    }
+    const QByteArray id = bwid.toUtf8();
+    const QByteArray stored = line.toUtf8();
+    QByteArray entry;
+    entry.reserve(entry_head + body_fixed + id.size() + stored.size());
+    append_32(entry, quint32(body_fixed + id.size() + stored.size()));
+    append_32(entry, 0);
+    entry.append(op);
+    append_32(entry, quint32(quint64(row) >> 32));
+    append_32(entry, quint32(quint64(row)));
+    append_32(entry, quint32(id.size()));
+    entry.append(id);
+    entry.append(stored);
+    const quint32 crc = crc32_of(entry.constData() + entry_head, entry.size() - entry_head);
+    for (int i = 0; i < 4; ++i)
+        entry[4 + i] = char(crc >> (24 - 8 * i));
+    if (batch_depth > 0)
+        journal_waiting.append(entry);
+    else if (!write_journal(entry))
+        return false;
+    pending_lines.insert(row, line);
+    return true;
+}
+
+// One write; a short one is cut off again, since an entry after a torn one
+// would never be read back.
+bool bw_table::write_journal(const QByteArray &entries)
+{
+    if (entries.isEmpty())
+        return true;
+    if (journal_broken)
+        return false;
+    const QString path = table_path + QLatin1String(journal_file);
+    if (!journal.isOpen()) {
+        journal.setFileName(path);
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            log_critical(QStringLiteral("Table could not open its journal: ") + path);
+            return false;
+        }
+        journal_size = journal.size();
+    }
+    if (journal.write(entries) == entries.size()) {
+        journal_size += entries.size();
+        return true;
+    }
+    log_critical(QStringLiteral("Table could not write to its journal: ") + path);
+    if (!journal.resize(journal_size)) {
+        journal_broken = true;
+        log_critical(QStringLiteral("Table could not cut a torn entry off its journal: ") + path);
+    }
+    return false;
+}
+
+bool bw_table::write_waiting_entries()
+{
+    const QByteArray entries = journal_waiting;
+    journal_waiting.clear();
+    return write_journal(entries);
+}
+
+// Applies the entries of a journal that a crash left behind, in order, up to
+// the first that is torn or does not fit the table, then brings the files up
+// to date. Runs once the index has been loaded or rebuilt.
+void bw_table::replay_journal()
+{
+    const QString path = table_path + QLatin1String(journal_file);
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Its changes cannot be applied, and must not be overwritten either.
+        journal_broken = true;
+        log_critical(QStringLiteral("Table could not read its journal and takes no changes: ") + path);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const char *const p = bytes.constData();
+    const qsizetype size = bytes.size();
+    QSet<qint64> free_rows(unused_rows.cbegin(), unused_rows.cend());
+    qsizetype at = 0;
+    qint64 applied = 0;
+    while (size - at >= entry_head + body_fixed) {
+        const quint32 length = read_32(p + at);
+        if (length < body_fixed || quint64(length) > quint64(size - at - entry_head))
+            break;
+        const char *body = p + at + entry_head;
+        if (crc32_of(body, length) != read_32(p + at + 4))
+            break;
+        const char op = body[0];
+        const qint64 row = qint64(quint64(read_32(body + 1)) << 32 | read_32(body + 5));
+        const quint32 id_length = read_32(body + 9);
+        if (quint64(id_length) > quint64(length - body_fixed))
+            break;
+        const QString bwid = QString::fromUtf8(body + body_fixed, id_length);
+        const QString line = QString::fromUtf8(body + body_fixed + id_length, length - body_fixed - id_length);
+        if ((op != 'a' && op != 'd') || (op == 'a' && (bwid.isEmpty() || line.isEmpty()))
+            || (op == 'd' && !line.isEmpty()) || row < 0 || row > max_records
+            || row / rows_per_block >= max_block_files)
+            break;
+        const qint64 block = row / rows_per_block;
+        const qint64 k = row - block * rows_per_block;
+        if (!pending_lines.contains(row)) {
+            read_block(block);
+            if (current_block != block) {
+                // Applied later, once the block can be read; until then nothing is taken.
+                journal_broken = true;
+                log_critical(QStringLiteral("Table could not apply its journal to a block that could not be "
+                                            "read: ")
+                             + table_path + QString::number(block));
+                return;
+            }
+            qint64 lines_now = line_count();
+            while (lines_now < rows_per_block && pending_lines.contains(block * rows_per_block + lines_now))
+                ++lines_now;
+            if (k > lines_now || (k == lines_now && op == 'd'))
+                break;
+        }
+        if (row == max_records) {
+            if (op != 'a')
+                break;
+            if (block >= known_blocks) {
+                if (!set_aside_blocks_from(block))
+                    break;
+                known_blocks = block + 1;
+            }
+            ++max_records;
+        }
+        // A record the row held before loses its index entry, so that no two
+        // ids share the row.
+        QString held;
+        if (op == 'a' && stored_line(row, held)) {
+            const QString before = bw_string(decrypt(held)).get_string(QStringLiteral("bwid"));
+            if (!before.isEmpty() && before != bwid && id_hash.value(before, -1) == row)
+                id_hash.remove(before);
+        }
+        pending_lines.insert(row, line);
+        if (op == 'a') {
+            id_hash.insert(bwid, row);
+            if (free_rows.remove(row))
+                unused_rows.removeOne(row);
+        } else {
+            if (id_hash.value(bwid, -1) == row)
+                id_hash.remove(bwid);
+            if (!free_rows.contains(row)) {
+                free_rows.insert(row);
+                unused_rows.append(row);
+            }
+        }
+        index_current = false;
+        ++applied;
+        at += entry_head + length;
+    }
+    if (at < size)
+        log_critical(QStringLiteral("Table dropped the torn end of its journal: ") + path
+                     + QStringLiteral(" Bytes: ") + QString::number(size - at));
+    if (applied > 0)
+        log_critical(QStringLiteral("Table applied changes from its journal: ") + path
+                     + QStringLiteral(" Changes: ") + QString::number(applied));
+    apply_changes(true);
+}
+
+// The changes in memory go into their block files, each block written once.
+// The index files follow, and only then is the journal emptied, when asked
+// or when the journal has grown past its limit: at a million records the id
+// index is some 90 MB, too much to write after every batch. A block that
+// cannot be read or written keeps its changes, and the journal stays for them.
+bool bw_table::apply_changes(bool with_index)
+{
+    idle_flush.stop();
+    bool result = true;
+    if (!write_waiting_entries()) {
+        batch_failed = true;
+        result = false;
+    }
+    bool blocks_written = true;
+    if (!pending_lines.isEmpty()) {
+        QList<qint64> rows = pending_lines.keys();
+        std::sort(rows.begin(), rows.end());
+        drop_block();
+        for (qsizetype i = 0; i < rows.size();) {
+            const qint64 block = rows.at(i) / rows_per_block;
+            qsizetype end = i;
+            while (end < rows.size() && rows.at(end) / rows_per_block == block)
+                ++end;
+            read_block(block);
+            bool written = current_block == block;
+            if (written) {
+                QStringList &block_lines = lines();
+                for (qsizetype j = i; j < end && written; ++j) {
+                    const qint64 k = rows.at(j) - block * rows_per_block;
+                    if (k < block_lines.size())
+                        block_lines[k] = pending_lines.value(rows.at(j));
+                    else if (k == block_lines.size())
+                        block_lines.append(pending_lines.value(rows.at(j)));
+                    else
+                        written = false;
+                }
+                written = written && write_block();
+            }
+            if (written) {
+                for (qsizetype j = i; j < end; ++j)
+                    pending_lines.remove(rows.at(j));
+            } else {
+                log_critical(QStringLiteral("Table kept changes in its journal for a block it could not bring "
+                                            "up to date: ")
+                             + table_path + QString::number(block));
+                drop_block();
+                blocks_written = false;
+            }
+            i = end;
+        }
+    }
+    if (!blocks_written)
+        return false;
+    if (!with_index && journal_size < journal_index_limit)
+        return result;
+    if (!index_current && !save_hash())
+        return false;
+    const QString path = table_path + QLatin1String(journal_file);
+    journal.close();
+    journal_size = 0;
+    if (!journal_broken && QFile::exists(path) && !QFile::remove(path) && !QFile::resize(path, 0)) {
+        log_critical(QStringLiteral("Table could not empty its journal: ") + path);
+        return false;
+    }
+    return result;
+}
+
+bool bw_table::mark_blocks_replaced(const QString &folder)
+{
+    const QString path = path_of(folder);
+    bool removed = true;
+    for (const char *name : {journal_file, hash_file, unused_file}) {
+        const QString file = path + QLatin1String(name);
+        if (QFile::exists(file) && !QFile::remove(file))
+            removed = false;
+    }
+    return removed;
+}
+
+// Beside the file, under a name the table clears away at its next opening
+// should the program die half-way.
+bool bw_table::replace_file(const QString &path, const QByteArray &bytes)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static quint32 counter = 0;
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        quint32 seed = quint32(::getpid()) * 2654435761u + ++counter * 40503u;
+        temporary = target + ".bwtmp.";
+        for (int i = 0; i < 6; ++i) {
+            temporary.append(letters[seed % 62]);
+            seed = seed / 62 + 7919u * quint32(i + 1);
+        }
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        data += written;
+        left -= written;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
