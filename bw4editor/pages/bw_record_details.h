@@ -1,6 +1,7 @@
 #ifndef BW_RECORD_DETAILS_H
 #define BW_RECORD_DETAILS_H
 
+#include <QByteArray>
 #include <QString>
 
 #include "core/text/bw_string.h"
@@ -39,8 +40,12 @@ struct s_account_details
     long long maximum_logged_on_users = 0;
     long long number_of_users = 0;
     long long number_of_results = 0;
+    long long spare_number = 0;
     bool special = false;
     bw_string record;
+    QByteArray spare_bytes_1;
+    QByteArray spare_bytes_2;
+    QByteArray spare_bytes_3;
 };
 
 // One user group.
@@ -52,9 +57,9 @@ struct s_usergroup_details
     QString name_lower;
     QString description;
     QString description_lower;
-    QString account_id;
-    QString account_name;
-    QString linked_content;
+    QString account_id;      // "<a>bwid</a>" per account, or "<a>any_account</a>"
+    QString account_name;    // the one account's name, or the none or several text
+    QString linked_content;  // "<c>bwid</c>" per content record
 };
 
 // Tags of a content record and the lists it holds.

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "bw4editor/pages/s_account_details.h"
+#include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"

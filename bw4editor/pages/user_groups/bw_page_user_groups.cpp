@@ -23,8 +23,8 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     auto *find_frame = new QFrame(this);
     auto *grid = new QGridLayout(find_frame);
     grid->setSpacing(10);
-    add_line_edit(find_ug_name, grid, text(QStringLiteral("find_ug_name")), 0, 0, 1, su_find);
-    add_line_edit(find_ug_description, grid, text(QStringLiteral("find_ug_description")), 0, 2, 3, su_find);
+    add_line_edit(find_ug_name, grid, text(QStringLiteral("find_ug_name")), 0, 0, 1, sg_find);
+    add_line_edit(find_ug_description, grid, text(QStringLiteral("find_ug_description")), 0, 2, 3, sg_find);
     find_minus_button = new QPushButton(QStringLiteral("-"), this);
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text(QStringLiteral("find_minus_button_tooltip")));
@@ -38,10 +38,10 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     grid->addWidget(find_plus_button, 0, 7);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_user_groups::find_hide_show_minus_slot);
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_user_groups::find_hide_show_plus_slot);
-    add_combo_box(find_ug_accounts, grid, text(QStringLiteral("find_ug_accounts")), 2, 0, 1, su_none);
-    add_combo_box(find_ug_status, grid, text(QStringLiteral("find_ug_status")), 2, 2, 1, su_none);
-    add_combo_box(find_ug_linked_content, grid, text(QStringLiteral("find_ug_linked_content")), 2, 4, 3, su_none);
-    add_line_edit(find_ug_any_text, grid, text(QStringLiteral("find_ug_any_text")), 3, 0, 7, su_find);
+    add_combo_box(find_ug_accounts, grid, text(QStringLiteral("find_ug_accounts")), 2, 0, 1, sg_none);
+    add_combo_box(find_ug_status, grid, text(QStringLiteral("find_ug_status")), 2, 2, 1, sg_none);
+    add_combo_box(find_ug_linked_content, grid, text(QStringLiteral("find_ug_linked_content")), 2, 4, 3, sg_none);
+    add_line_edit(find_ug_any_text, grid, text(QStringLiteral("find_ug_any_text")), 3, 0, 7, sg_find);
     for (bw_widget *row : {&find_ug_name, &find_ug_description, &find_ug_any_text})
         if (row->line_edit) {
             row->line_edit->setStyleSheet(k::search_style);
@@ -58,13 +58,13 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     global_edit_line = new QFrame(this);
     global_edit_line->setFrameShape(QFrame::HLine);
     grid->addWidget(global_edit_line, 5, 0, 1, 8);
-    add_combo_box(global_edit_what_to_change, grid, text(QStringLiteral("global_edit_what_to_change")), 6, 0, 2, su_none);
+    add_combo_box(global_edit_what_to_change, grid, text(QStringLiteral("global_edit_what_to_change")), 6, 0, 2, sg_none);
     if (global_edit_what_to_change.combo_box)
         global_edit_what_to_change.combo_box->setMaxVisibleItems(qMax(1, global_edit_what_to_change.combo_box->count()));
-    add_combo_box(global_edit_range, grid, text(QStringLiteral("global_edit_range")), 6, 3, 1, su_none);
-    add_combo_box(global_edit_account, grid, QString(), 6, 4, 2, su_none);
-    add_combo_box(global_edit_status, grid, text(QStringLiteral("global_edit_status")), 6, 4, 2, su_none);
-    add_combo_box(global_edit_content, grid, QString(), 6, 4, 2, su_none);
+    add_combo_box(global_edit_range, grid, text(QStringLiteral("global_edit_range")), 6, 3, 1, sg_none);
+    add_combo_box(global_edit_account, grid, QString(), 6, 4, 2, sg_none);
+    add_combo_box(global_edit_status, grid, text(QStringLiteral("global_edit_status")), 6, 4, 2, sg_none);
+    add_combo_box(global_edit_content, grid, QString(), 6, 4, 2, sg_none);
     global_edit_account.hide_and_disable();
     global_edit_content.hide_and_disable();
     global_edit_change_button.initialize(this, bww_push_button, text(QStringLiteral("global_edit_change_button")));
@@ -126,12 +126,12 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     auto *spacer = new QLabel(QStringLiteral(" "), this);
     spacer->setMaximumHeight(30);
     view_grid->addWidget(spacer, 0, 0);
-    add_line_edit(individual_name, view_grid, text(QStringLiteral("individual_name")), 1, 0, su_name);
-    add_line_edit(individual_description, view_grid, text(QStringLiteral("individual_description")), 1, 2, su_description);
-    add_combo_box(individual_status, view_grid, text(QStringLiteral("individual_status")), 1, 4, 1, su_status);
-    add_check_box_list(individual_accounts_box, view_grid, text(QStringLiteral("individual_accounts_box")), 2, 0, su_account_id);
+    add_line_edit(individual_name, view_grid, text(QStringLiteral("individual_name")), 1, 0, sg_name);
+    add_line_edit(individual_description, view_grid, text(QStringLiteral("individual_description")), 1, 2, sg_description);
+    add_combo_box(individual_status, view_grid, text(QStringLiteral("individual_status")), 1, 4, 1, sg_status);
+    add_check_box_list(individual_accounts_box, view_grid, text(QStringLiteral("individual_accounts_box")), 2, 0, sg_account_id);
     add_check_box_list(individual_linked_content_box, view_grid, text(QStringLiteral("individual_linked_content_box")), 2, 3,
-                       su_linked_content);
+                       sg_linked_content);
     history_button = new QPushButton(text(QStringLiteral("individual_history_button_label")), this);
     history_button->setFocusPolicy(Qt::NoFocus);
     view_grid->addWidget(history_button, 4, 0, 1, 2);
@@ -167,7 +167,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     import_button->setToolTip(text(QStringLiteral("create_import_button_tooltip")));
     create_grid->addWidget(import_button, 1, 0);
     connect(import_button, &QPushButton::clicked, this, &bw_page_user_groups::create_import_slot);
-    add_combo_box(create_account_menu, create_grid, text(QStringLiteral("create_account_menu")), 1, 1, 1, su_none);
+    add_combo_box(create_account_menu, create_grid, text(QStringLiteral("create_account_menu")), 1, 1, 1, sg_none);
     create_button = new QPushButton(text(QStringLiteral("create_button_label")), this);
     create_button->setFocusPolicy(Qt::NoFocus);
     create_button->setToolTip(text(QStringLiteral("create_button_tooltip")));
@@ -208,11 +208,11 @@ void bw_page_user_groups::add_line_edit(bw_widget &row, QGridLayout *grid, QStri
         --column;
     if (!row.line_edit)
         return;
-    if (slot == su_find)
+    if (slot == sg_find)
         connect(row.line_edit, &QLineEdit::returnPressed, this, &bw_page_user_groups::find_user_groups_slot);
-    else if (slot == su_name)
+    else if (slot == sg_name)
         connect(row.line_edit, &QLineEdit::textEdited, this, &bw_page_user_groups::ic_name_slot);
-    else if (slot == su_description)
+    else if (slot == sg_description)
         connect(row.line_edit, &QLineEdit::textEdited, this, &bw_page_user_groups::ic_description_slot);
     grid->addWidget(row.line_edit, row_index, column + 1, 1, span);
 }
@@ -227,7 +227,7 @@ void bw_page_user_groups::add_combo_box(bw_widget &row, QGridLayout *grid, QStri
         --column;
     if (!row.combo_box)
         return;
-    if (slot == su_status)
+    if (slot == sg_status)
         connect(row.combo_box, &QComboBox::currentIndexChanged, this, &bw_page_user_groups::ic_status_slot);
     grid->addWidget(row.combo_box, row_index, column + 1, 1, span);
 }
@@ -242,9 +242,9 @@ void bw_page_user_groups::add_check_box_list(bw_widget &row, QGridLayout *grid, 
         --column;
     if (!row.check_list)
         return;
-    if (slot == su_account_id)
+    if (slot == sg_account_id)
         connect(row.check_list, &QTableWidget::cellChanged, this, &bw_page_user_groups::ic_account_id_slot);
-    else if (slot == su_linked_content)
+    else if (slot == sg_linked_content)
         connect(row.check_list, &QTableWidget::cellChanged, this, &bw_page_user_groups::ic_linked_content_slot);
     grid->addWidget(row.check_list, row_index, column + 1, 2, 3);
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "bw4editor/pages/s_account_details.h"
+#include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -60,13 +60,13 @@ struct s_content_record
 
 // Which slot of the page a control built by a row builder goes to.
 enum e_slot_ugroup : int {
-    su_none = 0,
-    su_find = 1,
-    su_name = 2,
-    su_description = 3,
-    su_status = 4,
-    su_account_id = 5,
-    su_linked_content = 6
+    sg_none = 0,
+    sg_find = 1,
+    sg_name = 2,
+    sg_description = 3,
+    sg_status = 4,
+    sg_account_id = 5,
+    sg_linked_content = 6
 };
 
 // The user groups page: find the groups of a station, view and edit one,

@@ -39,7 +39,7 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                     group.description = changed.get_string(k::description);
                     group.description_lower = group.description.toLower();
                     group.account_id = changed.get_string(k::account_id);
-                    group.account_display = account_display_of(group.account_id);
+                    group.account_name = account_display_of(group.account_id);
                     group.linked_content = changed.get_string(k::linked_content);
                     group_list.append(group);
                     break;
@@ -73,8 +73,8 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                         individual_description.set(k::description, shown_group.get_string(k::description));
                 } else if (tag == k::account_id) {
                     group->account_id = value;
-                    group->account_display = account_display_of(value);
-                    update_table(col_account, bwid, group->account_display);
+                    group->account_name = account_display_of(value);
+                    update_table(col_account, bwid, group->account_name);
                     if (open)
                         individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id),
                                                     k::account_element);
@@ -107,7 +107,7 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                 for (s_usergroup_details &group : group_list) {
                     if (!group.account_id.contains(bwid) || group.account_id.count(QStringLiteral("<a>")) != 1)
                         continue;
-                    group.account_display = name;
+                    group.account_name = name;
                     update_table(col_account, group.bwid, name);
                 }
                 account_names.insert(bwid, name);

@@ -118,7 +118,7 @@ void bw_page_user_groups::find_user_groups_slot()
         const bool row_read_only =
             read_only || held_back
             || (user_type <= ut_learning_manager
-                && (group.account_id == QStringLiteral("<a>any_account</a>") || group.account_display == several));
+                && (group.account_id == QStringLiteral("<a>any_account</a>") || group.account_name == several));
         const Qt::ItemFlags flags = row_read_only ? Qt::NoItemFlags : default_flags;
         found_table->setItem(row, col_bwid, new_cell(group.bwid, Qt::NoItemFlags, Qt::AlignLeft));
         QTableWidgetItem *select = new_cell(QString(), flags, Qt::AlignCenter);
@@ -127,8 +127,8 @@ void bw_page_user_groups::find_user_groups_slot()
         found_table->setItem(row, col_name, new_cell(group.name, flags, Qt::AlignLeft | Qt::AlignVCenter));
         found_table->setItem(row, col_description, new_cell(group.description, flags, Qt::AlignLeft | Qt::AlignVCenter));
         found_table->setItem(row, col_account,
-                             new_cell(group.account_display,
-                                      row_read_only || group.account_display == several ? Qt::NoItemFlags
+                             new_cell(group.account_name,
+                                      row_read_only || group.account_name == several ? Qt::NoItemFlags
                                                                                          : Qt::ItemIsEnabled,
                                       Qt::AlignLeft | Qt::AlignVCenter));
         auto *view = new bw_view_button(QString(), nullptr, group.bwid);

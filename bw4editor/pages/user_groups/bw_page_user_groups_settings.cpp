@@ -168,7 +168,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
             group.description = record.get_string(k::description);
             group.description_lower = group.description.toLower();
             group.account_id = record.get_string(k::account_id);
-            group.account_display = account_display_of(group.account_id);
+            group.account_name = account_display_of(group.account_id);
             group.linked_content = record.get_string(k::linked_content);
             group_list.append(group);
         }

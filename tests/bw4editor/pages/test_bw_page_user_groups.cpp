@@ -569,7 +569,7 @@ void test_bw_page_user_groups::notices()
                       notice(QStringLiteral("g8"), QStringLiteral("<tag>create</tag>"),
                              group(QStringLiteral("g8"), QStringLiteral("Alpha's"), QStringLiteral("<a>ac-alpha</a>")))});
     QCOMPARE(page.group_list.last().bwid, QStringLiteral("g8"));
-    QCOMPARE(page.group_list.last().account_display, QStringLiteral("Alpha"));
+    QCOMPARE(page.group_list.last().account_name, QStringLiteral("Alpha"));
     QCOMPARE(page.group_list.size(), 4);
 
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
@@ -685,7 +685,7 @@ void test_bw_page_user_groups::against_the_station()
     QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"), 10000);
     const QString made = page->group_list.last().bwid;
-    QCOMPARE(page->group_list.last().account_display, QStringLiteral("Main account"));
+    QCOMPARE(page->group_list.last().account_name, QStringLiteral("Main account"));
 
     page->tab_widget->setCurrentIndex(0);
     page->find_button->click();

@@ -21,9 +21,6 @@
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
-    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
-}
-
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/scene/bw_graphics_button_item.h"
@@ -60,9 +57,6 @@ private slots:
     void the_reports_and_settings_pages_find_their_texts();
     void the_user_groups_and_accounts_pages_find_every_text();
     void the_users_page_finds_every_text();
-    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
-}
-
     void the_content_page_finds_every_text();
 };
 
@@ -615,7 +609,6 @@ void test_interface_texts::the_user_groups_and_accounts_pages_find_every_text()
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank = empty_captions(&accounts);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
-    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 // The users page on the shipped texts, logged on as a super user so that
@@ -654,9 +647,6 @@ void test_interface_texts::the_users_page_finds_every_text()
     page.find_users_slot();
     QCOMPARE(page.found_number_label->text(), shipped.get_string(QStringLiteral("user_spec.found_number_label"))
                                                   + QStringLiteral(" 0"));
-}
-
-    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 // The content page in the window on the personal database, with an exam made
