@@ -46,6 +46,15 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
 {
     if (read_only || filling_widgets)
         return;
+    // The rights are the queue's to check, whatever control or editor asks:
+    // a disabled control is no guard against a change that arrives anyway.
+    if (may_not_edit_content())
+        return;
+    if (user_type <= ut_learning_manager) {
+        const int index = find_record(bwid);
+        if (index < 0 || record_locked(content_records.at(index)))
+            return;
+    }
     bw_change_queue::add(change_queue, bwid, tag, data);
 }
 

@@ -33,6 +33,8 @@ private slots:
     void account_scoping_compares_whole_ids();
     void pick_lists_take_ids_from_the_record();
     void queue_keeps_one_entry_per_record_and_the_latest_value();
+    void the_queue_checks_the_rights_data();
+    void the_queue_checks_the_rights();
     void a_field_set_back_leaves_the_queue();
     void save_prunes_and_sends_the_exact_message();
     void save_refuses_bad_names_but_sends_the_rest();
@@ -498,6 +500,49 @@ void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value
     page.read_only = true;
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("X"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
+}
+
+void test_bw_page_content::the_queue_checks_the_rights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("tutor, own account") << int(ut_tutor) << QString() << QStringLiteral("c-1") << true;
+    QTest::newRow("tutor, shared record") << int(ut_tutor) << QString() << QStringLiteral("c-2") << false;
+    QTest::newRow("tutor, any account") << int(ut_tutor) << QString() << QStringLiteral("c-3") << false;
+    QTest::newRow("database manager, shared") << int(ut_database_manager) << QString() << QStringLiteral("c-2") << true;
+    QTest::newRow("database manager, cannot edit") << int(ut_database_manager)
+                                                   << QStringLiteral("<cannot_edit_content>1</cannot_edit_content>")
+                                                   << QStringLiteral("c-1") << false;
+    QTest::newRow("super user, cannot edit") << int(ut_super_user)
+                                             << QStringLiteral("<cannot_edit_content>1</cannot_edit_content>")
+                                             << QStringLiteral("c-2") << true;
+    QTest::newRow("read only") << int(ut_super_user) << QStringLiteral("<read_only>1</read_only>")
+                               << QStringLiteral("c-1") << false;
+}
+
+void test_bw_page_content::the_queue_checks_the_rights()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QString, record);
+    QFETCH(bool, queued);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Shared"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Everyone's"), 1, 1,
+                                  QStringLiteral("<account_id><a>any_account</a></account_id>"))});
+    fixture.log_on(e_user_type(type), user(QStringLiteral("ac-1"), rights));
+    bw_page_content &page = *fixture.page;
+    // Straight into the slots, past the controls the lock disables.
+    page.view_button_slot(record);
+    page.ic_sort_order_slot(77);
+    page.add_change_to_queue(record, QStringLiteral("status"), QStringLiteral("0"));
+    QCOMPARE(!page.change_queue.isEmpty(), queued);
+    page.check_for_save(false);
+    QCOMPARE(!fixture.sent.isEmpty(), queued);
 }
 
 void test_bw_page_content::a_field_set_back_leaves_the_queue()
