@@ -226,6 +226,8 @@ void test_bw_page_user_groups::saved_levels()
     QCOMPARE(page.global_edit_change_button.push_button->isHidden(), logged_on < 3);
     QCOMPARE(page.found_table->isColumnHidden(1), logged_on < 3);
     QVERIFY(!page.find_ug_name.line_edit->isHidden());
+    // Every level fits the main window's smallest view.
+    QVERIFY2(page.minimumSizeHint().width() <= 720, qPrintable(QString::number(page.minimumSizeHint().width())));
 
     const QString stored = page.find_display_level();
     QVERIFY(stored.startsWith(QStringLiteral("<user_groups_dl>")));
