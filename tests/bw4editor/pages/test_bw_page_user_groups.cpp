@@ -713,6 +713,10 @@ void test_bw_page_user_groups::against_the_station()
     if (!pictures.isEmpty()) {
         window->grab().save(pictures + QStringLiteral("/user_groups_view.png"));
         page->tab_widget->setCurrentIndex(0);
+        for (int level = 0; level < 3; ++level)
+            QMetaObject::invokeMethod(page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+        window->resize(window->minimumSize());
+        QTest::qWait(50);
         window->grab().save(pictures + QStringLiteral("/user_groups_find.png"));
         page->tab_widget->setCurrentIndex(2);
         window->grab().save(pictures + QStringLiteral("/user_groups_create.png"));
