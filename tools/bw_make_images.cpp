@@ -295,6 +295,19 @@ int main(int argc, char **argv)
     }
     ok &= save(search, folder + QStringLiteral("search.png"));
 
+    // The records pages' buttons for one level of detail more or less.
+    for (const bool more : {true, false}) {
+        QImage level = canvas(16, 16);
+        QPainter p(&level);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        if (more)
+            p.drawLine(QPointF(8, 3), QPointF(8, 13));
+        p.end();
+        ok &= save(level, folder + (more ? QStringLiteral("level_more.png") : QStringLiteral("level_less.png")));
+    }
+
     // The scene's own pictures: an empty picture, the feedback icon and the three link icons.
     QImage empty_picture = canvas(100, 80);
     {

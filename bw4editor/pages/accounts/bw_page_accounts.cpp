@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QIcon>
+#include <QSpacerItem>
 
 namespace k = bw_accounts_keys;
 
@@ -26,14 +28,18 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     add_line_edit(find_acn_name, grid, text(QStringLiteral("find_acn_name")), 0, 0, 1, sa_find);
     add_line_edit(find_acn_id_number, grid, text(QStringLiteral("find_acn_id_number")), 0, 2, 1, sa_find);
     add_combo_box(find_acn_status, grid, text(QStringLiteral("find_acn_status")), 0, 4, 1, sa_none);
-    find_minus_button = new QPushButton(QStringLiteral("-"), this);
+    find_minus_button = new QPushButton(this);
+    find_minus_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    find_minus_button->setAccessibleName(QStringLiteral("-"));
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text(QStringLiteral("find_minus_button_tooltip")));
     find_minus_button->setFocusPolicy(Qt::NoFocus);
     find_minus_button->setEnabled(false);
     grid->addWidget(find_minus_button, 0, 6);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_accounts::find_hide_show_minus_slot);
-    find_plus_button = new QPushButton(QStringLiteral("+"), this);
+    find_plus_button = new QPushButton(this);
+    find_plus_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    find_plus_button->setAccessibleName(QStringLiteral("+"));
     find_plus_button->setMaximumWidth(40);
     find_plus_button->setToolTip(text(QStringLiteral("find_plus_button_tooltip")));
     find_plus_button->setFocusPolicy(Qt::NoFocus);
@@ -110,22 +116,25 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     title_font.setPointSize(title_font.pointSize() + 4);
     view_title_label->setFont(title_font);
     view_title_label->setAlignment(Qt::AlignHCenter);
-    individual_hide_button = new QPushButton(QStringLiteral("-"), this);
+    view_title_label->hide();
+    individual_hide_button = new QPushButton(this);
+    individual_hide_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    individual_hide_button->setAccessibleName(QStringLiteral("-"));
     individual_hide_button->setMaximumWidth(40);
     individual_hide_button->setToolTip(text(QStringLiteral("individual_hide_button_tooltip")));
     individual_hide_button->setFocusPolicy(Qt::NoFocus);
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_accounts::individual_hide_button_slot);
     buttons->addWidget(individual_hide_button);
-    individual_show_button = new QPushButton(QStringLiteral("+"), this);
+    individual_show_button = new QPushButton(this);
+    individual_show_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    individual_show_button->setAccessibleName(QStringLiteral("+"));
     individual_show_button->setMaximumWidth(40);
     individual_show_button->setToolTip(text(QStringLiteral("individual_show_button_tooltip")));
     individual_show_button->setFocusPolicy(Qt::NoFocus);
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_accounts::individual_show_button_slot);
     buttons->addWidget(individual_show_button);
-    auto *spacer = new QLabel(QStringLiteral(" "), this);
-    spacer->setMaximumHeight(30);
-    view_grid->addWidget(spacer, 0, 0);
+    view_grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0);
     add_line_edit(individual_name, view_grid, text(QStringLiteral("individual_name")), 1, 0, sa_name);
     add_line_edit(individual_id_number, view_grid, text(QStringLiteral("individual_id_number")), 1, 2, sa_id_number);
     add_combo_box(individual_status, view_grid, text(QStringLiteral("individual_status")), 1, 4, 1, sa_status);
@@ -206,8 +215,29 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     connect(tab_widget, &QTabWidget::currentChanged, this, &bw_page_accounts::accounts_tab_changed);
     page_layout->addWidget(tab_widget);
 
+    // Long entries must not widen the page past the smallest main window.
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->setMinimumWidth(90);
+    }
     adjust_find_display();
     individual_hide_show();
+}
+
+void bw_page_accounts::hide_empty_numbers()
+{
+    for (bw_widget *row : {&individual_numer_of_users, &individual_numer_of_results}) {
+        row->hide(individual_display_level);
+        if (row->text_label && row->text_label->text().isEmpty())
+            row->text_label->hide();
+    }
+}
+
+void bw_page_accounts::show_title(const QString &title)
+{
+    view_title_label->setText(title);
+    view_title_label->setHidden(title.isEmpty());
 }
 
 QString bw_page_accounts::text(const QString &key) const
@@ -326,6 +356,8 @@ void bw_page_accounts::adjust_find_display()
         find_acn_any_text.hide_and_disable();
     if (was_shown != !found_table->isColumnHidden(col_select))
         found_table->resize(found_table->width() - 1, found_table->height());
+    // The tab asks its frame again how wide it must be, now that rows came or went.
+    global_edit_line->parentWidget()->updateGeometry();
 }
 
 void bw_page_accounts::find_hide_show_plus_slot(bool)
@@ -351,6 +383,7 @@ void bw_page_accounts::individual_hide_show()
         widget->setVisible(pictures);
     individual_hide_button->setEnabled(individual_display_level != 0);
     individual_show_button->setEnabled(individual_display_level != view_max_level);
+    hide_empty_numbers();
 }
 
 void bw_page_accounts::individual_show_button_slot(bool)
@@ -423,13 +456,14 @@ void bw_page_accounts::clear()
         row->clear();
     accounts_table = nullptr;
     change_queue.clear();
-    view_title_label->clear();
+    show_title(QString());
     previous_button->setEnabled(false);
     next_button->setEnabled(false);
     for (bw_widget &row : individual_rows) {
         row.clear();
         row.disable(true);
     }
+    hide_empty_numbers();
     tab_widget->setCurrentIndex(0);
     tab_widget->setTabEnabled(1, false);
 }

@@ -254,6 +254,10 @@ private:
     void place(bw_widget &row, QGridLayout *grid, QWidget *control, int grid_row, int column, int span);
     void adjust_find_display();
     void individual_hide_show();
+    // The view's title, hidden while there is none.
+    void show_title(const QString &title);
+    // The counts of the view, hidden while no account fills them.
+    void hide_empty_numbers();
     void set_save_buttons();
     void colour_expiry(QTableWidgetItem *cell, qint64 expiry);
     void find_shown_account();

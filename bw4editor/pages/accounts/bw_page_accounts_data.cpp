@@ -78,7 +78,7 @@ void bw_page_accounts::update_data(QStringList type_list, QStringList data_list)
                 update_table(col_name, bwid, value);
                 if (open) {
                     individual_name.set(k::name, account->name);
-                    view_title_label->setText(account->name);
+                    show_title(account->name);
                 }
             } else if (tag == k::id_number) {
                 account->id_number = value;
@@ -126,6 +126,7 @@ void bw_page_accounts::update_data(QStringList type_list, QStringList data_list)
         }
     }
     set_save_buttons();
+    hide_empty_numbers();
     // The notices may come while the page fills itself: leave the flag as found.
     filling = was_filling;
 }

@@ -164,7 +164,7 @@ void bw_page_accounts::find_accounts_slot()
     check_for_save(true);
     if (!keeping_view) {
         tab_widget->setTabEnabled(1, false);
-        view_title_label->clear();
+        show_title(QString());
         shown_account = -1;
         shown_account_id.clear();
         for (bw_widget &row : individual_rows) {
@@ -173,6 +173,7 @@ void bw_page_accounts::find_accounts_slot()
         }
         previous_button->setEnabled(false);
         next_button->setEnabled(false);
+        hide_empty_numbers();
     }
 
     bool status_ok = false;

@@ -146,7 +146,7 @@ void bw_page_accounts::display_individual_account(QString bwid)
     tab_widget->setCurrentIndex(1);
 
     const bw_string &record = account.record;
-    view_title_label->setText(account.name);
+    show_title(account.name);
     individual_name.set(k::name, account.name);
     individual_id_number.set(k::id_number, account.id_number);
     individual_status.set(k::status, record.get_string(k::status));
@@ -159,6 +159,7 @@ void bw_page_accounts::display_individual_account(QString bwid)
     individual_service_display_name.set(k::service_display_name, record.get_string(k::service_display_name));
     update_fav_icon(record.get_string(k::fav_icon_name));
     update_logo(record.get_string(k::logo_data));
+    hide_empty_numbers();
     filling = false;
 }
 

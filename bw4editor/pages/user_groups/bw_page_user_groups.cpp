@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QIcon>
+#include <QSpacerItem>
 
 namespace k = bw_user_groups_keys;
 
@@ -25,13 +27,17 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     grid->setSpacing(10);
     add_line_edit(find_ug_name, grid, text(QStringLiteral("find_ug_name")), 0, 0, 1, sg_find);
     add_line_edit(find_ug_description, grid, text(QStringLiteral("find_ug_description")), 0, 2, 3, sg_find);
-    find_minus_button = new QPushButton(QStringLiteral("-"), this);
+    find_minus_button = new QPushButton(this);
+    find_minus_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    find_minus_button->setAccessibleName(QStringLiteral("-"));
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text(QStringLiteral("find_minus_button_tooltip")));
     find_minus_button->setFocusPolicy(Qt::NoFocus);
     find_minus_button->setEnabled(false);
     grid->addWidget(find_minus_button, 0, 6);
-    find_plus_button = new QPushButton(QStringLiteral("+"), this);
+    find_plus_button = new QPushButton(this);
+    find_plus_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    find_plus_button->setAccessibleName(QStringLiteral("+"));
     find_plus_button->setMaximumWidth(40);
     find_plus_button->setToolTip(text(QStringLiteral("find_plus_button_tooltip")));
     find_plus_button->setFocusPolicy(Qt::NoFocus);
@@ -99,18 +105,23 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     title_font.setPointSize(title_font.pointSize() + 4);
     view_title_label->setFont(title_font);
     view_title_label->setAlignment(Qt::AlignHCenter);
+    view_title_label->hide();
     previous_button = new QPushButton(text(QStringLiteral("individual_previous_group_label")), this);
     previous_button->setFocusPolicy(Qt::NoFocus);
     previous_button->setEnabled(false);
     next_button = new QPushButton(text(QStringLiteral("individual_next_group_label")), this);
     next_button->setFocusPolicy(Qt::NoFocus);
     next_button->setEnabled(false);
-    individual_hide_button = new QPushButton(QStringLiteral("-"), this);
+    individual_hide_button = new QPushButton(this);
+    individual_hide_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    individual_hide_button->setAccessibleName(QStringLiteral("-"));
     individual_hide_button->setMaximumWidth(40);
     individual_hide_button->setToolTip(text(QStringLiteral("individual_hide_button_tooltip")));
     individual_hide_button->setFocusPolicy(Qt::NoFocus);
     individual_hide_button->setEnabled(false);
-    individual_show_button = new QPushButton(QStringLiteral("+"), this);
+    individual_show_button = new QPushButton(this);
+    individual_show_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    individual_show_button->setAccessibleName(QStringLiteral("+"));
     individual_show_button->setMaximumWidth(40);
     individual_show_button->setToolTip(text(QStringLiteral("individual_show_button_tooltip")));
     individual_show_button->setFocusPolicy(Qt::NoFocus);
@@ -123,9 +134,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     connect(next_button, &QPushButton::clicked, this, &bw_page_user_groups::display_next_group);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_user_groups::individual_hide_button_slot);
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_user_groups::individual_show_button_slot);
-    auto *spacer = new QLabel(QStringLiteral(" "), this);
-    spacer->setMaximumHeight(30);
-    view_grid->addWidget(spacer, 0, 0);
+    view_grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0);
     add_line_edit(individual_name, view_grid, text(QStringLiteral("individual_name")), 1, 0, sg_name);
     add_line_edit(individual_description, view_grid, text(QStringLiteral("individual_description")), 1, 2, sg_description);
     add_combo_box(individual_status, view_grid, text(QStringLiteral("individual_status")), 1, 4, 1, sg_status);
@@ -183,8 +192,20 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     connect(tab_widget, &QTabWidget::currentChanged, this, &bw_page_user_groups::user_groups_tab_changed);
     page_layout->addWidget(tab_widget);
 
+    // Long entries must not widen the page past the smallest main window.
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->setMinimumWidth(90);
+    }
     adjust_find_display();
     individual_hide_show();
+}
+
+void bw_page_user_groups::show_title(const QString &title)
+{
+    view_title_label->setText(title);
+    view_title_label->setHidden(title.isEmpty());
 }
 
 QString bw_page_user_groups::text(const QString &key) const
@@ -292,6 +313,8 @@ void bw_page_user_groups::adjust_find_display()
     }
     if (was_shown != !found_table->isColumnHidden(col_select))
         found_table->resize(found_table->width() - 1, found_table->height());
+    // The tab asks its frame again how wide it must be, now that rows came or went.
+    global_edit_line->parentWidget()->updateGeometry();
 }
 
 void bw_page_user_groups::find_hide_show_plus_slot(bool)
@@ -397,7 +420,7 @@ void bw_page_user_groups::clear()
     content_records_table = nullptr;
     account_names.clear();
     change_queue.clear();
-    view_title_label->clear();
+    show_title(QString());
     previous_button->setEnabled(false);
     next_button->setEnabled(false);
     for (bw_widget &row : individual_rows) {

@@ -220,6 +220,8 @@ private:
                             int column, e_slot_ugroup slot);
     void adjust_find_display();
     void individual_hide_show();
+    // The view's title, hidden while there is none.
+    void show_title(const QString &title);
     void set_save_buttons();
     void create_feedback(const QString &data);
     QString account_display_of(const QString &accounts) const;

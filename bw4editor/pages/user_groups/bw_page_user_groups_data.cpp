@@ -63,7 +63,7 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                     update_table(col_name, bwid, value);
                     if (open) {
                         individual_name.set(k::name, shown_group.get_string(k::name));
-                        view_title_label->setText(shown_group.get_string(k::name));
+                        show_title(shown_group.get_string(k::name));
                     }
                 } else if (tag == k::description) {
                     group->description = value;

@@ -48,7 +48,7 @@ void bw_page_user_groups::find_user_groups_slot()
     check_for_save(true);
     if (!keeping_view) {
         tab_widget->setTabEnabled(1, false);
-        view_title_label->clear();
+        show_title(QString());
         shown_group.text.clear();
         for (bw_widget &row : individual_rows) {
             row.clear();

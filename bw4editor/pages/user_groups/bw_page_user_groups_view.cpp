@@ -152,7 +152,7 @@ void bw_page_user_groups::display_individual_group(QString bwid)
     individual_save_button->setEnabled(!disabled);
     tab_widget->setCurrentIndex(1);
 
-    view_title_label->setText(shown_group.get_string(k::name));
+    show_title(shown_group.get_string(k::name));
     individual_name.set(k::name, shown_group.get_string(k::name));
     individual_description.set(k::description, shown_group.get_string(k::description));
     individual_status.set(k::status, shown_group.get_string(k::status));

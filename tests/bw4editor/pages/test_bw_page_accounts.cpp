@@ -200,6 +200,8 @@ void test_bw_page_accounts::levels_and_rights()
     QCOMPARE(page.global_edit_line->isHidden(), highest < 2);
     QCOMPARE(page.found_table->isColumnHidden(1), highest < 2);
     QCOMPARE(page.create_import_end_date.date_edit->date(), QDate::currentDate().addDays(end_days));
+    // Every level fits the main window's smallest view.
+    QVERIFY2(page.minimumSizeHint().width() <= 720, qPrintable(QString::number(page.minimumSizeHint().width())));
     for (QWidget *control : {static_cast<QWidget *>(page.create_button), static_cast<QWidget *>(page.import_button),
                              static_cast<QWidget *>(page.create_table), static_cast<QWidget *>(page.save_button),
                              static_cast<QWidget *>(page.individual_save_button)})

@@ -226,6 +226,8 @@ void test_bw_page_user_groups::saved_levels()
     QCOMPARE(page.global_edit_change_button.push_button->isHidden(), logged_on < 3);
     QCOMPARE(page.found_table->isColumnHidden(1), logged_on < 3);
     QVERIFY(!page.find_ug_name.line_edit->isHidden());
+    // Every level fits the main window's smallest view.
+    QVERIFY2(page.minimumSizeHint().width() <= 720, qPrintable(QString::number(page.minimumSizeHint().width())));
 
     const QString stored = page.find_display_level();
     QVERIFY(stored.startsWith(QStringLiteral("<user_groups_dl>")));
@@ -711,6 +713,10 @@ void test_bw_page_user_groups::against_the_station()
     if (!pictures.isEmpty()) {
         window->grab().save(pictures + QStringLiteral("/user_groups_view.png"));
         page->tab_widget->setCurrentIndex(0);
+        for (int level = 0; level < 3; ++level)
+            QMetaObject::invokeMethod(page, "find_hide_show_plus_slot", Q_ARG(bool, false));
+        window->resize(window->minimumSize());
+        QTest::qWait(50);
         window->grab().save(pictures + QStringLiteral("/user_groups_find.png"));
         page->tab_widget->setCurrentIndex(2);
         window->grab().save(pictures + QStringLiteral("/user_groups_create.png"));
