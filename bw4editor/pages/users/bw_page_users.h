@@ -217,6 +217,7 @@ public:
     void adjust_find_display();
     void individual_hide_show();
 
+    void add_change_to_queue(QString bwid, QString tag, QString value);
     void update_table(int column, QString bwid, QString value);
     void create_table_activate_cell(int row, int column);
     void create_users_feedback(QString data);

@@ -250,14 +250,23 @@ void bw_page_users::user_type_edit(int selection)
 {
     if (cell_editor.row < 0)
         return;
-    QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
-    if (block_edits || read_only || !cell_editor.combo)
+    const auto close_later = [this] {
+        QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
+    };
+    if (block_edits || read_only) {
+        close_later();
         return;
-    const bw_string chosen(cell_editor.combo->itemData(selection).toString());
+    }
+    if (!cell_editor.combo)
+        return;
+    const QVariant data = cell_editor.combo->itemData(selection);
+    if (!data.isValid()) {
+        close_later();
+        return;
+    }
+    const bw_string chosen(data.toString());
     const int type = int(chosen.get_int(QStringLiteral("s"), 0));
     const QString bwid = chosen.get_string(QStringLiteral("bwid"));
-    if (type < 1 || type > 5 || bwid.isEmpty())
-        return;
     int cached = -1;
     for (const s_user_details &user : std::as_const(user_list))
         if (user.bwid == bwid) {
@@ -265,22 +274,25 @@ void bw_page_users::user_type_edit(int selection)
             break;
         }
     // The slot holds the rank rule itself, whatever the editor offered.
-    if (cached < 0 || !may_edit_rank(cached) || !grantable_types(own_user.user_type).contains(type))
+    if (cached < 0 || !may_edit_rank(cached) || !grantable_types(own_user.user_type).contains(type)) {
+        close_later();
         return;
+    }
     if ((cached >= 4) != (type >= 4)) {
+        // The editor stays for another choice.
         emit msg_display(text("incompatible_user_type_warning"));
         return;
     }
-    if (QTableWidgetItem *item = users_table->item(cell_editor.row, cell_editor.column)) {
-        const QString title = cell_editor.combo->itemText(selection);
-        if (item->text() != title) {
-            const bool was_blocked = block_edits;
-            block_edits = true;
-            item->setText(title);
-            block_edits = was_blocked;
-        }
+    QTableWidgetItem *item = users_table->item(cell_editor.row, cell_editor.column);
+    const QString title = cell_editor.combo->itemText(selection);
+    if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title) {
+        const bool was_blocked = block_edits;
+        block_edits = true;
+        item->setText(title);
+        block_edits = was_blocked;
+        add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type));
     }
-    bw_change_queue::add(change_queue, bwid, QStringLiteral("user_type"), QString::number(type));
+    close_later();
 }
 
 void bw_page_users::global_edit_what_change(int)
@@ -318,10 +330,79 @@ void bw_page_users::global_edit_what_change(int)
 // Editing and saving. In-place edits of the table and the global edit's
 // changes reach the queue in their own slots; the queue goes out whole.
 
-void bw_page_users::user_cell_changed(int, int)
+void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value)
 {
     if (block_edits || read_only)
         return;
+    bw_change_queue::add(change_queue, bwid, tag, value);
+}
+
+void bw_page_users::user_cell_changed(int row, int column)
+{
+    if (block_edits || read_only)
+        return;
+    QTableWidgetItem *item = users_table->item(row, column);
+    const QTableWidgetItem *id = users_table->item(row, 0);
+    if (!item || !id || id->text().isEmpty())
+        return;
+    const QString bwid = id->text();
+    const QString typed = item->text().simplified();
+    const s_user_details *cached = nullptr;
+    for (const s_user_details &user : std::as_const(user_list))
+        if (user.bwid == bwid) {
+            cached = &user;
+            break;
+        }
+    const auto quietly = [this, item](const QString &value) {
+        const bool was_blocked = block_edits;
+        block_edits = true;
+        item->setText(value);
+        block_edits = was_blocked;
+    };
+    const auto upper_first = [](QString value) {
+        if (!value.isEmpty())
+            value[0] = value.at(0).toUpper();
+        return value;
+    };
+    const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
+    switch (column) {
+    case 2:
+        add_change_to_queue(bwid, QStringLiteral("first_name"), upper_first(typed));
+        break;
+    case 3:
+        add_change_to_queue(bwid, QStringLiteral("last_name"), upper_first(typed));
+        break;
+    case 4:
+        if (squeezed.size() < 4) {
+            emit msg_display(text("username_length_warning") + QLatin1Char(' ') + squeezed);
+            if (cached)
+                quietly(cached->username);
+        } else if (squeezed != item->text()) {
+            item->setText(squeezed);  // its own change comes back here and is checked
+        } else {
+            for (const s_user_details &user : std::as_const(user_list))
+                if (user.username == squeezed && user.bwid != bwid) {
+                    emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
+                                     + QLatin1Char(' ') + user.last_name);
+                    if (cached)
+                        quietly(cached->username);
+                    return;
+                }
+            add_change_to_queue(bwid, QStringLiteral("username"), squeezed);
+        }
+        break;
+    case 5:
+        // The typed password never stays on screen.
+        if (cached)
+            quietly(QStringLiteral("****"));
+        if (squeezed.size() < 4)
+            emit msg_display(text("password_length_warning"));
+        else
+            add_change_to_queue(bwid, QStringLiteral("password"), squeezed);
+        break;
+    default:
+        break;
+    }
 }
 
 void bw_page_users::global_edit_button_slot(bool)
@@ -332,12 +413,52 @@ void bw_page_users::global_edit_button_slot(bool)
 
 bool bw_page_users::check_for_save(bool ask_first)
 {
-    if (read_only || change_queue.isEmpty())
+    if (read_only)
+        return false;
+    if (users_table->rowCount() > 0) {
+        // An editor still open in a cell commits its text first.
+        users_table->setCurrentCell(0, 5);
+        users_table->setCurrentCell(0, 6);
+    }
+    const auto drop = [](s_change &change, const QString &tag) {
+        change.change_list.remove(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"));
+        change.change_data.remove(tag);
+    };
+    QList<qsizetype> emptied;
+    for (qsizetype i = 0; i < change_queue.size(); ++i) {
+        s_change &change = change_queue[i];
+        if (change.change_list.contains(QStringLiteral("<tag>username</tag>"))) {
+            const QString username = change.change_data.get_string(QStringLiteral("username"));
+            if (username.size() <= 3) {
+                drop(change, QStringLiteral("username"));
+                emit msg_display(text("username_length_warning") + QLatin1Char(' ') + username);
+            } else {
+                for (const s_user_details &user : std::as_const(user_list))
+                    if (user.username == username && user.bwid != change.bwid) {
+                        drop(change, QStringLiteral("username"));
+                        emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
+                                         + QLatin1Char(' ') + user.last_name);
+                    }
+            }
+        }
+        if (change.change_list.contains(QStringLiteral("<tag>password</tag>"))
+            && change.change_data.get_string(QStringLiteral("password")).size() < 4) {
+            drop(change, QStringLiteral("password"));
+            emit msg_display(text("password_length_warning"));
+        }
+        if (change.change_list.isEmpty())
+            emptied.prepend(i);
+    }
+    for (qsizetype i : std::as_const(emptied))
+        change_queue.removeAt(i);
+    if (change_queue.isEmpty())
         return false;
     if (ask_first && !ask(text("details_have_changed_warning"))) {
         change_queue.clear();
         return false;
     }
+    for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
+        button->setEnabled(false);
     emit call_to_connection_signal(bw_change_queue::message(change_queue, bw_change_queue::users_page),
                                    create_time_out);
     change_queue.clear();

@@ -171,6 +171,7 @@ private slots:
     void feedback_refills_the_table();
     void passwords_are_never_shown();
     void notices_reach_list_and_table();
+    void table_edits_are_checked_and_saved();
 };
 
 void test_bw_page_users::find_levels_data()
@@ -838,6 +839,60 @@ void test_bw_page_users::notices_reach_list_and_table()
     QCOMPARE(p.change_queue.size(), 0);
     p.find_users_slot();
     QVERIFY(f.row_of(QStringLiteral("u-new")) >= 0);
+}
+
+// In-place edits: names queued with a capital, usernames and passwords lower
+// case without blanks, short or taken ones refused; one entry per user; the
+// save sends what is left in one message.
+void test_bw_page_users::table_edits_are_checked_and_saved()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const int row = f.row_of(QStringLiteral("u-tutor"));
+    const auto type_in = [&](int column, const QString &value) {
+        p.users_table->item(f.row_of(QStringLiteral("u-tutor")), column)->setText(value);
+    };
+    const auto cell = [&](int column) { return p.users_table->item(f.row_of(QStringLiteral("u-tutor")), column)->text(); };
+    QVERIFY(row >= 0);
+    type_in(2, QStringLiteral("  ann  "));
+    type_in(2, QStringLiteral("bea"));
+    type_in(4, QStringLiteral("TU TOR2"));
+    QCOMPARE(cell(4), QStringLiteral("tutor2"));
+    type_in(4, QStringLiteral("ab"));
+    QCOMPARE(f.messages.last(), f.text("username_length_warning") + QStringLiteral(" ab"));
+    QCOMPARE(cell(4), QStringLiteral("tutor"));
+    type_in(4, QStringLiteral("dman"));
+    QCOMPARE(f.messages.last(), f.text("username_not_unique_warning") + QStringLiteral(" Fdman Ldman"));
+    QCOMPARE(cell(4), QStringLiteral("tutor"));
+    type_in(5, QStringLiteral("Pa SS"));
+    QCOMPARE(cell(5), QStringLiteral("****"));
+    type_in(5, QStringLiteral("ab"));
+    QCOMPARE(f.messages.last(), f.text("password_length_warning"));
+    QCOMPARE(cell(5), QStringLiteral("****"));
+    QCOMPARE(p.change_queue.size(), 1);
+    // From elsewhere on the page: a username too short for the station.
+    p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("username"), QStringLiteral("abc"));
+
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    QVERIFY(p.check_for_save(true));
+    QCOMPARE(yes.asked.size(), 1);
+    QCOMPARE(yes.asked.first().text, f.text("details_have_changed_warning"));
+    bw_string data;
+    data.set(QStringLiteral("first_name"), QStringLiteral("Bea"));
+    data.set(QStringLiteral("username"), QStringLiteral("tutor2"));
+    data.set(QStringLiteral("password"), QStringLiteral("pass"));
+    QCOMPARE(f.sent.last(), QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-tutor</bwid><change_list>"
+                                           "<tag>first_name</tag><tag>username</tag><tag>password</tag>"
+                                           "</change_list><change_data>")
+                                + data.text + QStringLiteral("</change_data></user0>"));
+    QVERIFY(p.change_queue.isEmpty());
+    QVERIFY(!p.save_button->isEnabled());
+    // Nothing left to send: nothing asked.
+    p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("password"), QStringLiteral("abc"));
+    QVERIFY(!p.check_for_save(true));
+    QCOMPARE(yes.asked.size(), 1);
+    QVERIFY(p.change_queue.isEmpty());
 }
 
 QTEST_MAIN(test_bw_page_users)

@@ -109,6 +109,12 @@ void test_bw_page_users_station::create_users_against_the_station()
     const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
     if (!pictures.isEmpty()) {
         window->grab().save(pictures + QStringLiteral("/users_find.png"));
+        for (int i = 0; i < 4; ++i)
+            page->find_plus_button->click();
+        page->global_edit_what_to_change.combo_box->setCurrentIndex(
+            page->global_edit_what_to_change.combo_box->findData(QStringLiteral("set_user_type")));
+        QTest::qWait(100);
+        window->grab().save(pictures + QStringLiteral("/users_find_level_4.png"));
         page->view_button_slot(page->users_table->item(ada, 0)->text());
         page->individual_show_button->click();
         page->individual_show_button->click();
