@@ -29,9 +29,9 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     auto *find_panel = new QFrame(this);
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
-    add_line_edit(find_first_name, grid, text("find_first_name"), 0, 0, sg_find);
-    add_line_edit(find_last_name, grid, text("find_last_name"), 0, 2, sg_find);
-    add_line_edit(find_username, grid, text("find_username"), 0, 4, sg_find);
+    add_line_edit(find_first_name, grid, text("find_first_name"), 0, 0, su_find);
+    add_line_edit(find_last_name, grid, text("find_last_name"), 0, 2, su_find);
+    add_line_edit(find_username, grid, text("find_username"), 0, 4, su_find);
     find_minus_button = new QPushButton(QStringLiteral("-"), this);
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text("find_minus_button_tooltip"));
@@ -45,13 +45,13 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     find_plus_button->setFocusPolicy(Qt::NoFocus);
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_users::find_hide_show_plus_slot);
     grid->addWidget(find_plus_button, 0, 7);
-    add_combo_box(find_user_type, grid, text("find_user_type"), 1, 0, 1, sg_none);
-    add_combo_box(find_status, grid, text("find_status"), 1, 2, 1, sg_none);
-    add_combo_box(find_user_group, grid, text("find_user_group"), 1, 4, 3, sg_none);
-    add_combo_box(find_accounts, grid, text("find_accounts"), 2, 0, 1, sg_none);
-    add_line_edit(find_student_number, grid, text("find_student_number"), 2, 2, sg_find);
-    add_combo_box(find_linked_content, grid, text("find_linked_content"), 2, 4, 3, sg_none);
-    add_line_edit(find_any_text, grid, text("find_any_text"), 3, 0, 7, sg_find);
+    add_combo_box(find_user_type, grid, text("find_user_type"), 1, 0, 1, su_none);
+    add_combo_box(find_status, grid, text("find_status"), 1, 2, 1, su_none);
+    add_combo_box(find_user_group, grid, text("find_user_group"), 1, 4, 3, su_none);
+    add_combo_box(find_accounts, grid, text("find_accounts"), 2, 0, 1, su_none);
+    add_line_edit(find_student_number, grid, text("find_student_number"), 2, 2, su_find);
+    add_combo_box(find_linked_content, grid, text("find_linked_content"), 2, 4, 3, su_none);
+    add_line_edit(find_any_text, grid, text("find_any_text"), 3, 0, 7, su_find);
     found_number_label = new QLabel(text("found_number_label") + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
     grid->addWidget(found_number_label, 4, 0);
@@ -62,17 +62,17 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     global_edit_line = new QFrame(this);
     global_edit_line->setFrameShape(QFrame::HLine);
     grid->addWidget(global_edit_line, 5, 0, 1, 8);
-    add_combo_box(global_edit_what_to_change, grid, text("global_edit_what_to_change"), 6, 0, 2, sg_none);
+    add_combo_box(global_edit_what_to_change, grid, text("global_edit_what_to_change"), 6, 0, 2, su_none);
     if (global_edit_what_to_change.combo_box)
         global_edit_what_to_change.combo_box->setMaxVisibleItems(global_edit_what_to_change.combo_box->count());
-    add_combo_box(global_edit_range, grid, text("global_edit_range"), 6, 3, 1, sg_none);
-    add_combo_box(global_edit_user_groups, grid, text("global_edit_user_groups"), 6, 4, 2, sg_none);
-    add_spin_edit_box(global_edit_extra_time, grid, text("global_edit_extra_time"), 6, 4, 2, sg_none);
-    add_check_box(global_edit_yes_no, grid, text("global_edit_yes_no"), 6, 4, 2, sg_none);
-    add_combo_box(global_edit_account, grid, QString(), 6, 4, 2, sg_none);
-    add_combo_box(global_edit_status, grid, text("global_edit_status"), 6, 4, 2, sg_none);
-    add_combo_box(global_edit_user_type, grid, QString(), 6, 4, 2, sg_none);
-    add_combo_box(global_edit_linked_content, grid, QString(), 6, 4, 2, sg_none);
+    add_combo_box(global_edit_range, grid, text("global_edit_range"), 6, 3, 1, su_none);
+    add_combo_box(global_edit_user_groups, grid, text("global_edit_user_groups"), 6, 4, 2, su_none);
+    add_spin_edit_box(global_edit_extra_time, grid, text("global_edit_extra_time"), 6, 4, 2, su_none);
+    add_check_box(global_edit_yes_no, grid, text("global_edit_yes_no"), 6, 4, 2, su_none);
+    add_combo_box(global_edit_account, grid, QString(), 6, 4, 2, su_none);
+    add_combo_box(global_edit_status, grid, text("global_edit_status"), 6, 4, 2, su_none);
+    add_combo_box(global_edit_user_type, grid, QString(), 6, 4, 2, su_none);
+    add_combo_box(global_edit_linked_content, grid, QString(), 6, 4, 2, su_none);
     global_edit_change_button.initialize(this, bww_push_button, text("global_edit_change_button"));
     if (global_edit_change_button.push_button) {
         connect(global_edit_change_button.push_button, &QPushButton::clicked, this,
@@ -126,8 +126,8 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     import_button->setToolTip(text("create_import_button_tooltip"));
     connect(import_button, &QPushButton::clicked, this, &bw_page_users::create_import_slot);
     create_grid->addWidget(import_button, 1, 0);
-    add_check_box(create_email_users, create_grid, text("create_email_users"), 1, 1, 1, sg_none);
-    add_combo_box(create_account_menu, create_grid, text("create_account_menu"), 1, 2, 1, sg_none);
+    add_check_box(create_email_users, create_grid, text("create_email_users"), 1, 1, 1, su_none);
+    add_combo_box(create_account_menu, create_grid, text("create_account_menu"), 1, 2, 1, su_none);
     create_button = new QPushButton(text("create_button_label"), this);
     create_button->setFocusPolicy(Qt::NoFocus);
     create_button->setToolTip(text("create_button_tooltip"));
@@ -227,10 +227,10 @@ void bw_page_users::build_view_tab(QWidget *tab)
     if (individual_password.line_edit)
         individual_password.line_edit->setEchoMode(QLineEdit::Password);
     add_combo_box(individual_user_type, grid, text("individual_user_type"), 2, 4, 1, su_user_type);
-    add_combo_box(individual_status, grid, text("individual_status"), 2, 6, 1, sg_status);
+    add_combo_box(individual_status, grid, text("individual_status"), 2, 6, 1, su_status);
     individual_rows << individual_username << individual_password << individual_user_type << individual_status;
 
-    add_combo_box(individual_accounts, grid, text("individual_accounts"), 3, 0, 1, sg_account_id);
+    add_combo_box(individual_accounts, grid, text("individual_accounts"), 3, 0, 1, su_account_id);
     add_spin_edit_box(individual_extra_time, grid, text("individual_extra_time"), 3, 2, 1, su_extra_time);
     individual_email.initialize(this, bww_line_edit, text("individual_email"));
     if (individual_email.caption)
@@ -252,7 +252,7 @@ void bw_page_users::build_view_tab(QWidget *tab)
 
     add_check_box_list(individual_user_groups_box, grid, text("individual_user_groups_box"), 4, 0, su_user_groups);
     add_check_box_list(individual_linked_content_box, grid, text("individual_linked_content_box"), 4, 2,
-                       sg_linked_content);
+                       su_linked_content);
     add_check_box_list(individual_privileges_box, grid, text("individual_privileges_box"), 4, 4, su_privileges);
     add_text_list(individual_email_results, grid, text("individual_email_results"), 4, 6, su_email_to);
     if (flag("display_groups_content_and_privileges"))
@@ -373,7 +373,7 @@ bool bw_page_users::ask(const QString &question)
 
 void bw_page_users::connect_line_edit(QLineEdit *edit, int slot)
 {
-    if (slot == sg_find) {
+    if (slot == su_find) {
         connect(edit, &QLineEdit::returnPressed, this, &bw_page_users::find_users_slot);
         return;
     }
@@ -404,8 +404,8 @@ void bw_page_users::connect_combo_box(QComboBox *combo, int slot)
     void (bw_page_users::*target)(int) = nullptr;
     switch (slot) {
     case su_user_type: target = &bw_page_users::ic_user_type_slot; break;
-    case sg_status: target = &bw_page_users::ic_status_slot; break;
-    case sg_account_id: target = &bw_page_users::ic_account_id_slot; break;
+    case su_status: target = &bw_page_users::ic_status_slot; break;
+    case su_account_id: target = &bw_page_users::ic_account_id_slot; break;
     case su_gender: target = &bw_page_users::ic_gender_slot; break;
     case su_other_menu_1: target = &bw_page_users::ic_other_menu_1_slot; break;
     case su_other_menu_2: target = &bw_page_users::ic_other_menu_2_slot; break;
@@ -505,7 +505,7 @@ void bw_page_users::add_check_box_list(bw_widget &row, QGridLayout *grid, const 
         return;
     if (slot == su_user_groups)
         connect(row.check_list, &QTableWidget::cellChanged, this, &bw_page_users::ic_user_groups_slot);
-    else if (slot == sg_linked_content)
+    else if (slot == su_linked_content)
         connect(row.check_list, &QTableWidget::cellChanged, this, &bw_page_users::ic_linked_content_slot);
     else if (slot == su_privileges)
         connect(row.check_list, &QTableWidget::cellChanged, this, &bw_page_users::ic_privileges_slot);

@@ -27,8 +27,8 @@
 
 // Which page slot a form-row builder connects its new control to.
 enum e_slot_users : int {
-    sg_none = 0,
-    sg_find = 1,
+    su_none = 0,
+    su_find = 1,
     su_title = 2,
     su_first_name = 3,
     su_middle_name = 4,
@@ -46,8 +46,8 @@ enum e_slot_users : int {
     su_other_line_3 = 16,
     su_extra_time = 17,
     su_user_type = 18,
-    sg_status = 19,
-    sg_account_id = 20,
+    su_status = 19,
+    su_account_id = 20,
     su_gender = 21,
     su_other_menu_1 = 22,
     su_other_menu_2 = 23,
@@ -55,7 +55,7 @@ enum e_slot_users : int {
     su_regdate = 25,
     su_email_to = 26,
     su_user_groups = 27,
-    sg_linked_content = 28,
+    su_linked_content = 28,
     su_privileges = 29,
     su_results_type = 30,
     su_result_date = 31,
