@@ -442,7 +442,7 @@ int main(int argc, char **argv)
     ok &= save(undo.mirrored(true, false), folder + QStringLiteral("icon_redo.png"));
 
     ok &= make_home_images(folder);
-    // The content kinds of the content page's list, and the find fields' ground.
+    // The content kinds of the content page's list.
     const struct
     {
         const char *name;
@@ -476,10 +476,5 @@ int main(int argc, char **argv)
         ok &= save(kind_icon(kind.mark, false), base + QStringLiteral(".png"));
         ok &= save(kind_icon(kind.mark, true), base + QStringLiteral("_long.png"));
     }
-    QImage search_ground(1, 24, QImage::Format_ARGB32);
-    for (int y = 0; y < 24; ++y)
-        search_ground.setPixelColor(0, y, QColor(255, 255, 255).darker(100 + (y > 16 ? (y - 16) : 0)));
-    ok &= save(search_ground, folder + QStringLiteral("search.png"));
-
     return ok ? 0 : 1;
 }

@@ -155,7 +155,7 @@ void bw_edit::build_toolbars()
     undo_button = new QPushButton(settings.get_string(QStringLiteral("ob_undo.button")),
                                   layout_toolbar_frame);
     // Their own pictures tell the two apart, whatever their captions.
-    undo_button->setIcon(QIcon(QStringLiteral("resources/icon_undo.png")));
+    undo_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/icon_undo.png")));
     undo_button->setToolTip(settings.get_string(QStringLiteral("ob_undo.tooltip")));
     undo_button->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     undo_button->setEnabled(false);
@@ -163,7 +163,7 @@ void bw_edit::build_toolbars()
     row->addWidget(undo_button);
     redo_button = new QPushButton(settings.get_string(QStringLiteral("ob_redo.button")),
                                   layout_toolbar_frame);
-    redo_button->setIcon(QIcon(QStringLiteral("resources/icon_redo.png")));
+    redo_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/icon_redo.png")));
     redo_button->setToolTip(settings.get_string(QStringLiteral("ob_redo.tooltip")));
     redo_button->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
     redo_button->setEnabled(false);

@@ -18,11 +18,11 @@ QString image_name(e_link_type type)
 {
     switch (type) {
     case lt_text:
-        return QStringLiteral("resources/text_link.png");
+        return bw_string::program_folder() + QStringLiteral("/resources/text_link.png");
     case lt_display:
-        return QStringLiteral("resources/display_link.png");
+        return bw_string::program_folder() + QStringLiteral("/resources/display_link.png");
     case lt_control:
-        return QStringLiteral("resources/control_link.png");
+        return bw_string::program_folder() + QStringLiteral("/resources/control_link.png");
     }
     return {};
 }

@@ -29,7 +29,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     add_line_edit(find_acn_id_number, grid, text(QStringLiteral("find_acn_id_number")), 0, 2, 1, sa_find);
     add_combo_box(find_acn_status, grid, text(QStringLiteral("find_acn_status")), 0, 4, 1, sa_none);
     find_minus_button = new QPushButton(this);
-    find_minus_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    find_minus_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_less.png")));
     find_minus_button->setAccessibleName(QStringLiteral("-"));
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text(QStringLiteral("find_minus_button_tooltip")));
@@ -38,7 +38,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     grid->addWidget(find_minus_button, 0, 6);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_accounts::find_hide_show_minus_slot);
     find_plus_button = new QPushButton(this);
-    find_plus_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    find_plus_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_more.png")));
     find_plus_button->setAccessibleName(QStringLiteral("+"));
     find_plus_button->setMaximumWidth(40);
     find_plus_button->setToolTip(text(QStringLiteral("find_plus_button_tooltip")));
@@ -48,7 +48,8 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     add_line_edit(find_acn_any_text, grid, text(QStringLiteral("find_acn_any_text")), 1, 0, 7, sa_find);
     for (bw_widget *row : {&find_acn_name, &find_acn_id_number, &find_acn_any_text})
         if (row->line_edit) {
-            row->line_edit->setStyleSheet(k::search_style);
+            row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
+                                          + QStringLiteral("/resources/search.png); padding-left: 18px;"));
             // The text starts after the magnifier of the background.
             row->line_edit->setTextMargins(16, 0, 0, 0);
         }
@@ -118,7 +119,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     view_title_label->setAlignment(Qt::AlignHCenter);
     view_title_label->hide();
     individual_hide_button = new QPushButton(this);
-    individual_hide_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    individual_hide_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_less.png")));
     individual_hide_button->setAccessibleName(QStringLiteral("-"));
     individual_hide_button->setMaximumWidth(40);
     individual_hide_button->setToolTip(text(QStringLiteral("individual_hide_button_tooltip")));
@@ -127,7 +128,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_accounts::individual_hide_button_slot);
     buttons->addWidget(individual_hide_button);
     individual_show_button = new QPushButton(this);
-    individual_show_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    individual_show_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_more.png")));
     individual_show_button->setAccessibleName(QStringLiteral("+"));
     individual_show_button->setMaximumWidth(40);
     individual_show_button->setToolTip(text(QStringLiteral("individual_show_button_tooltip")));

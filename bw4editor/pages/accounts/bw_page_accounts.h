@@ -60,7 +60,6 @@ inline const QString change_end = QStringLiteral("</change>");
 inline const QString error_colour = QStringLiteral("#ff8888");
 inline const QString date_digits = QStringLiteral("yyyyMMdd");
 inline const QString shown_date = QStringLiteral("yyyy-MM-dd");
-inline const QString search_style = QStringLiteral("background-image: url(resources/search.png);");
 inline const QString logo_file = QStringLiteral("bw_account_logo.");
 }
 

@@ -28,7 +28,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     add_line_edit(find_ug_name, grid, text(QStringLiteral("find_ug_name")), 0, 0, 1, sg_find);
     add_line_edit(find_ug_description, grid, text(QStringLiteral("find_ug_description")), 0, 2, 3, sg_find);
     find_minus_button = new QPushButton(this);
-    find_minus_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    find_minus_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_less.png")));
     find_minus_button->setAccessibleName(QStringLiteral("-"));
     find_minus_button->setMaximumWidth(40);
     find_minus_button->setToolTip(text(QStringLiteral("find_minus_button_tooltip")));
@@ -36,7 +36,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     find_minus_button->setEnabled(false);
     grid->addWidget(find_minus_button, 0, 6);
     find_plus_button = new QPushButton(this);
-    find_plus_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    find_plus_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_more.png")));
     find_plus_button->setAccessibleName(QStringLiteral("+"));
     find_plus_button->setMaximumWidth(40);
     find_plus_button->setToolTip(text(QStringLiteral("find_plus_button_tooltip")));
@@ -50,7 +50,8 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     add_line_edit(find_ug_any_text, grid, text(QStringLiteral("find_ug_any_text")), 3, 0, 7, sg_find);
     for (bw_widget *row : {&find_ug_name, &find_ug_description, &find_ug_any_text})
         if (row->line_edit) {
-            row->line_edit->setStyleSheet(k::search_style);
+            row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
+                                          + QStringLiteral("/resources/search.png); padding-left: 18px;"));
             // The text starts after the magnifier of the background.
             row->line_edit->setTextMargins(16, 0, 0, 0);
         }
@@ -113,14 +114,14 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     next_button->setFocusPolicy(Qt::NoFocus);
     next_button->setEnabled(false);
     individual_hide_button = new QPushButton(this);
-    individual_hide_button->setIcon(QIcon(QStringLiteral("resources/level_less.png")));
+    individual_hide_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_less.png")));
     individual_hide_button->setAccessibleName(QStringLiteral("-"));
     individual_hide_button->setMaximumWidth(40);
     individual_hide_button->setToolTip(text(QStringLiteral("individual_hide_button_tooltip")));
     individual_hide_button->setFocusPolicy(Qt::NoFocus);
     individual_hide_button->setEnabled(false);
     individual_show_button = new QPushButton(this);
-    individual_show_button->setIcon(QIcon(QStringLiteral("resources/level_more.png")));
+    individual_show_button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/level_more.png")));
     individual_show_button->setAccessibleName(QStringLiteral("+"));
     individual_show_button->setMaximumWidth(40);
     individual_show_button->setToolTip(text(QStringLiteral("individual_show_button_tooltip")));

@@ -48,7 +48,6 @@ inline const QString history_data = QStringLiteral("change_history_data");
 inline const QString counter = QStringLiteral("group_counter");
 inline const QString change_end = QStringLiteral("</change>");
 inline const QString error_colour = QStringLiteral("#ff8888");
-inline const QString search_style = QStringLiteral("background-image: url(resources/search.png);");
 }
 
 // One content record that groups may link to, read at log-on.

@@ -84,7 +84,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     if (QFile::exists(icon))
         for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_student_number, &find_any_text})
             if (row->line_edit)
-                row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + icon + QStringLiteral(");"));
+                row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + icon + QStringLiteral("); padding-left: 18px;"));
     find_panel->setLayout(grid);
 
     const QStringList headers = {QStringLiteral("bwid"),
