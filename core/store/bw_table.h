@@ -113,6 +113,7 @@ private:
     QHash<qint64, QString> pending_lines;
     QFile journal;
     qint64 journal_size;         // bytes of whole entries in the journal file
+    qint64 journal_applied;      // of which the block files hold the changes
     QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
     bool journal_broken;         // a torn entry could not be cut off: no change is taken
 

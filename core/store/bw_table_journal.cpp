@@ -282,6 +282,7 @@ bool bw_table::apply_changes(bool with_index)
     }
     if (!blocks_written)
         return false;
+    journal_applied = journal_size;
     if (!with_index && journal_size < journal_index_limit)
         return result;
     if (!index_current && !save_hash())
@@ -289,6 +290,7 @@ bool bw_table::apply_changes(bool with_index)
     const QString path = table_path + QLatin1String(journal_file);
     journal.close();
     journal_size = 0;
+    journal_applied = 0;
     if (!journal_broken && QFile::exists(path) && !QFile::remove(path) && !QFile::resize(path, 0)) {
         log_critical(QStringLiteral("Table could not empty its journal: ") + path);
         return false;
