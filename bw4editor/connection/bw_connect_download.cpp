@@ -96,8 +96,9 @@ bool bw_connect::process_download_package(QString package)
     if (refuse_on_personal_database("process_download_package"))
         return false;
     bool too_large = false;
+    // Base64 is ASCII: its Latin-1 bytes are decoded in place, with no second buffer.
     const QString text = bw_string::from_utf8_to_zero(
-        unpack(QByteArray::fromBase64(package.toUtf8()), unpacked_pack_limit, too_large));
+        unpack(QByteArray::fromBase64Encoding(package.toLatin1()).decoded, unpacked_pack_limit, too_large));
     if (too_large) {
         connection_record.log_event(ls_warning,
                                     QStringLiteral("process_download_package refused a package that "
