@@ -6,6 +6,7 @@
 #include <QByteArrayMatcher>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -337,6 +338,10 @@ private:
     // What each block that this download wrote holds, by table and block, so
     // that a table no sync chunk touched opens without a rebuild.
     QHash<QString, QHash<qint64, s_block_ids>> downloaded_ids;
+    // Tables whose blocks this download is writing in place: their positions
+    // stay out of the saved sync cache until it ends, so that a crash
+    // half-way has the station send them whole again.
+    QSet<QString> stale_tables;
     // The sync changes of the package being applied, by table and bwid, worked
     // out in log order and stored together in row order; and the sync
     // positions as the stored records stand.

@@ -1,6 +1,8 @@
 // Download packages, the download of packs, uploads in parts and content downloads.
 #include "bw4editor/connection/bw_connect.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -43,7 +45,9 @@ bool plain_file_name(const QString &name)
 }
 
 // A pack as qCompress makes it (the unpacked size, then a zlib stream),
-// unpacked no further than the limit. Its stated size is not trusted.
+// unpacked no further than the limit. Its stated size is not trusted beyond
+// a first reservation of at most the limit; the stream inflates straight
+// into the result.
 QByteArray unpack(const QByteArray &packed, qsizetype limit, bool &too_large)
 {
     too_large = false;
@@ -54,26 +58,36 @@ QByteArray unpack(const QByteArray &packed, qsizetype limit, bool &too_large)
         return QByteArray();
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + 4));
     stream.avail_in = uInt(packed.size() - 4);
-    QByteArray unpacked;
-    char block[64 * 1024];
+    const auto *head = reinterpret_cast<const unsigned char *>(packed.constData());
+    const qsizetype stated = qsizetype(quint32(head[0]) << 24 | quint32(head[1]) << 16 | quint32(head[2]) << 8 | head[3]);
+    const qsizetype step = 64 * 1024;
+    QByteArray unpacked(std::min(limit, std::max(stated, step)), Qt::Uninitialized);
+    qsizetype produced = 0;
     int status = Z_OK;
     while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(block);
-        stream.avail_out = sizeof block;
+        if (produced == unpacked.size()) {
+            if (produced >= limit) {
+                too_large = true;
+                break;
+            }
+            unpacked.resize(std::min(limit, produced + std::max(step, produced / 2)));
+        }
+        const qsizetype room = std::min<qsizetype>(unpacked.size() - produced, std::numeric_limits<uInt>::max());
+        stream.next_out = reinterpret_cast<Bytef *>(unpacked.data() + produced);
+        stream.avail_out = uInt(room);
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        const qsizetype produced = qsizetype(sizeof block - stream.avail_out);
-        if (unpacked.size() + produced > limit) {
-            too_large = true;
-            break;
-        }
-        unpacked.append(block, produced);
-        if (status == Z_OK && produced == 0 && stream.avail_in == 0)
+        const qsizetype made = room - qsizetype(stream.avail_out);
+        produced += made;
+        if (status == Z_OK && made == 0 && stream.avail_in == 0)
             break;  // the stream ends before its end
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END && !too_large ? unpacked : QByteArray();
+    if (status != Z_STREAM_END || too_large)
+        return QByteArray();
+    unpacked.truncate(produced);
+    return unpacked;
 }
 }
 
@@ -84,8 +98,9 @@ bool bw_connect::process_download_package(QString package)
     if (refuse_on_personal_database("process_download_package"))
         return false;
     bool too_large = false;
+    // Base64 is ASCII: its Latin-1 bytes are decoded in place, with no second buffer.
     const QString text = bw_string::from_utf8_to_zero(
-        unpack(QByteArray::fromBase64(package.toUtf8()), unpacked_pack_limit, too_large));
+        unpack(QByteArray::fromBase64Encoding(package.toLatin1()).decoded, unpacked_pack_limit, too_large));
     if (too_large) {
         connection_record.log_event(ls_warning,
                                     QStringLiteral("process_download_package refused a package that "
@@ -224,7 +239,11 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     bw_string::make_folder(folder);
     const QString marker = QLatin1String(bw_table::cipher_marker);
     const QString separator = QLatin1String(bw_table::block_separator);
-    QStringList lines = table_data.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    // Views into the chunk's text: a line is copied only when it must be
+    // enciphered anew, and a block whose lines are all enciphered already is
+    // written as it came.
+    const QList<QStringView> lines = QStringView(table_data).split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QStringList rewritten;
     if (lines.size() > rows_per_block_of(table_name)) {
         // Its extra lines would take the rows of the next block.
         connection_record.log_event(ls_warning,
@@ -239,16 +258,21 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     const bool indexed = downloaded_ids.contains(table_name) || !downloaded_blocks.contains(table_name);
     s_block_ids block_ids;
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        QString &line = lines[k];
+        const QStringView line = lines.at(k);
         QString record;
         if (line.contains(marker)) {
             if (indexed)
                 record = cipher.decrypt_to_string(line.mid(marker.size()).toUtf8());
         } else {
-            record = line.contains(QStringLiteral("<bwid>"))
-                         ? line
+            record = line.contains(QLatin1String("<bwid>"))
+                         ? line.toString()
                          : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
-            line = marker + QString::fromLatin1(cipher.encrypt_string(record));
+            if (rewritten.isEmpty()) {
+                rewritten.reserve(lines.size());
+                for (const QStringView &earlier : lines)
+                    rewritten.append(earlier.toString());
+            }
+            rewritten[k] = marker + QString::fromLatin1(cipher.encrypt_string(record));
         }
         if (!indexed)
             continue;
@@ -263,13 +287,30 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
         bw_table::append_index_entry(block_ids.entries, bwid, row);
         ++block_ids.count;
     }
-    // The id index and free rows describe the old blocks: they go first, so
-    // that the table rebuilds them from the new blocks when it opens, unless
-    // the download writes them at its end.
-    QFile::remove(folder + table_name + QLatin1String(bw_table::hash_file));
-    QFile::remove(folder + table_name + QLatin1String(bw_table::unused_file));
+    // The table is stale until the download ends: its index files and a
+    // journal describe the old blocks and go first, so that the table rebuilds
+    // them from the new blocks when it opens, unless the download writes them
+    // at its end; and its sync position leaves the saved cache, so that after
+    // a crash half-way the station sends the whole table again. The blocks
+    // are then written in place, with no temporary file each.
+    if (!stale_tables.contains(table_name)) {
+        if (!bw_table::mark_blocks_replaced(folder.chopped(1))) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("The index files of a table could not be removed before its "
+                                                       "download: ")
+                                            + table_name,
+                                        le_editor);
+            return false;
+        }
+        stale_tables.insert(table_name);
+        save_sync_cache();
+    }
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
-    if (!bw_string::write_file_atomically(path, lines.join(separator).toUtf8())) {
+    QFile file(path);
+    const QByteArray bytes = rewritten.isEmpty() ? table_data.toUtf8() : rewritten.join(separator).toUtf8();
+    // Owner only, as every file of the table store.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 || file.write(bytes) != bytes.size() || !file.flush()) {
         // The pack is asked for again, rather than taken with a block missing.
         connection_record.log_event(ls_warning, QStringLiteral("unable to open file for writing: ") + path,
                                     le_editor);
@@ -534,7 +575,9 @@ void bw_connect::save_database_settings()
 
 void bw_connect::save_sync_cache()
 {
-    database_cache.sync_cache_text.text = write_sync_state(database_cache.sync_state_list);
+    QList<s_sync_state> list = database_cache.sync_state_list;
+    list.removeIf([this](const s_sync_state &entry) { return stale_tables.contains(entry.table_name); });
+    database_cache.sync_cache_text.text = write_sync_state(list);
     bw_string::make_folder(database_cache.database_folder);
     bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_cache.sync_cache_text.text)));
     enciphered.save_file(database_cache.database_folder + QStringLiteral("cache.bwc"));
@@ -546,6 +589,10 @@ void bw_connect::end_download()
         return;
     remove_blocks_beyond_download();
     save_downloaded_indexes();
+    if (!stale_tables.isEmpty()) {
+        stale_tables.clear();
+        save_sync_cache();
+    }
     create_table(QStringLiteral("all"));
     download_changes.clear();
     downloaded_blocks.clear();
@@ -596,6 +643,7 @@ void bw_connect::packets_available(const bw_string &record)
 {
     downloaded_blocks.clear();
     downloaded_ids.clear();
+    stale_tables.clear();
     pack_count = record.get_int(QStringLiteral("number_of_packs"), 0);
     if (pack_count == 0) {
         end_download();

@@ -41,6 +41,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       batch_depth(0),
       batch_failed(false),
       journal_size(0),
+      journal_applied(0),
       journal_broken(false)
 {
     cipher.initialize();
@@ -559,7 +560,7 @@ bool bw_table::save_hash()
 void bw_table::changed()
 {
     index_current = false;
-    if (journal_size + journal_waiting.size() > journal_limit) {
+    if (journal_size - journal_applied + journal_waiting.size() > journal_limit) {
         apply_changes(false);
         return;
     }

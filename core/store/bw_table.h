@@ -103,8 +103,7 @@ private:
     bw_string log;
     bool index_current;  // the index files on disk match id_hash and unused_rows
     int batch_depth;
-    bool block_dirty;     // the cached block holds changes of a batch not yet in its file
-    bool batch_failed;    // a write of the batch failed: memory is ahead of the blocks
+    bool batch_failed;    // the batch's entries could not be written to the journal
 
     QTimer idle_flush;
 
@@ -113,8 +112,9 @@ private:
     QHash<qint64, QString> pending_lines;
     QFile journal;
     qint64 journal_size;         // bytes of whole entries in the journal file
+    qint64 journal_applied;      // of which the block files hold the changes
     QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
-    bool journal_broken;         // a torn entry could not be cut off: no change is taken
+    bool journal_broken;         // a torn entry could not be cut off, or the journal read: no change is taken
 
     QString encrypt(const QString &record);
     QString decrypt(const QString &line);
@@ -125,7 +125,6 @@ private:
     QStringList &lines();
     void drop_block();
     bool write_block();
-    bool store_block();
     bool save_hash();
     void changed();
     bool journal_change(char op, qint64 row, const QString &bwid, const QString &line);

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +107,8 @@ bool bw_table::write_journal(const QByteArray &entries)
             log_critical(QStringLiteral("Table could not open its journal: ") + path);
             return false;
         }
+        // Tables hold the station's users and results: readable by the owner only.
+        ::fchmod(journal.handle(), S_IRUSR | S_IWUSR);
         journal_size = journal.size();
     }
     if (journal.write(entries) == entries.size()) {
@@ -282,6 +285,7 @@ bool bw_table::apply_changes(bool with_index)
     }
     if (!blocks_written)
         return false;
+    journal_applied = journal_size;
     if (!with_index && journal_size < journal_index_limit)
         return result;
     if (!index_current && !save_hash())
@@ -289,6 +293,7 @@ bool bw_table::apply_changes(bool with_index)
     const QString path = table_path + QLatin1String(journal_file);
     journal.close();
     journal_size = 0;
+    journal_applied = 0;
     if (!journal_broken && QFile::exists(path) && !QFile::remove(path) && !QFile::resize(path, 0)) {
         log_critical(QStringLiteral("Table could not empty its journal: ") + path);
         return false;
@@ -324,7 +329,7 @@ bool bw_table::replace_file(const QString &path, const QByteArray &bytes)
             temporary.append(letters[seed % 62]);
             seed = seed / 62 + 7919u * quint32(i + 1);
         }
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST)
             return false;
     }

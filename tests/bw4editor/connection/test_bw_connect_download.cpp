@@ -70,6 +70,7 @@ private slots:
     void whole_download_drops_later_blocks();
     void block_with_too_many_lines_is_refused();
     void position_stays_when_changes_cannot_be_stored();
+    void table_stale_until_its_position_arrives();
 
 private:
     QString labels;
@@ -260,6 +261,9 @@ void test_bw_connect_download::sync_logs_in_parallel_lists()
     QCOMPARE(warnings.first().at(0).toString(), QStringLiteral("Pack - ") + bw_string(labels).get_string(QStringLiteral("sync_problem_warning")));
     QVERIFY(home->read_editor_log().contains(
         QStringLiteral("Sync log number for users at db1 is: 4 - it should be equal to this max plus 1: 2\n")));
+    // The table chunk made users stale: its position reaches the saved cache when the download ends.
+    QCOMPARE(connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8())).size(), 1);
+    connection->end_download();
     const QList<s_sync_state> states =
         connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8()));
     QCOMPARE(states.size(), 2);
@@ -356,6 +360,7 @@ void test_bw_connect_download::whole_download_drops_later_blocks()
         connection->users->amend_record(QStringLiteral("<bwid>old-%1</bwid>").arg(i));
     connection->accounts->amend_record(QStringLiteral("<bwid>ac-1</bwid>"));
     connection->accounts->flush();
+    QVERIFY(connection->users->flush());
     QVERIFY(QFile::exists(folder + QStringLiteral("users/users2.bwdb")));
     const QString kept = folder + QStringLiteral("users/notes.txt");
     QVERIFY(bw_test::write_file(kept, "x"));
@@ -393,10 +398,9 @@ void test_bw_connect_download::position_stays_when_changes_cannot_be_stored()
     connection->create_table(QStringLiteral("users"));
     connection->users->amend_record(QStringLiteral("<bwid>u-1</bwid><name>one</name>"));
     QVERIFY(connection->users->flush());
-    // The table cannot mark its index out of date: a folder with a file in it stands in "dbhash".
-    const QString index = folder + QStringLiteral("users/usersdbhash");
-    QVERIFY(QFile::remove(index));
-    QVERIFY(bw_test::write_file(index + QStringLiteral("/x"), "x"));
+    // The table cannot open its journal: a folder with a file in it stands in "dbjournal".
+    const QString journal = folder + QStringLiteral("users/usersdbjournal");
+    QVERIFY(bw_test::write_file(journal + QStringLiteral("/x"), "x"));
 
     QVERIFY(!connection->process_download_package(
         pack(sync_chunk(QStringLiteral("users"), entry(QStringLiteral("u-2"), 0, QStringLiteral("<tag>create</tag>"),
@@ -410,4 +414,45 @@ void test_bw_connect_download::position_stays_when_changes_cannot_be_stored()
 }
 
 QTEST_MAIN(test_bw_connect_download)
+// While a whole download rewrites a table's blocks in place, a crash must
+// not leave them taken for a copy at its old position: the table's index
+// files and journal go with its first block, and so does its position in the
+// saved sync cache, until the download's own position for it arrives.
+void test_bw_connect_download::table_stale_until_its_position_arrives()
+{
+    connection->create_table(QStringLiteral("users"));
+    connection->users->amend_record(QStringLiteral("<bwid>old-1</bwid><n>1</n>"));
+    connection->remove_table(QStringLiteral("users"));
+    bw_test::write_file(folder + QStringLiteral("users/usersdbjournal"), QByteArray("left by a crash"));
+    const QString positions = QStringLiteral(
+        "<bw_chunk><transfer>table</transfer><table_type>%1</table_type><t_num>-20</t_num><sync_position><sync_log>"
+        "<db_name>db1</db_name><table_name>%1</table_name><max>%2</max><min>1</min></sync_log></sync_position>"
+        "</bw_chunk>");
+    QVERIFY(connection->process_download_package(
+        pack(positions.arg(QStringLiteral("users")).arg(3) + positions.arg(QStringLiteral("accounts")).arg(4))));
+    auto saved = [&]() {
+        QStringList tables;
+        for (const s_sync_state &state :
+             connection->get_sync_state(bw_test::decipher(read_file(folder + QStringLiteral("cache.bwc")).toUtf8())))
+            tables << state.table_name + QLatin1Char('=') + QString::number(state.max);
+        return tables;
+    };
+    QCOMPARE(saved(), QStringList({"users=3", "accounts=4"}));
+
+    QVERIFY(connection->process_download_package(
+        pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), QStringLiteral("<bwid>u-1</bwid>")))));
+    QCOMPARE(saved(), QStringList({"accounts=4"}));
+    for (const QString &name : {"dbhash", "dbunused", "dbjournal"})
+        QVERIFY2(!QFile::exists(folder + QStringLiteral("users/users") + name), qPrintable(name));
+    // Its position for this download, and later saves, stay out of the file until the download ends.
+    QVERIFY(connection->process_download_package(
+        pack(table_chunk(QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("<bwid>u-2</bwid>"))
+             + positions.arg(QStringLiteral("users")).arg(9) + positions.arg(QStringLiteral("accounts")).arg(5))));
+    QCOMPARE(saved(), QStringList({"accounts=5"}));
+    connection->end_download();
+    QCOMPARE(saved(), QStringList({"users=9", "accounts=5"}));
+    QCOMPARE(connection->users->find_row_number(QStringLiteral("u-1")), 0);
+    QCOMPARE(connection->users->find_row_number(QStringLiteral("old-1")), -1);
+}
+
 #include "test_bw_connect_download.moc"
