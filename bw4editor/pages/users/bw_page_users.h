@@ -239,6 +239,13 @@ public:
     bool in_own_accounts(const bw_string &record, bool any_account_counts) const;
     static QStringList account_ids(const QString &text);
     static bool holds_angle_bracket(const QString &text);
+    // Whether a group or content record is offered to a user of this account.
+    static bool offered_to(const bw_string &record, const QString &account_id);
+    // Whether the panel offers this privilege for a user of this type.
+    bool privilege_offered(int type, const QString &key) const;
+    // The own right ("edit_rs." tag) that locks the field a global edit
+    // action changes; empty when none does.
+    static QString global_edit_lock(const QString &action);
     // A message for the log with every password element's value blanked.
     static QString redacted(QString message);
     // The import file's lines cut into fields, quotes and commas understood.

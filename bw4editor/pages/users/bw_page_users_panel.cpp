@@ -36,10 +36,12 @@ bool plain_rights(const QString &value)
     return rights.match(value).hasMatch();
 }
 
+}
+
 // Whether a record is offered to a user of the given account: by whole ids,
 // or when it is open to any account. A user without an account is offered
 // only what is open to any account.
-bool offered_to(const bw_string &record, const QString &account_id)
+bool bw_page_users::offered_to(const bw_string &record, const QString &account_id)
 {
     const QString accounts = record.get_string(QStringLiteral("account_id"));
     if (accounts.contains(any_account_run) || accounts == QLatin1String("any_account"))
@@ -50,7 +52,6 @@ bool offered_to(const bw_string &record, const QString &account_id)
         if (theirs.contains(id))
             return true;
     return false;
-}
 }
 
 void bw_page_users::view_button_slot(QString bwid)
@@ -205,23 +206,28 @@ void bw_page_users::update_privileges_options(e_user_type type)
 {
     if (type < ut_candidate || type > ut_super_user || !individual_privileges_box.check_list)
         return;
-    const bw_string options(spec.get_string(QLatin1String(privilege_keys[type])));
-    const bw_string rights(own_record.get_string(QStringLiteral("edit_rs")));
-    const bool super = own_user.user_type == ut_super_user;
     QTableWidget *list = individual_privileges_box.check_list;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QTableWidgetItem *item = list->item(row, 0);
-        if (!item)
-            continue;
-        const QString key = item->text();
-        bool shown = options.get_int(key, 0) != 0;
-        // A record without rights holds none (every right 0), never all of
-        // them; only a super user offers every privilege whatever the
-        // "_needed" values say.
-        if (shown && !super)
-            shown = options.get_int(key + bw_widget_keys::option_needed, 0) == rights.get_int(key, 0);
-        list->setRowHidden(row, !shown);
+        if (item)
+            list->setRowHidden(row, !privilege_offered(type, item->text()));
     }
+}
+
+bool bw_page_users::privilege_offered(int type, const QString &key) const
+{
+    if (type < ut_candidate || type > ut_super_user)
+        return false;
+    const bw_string options(spec.get_string(QLatin1String(privilege_keys[type])));
+    if (options.get_int(key, 0) == 0)
+        return false;
+    // A record without rights holds none (every right 0), never all of
+    // them; only a super user offers every privilege whatever the
+    // "_needed" values say.
+    if (own_user.user_type == ut_super_user)
+        return true;
+    const bw_string rights(own_record.get_string(QStringLiteral("edit_rs")));
+    return options.get_int(key + bw_widget_keys::option_needed, 0) == rights.get_int(key, 0);
 }
 
 void bw_page_users::save_as_template_slot()

@@ -405,12 +405,6 @@ void bw_page_users::user_cell_changed(int row, int column)
     }
 }
 
-void bw_page_users::global_edit_button_slot(bool)
-{
-    if (block_edits || read_only)
-        return;
-}
-
 bool bw_page_users::check_for_save(bool ask_first)
 {
     if (read_only)

@@ -172,6 +172,11 @@ private slots:
     void passwords_are_never_shown();
     void notices_reach_list_and_table();
     void table_edits_are_checked_and_saved();
+    void global_edit_actions_data();
+    void global_edit_actions();
+    void global_edit_holds_rights_and_rank();
+    void global_edit_email_is_byte_exact();
+    void global_edit_saves_with_earlier_edits();
 };
 
 void test_bw_page_users::find_levels_data()
@@ -892,6 +897,254 @@ void test_bw_page_users::table_edits_are_checked_and_saved()
     p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("password"), QStringLiteral("abc"));
     QVERIFY(!p.check_for_save(true));
     QCOMPARE(yes.asked.size(), 1);
+    QVERIFY(p.change_queue.isEmpty());
+}
+
+namespace {
+// Chooses an action and its value in the global edit rows, ticks the given
+// users (range "selected") or none (range "found"), and presses the button.
+void press_global_edit(fixture &f, const QString &action, const QString &value, const QString &range,
+                       const QStringList &ticked)
+{
+    bw_page_users &p = *f.page;
+    const auto choose = [](bw_widget &row, const QString &data) {
+        QVERIFY(row.combo_box);
+        const int index = row.combo_box->findData(data);
+        QVERIFY2(index >= 0, qPrintable(data));
+        row.combo_box->setCurrentIndex(index);
+    };
+    choose(p.global_edit_what_to_change, action);
+    choose(p.global_edit_range, range);
+    if (action.contains(QLatin1String("usergroup")))
+        choose(p.global_edit_user_groups, value);
+    else if (action.contains(QLatin1String("linked_content")))
+        choose(p.global_edit_linked_content, value);
+    else if (action == QLatin1String("set_user_type"))
+        choose(p.global_edit_user_type, value);
+    else if (action == QLatin1String("set_status"))
+        choose(p.global_edit_status, value);
+    else if (action == QLatin1String("set_account"))
+        choose(p.global_edit_account, value);
+    else if (action == QLatin1String("set_extra_time"))
+        p.global_edit_extra_time.spin_box->setValue(value.toInt());
+    else if (p.global_edit_yes_no.check_box)
+        p.global_edit_yes_no.check_box->setChecked(value == QLatin1String("1"));
+    for (int row = 0; row < p.users_table->rowCount(); ++row)
+        p.users_table->item(row, 1)->setCheckState(Qt::Unchecked);
+    for (const QString &bwid : ticked)
+        p.users_table->item(f.row_of(bwid), 1)->setCheckState(Qt::Checked);
+    p.global_edit_button_slot(true);
+}
+
+QStringList queued(const bw_page_users &p)
+{
+    QStringList entries;
+    for (const s_change &change : p.change_queue) {
+        const bw_string tags(change.change_list);
+        QString list = change.change_list;
+        list.remove(QStringLiteral("<tag>"));
+        for (const QString &tag : list.split(QStringLiteral("</tag>"), Qt::SkipEmptyParts))
+            entries << change.bwid + QLatin1Char(' ') + tag + QLatin1Char(' ') + change.change_data.get_string(tag);
+    }
+    return entries;
+}
+
+void add_users_for_global_edit(fixture &f)
+{
+    f.users->amend_record(user("u-kim", 1, "kim", "ac-1",
+                               QStringLiteral("<user_groups><g>g-any</g><g>g-10</g><g>g-10</g></user_groups>")));
+    f.users->amend_record(user("u-tutor", 2, "tutor", "ac-1", QStringLiteral("<user_groups><g>g-1</g></user_groups>")));
+}
+}
+
+// One row per action: who is changed, to what, and what the page says.
+// Questions: Yes to the first, No to the second, so the queue stays to read.
+void test_bw_page_users::global_edit_actions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("message");  // keys of the last message's texts, "\n\n" as it stands
+
+    const QStringList none_affected{QStringLiteral("global_edit_none_affected_warning")};
+    QTest::newRow("tutor and learning manager to super user: nobody")
+        << "set_user_type" << "5" << "selected" << QStringList{"u-tutor", "u-lm"} << QStringList{}
+        << QStringList{"incompatible_user_type_warning", "\n\n", "global_edit_none_affected_warning"};
+    QTest::newRow("database manager to super user, tutor refused")
+        << "set_user_type" << "5" << "selected" << QStringList{"u-dm", "u-tutor"} << QStringList{"u-dm user_type 5"}
+        << QStringList{"incompatible_user_type_warning", "\n\n"};
+    QTest::newRow("status by item data, every found user but oneself")
+        << "set_status" << "-1" << "found" << QStringList{}
+        << QStringList{"u-dm status -1", "u-dm2 status -1", "u-lm status -1", "u-lm2 status -1",
+                       "u-tutor status -1", "u-kim status -1", "u-other status -1"}
+        << QStringList{};
+    QTest::newRow("status already held") << "set_status" << "1" << "selected" << QStringList{"u-kim"}
+                                         << QStringList{} << none_affected;
+    QTest::newRow("group added at the end, by account, not twice")
+        << "add_to_usergroup" << "g-1" << "selected" << QStringList{"u-kim", "u-other", "u-tutor"}
+        << QStringList{"u-kim user_groups <g>g-any</g><g>g-10</g><g>g-10</g><g>g-1</g>"} << QStringList{};
+    QTest::newRow("group open to any account") << "add_to_usergroup" << "g-any" << "selected"
+                                               << QStringList{"u-other"}
+                                               << QStringList{"u-other user_groups <g>g-any</g>"} << QStringList{};
+    QTest::newRow("group removed wherever it stands")
+        << "remove_from_usergroup" << "g-10" << "selected" << QStringList{"u-kim", "u-tutor"}
+        << QStringList{"u-kim user_groups <g>g-any</g>"} << QStringList{};
+    QTest::newRow("content linked only where the role sees membership")
+        << "add_linked_content" << "c-1" << "selected" << QStringList{"u-kim", "u-tutor", "u-dm", "u-other"}
+        << QStringList{"u-kim linked_content <c>c-1</c>"} << QStringList{};
+    QTest::newRow("account") << "set_account" << "ac-10" << "selected" << QStringList{"u-kim", "u-other"}
+                             << QStringList{"u-kim account_id ac-10"} << QStringList{};
+    QTest::newRow("extra time") << "set_extra_time" << "25" << "selected" << QStringList{"u-kim"}
+                                << QStringList{"u-kim extra_time 25"} << QStringList{};
+    QTest::newRow("right only where the panel offers it")
+        << "set_read_only" << "1" << "selected" << QStringList{"u-kim", "u-tutor"}
+        << QStringList{"u-tutor edit_rs.read_only 1"} << QStringList{};
+    QTest::newRow("an action without a branch") << "set_user_groups_edit_er" << "1" << "found" << QStringList{}
+                                                << QStringList{} << none_affected;
+    QTest::newRow("nothing ticked") << "set_status" << "0" << "selected" << QStringList{} << QStringList{}
+                                    << QStringList{"global_edit_number_of_selected_users_affected_warning"};
+}
+
+void test_bw_page_users::global_edit_actions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, value);
+    QFETCH(QString, range);
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, message);
+    fixture f;
+    add_users_for_global_edit(f);
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QSignalSpy shown(f.page.get(), &bw_page_users::msg_display);
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    press_global_edit(f, action, value, range, ticked);
+    QStringList got = queued(*f.page);
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+    QString wanted;
+    for (const QString &key : message)
+        wanted += key.startsWith(QLatin1Char('\n')) ? key : f.text(key.toLatin1().constData());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().first().toString(), wanted);
+    QVERIFY(f.sent.isEmpty());
+    if (!expected.isEmpty()) {
+        QCOMPARE(answers.asked.size(), 2);
+        QCOMPARE(answers.asked.last().text,
+                 QString::number(expected.size()) + QLatin1Char(' ') + f.text("global_edit_save_warning"));
+    }
+}
+
+// The slot holds the own rights and rank itself: a locked field is refused
+// before anything is asked, a type the user may not grant stops the press,
+// and neither the own record nor a peer's is changed.
+void test_bw_page_users::global_edit_holds_rights_and_rank()
+{
+    fixture f;
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id><edit_rs><global_edit>1</global_edit>"
+                               "<user_type_r>1</user_type_r></edit_rs>"));
+    bw_page_users &p = *f.page;
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    press_global_edit(f, QStringLiteral("set_user_type"), QStringLiteral("1"), QStringLiteral("found"), {});
+    QCOMPARE(f.messages.last(), f.text("global_edit_locked_warning"));
+    QVERIFY(answers.asked.isEmpty());
+    QVERIFY(p.change_queue.isEmpty());
+
+    // A type past the user's own grant, slipped into the menu, is not given.
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id><edit_rs><global_edit>1</global_edit>"
+                               "</edit_rs>"));
+    p.global_edit_user_type.combo_box->addItem(QStringLiteral("Learning manager"), QStringLiteral("3"));
+    press_global_edit(f, QStringLiteral("set_user_type"), QStringLiteral("3"), QStringLiteral("found"), {});
+    QVERIFY(p.change_queue.isEmpty());
+
+    {
+        bw_test::question_answerer again({QMessageBox::Yes, QMessageBox::No});
+        press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("found"), {});
+    }
+    QStringList got = queued(p);
+    got.sort();
+    // The own row and a peer's stand in the table; neither is changed.
+    QVERIFY(f.row_of(QStringLiteral("u-lm")) >= 0 && f.row_of(QStringLiteral("u-lm2")) >= 0);
+    QCOMPARE(got, (QStringList{"u-kim status 0", "u-tutor status 0"}));
+
+    // A read-only page does nothing and says nothing.
+    p.change_queue.clear();
+    f.messages.clear();
+    answers.asked.clear();
+    p.read_only = true;
+    press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("found"), {});
+    QVERIFY(p.change_queue.isEmpty() && f.messages.isEmpty() && answers.asked.isEmpty());
+}
+
+// The e-mail asks nothing, takes the address or an address-like username,
+// skips users without one or whose values hold brackets, and sends one
+// request in the order of the table.
+void test_bw_page_users::global_edit_email_is_byte_exact()
+{
+    fixture f;
+    f.users->amend_record(user("u-kim", 1, "kim@school.org", "ac-1",
+                               QStringLiteral("<user_email_address>kim@home</user_email_address><password>pw1</password>")));
+    f.users->amend_record(user("u-tutor", 2, "tutor", "ac-1",
+                               QStringLiteral("<user_email_address>t@school.org</user_email_address>")));
+    f.users->amend_record(QStringLiteral("<bwid>u-lm</bwid><user_type>3</user_type><status>1</status>"
+                                         "<username>lm@school.org</username><first_name>A<b>c</first_name>"));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QSignalSpy shown(f.page.get(), &bw_page_users::msg_display);
+    press_global_edit(f, QStringLiteral("send_details_by_email"), QString(), QStringLiteral("selected"),
+                      {QStringLiteral("u-tutor"), QStringLiteral("u-kim"), QStringLiteral("u-lm"), QStringLiteral("u-other")});
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(f.sent.size(), 1);
+    QString expected = QStringLiteral("<cmd>email_user_details</cmd>");
+    for (int row = 0; row < p.users_table->rowCount(); ++row) {
+        const QString bwid = p.users_table->item(row, 0)->text();
+        if (bwid == QLatin1String("u-kim"))
+            expected += QStringLiteral("<user><user_email_address>kim@school.org</user_email_address><username>kim@school.org"
+                                       "</username><password>pw1</password><last_name>Lkim@school.org</last_name>"
+                                       "<first_name>Fkim@school.org</first_name><user_type>1</user_type></user>");
+        else if (bwid == QLatin1String("u-tutor"))
+            expected += QStringLiteral("<user><user_email_address>t@school.org</user_email_address><username>tutor"
+                                       "</username><password></password><last_name>Ltutor</last_name>"
+                                       "<first_name>Ftutor</first_name><user_type>2</user_type></user>");
+    }
+    QCOMPARE(f.sent.first(), expected);
+    QCOMPARE(shown.last().first().toString(), QStringLiteral("2 ") + f.text("emails_sent_warning"));
+    QVERIFY(p.change_queue.isEmpty());
+
+    press_global_edit(f, QStringLiteral("send_details_by_email"), QString(), QStringLiteral("selected"),
+                      {QStringLiteral("u-other")});
+    QCOMPARE(f.sent.size(), 1);
+    QCOMPARE(shown.last().first().toString(),
+             f.text("no_emails_sent_warning") + f.text("global_edit_none_affected_warning"));
+}
+
+// Yes to both questions saves the whole queue, table edits made before the
+// global edit included, in one change message.
+void test_bw_page_users::global_edit_saves_with_earlier_edits()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->setText(QStringLiteral("kate"));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("selected"),
+                      {QStringLiteral("u-tutor")});
+    QCOMPARE(answers.asked.size(), 2);
+    QCOMPARE(answers.asked.first().text, QStringLiteral("1 ") + f.text("global_edit_number_of_users_affected_warning"));
+    QCOMPARE(f.sent.size(), 1);
+    bw_string name, status;
+    name.set(QStringLiteral("first_name"), QStringLiteral("Kate"));
+    status.set(QStringLiteral("status"), QStringLiteral("0"));
+    QCOMPARE(f.sent.first(), QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-kim</bwid><change_list>"
+                                            "<tag>first_name</tag></change_list><change_data>")
+                                 + name.text
+                                 + QStringLiteral("</change_data></user0><user1><bwid>u-tutor</bwid>"
+                                                  "<change_list><tag>status</tag></change_list><change_data>")
+                                 + status.text + QStringLiteral("</change_data></user1>"));
     QVERIFY(p.change_queue.isEmpty());
 }
 

@@ -1,0 +1,265 @@
+// The global edit: one change queued for many found users at once, or one
+// e-mail request with the log-on details of many users.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+namespace {
+struct s_yes_no_action
+{
+    const char *key;
+    const char *tag;        // the right queued, under "edit_rs."
+    const char *privilege;  // the same right as the panel's privilege list names it
+};
+
+const s_yes_no_action yes_no_actions[] = {
+    {"set_read_only", "read_only", "read_only"},
+    {"set_view_change_history", "view_change_history", "view_change_history"},
+    {"set_global_edit", "global_edit", "global_edit"},
+    {"set_can_act_as_proxy", "can_act_as_proxy", "can_act_as_proxy"},
+    {"set_create_users", "connect_create_users", "cannot_create_users"},
+    {"set_user_type_er", "user_type_r", "user_type_r"},
+    {"set_username_er", "username_r", "username_r"},
+    {"set_password_er", "user_password_r", "user_password_r"},
+    {"set_status_er", "user_status_r", "status_r"},
+    {"set_user_groups_er", "user_groups_r", "user_groups_r"},
+    {"set_user_details_er", "user_details_r", "user_details_r"},
+    {"set_cannot_edit_user_groups", "cannot_edit_user_groups", "cannot_edit_user_groups"},
+    {"set_cannot_edit_content", "cannot_edit_content", "cannot_edit_content"},
+};
+
+QString data_of(const bw_widget &row)
+{
+    if (!row.combo_box || row.combo_box->currentIndex() < 0)
+        return QString();
+    return row.combo_box->currentData(Qt::UserRole).toString();
+}
+
+QString run(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+bool looks_like_address(const QString &text)
+{
+    return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
+}
+}
+
+// The own rights that lock the field an action changes; a super user has
+// no locks.
+QString bw_page_users::global_edit_lock(const QString &action)
+{
+    if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")
+        || action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content"))
+        return QStringLiteral("edit_rs.user_groups_r");
+    if (action == QLatin1String("set_user_type"))
+        return QStringLiteral("edit_rs.user_type_r");
+    if (action == QLatin1String("set_status"))
+        return QStringLiteral("edit_rs.user_status_r");
+    if (action == QLatin1String("set_account") || action == QLatin1String("set_extra_time"))
+        return QStringLiteral("edit_rs.user_details_r");
+    return QString();
+}
+
+void bw_page_users::global_edit_button_slot(bool)
+{
+    if (block_edits || read_only || !users_db)
+        return;
+    const QString action = data_of(global_edit_what_to_change);
+    const QString range = data_of(global_edit_range);
+    if (action.isEmpty() || range.isEmpty())
+        return;
+
+    // The slot holds the own rights itself, whatever the menus offered.
+    const QString lock = global_edit_lock(action);
+    if (own_user.user_type != ut_super_user && !lock.isEmpty() && own_record.get_int(lock, 0) == 1) {
+        emit msg_display(text("global_edit_locked_warning"));
+        return;
+    }
+
+    const bool selected = range == QLatin1String("selected");
+    QStringList targets;
+    for (int row = 0; row < users_table->rowCount(); ++row) {
+        if (selected) {
+            const QTableWidgetItem *tick = users_table->item(row, 1);
+            if (!tick || tick->checkState() != Qt::Checked)
+                continue;
+        }
+        const QTableWidgetItem *id = users_table->item(row, 0);
+        if (id && !id->text().isEmpty())
+            targets << id->text();
+    }
+    if (targets.isEmpty()) {
+        emit msg_display(text(selected && users_table->rowCount() > 0
+                                  ? "global_edit_number_of_selected_users_affected_warning"
+                                  : "global_edit_number_of_found_users_affected_warning"));
+        return;
+    }
+    emit msg_display(QString());
+
+    const bool email = action == QLatin1String("send_details_by_email");
+    if (!email && !ask(QString::number(targets.size()) + QLatin1Char(' ')
+                       + text("global_edit_number_of_users_affected_warning")))
+        return;
+
+    // The value of the chosen action, read once. An unreadable value or one
+    // that could carry elements of its own stops the press silently.
+    QString tag;
+    QString value;
+    QString entry;  // a group's or content's run, for the list actions
+    bw_string group_or_content;
+    const s_yes_no_action *yes_no = nullptr;
+    for (const s_yes_no_action &candidate : yes_no_actions)
+        if (action == QLatin1String(candidate.key))
+            yes_no = &candidate;
+    if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")) {
+        value = data_of(global_edit_user_groups);
+        if (value.isEmpty() || holds_angle_bracket(value))
+            return;
+        tag = QStringLiteral("user_groups");
+        entry = run(QStringLiteral("g"), value);
+        if (action == QLatin1String("add_to_usergroup")) {
+            group_or_content = bw_string(usergroups_db ? usergroups_db->get_record(value) : QString());
+            if (group_or_content.is_empty())
+                return;
+        }
+    } else if (action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content")) {
+        value = data_of(global_edit_linked_content);
+        if (value.isEmpty() || holds_angle_bracket(value))
+            return;
+        tag = QStringLiteral("linked_content");
+        entry = run(QStringLiteral("c"), value);
+        if (action == QLatin1String("add_linked_content")) {
+            group_or_content = bw_string(content_db ? content_db->get_record(value) : QString());
+            if (group_or_content.is_empty())
+                return;
+        }
+    } else if (action == QLatin1String("set_user_type")) {
+        // The menu's item data, never its text: the text is a role title.
+        bool ok = false;
+        const int type = data_of(global_edit_user_type).toShort(&ok);
+        if (!ok || !grantable_types(own_user.user_type).contains(type))
+            return;
+        tag = QStringLiteral("user_type");
+        value = QString::number(type);
+    } else if (action == QLatin1String("set_status")) {
+        bool ok = false;
+        const int status = data_of(global_edit_status).toShort(&ok);
+        if (!ok)
+            return;
+        tag = QStringLiteral("status");
+        value = QString::number(status);
+    } else if (action == QLatin1String("set_account")) {
+        value = data_of(global_edit_account);
+        if (value.isEmpty() || holds_angle_bracket(value))
+            return;
+        tag = QStringLiteral("account_id");
+    } else if (action == QLatin1String("set_extra_time")) {
+        if (!global_edit_extra_time.spin_box)
+            return;
+        tag = QStringLiteral("extra_time");
+        value = QString::number(global_edit_extra_time.spin_box->value());
+    } else if (yes_no) {
+        tag = QStringLiteral("edit_rs.") + QLatin1String(yes_no->tag);
+        value = global_edit_yes_no.check_box && global_edit_yes_no.check_box->checkState() == Qt::Checked
+                    ? QStringLiteral("1")
+                    : QStringLiteral("0");
+    }
+
+    int affected = 0;
+    QString notice;
+    QString mail;
+    const bool staff_boundary_checked = action == QLatin1String("set_user_type");
+    bool boundary_crossed = false;
+    if (!tag.isEmpty() || email) {
+        for (const QString &bwid : std::as_const(targets)) {
+            const bw_string record(users_db->get_record(bwid));
+            if (record.is_empty())
+                continue;
+            // Nobody changes their own record here, nor a user of their own
+            // rank or above, whatever rows the table holds.
+            if (bwid == own_user.bwid)
+                continue;
+            const int user_type = int(record.get_int(QStringLiteral("user_type"), 0));
+            if (!may_edit_rank(user_type))
+                continue;
+            if (email) {
+                QString address = record.get_string(QStringLiteral("user_email_address"));
+                if (!looks_like_address(address))
+                    address = record.get_string(QStringLiteral("username"));
+                if (!looks_like_address(address))
+                    continue;
+                const QString values[] = {address,
+                                          record.get_string(QStringLiteral("username")),
+                                          record.get_string(QStringLiteral("password")),
+                                          record.get_string(QStringLiteral("last_name")),
+                                          record.get_string(QStringLiteral("first_name")),
+                                          record.get_string(QStringLiteral("user_type"))};
+                static const char *const tags[] = {"user_email_address", "username", "password",
+                                                   "last_name",          "first_name", "user_type"};
+                QString block;
+                bool sound = true;
+                for (int i = 0; i < 6 && sound; ++i) {
+                    // A value holding a bracket could add elements of its own.
+                    sound = !holds_angle_bracket(values[i]);
+                    block += run(QLatin1String(tags[i]), values[i]);
+                }
+                if (!sound)
+                    continue;
+                mail += QStringLiteral("<user>") + block + QStringLiteral("</user>");
+                ++affected;
+                continue;
+            }
+            const QString old = record.get_string(tag);
+            QString changed = value;
+            if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("add_linked_content")) {
+                const QString account = record.get_string(QStringLiteral("account_id"));
+                if (old.contains(entry) || !offered_to(group_or_content, account))
+                    continue;
+                if (action == QLatin1String("add_linked_content")) {
+                    static const char *const access[] = {nullptr, "candidate_access.available",
+                                                         "tutor_access.available",
+                                                         "learning_manager_access.available"};
+                    if (user_type < ut_candidate || user_type > ut_learning_manager
+                        || group_or_content.get_string(QLatin1String(access[user_type]))
+                               != QLatin1String("see_individual_membership"))
+                        continue;
+                }
+                changed = old + entry;
+            } else if (action == QLatin1String("remove_from_usergroup")
+                       || action == QLatin1String("remove_linked_content")) {
+                if (!old.contains(entry))
+                    continue;
+                changed = QString(old).remove(entry);
+            } else {
+                if (old == value)
+                    continue;
+                if (staff_boundary_checked && (user_type >= ut_database_manager) != (value.toInt() >= ut_database_manager)) {
+                    boundary_crossed = true;
+                    continue;
+                }
+                if (yes_no && !privilege_offered(user_type, QLatin1String(yes_no->privilege)))
+                    continue;
+            }
+            add_change_to_queue(bwid, tag, changed);
+            ++affected;
+        }
+    }
+    if (boundary_crossed)
+        notice = text("incompatible_user_type_warning") + QStringLiteral("\n\n");
+    if (email)
+        notice = text(affected > 0 ? "emails_sent_warning" : "no_emails_sent_warning");
+
+    if (affected == 0) {
+        emit msg_display(notice + text("global_edit_none_affected_warning"));
+        return;
+    }
+    if (email) {
+        emit msg_display(QString::number(affected) + QLatin1Char(' ') + notice);
+        emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd>") + mail, create_time_out);
+        return;
+    }
+    emit msg_display(QString());
+    if (ask(QString::number(affected) + QLatin1Char(' ') + text("global_edit_save_warning")))
+        check_for_save(false);
+    emit msg_display(notice);
+}
