@@ -385,6 +385,25 @@ public slots:
     void create_content(QString which, int type);
     void call_to_connection_slot(QString message, int timeout);
 
+    // ---- In-cell editing and global edit (bw_page_content_cells.cpp) ----
+    void type_edit(int selection);
+    void status_edit(int selection);
+    void account_edit(int selection);
+    void found_content_cell_changed(int row, int column);
+    void global_edit_what_change(int selection);
+    void global_edit_button_slot(bool clicked);
+
+public:
+    // The user may run a global edit: a super user, or a database manager
+    // given the right.
+    bool may_global_edit() const;
+    // The user may turn a record of kind `from` into kind `to`: courses and
+    // messages are a super user's alone, on either side.
+    bool may_set_kind(int from, int to) const;
+    // Active (1) and active but closed (2) need a published version of an
+    // exam, survey or lesson.
+    static bool needs_publishing(const s_content_record_details &record, int status);
+
 signals:
     void call_to_connection_signal(QString msg, int timeout);
     void call_to_sync_update();

@@ -36,6 +36,9 @@ void bw_page_content::adjust_find_display()
     for (bw_widget *row : {&global_edit_range, &global_edit_status, &global_edit_change_button})
         show(*row, level >= 3);
     show(global_edit_what_to_change, level >= 3);
+    if (QComboBox *what = global_edit_what_to_change.combo_box)
+        connect(what, &QComboBox::currentIndexChanged, this, &bw_page_content::global_edit_what_change,
+                Qt::UniqueConnection);
     if (level >= 3) {
         if (QComboBox *what = global_edit_what_to_change.combo_box; what && what->count() > 0) {
             const QSignalBlocker quiet(what);

@@ -233,6 +233,9 @@ void bw_page_content::display_search_result()
         found_content_table->setSortingEnabled(true);
     found_content_table->setUpdatesEnabled(true);
     make_view_buttons();
+    // A name typed into the table is queued; held off while the page fills it.
+    connect(found_content_table, &QTableWidget::cellChanged, this, &bw_page_content::found_content_cell_changed,
+            Qt::UniqueConnection);
     filling_widgets = false;
 }
 
@@ -312,13 +315,6 @@ void bw_page_content::header_clicked(int index)
         found_content_table->setSortingEnabled(true);
     }
     make_view_buttons();
-}
-
-void bw_page_content::found_content_cell_clicked(int, int)
-{
-    // The in-cell editors of the kind, status and account cells come with
-    // the found table's editing; a click only closes an open one.
-    remove_all_cell_widgets();
 }
 
 void bw_page_content::remove_all_cell_widgets()

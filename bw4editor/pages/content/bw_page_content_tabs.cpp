@@ -93,6 +93,9 @@ QWidget *bw_page_content::build_find_tab()
     global_edit_change_button.initialize(this, bww_push_button, s("global_edit_change_button"));
     if (global_edit_change_button.push_button)
         grid->addWidget(global_edit_change_button.push_button, 5, 6, 1, 2);
+    if (global_edit_change_button.push_button)
+        connect(global_edit_change_button.push_button, &QPushButton::clicked, this,
+                &bw_page_content::global_edit_button_slot);
 
     for (bw_widget *row : {&find_name, &find_description, &find_any_text})
         if (row->line_edit)

@@ -48,6 +48,14 @@ private slots:
     void new_content_feedback_finds_the_new_record();
     void station_changes_reach_cache_table_and_view();
     void levels_are_stored_and_restored();
+    void cell_combo_boxes_per_user_data();
+    void cell_combo_boxes_per_user();
+    void cell_choices_queue_or_refuse_data();
+    void cell_choices_queue_or_refuse();
+    void cell_slots_check_the_rights_themselves();
+    void names_typed_in_the_table();
+    void global_edit_asks_and_queues_data();
+    void global_edit_asks_and_queues();
 };
 
 namespace {
@@ -842,6 +850,358 @@ void test_bw_page_content::levels_are_stored_and_restored()
     page_fixture again({}, {}, stored);
     QCOMPARE(again.page->find_advanced_detail, 1);
     QVERIFY(again.page->find_sort_by_course.check_box->isChecked());
+}
+
+namespace {
+
+// The queue as "bwid tag=value" lines, in order.
+QStringList queued(const bw_page_content &page)
+{
+    QStringList lines;
+    static const QRegularExpression listed(QStringLiteral("<tag>([^<]*)</tag>"));
+    for (const s_change &change : page.change_queue)
+        for (const QRegularExpressionMatch &tag : listed.globalMatch(change.change_list))
+            lines << change.bwid + QLatin1Char(' ') + tag.captured(1) + QLatin1Char('=')
+                         + change.change_data.get_string(tag.captured(1));
+    return lines;
+}
+
+int row_of(QTableWidget *table, const QString &name)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 2) && table->item(row, 2)->text() == name)
+            return row;
+    return -1;
+}
+
+// Clicks a cell of the found table as the user does.
+QComboBox *click_cell(QTableWidget *table, int row, int column)
+{
+    const QRect cell = table->visualItemRect(table->item(row, column));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    return qobject_cast<QComboBox *>(table->cellWidget(row, column));
+}
+
+const QString acc1 = QStringLiteral("<account_id><a>ac-1</a></account_id>");
+const QString published = QStringLiteral("<version0>v</version0>");
+
+}  // namespace
+
+void test_bw_page_content::cell_combo_boxes_per_user_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("items");  // the spec keys or account names; none: no combo box
+    QTest::addColumn<QStringList>("data");
+    QTest::newRow("super user kinds") << int(ut_super_user) << 3
+                                      << QStringList{"course_name", "exam_name", "survey_name", "lesson_name",
+                                                     "message_name"}
+                                      << QStringList{"0", "1", "2", "3", "4"};
+    QTest::newRow("database manager kinds") << int(ut_database_manager) << 3
+                                            << QStringList{"exam_name", "survey_name", "lesson_name"}
+                                            << QStringList{"1", "2", "3"};
+    QTest::newRow("statuses") << int(ut_learning_manager) << 4
+                              << QStringList{"status_active_name", "status_active_but_closed_name",
+                                             "status_inactive_name", "status_deleted_name"}
+                              << QStringList{"1", "2", "0", "-1"};
+    QTest::newRow("database manager accounts") << int(ut_database_manager) << 5 << QStringList{"Main", "Twelve"}
+                                               << QStringList{"ac-1", "ac-12"};
+    QTest::newRow("learning manager accounts") << int(ut_learning_manager) << 5 << QStringList{} << QStringList{};
+}
+
+void test_bw_page_content::cell_combo_boxes_per_user()
+{
+    QFETCH(int, type);
+    QFETCH(int, column);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, data);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1)});
+    fixture.page->show();
+    fixture.log_on(e_user_type(type));
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    QVERIFY(page.content_tabs->isTabEnabled(1));
+    QComboBox *combo = click_cell(page.found_content_table, 0, column);
+    // Every click leaves only the find tab open.
+    for (int tab = 1; tab < page.content_tabs->count(); ++tab)
+        QVERIFY(!page.content_tabs->isTabEnabled(tab));
+    if (items.isEmpty()) {
+        QVERIFY(!combo);
+        return;
+    }
+    QVERIFY(combo);
+    QStringList texts;
+    QStringList values;
+    for (int i = 0; i < combo->count(); ++i) {
+        texts << combo->itemText(i);
+        const bw_string item(combo->itemData(i).toString());
+        QCOMPARE(item.get_string(QStringLiteral("bwid")), QStringLiteral("c-1"));
+        values << item.get_string(column == 5 ? QStringLiteral("account_bwid") : QStringLiteral("s"));
+    }
+    QStringList expected;
+    for (const QString &key : items)
+        expected << (column == 5 ? key : page.spec.get_string(key));
+    QCOMPARE(texts, expected);
+    QCOMPARE(values, data);
+    // The cell's own value is current, and opening queued nothing.
+    QCOMPARE(combo->currentText(), page.found_content_table->item(0, column)->text());
+    QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content::cell_choices_queue_or_refuse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("choice");  // the item's text
+    QTest::addColumn<QString>("queue");   // expected queue line, or none
+    QTest::addColumn<QString>("message"); // expected spec key shown, or none
+    const auto exam = [](int kind, int status, const QString &more) {
+        return content(QStringLiteral("c-1"), QStringLiteral("Alpha"), kind, status, acc1 + more);
+    };
+    QTest::newRow("unpublished exam active") << int(ut_super_user) << exam(1, 0, QString()) << 4 << "Active"
+                                             << QString() << "status_and_publish_warning";
+    QTest::newRow("unpublished lesson active but closed")
+        << int(ut_super_user) << exam(3, 0, QString()) << 4 << "Active but closed" << QString()
+        << "status_and_publish_warning";
+    QTest::newRow("unpublished exam deleted") << int(ut_super_user) << exam(1, 0, QString()) << 4 << "Deleted"
+                                              << "c-1 status=-1" << QString();
+    QTest::newRow("published exam active") << int(ut_learning_manager) << exam(1, 0, published) << 4 << "Active"
+                                           << "c-1 status=1" << QString();
+    QTest::newRow("unpublished course active") << int(ut_super_user) << exam(0, 0, QString()) << 4 << "Active"
+                                               << "c-1 status=1" << QString();
+    QTest::newRow("the shown status again") << int(ut_super_user) << exam(1, 0, QString()) << 4 << "Inactive"
+                                            << QString() << QString();
+    QTest::newRow("exam to survey") << int(ut_database_manager) << exam(1, 0, QString()) << 3 << "Survey"
+                                    << "c-1 c_type=2" << QString();
+    QTest::newRow("exam to message by a super user") << int(ut_super_user) << exam(1, 0, QString()) << 3
+                                                     << "Message" << "c-1 c_type=4" << QString();
+    QTest::newRow("another account") << int(ut_database_manager) << exam(1, 0, QString()) << 5 << "Twelve"
+                                     << "c-1 account_id=<a>ac-12</a>" << QString();
+}
+
+void test_bw_page_content::cell_choices_queue_or_refuse()
+{
+    QFETCH(int, type);
+    QFETCH(QString, record);
+    QFETCH(int, column);
+    QFETCH(QString, choice);
+    QFETCH(QString, queue);
+    QFETCH(QString, message);
+    page_fixture fixture({record});
+    fixture.page->show();
+    fixture.log_on(e_user_type(type));
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    const QString before = table->item(0, column)->text();
+    QComboBox *combo = click_cell(table, 0, column);
+    QVERIFY(combo);
+    fixture.shown.clear();
+    combo->setCurrentIndex(combo->findText(choice));
+    QCOMPARE(queued(page), queue.isEmpty() ? QStringList() : QStringList{queue});
+    QCOMPARE(table->item(0, column)->text(), queue.isEmpty() ? before : choice);
+    if (message.isEmpty())
+        QVERIFY(fixture.shown.isEmpty());
+    else
+        QCOMPARE(fixture.shown, QStringList{page.spec.get_string(message)});
+    // A new choice closes the combo box a moment later, not inside its own
+    // signal; the shown item chosen again is no choice.
+    QVERIFY(table->cellWidget(0, column));
+    if (choice != before) {
+        QTRY_VERIFY(!table->cellWidget(0, column));
+        QCOMPARE(page.status_cell_editor.row, -1);
+    }
+}
+
+void test_bw_page_content::cell_slots_check_the_rights_themselves()
+{
+    // A choice that the offered items would not allow is refused by the slot.
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Bravo"), 0, 0, acc1)});
+    fixture.page->show();
+    fixture.log_on(ut_database_manager, user(QStringLiteral("ac-1")));
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    const int alpha = row_of(table, QStringLiteral("Alpha"));
+    QComboBox *kinds = click_cell(table, alpha, 3);
+    QVERIFY(kinds);
+    kinds->addItem(QStringLiteral("Message"), QStringLiteral("<s>4</s><bwid>c-1</bwid>"));
+    kinds->addItem(QStringLiteral("Course"), QStringLiteral("<s>0</s><bwid>c-1</bwid>"));
+    kinds->addItem(QStringLiteral("Lesson"), QStringLiteral("<s>3</s><bwid>c-2</bwid>"));  // a course
+    for (int i = 3; i < kinds->count(); ++i) {
+        page.type_cell_editor.row = alpha;
+        page.type_cell_editor.column = 3;
+        page.type_cell_editor.combo = kinds;
+        page.type_edit(i);
+    }
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(table->item(alpha, 3)->text(), QStringLiteral("Exam"));
+
+    // Accounts are not a learning manager's to change, even with a combo box.
+    page_fixture learning({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1)});
+    learning.page->show();
+    learning.log_on(ut_learning_manager, user(QStringLiteral("ac-1")));
+    QComboBox accounts;
+    accounts.addItem(QStringLiteral("Twelve"), QStringLiteral("<account_bwid>ac-12</account_bwid><bwid>c-1</bwid>"));
+    learning.page->account_cell_editor.row = 0;
+    learning.page->account_cell_editor.column = 5;
+    learning.page->account_cell_editor.combo = &accounts;
+    learning.page->account_edit(0);
+    QVERIFY(learning.page->change_queue.isEmpty());
+    QCOMPARE(learning.page->found_content_table->item(0, 5)->text(), QStringLiteral("Main"));
+}
+
+void test_bw_page_content::names_typed_in_the_table()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Bravo"), 1, 0, acc1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    table->setSortingEnabled(false);  // the rows stay where the test typed
+    const int alpha = row_of(table, QStringLiteral("Alpha"));
+    table->item(alpha, 2)->setText(QStringLiteral("  new   alpha  name "));
+    QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=New alpha name")});
+    QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("  new   alpha  name "));
+
+    page.change_queue.clear();
+    const struct {
+        const char *typed;
+        const char *key;
+    } refused[] = {{"x", "name_length_warning"}, {"bRAVO", "name_not_unique_warning"},
+                   {"A<b>", "markup_refused_warning"}};
+    for (const auto &name : refused) {
+        fixture.shown.clear();
+        table->item(alpha, 2)->setText(QLatin1String(name.typed));
+        QVERIFY(page.change_queue.isEmpty());
+        QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("Alpha"));
+        QCOMPARE(fixture.shown.size(), 1);
+        QVERIFY2(fixture.shown.first().startsWith(page.spec.get_string(QLatin1String(name.key))), name.typed);
+    }
+}
+
+void test_bw_page_content::global_edit_asks_and_queues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("ticked");  // names; none: all rows
+    QTest::addColumn<int>("answer");          // to the first question; the second is No
+    QTest::addColumn<QList<int>>("counts");   // the numbers the questions name
+    QTest::addColumn<QStringList>("queue");
+    QTest::addColumn<QString>("message");     // the last spec key shown, or none
+    const auto rec = [](int n, int kind, int status, const QString &more) {
+        return content(QStringLiteral("c-%1").arg(n), QStringLiteral("N%1").arg(n), kind, status, acc1 + more);
+    };
+    QStringList ten;
+    QStringList six;
+    for (int n = 0; n < 10; ++n) {
+        ten << rec(n, 1, n < 4 ? 1 : 0, published);
+        if (n >= 4)
+            six << QStringLiteral("c-%1 status=1").arg(n);
+    }
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QStringList none;
+    QTest::newRow("ten taken, four have it") << int(ut_super_user) << QString() << ten << "set_status" << "1" << none
+                                             << yes << QList<int>{10, 6} << six << QString();
+    QTest::newRow("no at the first question") << int(ut_super_user) << QString() << ten << "set_status" << "1"
+                                              << none << no << QList<int>{10} << none << QString();
+    const QStringList unpublished{rec(1, 1, 0, QString()), rec(2, 2, 0, QString()), rec(3, 0, 0, QString()),
+                                  rec(4, 4, 0, QString())};
+    QTest::newRow("active needs publishing") << int(ut_super_user) << QString() << unpublished << "set_status" << "1"
+                                             << none << yes << QList<int>{4, 2}
+                                             << QStringList{"c-3 status=1", "c-4 status=1"} << QString();
+    QTest::newRow("so does active but closed")
+        << int(ut_super_user) << QString() << unpublished << "set_status" << "2" << none << yes << QList<int>{4, 2}
+        << QStringList{"c-3 status=2", "c-4 status=2"} << QString();
+    QTest::newRow("inactive is always allowed")
+        << int(ut_super_user) << QString() << unpublished << "set_status" << "-1" << none << yes << QList<int>{4, 4}
+        << QStringList{"c-1 status=-1", "c-2 status=-1", "c-3 status=-1", "c-4 status=-1"} << QString();
+    QTest::newRow("a manager keeps courses and messages")
+        << int(ut_database_manager) << "<global_edit>1</global_edit>" << unpublished << "set_type" << "3" << none
+        << yes << QList<int>{4, 2} << QStringList{"c-1 c_type=3", "c-2 c_type=3"} << QString();
+    QTest::newRow("a manager cannot make a message")
+        << int(ut_database_manager) << "<global_edit>1</global_edit>" << unpublished << "set_type" << "4" << none
+        << yes << QList<int>{4} << none << "global_edit_content_none_affected_warning";
+    QTest::newRow("a super user changes any kind")
+        << int(ut_super_user) << QString() << unpublished << "set_type" << "4" << none << yes << QList<int>{4, 3}
+        << QStringList{"c-1 c_type=4", "c-2 c_type=4", "c-3 c_type=4"} << QString();
+    QTest::newRow("one account replaces several")
+        << int(ut_super_user) << QString()
+        << QStringList{content("c-1", "N1", 1, 0, "<account_id><a>ac-1</a><a>ac-12</a></account_id>"),
+                       content("c-2", "N2", 1, 0, "<account_id><a>ac-12</a></account_id>")}
+        << "set_account" << "ac-12" << none << yes << QList<int>{2, 1}
+        << QStringList{"c-1 account_id=<a>ac-12</a>"} << QString();
+    QTest::newRow("ticked rows only") << int(ut_super_user) << QString() << ten << "set_status" << "-1"
+                                      << QStringList{"N2", "N7"} << yes << QList<int>{2, 2}
+                                      << QStringList{"c-2 status=-1", "c-7 status=-1"} << QString();
+    QTest::newRow("nothing ticked") << int(ut_super_user) << QString() << ten << "set_status" << "-1"
+                                    << QStringList{""} << yes << QList<int>{} << none
+                                    << "global_edit_number_of_selected_content_affected_warning";
+    QTest::newRow("an empty table") << int(ut_super_user) << QString() << QStringList{} << "set_status" << "-1"
+                                    << QStringList{""} << yes << QList<int>{} << none
+                                    << "global_edit_number_of_found_content_affected_warning";
+    QTest::newRow("a manager without the right") << int(ut_database_manager) << QString() << ten << "set_status"
+                                                 << "-1" << none << yes << QList<int>{} << none << QString();
+}
+
+void test_bw_page_content::global_edit_asks_and_queues()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QStringList, records);
+    QFETCH(QString, what);
+    QFETCH(QString, value);
+    QFETCH(QStringList, ticked);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, queue);
+    QFETCH(QString, message);
+    page_fixture fixture(records);
+    fixture.page->show();
+    fixture.log_on(e_user_type(type), user(QStringLiteral("ac-1"), rights));
+    bw_page_content &page = *fixture.page;
+    while (page.find_plus_button->isEnabled())
+        page.find_hide_show_plus_slot(true);
+    fixture.select(page.global_edit_what_to_change, what);
+    bw_widget &picker = what == QLatin1String("set_status") ? page.global_edit_status
+                        : what == QLatin1String("set_type") ? page.global_edit_type
+                                                             : page.global_edit_account;
+    fixture.select(picker, value);
+    QCOMPARE(picker.combo_box->currentData().toString(), value);
+    fixture.select(page.global_edit_range, ticked.isEmpty() ? QStringLiteral("all") : QStringLiteral("selected"));
+    QVERIFY(page.global_edit_range.combo_box->currentIndex() >= 0);
+    for (const QString &name : std::as_const(ticked))
+        if (const int row = row_of(page.found_content_table, name); row >= 0)
+            page.found_content_table->item(row, 1)->setCheckState(Qt::Checked);
+    fixture.shown.clear();
+
+    bw_test::question_answerer answers({QMessageBox::StandardButton(answer), QMessageBox::No});
+    // The slot itself, as a hidden or disabled button is no guard.
+    page.global_edit_button_slot(true);
+    QList<int> asked;
+    for (const bw_question::s_question &question : answers.asked) {
+        QCOMPARE(question.title, QStringLiteral("Brenwick Editor: "));
+        QCOMPARE(question.default_button, QMessageBox::Yes);
+        asked << question.text.section(QLatin1Char(' '), 0, 0).toInt();
+        const QString key = asked.size() == 1 ? QStringLiteral("global_edit_number_of_content_affected_warning")
+                                              : QStringLiteral("global_edit_content_save_warning");
+        QVERIFY(!page.spec.get_string(key).isEmpty());
+        QCOMPARE(question.text.section(QLatin1Char(' '), 1), page.spec.get_string(key));
+    }
+    QCOMPARE(asked, counts);
+    QCOMPARE(queued(page), queue);
+    QVERIFY(fixture.sent.isEmpty());
+    QStringList said;
+    for (const QString &shown : std::as_const(fixture.shown))
+        if (!shown.isEmpty())
+            said << shown;
+    QVERIFY(message.isEmpty() || !page.spec.get_string(message).isEmpty());
+    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{page.spec.get_string(message)});
 }
 
 QTEST_MAIN(test_bw_page_content)

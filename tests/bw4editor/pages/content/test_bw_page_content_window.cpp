@@ -25,6 +25,7 @@ class test_bw_page_content_window : public QObject
 private slots:
     void an_exam_is_made_found_opened_edited_and_kept();
     void a_name_changed_against_a_station_comes_back();
+    void a_global_edit_against_a_station_comes_back();
 };
 
 namespace {
@@ -251,6 +252,83 @@ void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
     QTRY_VERIFY_WITH_TIMEOUT(history->item(0, 0) && history->item(0, 0)->text().contains(QStringLiteral("admin")),
                              10000);
     QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
+}
+
+void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(station.create(QStringLiteral("content_records"),
+                               QStringLiteral("<bwid>c-2%1</bwid><name>Batch %1</name><c_type>1</c_type><status>1</status>"
+                                              "<version0>v</version0><account_id><a>ac-1</a></account_id>")
+                                   .arg(n)));
+    window_fixture fixture;
+    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                         "<connection_name>Stand-in</connection_name>"
+                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username>"
+                                                         "<password>secret</password></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = fixture.open();
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
+    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(page);
+
+    page->find_name.line_edit->setText(QStringLiteral("batch"));
+    page->find_content_slot();
+    QCOMPARE(page->found_content_table->rowCount(), 3);
+    // The global-edit row is the find panel's last level.
+    while (page->find_plus_button->isEnabled())
+        QTest::mouseClick(page->find_plus_button, Qt::LeftButton);
+    QVERIFY(page->global_edit_change_button.push_button->isVisible());
+    QComboBox *what = page->global_edit_what_to_change.combo_box;
+    what->setCurrentIndex(what->findData(QStringLiteral("set_status")));
+    QComboBox *status = page->global_edit_status.combo_box;
+    QVERIFY(status->isVisible());
+    status->setCurrentIndex(status->findData(QStringLiteral("0")));
+    QComboBox *range = page->global_edit_range.combo_box;
+    range->setCurrentIndex(range->findData(QStringLiteral("all")));
+    picture(window.get(), page, 0, QStringLiteral("global_edit"));
+    QTest::mouseClick(page->global_edit_change_button.push_button, Qt::LeftButton);
+    QCOMPARE(answers.asked.size(), 2);
+    QCOMPARE(answers.asked.at(0).text.section(QLatin1Char(' '), 0, 0), QStringLiteral("3"));
+    QCOMPARE(answers.asked.at(1).text.section(QLatin1Char(' '), 0, 0), QStringLiteral("3"));
+    QVERIFY(page->change_queue.isEmpty());
+
+    QString arrived;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &line : station.lines())
+                if (line.startsWith(QStringLiteral("content_change ")))
+                    arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
+            return !arrived.isEmpty();
+        }(),
+        10000);
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY2(arrived.contains(QStringLiteral("<bwid>c-2%1</bwid><change_list><tag>status</tag></change_list>"
+                                                 "<change_data><status>0</status>")
+                                      .arg(n)),
+                 qPrintable(arrived));
+    // Until the station's notices arrive the table keeps the old status.
+    QCOMPARE(page->found_content_table->item(0, 4)->text(), QStringLiteral("Active"));
+    connection->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int row = 0; row < 3; ++row)
+                if (page->found_content_table->item(row, 4)->text() != QLatin1String("Inactive"))
+                    return false;
+            return true;
+        }(),
+        10000);
 }
 
 QTEST_MAIN(test_bw_page_content_window)

@@ -1,0 +1,343 @@
+// Editing in the found-content table (kind, status and account combo boxes,
+// names typed in place) and the global edit of many found records. Nothing
+// here writes a record: every change goes through the page's change queue.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include <QTimer>
+
+#include "bw4editor/widgets/bw_question.h"
+
+namespace k = bw_content_page_keys;
+namespace ck = bw_content_keys;
+
+namespace {
+
+// Cell editors close a moment after a choice, not inside their own signal.
+constexpr int cell_editor_close_ms = 250;
+
+const char *const kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name", "message_name"};
+
+QString item_data(const QString &value, const QString &bwid)
+{
+    return QStringLiteral("<s>") + value + QStringLiteral("</s><bwid>") + bwid + QStringLiteral("</bwid>");
+}
+
+// The data of a combo box's current entry as text; none reads as empty.
+QString current_data(const bw_widget &row)
+{
+    if (!row.combo_box || row.combo_box->currentIndex() < 0)
+        return QString();
+    const QVariant data = row.combo_box->currentData(Qt::UserRole);
+    return data.isValid() ? data.toString() : QString();
+}
+
+}  // namespace
+
+bool bw_page_content::may_global_edit() const
+{
+    if (user_type == ut_super_user)
+        return true;
+    return user_type == ut_database_manager && user_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
+}
+
+bool bw_page_content::may_set_kind(int from, int to) const
+{
+    if (to < ck::course || to > ck::message)
+        return false;
+    if (user_type == ut_super_user)
+        return true;
+    const auto ordinary = [](int kind) { return kind == ck::exam || kind == ck::survey || kind == ck::lesson; };
+    return ordinary(from) && ordinary(to);
+}
+
+bool bw_page_content::needs_publishing(const s_content_record_details &record, int status)
+{
+    return (status == 1 || status == 2)
+           && (record.c_type == ck::exam || record.c_type == ck::survey || record.c_type == ck::lesson)
+           && record.record.get_string(ck::version0).isEmpty();
+}
+
+void bw_page_content::found_content_cell_clicked(int row, int column)
+{
+    remove_all_cell_widgets();
+    // Only the find tab stays open until a record is shown again.
+    for (int tab = 1; tab < content_tabs->count(); ++tab)
+        content_tabs->setTabEnabled(tab, false);
+    if (filling_widgets || read_only)
+        return;
+    QTableWidgetItem *cell = found_content_table->item(row, column);
+    if (!cell || cell->flags() == Qt::NoItemFlags)
+        return;
+    const QTableWidgetItem *id_item = found_content_table->item(row, 0);
+    const QString bwid = id_item ? id_item->text() : QString();
+
+    auto *combo = new QComboBox;
+    bw_table_edit_combo *cell_editor = nullptr;
+    void (bw_page_content::*slot)(int) = nullptr;
+    if (column == 3) {
+        for (int kind = ck::course; kind <= ck::message; ++kind) {
+            if ((kind == ck::course || kind == ck::message) && user_type != ut_super_user)
+                continue;
+            combo->addItem(spec.get_string(QLatin1String(kind_keys[kind])), item_data(QString::number(kind), bwid));
+        }
+        cell_editor = &type_cell_editor;
+        slot = &bw_page_content::type_edit;
+    } else if (column == 4) {
+        for (int status : {1, 2, 0, -1})
+            combo->addItem(status_name(status), item_data(QString::number(status), bwid));
+        cell_editor = &status_cell_editor;
+        slot = &bw_page_content::status_edit;
+    } else if (column == 5 && user_type > ut_learning_manager) {
+        for (const s_account_details &account : std::as_const(accounts))
+            combo->addItem(account.name, QStringLiteral("<account_bwid>") + account.bwid
+                                             + QStringLiteral("</account_bwid><bwid>") + bwid
+                                             + QStringLiteral("</bwid>"));
+        cell_editor = &account_cell_editor;
+        slot = &bw_page_content::account_edit;
+    } else {
+        delete combo;
+        return;
+    }
+    // Chosen before the connection, so that opening queues nothing.
+    const int shown = combo->findText(cell->text());
+    combo->setCurrentIndex(shown >= 0 ? shown : 0);
+    connect(combo, &QComboBox::currentIndexChanged, this, slot);
+    cell_editor->row = row;
+    cell_editor->column = column;
+    cell_editor->combo = combo;
+    found_content_table->setCellWidget(row, column, combo);
+    combo->showPopup();
+}
+
+void bw_page_content::type_edit(int selection)
+{
+    if (type_cell_editor.row < 0)
+        return;
+    const int row = type_cell_editor.row;
+    const int column = type_cell_editor.column;
+    QComboBox *combo = type_cell_editor.combo;
+    if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
+        const QVariant data = combo->itemData(selection, Qt::UserRole);
+        if (data.isValid()) {
+            const bw_string chosen(data.toString());
+            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
+            const QString value = chosen.get_string(QStringLiteral("s"));
+            bool number = false;
+            const int kind = value.toInt(&number);
+            const int index = find_record(bwid);
+            // The kind is checked here, not only by the items offered.
+            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index).c_type, kind)) {
+                QTableWidgetItem *cell = found_content_table->item(row, column);
+                const QString text = combo->itemText(selection);
+                if (cell && cell->text() != text) {
+                    cell->setText(text);
+                    add_change_to_queue(bwid, ck::c_type, value);
+                }
+            }
+        }
+    }
+    QTimer::singleShot(cell_editor_close_ms, this, &bw_page_content::remove_all_cell_widgets);
+}
+
+void bw_page_content::status_edit(int selection)
+{
+    if (status_cell_editor.row < 0)
+        return;
+    const int row = status_cell_editor.row;
+    const int column = status_cell_editor.column;
+    QComboBox *combo = status_cell_editor.combo;
+    if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
+        const QVariant data = combo->itemData(selection, Qt::UserRole);
+        if (data.isValid()) {
+            const bw_string chosen(data.toString());
+            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
+            const QString value = chosen.get_string(QStringLiteral("s"));
+            bool number = false;
+            const int status = value.toInt(&number);
+            if (number && status >= -1 && status <= 2 && !bwid.isEmpty()) {
+                QTableWidgetItem *cell = found_content_table->item(row, column);
+                QString text = combo->itemText(selection);
+                const int index = find_record(bwid);
+                if (cell && index >= 0 && needs_publishing(content_records.at(index), status)) {
+                    emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
+                    text = cell->text();
+                }
+                if (cell && cell->text() != text) {
+                    cell->setText(text);
+                    add_change_to_queue(bwid, ck::status, value);
+                }
+            }
+        }
+    }
+    QTimer::singleShot(cell_editor_close_ms, this, &bw_page_content::remove_all_cell_widgets);
+}
+
+void bw_page_content::account_edit(int selection)
+{
+    if (account_cell_editor.row < 0)
+        return;
+    const int row = account_cell_editor.row;
+    const int column = account_cell_editor.column;
+    QComboBox *combo = account_cell_editor.combo;
+    // Accounts are a database manager's or a super user's to change.
+    if (!filling_widgets && !read_only && user_type > ut_learning_manager && combo && selection >= 0
+        && selection < combo->count()) {
+        const QVariant data = combo->itemData(selection, Qt::UserRole);
+        if (data.isValid()) {
+            const bw_string chosen(data.toString());
+            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
+            const QString account = chosen.get_string(QStringLiteral("account_bwid"));
+            if (!bwid.isEmpty() && !account.isEmpty() && !account_names.value(account).isEmpty()) {
+                QTableWidgetItem *cell = found_content_table->item(row, column);
+                const QString text = combo->itemText(selection);
+                if (cell && cell->text() != text) {
+                    cell->setText(text);
+                    add_change_to_queue(bwid, ck::account_id,
+                                        QStringLiteral("<a>") + account + QStringLiteral("</a>"));
+                }
+            }
+        }
+    }
+    QTimer::singleShot(cell_editor_close_ms, this, &bw_page_content::remove_all_cell_widgets);
+}
+
+void bw_page_content::found_content_cell_changed(int row, int column)
+{
+    if (filling_widgets || read_only || column != 2)
+        return;
+    const QTableWidgetItem *cell = found_content_table->item(row, column);
+    const QTableWidgetItem *id_item = found_content_table->item(row, 0);
+    if (!cell || !id_item || id_item->text().isEmpty())
+        return;
+    const QString bwid = id_item->text();
+    QString name = cell->text().simplified();
+    if (name.contains(QLatin1Char('<')) || name.contains(QLatin1Char('>'))) {
+        refuse_markup(name, QStringLiteral("table_header_name"));
+        const int index = find_record(bwid);
+        const bool was_filling = filling_widgets;
+        filling_widgets = true;
+        if (index >= 0)
+            found_content_table->item(row, column)->setText(content_records.at(index).name);
+        filling_widgets = was_filling;
+        return;
+    }
+    if (!check_name(bwid, name, row))
+        return;
+    name[0] = name.at(0).toUpper();
+    add_change_to_queue(bwid, ck::name, name);
+}
+
+void bw_page_content::global_edit_what_change(int)
+{
+    const QString what = current_data(global_edit_what_to_change);
+    if (what.isEmpty())
+        return;
+    for (bw_widget *row : {&global_edit_status, &global_edit_type, &global_edit_account})
+        row->hide_and_disable();
+    if (what == QLatin1String("set_status"))
+        global_edit_status.show_and_enable();
+    else if (what == QLatin1String("set_type"))
+        global_edit_type.show_and_enable();
+    else if (what == QLatin1String("set_account"))
+        global_edit_account.show_and_enable();
+}
+
+void bw_page_content::global_edit_button_slot(bool)
+{
+    // The right is checked here too: the row's level is no guard on its own.
+    if (filling_widgets || read_only || !may_global_edit())
+        return;
+    remove_all_cell_widgets();
+    const QString what = current_data(global_edit_what_to_change);
+    if (what.isEmpty())
+        return;
+    const QString range = current_data(global_edit_range);
+    if (range.isEmpty())
+        return;
+    const bool selected = range == QLatin1String("selected");
+
+    QStringList taken;
+    for (int row = 0; row < found_content_table->rowCount(); ++row) {
+        const QTableWidgetItem *box = found_content_table->item(row, 1);
+        const QTableWidgetItem *id_item = found_content_table->item(row, 0);
+        if (!box || !id_item || box->flags() == Qt::NoItemFlags || id_item->text().isEmpty())
+            continue;
+        if (selected && box->checkState() != Qt::Checked)
+            continue;
+        taken << id_item->text();
+    }
+    if (taken.isEmpty()) {
+        emit msg_display(spec.get_string(selected && found_content_table->rowCount() > 0
+                                              ? QStringLiteral("global_edit_number_of_selected_content_affected_warning")
+                                              : QStringLiteral("global_edit_number_of_found_content_affected_warning")));
+        return;
+    }
+    emit msg_display(QString());
+    if (bw_question::question(this, question_title(),
+                              QString::number(taken.size()) + QLatin1Char(' ')
+                                  + spec.get_string(QStringLiteral("global_edit_number_of_content_affected_warning")),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::No)
+        return;
+
+    QString tag;
+    QString value;
+    if (what == QLatin1String("set_status")) {
+        tag = ck::status;
+        value = current_data(global_edit_status);
+    } else if (what == QLatin1String("set_type")) {
+        tag = ck::c_type;
+        value = current_data(global_edit_type);
+    } else if (what == QLatin1String("set_account")) {
+        tag = ck::account_id;
+        value = current_data(global_edit_account);
+    }
+    if (!tag.isEmpty() && value.isEmpty())
+        return;
+    if (tag == ck::account_id) {
+        // An account id holds no markup of its own; anything else is refused.
+        if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>')))
+            return;
+        value = QStringLiteral("<a>") + value + QStringLiteral("</a>");
+    }
+    bool number = false;
+    const int number_value = value.toInt(&number);
+
+    int count = 0;
+    for (const QString &bwid : std::as_const(taken)) {
+        if (tag.isEmpty())
+            break;
+        for (const s_content_record_details &record : std::as_const(content_records)) {
+            if (record.bwid != bwid)
+                continue;
+            const QString stored = record.record.get_string(tag);
+            if (tag == ck::status) {
+                if (stored == value)
+                    break;
+                if (!number || number_value < -1 || number_value > 2 || needs_publishing(record, number_value))
+                    continue;
+            } else if (tag == ck::c_type) {
+                if (!number || !may_set_kind(record.c_type, number_value))
+                    continue;
+                if (stored == value)
+                    break;
+            } else if (stored == value) {
+                break;
+            }
+            add_change_to_queue(bwid, tag, value);
+            ++count;
+            break;
+        }
+    }
+    if (count == 0) {
+        emit msg_display(spec.get_string(QStringLiteral("global_edit_content_none_affected_warning")));
+        return;
+    }
+    emit msg_display(QString());
+    if (bw_question::question(this, question_title(),
+                              QString::number(count) + QLatin1Char(' ')
+                                  + spec.get_string(QStringLiteral("global_edit_content_save_warning")),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes)
+        check_for_save(false);
+}
