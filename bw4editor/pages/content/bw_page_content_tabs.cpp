@@ -85,11 +85,13 @@ QWidget *bw_page_content::build_find_tab()
     add_combo_box(find_status, grid, s("find_status"), 1, 4, 1, sc_none, QString());
     add_line_edit(find_any_text, grid, s("find_any_text"), 2, 0, 7, sc_find);
     add_check_box(find_sort_by_course, grid, s("find_sort_by_course"), 3, 3, 1, sc_sort_by_course);
-    add_combo_box(global_edit_what_to_change, grid, s("global_edit_what_to_change"), 5, 0, 2, sc_none, QString());
-    add_combo_box(global_edit_range, grid, s("global_edit_range"), 5, 3, 1, sc_none, QString());
-    add_combo_box(global_edit_status, grid, s("global_edit_status"), 5, 4, 2, sc_none, QString());
-    add_combo_box(global_edit_type, grid, s("global_edit_type"), 5, 4, 2, sc_none, QString());
-    add_combo_box(global_edit_account, grid, s("global_edit_account"), 5, 4, 2, sc_none, QString());
+    // Caption and menu side by side, each pair in columns of its own, so no
+    // caption stands over the menu before it.
+    add_combo_box(global_edit_what_to_change, grid, s("global_edit_what_to_change"), 5, 0, 1, sc_none, QString());
+    add_combo_box(global_edit_range, grid, s("global_edit_range"), 5, 2, 1, sc_none, QString());
+    add_combo_box(global_edit_status, grid, s("global_edit_status"), 5, 4, 1, sc_none, QString());
+    add_combo_box(global_edit_type, grid, s("global_edit_type"), 5, 4, 1, sc_none, QString());
+    add_combo_box(global_edit_account, grid, s("global_edit_account"), 5, 4, 1, sc_none, QString());
     global_edit_change_button.initialize(this, bww_push_button, s("global_edit_change_button"));
     if (global_edit_change_button.push_button)
         grid->addWidget(global_edit_change_button.push_button, 5, 6, 1, 2);
