@@ -224,6 +224,25 @@ void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
     QCOMPARE(connection->users->get_record(QStringLiteral("u-candidate")), QString());
     QVERIFY(station->received().contains(QStringLiteral("stay_alive")));
 
+    // Several tables in one package: each record keeps its own table, in log order.
+    changes.clear();
+    QVERIFY(station->create(QStringLiteral("content_records"), QStringLiteral("<bwid>c-new</bwid><name>New</name><status>1</status>")));
+    QVERIFY(station->amend(QStringLiteral("accounts"), QStringLiteral("ac-1"), QStringLiteral("name"), QStringLiteral("First")));
+    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Two")));
+    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-new"), QStringLiteral("status"), QStringLiteral("0")));
+    QVERIFY(station->amend(QStringLiteral("usergroups"), QStringLiteral("ug-2"), QStringLiteral("name"), QStringLiteral("Group")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toStringList(),
+             QStringList({"content_records", "accounts", "content_records", "content_records", "usergroups"}));
+    QStringList mixed_ids, mixed_tags;
+    for (const QString &notice : changes.first().at(1).toStringList()) {
+        mixed_ids << bw_string(notice).get_string(QStringLiteral("bwid"));
+        mixed_tags << bw_string(notice).get_string(QStringLiteral("tags_changed.tag"));
+    }
+    QCOMPARE(mixed_ids, QStringList({"c-new", "ac-1", "c-2", "c-new", "ug-2"}));
+    QCOMPARE(mixed_tags, QStringList({"create", "name", "name", "status", "name"}));
+
     // Logged off and on again, as a station log-on: the settings are known, so
     // only the logs since are asked for.
     connection->change_state(cs_disconnected);
