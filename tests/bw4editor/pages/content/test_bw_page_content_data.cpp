@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +21,9 @@ private slots:
     void accounts_groups_and_settings();
     void a_notice_keeps_the_fill_guard();
     void a_notice_during_the_save_question_waits_for_the_answer();
+    void the_shown_record_borrows_and_takes_a_new_content_id();
+    void screens_stay_without_a_content_list();
+    void publication_replies();
 };
 
 namespace {
@@ -352,6 +356,93 @@ void test_bw_page_content_data::a_notice_during_the_save_question_waits_for_the_
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("One"));  // the typed name was dropped
     QVERIFY(fixture.sent.isEmpty());
     QVERIFY(!page.filling_widgets);
+}
+
+void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content_id()
+{
+    const QString lender_access = QStringLiteral("<candidate_access><view>no</view></candidate_access>");
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<candidate_access><view>yes</view></candidate_access>")),
+                          content(QStringLiteral("c-22"), QStringLiteral("Lender"), 1, 1, lender_access),
+                          content(QStringLiteral("c-2"), QStringLiteral("Short id"), 1, 1,
+                                  QStringLiteral("<candidate_access><view>short</view></candidate_access>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    const auto shown_access = [&page]() {
+        return page.content_records.at(page.shown_record).record.get_string(QStringLiteral("candidate_access.view"));
+    };
+
+    // A value of three characters names no lender; four do.
+    const QString records = QStringLiteral("content_records");
+    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+                                        QStringLiteral("<access_borrow>c-2</access_borrow>"))});
+    QCOMPARE(shown_access(), QStringLiteral("yes"));
+    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+                                        QStringLiteral("<access_borrow>c-22</access_borrow>"))});
+    QCOMPARE(shown_access(), QStringLiteral("no"));
+    QCOMPARE(page.editor->content_record.get_string(QStringLiteral("access_borrow")), QStringLiteral("c-22"));
+
+    // Another record's change leaves the editor's copy alone; the shown one's reaches it.
+    page.update_data({records, records},
+                     {notice(QStringLiteral("c-22"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>OTHER1</cuid>")),
+                      notice(QStringLiteral("c-1"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>NEWID1</cuid>"))});
+    QCOMPARE(page.editor->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("NEWID1"));
+    QVERIFY(page.editor->cuid_row.line_edit);
+    QCOMPARE(page.editor->cuid_row.line_edit->text(), QStringLiteral("NEWID1"));
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(!page.filling_widgets);
+}
+
+void test_bw_page_content_data::screens_stay_without_a_content_list()
+{
+    const QString screen = QStringLiteral("<bwid>screen-1</bwid><content_id>c-9</content_id><screen_id>s1</screen_id>");
+    {
+        // No content record read: nothing tells an orphan, so every screen stays.
+        page_fixture fixture({});
+        fixture.edits->amend_record(screen);
+        fixture.log_on(ut_super_user);
+        QVERIFY(!fixture.edits->get_record(QStringLiteral("screen-1")).isEmpty());
+    }
+    {
+        // With the content list read, a screen of no known content goes.
+        page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+        fixture.edits->amend_record(screen);
+        fixture.log_on(ut_super_user);
+        QVERIFY(fixture.edits->get_record(QStringLiteral("screen-1")).isEmpty());
+    }
+}
+
+void test_bw_page_content_data::publication_replies()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 0)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QSignalSpy syncs(&page, &bw_page_content::call_to_sync_update);
+
+    // The version's settings go once after the upload, and nothing when there are none.
+    const QString settings = QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid></content0>");
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    QVERIFY(fixture.sent.isEmpty());
+    page.editor->build_state.pending_settings_message = settings;
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    QCOMPARE(fixture.sent, QStringList({settings}));
+
+    // A new version of inactive content says so; with none shown the confirmation stands alone.
+    const QString confirm = page.spec.get_string(QStringLiteral("publish.publish_confirm"));
+    const QString inactive = page.spec.get_string(QStringLiteral("publish.publish_but_inactive_warning"));
+    QVERIFY(!confirm.isEmpty() && !inactive.isEmpty());
+    fixture.show(QStringLiteral("c-1"));
+    page.data_available_slot(QStringLiteral("new_version_feedback"), QString());
+    QCOMPARE(fixture.shown.last(), confirm + QStringLiteral("\n\n") + inactive);
+    page.find_content_slot();
+    page.data_available_slot(QStringLiteral("new_version_feedback"), QString());
+    QCOMPARE(fixture.shown.last(), confirm);
+    QCOMPARE(syncs.size(), 2);
+    page.data_available_slot(QStringLiteral("new_preview_feedback"), QString());
+    QVERIFY(!fixture.shown.last().isEmpty());
+    QCOMPARE(fixture.shown.last(), page.spec.get_string(QStringLiteral("publish.preview_confirm")));
 }
 
 QTEST_MAIN(test_bw_page_content_data)
