@@ -233,15 +233,21 @@ void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
     QVERIFY(station->amend(QStringLiteral("usergroups"), QStringLiteral("ug-2"), QStringLiteral("name"), QStringLiteral("Group")));
     connection->activity_timer_slot();
     QTRY_COMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().at(0).toStringList(),
-             QStringList({"content_records", "accounts", "content_records", "content_records", "usergroups"}));
-    QStringList mixed_ids, mixed_tags;
-    for (const QString &notice : changes.first().at(1).toStringList()) {
-        mixed_ids << bw_string(notice).get_string(QStringLiteral("bwid"));
-        mixed_tags << bw_string(notice).get_string(QStringLiteral("tags_changed.tag"));
+    // The station sends each table's logs as a chunk of its own: the order
+    // holds within a table, and every entry keeps its table.
+    const QStringList mixed_tables = changes.first().at(0).toStringList();
+    const QStringList mixed_notices = changes.first().at(1).toStringList();
+    QCOMPARE(mixed_notices.size(), mixed_tables.size());
+    QMap<QString, QStringList> by_table;
+    for (int i = 0; i < mixed_notices.size(); ++i) {
+        const bw_string entry(mixed_notices.at(i));
+        by_table[mixed_tables.at(i)] << entry.get_string(QStringLiteral("bwid")) + QLatin1Char(':')
+                                            + entry.get_string(QStringLiteral("tags_changed.tag"));
     }
-    QCOMPARE(mixed_ids, QStringList({"c-new", "ac-1", "c-2", "c-new", "ug-2"}));
-    QCOMPARE(mixed_tags, QStringList({"create", "name", "name", "status", "name"}));
+    QCOMPARE(by_table.value(QStringLiteral("content_records")), QStringList({"c-new:create", "c-2:name", "c-new:status"}));
+    QCOMPARE(by_table.value(QStringLiteral("accounts")), QStringList({"ac-1:name"}));
+    QCOMPARE(by_table.value(QStringLiteral("usergroups")), QStringList({"ug-2:name"}));
+    QCOMPARE(by_table.size(), 3);
 
     // Logged off and on again, as a station log-on: the settings are known, so
     // only the logs since are asked for.
