@@ -89,6 +89,8 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
             content_screens.insert(owner, record.get_string(QStringLiteral("bwid")));
             continue;
         }
+        if (known.isEmpty())
+            continue;  // no content list to judge by: keep every screen
         const bool removed = content_edit_table->delete_record(row);
         settings.log_event(ls_warning,
                            bw_edit_keys::orphan_removed + (removed ? QStringLiteral("1")

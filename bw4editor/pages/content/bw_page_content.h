@@ -80,6 +80,7 @@ constexpr int history_timeout_ms = 40000;
 inline const QString history_entry_end = QStringLiteral("</change>");
 constexpr int most_tags_compared = 500;
 constexpr int most_tags_applied = 500;
+constexpr int new_version_settings_timeout_ms = 180000;
 constexpr int most_group_members = 1000;
 constexpr int not_in_course_row = -99;
 // Tabs of the page.
@@ -413,6 +414,14 @@ signals:
 
 private:
     bool redisplaying = false;  // a data change shows the record again; the editor keeps its state
+
+    // Data changes and station replies.
+    int save_questions_open = 0;  // a save question's own event loop is running
+    bool data_change_waiting = false;  // a data change's closing steps wait for the open question to close
+    bool redisplay_waiting = false;  // and they include showing the record again
+    void finish_data_change(bool redisplay);
+    void finish_waiting_data_change();
+    bool refresh_shown_editor(const QString &tag);  // true: the record view must be shown again
     void step_shown(int direction);
     void view_display_step(int &level, int step);
 };

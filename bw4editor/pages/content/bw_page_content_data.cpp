@@ -3,6 +3,13 @@
 // station's replies to the page.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include <QProgressDialog>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_tree_item.h"
+
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
@@ -21,20 +28,50 @@ QStringList changed_tags(const bw_string &tags, int most)
     return list;
 }
 
-const QStringList &editor_tags()
+// What a borrowed setting brings with it from the lender.
+const QList<std::pair<QString, QStringList>> &borrowed_blocks()
 {
-    static const QStringList tags = {QStringLiteral("options_and_buttons"), QStringLiteral("pass_rules"),
-                                     QStringLiteral("bwcats"), QStringLiteral("screen_selection_type"),
-                                     QStringLiteral("random_select_number"), QStringLiteral("adaptive_select_number"),
-                                     QStringLiteral("current_version"), QStringLiteral("screen_list"),
-                                     QStringLiteral("cuid")};
-    return tags;
+    static const QList<std::pair<QString, QStringList>> blocks = {
+        {QStringLiteral("availability_borrow"), {QStringLiteral("availability")}},
+        {QStringLiteral("access_borrow"),
+         {QStringLiteral("guest_access"), QStringLiteral("candidate_access"), QStringLiteral("tutor_access"),
+          QStringLiteral("learning_manager_access"), QStringLiteral("higher_access")}},
+        {QStringLiteral("pass_categories_borrow"), {QStringLiteral("pass_category")}},
+        {QStringLiteral("advanced_borrow"),
+         {QStringLiteral("resume"), QStringLiteral("proxy"), QStringLiteral("valid_for_type"),
+          QStringLiteral("valid_for"), QStringLiteral("valid_until"), QStringLiteral("valid_from")}},
+        {QStringLiteral("pass_rules_borrow"), {QStringLiteral("pass_rules"), QStringLiteral("bwcats")}},
+        {QStringLiteral("options_and_buttons_borrow"), {QStringLiteral("options_and_buttons")}}};
+    return blocks;
 }
+
+// Raises the editor's own guard for one step and puts back what it was.
+class editor_filling
+{
+public:
+    explicit editor_filling(bw_edit *editor_) : editor(editor_), was(editor_ ? editor_->filling : false)
+    {
+        if (editor)
+            editor->filling = true;
+    }
+    ~editor_filling()
+    {
+        if (editor)
+            editor->filling = was;
+    }
+
+private:
+    bw_edit *editor;
+    bool was;
+};
 
 }  // namespace
 
 void bw_page_content::update_data(QStringList type_list, QStringList data_list)
 {
+    // A notice may come while a save question waits: whatever filled the
+    // controls before it goes on filling after it.
+    const bool was_filling = filling_widgets;
     filling_widgets = true;
     bool redisplay = false;
     const int entries = int(qMin(type_list.size(), data_list.size()));
@@ -48,6 +85,11 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             const bool shown = shown_record >= 0 && shown_record < content_records.size()
                                && content_records.at(shown_record).bwid == bwid;
             for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
+                if (shown) {
+                    content_records[shown_record].record.set(tag, data.get_string(tag));
+                    if (editor)
+                        editor->content_record.set(tag, data.get_string(tag));
+                }
                 if (tag == QLatin1String("create")) {
                     s_content_record_details fresh;
                     fresh.bwid = data.get_string(ck::bwid);
@@ -59,8 +101,14 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     fresh.description = data.get_string(ck::description);
                     fresh.linked_content = data.get_string(ck::linked_content);
                     fresh.record = data;
-                    if (!fresh.bwid.isEmpty())
-                        content_records.append(fresh);
+                    // A create heard twice is still one record.
+                    if (!fresh.bwid.isEmpty()) {
+                        const int known = find_record(fresh.bwid);
+                        if (known >= 0)
+                            content_records[known] = fresh;
+                        else
+                            content_records.append(fresh);
+                    }
                     break;
                 }
                 const int index = find_record(bwid);
@@ -79,7 +127,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));
-                    if (record.status >= -1 && record.status <= 1)
+                    if (record.status >= -1 && record.status <= 2)
                         update_table(4, bwid, status_name(record.status));
                     populate_content_boxes();
                 } else if (tag == ck::c_type) {
@@ -94,8 +142,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 } else if (tag == ck::description) {
                     record.description = record.record.get_string(ck::description);
                 }
-                // Settings the exam editor keeps are its own to show.
-                if (shown && !editor_tags().contains(tag))
+                if (shown && refresh_shown_editor(tag))
                     redisplay = true;
             }
         } else if (type == QLatin1String("accounts")) {
@@ -142,13 +189,125 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     }
 
     enable_edit_buttons();
+    filling_widgets = was_filling;
+    if (save_questions_open > 0) {
+        // Redisplaying or publishing now would show or ask over the open
+        // question: both wait until it has been answered.
+        const bool first = !data_change_waiting;
+        data_change_waiting = true;
+        redisplay_waiting = redisplay_waiting || redisplay;
+        if (first)
+            QTimer::singleShot(0, this, &bw_page_content::finish_waiting_data_change);
+        return;
+    }
+    finish_data_change(redisplay);
+}
+
+void bw_page_content::finish_waiting_data_change()
+{
+    // The question's own loop runs this timer too: look again a little later.
+    if (save_questions_open > 0 || filling_widgets) {
+        QTimer::singleShot(50, this, &bw_page_content::finish_waiting_data_change);
+        return;
+    }
+    const bool redisplay = redisplay_waiting;
+    data_change_waiting = false;
+    redisplay_waiting = false;
+    finish_data_change(redisplay);
+}
+
+bool bw_page_content::refresh_shown_editor(const QString &tag)
+{
+    s_content_record_details &shown = content_records[shown_record];
+    for (const auto &[borrow, blocks] : borrowed_blocks()) {
+        if (tag != borrow)
+            continue;
+        const QString lender_id = shown.record.get_string(tag);
+        const int lender = lender_id.size() > 3 ? find_record(lender_id) : -1;
+        if (lender >= 0) {
+            const bw_string from = content_records.at(lender).record;
+            for (const QString &block : blocks)
+                shown.record.set(block, from.get_string(block));
+        }
+        return true;
+    }
+    if (!editor)
+        return !tag.startsWith(QLatin1String("options_and_buttons.")) && tag != QLatin1String("current_version")
+               && tag != QLatin1String("cuid");
+    const int selection = get_tree_selection_type();
+    if (tag.startsWith(QLatin1String("options_and_buttons.")) || tag == QLatin1String("screen_selection_type")
+        || tag == QLatin1String("random_select_number") || tag.startsWith(QLatin1String("pass_rules"))
+        || tag.startsWith(QLatin1String("bwcats"))) {
+        // The editor shows the working version's settings only while it or one of its screens is chosen.
+        const bool version_only = tag == QLatin1String("screen_selection_type") || tag == QLatin1String("random_select_number");
+        if (selection == 1 || (selection == 2 && !version_only)) {
+            editor_filling raised(editor);
+            editor->display_version_settings(editor->content_record.text);
+        } else if (tag.startsWith(QLatin1String("bwcats"))) {
+            editor_filling raised(editor);
+            editor->display_pass_rules(editor->content_record.text, false);
+        }
+        return false;
+    }
+    if (tag.startsWith(QLatin1String("version"))) {
+        if (shown.record.get_string(tag).contains(QLatin1String("version_instigator"))) {
+            editor_filling raised(editor);
+            editor->clear(false);
+            editor->display_versions_and_questions(shown.record.text);
+        }
+        return false;
+    }
+    if (tag == QLatin1String("current_version")) {
+        editor->current_version = int(shown.record.get_int(tag, 0));
+        if (QTreeWidget *tree = editor->tree) {
+            editor_filling raised(editor);
+            for (int i = 1; i < tree->topLevelItemCount(); ++i)
+                if (auto *item = dynamic_cast<bw_tree_item *>(tree->topLevelItem(i)))
+                    item->setCheckState(0, item->number == editor->current_version ? Qt::Checked : Qt::Unchecked);
+        }
+        return false;
+    }
+    if (tag == QLatin1String("cuid")) {
+        const QString cuid = shown.record.get_string(tag);
+        if (editor->cuid_row.line_edit)
+            editor->cuid_row.line_edit->setText(cuid);
+        s_screen_list *working = editor->find_version(-1);
+        if (working)
+            for (bw_screen *screen : std::as_const(working->screens))
+                if (screen)
+                    screen->update_screen_id(cuid + QStringLiteral(" ")
+                                             + screen->saved_record.get_string(QStringLiteral("screen_id")));
+        if (selection == 1 && working && editor->tree && editor->tree->topLevelItemCount() > 0) {
+            editor_filling raised(editor);
+            editor->cuid_row.set(QStringLiteral("cuid"), cuid);
+            QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+            for (int i = 0; i < top->childCount(); ++i) {
+                auto *item = dynamic_cast<bw_tree_item *>(top->child(i));
+                if (!item)
+                    continue;
+                for (bw_screen *screen : std::as_const(working->screens))
+                    if (screen && screen->screen_bwid == item->id) {
+                        item->setText(0, screen->saved_record.get_string(QStringLiteral("screen_id")));
+                        break;
+                    }
+            }
+        }
+        return false;
+    }
+    // The record view and access tab show the rest: shown again whole.
+    return tag != QLatin1String("screen_list") && tag != QLatin1String("adaptive_select_number");
+}
+
+void bw_page_content::finish_data_change(bool redisplay)
+{
     if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()) {
         const QString bwid = content_records.at(shown_record).bwid;
+        const bool was_filling = filling_widgets;
         redisplaying = true;
         display_individual_content(bwid);
         redisplaying = false;
+        filling_widgets = was_filling;
     }
-    filling_widgets = false;
     if (editor)
         editor->publish();
 }
@@ -199,7 +358,30 @@ void bw_page_content::data_available_slot(QString type, QString data)
         individual_change_history.set(k::history_entry_end, data);
         if (individual_change_history.history_table)
             individual_change_history.history_table->show();
+    } else if (type == QLatin1String("upload_complete")) {
+        if (!editor)
+            return;
+        s_build &build = editor->build_state;
+        if (build.progress_dialog) {
+            build.progress_dialog->close();
+            build.progress_dialog->deleteLater();
+            build.progress_dialog = nullptr;
+        }
+        // The settings of the uploaded version go once, and only when there are some.
+        const QString message = build.pending_settings_message;
+        build.pending_settings_message.clear();
+        if (!message.isEmpty())
+            emit call_to_connection_signal(message, k::new_version_settings_timeout_ms);
+    } else if (type == QLatin1String("new_preview_feedback")) {
+        emit msg_display(spec.get_string(QStringLiteral("publish.preview_confirm")));
     } else if (type == QLatin1String("new_version_feedback")) {
+        QString extra;
+        if (shown_record >= 0 && shown_record < content_records.size() && content_records.at(shown_record).status != 1)
+            extra = QStringLiteral("\n\n") + spec.get_string(QStringLiteral("publish.publish_but_inactive_warning"));
+        emit msg_display(spec.get_string(QStringLiteral("publish.publish_confirm")) + extra);
         emit call_to_sync_update();
+    } else if (type == QLatin1String("content_download")) {
+        if (editor)
+            editor->download_information(data);
     }
 }

@@ -175,9 +175,11 @@ bool bw_page_content::check_for_save(bool ask)
         bool send = true;
         if (ask) {
             emit msg_display(QString());
+            ++save_questions_open;
             const QMessageBox::StandardButton answer = bw_question::question(
                 this, question_title(), spec.get_string(QStringLiteral("details_have_changed_warning")),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            --save_questions_open;
             if (answer == QMessageBox::No) {
                 change_queue.clear();
                 if (editor) {

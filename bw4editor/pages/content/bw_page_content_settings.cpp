@@ -361,6 +361,10 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             individual_ca_verification[role].combo_box->setToolTip(
                 QString(verification_tip).replace(QStringLiteral("__user_title__"), role_titles[role]));
 
+    // Without a single content record read (no table, or an empty or unread
+    // one) no screen can be told to be an orphan: the editor is to purge none.
+    if (content_ids.size() == 1)
+        content_ids.clear();
     if (editor) {
         editor->caption = title_suffix;
         editor->update_settings(type, user_record.text, database_settings.text, content_edit_db, content_ids);

@@ -224,6 +224,31 @@ void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
     QCOMPARE(connection->users->get_record(QStringLiteral("u-candidate")), QString());
     QVERIFY(station->received().contains(QStringLiteral("stay_alive")));
 
+    // Several tables in one package: each record keeps its own table, in log order.
+    changes.clear();
+    QVERIFY(station->create(QStringLiteral("content_records"), QStringLiteral("<bwid>c-new</bwid><name>New</name><status>1</status>")));
+    QVERIFY(station->amend(QStringLiteral("accounts"), QStringLiteral("ac-1"), QStringLiteral("name"), QStringLiteral("First")));
+    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Two")));
+    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-new"), QStringLiteral("status"), QStringLiteral("0")));
+    QVERIFY(station->amend(QStringLiteral("usergroups"), QStringLiteral("ug-2"), QStringLiteral("name"), QStringLiteral("Group")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE(changes.size(), 1);
+    // The station sends each table's logs as a chunk of its own: the order
+    // holds within a table, and every entry keeps its table.
+    const QStringList mixed_tables = changes.first().at(0).toStringList();
+    const QStringList mixed_notices = changes.first().at(1).toStringList();
+    QCOMPARE(mixed_notices.size(), mixed_tables.size());
+    QMap<QString, QStringList> by_table;
+    for (int i = 0; i < mixed_notices.size(); ++i) {
+        const bw_string entry(mixed_notices.at(i));
+        by_table[mixed_tables.at(i)] << entry.get_string(QStringLiteral("bwid")) + QLatin1Char(':')
+                                            + entry.get_string(QStringLiteral("tags_changed.tag"));
+    }
+    QCOMPARE(by_table.value(QStringLiteral("content_records")), QStringList({"c-new:create", "c-2:name", "c-new:status"}));
+    QCOMPARE(by_table.value(QStringLiteral("accounts")), QStringList({"ac-1:name"}));
+    QCOMPARE(by_table.value(QStringLiteral("usergroups")), QStringList({"ug-2:name"}));
+    QCOMPARE(by_table.size(), 3);
+
     // Logged off and on again, as a station log-on: the settings are known, so
     // only the logs since are asked for.
     connection->change_state(cs_disconnected);

@@ -1,0 +1,449 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+
+// The content page's side of the station's data changes: what each notice
+// does to the cached records, the found table, the pick lists, the database
+// settings and the shown record.
+class test_bw_page_content_data : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void content_notices_reach_cache_and_table();
+    void account_and_status_labels_data();
+    void account_and_status_labels();
+    void accounts_groups_and_settings();
+    void a_notice_keeps_the_fill_guard();
+    void a_notice_during_the_save_question_waits_for_the_answer();
+    void the_shown_record_borrows_and_takes_a_new_content_id();
+    void screens_stay_without_a_content_list();
+    void publication_replies();
+};
+
+namespace {
+
+QString shipped_file(const QString &name)
+{
+    QFile file(bw_test::built_program_folder() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_test::decipher(file.readAll());
+}
+
+// The page's specification as the dock composes it.
+QString page_spec()
+{
+    const bw_string whole(shipped_file(QStringLiteral("specification.bwc")));
+    return whole.get_string(QStringLiteral("content_spec")) + QStringLiteral("<application_title>")
+           + whole.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
+           + QStringLiteral("<local_preview_port>5858</local_preview_port>") + whole.text;
+}
+
+QString content(const QString &bwid, const QString &name, int c_type, int status, const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><c_type>%3</c_type><status>%4</status>%5")
+        .arg(bwid, name)
+        .arg(c_type)
+        .arg(status)
+        .arg(more);
+}
+
+QString user(const QString &account, const QString &rights = QString())
+{
+    return QStringLiteral("<bwid>u-1</bwid><account_id>%1</account_id><edit_rs>%2</edit_rs>").arg(account, rights);
+}
+
+// A page over four local tables with the given records.
+class page_fixture
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<bw_table> records;
+    std::unique_ptr<bw_table> edits;
+    std::unique_ptr<bw_table> groups;
+    std::unique_ptr<bw_table> account_table;
+    std::unique_ptr<bw_page_content> page;
+    QStringList sent;
+    QStringList shown;
+
+    explicit page_fixture(const QStringList &contents,
+                          const QStringList &accounts = {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
+                                                         QStringLiteral("<bwid>ac-12</bwid><name>Twelve</name>")},
+                          const QString &levels = QString())
+    {
+        const auto table = [this](const char *name, const char *prefix) {
+            return std::make_unique<bw_table>(nullptr, dir.path() + QLatin1Char('/') + QLatin1String(name)
+                                                            + QLatin1Char('/'),
+                                              100, QLatin1String(prefix), et_plain);
+        };
+        records = table("content_records", "c");
+        edits = table("content_edit", "screen");
+        groups = table("usergroups", "ug");
+        account_table = table("accounts", "ac");
+        for (const QString &r : contents)
+            records->amend_record(r);
+        for (const QString &a : accounts)
+            account_table->amend_record(a);
+        page = std::make_unique<bw_page_content>(nullptr, page_spec(), levels);
+        page->resize(1200, 800);
+        QObject::connect(page.get(), &bw_page_content::call_to_connection_signal, page.get(),
+                         [this](QString message, int) { sent << message; });
+        QObject::connect(page.get(), &bw_page_content::msg_display, page.get(),
+                         [this](QString message) { shown << message; });
+    }
+
+    void log_on(e_user_type type, const QString &own = user(QStringLiteral("ac-1")))
+    {
+        page->update_settings(shipped_file(QStringLiteral("resources/pdb/db.bweset")), type, own, records.get(),
+                              edits.get(), groups.get(), account_table.get());
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int row = 0; row < page->found_content_table->rowCount(); ++row) {
+            const QTableWidgetItem *item = page->found_content_table->item(row, c);
+            texts << (item ? item->text() : QString());
+        }
+        return texts;
+    }
+
+    QStringList found_ids() const
+    {
+        QStringList ids;
+        for (int i : page->found_indexes)
+            ids << page->content_records.at(i).bwid;
+        return ids;
+    }
+
+    void select(bw_widget &row, const QVariant &data)
+    {
+        row.combo_box->setCurrentIndex(row.combo_box->findData(data));
+    }
+
+    void show(const QString &bwid)
+    {
+        page->view_button_slot(bwid);
+        QCOMPARE(page->content_records.at(page->shown_record).bwid, bwid);
+    }
+};
+
+QString notice(const QString &bwid, const QStringList &tags, const QString &data)
+{
+    QString list;
+    for (const QString &tag : tags)
+        list += QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+    return QStringLiteral("<bwid>%1</bwid><tags_changed>%2</tags_changed><data_changed>%3</data_changed>")
+        .arg(bwid, list, data);
+}
+
+// The found table's rows follow their names: a cell is found by its record's id.
+QString cell(const bw_page_content &page, const QString &bwid, int column)
+{
+    for (int row = 0; row < page.found_content_table->rowCount(); ++row) {
+        const QTableWidgetItem *id = page.found_content_table->item(row, 0);
+        if (id && id->text() == bwid) {
+            const QTableWidgetItem *item = page.found_content_table->item(row, column);
+            return item ? item->text() : QString();
+        }
+    }
+    return QStringLiteral("(no row)");
+}
+
+int count_of(const bw_page_content &page, const QString &bwid)
+{
+    int n = 0;
+    for (const s_content_record_details &record : page.content_records)
+        n += record.bwid == bwid ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void test_bw_page_content_data::content_notices_reach_cache_and_table()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    const QString records = QStringLiteral("content_records");
+
+    // 600 tags: the first 500 are applied, the rest not; the next entry counts afresh.
+    QStringList many;
+    for (int i = 0; i < 499; ++i)
+        many << QStringLiteral("x%1").arg(i);
+    many << QStringLiteral("description") << QStringLiteral("name");
+    for (int i = 0; i < 99; ++i)
+        many << QStringLiteral("y%1").arg(i);
+    page.update_data({records, records},
+                     {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
+                      notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
+    QCOMPARE(page.content_records.at(0).description, QStringLiteral("D"));
+    QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
+    QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
+
+    // name before create is applied; after create it is not.
+    page.update_data({records, records},
+                     {notice(QStringLiteral("c-1"), {QStringLiteral("name"), QStringLiteral("create")},
+                             content(QStringLiteral("c-3"), QStringLiteral("Three"), 1, 0)),
+                      notice(QStringLiteral("c-4"), {QStringLiteral("create"), QStringLiteral("name")},
+                             content(QStringLiteral("c-4"), QStringLiteral("Four"), 3, 0))});
+    QCOMPARE(page.content_records.at(0).name, QStringLiteral("Three"));
+    QCOMPARE(page.content_records.at(2).bwid, QStringLiteral("c-3"));
+    QCOMPARE(page.content_records.at(3).name, QStringLiteral("Four"));
+    QCOMPARE(page.content_records.at(3).c_type, 3);
+
+    // A create heard twice is one record, the later one, with its linked content.
+    page.update_data({records},
+                     {notice(QStringLiteral("c-4"), {QStringLiteral("create")},
+                             content(QStringLiteral("c-4"), QStringLiteral("Four again"), 3, 1,
+                                     QStringLiteral("<linked_content><c>c-1</c></linked_content>")))});
+    QCOMPARE(count_of(page, QStringLiteral("c-4")), 1);
+    QCOMPARE(page.content_records.at(3).name, QStringLiteral("Four again"));
+    QCOMPARE(page.content_records.at(3).linked_content, QStringLiteral("<c>c-1</c>"));
+
+    // Lists of sizes 3 and 2 apply two entries; a kind out of range writes no cell.
+    page.update_data({records, records, records},
+                     {notice(QStringLiteral("c-2"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>5</c_type>")),
+                      notice(QStringLiteral("c-1"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>2</c_type>"))});
+    QCOMPARE(page.content_records.at(1).c_type, 5);
+    QCOMPARE(page.content_records.at(1).record.get_string(QStringLiteral("c_type")), QStringLiteral("5"));
+    QCOMPARE(cell(page, QStringLiteral("c-1"), 3), QStringLiteral("Survey"));
+    QCOMPARE(cell(page, QStringLiteral("c-2"), 3), QStringLiteral("Exam"));
+    QVERIFY(!page.filling_widgets);
+}
+
+void test_bw_page_content_data::account_and_status_labels_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("status deleted") << "status" << "-1" << 4 << "Deleted";
+    QTest::newRow("status inactive") << "status" << "0" << 4 << "Inactive";
+    QTest::newRow("status active but closed") << "status" << "2" << 4 << "Active but closed";
+    QTest::newRow("status 3 leaves the cell") << "status" << "3" << 4 << "Active";
+    QTest::newRow("status not a number leaves the cell") << "status" << "x" << 4 << "Active";
+    QTest::newRow("one known account") << "account_id" << "<a>ac-12</a>" << 5 << "Twelve";
+    QTest::newRow("one unknown account") << "account_id" << "<a>ac-99</a>" << 5 << "";
+    QTest::newRow("no account") << "account_id" << "" << 5 << "No account";
+    QTest::newRow("two accounts") << "account_id" << "<a>ac-1</a><a>ac-12</a>" << 5 << "Several accounts";
+}
+
+void test_bw_page_content_data::account_and_status_labels()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    fixture.log_on(ut_super_user);
+    const QString element = QStringLiteral("<%1>%2</%1>").arg(tag, value);
+    fixture.page->update_data({QStringLiteral("content_records")}, {notice(QStringLiteral("c-1"), {tag}, element)});
+    QCOMPARE(fixture.column(column), QStringList({text}));
+    QCOMPARE(fixture.page->content_records.first().record.get_string(tag), value);
+}
+
+void test_bw_page_content_data::accounts_groups_and_settings()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Three"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-12</a></account_id>"))});
+    fixture.groups->amend_record(QStringLiteral("<bwid>ug-1</bwid><name>Group</name><status>1</status>"));
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    const int groups = int(page.usergroups.size());
+
+    // A renamed account: its pick lists and its single-account rows; a later
+    // account change finds the new name.
+    page.update_data({QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("accounts")},
+                     {notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Wrong</name>")),
+                      notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Main school</name>")),
+                      notice(QStringLiteral("ac-7"), {QStringLiteral("create")}, QStringLiteral("<bwid>ac-7</bwid><name>New</name>"))});
+    QCOMPARE(cell(page, QStringLiteral("c-1"), 5), QStringLiteral("Main school"));
+    QCOMPARE(cell(page, QStringLiteral("c-2"), 5), QStringLiteral("Several accounts"));
+    QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Twelve"));
+    QVERIFY(page.find_account.combo_box->findText(QStringLiteral("Main school")) >= 0);
+    QCOMPARE(page.find_account.combo_box->findText(QStringLiteral("New")), -1);
+    page.update_data({QStringLiteral("content_records")},
+                     {notice(QStringLiteral("c-3"), {QStringLiteral("account_id")},
+                             QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Main school"));
+
+    // User groups: a cached one follows, an unknown one or a create adds nothing.
+    page.update_data({QStringLiteral("usergroups"), QStringLiteral("usergroups")},
+                     {notice(QStringLiteral("ug-1"), {QStringLiteral("status"), QStringLiteral("name")},
+                             QStringLiteral("<status>0</status><name>Renamed</name>")),
+                      notice(QStringLiteral("ug-9"), {QStringLiteral("create")}, QStringLiteral("<bwid>ug-9</bwid>"))});
+    QCOMPARE(page.usergroups.size(), groups);
+    for (const s_usergroup_details &group : std::as_const(page.usergroups))
+        if (group.bwid == QLatin1String("ug-1")) {
+            QCOMPARE(group.status, 0);
+            QCOMPARE(group.name, QStringLiteral("Renamed"));
+        }
+
+    // Settings: both copies, a tag the settings lack is added.
+    page.update_data({QStringLiteral("settings")},
+                     {notice(QString(), {QStringLiteral("db_name"), QStringLiteral("new_setting")},
+                             QStringLiteral("<db_name>renamed_db</db_name><new_setting>7</new_setting>"))});
+    for (const bw_string *settings : {&page.database_settings, &page.editor->db_settings}) {
+        QCOMPARE(settings->get_string(QStringLiteral("db_name")), QStringLiteral("renamed_db"));
+        QCOMPARE(settings->get_string(QStringLiteral("new_setting")), QStringLiteral("7"));
+    }
+
+    // Empty lists still lock the save buttons anew.
+    page.read_only = true;
+    page.update_data({}, {});
+    QVERIFY(!page.save_button->isEnabled());
+    QVERIFY(!page.individual_save_button->isEnabled());
+}
+
+void test_bw_page_content_data::a_notice_keeps_the_fill_guard()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    // A notice amid a fill (from a nested event loop) must not open the
+    // page's controls to edits before the fill is over.
+    page.filling_widgets = true;
+    page.update_data({QStringLiteral("content_records")},
+                     {notice(QStringLiteral("c-1"), {QStringLiteral("name")}, QStringLiteral("<name>Other</name>"))});
+    QVERIFY(page.filling_widgets);
+    page.filling_widgets = false;
+}
+
+void test_bw_page_content_data::a_notice_during_the_save_question_waits_for_the_answer()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<description>Old</description>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    page.individual_name.line_edit->setFocus();
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("Typed"));
+    QCOMPARE(page.change_queue.size(), 1);
+
+    int asked = 0;
+    QString description_during;
+    const bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        ++asked;
+        page.update_data({QStringLiteral("content_records")},
+                         {notice(QStringLiteral("c-1"), {QStringLiteral("description")},
+                                 QStringLiteral("<description>From the station</description>"))});
+        QCoreApplication::processEvents();
+        description_during = page.individual_description.text_edit->toPlainText();
+        return int(QMessageBox::No);
+    };
+    page.check_for_save(true);
+    bw_question::ask = previous;
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(description_during, QStringLiteral("Old"));
+    QVERIFY(page.change_queue.isEmpty());
+    // Once answered, the shown record shows what the station sent.
+    QTRY_COMPARE(page.individual_description.text_edit->toPlainText(), QStringLiteral("From the station"));
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("One"));  // the typed name was dropped
+    QVERIFY(fixture.sent.isEmpty());
+    QVERIFY(!page.filling_widgets);
+}
+
+void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content_id()
+{
+    const QString lender_access = QStringLiteral("<candidate_access><view>no</view></candidate_access>");
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<candidate_access><view>yes</view></candidate_access>")),
+                          content(QStringLiteral("c-22"), QStringLiteral("Lender"), 1, 1, lender_access),
+                          content(QStringLiteral("c-2"), QStringLiteral("Short id"), 1, 1,
+                                  QStringLiteral("<candidate_access><view>short</view></candidate_access>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    const auto shown_access = [&page]() {
+        return page.content_records.at(page.shown_record).record.get_string(QStringLiteral("candidate_access.view"));
+    };
+
+    // A value of three characters names no lender; four do.
+    const QString records = QStringLiteral("content_records");
+    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+                                        QStringLiteral("<access_borrow>c-2</access_borrow>"))});
+    QCOMPARE(shown_access(), QStringLiteral("yes"));
+    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+                                        QStringLiteral("<access_borrow>c-22</access_borrow>"))});
+    QCOMPARE(shown_access(), QStringLiteral("no"));
+    QCOMPARE(page.editor->content_record.get_string(QStringLiteral("access_borrow")), QStringLiteral("c-22"));
+
+    // Another record's change leaves the editor's copy alone; the shown one's reaches it.
+    page.update_data({records, records},
+                     {notice(QStringLiteral("c-22"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>OTHER1</cuid>")),
+                      notice(QStringLiteral("c-1"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>NEWID1</cuid>"))});
+    QCOMPARE(page.editor->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("NEWID1"));
+    QVERIFY(page.editor->cuid_row.line_edit);
+    QCOMPARE(page.editor->cuid_row.line_edit->text(), QStringLiteral("NEWID1"));
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(!page.filling_widgets);
+}
+
+void test_bw_page_content_data::screens_stay_without_a_content_list()
+{
+    const QString screen = QStringLiteral("<bwid>screen-1</bwid><content_id>c-9</content_id><screen_id>s1</screen_id>");
+    {
+        // No content record read: nothing tells an orphan, so every screen stays.
+        page_fixture fixture({});
+        fixture.edits->amend_record(screen);
+        fixture.log_on(ut_super_user);
+        QVERIFY(!fixture.edits->get_record(QStringLiteral("screen-1")).isEmpty());
+    }
+    {
+        // With the content list read, a screen of no known content goes.
+        page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+        fixture.edits->amend_record(screen);
+        fixture.log_on(ut_super_user);
+        QVERIFY(fixture.edits->get_record(QStringLiteral("screen-1")).isEmpty());
+    }
+}
+
+void test_bw_page_content_data::publication_replies()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 0)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QSignalSpy syncs(&page, &bw_page_content::call_to_sync_update);
+
+    // The version's settings go once after the upload, and nothing when there are none.
+    const QString settings = QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid></content0>");
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    QVERIFY(fixture.sent.isEmpty());
+    page.editor->build_state.pending_settings_message = settings;
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    QCOMPARE(fixture.sent, QStringList({settings}));
+
+    // A new version of inactive content says so; with none shown the confirmation stands alone.
+    const QString confirm = page.spec.get_string(QStringLiteral("publish.publish_confirm"));
+    const QString inactive = page.spec.get_string(QStringLiteral("publish.publish_but_inactive_warning"));
+    QVERIFY(!confirm.isEmpty() && !inactive.isEmpty());
+    fixture.show(QStringLiteral("c-1"));
+    page.data_available_slot(QStringLiteral("new_version_feedback"), QString());
+    QCOMPARE(fixture.shown.last(), confirm + QStringLiteral("\n\n") + inactive);
+    page.find_content_slot();
+    page.data_available_slot(QStringLiteral("new_version_feedback"), QString());
+    QCOMPARE(fixture.shown.last(), confirm);
+    QCOMPARE(syncs.size(), 2);
+    page.data_available_slot(QStringLiteral("new_preview_feedback"), QString());
+    QVERIFY(!fixture.shown.last().isEmpty());
+    QCOMPARE(fixture.shown.last(), page.spec.get_string(QStringLiteral("publish.preview_confirm")));
+}
+
+QTEST_MAIN(test_bw_page_content_data)
+#include "test_bw_page_content_data.moc"

@@ -1,0 +1,165 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_view_button.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The content page in the real main window while the station's records are
+// changed by someone else: its table and the shown record follow the sync.
+// BW_CONTENT_PNG_DIR names a folder for a picture of the view.
+class test_bw_page_content_station_changes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changes_made_elsewhere_reach_table_and_shown_record();
+};
+
+namespace {
+
+const QRect screen_rect(0, 0, 1600, 1000);
+
+class window_fixture
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+
+    window_fixture()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        program.write(QStringLiteral("ports.txt"),
+                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                          .arg(bw_test::free_port())
+                          .arg(bw_test::free_port())
+                          .toUtf8());
+    }
+
+    std::unique_ptr<bw4editor> open()
+    {
+        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen_rect));
+        window->quit_application = [] {};
+        window->resize(1500, 950);
+        window->show();
+        return window;
+    }
+};
+
+// The dock shows the connection, and the content page is chosen in its page list.
+bw_page_content *reach_content_page(bw_dock *dock, bw_connect *connection)
+{
+    const int index = int(dock->connections.indexOf(connection));
+    if (index < 0)
+        return nullptr;
+    if (dock->connection_list->currentIndex() != index)
+        dock->connection_list->setCurrentIndex(index);
+    else
+        dock->make_connection(short(index));
+    dock->get_connection_state();
+    const int entry = dock->view_list->findData(QStringLiteral("page_content"));
+    if (entry < 0)
+        return nullptr;
+    dock->view_list->setCurrentIndex(entry);
+    if (dock->page_stack->currentWidget() != dock->content_page)
+        return nullptr;
+    return dock->content_page;
+}
+
+int row_named(bw_page_content *page, const QString &name)
+{
+    for (int row = 0; row < page->found_content_table->rowCount(); ++row)
+        if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
+            return row;
+    return -1;
+}
+
+void picture(QWidget *window, bw_page_content *page, int tab, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    page->content_tabs->setCurrentIndex(tab);
+    QTest::qWait(300);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString cell(bw_page_content *page, const QString &bwid, int column)
+{
+    for (int row = 0; row < page->found_content_table->rowCount(); ++row)
+        if (const QTableWidgetItem *id = page->found_content_table->item(row, 0); id && id->text() == bwid)
+            return page->found_content_table->item(row, column) ? page->found_content_table->item(row, column)->text()
+                                                                 : QString();
+    return QStringLiteral("(no row)");
+}
+
+}  // namespace
+
+void test_bw_page_content_station_changes::changes_made_elsewhere_reach_table_and_shown_record()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
+                                          "<description>Before</description><account_id><a>ac-1</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-10</bwid><name>Station survey</name><c_type>2</c_type><status>0</status>"
+                                          "<account_id><a>ac-1</a></account_id>")));
+    window_fixture fixture;
+    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                         "<connection_name>Stand-in</connection_name>"
+                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username>"
+                                                         "<password>secret</password></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = fixture.open();
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
+    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(page);
+
+    page->find_name.line_edit->setText(QStringLiteral("station"));
+    page->find_content_slot();
+    const int row = row_named(page, QStringLiteral("Station exam"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+    QCOMPARE(page->individual_description.text_edit->toPlainText(), QStringLiteral("Before"));
+
+    // Someone else renames and changes records on the station and makes a new one.
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("name"),
+                          QStringLiteral("Renamed elsewhere")));
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("description"),
+                          QStringLiteral("After")));
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-10"), QStringLiteral("status"),
+                          QStringLiteral("1")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-11</bwid><name>Station lesson</name><c_type>3</c_type><status>1</status>")));
+    connection->activity_timer_slot();
+
+    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Renamed elsewhere"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->individual_description.text_edit->toPlainText(), QStringLiteral("After"), 10000);
+    QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Renamed elsewhere"));
+    QCOMPARE(cell(page, QStringLiteral("c-9"), 2), QStringLiteral("Renamed elsewhere"));
+    QCOMPARE(cell(page, QStringLiteral("c-10"), 4), page->status_name(1));
+    QVERIFY(page->find_record(QStringLiteral("c-11")) >= 0);
+    QVERIFY(page->change_queue.isEmpty());
+    QVERIFY(!page->filling_widgets);
+    picture(window.get(), page, 1, QStringLiteral("station_changes_view"));
+    picture(window.get(), page, 0, QStringLiteral("station_changes_find"));
+}
+
+QTEST_MAIN(test_bw_page_content_station_changes)
+#include "test_bw_page_content_station_changes.moc"
