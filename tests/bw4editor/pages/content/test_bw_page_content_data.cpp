@@ -6,6 +6,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "content_page_fixture.h"
 
 // The content page's side of the station's data changes: what each notice
 // does to the cached records, the found table, the pick lists, the database
@@ -26,113 +27,9 @@ private slots:
     void publication_replies();
 };
 
+using namespace content_page;
+
 namespace {
-
-QString shipped_file(const QString &name)
-{
-    QFile file(bw_test::built_program_folder() + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return bw_test::decipher(file.readAll());
-}
-
-// The page's specification as the dock composes it.
-QString page_spec()
-{
-    const bw_string whole(shipped_file(QStringLiteral("specification.bwc")));
-    return whole.get_string(QStringLiteral("content_spec")) + QStringLiteral("<application_title>")
-           + whole.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
-           + QStringLiteral("<local_preview_port>5858</local_preview_port>") + whole.text;
-}
-
-QString content(const QString &bwid, const QString &name, int c_type, int status, const QString &more = QString())
-{
-    return QStringLiteral("<bwid>%1</bwid><name>%2</name><c_type>%3</c_type><status>%4</status>%5")
-        .arg(bwid, name)
-        .arg(c_type)
-        .arg(status)
-        .arg(more);
-}
-
-QString user(const QString &account, const QString &rights = QString())
-{
-    return QStringLiteral("<bwid>u-1</bwid><account_id>%1</account_id><edit_rs>%2</edit_rs>").arg(account, rights);
-}
-
-// A page over four local tables with the given records.
-class page_fixture
-{
-public:
-    QTemporaryDir dir;
-    std::unique_ptr<bw_table> records;
-    std::unique_ptr<bw_table> edits;
-    std::unique_ptr<bw_table> groups;
-    std::unique_ptr<bw_table> account_table;
-    std::unique_ptr<bw_page_content> page;
-    QStringList sent;
-    QStringList shown;
-
-    explicit page_fixture(const QStringList &contents,
-                          const QStringList &accounts = {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
-                                                         QStringLiteral("<bwid>ac-12</bwid><name>Twelve</name>")},
-                          const QString &levels = QString())
-    {
-        const auto table = [this](const char *name, const char *prefix) {
-            return std::make_unique<bw_table>(nullptr, dir.path() + QLatin1Char('/') + QLatin1String(name)
-                                                            + QLatin1Char('/'),
-                                              100, QLatin1String(prefix), et_plain);
-        };
-        records = table("content_records", "c");
-        edits = table("content_edit", "screen");
-        groups = table("usergroups", "ug");
-        account_table = table("accounts", "ac");
-        for (const QString &r : contents)
-            records->amend_record(r);
-        for (const QString &a : accounts)
-            account_table->amend_record(a);
-        page = std::make_unique<bw_page_content>(nullptr, page_spec(), levels);
-        page->resize(1200, 800);
-        QObject::connect(page.get(), &bw_page_content::call_to_connection_signal, page.get(),
-                         [this](QString message, int) { sent << message; });
-        QObject::connect(page.get(), &bw_page_content::msg_display, page.get(),
-                         [this](QString message) { shown << message; });
-    }
-
-    void log_on(e_user_type type, const QString &own = user(QStringLiteral("ac-1")))
-    {
-        page->update_settings(shipped_file(QStringLiteral("resources/pdb/db.bweset")), type, own, records.get(),
-                              edits.get(), groups.get(), account_table.get());
-    }
-
-    QStringList column(int c) const
-    {
-        QStringList texts;
-        for (int row = 0; row < page->found_content_table->rowCount(); ++row) {
-            const QTableWidgetItem *item = page->found_content_table->item(row, c);
-            texts << (item ? item->text() : QString());
-        }
-        return texts;
-    }
-
-    QStringList found_ids() const
-    {
-        QStringList ids;
-        for (int i : page->found_indexes)
-            ids << page->content_records.at(i).bwid;
-        return ids;
-    }
-
-    void select(bw_widget &row, const QVariant &data)
-    {
-        row.combo_box->setCurrentIndex(row.combo_box->findData(data));
-    }
-
-    void show(const QString &bwid)
-    {
-        page->view_button_slot(bwid);
-        QCOMPARE(page->content_records.at(page->shown_record).bwid, bwid);
-    }
-};
 
 QString notice(const QString &bwid, const QStringList &tags, const QString &data)
 {

@@ -9,6 +9,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "content_window_fixture.h"
 
 // The content page in the real main window while the station's records are
 // changed by someone else: its table and the shown record follow the sync.
@@ -20,6 +21,8 @@ class test_bw_page_content_station_changes : public QObject
 private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
 };
+
+using namespace content_window;
 
 namespace {
 
@@ -50,44 +53,6 @@ public:
         return window;
     }
 };
-
-// The dock shows the connection, and the content page is chosen in its page list.
-bw_page_content *reach_content_page(bw_dock *dock, bw_connect *connection)
-{
-    const int index = int(dock->connections.indexOf(connection));
-    if (index < 0)
-        return nullptr;
-    if (dock->connection_list->currentIndex() != index)
-        dock->connection_list->setCurrentIndex(index);
-    else
-        dock->make_connection(short(index));
-    dock->get_connection_state();
-    const int entry = dock->view_list->findData(QStringLiteral("page_content"));
-    if (entry < 0)
-        return nullptr;
-    dock->view_list->setCurrentIndex(entry);
-    if (dock->page_stack->currentWidget() != dock->content_page)
-        return nullptr;
-    return dock->content_page;
-}
-
-int row_named(bw_page_content *page, const QString &name)
-{
-    for (int row = 0; row < page->found_content_table->rowCount(); ++row)
-        if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
-            return row;
-    return -1;
-}
-
-void picture(QWidget *window, bw_page_content *page, int tab, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR");
-    if (folder.isEmpty())
-        return;
-    page->content_tabs->setCurrentIndex(tab);
-    QTest::qWait(300);
-    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 QString cell(bw_page_content *page, const QString &bwid, int column)
 {

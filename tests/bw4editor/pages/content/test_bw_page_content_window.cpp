@@ -14,6 +14,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "content_window_fixture.h"
 
 // The content page as a user meets it: in the real main window, on the
 // shipped data, over the personal database and against the stand-in station.
@@ -27,6 +28,8 @@ private slots:
     void a_name_changed_against_a_station_comes_back();
     void a_global_edit_against_a_station_comes_back();
 };
+
+using namespace content_window;
 
 namespace {
 
@@ -64,44 +67,6 @@ bw_connect *personal_connection(bw4editor &window)
         if (c->database_cache.personal_database)
             return c;
     return nullptr;
-}
-
-// The dock shows the connection, and the content page is chosen in its page list.
-bw_page_content *reach_content_page(bw_dock *dock, bw_connect *connection)
-{
-    const int index = int(dock->connections.indexOf(connection));
-    if (index < 0)
-        return nullptr;
-    if (dock->connection_list->currentIndex() != index)
-        dock->connection_list->setCurrentIndex(index);
-    else
-        dock->make_connection(short(index));
-    dock->get_connection_state();
-    const int entry = dock->view_list->findData(QStringLiteral("page_content"));
-    if (entry < 0)
-        return nullptr;
-    dock->view_list->setCurrentIndex(entry);
-    if (dock->page_stack->currentWidget() != dock->content_page)
-        return nullptr;
-    return dock->content_page;
-}
-
-int row_named(bw_page_content *page, const QString &name)
-{
-    for (int row = 0; row < page->found_content_table->rowCount(); ++row)
-        if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
-            return row;
-    return -1;
-}
-
-void picture(QWidget *window, bw_page_content *page, int tab, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR");
-    if (folder.isEmpty())
-        return;
-    page->content_tabs->setCurrentIndex(tab);
-    QTest::qWait(300);
-    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Opens the found record of that name on the screens tab, its first screen shown.
