@@ -251,6 +251,22 @@ public:
     // The import file's lines cut into fields, quotes and commas understood.
     static QList<QStringList> parse_import(const QString &text);
 
+    // Panel field edits and data-change notices.
+    static constexpr int save_wait_time = 20000;
+    QPointer<QTimer> save_wait_timer;  // save buttons come back when no notice follows a save
+    void individual_text_change(QString tag, QString value);
+    // The own right ("edit_rs." tag) that governs a field of the panel.
+    static QString panel_right(const QString &tag);
+    // Whether the logged-on user may change this field of the shown user.
+    bool panel_field_locked(const QString &tag) const;
+    void enable_save_buttons();
+    void apply_panel_rights();
+    void update_individual_heading();
+    void panel_text_edit(const QString &tag, const QString &value);
+    void panel_menu_edit(const bw_widget &row, const QString &tag, int index);
+    void drop_queued(const QString &bwid, const QString &tag);
+    void update_user(const QString &bwid, const QString &tag, const QString &value, bool shown);
+
 signals:
     void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);

@@ -19,7 +19,7 @@ const s_yes_no_action yes_no_actions[] = {
     {"set_user_type_er", "user_type_r", "user_type_r"},
     {"set_username_er", "username_r", "username_r"},
     {"set_password_er", "user_password_r", "user_password_r"},
-    {"set_status_er", "user_status_r", "status_r"},
+    {"set_status_er", "user_status_r", "user_status_r"},
     {"set_user_groups_er", "user_groups_r", "user_groups_r"},
     {"set_user_details_er", "user_details_r", "user_details_r"},
     {"set_cannot_edit_user_groups", "cannot_edit_user_groups", "cannot_edit_user_groups"},

@@ -56,58 +56,107 @@ bool bw_page_users::offered_to(const bw_string &record, const QString &account_i
 
 void bw_page_users::view_button_slot(QString bwid)
 {
+    block_edits = true;
     check_for_save(true);
+    block_edits = true;
+    for (bw_widget &row : individual_rows)
+        row.clear();
     display_individual_user(bwid);
+}
+
+namespace {
+// The rows of the panel that show one field of the record each.
+struct s_panel_field
+{
+    bw_widget bw_page_users::*row;
+    const char *tag;
+};
+const s_panel_field panel_fields[] = {
+    {&bw_page_users::individual_title, "title"},
+    {&bw_page_users::individual_first_name, "first_name"},
+    {&bw_page_users::individual_middle_name, "middle_name"},
+    {&bw_page_users::individual_last_name, "last_name"},
+    {&bw_page_users::individual_username, "username"},
+    {&bw_page_users::individual_user_type, "user_type"},
+    {&bw_page_users::individual_status, "status"},
+    {&bw_page_users::individual_accounts, "account_id"},
+    {&bw_page_users::individual_extra_time, "extra_time"},
+    {&bw_page_users::individual_email, "user_email_address"},
+    {&bw_page_users::individual_student_number, "studentno"},
+    {&bw_page_users::individual_address, "address"},
+    {&bw_page_users::individual_town, "town"},
+    {&bw_page_users::individual_county, "county"},
+    {&bw_page_users::individual_postcode, "postcode"},
+    {&bw_page_users::individual_gender, "gender"},
+    {&bw_page_users::individual_date_of_birth, "dob"},
+    {&bw_page_users::individual_registered_date, "regdate"},
+    {&bw_page_users::individual_other_menu_1, "other_menu_1"},
+    {&bw_page_users::individual_other_line_1, "other_line_1"},
+    {&bw_page_users::individual_other_line_2, "other_line_2"},
+    {&bw_page_users::individual_other_line_3, "other_line_3"},
+    {&bw_page_users::individual_other_menu_2, "other_menu_2"},
+};
+}
+
+void bw_page_users::update_individual_heading()
+{
+    individual_title_label->setText(shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                                    + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+                                    + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+}
+
+// Each row is open only when the logged-on user may change its field.
+void bw_page_users::apply_panel_rights()
+{
+    for (const s_panel_field &field : panel_fields)
+        (this->*field.row).disable(panel_field_locked(QLatin1String(field.tag)));
+    individual_password.disable(panel_field_locked(QStringLiteral("password")));
+    individual_user_groups_box.disable(panel_field_locked(QStringLiteral("user_groups")));
+    individual_linked_content_box.disable(panel_field_locked(QStringLiteral("linked_content")));
+    individual_privileges_box.disable(panel_field_locked(QStringLiteral("edit_rs")));
+    individual_email_results.disable(panel_field_locked(QStringLiteral("email_results_to")));
 }
 
 void bw_page_users::display_individual_user(QString bwid)
 {
-    if (!users_db || bwid.isEmpty())
+    if (!users_db)
         return;
-    const bw_string record(users_db->get_record(bwid));
-    if (record.is_empty())
-        return;
-    const bool was_blocked = block_edits;
     block_edits = true;
+    check_for_save(true);
+    // A notice heard during the save question leaves the flag as it was.
+    block_edits = true;
+    users_tabs->setTabEnabled(1, true);
+    previous_user_button->setEnabled(true);
+    next_user_button->setEnabled(true);
+    if (individual_change_history.history_table) {
+        individual_change_history.clear();
+        individual_change_history.history_table->setRowCount(0);
+        individual_change_history.history_table->hide();
+    }
     const QString previous_account = shown_user.get_string(QStringLiteral("account_id"));
     const int previous_type = int(shown_user.get_int(QStringLiteral("user_type"), -1));
     const bool first = shown_user.is_empty();
-    shown_user = record;
+    shown_user = bw_string(users_db->get_record(bwid));
+    const bw_string &record = shown_user;
     const QString account = record.get_string(QStringLiteral("account_id"));
     const int type = int(record.get_int(QStringLiteral("user_type"), 0));
+    const bool own = bwid == own_record.get_string(QStringLiteral("bwid"));
+    const bool locked = read_only || own;
+    for (QPushButton *button : {individual_save_button, email_details_button, save_as_template_button})
+        button->setEnabled(!locked);
+    users_tabs->setCurrentIndex(1);
     if (first || account != previous_account)
         update_individual_user_group(account);
     if (first || account != previous_account || type != previous_type) {
         update_linked_content(account, e_user_type(type));
         update_privileges_options(e_user_type(type));
     }
-    const struct
-    {
-        bw_widget *row;
-        const char *tag;
-    } fields[] = {
-        {&individual_title, "title"},           {&individual_first_name, "first_name"},
-        {&individual_middle_name, "middle_name"}, {&individual_last_name, "last_name"},
-        {&individual_username, "username"},     {&individual_user_type, "user_type"},
-        {&individual_status, "status"},         {&individual_accounts, "account_id"},
-        {&individual_extra_time, "extra_time"}, {&individual_email, "user_email_address"},
-        {&individual_student_number, "studentno"}, {&individual_address, "address"},
-        {&individual_town, "town"},             {&individual_county, "county"},
-        {&individual_postcode, "postcode"},     {&individual_gender, "gender"},
-        {&individual_date_of_birth, "dob"},     {&individual_registered_date, "regdate"},
-        {&individual_other_menu_1, "other_menu_1"}, {&individual_other_line_1, "other_line_1"},
-        {&individual_other_line_2, "other_line_2"}, {&individual_other_line_3, "other_line_3"},
-        {&individual_other_menu_2, "other_menu_2"},
-    };
-    const bool locked = read_only || record.get_string(QStringLiteral("bwid")) == own_user.bwid
-                        || !may_edit_rank(type);
-    for (const auto &field : fields) {
-        field.row->set(QLatin1String(field.tag), record.get_string(QLatin1String(field.tag)));
-        field.row->disable(locked);
-    }
+    update_individual_heading();
+    individual_title_label->show();
+    for (const s_panel_field &field : panel_fields)
+        (this->*field.row).set(QLatin1String(field.tag), record.get_string(QLatin1String(field.tag)));
     // The password is never shown; a new one may be typed.
     individual_password.clear();
-    individual_password.disable(locked);
     individual_user_groups_box.set(QStringLiteral("user_groups"), record.get_string(QStringLiteral("user_groups")),
                                    QStringLiteral("g"));
     individual_linked_content_box.set(QStringLiteral("linked_content"),
@@ -116,22 +165,14 @@ void bw_page_users::display_individual_user(QString bwid)
                                   bw_widget_keys::check_for_tags);
     individual_email_results.set(QStringLiteral("email_results_to"),
                                  record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
-    for (bw_widget *row : {&individual_user_groups_box, &individual_linked_content_box, &individual_privileges_box,
-                           &individual_email_results})
-        row->disable(locked);
-    const bool own = record.get_string(QStringLiteral("bwid")) == own_user.bwid;
-    save_as_template_button->setEnabled(!read_only && !own);
-    email_details_button->setEnabled(!read_only && !own);
-    users_tabs->setTabEnabled(1, true);
-    previous_user_button->setEnabled(true);
-    next_user_button->setEnabled(true);
-    users_tabs->setCurrentIndex(1);
-    individual_title_label->setText(record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                                    + record.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                                    + record.get_string(QStringLiteral("username")) + QLatin1Char(')'));
-    individual_title_label->show();
-    block_edits = was_blocked;
+    apply_panel_rights();
     emit get_live_user_info(bwid);
+    // Database managers and super users sit no exams.
+    if (type <= ut_learning_manager)
+        emit call_to_connection_signal(QStringLiteral("<cmd>editor_get_user_results</cmd><bwid>") + bwid
+                                           + QStringLiteral("</bwid>"),
+                                       create_time_out);
+    block_edits = false;
 }
 
 namespace {
@@ -150,9 +191,11 @@ void bw_page_users::display_previous_user(bool)
     if (rows < 2)
         return;
     const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
-    const int previous = row <= 0 ? rows - 1 : row - 1;
+    if (row < 0)
+        return;
+    const int previous = row == 0 ? rows - 1 : row - 1;
     if (QTableWidgetItem *id = users_table->item(previous, 0))
-        view_button_slot(id->text());
+        display_individual_user(id->text());
 }
 
 void bw_page_users::display_next_user(bool)
@@ -161,9 +204,11 @@ void bw_page_users::display_next_user(bool)
     if (rows < 2)
         return;
     const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
-    const int next = row < 0 || row >= rows - 1 ? 0 : row + 1;
+    if (row < 0)
+        return;
+    const int next = row >= rows - 1 ? 0 : row + 1;
     if (QTableWidgetItem *id = users_table->item(next, 0))
-        view_button_slot(id->text());
+        display_individual_user(id->text());
 }
 
 void bw_page_users::update_individual_user_group(QString account_id)
@@ -391,19 +436,25 @@ void bw_page_users::animation_finished()
     collapsing_widgets.clear();
 }
 
+// The links of the results column rise from black to red, hold and fall
+// back, one step a tick; the twentieth tick leaves them black and stops.
 void bw_page_users::link_glow_slot()
 {
-    if (link_glow_step < 0 || link_glow_step > 18) {
+    static const char *const shades[] = {"000000", "200000", "400000", "600000", "800000", "a00000", "c00000",
+                                         "e00000", "e00000", "e00000", "e00000", "e00000", "e00000", "c00000",
+                                         "a00000", "800000", "600000", "400000", "200000"};
+    constexpr int steps = int(sizeof(shades) / sizeof(shades[0]));
+    QString colour = QStringLiteral("000000");
+    if (link_glow_step >= 0 && link_glow_step < steps) {
+        colour = QLatin1String(shades[link_glow_step]);
+    } else {
         link_glow_step = -1;
         if (link_glow_timer)
             link_glow_timer->stop();
-        if (results_heading)
-            results_heading->setStyleSheet(QStringLiteral("color: #000000;"));
-        return;
     }
-    const int shade = 255 - qAbs(9 - link_glow_step) * 255 / 9;
+    const QString style = QStringLiteral("color: #") + colour + QLatin1Char(';');
     if (results_heading)
-        results_heading->setStyleSheet(QStringLiteral("color: #%1;").arg(shade << 16, 6, 16, QLatin1Char('0')));
+        results_heading->setStyleSheet(style);
     ++link_glow_step;
 }
 
@@ -441,33 +492,3 @@ void bw_page_users::ic_results_type_slot(int) {}
 void bw_page_users::results_shortcut_slot(int) {}
 void bw_page_users::ic_result_date_slot(QDate) {}
 void bw_page_users::results_display_cancelled_slot(int) {}
-
-// The panel's field edits go to the change queue in their own slots.
-void bw_page_users::ic_title_slot(QString) {}
-void bw_page_users::ic_first_name_slot(QString) {}
-void bw_page_users::ic_middle_name_slot(QString) {}
-void bw_page_users::ic_last_name_slot(QString) {}
-void bw_page_users::ic_username_slot(QString) {}
-void bw_page_users::ic_password_slot(QString) {}
-void bw_page_users::ic_email_slot(QString) {}
-void bw_page_users::ic_studentno_slot(QString) {}
-void bw_page_users::ic_address_slot(QString) {}
-void bw_page_users::ic_town_slot(QString) {}
-void bw_page_users::ic_county_slot(QString) {}
-void bw_page_users::ic_postcode_slot(QString) {}
-void bw_page_users::ic_other_line_1_slot(QString) {}
-void bw_page_users::ic_other_line_2_slot(QString) {}
-void bw_page_users::ic_other_line_3_slot(QString) {}
-void bw_page_users::ic_extra_time_slot(int) {}
-void bw_page_users::ic_user_type_slot(int) {}
-void bw_page_users::ic_status_slot(int) {}
-void bw_page_users::ic_account_id_slot(int) {}
-void bw_page_users::ic_gender_slot(int) {}
-void bw_page_users::ic_other_menu_1_slot(int) {}
-void bw_page_users::ic_other_menu_2_slot(int) {}
-void bw_page_users::ic_dob_slot(QDate) {}
-void bw_page_users::ic_regdate_slot(QDate) {}
-void bw_page_users::ic_email_to_slot(int, int) {}
-void bw_page_users::ic_user_groups_slot(int, int) {}
-void bw_page_users::ic_linked_content_slot(int, int) {}
-void bw_page_users::ic_privileges_slot(int, int) {}

@@ -488,6 +488,11 @@ void bw_page_users::clear()
     account_names.clear();
     user_type_titles.clear();
     change_queue.clear();
+    // A save that never heard back leaves no button disabled for the next log-on.
+    if (save_wait_timer)
+        save_wait_timer->stop();
+    for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
+        button->setEnabled(true);
 
     individual_title_label->clear();
     individual_title_label->hide();

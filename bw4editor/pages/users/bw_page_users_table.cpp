@@ -98,7 +98,9 @@ void bw_page_users::find_users_slot()
             continue;
         if (!content.isEmpty() && !e.linked_content.contains(QStringLiteral("<c>") + content + QStringLiteral("</c>")))
             continue;
-        if (!any_text.isEmpty() && (!users_db || !users_db->get_record_at(i).contains(any_text)))
+        // By id: users created since log-on are appended to the list, while
+        // the table may have put them in any free row.
+        if (!any_text.isEmpty() && (!users_db || !users_db->get_record(e.bwid).contains(any_text)))
             continue;
         found.append(i);
     }
@@ -365,6 +367,16 @@ void bw_page_users::user_cell_changed(int row, int column)
         return value;
     };
     const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
+    if (column >= 2 && column <= 5 && holds_angle_bracket(typed)) {
+        // A bracket would add elements of its own to the change message.
+        emit msg_display(text("individual_angle_bracket_warning"));
+        if (cached)
+            quietly(column == 2   ? cached->first_name
+                    : column == 3 ? cached->last_name
+                    : column == 4 ? cached->username
+                                  : QStringLiteral("****"));
+        return;
+    }
     switch (column) {
     case 2:
         add_change_to_queue(bwid, QStringLiteral("first_name"), upper_first(typed));
@@ -456,6 +468,14 @@ bool bw_page_users::check_for_save(bool ask_first)
     emit call_to_connection_signal(bw_change_queue::message(change_queue, bw_change_queue::users_page),
                                    create_time_out);
     change_queue.clear();
+    // The station's notice gives the buttons back; a save it refused sends
+    // none, so they come back after the message's time-out all the same.
+    if (!save_wait_timer) {
+        save_wait_timer = new QTimer(this);
+        save_wait_timer->setSingleShot(true);
+        connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::enable_save_buttons);
+    }
+    save_wait_timer->start(save_wait_time);
     return true;
 }
 

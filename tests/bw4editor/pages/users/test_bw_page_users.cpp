@@ -562,8 +562,8 @@ void test_bw_page_users::panel_requests_are_byte_exact()
     // A bracket in any value would add elements to the request: refused.
     f.users->amend_record(QStringLiteral("<bwid>u-t4</bwid><user_type>1</user_type><username>bo@x.org</username>"
                                          "<first_name>Bo</first_name><last_name>Li<user_type>5</user_type></last_name>"));
-    const int sent = int(f.sent.size());
     p.view_button_slot(QStringLiteral("u-t4"));
+    const int sent = int(f.sent.size());
     p.email_details_slot();
     QCOMPARE(f.messages.last(), f.text("individual_email_refused"));
     QCOMPARE(f.sent.size(), sent);
@@ -587,7 +587,9 @@ void test_bw_page_users::template_refused_for_types_without_one()
     p.view_button_slot(QStringLiteral("u-y"));
     p.save_as_template_slot();
     QCOMPARE(f.messages.last(), f.text("template_refused_warning"));
-    QVERIFY(f.sent.isEmpty());
+    // Opening a user asks for its results; no settings change goes out.
+    for (const QString &message : std::as_const(f.sent))
+        QVERIFY2(!message.contains(QLatin1String("db_settings_change")), qPrintable(message));
     QVERIFY(yes.asked.isEmpty());
 }
 

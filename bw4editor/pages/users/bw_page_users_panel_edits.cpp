@@ -1,0 +1,341 @@
+// Edits made in the panel of one user: each field's slot turns what the
+// control shows into the text the user record stores and queues it for the
+// shown user, or takes it back out when the field is back at its stored
+// value. Every slot holds the own rights itself, whatever the panel enables.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+namespace {
+QString upper_first(QString value)
+{
+    if (!value.isEmpty())
+        value[0] = value.at(0).toUpper();
+    return value;
+}
+
+// Usernames, passwords and addresses are compared by the station in lower
+// case without blanks.
+QString squeezed(const QString &value)
+{
+    return value.toLower().remove(QLatin1Char(' '));
+}
+
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+// The ids of the ticked rows of a check list, each as one element of the tag.
+QString ticked_ids(const QTableWidget *list, const QString &tag)
+{
+    QString value;
+    for (int row = 0; list && row < list->rowCount(); ++row) {
+        const QTableWidgetItem *id = list->item(row, 0);
+        const QTableWidgetItem *box = list->item(row, 1);
+        if (!id || !box || id->text().isEmpty() || box->checkState() == Qt::Unchecked)
+            continue;
+        value += element(tag, id->text());
+    }
+    return value;
+}
+}
+
+QString bw_page_users::panel_right(const QString &tag)
+{
+    static const QHash<QString, QString> rights = {
+        {QStringLiteral("username"), QStringLiteral("edit_rs.username_r")},
+        {QStringLiteral("password"), QStringLiteral("edit_rs.user_password_r")},
+        {QStringLiteral("user_type"), QStringLiteral("edit_rs.user_type_r")},
+        {QStringLiteral("status"), QStringLiteral("edit_rs.user_status_r")},
+        {QStringLiteral("user_groups"), QStringLiteral("edit_rs.user_groups_r")},
+    };
+    return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
+}
+
+bool bw_page_users::panel_field_locked(const QString &tag) const
+{
+    if (read_only)
+        return true;
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    // Nobody changes their own record here, nor a user of their own rank.
+    if (bwid.isEmpty() || bwid == own_record.get_string(QStringLiteral("bwid"))
+        || !may_edit_rank(int(shown_user.get_int(QStringLiteral("user_type"), 0))))
+        return true;
+    return own_user.user_type != ut_super_user && own_record.get_int(panel_right(tag), 0) == 1;
+}
+
+void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
+{
+    const QString listed = QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+    for (qsizetype i = 0; i < change_queue.size(); ++i) {
+        s_change &change = change_queue[i];
+        if (change.bwid != bwid)
+            continue;
+        if (change.change_list.contains(listed)) {
+            change.change_list.remove(listed);
+            change.change_data.remove(tag);
+            if (change.change_list.isEmpty())
+                change_queue.removeAt(i);
+        }
+        return;
+    }
+}
+
+void bw_page_users::individual_text_change(QString tag, QString value)
+{
+    if (block_edits || read_only || panel_field_locked(tag))
+        return;
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (bwid.isEmpty())
+        return;
+    const QString simple = value.simplified();
+    if (shown_user.get_string(tag) == simple) {
+        drop_queued(bwid, tag);
+        return;
+    }
+    add_change_to_queue(bwid, tag, simple);
+}
+
+void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
+{
+    if (block_edits || read_only || panel_field_locked(tag))
+        return;
+    if (holds_angle_bracket(value)) {
+        // What the field shows is not what would be saved: nothing of it stays queued.
+        drop_queued(shown_user.get_string(QStringLiteral("bwid")), tag);
+        emit msg_display(text("individual_angle_bracket_warning"));
+        return;
+    }
+    individual_text_change(tag, value);
+}
+
+void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, int index)
+{
+    if (block_edits || read_only || !row.combo_box || index < 0)
+        return;
+    const QVariant data = row.combo_box->itemData(index);
+    if (!data.isValid() || holds_angle_bracket(data.toString()))
+        return;
+    individual_text_change(tag, data.toString());
+}
+
+void bw_page_users::ic_title_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("title"), upper_first(text));
+}
+
+void bw_page_users::ic_first_name_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("first_name"), upper_first(text));
+}
+
+void bw_page_users::ic_middle_name_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("middle_name"), upper_first(text));
+}
+
+void bw_page_users::ic_last_name_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("last_name"), upper_first(text));
+}
+
+void bw_page_users::ic_username_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("username"), squeezed(text));
+}
+
+void bw_page_users::ic_password_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("password"), squeezed(text));
+}
+
+void bw_page_users::ic_email_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("user_email_address"), squeezed(text));
+}
+
+void bw_page_users::ic_studentno_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("studentno"), text);
+}
+
+void bw_page_users::ic_address_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("address"), text);
+}
+
+void bw_page_users::ic_town_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("town"), text);
+}
+
+void bw_page_users::ic_county_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("county"), text);
+}
+
+void bw_page_users::ic_postcode_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("postcode"), text);
+}
+
+void bw_page_users::ic_other_line_1_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("other_line_1"), text);
+}
+
+void bw_page_users::ic_other_line_2_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("other_line_2"), text);
+}
+
+void bw_page_users::ic_other_line_3_slot(QString text)
+{
+    panel_text_edit(QStringLiteral("other_line_3"), text);
+}
+
+void bw_page_users::ic_extra_time_slot(int value)
+{
+    individual_text_change(QStringLiteral("extra_time"), QString::number(value));
+}
+
+void bw_page_users::ic_user_type_slot(int index)
+{
+    QComboBox *combo = individual_user_type.combo_box;
+    if (block_edits || read_only || !combo || index < 0)
+        return;
+    bool ok = false;
+    const QString data = combo->itemData(index).toString();
+    const int type = data.toInt(&ok);
+    if (!ok)
+        return;
+    const int old_type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
+    const auto show_stored = [this, combo, old_type] {
+        const bool was_blocked = block_edits;
+        block_edits = true;
+        combo->setCurrentIndex(combo->findData(QString::number(old_type)));
+        block_edits = was_blocked;
+    };
+    // The menu offers only the types the user may grant; the slot holds that
+    // rule itself.
+    if (panel_field_locked(QStringLiteral("user_type")) || !grantable_types(own_user.user_type).contains(type)) {
+        show_stored();
+        return;
+    }
+    if ((old_type <= ut_learning_manager) != (type <= ut_learning_manager)) {
+        show_stored();
+        emit msg_display(text("incompatible_user_type_warning"));
+        return;
+    }
+    individual_text_change(QStringLiteral("user_type"), data);
+}
+
+void bw_page_users::ic_status_slot(int index)
+{
+    QComboBox *combo = individual_status.combo_box;
+    if (!combo || index < 0)
+        return;
+    bool ok = false;
+    combo->itemData(index).toString().toInt(&ok);
+    if (ok)
+        panel_menu_edit(individual_status, QStringLiteral("status"), index);
+}
+
+void bw_page_users::ic_account_id_slot(int index)
+{
+    QComboBox *combo = individual_accounts.combo_box;
+    if (!combo || index < 0)
+        return;
+    // Only an account of the user's own: the menu lists no other.
+    const QString account = combo->itemData(index).toString();
+    if (account.isEmpty() || holds_angle_bracket(account)
+        || !in_own_accounts(bw_string(element(QStringLiteral("account_id"), account)), false))
+        return;
+    panel_menu_edit(individual_accounts, QStringLiteral("account_id"), index);
+}
+
+void bw_page_users::ic_gender_slot(int index)
+{
+    panel_menu_edit(individual_gender, QStringLiteral("gender"), index);
+}
+
+void bw_page_users::ic_other_menu_1_slot(int index)
+{
+    panel_menu_edit(individual_other_menu_1, QStringLiteral("other_menu_1"), index);
+}
+
+void bw_page_users::ic_other_menu_2_slot(int index)
+{
+    panel_menu_edit(individual_other_menu_2, QStringLiteral("other_menu_2"), index);
+}
+
+void bw_page_users::ic_dob_slot(QDate date)
+{
+    individual_text_change(QStringLiteral("dob"), date.toString(bw_widget_keys::date_format));
+}
+
+void bw_page_users::ic_regdate_slot(QDate date)
+{
+    individual_text_change(QStringLiteral("regdate"), date.toString(bw_widget_keys::date_format));
+}
+
+void bw_page_users::ic_email_to_slot(int, int)
+{
+    const QTableWidget *list = individual_email_results.entry_list;
+    if (block_edits || read_only || !list)
+        return;
+    QString value;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QTableWidgetItem *item = list->item(row, 0);
+        if (!item || item->text().isEmpty())
+            continue;
+        if (holds_angle_bracket(item->text())) {
+            if (!panel_field_locked(QStringLiteral("email_results_to"))) {
+                drop_queued(shown_user.get_string(QStringLiteral("bwid")), QStringLiteral("email_results_to"));
+                emit msg_display(text("individual_angle_bracket_warning"));
+            }
+            return;
+        }
+        value += element(QStringLiteral("e"), item->text());
+    }
+    individual_text_change(QStringLiteral("email_results_to"), value);
+}
+
+void bw_page_users::ic_user_groups_slot(int, int)
+{
+    if (block_edits || read_only)
+        return;
+    individual_text_change(QStringLiteral("user_groups"),
+                           ticked_ids(individual_user_groups_box.check_list, QStringLiteral("g")));
+}
+
+void bw_page_users::ic_linked_content_slot(int, int)
+{
+    if (block_edits || read_only)
+        return;
+    individual_text_change(QStringLiteral("linked_content"),
+                           ticked_ids(individual_linked_content_box.check_list, QStringLiteral("c")));
+}
+
+void bw_page_users::ic_privileges_slot(int, int)
+{
+    const QTableWidget *list = individual_privileges_box.check_list;
+    if (block_edits || read_only || !list)
+        return;
+    const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
+    const bw_string stored(shown_user.get_string(QStringLiteral("edit_rs")));
+    QString value;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QTableWidgetItem *id = list->item(row, 0);
+        const QTableWidgetItem *box = list->item(row, 1);
+        if (!id || !box || id->text().isEmpty())
+            continue;
+        // A privilege the panel does not offer keeps its stored value,
+        // whatever its box says.
+        const QString flag = privilege_offered(type, id->text())
+                                 ? QLatin1String(box->checkState() == Qt::Checked ? "1" : "0")
+                                 : QString::number(stored.get_int(id->text(), 0) != 0 ? 1 : 0);
+        value += QLatin1Char('<') + id->text() + QLatin1Char('>') + flag + QStringLiteral("</") + id->text()
+                 + QStringLiteral(">\n");
+    }
+    individual_text_change(QStringLiteral("edit_rs"), value);
+}
