@@ -57,6 +57,7 @@ private slots:
     void the_reports_and_settings_pages_find_their_texts();
     void the_user_groups_and_accounts_pages_find_every_text();
     void the_users_page_finds_every_text();
+    void the_users_panel_edits_find_their_texts();
     void the_content_page_finds_every_text();
 };
 
@@ -647,6 +648,42 @@ void test_interface_texts::the_users_page_finds_every_text()
     page.find_users_slot();
     QCOMPARE(page.found_number_label->text(), shipped.get_string(QStringLiteral("user_spec.found_number_label"))
                                                   + QStringLiteral(" 0"));
+}
+
+// The users panel's field edits and the table's refusals say what they
+// refuse in texts of the page's own specification.
+void test_interface_texts::the_users_panel_edits_find_their_texts()
+{
+    const bw_string shipped(shipped_specification());
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+                          + shipped.get_string(QStringLiteral("application_title"))
+                          + QStringLiteral("</application_title>");
+    QTemporaryDir folder;
+    QDir().mkpath(folder.path() + QStringLiteral("/users"));
+    bw_table users(nullptr, folder.path() + QStringLiteral("/users/"), 100, QStringLiteral("users"), et_plain);
+    users.amend_record(QStringLiteral("<bwid>u-1</bwid><user_type>2</user_type><status>1</status>"
+                                      "<username>tutor</username><first_name>Tess</first_name>"));
+    bw_string::watch_lookups(texts.left(200));
+    bw_page_users page(nullptr, texts, QString());
+    QStringList shown;
+    connect(&page, &bw_page_users::msg_display, this, [&shown](const QString &msg) {
+        if (!msg.isEmpty())
+            shown << msg;
+    });
+    page.update_settings(QStringLiteral("<user_title>Student</user_title><tutor_title>Teacher</tutor_title>"
+                                        "<learning_manager_title>Head</learning_manager_title>"
+                                        "<database_manager_title>Administrator</database_manager_title>"
+                                        "<super_user_title>Principal</super_user_title>"),
+                         ut_super_user, QStringLiteral("<bwid>me</bwid>"), &users, nullptr, nullptr, nullptr);
+    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
+    page.view_button_slot(QStringLiteral("u-1"));
+    page.ic_last_name_slot(QStringLiteral("<i>"));
+    page.ic_user_type_slot(page.individual_user_type.combo_box->findData(QStringLiteral("4")));
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QCOMPARE(shown.size(), 3);
+    for (const QString &message : std::as_const(shown))
+        QVERIFY2(!message.trimmed().isEmpty() && !message.contains(QLatin1Char('<')), qPrintable(message));
 }
 
 // The content page in the window on the personal database, with an exam made

@@ -147,6 +147,7 @@ private slots:
     void rights_hold_in_each_slot();
     void privileges_queue_every_row();
     void opening_a_user();
+    void stepping_wraps_and_needs_a_listed_user();
     void notice_during_save_question_queues_nothing();
     void notices_follow_the_shown_user();
     void notices_beyond_users();
@@ -357,6 +358,35 @@ void test_bw_page_users_panel::opening_a_user()
     for (const bw_widget *row : {&p.individual_last_name, &p.individual_status, &p.individual_privileges_box})
         QVERIFY(!row_open(*row));
     QVERIFY(p.change_queue.isEmpty());
+}
+
+// Next and previous follow the table's rows and wrap; a user the table does
+// not list cannot be stepped from.
+void test_bw_page_users_panel::stepping_wraps_and_needs_a_listed_user()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    QTableWidget *table = p.users_table;
+    const int last = table->rowCount() - 1;
+    QVERIFY(last >= 2);
+    const auto id = [table](int row) { return table->item(row, 0)->text(); };
+    const auto shown = [&p] { return p.shown_user.get_string(QStringLiteral("bwid")); };
+    p.view_button_slot(id(last));
+    p.display_next_user(true);
+    QCOMPARE(shown(), id(0));
+    p.display_previous_user(true);
+    QCOMPARE(shown(), id(last));
+    p.display_previous_user(true);
+    QCOMPARE(shown(), id(last - 1));
+
+    p.find_last_name.line_edit->setText(QStringLiteral("lman"));
+    p.find_users_slot();
+    QCOMPARE(table->rowCount(), 2);
+    p.view_button_slot(QStringLiteral("u-kim"));
+    p.display_next_user(true);
+    p.display_previous_user(true);
+    QCOMPARE(shown(), QStringLiteral("u-kim"));
 }
 
 // A notice heard while the save question is open leaves the edits blocked:

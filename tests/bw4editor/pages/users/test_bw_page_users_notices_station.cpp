@@ -1,0 +1,135 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The users page in the main window against the stand-in station, on the
+// shipped texts: a global edit saves, the station's notices come back by
+// sync, and the page's list, panel, buttons and finds follow them.
+class test_bw_page_users_notices_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void global_status_change_comes_back();
+};
+
+void test_bw_page_users_notices_station::global_status_change_comes_back()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_test::write_file(
+        home.data_folder() + QStringLiteral("configuration.bwc"),
+        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                         "<connection_name>Stand-in</connection_name><auto_log_on>0</auto_log_on>"
+                                         "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                         "<password>secret</password></connection>\n</db_connections>"
+                                         "<do_not_check_for_updates>1</do_not_check_for_updates>"
+                                         "<base_dock_last_connection>id-st</base_dock_last_connection>")
+                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
+    window->quit_application = [] {};
+    window->resize(1280, 860);
+    window->show();
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock && dock->users_page);
+    bw_page_users *page = dock->users_page;
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
+                                 && page->users_table->rowCount() >= 4,
+                             15000);
+    dock->combo_change(QStringLiteral("page_users"));
+    QTRY_VERIFY(page->isVisible());
+
+    const QStringList changed{QStringLiteral("u-manager"), QStringLiteral("u-closed"), QStringLiteral("u-candidate")};
+    const auto status_of = [page](const QString &bwid) {
+        for (const s_user_details &user : std::as_const(page->user_list))
+            if (user.bwid == bwid)
+                return user.status;
+        return -3;
+    };
+    for (const QString &bwid : changed)
+        QCOMPARE(status_of(bwid), 1);
+    const auto row_of = [page](const QString &bwid) {
+        for (int row = 0; row < page->users_table->rowCount(); ++row)
+            if (page->users_table->item(row, 0)->text() == bwid)
+                return row;
+        return -1;
+    };
+    const auto choose = [](bw_widget &row, const QString &data) {
+        const int index = row.combo_box ? row.combo_box->findData(data) : -1;
+        QVERIFY2(index >= 0, qPrintable(data));
+        row.combo_box->setCurrentIndex(index);
+    };
+
+    // One of the three is open in the panel while the others are changed with it.
+    page->view_button_slot(QStringLiteral("u-candidate"));
+    QCOMPARE(page->individual_status.combo_box->currentData().toString(), QStringLiteral("1"));
+    page->users_tabs->setCurrentIndex(0);
+    for (int i = 0; i < 4; ++i)
+        page->find_plus_button->click();
+    choose(page->global_edit_what_to_change, QStringLiteral("set_status"));
+    choose(page->global_edit_range, QStringLiteral("selected"));
+    choose(page->global_edit_status, QStringLiteral("0"));
+    for (const QString &bwid : changed) {
+        QVERIFY2(row_of(bwid) >= 0, qPrintable(bwid));
+        page->users_table->item(row_of(bwid), 1)->setCheckState(Qt::Checked);
+    }
+    page->global_edit_change_button.push_button->click();
+    QCOMPARE(answers.asked.size(), 2);
+    QVERIFY(!page->save_button->isEnabled());
+    for (const QString &bwid : changed)
+        QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("users_change ") + bwid), 10000);
+
+    // The changes reach the editor by the next sync, as everybody else's do.
+    connection->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(status_of(QStringLiteral("u-manager")) == 0 && status_of(QStringLiteral("u-closed")) == 0
+                                 && status_of(QStringLiteral("u-candidate")) == 0,
+                             10000);
+    QCOMPARE(page->shown_user.get_string(QStringLiteral("status")), QStringLiteral("0"));
+    QCOMPARE(page->individual_status.combo_box->currentData().toString(), QStringLiteral("0"));
+    QVERIFY(page->save_button->isEnabled() && page->individual_save_button->isEnabled());
+    QVERIFY(page->change_queue.isEmpty());
+
+    // A find by status now lists the three with the user inactive before.
+    choose(page->find_status, QStringLiteral("0"));
+    page->find_button->click();
+    QStringList found;
+    for (int row = 0; row < page->users_table->rowCount(); ++row)
+        found << page->users_table->item(row, 0)->text();
+    found.sort();
+    QCOMPARE(found, (QStringList{"u-candidate", "u-closed", "u-inactive", "u-manager"}));
+
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        window->grab().save(pictures + QStringLiteral("/users_status_found.png"));
+        page->view_button_slot(QStringLiteral("u-candidate"));
+        page->individual_show_button->click();
+        page->individual_show_button->click();
+        QTest::qWait(100);
+        window->grab().save(pictures + QStringLiteral("/users_status_view.png"));
+    }
+    window->close();
+}
+
+QTEST_MAIN(test_bw_page_users_notices_station)
+#include "test_bw_page_users_notices_station.moc"
