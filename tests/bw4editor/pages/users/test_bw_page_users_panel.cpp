@@ -151,6 +151,8 @@ private slots:
     void notice_during_save_question_queues_nothing();
     void notices_follow_the_shown_user();
     void notices_beyond_users();
+    void notice_tags_are_bounded_data();
+    void notice_tags_are_bounded();
     void save_buttons_come_back();
     void any_text_reads_by_id();
     void link_glow_runs_its_course();
@@ -513,6 +515,32 @@ void test_bw_page_users_panel::notices_beyond_users()
         }
     QCOMPARE(found, 1);
     QVERIFY(p.change_queue.isEmpty());
+}
+
+void test_bw_page_users_panel::notice_tags_are_bounded_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("first_name");
+    QStringList filler;
+    for (int i = 0; i < 499; ++i)
+        filler << QStringLiteral("x%1").arg(i);
+    QTest::newRow("one tag") << QStringList{"first_name"} << "Kit";
+    QTest::newRow("an empty tag ends the walk") << QStringList{"last_name", "", "first_name"} << "Fkim";
+    QTest::newRow("the 500th tag is read") << (QStringList(filler) << "first_name") << "Kit";
+    QTest::newRow("the 501st is not") << (QStringList(filler) << "x" << "first_name") << "Fkim";
+}
+
+// An entry's tags are read up to the first empty one, and 500 at the most.
+void test_bw_page_users_panel::notice_tags_are_bounded()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(QString, first_name);
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.update_data({QStringLiteral("users")},
+                  {notice(QStringLiteral("u-kim"), tags, "<first_name>Kit</first_name><last_name>Lee</last_name>")});
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->text(), first_name);
 }
 
 // A save disables the four buttons until the station's notice; a save the
