@@ -48,6 +48,7 @@ public:
     std::unique_ptr<bw_table> users, accounts, groups, content;
     std::unique_ptr<bw_page_users> page;
     QStringList sent;
+    QList<int> time_outs;
     QStringList messages;
 
     fixture()
@@ -79,7 +80,10 @@ public:
                                              "</candidate_access>"));
         page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), QString());
         QObject::connect(page.get(), &bw_page_users::call_to_connection_signal,
-                         [this](const QString &msg, int) { sent << msg; });
+                         [this](const QString &msg, int time_out) {
+                             sent << msg;
+                             time_outs << time_out;
+                         });
         QObject::connect(page.get(), &bw_page_users::msg_display, [this](const QString &msg) {
             if (!msg.isEmpty())
                 messages << msg;
@@ -87,9 +91,9 @@ public:
         page->resize(1100, 700);
     }
 
-    void log_on(int type, const QString &own)
+    void log_on(int type, const QString &own, const QString &settings = QString())
     {
-        page->update_settings(titles, e_user_type(type), own, users.get(), accounts.get(), groups.get(),
+        page->update_settings(titles + settings, e_user_type(type), own, users.get(), accounts.get(), groups.get(),
                               content.get());
     }
 

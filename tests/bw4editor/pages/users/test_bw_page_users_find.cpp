@@ -1,0 +1,106 @@
+#include <QtTest>
+
+#include "bw_test_questions.h"
+#include "users_page_fixture.h"
+
+using users_page::fixture;
+
+namespace {
+QStringList found_ids(const bw_page_users &p)
+{
+    QStringList ids;
+    for (int row = 0; row < p.users_table->rowCount(); ++row)
+        ids << p.users_table->item(row, 0)->text();
+    ids.sort();
+    return ids;
+}
+}  // namespace
+
+// The find tab's table and the save of what is typed into it, on the shipped texts.
+class test_bw_page_users_find : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void visibility_by_own_type_data();
+    void visibility_by_own_type();
+    void limit_and_count();
+    void save_sends_one_message();
+};
+
+void test_bw_page_users_find::visibility_by_own_type_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("tutor: learners only, never oneself") << 2 << "u-tutor" << QStringList{"u-ann", "u-kim"};
+    QTest::newRow("learning manager: peers too")
+        << 3 << "u-lm" << QStringList{"u-ann", "u-kim", "u-lm", "u-lm2", "u-tutor"};
+    QTest::newRow("database manager: not the super user")
+        << 4 << "u-dm" << QStringList{"u-ann", "u-dm", "u-kim", "u-lm", "u-lm2", "u-tutor"};
+    QTest::newRow("super user: everybody")
+        << 5 << "u-super" << QStringList{"u-ann", "u-dm", "u-kim", "u-lm", "u-lm2", "u-super", "u-tutor"};
+}
+
+// Who finds whom, and one's own row found but locked, tick box included.
+void test_bw_page_users_find::visibility_by_own_type()
+{
+    QFETCH(int, type);
+    QFETCH(QString, own);
+    QFETCH(QStringList, found);
+    fixture f;
+    f.log_on(type, QStringLiteral("<bwid>") + own + QStringLiteral("</bwid>"));
+    const bw_page_users &p = *f.page;
+    QCOMPARE(found_ids(p), found);
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QLatin1Char(' ')
+                                               + QString::number(found.size()));
+    const int row = f.row_of(own);
+    if (row >= 0)
+        for (int column = 1; column <= 6; ++column)
+            QCOMPARE(p.users_table->item(row, column)->flags(), Qt::NoItemFlags);
+}
+
+// The station's limit bounds the rows, never the count; an any-text find
+// declined runs on the other criteria.
+void test_bw_page_users_find::limit_and_count()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"),
+             QStringLiteral("<number_of_users_to_return_in_a_search>2</number_of_users_to_return_in_a_search>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(p.users_table->rowCount(), 2);
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7"));
+
+    p.db_settings.set(QStringLiteral("number_of_users_to_return_in_a_search"), QStringLiteral("0"));
+    p.find_any_text.line_edit->setText(QStringLiteral("no such text"));
+    bw_test::question_answerer no(QMessageBox::No);
+    p.find_users_slot();
+    QCOMPARE(no.asked.size(), 1);
+    QCOMPARE(no.asked.first().text, f.text("searching_on_any_text_warning"));
+    QCOMPARE(p.users_table->rowCount(), 0);
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7"));
+}
+
+// Edits of two users go out as one message of two numbered blocks, with the
+// time-out of a change; saving asks nothing.
+void test_bw_page_users_find::save_sends_one_message()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.users_table->item(f.row_of(QStringLiteral("u-kim")), 4)->setText(QStringLiteral("J Smith"));
+    p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->setText(QStringLiteral("lee"));
+    bw_test::question_answerer answers(QMessageBox::No);
+    QVERIFY(p.check_for_save(false));
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(f.sent, QStringList{"<cmd>editor_users_change</cmd>"
+                                 "<user0><bwid>u-kim</bwid><change_list><tag>username</tag></change_list>"
+                                 "<change_data><username>jsmith</username>\n</change_data></user0>"
+                                 "<user1><bwid>u-ann</bwid><change_list><tag>last_name</tag></change_list>"
+                                 "<change_data><last_name>Lee</last_name>\n</change_data></user1>"});
+    QCOMPARE(f.time_outs, QList<int>{20000});
+    QVERIFY(p.change_queue.isEmpty());
+}
+
+QTEST_MAIN(test_bw_page_users_find)
+#include "test_bw_page_users_find.moc"
