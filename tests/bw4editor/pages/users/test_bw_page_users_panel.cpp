@@ -336,6 +336,14 @@ void test_bw_page_users_panel::privileges_queue_every_row()
     list->item(history, 1)->setCheckState(Qt::Checked);
     QCOMPARE(f.queued(), QStringList{QStringLiteral("u-tutor edit_rs ")
                                      + privilege_value({{"global_edit", 1}, {"view_change_history", 1}})});
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        p.individual_display_level = p.individual_max_level;
+        p.individual_hide_show();
+        p.show();
+        QTest::qWait(50);
+        p.grab().save(pictures + QStringLiteral("/users_panel_privileges.png"));
+    }
 }
 
 // Opening a user fills the heading and asks for the results of users who
