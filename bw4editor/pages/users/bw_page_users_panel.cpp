@@ -131,7 +131,9 @@ void bw_page_users::display_individual_user(QString bwid)
                                     + record.get_string(QStringLiteral("username")) + QLatin1Char(')'));
     individual_title_label->show();
     block_edits = was_blocked;
+    clear_results_display();
     emit get_live_user_info(bwid);
+    request_user_results(record);
 }
 
 namespace {
@@ -413,6 +415,10 @@ void bw_page_users::data_available_slot(QString type, QString data)
         create_users_feedback(data);
         return;
     }
+    if (type == QLatin1String("individual_results")) {
+        individual_results_reply(data);
+        return;
+    }
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty())
         return;
@@ -437,10 +443,6 @@ void bw_page_users::results_display_expand(QString)
         row->hide(!hidden);
 }
 
-void bw_page_users::ic_results_type_slot(int) {}
-void bw_page_users::results_shortcut_slot(int) {}
-void bw_page_users::ic_result_date_slot(QDate) {}
-void bw_page_users::results_display_cancelled_slot(int) {}
 
 // The panel's field edits go to the change queue in their own slots.
 void bw_page_users::ic_title_slot(QString) {}
