@@ -674,7 +674,11 @@ void test_interface_texts::the_users_results_find_every_text()
                                           "<account_id><a>any_account</a></account_id>"));
     bw_string::watch_lookups(texts.left(200));
     bw_page_users page(nullptr, texts, QString());
-    page.update_settings(QStringLiteral("<user_title>Student</user_title><date_format_long_day>d MMM yyyy</date_format_long_day>"
+    page.update_settings(QStringLiteral("<user_title>Student</user_title><tutor_title>Teacher</tutor_title>"
+                                        "<learning_manager_title>Head</learning_manager_title>"
+                                        "<database_manager_title>Administrator</database_manager_title>"
+                                        "<super_user_title>Principal</super_user_title>"
+                                        "<date_format_long_day>d MMM yyyy</date_format_long_day>"
                                         "<colour_0><value>aaaaaa</value><label>grey</label></colour_0>"),
                          ut_super_user, QStringLiteral("<bwid>me</bwid>"), users.get(), accounts.get(), groups.get(),
                          contents.get());
