@@ -777,8 +777,13 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     const s_result_display &card = result_cards.at(index);
     if (!card.cancel_explanation)
         return;
-    const QString action = parts.at(2);
+    const QString action = parts.last();
     if (action != QLatin1String("1") && action != QLatin1String("0"))
+        return;
+    // A ruid may itself hold the separator: it is read whole and must be the
+    // card's own, so a link never names another card's result.
+    const QString ruid = parts.mid(1, parts.size() - 2).join(link_separator);
+    if (ruid != card.ruid)
         return;
     // Blanks are no explanation: the length is counted on the simplified text.
     const QString explanation = card.cancel_explanation->text().simplified();
@@ -790,7 +795,6 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
         emit msg_display(text("cancel_result_angle_bracket"));
         return;
     }
-    const QString ruid = parts.at(1);
     for (const s_result_details &result : std::as_const(result_records)) {
         if (result.ruid != ruid)
             continue;

@@ -106,6 +106,10 @@ void bw_page_users::update_results_display()
     if (!type_menu || !start_edit || !end_edit || !cancelled_box || !result_cards_layout)
         return;
     finish_animations();
+    // The records of a user shown before wait for no rebuild: an option
+    // changed before the new user's results arrive must not list them.
+    if (!result_records.isEmpty() && result_records.first().bwid != shown_user.get_string(QStringLiteral("bwid")))
+        result_records.clear();
 
     const int type = type_menu->currentIndex();
     QString heading = QLatin1Char(' ') + text("results_display_label_text");
@@ -126,8 +130,10 @@ void bw_page_users::update_results_display()
                        .replace(QStringLiteral("__end_date__"), end_text);
     else if (end != open_end)
         heading += text("results_display_label_up_to").replace(QStringLiteral("__end_date__"), end_text);
-    if (results_heading)
+    if (results_heading) {
+        results_heading->setTextFormat(Qt::PlainText);
         results_heading->setText(heading);
+    }
     clear_results_display();
     if (!start.isValid() || !end.isValid())
         return;

@@ -200,6 +200,7 @@ private slots:
     void details_open_and_close_on_a_page_not_shown();
     void a_new_opening_ends_the_running_one();
     void cancel_and_resurrect_requests();
+    void a_ruid_with_the_separator_names_its_own_result();
     void clearing_removes_cards_and_marks();
 };
 
@@ -281,7 +282,9 @@ void test_bw_page_users_results::a_late_reply_for_another_user_is_ignored()
     f.page->display_individual_user(QStringLiteral("u-ann"));
     f.page->data_available_slot(QStringLiteral("individual_results"), reply(QStringLiteral("u-kim"), {result("r-kim", "c-1")}));
     QVERIFY(!f.card(QStringLiteral("r-kim")));
-    QCOMPARE(f.page->result_records.first().bwid, QStringLiteral("u-kim"));
+    // Nor does a rebuild before the new user's results arrive show the old ones.
+    f.page->results_display_cancelled.check_box->setChecked(true);
+    QVERIFY(!f.card(QStringLiteral("r-kim")));
     f.page->data_available_slot(QStringLiteral("individual_results"), reply(QStringLiteral("u-ann"), {result("r-ann", "c-1")}));
     QVERIFY(f.card(QStringLiteral("r-ann")));
     QCOMPARE(f.page->result_records.size(), 1);
@@ -510,26 +513,30 @@ void test_bw_page_users_results::card_rows()
 
 void test_bw_page_users_results::panels_by_rights_data()
 {
+    QTest::addColumn<int>("type");
     QTest::addColumn<QString>("rights");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("panels");
     const QString all = QStringLiteral(
         "<edit_rs><can_amend_results>1</can_amend_results></edit_rs>");
-    QTest::newRow("learning manager with the amend right") << all << "u-kim" << "amend resurrect cancel";
-    QTest::newRow("learning manager without it") << QString() << "u-kim" << "resurrect cancel";
-    QTest::newRow("read only") << QStringLiteral("<edit_rs><read_only>1</read_only><can_amend_results>1</can_amend_results></edit_rs>")
+    QTest::newRow("learning manager with the amend right") << 3 << all << "u-kim" << "amend resurrect cancel";
+    QTest::newRow("learning manager without it") << 3 << QString() << "u-kim" << "resurrect cancel";
+    QTest::newRow("tutor, below the cancel setting") << 2 << all << "u-kim" << "amend";
+    QTest::newRow("database manager, every right") << 4 << QString() << "u-kim" << "amend resurrect cancel";
+    QTest::newRow("read only") << 3 << QStringLiteral("<edit_rs><read_only>1</read_only><can_amend_results>1</can_amend_results></edit_rs>")
                                << "u-kim" << "";
-    QTest::newRow("own results") << all << "u-lm" << "";
+    QTest::newRow("own results") << 3 << all << "u-lm" << "";
 }
 
 // Which action panels a card offers, by the logged-on user's rights.
 void test_bw_page_users_results::panels_by_rights()
 {
+    QFETCH(int, type);
     QFETCH(QString, rights);
     QFETCH(QString, shown);
     QFETCH(QString, panels);
     fixture f;
-    f.show(3, "u-lm", shown.toUtf8().constData(),
+    f.show(type, "u-lm", shown.toUtf8().constData(),
            {result("r", "c-1", QStringLiteral("<custom_result_note>n</custom_result_note>"))}, rights);
     const s_result_display *card = f.card(QStringLiteral("r"));
     QVERIFY(card);
@@ -736,11 +743,25 @@ void test_bw_page_users_results::cancel_and_resurrect_requests()
     f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwseprbwsep0"));
     QCOMPARE(f.sent.last(), QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>0</action><ubwid>u-kim</ubwid>"
                                            "<ruid>r</ruid><explanation></explanation>"));
-    // An unknown ruid or action sends nothing.
+    // An unknown ruid or action, or another card's ruid, sends nothing.
     f.sent.clear();
     f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwsepnonebwsep0"));
     f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwseprbwsep2"));
     QVERIFY(f.sent.isEmpty());
+}
+
+// A ruid holding the link separator still names its own result only.
+void test_bw_page_users_results::a_ruid_with_the_separator_names_its_own_result()
+{
+    fixture f;
+    f.show(5, "u-super", "u-kim", {result("r", "c-1"), result("rbwsep1", "c-1")});
+    const s_result_display *card = f.card(QStringLiteral("rbwsep1"));
+    QVERIFY(card);
+    f.sent.clear();
+    card->cancel_explanation->setText(QStringLiteral("a long enough reason"));
+    emit card->cancel_link->clicked(card->cancel_link->id);
+    QCOMPARE(f.sent, QStringList({"<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-kim</ubwid>"
+                                  "<ruid>rbwsep1</ruid><explanation>a long enough reason</explanation>"}));
 }
 
 void test_bw_page_users_results::clearing_removes_cards_and_marks()
