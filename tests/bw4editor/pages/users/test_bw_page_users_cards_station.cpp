@@ -148,6 +148,9 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
                 area->ensureWidgetVisible(page->result_cards.at(2).card);
         QTest::qWait(100);
         window->grab().save(pictures + QStringLiteral("/users_result_cards_amended.png"));
+        window->resize(window->minimumSizeHint().expandedTo(QSize(800, 600)));
+        QTest::qWait(200);
+        window->grab().save(pictures + QStringLiteral("/users_result_cards_small.png"));
     }
     window->close();
 }
