@@ -185,6 +185,8 @@ private slots:
     void results_are_asked_for_the_shown_user();
     void a_late_reply_for_another_user_is_ignored();
     void groups_list_each_content_once();
+    void an_exam_of_two_courses_shows_in_both();
+    void options_rebuild_nothing_while_read_only();
     void card_selection_data();
     void card_selection();
     void hidden_numbers_card();
@@ -308,6 +310,31 @@ void test_bw_page_users_results::groups_list_each_content_once()
     QVERIFY(!f.card(QStringLiteral("r-gone")));
     for (const s_result_details &r : std::as_const(f.page->result_records))
         QCOMPARE(r.listed, r.cid == QLatin1String("c-none") ? 0 : 2);
+}
+
+void test_bw_page_users_results::an_exam_of_two_courses_shows_in_both()
+{
+    fixture f;
+    f.contents->amend_record(content("c-course2", "Second course", 0, QStringLiteral("<linked_content><c>c-1</c></linked_content>")));
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1")});
+    QStringList headings;
+    for (const QPointer<QLabel> &label : std::as_const(f.page->result_group_labels))
+        headings << label->text();
+    QCOMPARE(headings, QStringList({"Course", "Second course", f.text("results_unattached")}));
+    QCOMPARE(f.cards().count(QStringLiteral("r-1")), 2);
+}
+
+void test_bw_page_users_results::options_rebuild_nothing_while_read_only()
+{
+    fixture f;
+    f.show(3, "u-lm", "u-kim", {result("r-1", "c-1", QStringLiteral("<cancelled>1</cancelled>"))},
+           QStringLiteral("<edit_rs><read_only>1</read_only></edit_rs>"));
+    QVERIFY(!f.card(QStringLiteral("r-1")));
+    f.page->results_display_cancelled.check_box->setChecked(true);
+    f.page->results_display_type.combo_box->setCurrentIndex(2);
+    QVERIFY(!f.card(QStringLiteral("r-1")));
+    QCOMPARE(f.page->results_heading->text(),
+             QLatin1Char(' ') + f.text("results_display_label_text") + f.text("results_display_label_all_results"));
 }
 
 void test_bw_page_users_results::card_selection_data()
