@@ -443,7 +443,6 @@ void bw_page_users::results_display_expand(QString)
         row->hide(!hidden);
 }
 
-
 // The panel's field edits go to the change queue in their own slots.
 void bw_page_users::ic_title_slot(QString) {}
 void bw_page_users::ic_first_name_slot(QString) {}
