@@ -172,6 +172,14 @@ private:
     void content_change(s_station_request &request);
     void new_content(s_station_request &request);
 
+    // User results: the results the station keeps and the users page's
+    // request for one user's (bw_station_user_results.cpp)
+    QList<std::pair<QString, QString>> user_results;  // user bwid, result record
+    void add_user_results_commands();
+    void get_user_results(s_station_request &request);
+    void add_user_result(s_station_request &request);
+    static QString user_results_settings();  // long dates and the colours of pass levels
+
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);

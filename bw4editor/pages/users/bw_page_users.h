@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/widgets/bw_label.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
@@ -75,6 +76,7 @@ struct s_users_content
     QString name;
     QString account_id;
     bw_string record;
+    int listed = 0;  // 2 once a results group has handled it
 };
 
 // The users page: finding users, editing many or one of them, and creating
@@ -266,6 +268,31 @@ public:
     void panel_menu_edit(const bw_widget &row, const QString &tag, int index);
     void drop_queued(const QString &bwid, const QString &tag);
     void update_user(const QString &bwid, const QString &tag, const QString &value, bool shown);
+    // User results: the shown user's result records and their cards
+    static constexpr int user_results_time_out = 20000;
+    static constexpr int cancel_resurrect_time_out = 2000;
+    QList<s_result_details> result_records;
+    QList<s_result_display> result_cards;
+    static QList<s_result_details> parse_individual_results(const QString &data);
+    void individual_results_reply(const QString &data);
+    void request_user_results(const bw_string &user);
+    void update_results_display();
+    void clear_results_display();
+    void list_course_results(QList<int> contents, QString heading, QString style, qint64 first, qint64 last,
+                             bool show_cancelled, e_result_type type);
+    int card_index(const QString &link) const;
+    void finish_animations();
+    void open_close_panel(const QString &link, int which);
+    QString amendment_text(const s_result_details &result, const bw_string &content, bool hide_numbers) const;
+    void show_cancellation(s_result_display &card, const s_result_details &result, bool open);
+
+public slots:
+    void individual_result_expand(QString link);
+    void individual_result_cancel_expand(QString link);
+    void individual_result_resurrect_expand(QString link);
+    void individual_result_amend_expand(QString link);
+    void individual_result_cancel_resurrect(QString link);
+    // User results end
 
 signals:
     void msg_display(QString msg);

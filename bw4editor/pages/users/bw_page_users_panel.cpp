@@ -166,12 +166,10 @@ void bw_page_users::display_individual_user(QString bwid)
     individual_email_results.set(QStringLiteral("email_results_to"),
                                  record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
     apply_panel_rights();
+    clear_results_display();
     emit get_live_user_info(bwid);
     // Database managers and super users sit no exams.
-    if (type <= ut_learning_manager)
-        emit call_to_connection_signal(QStringLiteral("<cmd>editor_get_user_results</cmd><bwid>") + bwid
-                                           + QStringLiteral("</bwid>"),
-                                       create_time_out);
+    request_user_results(record);
     block_edits = false;
 }
 
@@ -464,6 +462,10 @@ void bw_page_users::data_available_slot(QString type, QString data)
         create_users_feedback(data);
         return;
     }
+    if (type == QLatin1String("individual_results")) {
+        individual_results_reply(data);
+        return;
+    }
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty())
         return;
@@ -488,7 +490,3 @@ void bw_page_users::results_display_expand(QString)
         row->hide(!hidden);
 }
 
-void bw_page_users::ic_results_type_slot(int) {}
-void bw_page_users::results_shortcut_slot(int) {}
-void bw_page_users::ic_result_date_slot(QDate) {}
-void bw_page_users::results_display_cancelled_slot(int) {}

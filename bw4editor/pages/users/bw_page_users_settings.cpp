@@ -453,6 +453,9 @@ void bw_page_users::clear()
     adjust_find_display();
     individual_hide_show();
     remove_all_cell_widgets();
+    // No one's results stay on the page once the station is gone.
+    clear_results_display();
+    result_records.clear();
 
     users_table->setRowCount(0);
     create_table->clearContents();

@@ -59,6 +59,7 @@ private slots:
     void the_users_page_finds_every_text();
     void the_users_panel_edits_find_their_texts();
     void the_content_page_finds_every_text();
+    void the_users_results_find_every_text();
 };
 
 namespace {
@@ -732,6 +733,92 @@ void test_interface_texts::the_content_page_finds_every_text()
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     const QStringList blank = empty_captions(page);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// A user's result cards on the shipped texts, with every section filled and
+// every panel offered: each text they look up is there, none is empty.
+void test_interface_texts::the_users_results_find_every_text()
+{
+    const bw_string shipped(shipped_specification());
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+                          + shipped.get_string(QStringLiteral("application_title"))
+                          + QStringLiteral("</application_title>");
+    QTemporaryDir dir;
+    const auto table = [&dir](const char *name) {
+        QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(name));
+        return std::make_unique<bw_table>(nullptr, dir.path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/'),
+                                          100, QLatin1String(name), et_plain);
+    };
+    auto users = table("users"), accounts = table("accounts"), groups = table("usergroups"), contents = table("content");
+    users->amend_record(QStringLiteral("<bwid>u-kim</bwid><user_type>1</user_type><status>1</status><username>kim</username>"));
+    contents->amend_record(QStringLiteral(
+        "<bwid>c-1</bwid><name>Exam</name><c_type>1</c_type><status>1</status><account_id><a>any_account</a></account_id>"
+        "<pass_category><level_1><result_description>Fail</result_description></level_1>"
+        "<level_2><result_description>Pass</result_description></level_2></pass_category>"));
+    contents->amend_record(QStringLiteral("<bwid>c-2</bwid><name>Quiz</name><c_type>1</c_type><status>1</status>"
+                                          "<account_id><a>any_account</a></account_id>"));
+    bw_string::watch_lookups(texts.left(200));
+    bw_page_users page(nullptr, texts, QString());
+    page.update_settings(QStringLiteral("<user_title>Student</user_title><tutor_title>Teacher</tutor_title>"
+                                        "<learning_manager_title>Head</learning_manager_title>"
+                                        "<database_manager_title>Administrator</database_manager_title>"
+                                        "<super_user_title>Principal</super_user_title>"
+                                        "<date_format_long_day>d MMM yyyy</date_format_long_day>"
+                                        "<colour_0><value>aaaaaa</value><label>grey</label></colour_0>"),
+                         ut_super_user, QStringLiteral("<bwid>me</bwid>"), users.get(), accounts.get(), groups.get(),
+                         contents.get());
+    page.resize(1200, 800);
+    page.show();
+    page.display_individual_user(QStringLiteral("u-kim"));
+    const QString person = QStringLiteral("<in_username>amy</in_username><in_first_name>Amy</in_first_name>"
+                                          "<in_last_name>Bell</in_last_name>");
+    page.data_available_slot(
+        QStringLiteral("individual_results"),
+        QStringLiteral("<bwid>u-kim</bwid><ruid>r1</ruid><cid>c-1</cid><percent_int>5000</percent_int><percent_str>50.00</percent_str>"
+                       "<pass_level>1</pass_level><start_time>20260310100000</start_time><end_time>0</end_time>"
+                       "<total>5</total><max>10</max><min>0</min>"
+                       "<timed_out>1</timed_out><duration>1:00:00</duration><finish_type>3</finish_type>"
+                       "<force_finish><ff_first_name>Tom</ff_first_name><ff_time>20260310110000</ff_time></force_finish>"
+                       "<pause_info><pause_0><pause_time>20260310103000</pause_time></pause_0><resume_0>"
+                       "<resume_time>20260310103500</resume_time></resume_0><pause_1><pause_time>20260310104000</pause_time>"
+                       "<inst_fname>Tom</inst_fname></pause_1></pause_info>"
+                       "<categories><category><cat_name>A</cat_name><cat_percent>50.00</cat_percent><cat_percent_int>5000</cat_percent_int></category></categories>"
+                       "<screen_confidence>3,-1</screen_confidence><verifier>Vera</verifier>"
+                       "<verifier_form_of_id>card</verifier_form_of_id><verifier_explanation>seen</verifier_explanation>"
+                       "<completer>") + person + QStringLiteral("</completer><amender>") + person
+            + QStringLiteral("</amender><percent_int_manual>6000</percent_int_manual><percent_str_manual>60.00</percent_str_manual>"
+                             "<pass_level_manual>2</pass_level_manual><amended_date>20260311100000</amended_date>"
+                             "<custom_result_note>note</custom_result_note>bw_2711_result_delim"
+                             "<ruid>r2</ruid><cid>c-1</cid><percent_int>7000</percent_int><percent_str>70.00</percent_str>"
+                             "<pass_level>2</pass_level><start_time>20260312100000</start_time>"
+                             "<end_time>20260312110000</end_time><total>7</total><max>10</max><min>0</min>"
+                             "<duration>1:00:00</duration><cancelled>1</cancelled><canceller>")
+            + person + QStringLiteral("</canceller><cancel_date>20260311100000</cancel_date>"
+                                      "<cancel_explanation>not the candidate</cancel_explanation>"));
+    page.results_display_cancelled.check_box->setChecked(true);
+    QCOMPARE(page.result_cards.size(), 3);
+    for (int card = 0; card < 2; ++card) {
+        page.individual_result_expand(QString::number(card));
+        page.individual_result_cancel_expand(QString::number(card));
+        page.individual_result_resurrect_expand(QString::number(card));
+        page.individual_result_amend_expand(QString::number(card));
+    }
+    for (const char *type : {"0", "1", "2"}) {
+        page.results_display_type.combo_box->setCurrentIndex(QString::fromLatin1(type).toInt());
+        for (const char *range : {"20260301", "20000101"}) {
+            page.results_start_date.date_edit->setDate(QDate::fromString(QLatin1String(range), QStringLiteral("yyyyMMdd")));
+            page.results_end_date.date_edit->setDate(QDate(2026, 12, 31));
+        }
+    }
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QStringList blank = empty_captions(page.users_tabs->widget(1));
+    // An open card shows no empty row; its one-pixel spacers are blank by design.
+    for (const s_result_display &card : std::as_const(page.result_cards))
+        for (QLabel *label : card.card->findChildren<QLabel *>())
+            if (!label->isHidden() && label->text().trimmed().isEmpty() && label->maximumHeight() > 1)
+                blank << card.ruid + QStringLiteral(" empty label");
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 

@@ -78,8 +78,12 @@ public:
         content->amend_record(QStringLiteral("<bwid>c-1</bwid><name>Exam</name><account_id><a>ac-1</a></account_id>"
                                              "<candidate_access><available>see_individual_membership</available></candidate_access>"));
         page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), levels);
-        QObject::connect(page.get(), &bw_page_users::call_to_connection_signal,
-                         [this](const QString &msg, int) { sent << msg; });
+        // Showing a user also asks for the user's results; those requests are
+        // the results tests' (test_bw_page_users_results).
+        QObject::connect(page.get(), &bw_page_users::call_to_connection_signal, [this](const QString &msg, int) {
+            if (!msg.startsWith(QLatin1String("<cmd>editor_get_user_results</cmd>")))
+                sent << msg;
+        });
         QObject::connect(page.get(), &bw_page_users::msg_display, [this](const QString &msg) {
             if (!msg.isEmpty())
                 messages << msg;

@@ -1,0 +1,159 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The users page in the main window, logged on to the stand-in station on
+// the shipped texts: a candidate with three results is opened and the
+// station's results show as cards.
+class test_bw_page_users_cards_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_user_with_three_results();
+};
+
+namespace {
+QString element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+}
+
+void test_bw_page_users_cards_station::a_user_with_three_results()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    // An exam of the candidate's account with three pass levels, and the
+    // candidate's three attempts at it: one amended, one cancelled.
+    QVERIFY(station.create(
+        QStringLiteral("content_records"),
+        QStringLiteral("<bwid>c-results</bwid><name>Spring exam</name><c_type>1</c_type><status>1</status>"
+                       "<account_id><a>ac-1</a></account_id><pass_category>"
+                       "<level_1><result_description>Not yet</result_description><colour>3</colour></level_1>"
+                       "<level_2><result_description>Pass</result_description><colour>1</colour></level_2>"
+                       "<level_3><result_description>Distinction</result_description><colour>2</colour></level_3>"
+                       "</pass_category>")));
+    const QString results[] = {
+        QStringLiteral("<ruid>r-1</ruid><cid>c-results</cid><percent_int>4200</percent_int><percent_str>42.00</percent_str>"
+                       "<pass_level>1</pass_level><start_time>20260302090000</start_time><end_time>20260302094500</end_time>"
+                       "<total>21</total><max>50</max><min>0</min><duration>0:45:00</duration><content_version>0</content_version>"
+                       "<ip_address>127.0.0.1</ip_address><answers>1,3,2,4</answers>"),
+        QStringLiteral("<ruid>r-2</ruid><cid>c-results</cid><percent_int>6800</percent_int><percent_str>68.00</percent_str>"
+                       "<pass_level>2</pass_level><start_time>20260309090000</start_time><end_time>20260309093000</end_time>"
+                       "<total>34</total><max>50</max><min>0</min><duration>0:30:10</duration><content_version>1</content_version>"
+                       "<percent_int_manual>7000</percent_int_manual><percent_str_manual>70.00</percent_str_manual>"
+                       "<amender><in_username>admin</in_username><in_first_name>Ada</in_first_name>"
+                       "<in_last_name>Admin</in_last_name></amender><amended_date>20260310120000</amended_date>"
+                       "<amender_explanation>Question 4 was marked wrongly</amender_explanation>"
+                       "<screen_confidence>3,4,-1</screen_confidence>"
+                       "<categories><category><cat_name>Reading</cat_name><cat_score>17</cat_score><cat_max>20</cat_max>"
+                       "<cat_percent>85.00</cat_percent><cat_percent_int>8500</cat_percent_int></category></categories>"),
+        QStringLiteral("<ruid>r-3</ruid><cid>c-results</cid><percent_int>9000</percent_int><percent_str>90.00</percent_str>"
+                       "<pass_level>3</pass_level><start_time>20260311090000</start_time><end_time>20260311092000</end_time>"
+                       "<cancelled>1</cancelled><cancel_date>20260311100000</cancel_date>"
+                       "<canceller><in_username>admin</in_username><in_first_name>Ada</in_first_name>"
+                       "<in_last_name>Admin</in_last_name></canceller>"
+                       "<cancel_explanation>Sat by somebody else</cancel_explanation>"),
+    };
+    for (const QString &result : results)
+        QVERIFY(station.command(QStringLiteral("<cmd>result</cmd>") + element(QStringLiteral("user"), QStringLiteral("u-candidate"))
+                                + element(QStringLiteral("record"), result)));
+
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_test::write_file(
+        home.data_folder() + QStringLiteral("configuration.bwc"),
+        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                         "<connection_name>Stand-in</connection_name><auto_log_on>0</auto_log_on>"
+                                         "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                         "<password>secret</password></connection>\n</db_connections>"
+                                         "<do_not_check_for_updates>1</do_not_check_for_updates>"
+                                         "<base_dock_last_connection>id-st</base_dock_last_connection>")
+                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
+    window->quit_application = [] {};
+    window->resize(1280, 900);
+    window->show();
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock && dock->users_page);
+    bw_page_users *page = dock->users_page;
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+            connection = c;
+    QVERIFY(connection);
+    const auto exam_cached = [page] {
+        for (const s_users_content &content : std::as_const(page->content_list))
+            if (content.bwid == QLatin1String("c-results"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
+                                 && exam_cached(),
+                             15000);
+    dock->combo_change(QStringLiteral("page_users"));
+    QTRY_VERIFY(page->isVisible());
+
+    page->view_button_slot(QStringLiteral("u-candidate"));
+    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 3")), 10000);
+    // The cancelled result waits for "show cancelled"; the other two show.
+    QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 3, 10000);
+    QStringList ruids;
+    for (const s_result_display &card : page->result_cards)
+        ruids << card.ruid;
+    QCOMPARE(ruids, QStringList({"r-1", "r-2"}));
+    QCOMPARE(page->result_records.first().bw_compressed, qCompress(QByteArray("1,3,2,4")));
+    page->results_display_cancelled.check_box->setChecked(true);
+    ruids.clear();
+    for (const s_result_display &card : page->result_cards)
+        ruids << card.ruid;
+    QCOMPARE(ruids, QStringList({"r-1", "r-2", "r-3"}));
+    const s_result_display &amended = page->result_cards.at(1);
+    QCOMPARE(amended.percent_label->text(), QStringLiteral("70.00* %"));
+    QCOMPARE(amended.pass_level_label->text(), QStringLiteral("Pass"));
+    QCOMPARE(amended.amender->text(), QStringLiteral("Ada Admin (admin)"));
+    QCOMPARE(page->result_cards.at(2).cancelled_title->text(), page->spec.get_string(QStringLiteral("cancelled_title")));
+    QCOMPARE(page->result_cards.at(0).date_label->text(),
+             QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toString(QStringLiteral("dddd d MMMM yyyy, hh:mm")));
+
+    // Open the amended card and the cancel panel of the first.
+    page->individual_result_expand(QStringLiteral("1"));
+    page->individual_result_expand(QStringLiteral("0"));
+    page->individual_result_cancel_expand(QStringLiteral("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, 5000);
+    QVERIFY(amended.marks_title->isVisible());
+    QVERIFY(page->result_cards.at(0).cancel_explanation->isVisible());
+    QVERIFY(amended.amended_changed->isVisible());
+
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        window->grab().save(pictures + QStringLiteral("/users_result_cards.png"));
+        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+            if (area->widget() && area->widget()->isAncestorOf(amended.card))
+                area->ensureWidgetVisible(page->result_cards.at(2).card);
+        QTest::qWait(100);
+        window->grab().save(pictures + QStringLiteral("/users_result_cards_amended.png"));
+        window->resize(window->minimumSizeHint().expandedTo(QSize(800, 600)));
+        QTest::qWait(200);
+        window->grab().save(pictures + QStringLiteral("/users_result_cards_small.png"));
+    }
+    window->close();
+}
+
+QTEST_MAIN(test_bw_page_users_cards_station)
+#include "test_bw_page_users_cards_station.moc"
