@@ -205,6 +205,11 @@ child_result run_child(const QString &mode, int timeout_ms)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BW_TEST_CHILD"), mode);
+    // A child that dies on purpose never removes its temporary folders: give
+    // it a temporary folder of its own, which goes when the child is done.
+    QTemporaryDir child_temp;
+    if (child_temp.isValid())
+        environment.insert(QStringLiteral("TMPDIR"), child_temp.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList());

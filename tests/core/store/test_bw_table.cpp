@@ -762,10 +762,14 @@ void test_bw_table::killed_writer_loses_nothing()
     QRandomGenerator random(20261212);
     int kills_in_changes = 0;
     int kills_in_applying = 0;
+    // The killed writers leave their temporary folders behind: they go in here.
+    QTemporaryDir writers_temp;
+    QVERIFY(writers_temp.isValid());
     for (int round = 0; round < crash_rounds; ++round) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BW_TEST_CHILD"), QStringLiteral("writer"));
+        environment.insert(QStringLiteral("TMPDIR"), writers_temp.path());
         environment.insert(QStringLiteral("BW_TEST_TABLE"), folder);
         environment.insert(QStringLiteral("BW_TEST_ROUND"), QString::number(round));
         child.setProcessEnvironment(environment);
