@@ -172,6 +172,14 @@ private:
     void content_change(s_station_request &request);
     void new_content(s_station_request &request);
 
+    // Amending, cancelling and resurrecting one result (bw_station_live.cpp);
+    // force pause and finish are the home page's
+    QHash<QString, bw_string> result_changes;  // result id to the fields changed
+    void add_result_change_commands();
+    QString acting_person(const s_station_session &session) const;
+    void amend_result(s_station_request &request);
+    void cancel_resurrect_result(s_station_request &request);
+
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);
