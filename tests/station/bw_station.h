@@ -179,6 +179,8 @@ private:
     QString acting_person(const s_station_session &session) const;
     void amend_result(s_station_request &request);
     void cancel_resurrect_result(s_station_request &request);
+    // A result record as it stands after the amendments and cancellations made to it.
+    QString with_result_changes(const QString &record) const;
 
     // The test's commands
     void set_option(s_station_request &request);

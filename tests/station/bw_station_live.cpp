@@ -91,3 +91,19 @@ void bw_station::cancel_resurrect_result(s_station_request &request)
                            + element(QStringLiteral("cancel_date"), when)
                            + element(QStringLiteral("canceller"), acting_person(*session));
 }
+
+QString bw_station::with_result_changes(const QString &record) const
+{
+    bw_string result(record);
+    const auto found = result_changes.constFind(result.get_string(QStringLiteral("ruid")));
+    if (found == result_changes.constEnd())
+        return record;
+    for (const char *tag : {"percent_int_manual", "percent_str_manual", "pass_level_manual", "amender",
+                            "amender_explanation", "amended_date", "cancelled", "cancel_explanation", "cancel_date",
+                            "canceller"}) {
+        const QString key = QLatin1String(tag);
+        if (found->text.contains(QLatin1Char('<') + key + QLatin1Char('>')))
+            result.set(key, found->get_string(key));
+    }
+    return result.text;
+}

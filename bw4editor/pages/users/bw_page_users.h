@@ -196,6 +196,8 @@ public:
     void build_live_panel();
     void release_live_panel();
     bool may_force(bool paused) const;
+    // A colour of the station's table by its label, whatever its case.
+    QString named_colour(const QString &label) const;
     static int live_progress(const QString &progress);
     static QString last_contact_text(const QString &stamp, const QDate &today, const QString &today_text,
                                      const QString &yesterday_text, const QString &time_format,
@@ -235,6 +237,7 @@ public:
     void change_history_reply(const QString &data);
     void user_activity_reply(const QString &data);
     void amend_result_reply(const QString &data);
+    void results_reply(const QString &data);
     void cancel_resurrect_result_reply(const QString &data);
     // Over the result records and cards, whose types the results column
     // gives (bw_page_users_replies.h)

@@ -66,8 +66,12 @@ void bw_page_users::build_live_panel()
     bar->setFormat(QStringLiteral("%p% ") + text("complete") + QString(6, QLatin1Char(' ')));
     bar->setValue(0);
     bar->setMaximumHeight(17);
-    bar->setStyleSheet(text("progress_bar_style_sheet").replace(QStringLiteral("__colour__"),
-                                                                colours.value(QStringLiteral("green"))));
+    // Without a green in the station's colours the page's own stands in,
+    // rather than a chunk of no colour.
+    QString green = named_colour(QStringLiteral("green"));
+    if (green.isEmpty())
+        green = text("live_bar_colour");
+    bar->setStyleSheet(text("progress_bar_style_sheet").replace(QStringLiteral("__colour__"), green));
     live_display.progress_bar = bar;
     live_display.exam_name_label = plain_label(panel);
     live_display.exam_status_label = plain_label(panel);
@@ -147,6 +151,17 @@ QString bw_page_users::last_contact_text(const QString &stamp, const QDate &toda
     if (stamp.startsWith(today.addDays(-1).toString(QStringLiteral("yyyyMMdd"))))
         return yesterday_text + QLatin1Char(' ') + time.toString(time_format);
     return time.toString(date_format);
+}
+
+QString bw_page_users::named_colour(const QString &label) const
+{
+    const QString exact = colours.value(label);
+    if (!exact.isEmpty())
+        return exact;
+    for (auto entry = colours.constBegin(); entry != colours.constEnd(); ++entry)
+        if (entry.key().compare(label, Qt::CaseInsensitive) == 0 && !entry.value().isEmpty())
+            return entry.value();
+    return QString();
 }
 
 // Who may pause or finish the shown user's attempt: the station's level

@@ -17,6 +17,8 @@ void bw_page_users::data_available_slot(QString type, QString data)
         amend_result_reply(data);
     else if (type == QLatin1String("db_cancel_resurrect_result"))
         cancel_resurrect_result_reply(data);
+    else if (type == QLatin1String("individual_results"))
+        results_reply(data);
 }
 
 void bw_page_users::change_history_reply(const QString &data)
@@ -105,6 +107,11 @@ int bw_page_users::card_at(const QString &link, qsizetype cards)
 #if __has_include("bw4editor/pages/users/bw_page_users_results.h")
 #include "bw4editor/pages/users/bw_page_users_replies.h"
 
+void bw_page_users::results_reply(const QString &data)
+{
+    individual_results_reply(data);
+}
+
 void bw_page_users::amend_result_reply(const QString &data)
 {
     apply_amend_reply(bw_string(data), result_records, result_cards);
@@ -120,6 +127,8 @@ void bw_page_users::individual_result_amend(QString link)
     amend_from_card(link, result_records, result_cards);
 }
 #else
+void bw_page_users::results_reply(const QString &) {}
+
 void bw_page_users::amend_result_reply(const QString &data)
 {
     if (bw_string(data).get_string(QStringLiteral("success")) != QLatin1String("1"))

@@ -170,7 +170,7 @@ void bw_page_users::apply_cancel_resurrect_reply(const bw_string &reply, QList<R
     const QString who = person_name(bw_string(result->canceller));
     const QString date = stamp_text(QString::number(result->cancel_date));
 
-    QString colour = colours.value(QStringLiteral("grey"));
+    QString colour = named_colour(QStringLiteral("grey"));
     if (!cancelled)
         for (const s_users_content &content : std::as_const(content_list))
             if (content.bwid == result->cid) {

@@ -63,8 +63,8 @@ const QString live_settings = QStringLiteral(
     "<date_format_long_day>dddd d MMMM yyyy hh:mm</date_format_long_day>"
     "<date_format_long_no_day>d MMMM yyyy hh:mm</date_format_long_no_day><date_format_time_only>hh:mm</date_format_time_only>"
     "<date_format_short>dd/MM/yyyy</date_format_short>"
-    "<colour_0><label>green</label><value>#00aa00</value></colour_0><colour_1><label>grey</label><value>#999999</value></colour_1>"
-    "<colour_2><label>red</label><value>#cc0000</value></colour_2>");
+    "<colour_0><label>Green</label><value>00aa00</value></colour_0><colour_1><label>grey</label><value>999999</value></colour_1>"
+    "<colour_2><label>red</label><value>cc0000</value></colour_2>");
 
 QString live_record(int status, const QString &extra = QString())
 {
@@ -244,7 +244,7 @@ void test_bw_page_users_live::live_panel_follows_the_home_page_data()
     QCOMPARE(live.started_label->text(), f.text("started") + QStringLiteral(" 5 January 2026 09:30"));
     QCOMPARE(live.last_contact_label->text(), f.text("last_contact") + QStringLiteral(" 5 January 2026 10:15"));
     QCOMPARE(live.percent_label->text(), f.text("percent_correct") + QStringLiteral(" 61%"));
-    QVERIFY(live.progress_bar->styleSheet().contains(QStringLiteral("#00aa00")));
+    QVERIFY(live.progress_bar->styleSheet().contains(QStringLiteral("#00aa00;")));
     QCOMPARE(f.sent, QStringList());
 
     // Station text is shown as it is, never as markup.
@@ -680,7 +680,7 @@ void test_bw_page_users_live::cancel_and_resurrect_replies_move_the_links()
         QCOMPARE(card.cancelled_explanation->text(), QStringLiteral("Copied work"));
         QCOMPARE(!card.cancelled_explanation->isHidden(), open);
         QVERIFY(card.detail_rows.contains(QPointer<QWidget>(card.cancelled_explanation.data())));
-        QVERIFY(card.bar->styleSheet().contains(QStringLiteral("#999999")));
+        QVERIFY(card.bar->styleSheet().contains(QStringLiteral("#999999;")));
     }
 
     // "action" 2 counts as a resurrection: the links swap back, the
@@ -699,7 +699,7 @@ void test_bw_page_users_live::cancel_and_resurrect_replies_move_the_links()
     QCOMPARE(card.cancelled_title->text(), f.text("resurrected_title"));
     QVERIFY(card.cancelled_explanation->isHidden());
     QVERIFY(!card.detail_rows.contains(QPointer<QWidget>(card.cancelled_explanation.data())));
-    QVERIFY(card.bar->styleSheet().contains(QStringLiteral("#00aa00")));
+    QVERIFY(card.bar->styleSheet().contains(QStringLiteral("#00aa00;")));
     QCOMPARE(card.cancelled_date->text(), QStringLiteral("Tuesday 6 January 2026 09:30"));
 }
 

@@ -36,7 +36,7 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     bw_test::write_file(
         home.data_folder() + QStringLiteral("configuration.bwc"),
         bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                         "<connection_name>Stand-in</connection_name><auto_log_on>1</auto_log_on>"
+                                         "<connection_name>Stand-in</connection_name><auto_log_on>0</auto_log_on>"
                                          "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
                                          "<password>secret</password></connection>\n</db_connections>"
                                          "<do_not_check_for_updates>1</do_not_check_for_updates>"
@@ -54,9 +54,8 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
         if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
             connection = c;
     QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
-                                 && dock->home_page->live_results.size() == 3,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dock->home_page->live_results.size(), 3, 10000);
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
 
@@ -70,6 +69,9 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     QVERIFY(live.progress_bar->value() > 0);
     QVERIFY(live.percent_label->text().startsWith(page->spec.get_string(QStringLiteral("percent_correct"))));
     QTRY_VERIFY(live.pause_button->isVisible() && live.finish_button->isVisible());
+    // The stand-in names no colours: the page's own green stands in, not a chunk of none.
+    QVERIFY(live.progress_bar->styleSheet().contains(
+        QLatin1Char('#') + page->spec.get_string(QStringLiteral("live_bar_colour")) + QLatin1Char(';')));
 
     // Progress reported by the station reaches the panel through the home page.
     const int before = live.progress_bar->value();
@@ -96,6 +98,28 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     QTRY_VERIFY_WITH_TIMEOUT(!page->live_display.grid, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_get_user_results")), 10000);
     QVERIFY(page->live_display.widget);
+
+    // The station answers an amendment and a cancellation it refuses, and
+    // the page says so.
+    QStringList shown;
+    connect(page, &bw_page_users::msg_display, page, [&shown](const QString &text) {
+        if (!text.isEmpty())
+            shown << text;
+    });
+    emit page->call_to_connection_signal(
+        QStringLiteral("<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid>"
+                       "<amender_explanation>Too short</amender_explanation><pass_level_manual>2</pass_level_manual>"),
+        2000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("amend_result r-1 <pass_level_manual>2</pass_level_manual>")),
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{page->spec.get_string(QStringLiteral("amend_result_fail"))}, 10000);
+    emit page->call_to_connection_signal(
+        QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-000001</ubwid><ruid>r-1</ruid>"
+                       "<explanation></explanation>"),
+        2000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("cancel_resurrect_result r-1 1")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000);
+    QCOMPARE(shown.last(), page->spec.get_string(QStringLiteral("cancel_result_fail")));
     window->close();
 }
 
