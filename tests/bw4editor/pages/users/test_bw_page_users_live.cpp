@@ -19,7 +19,7 @@ class test_bw_page_users_live : public QObject
     Q_OBJECT
 
 private slots:
-    void live_panel_follows_the_home_page_data();
+    void live_panel_shows_the_home_pages_record();
     void live_links_follow_the_rights_data();
     void live_links_follow_the_rights();
     void live_panel_closes_when_the_attempt_ends_data();
@@ -227,7 +227,7 @@ t_card make_card(QWidget *parent, const QString &ruid, int position, bool expand
 }
 }  // namespace
 
-void test_bw_page_users_live::live_panel_follows_the_home_page_data()
+void test_bw_page_users_live::live_panel_shows_the_home_pages_record()
 {
     fixture f;
     f.log_on(4, user("u-dm", 4, "dman"), QStringLiteral("<can_force_finish>2</can_force_finish>"));
@@ -637,6 +637,11 @@ void test_bw_page_users_live::amend_reply_updates_every_card_of_the_result()
     QVERIFY(cards.at(2).amender->text().isEmpty());
     QCOMPARE(cards.at(2).pending_amendment_rows.size(), 4);
 
+    // Station text goes into the rich label escaped.
+    f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><percent_int_manual>8000"
+                                                       "</percent_int_manual><percent_str_manual><i>80</i></percent_str_manual>")),
+                              results, cards);
+    QVERIFY(cards.at(0).amended_changed->text().contains(QStringLiteral("&lt;i&gt;80&lt;/i&gt;")));
     // A further amend with neither figure only rewrites the labels.
     f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid>"
                                                        "<amender_explanation>Again</amender_explanation>")),
