@@ -60,7 +60,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
         add_view(content_page, QStringLiteral("page_content"), "page_content_name");
     }
     if (!spec("user_spec").isEmpty()) {
-        users_page = new bw_page_users(this, spec("user_spec") + shared, display_levels);
+        users_page = new bw_page_users(this, spec("user_spec") + spec("user_results_live_spec") + shared,
+                                       display_levels);
         connect(users_page, &bw_page_users::msg_display, this, &bw_dock::display_message);
         if (home_page) {
             connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);

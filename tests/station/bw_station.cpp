@@ -64,6 +64,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     control_commands.insert(QStringLiteral("quit"), &bw_station::quit);
     add_home_commands();
     add_user_results_commands();
+    add_result_change_commands();
 
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
     options.insert(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.0"));

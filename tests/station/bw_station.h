@@ -179,6 +179,15 @@ private:
     void get_user_results(s_station_request &request);
     void add_user_result(s_station_request &request);
     static QString user_results_settings();  // long dates and the colours of pass levels
+    // Amending, cancelling and resurrecting one result (bw_station_live.cpp);
+    // force pause and finish are the home page's
+    QHash<QString, bw_string> result_changes;  // result id to the fields changed
+    void add_result_change_commands();
+    QString acting_person(const s_station_session &session) const;
+    void amend_result(s_station_request &request);
+    void cancel_resurrect_result(s_station_request &request);
+    // A result record as it stands after the amendments and cancellations made to it.
+    QString with_result_changes(const QString &record) const;
 
     // The test's commands
     void set_option(s_station_request &request);

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "bw4editor/pages/users/bw_page_users_results.h"
+#include "bw4editor/pages/users/bw_user_result_display.h"
 #include "bw4editor/widgets/bw_label.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
@@ -188,6 +189,68 @@ public:
     QPushButton *create_button = nullptr;
     QString last_import_directory;
 
+    // Live exam status, amending a result and the station's replies to the users page
+    static constexpr int live_time_out = 20000;
+    static constexpr int result_action_time_out = 2000;
+    static constexpr int explanation_minimum = 15;
+    bw_user_result_display live_display;
+    void replace_live_panel();
+    void build_live_panel();
+    void release_live_panel();
+    bool may_force(bool paused) const;
+    // A colour of the station's table by its label, whatever its case.
+    QString named_colour(const QString &label) const;
+    static int live_progress(const QString &progress);
+    static QString last_contact_text(const QString &stamp, const QDate &today, const QString &today_text,
+                                     const QString &yesterday_text, const QString &time_format,
+                                     const QString &date_format);
+    // A typed explanation as it is sent: blanks simplified; empty when it is
+    // too short or holds an angle bracket (why, in refusal).
+    static QString explanation_to_send(const QString &typed, QString &refusal);
+    // The amended percentage in hundredths, rounded to the nearest.
+    static qint64 hundredths(double percent);
+    static QString percent_text(double percent);
+    // The amendment record of one result: what changed, and the outside
+    // system's call when its content asks for one.
+    struct s_amend_input
+    {
+        double percent = 0;
+        int level = 0;  // the menu's entry + 1
+        qint64 percent_int = 0, percent_int_manual = -1;
+        int pass_level = 0, pass_level_manual = -1;
+        QString ruid;
+        bw_string content;  // empty when the content record is not cached
+        bw_string user;     // the shown user
+        bw_string account;  // the shown user's account
+    };
+    static bw_string amendment(const s_amend_input &input);
+    static QString external_call(const QString &call_template, const QHash<QString, QString> &values);
+    static int external_port(const QString &text);
+    static QString access_prefix(int user_type);
+    QString amend_command(const QString &user_bwid, const QString &ruid, const QString &explanation,
+                          const bw_string &amendment_record) const;
+    QString cancel_resurrect_command(const QString &action, const QString &user_bwid, const QString &ruid,
+                                     const QString &explanation) const;
+    static QString person_name(const bw_string &person);
+    QString stamp_text(const QString &stamp) const;
+    QString amendment_change_text(bool percent_changed, bool level_changed, const QString &percent_str,
+                                  const QString &percent_str_manual, int pass_level, int pass_level_manual,
+                                  const bw_string &content) const;
+    void change_history_reply(const QString &data);
+    void user_activity_reply(const QString &data);
+    void amend_result_reply(const QString &data);
+    void results_reply(const QString &data);
+    void cancel_resurrect_result_reply(const QString &data);
+    // Over the result records and cards, whose types the results column
+    // gives (bw_page_users_replies.h)
+    static int card_at(const QString &link, qsizetype cards);
+    template <class R, class C>
+    void amend_from_card(const QString &link, QList<R> &records, QList<C> &cards);
+    template <class R, class C>
+    void apply_amend_reply(const bw_string &reply, QList<R> &records, QList<C> &cards);
+    template <class R, class C>
+    void apply_cancel_resurrect_reply(const bw_string &reply, QList<R> &records, QList<C> &cards);
+
     bw_page_users(QWidget *parent, QString spec_text, QString settings);
     ~bw_page_users() override;
 
@@ -350,6 +413,9 @@ public slots:
     void ic_result_date_slot(QDate date);
     void results_display_cancelled_slot(int state);
     void results_display_expand(QString link);
+    // Live exam status of the shown user
+    void live_result_pause_finish(QString type);
+    void individual_result_amend(QString link);
 
     void user_cell_clicked(int row, int column);
     void header_clicked(int index);

@@ -167,6 +167,7 @@ void bw_page_users::display_individual_user(QString bwid)
                                  record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
     apply_panel_rights();
     clear_results_display();
+    replace_live_panel();
     emit get_live_user_info(bwid);
     // Database managers and super users sit no exams.
     request_user_results(record);
@@ -455,29 +456,6 @@ void bw_page_users::link_glow_slot()
         results_heading->setStyleSheet(style);
     ++link_glow_step;
 }
-
-void bw_page_users::data_available_slot(QString type, QString data)
-{
-    if (type == QLatin1String("new_users_feedback")) {
-        create_users_feedback(data);
-        return;
-    }
-    if (type == QLatin1String("individual_results")) {
-        individual_results_reply(data);
-        return;
-    }
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (bwid.isEmpty())
-        return;
-    if (type == QLatin1String("change_history_data")
-        && data.contains(QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid>"))) {
-        individual_change_history.set(QStringLiteral("</change>"), data);
-        if (individual_change_history.history_table)
-            individual_change_history.history_table->setVisible(true);
-    }
-}
-
-void bw_page_users::live_user_info_slot(QString, QString) {}
 
 // The results area's options; the result cards come with the user's results.
 void bw_page_users::results_display_expand(QString)

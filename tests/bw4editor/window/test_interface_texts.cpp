@@ -60,6 +60,7 @@ private slots:
     void the_users_panel_edits_find_their_texts();
     void the_content_page_finds_every_text();
     void the_users_results_find_every_text();
+    void the_users_page_live_exam_and_result_answers_find_their_texts();
 };
 
 namespace {
@@ -820,6 +821,54 @@ void test_interface_texts::the_users_results_find_every_text()
             if (!label->isHidden() && label->text().trimmed().isEmpty() && label->maximumHeight() > 1)
                 blank << card.ruid + QStringLiteral(" empty label");
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// The live exam panel, its questions and the answers to an amendment or a
+// cancellation, on the texts the dock gives the users page.
+void test_interface_texts::the_users_page_live_exam_and_result_answers_find_their_texts()
+{
+    const bw_string shipped(shipped_specification());
+    const QString texts = shipped.get_string(QStringLiteral("user_spec"))
+                          + shipped.get_string(QStringLiteral("user_results_live_spec"))
+                          + QStringLiteral("<application_title>") + shipped.get_string(QStringLiteral("application_title"))
+                          + QStringLiteral("</application_title>");
+    QVERIFY(!shipped.get_string(QStringLiteral("user_results_live_spec")).isEmpty());
+    bw_string::watch_lookups(texts.left(200));
+    bw_page_users page(nullptr, texts, QString());
+    page.update_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy hh:mm</date_format_long_no_day>"
+                                        "<date_format_time_only>hh:mm</date_format_time_only>"),
+                         ut_super_user, QStringLiteral("<bwid>me</bwid>"), nullptr, nullptr, nullptr, nullptr);
+    page.resize(1200, 800);
+    page.show();
+    page.shown_user = bw_string(QStringLiteral("<bwid>u-kim</bwid><user_type>1</user_type>"));
+    page.replace_live_panel();
+    page.live_user_info_slot(QStringLiteral("u-kim"),
+                             QStringLiteral("<exam_name>Safety</exam_name><progress>12.34%</progress><exam_status>1</exam_status>"
+                                            "<logged_in>1</logged_in><start_time>20260105093000</start_time>"
+                                            "<last_contact>20260105101500</last_contact><c_percent>61%</c_percent>"));
+    QVERIFY(page.live_display.grid);
+    const QStringList blank = empty_captions(page.live_display.widget);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+    {
+        bw_test::question_answerer answers(QMessageBox::No);
+        page.live_result_pause_finish(QStringLiteral("p"));
+        page.live_result_pause_finish(QStringLiteral("f"));
+        QCOMPARE(answers.asked.size(), 2);
+    }
+    page.live_user_info_slot(QStringLiteral("u-kim"), QStringLiteral("<paused>1</paused><exam_status>1</exam_status>"));
+    page.data_available_slot(QStringLiteral("db_amend_result"), QStringLiteral("<success>0</success>"));
+    page.data_available_slot(QStringLiteral("db_cancel_resurrect_result"), QStringLiteral("<success>0</success>"));
+    page.data_available_slot(QStringLiteral("user_activity_data"),
+                             QStringLiteral("<bwid>u-kim</bwid><ua_data><e>log_on-20260105093000</e></ua_data>"));
+    QVERIFY(!page.amendment_change_text(true, true, QStringLiteral("70"), QStringLiteral("72"), 1, 2,
+                                        bw_string(QStringLiteral("<bwid>c</bwid>")))
+                 .isEmpty());
+    for (const char *key : {"amend_result_nothing_changed", "amend_result_explanation_missing", "amend_result_markup_refused",
+                            "cancel_result_no_explanation", "cancel_result_markup_refused", "cancelled_title",
+                            "cancelled_by_title", "resurrected_title", "resurrected_by_title"})
+        QVERIFY2(!page.spec.get_string(QLatin1String(key)).isEmpty(), key);
+    const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }
 
 QTEST_MAIN(test_interface_texts)
