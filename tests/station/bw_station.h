@@ -171,6 +171,8 @@ private:
     void add_content_commands();
     void content_change(s_station_request &request);
     void new_content(s_station_request &request);
+    // Content page, pass categories: the colours of the database settings (bw_station_content_access.cpp)
+    static QString pass_colour_settings();
 
     // The test's commands
     void set_option(s_station_request &request);
