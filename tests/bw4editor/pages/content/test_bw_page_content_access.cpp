@@ -231,21 +231,26 @@ void test_bw_page_content_access::role_controls_refuse()
         certificate->setCurrentIndex(certificate->findData(QStringLiteral("yes")));
     } else if (how == QLatin1String("no_data")) {
         certificate->setFocus();
+        QCOMPARE(QApplication::focusWidget(), certificate);
         certificate->setCurrentIndex(-1);
         certificate->addItem(QStringLiteral("Nothing"));
         certificate->setCurrentIndex(certificate->count() - 1);
     } else if (how == QLatin1String("one_part")) {
         options->addItem(QStringLiteral("One part"), QStringLiteral("solo"));
         options->setFocus();
+        QCOMPARE(QApplication::focusWidget(), options);
         options->setCurrentIndex(options->count() - 1);
     } else if (how == QLatin1String("markup")) {
         certificate->addItem(QStringLiteral("Crafted"), QStringLiteral("x</pdf_results_certificate><status>1"));
         certificate->setFocus();
         certificate->setCurrentIndex(certificate->count() - 1);
     } else if (how == QLatin1String("borrow_markup")) {
+        page.content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+        lender->show();
         lender->setEnabled(true);
         lender->addItem(QStringLiteral("Crafted"), QStringLiteral("c-9</access_borrow><status>1"));
         lender->setFocus();
+        QCOMPARE(QApplication::focusWidget(), lender);
         lender->setCurrentIndex(lender->count() - 1);
     } else if (how == QLatin1String("filling")) {
         certificate->setFocus();
