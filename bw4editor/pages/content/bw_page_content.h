@@ -427,6 +427,8 @@ public:
     // "tutor_access", "learning_manager_access"); empty for any other tab.
     QString access_block() const;
     int access_role() const;
+    // The selector, number and list rows of one role's sub-tab.
+    QList<bw_widget *> role_rows(int role);
     // The role rows, the course availability and the dependent-content lists
     // filled from a record, locked while the record borrows its access.
     void display_access_settings(const bw_string &record, bool locked);

@@ -58,12 +58,44 @@ QString bw_page_content::ticked_entries(QTableWidget *list, const QString &run_t
     return text;
 }
 
+QList<bw_widget *> bw_page_content::role_rows(int role)
+{
+    if (role < 0 || role > 2)
+        return {};
+    return {&individual_ca_available[role],
+            &individual_ca_view_result[role],
+            &individual_ca_pdf_display_results_text[role],
+            &individual_ca_pdf_results_text_detail[role],
+            &individual_ca_verification[role],
+            &individual_ca_verification_options[role],
+            &individual_ca_ap_override[role],
+            &individual_ca_override_options[role],
+            &individual_ca_pdf_certificate[role],
+            &individual_ca_dependent[role],
+            &individual_ca_dependent_level[role],
+            &individual_ca_dependent_time_number[role],
+            &individual_ca_dependent_time_period[role],
+            &individual_ca_content_box[role]};
+}
+
 void bw_page_content::ic_access_value_slot(int value)
 {
     if (filling_widgets)
         return;
-    // The edited row is known by the keyboard focus, not by the sender.
-    const QString name = get_widget_name(QString());
+    // The edited row is the control that signalled: a menu turned by the
+    // mouse wheel, or changed while the focus sits elsewhere, still writes its
+    // own field. Called directly, the row is the one with the focus.
+    QString name;
+    int sender_role = -1;
+    if (const auto *control = qobject_cast<const QWidget *>(sender())) {
+        name = control->objectName();
+        for (int role = 0; role < 3 && sender_role < 0; ++role)
+            for (const bw_widget *row : role_rows(role))
+                if (row->combo_box == control || row->spin_box == control)
+                    sender_role = role;
+    } else {
+        name = get_widget_name(QString());
+    }
     if (name.isEmpty())
         return;
 
@@ -94,7 +126,7 @@ void bw_page_content::ic_access_value_slot(int value)
         QStringLiteral("pdf_results_certificate")};
     if (!number && !selectors.contains(name))
         return;
-    const int role = access_role();
+    const int role = sender_role >= 0 ? sender_role : access_role();
     if (role < 0)
         return;
     const QString prefix = QLatin1String(role_blocks[role]) + QLatin1Char('.');
@@ -179,7 +211,10 @@ void bw_page_content::ic_access_dep_content_slot(int, int)
 {
     if (filling_widgets)
         return;
-    const int role = access_role();
+    int role = access_role();
+    for (int r = 0; r < 3; ++r)
+        if (sender() && individual_ca_content_box[r].check_list == sender())
+            role = r;
     if (role < 0)
         return;
     QTableWidget *list = individual_ca_content_box[role].check_list;
@@ -237,14 +272,7 @@ void bw_page_content::display_access_settings(const bw_string &record, bool lock
         if (QCheckBox *box = course_boxes[role]->check_box)
             box->setChecked(!unseen);
 
-        for (bw_widget *row : {&individual_ca_available[role], &individual_ca_view_result[role],
-                               &individual_ca_pdf_display_results_text[role],
-                               &individual_ca_pdf_results_text_detail[role], &individual_ca_verification[role],
-                               &individual_ca_verification_options[role], &individual_ca_ap_override[role],
-                               &individual_ca_override_options[role], &individual_ca_pdf_certificate[role],
-                               &individual_ca_dependent[role], &individual_ca_dependent_level[role],
-                               &individual_ca_dependent_time_number[role],
-                               &individual_ca_dependent_time_period[role], &individual_ca_content_box[role]})
+        for (bw_widget *row : role_rows(role))
             row->disable(lock);
         course_boxes[role]->disable(lock);
     }

@@ -15,6 +15,7 @@ private slots:
     void role_controls_queue_their_fields();
     void role_controls_refuse_data();
     void role_controls_refuse();
+    void a_menu_changed_without_focus_writes_its_own_field();
     void a_record_fills_the_role_rows_again();
     void course_availability_and_dependent_lists_data();
     void course_availability_and_dependent_lists();
@@ -199,7 +200,7 @@ void test_bw_page_content_access::role_controls_queue_their_fields()
 void test_bw_page_content_access::role_controls_refuse_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("focus on a row of another name") << "focus_elsewhere";
+    QTest::newRow("called with the focus on a row of another name") << "focus_elsewhere";
     QTest::newRow("the entry has no data") << "no_data";
     QTest::newRow("a two-part option without _") << "one_part";
     QTest::newRow("markup in the entry's data") << "markup";
@@ -228,7 +229,7 @@ void test_bw_page_content_access::role_controls_refuse()
     if (how == QLatin1String("focus_elsewhere")) {
         page.individual_name.line_edit->setFocus();
         QCOMPARE(QApplication::focusWidget(), page.individual_name.line_edit.data());
-        certificate->setCurrentIndex(certificate->findData(QStringLiteral("yes")));
+        page.ic_access_value_slot(certificate->findData(QStringLiteral("yes")));
     } else if (how == QLatin1String("no_data")) {
         certificate->setFocus();
         QCOMPARE(QApplication::focusWidget(), certificate);
@@ -268,6 +269,26 @@ void test_bw_page_content_access::role_controls_refuse()
         certificate->setCurrentIndex(certificate->findData(QStringLiteral("no")));
     }
     QVERIFY2(page.change_queue.isEmpty(), qPrintable(queued(page).join(QLatin1Char(';'))));
+}
+
+void test_bw_page_content_access::a_menu_changed_without_focus_writes_its_own_field()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.editor_live_flag = true;
+    fixture.show(QStringLiteral("c-1"));
+    QVERIFY(on_role_tab(page, 0));
+    page.individual_name.line_edit->setFocus();
+    // The tutor's menu turned (a wheel over it) while the candidate's tab and
+    // another field hold the focus: its own field, of its own role.
+    QComboBox *level = page.individual_ca_dependent_level[1].combo_box;
+    level->setCurrentIndex(level->findData(QStringLiteral("3")));
+    page.individual_ca_dependent_time_number[2].spin_box->setValue(7);
+    page.individual_ca_content_box[1].check_list->item(1, 1)->setCheckState(Qt::Checked);
+    QCOMPARE(queued(page), (QStringList{"tutor_access.dependent_level=3", "learning_manager_access.dependent_time_number=7",
+                                        "tutor_access.dependent_content=<c>c-2</c>"}));
 }
 
 void test_bw_page_content_access::a_record_fills_the_role_rows_again()
