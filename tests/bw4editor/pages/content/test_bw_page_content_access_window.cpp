@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QtTest>
 
@@ -107,6 +108,11 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
     levels->item(1, 2)->setText(QStringLiteral("Merit"));
     QTest::mouseClick(levels->viewport(), Qt::LeftButton, {}, levels->visualItemRect(levels->item(1, 1)).center());
     QVERIFY(page->pass_category_cell_editor.combo);
+    if (const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR"); !folder.isEmpty()) {
+        QTest::qWait(300);
+        page->pass_category_cell_editor.combo->view()->window()->grab().save(folder
+                                                                             + QStringLiteral("/colour_list.png"));
+    }
     page->pass_category_cell_editor.combo->setCurrentIndex(9);
     picture(window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("view_pass_categories"));
     QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
