@@ -9,13 +9,13 @@ void bw_page_content::ic_account_id_slot(int row, int)
     QTableWidget *list = individual_accounts_box.check_list;
     if (filling_widgets || !list)
         return;
-    if (shown_record < 0 || shown_record >= content_records.size())
-        return;
     // A record's accounts are a database manager's or a super user's to
     // change, whatever the list lets through: the ticks go back as stored.
     if (user_type <= ut_learning_manager) {
+        const bool shown = shown_record >= 0 && shown_record < content_records.size();
         filling_widgets = true;
-        individual_accounts_box.set(ck::account_id, content_records.at(shown_record).account_id, ck::account_run);
+        individual_accounts_box.set(ck::account_id, shown ? content_records.at(shown_record).account_id : QString(),
+                                    ck::account_run);
         individual_accounts_box.disable(true);
         filling_widgets = false;
         return;
