@@ -171,6 +171,8 @@ private:
     void add_content_commands();
     void content_change(s_station_request &request);
     void new_content(s_station_request &request);
+    // Content page, pass categories: the colours of the database settings (bw_station_content_access.cpp)
+    static QString pass_colour_settings();
 
     // User results: the results the station keeps and the users page's
     // request for one user's (bw_station_user_results.cpp)
@@ -178,7 +180,7 @@ private:
     void add_user_results_commands();
     void get_user_results(s_station_request &request);
     void add_user_result(s_station_request &request);
-    static QString user_results_settings();  // long dates and the colours of pass levels
+    static QString user_results_settings();  // long dates
     // Amending, cancelling and resurrecting one result (bw_station_live.cpp);
     // force pause and finish are the home page's
     QHash<QString, bw_string> result_changes;  // result id to the fields changed

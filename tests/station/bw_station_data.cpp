@@ -51,6 +51,7 @@ void bw_station::make_fixture(int extra_users)
                     + home_settings();
     settings.text += users_settings();
     settings.text += user_results_settings();
+    settings.text += pass_colour_settings();
 
     add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"));
     add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"));

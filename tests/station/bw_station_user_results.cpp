@@ -18,11 +18,7 @@ QString bw_station::user_results_settings()
 {
     QString text = element(QStringLiteral("date_format_long_day"), QStringLiteral("dddd d MMMM yyyy, hh:mm"))
                    + element(QStringLiteral("date_format_short"), QStringLiteral("d MMM yyyy"));
-    const char *const colours[][2] = {{"e0e0e0", "grey"}, {"66bb6a", "green"}, {"ffb74d", "amber"}, {"e57373", "red"}};
-    for (int n = 0; n < 4; ++n)
-        text += element(QStringLiteral("colour_%1").arg(n),
-                        element(QStringLiteral("value"), QLatin1String(colours[n][0]))
-                            + element(QStringLiteral("label"), QLatin1String(colours[n][1])));
+    // The colours of pass levels are the content page's list of sixteen.
     return text;
 }
 

@@ -405,6 +405,37 @@ public:
     // exam, survey or lesson.
     static bool needs_publishing(const s_content_record_details &record, int status);
 
+    // ---- Role access, pass categories, accounts and linked content
+    //      (bw_page_content_access*.cpp, bw_page_content_pass*.cpp) ----
+public slots:
+    void ic_access_value_slot(int value);
+    void ic_access_dep_content_slot(int row, int column);
+    void ic_availability_c_slot(int value);
+    void ic_availability_m_slot(int value);
+    void ic_availability_s_slot(int value);
+    void ic_account_id_slot(int row, int column);
+    void ic_course_content_slot(int row, int column);
+    void ic_result_pass_cat_clicked_slot(int row, int column);
+    void ic_result_pass_cat_slot(int row, int column);
+    void ic_result_pass_cat_col_change_slot(int selection);
+    void ic_result_pass_cat_retake_access_slot(int selection);
+    void ic_result_pass_cat_retake_period_slot(int selection);
+    void ic_result_pass_cat_retake_time_slot(int value);
+
+public:
+    // The role block of the access tab's current sub-tab ("candidate_access",
+    // "tutor_access", "learning_manager_access"); empty for any other tab.
+    QString access_block() const;
+    int access_role() const;
+    // The selector, number and list rows of one role's sub-tab.
+    QList<bw_widget *> role_rows(int role);
+    // The role rows, the course availability and the dependent-content lists
+    // filled from a record, locked while the record borrows its access.
+    void display_access_settings(const bw_string &record, bool locked);
+    // "<tag>id</tag>" for every ticked row of a two-column list with an id, in
+    // row order; ids a tagged text cannot carry are left out.
+    static QString ticked_entries(QTableWidget *list, const QString &run_tag);
+
 signals:
     void call_to_connection_signal(QString msg, int timeout);
     void call_to_sync_update();

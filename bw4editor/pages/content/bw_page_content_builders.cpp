@@ -81,7 +81,8 @@ void bw_page_content::add_combo_box(bw_widget &row, QGridLayout *grid, const QSt
         case sc_type: target = &bw_page_content::ic_type_slot; break;
         case sc_valid_for_type: target = &bw_page_content::ic_valid_for_type_slot; break;
         case sc_available_value: target = &bw_page_content::ic_available_value_slot; break;
-        default: break;  // the access and borrow menus come with their editors
+        case sc_access_value: target = &bw_page_content::ic_access_value_slot; break;
+        default: break;
         }
         if (target)
             connect(combo, &QComboBox::currentIndexChanged, this, target);
@@ -119,6 +120,8 @@ void bw_page_content::add_spin_edit_box(bw_widget &row, QGridLayout *grid, const
             connect(spin, &QSpinBox::valueChanged, this, &bw_page_content::ic_sort_order_slot);
         else if (slot == sc_valid_for)
             connect(spin, &QSpinBox::valueChanged, this, &bw_page_content::ic_valid_for_slot);
+        else if (slot == sc_access_value)
+            connect(spin, &QSpinBox::valueChanged, this, &bw_page_content::ic_access_value_slot);
     }
     place(row, row.spin_box, grid, row_at, column, 1, span, false);
 }
@@ -132,21 +135,36 @@ void bw_page_content::add_check_box(bw_widget &row, QGridLayout *grid, const QSt
             connect(box, &QCheckBox::stateChanged, this, &bw_page_content::sort_by_course_change);
         else if (slot == sc_proxy)
             connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_proxy_slot);
+        else if (slot == sc_availability_c)
+            connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_availability_c_slot);
+        else if (slot == sc_availability_m)
+            connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_availability_m_slot);
+        else if (slot == sc_availability_s)
+            connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_availability_s_slot);
     }
     place(row, row.check_box, grid, row_at, column, 1, span, false);
 }
 
 void bw_page_content::add_check_box_list(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at,
-                                         int column, int row_span, int column_span, e_slot_content)
+                                         int column, int row_span, int column_span, e_slot_content slot)
 {
-    // The account and dependent-content lists are edited by their own editors.
     row.initialize(this, bww_check_list, row_spec);
+    if (QTableWidget *list = row.check_list) {
+        if (slot == sc_account_id)
+            connect(list, &QTableWidget::cellChanged, this, &bw_page_content::ic_account_id_slot);
+        else if (slot == sc_dependent_content)
+            connect(list, &QTableWidget::cellChanged, this, &bw_page_content::ic_access_dep_content_slot);
+    }
     place(row, row.check_list, grid, row_at, column, row_span, column_span, false);
 }
 
 void bw_page_content::add_result_cat_list(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at,
-                                          int column, e_slot_content)
+                                          int column, e_slot_content slot)
 {
     row.initialize(this, bww_pass_category_table, row_spec);
+    if (bw_table_widget *table = row.pass_category_table; table && slot == sc_pass_category) {
+        connect(table, &QTableWidget::cellClicked, this, &bw_page_content::ic_result_pass_cat_clicked_slot);
+        connect(table, &QTableWidget::cellChanged, this, &bw_page_content::ic_result_pass_cat_slot);
+    }
     place(row, row.pass_category_table, grid, row_at, column, 2, 8, false);
 }

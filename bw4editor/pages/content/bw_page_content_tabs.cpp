@@ -210,8 +210,11 @@ void bw_page_content::build_view_tab()
                 &bw_page_content::ic_description_slot);
     }
     individual_course_content_box.initialize(this, bww_check_list, s("individual_course_content_box"));
-    if (individual_course_content_box.check_list)
+    if (individual_course_content_box.check_list) {
         description_box->addWidget(individual_course_content_box.check_list, 0);
+        connect(individual_course_content_box.check_list, &QTableWidget::cellChanged, this,
+                &bw_page_content::ic_course_content_slot);
+    }
     grid->addLayout(description_box, 2, 1, 2, 3);
     add_check_box_list(individual_accounts_box, grid, s("individual_accounts_box"), 2, 4, 2, 4, sc_account_id);
     grid->setRowMinimumHeight(4, 10);

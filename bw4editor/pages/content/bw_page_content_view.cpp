@@ -217,27 +217,17 @@ void bw_page_content::display_individual_content(QString bwid)
                                             record.get_string(key + QStringLiteral("_start")));
         individual_available_end[day].set(key + QStringLiteral("_end"), record.get_string(key + QStringLiteral("_end")));
     }
-    // The role blocks and the course availability are shown and changed by
-    // the role editors; until a record's blocks can be written back, their
-    // rows stay still rather than take changes that would not be kept.
+    display_access_settings(record, locked);
+    // The external links, lending, borrowing and the day times are shown and
+    // changed by editors of their own; until a record's fields can be written
+    // back, their rows stay still rather than take changes that would not be kept.
     for (int role = 0; role < 3; ++role)
-        for (bw_widget *row : {&individual_ca_available[role], &individual_ca_view_result[role],
-                               &individual_ca_pdf_display_results_text[role],
-                               &individual_ca_pdf_results_text_detail[role], &individual_ca_verification[role],
-                               &individual_ca_verification_options[role], &individual_ca_ap_override[role],
-                               &individual_ca_override_options[role], &individual_ca_pdf_certificate[role],
-                               &individual_ca_dependent[role], &individual_ca_dependent_level[role],
-                               &individual_ca_dependent_time_number[role],
-                               &individual_ca_dependent_time_period[role], &individual_ca_content_box[role],
-                               &individual_ca_external_access[role], &individual_ca_external_result[role],
+        for (bw_widget *row : {&individual_ca_external_access[role], &individual_ca_external_result[role],
                                &individual_ca_external_amend[role]})
             row->disable(true);
-    for (bw_widget *row : {&individual_course_c_availability, &individual_course_m_availability,
-                           &individual_course_s_availability, &individual_lend_settings,
-                           &individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
-                           &individual_pass_categories_borrow, &individual_pass_rules_borrow,
-                           &individual_options_and_buttons_borrow, &individual_accounts_box,
-                           &individual_course_content_box, &individual_pass_category})
+    for (bw_widget *row : {&individual_lend_settings, &individual_availability_borrow, &individual_access_borrow,
+                           &individual_advanced_borrow, &individual_pass_categories_borrow,
+                           &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
         row->disable(true);
     for (int day = 0; day < 7; ++day) {
         individual_available_start[day].disable(true);

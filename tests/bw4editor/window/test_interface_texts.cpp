@@ -61,6 +61,7 @@ private slots:
     void the_content_page_finds_every_text();
     void the_users_results_find_every_text();
     void the_users_page_live_exam_and_result_answers_find_their_texts();
+    void the_content_page_access_editors_find_their_texts();
 };
 
 namespace {
@@ -868,6 +869,63 @@ void test_interface_texts::the_users_page_live_exam_and_result_answers_find_thei
                             "cancelled_by_title", "resurrected_title", "resurrected_by_title"})
         QVERIFY2(!page.spec.get_string(QLatin1String(key)).isEmpty(), key);
     const QStringList unanswered = bw_string::unanswered_lookups();
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+}
+
+// The pass categories' cell editors and the account and description messages
+// of the content page, on a new exam of the personal database.
+void test_interface_texts::the_content_page_access_editors_find_their_texts()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_string::watch_lookups(
+        bw_string(shipped_specification()).get_string(QStringLiteral("content_spec")).left(200));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    window.show();
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
+    dock->get_connection_state();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *page = dock->content_page;
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+    page->content_tabs->setCurrentIndex(1);
+
+    // Every list a cell of the pass categories opens; retakes are a station's.
+    page->editor_live_flag = true;
+    bw_table_widget *levels = page->individual_pass_category.pass_category_table;
+    levels->item(0, 5)->setFlags(Qt::ItemIsEnabled);
+    QStringList blank;
+    for (int column : {1, 3, 5}) {
+        page->ic_result_pass_cat_clicked_slot(0, column);
+        QComboBox *list = page->pass_category_cell_editor.combo;
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).trimmed().isEmpty())
+                blank << QStringLiteral("column %1 entry %2").arg(column).arg(i);
+        list->setCurrentIndex(list->count() - 1);
+        QVERIFY(!levels->item(0, column == 1 ? 2 : column)->text().isEmpty() || column == 1);
+    }
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+    levels->item(0, 2)->setText(QStringLiteral("<b>"));
+    QVERIFY(!page->spec.get_string(QStringLiteral("any_org_exclusive_warning")).isEmpty());
+
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }
 

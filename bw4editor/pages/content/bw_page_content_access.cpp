@@ -1,0 +1,280 @@
+// The role access settings of the access tab: each selector, number and
+// dependent-content list of the candidate, tutor and learning-manager blocks
+// turned into the record's fields, and the borrow selectors of the view tab.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+namespace ck = bw_content_keys;
+
+namespace {
+
+const char *const role_blocks[3] = {"candidate_access", "tutor_access", "learning_manager_access"};
+const char *const borrow_tags[6] = {"availability_borrow",    "access_borrow",     "advanced_borrow",
+                                    "pass_categories_borrow", "pass_rules_borrow", "options_and_buttons_borrow"};
+
+// The values a selector offers for these names.
+const QString view_unseen = QStringLiteral("view_unseen");
+const QString yes_and_step = QStringLiteral("yes_and_step");
+const QString yes = QStringLiteral("yes");
+const QString no = QStringLiteral("no");
+
+bool holds_markup(const QString &text)
+{
+    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
+}  // namespace
+
+int bw_page_content::access_role() const
+{
+    const QTabWidget *roles = individual_access_tabs.tab_widget;
+    if (!roles)
+        return -1;
+    const int index = roles->currentIndex();
+    return index >= 0 && index < 3 ? index : -1;
+}
+
+QString bw_page_content::access_block() const
+{
+    const int role = access_role();
+    return role < 0 ? QString() : QLatin1String(role_blocks[role]);
+}
+
+QString bw_page_content::ticked_entries(QTableWidget *list, const QString &run_tag)
+{
+    QString text;
+    if (!list)
+        return text;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QTableWidgetItem *tick = list->item(row, 1);
+        const QTableWidgetItem *id = list->item(row, 0);
+        if (!tick || tick->checkState() == Qt::Unchecked || !id || id->text().isEmpty())
+            continue;
+        // An id is the station's: one that would open or close an element is no id.
+        if (holds_markup(id->text()))
+            continue;
+        text += QLatin1Char('<') + run_tag + QLatin1Char('>') + id->text() + QStringLiteral("</") + run_tag
+                + QLatin1Char('>');
+    }
+    return text;
+}
+
+QList<bw_widget *> bw_page_content::role_rows(int role)
+{
+    if (role < 0 || role > 2)
+        return {};
+    return {&individual_ca_available[role],
+            &individual_ca_view_result[role],
+            &individual_ca_pdf_display_results_text[role],
+            &individual_ca_pdf_results_text_detail[role],
+            &individual_ca_verification[role],
+            &individual_ca_verification_options[role],
+            &individual_ca_ap_override[role],
+            &individual_ca_override_options[role],
+            &individual_ca_pdf_certificate[role],
+            &individual_ca_dependent[role],
+            &individual_ca_dependent_level[role],
+            &individual_ca_dependent_time_number[role],
+            &individual_ca_dependent_time_period[role],
+            &individual_ca_content_box[role]};
+}
+
+void bw_page_content::ic_access_value_slot(int value)
+{
+    if (filling_widgets)
+        return;
+    // The edited row is the control that signalled: a menu turned by the
+    // mouse wheel, or changed while the focus sits elsewhere, still writes its
+    // own field. Called directly, the row is the one with the focus.
+    QString name;
+    int sender_role = -1;
+    if (const auto *control = qobject_cast<const QWidget *>(sender())) {
+        name = control->objectName();
+        for (int role = 0; role < 3 && sender_role < 0; ++role)
+            for (const bw_widget *row : role_rows(role))
+                if (row->combo_box == control || row->spin_box == control)
+                    sender_role = role;
+    } else {
+        name = get_widget_name(QString());
+    }
+    if (name.isEmpty())
+        return;
+
+    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
+                              &individual_pass_categories_borrow, &individual_pass_rules_borrow,
+                              &individual_options_and_buttons_borrow}) {
+        QComboBox *combo = borrow->combo_box;
+        if (!combo || combo->objectName() != name)
+            continue;
+        bool known = false;
+        for (const char *tag : borrow_tags)
+            known = known || name == QLatin1String(tag);
+        const QVariant data = combo->itemData(value, Qt::UserRole);
+        // A lender's id comes from the station and goes into a tagged message.
+        if (!known || !data.isValid() || holds_markup(data.toString()))
+            return;
+        individual_text_change(name, data.toString());
+        return;
+    }
+
+    const bool number = name == QLatin1String("dependent") || name == QLatin1String("dependent_time_number");
+    static const QStringList selectors = {
+        QStringLiteral("availability"),          QStringLiteral("view_result"),
+        QStringLiteral("dependent_level"),       QStringLiteral("pdf_results_text"),
+        QStringLiteral("pdf_results_detail"),    QStringLiteral("dep_time_period"),
+        QStringLiteral("verification"),          QStringLiteral("verification_options"),
+        QStringLiteral("ap_override"),           QStringLiteral("ap_override_options"),
+        QStringLiteral("pdf_results_certificate")};
+    if (!number && !selectors.contains(name))
+        return;
+    const int role = sender_role >= 0 ? sender_role : access_role();
+    if (role < 0)
+        return;
+    const QString prefix = QLatin1String(role_blocks[role]) + QLatin1Char('.');
+
+    QString s;
+    if (number) {
+        s = QString::number(value);
+    } else {
+        bw_widget *rows[] = {&individual_ca_available[role],
+                             &individual_ca_view_result[role],
+                             &individual_ca_dependent_level[role],
+                             &individual_ca_pdf_display_results_text[role],
+                             &individual_ca_pdf_results_text_detail[role],
+                             &individual_ca_dependent_time_period[role],
+                             &individual_ca_verification[role],
+                             &individual_ca_verification_options[role],
+                             &individual_ca_ap_override[role],
+                             &individual_ca_override_options[role],
+                             &individual_ca_pdf_certificate[role]};
+        QComboBox *combo = rows[selectors.indexOf(name)]->combo_box;
+        if (!combo)
+            return;
+        const QVariant data = combo->itemData(value, Qt::UserRole);
+        if (!data.isValid())
+            return;
+        s = data.toString();
+        if (holds_markup(s))
+            return;
+    }
+
+    const auto write = [&](const char *field, const QString &text) {
+        individual_text_change(prefix + QLatin1String(field), text);
+    };
+    const auto write_parts = [&](const char *first, const char *second) {
+        const QStringList parts = s.split(QLatin1Char('_'));
+        if (parts.size() < 2)
+            return;
+        write(first, parts.at(0));
+        write(second, parts.at(1));
+    };
+    if (name == QLatin1String("availability")) {
+        if (s == view_unseen) {
+            write("view", no);
+        } else {
+            write("available", s);
+            write("view", yes);
+        }
+    } else if (name == QLatin1String("view_result")) {
+        if (s == yes_and_step) {
+            write("view_result", yes);
+            write("allow_results_step_through", yes);
+        } else {
+            write("view_result", s);
+            write("allow_results_step_through", no);
+        }
+    } else if (name == QLatin1String("dependent_level")) {
+        write("dependent_level", s);
+    } else if (name == QLatin1String("pdf_results_text")) {
+        write("pdf_display_results_text", s);
+    } else if (name == QLatin1String("pdf_results_detail")) {
+        write("pdf_results_text_detail", s);
+    } else if (name == QLatin1String("dep_time_period")) {
+        write("dependent_time_period", s);
+    } else if (name == QLatin1String("verification")) {
+        write("verification", s);
+    } else if (name == QLatin1String("verification_options")) {
+        write_parts("verification_password", "verification_id_line");
+    } else if (name == QLatin1String("ap_override")) {
+        write("access_problem_override_verification", s);
+    } else if (name == QLatin1String("ap_override_options")) {
+        write_parts("access_problem_demand_explanation", "access_problem_block_verification_password");
+    } else if (name == QLatin1String("pdf_results_certificate")) {
+        write("pdf_results_certificate", s);
+    } else if (name == QLatin1String("dependent")) {
+        write("dependent", s);
+    } else if (name == QLatin1String("dependent_time_number")) {
+        write("dependent_time_number", s);
+    }
+}
+
+void bw_page_content::ic_access_dep_content_slot(int, int)
+{
+    if (filling_widgets)
+        return;
+    int role = access_role();
+    for (int r = 0; r < 3; ++r)
+        if (sender() && individual_ca_content_box[r].check_list == sender())
+            role = r;
+    if (role < 0)
+        return;
+    QTableWidget *list = individual_ca_content_box[role].check_list;
+    if (!list)
+        return;
+    individual_text_change(QLatin1String(role_blocks[role]) + QStringLiteral(".dependent_content"),
+                           ticked_entries(list, ck::content_run));
+}
+
+void bw_page_content::ic_availability_c_slot(int value)
+{
+    individual_text_change(QStringLiteral("candidate_access.view"), value == Qt::Checked ? yes : no);
+}
+
+void bw_page_content::ic_availability_m_slot(int value)
+{
+    individual_text_change(QStringLiteral("tutor_access.view"), value == Qt::Checked ? yes : no);
+}
+
+void bw_page_content::ic_availability_s_slot(int value)
+{
+    individual_text_change(QStringLiteral("learning_manager_access.view"), value == Qt::Checked ? yes : no);
+}
+
+void bw_page_content::display_access_settings(const bw_string &record, bool locked)
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    // A record that borrows its access shows the lender's rules, not its own to change.
+    const bool lock = locked || record.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length;
+    bw_widget *course_boxes[3] = {&individual_course_c_availability, &individual_course_m_availability,
+                                  &individual_course_s_availability};
+    for (int role = 0; role < 3; ++role) {
+        const QString prefix = QLatin1String(role_blocks[role]) + QLatin1Char('.');
+        const auto field = [&](const char *name) { return record.get_string(prefix + QLatin1String(name)); };
+        const bool unseen = field("view") == no;
+        individual_ca_available[role].set(QString(), unseen ? view_unseen : field("available"));
+        individual_ca_view_result[role].set(
+            QString(), field("allow_results_step_through") == yes ? yes_and_step : field("view_result"));
+        individual_ca_pdf_display_results_text[role].set(QString(), field("pdf_display_results_text"));
+        individual_ca_pdf_results_text_detail[role].set(QString(), field("pdf_results_text_detail"));
+        individual_ca_verification[role].set(QString(), field("verification"));
+        individual_ca_verification_options[role].set(
+            QString(), field("verification_password") + QLatin1Char('_') + field("verification_id_line"));
+        individual_ca_ap_override[role].set(QString(), field("access_problem_override_verification"));
+        individual_ca_override_options[role].set(QString(), field("access_problem_demand_explanation")
+                                                                + QLatin1Char('_')
+                                                                + field("access_problem_block_verification_password"));
+        individual_ca_pdf_certificate[role].set(QString(), field("pdf_results_certificate"));
+        individual_ca_dependent[role].set(QString(), field("dependent"));
+        individual_ca_dependent_level[role].set(QString(), field("dependent_level"));
+        individual_ca_dependent_time_number[role].set(QString(), field("dependent_time_number"));
+        individual_ca_dependent_time_period[role].set(QString(), field("dependent_time_period"));
+        individual_ca_content_box[role].set(QString(), field("dependent_content"), ck::content_run);
+        if (QCheckBox *box = course_boxes[role]->check_box)
+            box->setChecked(!unseen);
+
+        for (bw_widget *row : role_rows(role))
+            row->disable(lock);
+        course_boxes[role]->disable(lock);
+    }
+    filling_widgets = was_filling;
+}

@@ -1,0 +1,50 @@
+// The account list and the course's linked-content list of the view tab:
+// every tick rebuilds the field from the ticked rows.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+namespace ck = bw_content_keys;
+
+void bw_page_content::ic_account_id_slot(int row, int)
+{
+    QTableWidget *list = individual_accounts_box.check_list;
+    if (filling_widgets || !list)
+        return;
+    // A record's accounts are a database manager's or a super user's to
+    // change, whatever the list lets through: the ticks go back as stored.
+    if (user_type <= ut_learning_manager) {
+        const bool shown = shown_record >= 0 && shown_record < content_records.size();
+        filling_widgets = true;
+        individual_accounts_box.set(ck::account_id, shown ? content_records.at(shown_record).account_id : QString(),
+                                    ck::account_run);
+        individual_accounts_box.disable(true);
+        filling_widgets = false;
+        return;
+    }
+    QString text = ticked_entries(list, ck::account_run);
+    const QString any = QStringLiteral("<a>") + ck::any_account + QStringLiteral("</a>");
+    if (text.contains(any)) {
+        text = any;
+        // The any-account row is found by its id, wherever the accounts'
+        // order has put it.
+        int any_row = -1;
+        for (int r = 0; r < list->rowCount() && any_row < 0; ++r)
+            if (const QTableWidgetItem *id = list->item(r, 0); id && id->text() == ck::any_account)
+                any_row = r;
+        filling_widgets = true;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (QTableWidgetItem *tick = list->item(r, 1))
+                tick->setCheckState(r == any_row ? Qt::Checked : Qt::Unchecked);
+        filling_widgets = false;
+        if (row != any_row)
+            emit msg_display(spec.get_string(QStringLiteral("any_org_exclusive_warning")));
+    }
+    individual_text_change(ck::account_id, text);
+}
+
+void bw_page_content::ic_course_content_slot(int, int)
+{
+    QTableWidget *list = individual_course_content_box.check_list;
+    if (!list)
+        return;
+    individual_text_change(ck::linked_content, ticked_entries(list, ck::content_run));
+}
