@@ -16,6 +16,7 @@ class test_bw_page_content_lend : public QObject
 private slots:
     void a_time_change_writes_the_sending_editors_field_data();
     void a_time_change_writes_the_sending_editors_field();
+    void a_day_menu_writes_its_own_day();
     void link_texts_are_read_by_their_labels_data();
     void link_texts_are_read_by_their_labels();
     void shown_link_texts_read_back_to_themselves();
@@ -129,6 +130,19 @@ void test_bw_page_content_lend::a_time_change_writes_the_sending_editors_field()
         monday_start->setTime(time);
     }
     QCOMPARE(queued(page), expected);
+}
+
+void test_bw_page_content_lend::a_day_menu_writes_its_own_day()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Timed"), 1, 0, times)});
+    show_on_station(fixture, QStringLiteral("c-1"));
+    bw_page_content &page = *fixture.page;
+    QComboBox *wednesday = page.individual_available_day[3].combo_box;
+    QVERIFY(page.individual_available_start[3].time_edit->isHidden());
+    // Chosen with nothing focused: the menu itself names the day.
+    wednesday->setCurrentIndex(wednesday->findData(QStringLiteral("2")));
+    QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 availability.wed=2")});
+    QVERIFY(!page.individual_available_start[3].time_edit->isHidden());
 }
 
 void test_bw_page_content_lend::link_texts_are_read_by_their_labels_data()
