@@ -404,6 +404,9 @@ public:
     void enable_lend_rows(const s_content_record_details &shown, bool locked);
     void enable_time_edits(const s_content_record_details &shown, bool locked);
     void display_external_links(const s_content_record_details &shown, bool locked);
+    // A station change of the shown record's borrow, day or link field shows
+    // in its own row, pending edits or not.
+    void refresh_lend_time_link_row(const QString &tag);
     // Takes a queued change of one record's tag back out of the queue.
     void withdraw_change(const QString &bwid, const QString &tag);
     // The object name of the widget that sent the signal, or of its parent

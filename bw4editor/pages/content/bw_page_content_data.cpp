@@ -146,6 +146,8 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     populate_borrow_menus();
                     borrow_options_hide_show();
                 }
+                if (shown)
+                    refresh_lend_time_link_row(tag);
                 if (shown && refresh_shown_editor(tag))
                     redisplay = true;
             }

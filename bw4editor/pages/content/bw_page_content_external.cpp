@@ -144,29 +144,74 @@ bool bw_page_content::valid_external_port(const QString &port)
     return ok && number >= 1 && number <= 65535;
 }
 
+namespace {
+
+// The shown text of one link: each label with its stored value.
+QString link_text(const bw_string &record, int role, int link)
+{
+    const s_link_kind &kind = link_kind(link);
+    QStringList pairs;
+    for (int i = 0; i < kind.labels.size(); ++i)
+        pairs << kind.labels.at(i) + record.get_string(QLatin1String(role_blocks[role]) + kind.fields.at(i));
+    QString text = pairs.join(QLatin1Char(','));
+    if (kind.closing_comma)
+        text += QLatin1Char(',');
+    return text;
+}
+
+}  // namespace
+
 void bw_page_content::display_external_links(const s_content_record_details &shown, bool locked)
 {
     const bw_string &record = shown.record;
-    bw_widget *rows[3][3] = {
-        {&individual_ca_external_access[0], &individual_ca_external_result[0], &individual_ca_external_amend[0]},
-        {&individual_ca_external_access[1], &individual_ca_external_result[1], &individual_ca_external_amend[1]},
-        {&individual_ca_external_access[2], &individual_ca_external_result[2], &individual_ca_external_amend[2]}};
     const bool disabled =
         locked || record.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length;
     for (int role = 0; role < 3; ++role) {
+        bw_widget *rows[3] = {&individual_ca_external_access[role], &individual_ca_external_result[role],
+                              &individual_ca_external_amend[role]};
         for (int link = 0; link < 3; ++link) {
-            const s_link_kind &kind = link_kind(link);
-            QStringList pairs;
-            for (int i = 0; i < kind.labels.size(); ++i)
-                pairs << kind.labels.at(i)
-                             + record.get_string(QLatin1String(role_blocks[role]) + kind.fields.at(i));
-            QString text = pairs.join(QLatin1Char(','));
-            if (kind.closing_comma)
-                text += QLatin1Char(',');
-            if (QLineEdit *edit = rows[role][link]->line_edit)
-                edit->setText(text);
-            rows[role][link]->disable(disabled);
+            if (QLineEdit *edit = rows[link]->line_edit)
+                edit->setText(link_text(record, role, link));
+            rows[link]->disable(disabled);
         }
+    }
+}
+
+void bw_page_content::refresh_lend_time_link_row(const QString &tag)
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const bw_string &record = content_records.at(shown_record).record;
+    for (bw_widget *menu : {&individual_availability_borrow, &individual_access_borrow,
+                            &individual_pass_categories_borrow, &individual_advanced_borrow,
+                            &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+        if (menu->combo_box && menu->combo_box->objectName() == tag) {
+            const QString value = record.get_string(tag);
+            menu->set(tag, value.isEmpty() ? QStringLiteral("0") : value);
+            return;
+        }
+    if (tag.startsWith(QLatin1String("availability."))) {
+        for (int day = 0; day < 7; ++day)
+            for (bw_widget *row : {&individual_available_day[day], &individual_available_start[day],
+                                   &individual_available_end[day]}) {
+                QWidget *control = row->combo_box ? static_cast<QWidget *>(row->combo_box)
+                                                  : static_cast<QWidget *>(row->time_edit);
+                if (control && control->objectName() == tag) {
+                    row->set(tag, record.get_string(tag));
+                    hide_show_time_edits();
+                    return;
+                }
+            }
+        return;
+    }
+    for (int role = 0; role < 3; ++role) {
+        if (!tag.startsWith(QLatin1String(role_blocks[role])) || !tag.contains(QLatin1String(".external_")))
+            continue;
+        bw_widget *rows[3] = {&individual_ca_external_access[role], &individual_ca_external_result[role],
+                              &individual_ca_external_amend[role]};
+        for (int link = 0; link < 3; ++link)
+            if (QLineEdit *edit = rows[link]->line_edit)
+                edit->setText(link_text(record, role, link));
     }
 }
 

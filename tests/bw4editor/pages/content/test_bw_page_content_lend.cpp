@@ -25,6 +25,7 @@ private slots:
     void borrow_menus_show_by_kind_lending_and_level();
     void unticking_lend_releases_the_borrowers_and_ticking_again_keeps_them();
     void a_lend_notice_rebuilds_the_borrow_menus();
+    void notices_show_in_their_own_rows_beside_pending_edits();
     void lending_times_and_links_saved_on_a_station_come_back();
 };
 
@@ -457,6 +458,38 @@ void test_bw_page_content_lend::a_lend_notice_rebuilds_the_borrow_menus()
     QCOMPARE(menu_entries(page.individual_access_borrow).size(), 3);
     QVERIFY(page.individual_access_borrow.combo_box->isHidden());
     QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content_lend::notices_show_in_their_own_rows_beside_pending_edits()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Shown"), 1, 0, times),
+                          content(QStringLiteral("c-1000"), QStringLiteral("Lender"), 1, 0,
+                                  QStringLiteral("<lend_settings>1</lend_settings>"))});
+    show_on_station(fixture, QStringLiteral("c-1"));
+    bw_page_content &page = *fixture.page;
+    // An edit waits: the record is not shown again whole.
+    page.individual_text_change(QStringLiteral("sort_order"), QStringLiteral("7"));
+    const QString candidate_before = page.individual_ca_external_access[0].line_edit->text();
+    const QString records = QStringLiteral("content_records");
+    page.update_data({records, records, records, records},
+                     {notice(QStringLiteral("c-1"), QStringLiteral("access_borrow"), QStringLiteral("c-1000")),
+                      QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>tutor_access.external_port</tag>"
+                                     "</tags_changed><data_changed><tutor_access><external_port>9</external_port>"
+                                     "</tutor_access></data_changed>"),
+                      QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>availability.wed</tag></tags_changed>"
+                                     "<data_changed><availability><wed>2</wed></availability></data_changed>"),
+                      QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>availability.wed_start</tag>"
+                                     "</tags_changed><data_changed><availability><wed_start>0930</wed_start>"
+                                     "</availability></data_changed>")});
+    QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 sort_order=7")});
+    QCOMPARE(page.individual_access_borrow.combo_box->currentData().toString(), QStringLiteral("c-1000"));
+    QCOMPARE(page.individual_ca_external_access[1].line_edit->text(),
+             QStringLiteral("Active:,Host:,External System Name:,Call:,Port:9,Content ID:,Response Tag:,Yes Value:,"
+                            "Feedback Tag:"));
+    QCOMPARE(page.individual_ca_external_access[0].line_edit->text(), candidate_before);
+    QCOMPARE(page.individual_available_day[3].combo_box->currentIndex(), 2);
+    QCOMPARE(page.individual_available_start[3].time_edit->time(), QTime(9, 30));
+    QVERIFY(!page.individual_available_start[3].time_edit->isHidden());
 }
 
 // The real main window against the stand-in station: the lender stops
