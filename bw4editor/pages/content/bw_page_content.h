@@ -394,6 +394,38 @@ public slots:
     void global_edit_what_change(int selection);
     void global_edit_button_slot(bool clicked);
 
+    // ---- Lending and borrowing, availability times, external links
+    // (bw_page_content_lend.cpp, _times.cpp, _external.cpp) ----
+public:
+    void populate_borrow_menus();
+    void borrow_options_hide_show();
+    // Enables the lending, borrow, day-time and link rows of a shown record
+    // as the lock and its borrowed groups allow, and fills the link texts.
+    void enable_lend_rows(const s_content_record_details &shown, bool locked);
+    void enable_time_edits(const s_content_record_details &shown, bool locked);
+    void display_external_links(const s_content_record_details &shown, bool locked);
+    // A station change of the shown record's borrow, day or link field shows
+    // in its own row, pending edits or not.
+    void refresh_lend_time_link_row(const QString &tag);
+    // Takes a queued change of one record's tag back out of the queue.
+    void withdraw_change(const QString &bwid, const QString &tag);
+    // The object name of the widget that sent the signal, or of its parent
+    // or grandparent, whichever first starts with the prefix.
+    QString sender_name(const QString &prefix) const;
+    // The values of a link text, one per label, in label order; empty when
+    // the text holds too few. Values may hold ":" and ",".
+    static QStringList read_external_text(const QString &text, const QStringList &labels);
+    static bool valid_external_host(const QString &host);
+    static bool valid_external_port(const QString &port);
+public slots:
+    void ic_lend_settings_slot(int value);
+    void ic_available_time_slot(const QTime &time);
+    void ic_access_external_slot(QString text);
+    void ic_result_external_slot(QString text);
+    void ic_amend_external_slot(QString text);
+private:
+    void queue_external_text(const QString &text, int link, int role);
+
 public:
     // The user may run a global edit: a super user, or a database manager
     // given the right.

@@ -46,8 +46,16 @@ void bw_page_content::add_line_edit(bw_widget &row, QGridLayout *grid, const QSt
         case sc_name:
             connect(edit, &QLineEdit::textEdited, this, &bw_page_content::ic_name_slot);
             break;
+        case sc_access_external:
+            connect(edit, &QLineEdit::textEdited, this, &bw_page_content::ic_access_external_slot);
+            break;
+        case sc_result_external:
+            connect(edit, &QLineEdit::textEdited, this, &bw_page_content::ic_result_external_slot);
+            break;
+        case sc_amend_external:
+            connect(edit, &QLineEdit::textEdited, this, &bw_page_content::ic_amend_external_slot);
+            break;
         default:
-            // The external-link rows' editors come with the access editors.
             break;
         }
     }
@@ -141,6 +149,8 @@ void bw_page_content::add_check_box(bw_widget &row, QGridLayout *grid, const QSt
             connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_availability_m_slot);
         else if (slot == sc_availability_s)
             connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_availability_s_slot);
+        else if (slot == sc_lend_settings)
+            connect(box, &QCheckBox::stateChanged, this, &bw_page_content::ic_lend_settings_slot);
     }
     place(row, row.check_box, grid, row_at, column, 1, span, false);
 }

@@ -141,7 +141,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     record.linked_content = record.record.get_string(ck::linked_content);
                 } else if (tag == ck::description) {
                     record.description = record.record.get_string(ck::description);
+                } else if (tag == ck::lend_settings) {
+                    // Whichever record starts or stops lending, the menus list the lenders.
+                    populate_borrow_menus();
+                    borrow_options_hide_show();
                 }
+                if (shown)
+                    refresh_lend_time_link_row(tag);
                 if (shown && refresh_shown_editor(tag))
                     redisplay = true;
             }

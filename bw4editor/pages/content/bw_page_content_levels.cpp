@@ -147,13 +147,7 @@ void bw_page_content::individual_hide_show()
             row.hide(true);
     }
     ic_valid_for_type_slot(int(shown.record.get_int(QStringLiteral("valid_for_type"), 0)));
-    // The borrow menus stand with the lending row.
-    const bool lending_shown = individual_lend_settings.check_box && !individual_lend_settings.check_box->isHidden();
-    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
-                              &individual_pass_categories_borrow, &individual_pass_rules_borrow,
-                              &individual_options_and_buttons_borrow})
-        borrow->hide(!lending_shown || shown.c_type == bw_content_keys::course
-                     || shown.c_type == bw_content_keys::message);
+    borrow_options_hide_show();
     individual_hide_button->setEnabled(individual_display_level != 0);
     individual_show_button->setEnabled(individual_display_level != individual_max_level);
     filling_widgets = was_filling;

@@ -261,18 +261,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         global_edit_account.combo_box->setCurrentIndex(0);
     populate_pairs(individual_accounts_box, account_rows);
 
-    // The borrow menus: "own settings" and every lender but the shown record.
-    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
-                              &individual_pass_categories_borrow, &individual_advanced_borrow,
-                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow}) {
-        if (!borrow->combo_box)
-            continue;
-        borrow->combo_box->clear();
-        borrow->combo_box->addItem(s("borrow_own_settings"), QStringLiteral("0"));
-        for (const s_content_record_details &record : std::as_const(content_records))
-            if (lends(record))
-                borrow->combo_box->addItem(record.name, record.bwid);
-    }
+    populate_borrow_menus();
 
     const QString user_title = database_settings.get_string(QStringLiteral("user_title"));
     const QString tutor_title = database_settings.get_string(QStringLiteral("tutor_title"));

@@ -358,6 +358,9 @@ void bw_page_content::build_access_tab()
                                                    name + QStringLiteral("_start"));
         individual_available_end[day].initialize(this, bww_time_edit, s("individual_available_end_time_edit"),
                                                  name + QStringLiteral("_end"));
+        for (bw_widget *time : {&individual_available_start[day], &individual_available_end[day]})
+            if (time->time_edit)
+                connect(time->time_edit, &QTimeEdit::timeChanged, this, &bw_page_content::ic_available_time_slot);
         if (individual_available_start[day].time_edit)
             grid->addWidget(individual_available_start[day].time_edit, 4, day);
         if (individual_available_end[day].time_edit)

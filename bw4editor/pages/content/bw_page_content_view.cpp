@@ -233,6 +233,10 @@ void bw_page_content::display_individual_content(QString bwid)
         individual_available_start[day].disable(true);
         individual_available_end[day].disable(true);
     }
+    // Lending, the day times and the external links have their editors.
+    enable_lend_rows(shown, locked);
+    enable_time_edits(shown, locked);
+    display_external_links(shown, locked);
 
     if (editor && !redisplaying) {
         if (screens_kind(shown.c_type)) {
@@ -386,7 +390,7 @@ void bw_page_content::ic_available_value_slot(int value)
 {
     if (filling_widgets)
         return;
-    const QString tag = get_widget_name(QStringLiteral("availability."));
+    const QString tag = sender_name(QStringLiteral("availability."));
     if (tag.isEmpty())
         return;
     individual_text_change(tag, QString::number(value));

@@ -62,6 +62,7 @@ private slots:
     void the_users_results_find_every_text();
     void the_users_page_live_exam_and_result_answers_find_their_texts();
     void the_content_page_access_editors_find_their_texts();
+    void the_content_pages_lending_and_link_texts_are_found();
 };
 
 namespace {
@@ -925,6 +926,50 @@ void test_interface_texts::the_content_page_access_editors_find_their_texts()
     levels->item(0, 2)->setText(QStringLiteral("<b>"));
     QVERIFY(!page->spec.get_string(QStringLiteral("any_org_exclusive_warning")).isEmpty());
 
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+}
+
+// The borrow menus' first entry and the refusals of an external link's host
+// and port, looked up on the page as the dock builds it.
+void test_interface_texts::the_content_pages_lending_and_link_texts_are_found()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_string::watch_lookups(
+        bw_string(shipped_specification()).get_string(QStringLiteral("content_spec")).left(200));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
+    dock->get_connection_state();
+    bw_page_content *page = dock->content_page;
+    QVERIFY(page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    page->view_button_slot(page->found_content_table->item(0, 0)->text());
+    QStringList shown;
+    connect(page, &bw_page_content::msg_display, page, [&shown](const QString &message) { shown << message; });
+    QLineEdit *link = page->individual_ca_external_access[0].line_edit;
+    for (const QString &typed : {QStringLiteral("1,bad host,n,c,80,i,r,y,f"), QStringLiteral("1,h,n,c,0,i,r,y,f")})
+        emit link->textEdited(typed);
+
+    QCOMPARE(page->individual_access_borrow.combo_box->itemText(0), QStringLiteral("Its own settings"));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(0).startsWith(QStringLiteral("The external system's host")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(1).startsWith(QStringLiteral("The external system's port")), qPrintable(shown.at(1)));
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }

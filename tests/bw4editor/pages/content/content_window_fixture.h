@@ -4,9 +4,13 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <memory>
+
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
 
 // The content page reached in the real main window.
 namespace content_window {
@@ -48,6 +52,54 @@ inline void picture(QWidget *window, bw_page_content *page, int tab, const QStri
     QTest::qWait(300);
     window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// The real main window with one connection, to a stand-in station at that
+// port, logged on as its super user "admin" and synced.
+class station_window
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_connect *connection = nullptr;
+
+    bool open(quint16 station_port)
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        program.write(QStringLiteral("ports.txt"),
+                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                          .arg(bw_test::free_port())
+                          .arg(bw_test::free_port())
+                          .toUtf8());
+        bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                            bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                             "<connection_name>Stand-in</connection_name>"
+                                                             "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                             "<port>%1</port><username>admin</username>"
+                                                             "<password>secret</password></connection>\n</db_connections>"
+                                                             "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                                  .arg(station_port)));
+        window.reset(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000)));
+        window->quit_application = [] {};
+        window->resize(1500, 950);
+        window->show();
+        for (bw_connect *c : window->connections)
+            if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+                connection = c;
+        if (!connection)
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(connection->state == cs_connected && !connection->sync_running) && waited.elapsed() < 20000)
+            QTest::qWait(50);
+        return connection->state == cs_connected && !connection->sync_running;
+    }
+
+    bw_page_content *content_page() const
+    {
+        return window ? reach_content_page(window->docks.value(0), connection) : nullptr;
+    }
+};
 
 }  // namespace content_window
 

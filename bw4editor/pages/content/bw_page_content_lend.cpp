@@ -1,0 +1,151 @@
+// Lending and borrowing: the lend switch of the shown record, the six borrow
+// menus that list the lending records, and when those menus show.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+namespace ck = bw_content_keys;
+
+namespace {
+
+// The borrow fields in the order a change of the lend switch writes them.
+const char *const borrow_fields[6] = {"advanced_borrow",        "availability_borrow", "access_borrow",
+                                      "options_and_buttons_borrow", "pass_categories_borrow", "pass_rules_borrow"};
+
+bool lending_kind(int c_type)
+{
+    return c_type == ck::exam || c_type == ck::survey || c_type == ck::lesson;
+}
+
+QString tag_element(const QString &tag)
+{
+    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+}
+
+}  // namespace
+
+void bw_page_content::populate_borrow_menus()
+{
+    bw_widget *menus[6] = {&individual_availability_borrow, &individual_access_borrow,
+                           &individual_pass_categories_borrow, &individual_advanced_borrow,
+                           &individual_pass_rules_borrow,  &individual_options_and_buttons_borrow};
+    for (bw_widget *menu : menus)
+        if (!menu->combo_box)
+            return;
+    // Emptying and refilling moves the menus' choices: none of it is an edit.
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    for (bw_widget *menu : menus) {
+        menu->combo_box->clear();
+        menu->combo_box->addItem(spec.get_string(QStringLiteral("borrow_normal_label")), QStringLiteral("0"));
+    }
+    for (const s_content_record_details &record : std::as_const(content_records)) {
+        if (!lending_kind(record.c_type) || record.record.get_int(ck::lend_settings, 0) == 0)
+            continue;
+        for (bw_widget *menu : menus)
+            menu->combo_box->addItem(record.name, record.bwid);
+    }
+    if (shown_record >= 0 && shown_record < content_records.size()) {
+        const bw_string &record = content_records.at(shown_record).record;
+        for (bw_widget *menu : menus) {
+            const QString tag = menu->combo_box->objectName();
+            const QString value = record.get_string(tag);
+            menu->set(tag, value.isEmpty() ? QStringLiteral("0") : value);
+        }
+    }
+    filling_widgets = was_filling;
+}
+
+void bw_page_content::borrow_options_hide_show()
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    bool hidden = true;
+    if (lending_kind(shown.c_type) && individual_display_level >= 4)
+        hidden = shown.record.get_int(ck::lend_settings, 0) == 1;
+    for (bw_widget *menu : {&individual_availability_borrow, &individual_access_borrow,
+                            &individual_pass_categories_borrow, &individual_advanced_borrow,
+                            &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+        menu->hide(hidden);
+}
+
+void bw_page_content::enable_lend_rows(const s_content_record_details &, bool locked)
+{
+    for (bw_widget *row : {&individual_lend_settings, &individual_availability_borrow, &individual_access_borrow,
+                           &individual_pass_categories_borrow, &individual_advanced_borrow,
+                           &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+        row->disable(locked);
+}
+
+void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
+{
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        if (entry.bwid != bwid)
+            continue;
+        const QString element = tag_element(tag);
+        if (!entry.change_list.contains(element))
+            return;
+        entry.change_list.remove(element);
+        // The data made afresh from the tags still listed, so that no empty
+        // block of a dotted tag is left to be sent.
+        bw_string fresh;
+        const bw_string list(entry.change_list);
+        long long position = 0;
+        for (int read = 0; read < bw_widget::max_tags_per_change * 100; ++read) {
+            const QString listed = list.get_from_list(position, QStringLiteral("tag"));
+            if (listed.isEmpty())
+                break;
+            fresh.set(listed, entry.change_data.get_string(listed));
+        }
+        entry.change_data = fresh;
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+        return;
+    }
+}
+
+void bw_page_content::ic_lend_settings_slot(int value)
+{
+    if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const QString bwid = content_records.at(shown_record).bwid;
+    if (value == Qt::Checked) {
+        // A lender borrows nothing.
+        const bw_string &stored = content_records.at(shown_record).record;
+        individual_text_change(ck::lend_settings, QStringLiteral("1"));
+        for (const char *field : borrow_fields) {
+            // No field is "0" too: nothing to write, only a pending pick to take back.
+            if (stored.get_string(QLatin1String(field)).isEmpty())
+                withdraw_change(bwid, QLatin1String(field));
+            else
+                individual_text_change(QLatin1String(field), QStringLiteral("0"));
+        }
+        // Lending again before a save: the borrowers an untick released go
+        // on borrowing, so their releases leave the queue.
+        for (const s_content_record_details &record : std::as_const(content_records)) {
+            if (record.bwid == bwid)
+                continue;
+            for (const char *field : borrow_fields) {
+                const QString tag = QLatin1String(field);
+                if (record.record.get_string(tag) != bwid)
+                    continue;
+                for (const s_change &entry : std::as_const(change_queue))
+                    if (entry.bwid == record.bwid && entry.change_list.contains(tag_element(tag))
+                        && entry.change_data.get_string(tag) == QLatin1String("0")) {
+                        withdraw_change(record.bwid, tag);
+                        break;
+                    }
+            }
+        }
+        return;
+    }
+    individual_text_change(ck::lend_settings, QStringLiteral("0"));
+    // Whoever borrows from this record keeps its own settings from now on.
+    for (const s_content_record_details &record : std::as_const(content_records)) {
+        if (!record.record.text.contains(bwid))
+            continue;
+        for (const char *field : borrow_fields)
+            if (record.record.get_string(QLatin1String(field)) == bwid)
+                add_change_to_queue(record.bwid, QLatin1String(field), QStringLiteral("0"));
+    }
+}
