@@ -171,6 +171,9 @@ private:
     void add_content_commands();
     void content_change(s_station_request &request);
     void new_content(s_station_request &request);
+    // Content page: its results tab's reports (bw_station_content_reports.cpp);
+    // true when the request was the content page's
+    bool content_report(s_station_request &request);
 
     // The test's commands
     void set_option(s_station_request &request);
