@@ -137,7 +137,12 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QVERIFY(page->linked_user_groups_list && page->linked_user_groups_list->isWindow());
     QCOMPARE(page->linked_user_groups_list->count(), 1);
     QCOMPARE(page->linked_user_groups_list->item(0)->text(), QStringLiteral("Evening class"));
+    if (const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR"); !folder.isEmpty()) {
+        QTest::qWait(200);
+        page->linked_user_groups_list->grab().save(folder + QStringLiteral("/results_linked_groups.png"));
+    }
     page->linked_user_groups_list->hide();
+    picture(window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("results_history"));
 
     // The results summary: eight panels filled from the station's figures.
     page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
