@@ -190,6 +190,9 @@ private:
     void cancel_resurrect_result(s_station_request &request);
     // A result record as it stands after the amendments and cancellations made to it.
     QString with_result_changes(const QString &record) const;
+    // Content page: its results tab's reports (bw_station_content_reports.cpp);
+    // true when the request was the content page's
+    bool content_report(s_station_request &request);
 
     // The test's commands
     void set_option(s_station_request &request);

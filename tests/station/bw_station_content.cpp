@@ -54,6 +54,7 @@ void bw_station::content_change(s_station_request &request)
             continue;
         target->records.insert(bwid, record.text);
         add_log(*target, bwid, tags, changed.text);
+        add_history(request, QStringLiteral("content"), bwid, tags);
     }
     request.replies << QStringLiteral("<cmd>command_received</cmd>");
 }

@@ -31,7 +31,7 @@ QString result_set(int mean, int passed, int count)
 
 void bw_station::report_request(s_station_request &request)
 {
-    if (!session_of(request))
+    if (content_report(request) || !session_of(request))
         return;
     const bw_string &message = request.message;
     const QString folder = message.get_string(QStringLiteral("folder"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
+#include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -23,6 +24,8 @@
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/bw_record_details.h"
+#include "bw4editor/pages/bw_report_browsers.h"
+#include "bw4editor/widgets/bw_splitter.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -243,13 +246,27 @@ public:
     QPointer<QLabel> results_title;
     QPointer<QStackedWidget> results_stack;
     QPointer<QComboBox> report_selector;
+    // ---- Results tab and reports (bw_page_content_results.cpp) ----
+    QPointer<bw_results> results_builder;
+    QPointer<bw_splitter> results_splitter;
+    s_results_browser results_browser;
+    QPointer<QParallelAnimationGroup> results_animation;
+    s_qa_browser qa_browser;
+    QPointer<bw_splitter> qa_splitter;
+    void reset_results_view();
+    QString report_html(const QString &body) const;
+    QString shown_request_id() const;
+    void show_report_reply(const bw_string &reply);
+    bool may_view_change_history() const;
+    bool may_see_question_analysis() const;
+    void clear_results_view();
 
     bw_page_content(QWidget *parent, QString spec, QString levels);
 
     // ---- Frame (bw_page_content_frame.cpp) ----
     void clear();
     QString get_widget_name(const QString &prefix) const;
-    void show_results_splitters(bool show);
+    void show_results_splitters(bool show);  // in bw_page_content_results.cpp
     int get_tree_selection_type() const;
     // "application_title: title_suffix", the title of the page's questions.
     QString question_title() const;
@@ -369,8 +386,12 @@ public slots:
     void header_clicked(int index);
     void display_previous_content(bool clicked);
     void display_next_content(bool clicked);
+    // ---- Results tab and reports (bw_page_content_results.cpp) ----
     void show_linked_user_groups_slot();
     void show_change_history_slot();
+    void results_report_select(int index);
+    void individual_results(QString selection, int type);
+    // ---- end of results tab and reports ----
     void ic_name_slot(QString text);
     void ic_description_slot();
     void ic_status_slot(int value);

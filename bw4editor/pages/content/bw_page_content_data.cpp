@@ -318,23 +318,6 @@ void bw_page_content::finish_data_change(bool redisplay)
         editor->publish();
 }
 
-void bw_page_content::show_change_history_slot()
-{
-    if (shown_record < 0 || shown_record >= content_records.size()) {
-        emit msg_display(spec.get_string(QStringLiteral("no_selected_content_warning")));
-        return;
-    }
-    individual_change_history.set(k::history_entry_end,
-                                  QStringLiteral("<change><in_username>")
-                                      + spec.get_string(QStringLiteral("individual_change_waiting_message"))
-                                      + QStringLiteral("</in_username></change>"));
-    if (individual_change_history.history_table)
-        individual_change_history.history_table->show();
-    emit call_to_connection_signal(QStringLiteral("<cmd>send_change_history</cmd><type>content</type><bwid>")
-                                       + content_records.at(shown_record).bwid + QStringLiteral("</bwid>"),
-                                   k::history_timeout_ms);
-}
-
 void bw_page_content::data_available_slot(QString type, QString data)
 {
     if (type == k::new_content_feedback) {
@@ -389,5 +372,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
     } else if (type == QLatin1String("content_download")) {
         if (editor)
             editor->download_information(data);
+    } else if (type == QLatin1String("report_file")) {
+        show_report_reply(bw_string(data));
     }
 }

@@ -65,11 +65,6 @@ void bw_page_content::upload_update(int value)
     editor->build_state.progress_dialog->setValue(value);
 }
 
-void bw_page_content::show_results_splitters(bool)
-{
-    // The results panels come with the report requests.
-}
-
 int bw_page_content::get_tree_selection_type() const
 {
     if (!editor || !editor->tree)
@@ -110,23 +105,6 @@ void bw_page_content::content_tab_changed(int new_tab)
 void bw_page_content::save_button_slot()
 {
     check_for_save(false);
-}
-
-void bw_page_content::show_linked_user_groups_slot()
-{
-    if (shown_record < 0 || shown_record >= content_records.size())
-        return;
-    if (!linked_user_groups_list) {
-        linked_user_groups_list = new QListWidget(view_tab);
-        if (auto *layout = qobject_cast<QVBoxLayout *>(view_tab->layout()))
-            layout->addWidget(linked_user_groups_list);
-    }
-    linked_user_groups_list->clear();
-    const QString run = QStringLiteral("<c>") + content_records.at(shown_record).bwid + QStringLiteral("</c>");
-    for (const s_usergroup_details &group : std::as_const(usergroups))
-        if (group.linked_content.contains(run))
-            linked_user_groups_list->addItem(group.name);
-    linked_user_groups_list->show();
 }
 
 void bw_page_content::clear()
@@ -173,6 +151,7 @@ void bw_page_content::clear()
         if (borrow->combo_box)
             borrow->combo_box->clear();
     change_queue.clear();
+    clear_results_view();
     set_titles(QString());
     if (editor && editor->tree)
         editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});

@@ -505,21 +505,3 @@ void bw_page_content::build_access_tab()
         access_level_rows << individual_ca_external_access[role] << individual_ca_external_result[role]
                           << individual_ca_external_amend[role];
 }
-
-void bw_page_content::build_results_tab()
-{
-    // The results panels and the question analysis come with the report
-    // requests; the tab stands with its title and its report choice.
-    results_tab = new QWidget(this);
-    auto *box = new QVBoxLayout(results_tab);
-    results_title = title_label(results_tab);
-    box->addWidget(results_title);
-    report_selector = new QComboBox(results_tab);
-    report_selector->addItem(spec.get_string(QStringLiteral("results_none")), QStringLiteral("none"));
-    report_selector->addItem(spec.get_string(QStringLiteral("results_summary")), QStringLiteral("results"));
-    report_selector->addItem(spec.get_string(QStringLiteral("results_qa")), QStringLiteral("qa"));
-    box->addWidget(report_selector);
-    results_stack = new QStackedWidget(results_tab);
-    results_stack->addWidget(new QWidget(results_stack));
-    box->addWidget(results_stack, 1);
-}

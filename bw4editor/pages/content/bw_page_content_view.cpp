@@ -266,6 +266,10 @@ void bw_page_content::display_individual_content(QString bwid)
     individual_hide_show();
     individual_access_hide_show();
     filling_widgets = false;
+    // Another record starts the results tab afresh; the same one shown again
+    // after a data change keeps the report in view.
+    if (!redisplaying)
+        reset_results_view();
 }
 
 // ---- Field editors ----

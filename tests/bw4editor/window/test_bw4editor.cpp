@@ -927,6 +927,18 @@ void test_bw4editor::every_caption_says_something()
                       << package.num_results.figure.data() << package.explanation.data() << package.status.data();
             }
         }
+        // The content page's results tab, the same lines filled by its reports.
+        if (bw_page_content *content = dock->content_page) {
+            const s_results_browser &rb = content->results_browser;
+            const s_qa_browser &qb = content->qa_browser;
+            blank << rb.analysed_line.data() << rb.excluded_line.data() << qb.analysed_line.data()
+                  << qb.excluded_line.data() << qb.explanation.data();
+            for (int i = 0; i < s_results_browser::package_count; ++i) {
+                const s_results_package &package = *content->results_browser.package(i);
+                blank << package.percent_correct.figure.data() << package.pass_rate.figure.data()
+                      << package.num_results.figure.data() << package.explanation.data() << package.status.data();
+            }
+        }
     }
 
     QStringList faults;

@@ -63,6 +63,7 @@ private slots:
     void the_users_page_live_exam_and_result_answers_find_their_texts();
     void the_content_page_access_editors_find_their_texts();
     void the_content_pages_lending_and_link_texts_are_found();
+    void the_content_results_tab_finds_every_text();
 };
 
 namespace {
@@ -972,6 +973,68 @@ void test_interface_texts::the_content_pages_lending_and_link_texts_are_found()
     QVERIFY2(shown.at(1).startsWith(QStringLiteral("The external system's port")), qPrintable(shown.at(1)));
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+}
+
+// The results tab with a report of each kind in it, and the linked user
+// groups window.
+void test_interface_texts::the_content_results_tab_finds_every_text()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_string::watch_lookups(
+        bw_string(shipped_specification()).get_string(QStringLiteral("content_spec")).left(200));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    window.show();
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
+    dock->get_connection_state();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *page = dock->content_page;
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+
+    const QString set = QStringLiteral("<percent_correct><figure>50 %</figure><bar>5000</bar></percent_correct>");
+    QString whole = QStringLiteral("<target>content</target><folder>results</folder><suffix>_e</suffix><found>1</found>"
+                                   "<analysed>3</analysed><results_not_included>0</results_not_included>");
+    for (const char *version : {"current_version", "all_versions"}) {
+        whole += QLatin1Char('<') + QLatin1String(version) + QLatin1Char('>');
+        for (const char *attempts : {"all_attempts", "latest_attempts", "best_attempts", "first_attempts"})
+            whole += QLatin1Char('<') + QLatin1String(attempts) + QLatin1Char('>') + set + QStringLiteral("</")
+                     + QLatin1String(attempts) + QLatin1Char('>');
+        whole += QStringLiteral("</") + QLatin1String(version) + QLatin1Char('>');
+    }
+    for (const QString &reply :
+         {whole, QStringLiteral("<target>content</target><folder>results</folder><suffix>_0_0</suffix><found>0</found>"),
+          QStringLiteral("<target>content</target><folder>results</folder><suffix>_0_1</suffix><found>1</found>"
+                         "<report>list</report>"),
+          QStringLiteral("<target>content</target><folder>questions</folder><found>1</found><explanation>x</explanation>"
+                         "<current_version>0</current_version><version_0>v</version_0>")})
+        page->data_available_slot(QStringLiteral("report_file"), reply);
+    page->content_tabs->setTabEnabled(bw_content_page_keys::results_tab_index, true);
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
+    page->show_linked_user_groups_slot();
+    QVERIFY(page->linked_user_groups_list);
+    QVERIFY(!page->linked_user_groups_list->windowTitle().trimmed().isEmpty());
+
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    const QStringList blank = empty_captions(page);
+    QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
 }
 
 QTEST_MAIN(test_interface_texts)

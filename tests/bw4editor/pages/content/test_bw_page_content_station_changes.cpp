@@ -1,3 +1,5 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +22,7 @@ class test_bw_page_content_station_changes : public QObject
 
 private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
+    void a_second_editor_renames_and_changes_records_while_the_page_is_open();
 };
 
 using namespace content_window;
@@ -124,6 +127,86 @@ void test_bw_page_content_station_changes::changes_made_elsewhere_reach_table_an
     QVERIFY(!page->filling_widgets);
     picture(window.get(), page, 1, QStringLiteral("station_changes_view"));
     picture(window.get(), page, 0, QStringLiteral("station_changes_find"));
+}
+
+// Another editor, logged on to the same station as another user, saves
+// changes of two records; the open page follows them after its sync, and the
+// shown record's history names the other user.
+void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_records_while_the_page_is_open()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
+                                          "<description>Before</description><account_id><a>ac-1</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-10</bwid><name>Station survey</name><c_type>2</c_type><status>0</status>"
+                                          "<account_id><a>ac-1</a></account_id>")));
+    window_fixture fixture;
+    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
+                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                         "<connection_name>Stand-in</connection_name>"
+                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                         "<port>%1</port><username>admin</username>"
+                                                         "<password>secret</password></connection>\n</db_connections>"
+                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                              .arg(station.port())));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = fixture.open();
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
+    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(page);
+    page->find_name.line_edit->setText(QStringLiteral("station"));
+    page->find_content_slot();
+    const int row = row_named(page, QStringLiteral("Station exam"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+
+    // The second editor: a connection of its own, in a folder of its own, as the manager.
+    QTemporaryDir other_folder;
+    QFile texts(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(texts.open(QIODevice::ReadOnly));
+    bw_connect other(nullptr,
+                     QStringLiteral("<connection_id>id-other</connection_id><connection_name>Other</connection_name>"
+                                    "<address>127.0.0.1</address><port>%1</port><username>manager</username>"
+                                    "<password>secret</password>")
+                         .arg(station.port()),
+                     7, other_folder.path() + QLatin1Char('/'),
+                     bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
+    other.change_state(cs_connected);
+    QTRY_VERIFY_WITH_TIMEOUT(other.state == cs_connected && !other.sync_running && other.content_records, 20000);
+    QList<s_change> changes;
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("name"), QStringLiteral("Renamed by the manager"));
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("description"), QStringLiteral("Changed elsewhere"));
+    bw_change_queue::add(changes, QStringLiteral("c-10"), QStringLiteral("status"), QStringLiteral("1"));
+    other.send(bw_change_queue::message(changes, bw_change_queue::content_page), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+
+    // The open page hears of it with its next sync.
+    connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Renamed by the manager"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->individual_description.text_edit->toPlainText(), QStringLiteral("Changed elsewhere"),
+                              10000);
+    QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Renamed by the manager"));
+    QCOMPARE(cell(page, QStringLiteral("c-9"), 2), QStringLiteral("Renamed by the manager"));
+    QCOMPARE(cell(page, QStringLiteral("c-10"), 4), page->status_name(1));
+    QVERIFY(page->change_queue.isEmpty());
+
+    // Its history names who changed it.
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history->item(0, 0)
+                                 && history->item(0, 0)->text().contains(QStringLiteral("manager")),
+                             10000);
+    QVERIFY(history->item(0, 2)->text().contains(QStringLiteral("name")));
+    other.change_state(cs_disconnected);
 }
 
 QTEST_MAIN(test_bw_page_content_station_changes)

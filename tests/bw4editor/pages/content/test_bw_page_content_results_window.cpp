@@ -1,0 +1,191 @@
+#include <QScrollArea>
+#include <QtTest>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+#include "content_window_fixture.h"
+
+// The content page's results tab and change history in the real main window
+// against the stand-in station, on the shipped texts. BW_CONTENT_PNG_DIR
+// names a folder for pictures of the tab.
+class test_bw_page_content_results_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void results_history_and_groups_of_a_shown_record();
+};
+
+using namespace content_window;
+
+namespace {
+
+const QRect screen_rect(0, 0, 1600, 1000);
+
+class window_fixture
+{
+public:
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+
+    window_fixture()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        program.write(QStringLiteral("ports.txt"),
+                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                          .arg(bw_test::free_port())
+                          .arg(bw_test::free_port())
+                          .toUtf8());
+    }
+
+    std::unique_ptr<bw4editor> open(quint16 port)
+    {
+        bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                            bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
+                                                             "<connection_name>Stand-in</connection_name>"
+                                                             "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
+                                                             "<port>%1</port><username>admin</username>"
+                                                             "<password>secret</password></connection>\n</db_connections>"
+                                                             "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                                                  .arg(port)));
+        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen_rect));
+        window->quit_application = [] {};
+        window->resize(1500, 950);
+        window->show();
+        return window;
+    }
+};
+
+QPushButton *button_labelled(QWidget *page, const QString &text)
+{
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QStringList history_rows(QTableWidget *table)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_record()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    // An exam published twice, the second version current, and a user group
+    // that takes it.
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>1</status>"
+                                          "<description>Before</description><account_id><a>ac-1</a></account_id>"
+                                          "<version0>v1</version0><version1>v2</version1><current_version>1</current_version>")));
+    QVERIFY(station.create(QStringLiteral("usergroups"),
+                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><status>1</status>"
+                                          "<account_id><a>ac-1</a></account_id><linked_content><c>c-9</c></linked_content>")));
+    window_fixture fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    auto window = fixture.open(station.port());
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
+    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(page);
+    const bw_string &texts = page->spec;
+
+    page->find_name.line_edit->setText(QStringLiteral("station exam"));
+    page->find_content_slot();
+    const int row = row_named(page, QStringLiteral("Station exam"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+
+    // A change saved on the station stands in the record's history.
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    page->individual_description.text_edit->setPlainText(QStringLiteral("After"));
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    QVERIFY(page->individual_history_button->isVisibleTo(page));
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history_rows(history).first().contains(QStringLiteral("admin")),
+                             10000);
+    QVERIFY2(history_rows(history).first().contains(QStringLiteral("description")), qPrintable(history_rows(history).join('\n')));
+    QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
+
+    // The groups that take the record, in a window of their own.
+    QPushButton *groups = button_labelled(page, texts.get_string(QStringLiteral("individual_show_user_groups_button_label")));
+    QVERIFY(groups);
+    QTest::mouseClick(groups, Qt::LeftButton);
+    QVERIFY(page->linked_user_groups_list && page->linked_user_groups_list->isWindow());
+    QCOMPARE(page->linked_user_groups_list->count(), 1);
+    QCOMPARE(page->linked_user_groups_list->item(0)->text(), QStringLiteral("Evening class"));
+    if (const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR"); !folder.isEmpty()) {
+        QTest::qWait(200);
+        page->linked_user_groups_list->grab().save(folder + QStringLiteral("/results_linked_groups.png"));
+    }
+    page->linked_user_groups_list->hide();
+    picture(window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("results_history"));
+
+    // The results summary: eight panels filled from the station's figures.
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
+    QCOMPARE(page->results_title->text(), QStringLiteral("Station exam"));
+    page->report_selector->setCurrentIndex(1);
+    const QString analysed = texts.get_string(QStringLiteral("analysed_label")) + QLatin1Char(' ');
+    QTRY_VERIFY_WITH_TIMEOUT(page->results_browser.analysed_line->text().startsWith(analysed), 10000);
+    for (int i = 0; i < s_results_browser::package_count; ++i) {
+        const s_results_package &package = *page->results_browser.package(i);
+        QVERIFY(package.panel->isVisibleTo(page));
+        QVERIFY(package.percent_correct.figure->text().endsWith(QStringLiteral(" %")));
+        QCOMPARE(package.explanation->text(), QStringLiteral("Results of Station exam."));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page->results_animation->state(), QAbstractAnimation::Stopped, 3000);
+    QVERIFY(page->results_browser.package_0_0.percent_correct.bar->value() > 0);
+    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_summary"));
+
+    // One set's list of results, with its links left alone.
+    QTest::mouseClick(page->results_browser.package_1_2.results_button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->results_browser.package_1_2.status->text().contains(QStringLiteral("candidate")), 10000);
+    QVERIFY(page->results_browser.package_1_2.status->text().contains(QStringLiteral("<p>1_2</p>")));
+    QVERIFY(page->results_browser.package_1_1.status->text().isEmpty());
+    if (auto *area = qobject_cast<QScrollArea *>(page->results_splitter->parentWidget()->parentWidget()))
+        area->ensureWidgetVisible(page->results_browser.package_1_2.status);
+    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_list"));
+
+    // The question analysis: the current version first, the other below.
+    page->report_selector->setCurrentIndex(2);
+    const s_qa_browser &qb = page->qa_browser;
+    QTRY_VERIFY_WITH_TIMEOUT(qb.explanation->text().contains(QStringLiteral("Station exam")), 10000);
+    QVERIFY(qb.report_labels.at(0)->isVisibleTo(page));
+    QVERIFY(qb.report_labels.at(0)->text().contains(QStringLiteral("Version 2")));
+    QCOMPARE(qb.current_handle->name, QStringLiteral("Current version (version 2)"));
+    QVERIFY(qb.report_labels.at(1)->isVisibleTo(page));
+    QVERIFY(qb.report_labels.at(1)->text().contains(QStringLiteral("Version 1")));
+    QVERIFY(qb.report_labels.at(2)->isHidden());
+    QVERIFY(qb.analysed_line->text().startsWith(analysed));
+    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_questions"));
+
+    const QStringList asked = station.lines().filter(QStringLiteral("content_report "));
+    QCOMPARE(asked, (QStringList{QStringLiteral("content_report results c-9 _e"), QStringLiteral("content_report results c-9 _1_2"),
+                                 QStringLiteral("content_report questions c-9 _e")}));
+}
+
+QTEST_MAIN(test_bw_page_content_results_window)
+#include "test_bw_page_content_results_window.moc"
