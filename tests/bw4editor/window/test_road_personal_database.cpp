@@ -6,6 +6,7 @@
 // marking table marks; then the same exam exported and answered from disk.
 #include <QDesktopServices>
 #include <QDir>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<bw_test::question_answerer> answers;
     std::unique_ptr<bw4editor> window;
     int expected_total = 0;
+    QStringList expected_lines;  // each answer's line on the results page
 
     void open_window();
     bw_page_content *content_page();
@@ -162,7 +164,7 @@ const s_marked_kind every_kind[] = {
     {"create_text_area", 1, {40, 30}},      {"create_select_button", 4, {40, 90}},
     {"create_hotspot_button", 5, {200, 90}}, {"create_true_false_button", 6, {40, 190}},
     {"create_menu", 7, {40, 250}},           {"create_field", 8, {40, 310}},
-    {"create_drag", 9, {40, 400}},           {"create_shape", 2, {420, 380}},
+    {"create_shape", 2, {420, 380}},          {"create_drag", 9, {40, 400}},
     {"create_picture", 3, {420, 90}},        {"create_feedback", 10, {260, 250}},
     {"create_start_button", 11, {620, 520}},
 };
@@ -198,6 +200,112 @@ void type_answer(QLineEdit *line, const QString &text)
     line->selectAll();
     QTest::keyClick(line, Qt::Key_Backspace);
     QTest::keyClicks(line, text);
+}
+
+
+// Script helpers run in the exam's top page: the screen frame's document,
+// an element's box in the window, a point inside it.
+const char *const page_helpers = R"(
+var control = frames['control'];
+var screen_doc = function () { return document.getElementById('screen').contentWindow.document; };
+var loaded = function (page) {
+  try {
+    var doc = screen_doc();
+    return control.document.readyState == 'complete' && typeof control.g_screen_user_answers != 'undefined'
+      && doc.readyState == 'complete' && doc.getElementById('screen') != null
+      && document.getElementById('screen').contentWindow.location.pathname.split('/').pop() == page;
+  } catch (e) { return false; }
+};
+var rect = function (frame, node) {
+  var f = document.getElementById(frame);
+  var r = f.getBoundingClientRect();
+  var s = r.width / f.offsetWidth;
+  var q = node.getBoundingClientRect();
+  return {x: r.left + q.left * s, y: r.top + q.top * s, w: q.width * s, h: q.height * s};
+};
+var at = function (id) { return rect('screen', screen_doc().getElementById(id)); };
+)";
+
+QJsonValue js(bw_test_browser::driven_browser &browser, const QString &expression)
+{
+    return browser.eval(QStringLiteral("(function () {") + QLatin1String(page_helpers) + QStringLiteral("return (")
+                        + expression + QStringLiteral("); })()"));
+}
+
+bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression, int limit_ms = 20000)
+{
+    return browser.wait_for(QStringLiteral("(function () {") + QLatin1String(page_helpers) + QStringLiteral("return (")
+                                + expression + QStringLiteral("); })()"),
+                            limit_ms);
+}
+
+// The middle of the box the expression gives.
+QPointF middle(bw_test_browser::driven_browser &browser, const QString &box)
+{
+    const QJsonObject r = js(browser, box).toObject();
+    return {r.value("x").toDouble() + r.value("w").toDouble() / 2, r.value("y").toDouble() + r.value("h").toDouble() / 2};
+}
+
+void click(bw_test_browser::driven_browser &browser, const QString &box)
+{
+    const QPointF p = middle(browser, box);
+    browser.click(p.x(), p.y());
+}
+
+// With BW_ROAD_PNG_DIR set, a picture of the browser as it stands, for a look.
+void picture(bw_test_browser::driven_browser &browser, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        bw_test::write_file(folder + QStringLiteral("/browser_") + name + QStringLiteral(".png"), browser.screenshot());
+}
+
+// The id an object's element has in the built pages.
+QString published_id(const bw_object *ob)
+{
+    return QStringLiteral("bw") + ob->object_id.mid(QStringLiteral("bw_object-").size()).remove(QLatin1Char('-'));
+}
+
+// The candidate answers the one screen with the mouse and keys as the
+// marking rows say, then finishes the attempt, saying yes to each question.
+void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *screen, const int &status)
+{
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), qPrintable(js(browser, QStringLiteral("location.href")).toString()));
+    const auto id = [&](int kind) { return published_id(object_of_kind(screen, kind)); };
+    click(browser, QStringLiteral("at('%1')").arg(id(4)));
+    // The hotspot's element carries its place in its id.
+    click(browser, QStringLiteral("at(control.g_screen_elements_list[0].filter(function (e) { return e.indexOf('%1') == 0; })[0])").arg(id(5)));
+    click(browser, QStringLiteral("at('%1_true')").arg(id(6)));
+    js(browser, QStringLiteral("screen_doc().getElementById('%1').focus(), true").arg(id(7)));
+    for (int i = 0; i < 3; ++i)
+        browser.key(QStringLiteral("ArrowDown"));
+    click(browser, QStringLiteral("at('%1')").arg(id(8)));
+    browser.type(QStringLiteral("Pari"));
+    const QJsonObject from = js(browser, QStringLiteral("at('%1')").arg(id(9))).toObject();
+    const QJsonObject to = js(browser, QStringLiteral("at('%1')").arg(id(2))).toObject();
+    browser.drag(from.value("x").toDouble() + 5, from.value("y").toDouble() + 5, to.value("x").toDouble() + 20,
+                 to.value("y").toDouble() + 20);
+    browser.pause(300);
+    picture(browser, QStringLiteral("answered"));
+    // Button, hotspot and true chosen, the menu's third entry, the typed
+    // text, the drag on its first target.
+    QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers) == '[[1,1,1,3,\\\"Pari\\\",0]]'")),
+             qPrintable(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
+    // A new exam has a finish button: the last screen offers no way forward.
+    QVERIFY(js(browser, QStringLiteral("control.document.getElementById('bw_finish') != null")).toBool());
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
+    for (int i = 0; i < 8 && status != 3; ++i) {
+        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && ") + ok
+                                 + QStringLiteral(".w > 0"),
+                    1000))
+            click(browser, ok);
+        browser.pause(300);
+    }
+    const QDeadlineTimer limit(10000);
+    while (status != 3 && !limit.hasExpired())
+        browser.pause(100);
+    picture(browser, QStringLiteral("finished"));
 }
 
 }  // namespace
@@ -240,6 +348,10 @@ void test_road_personal_database::make_exam()
     const QStringList field = table_row(QStringLiteral("field"), {QStringLiteral("flexible"), QStringLiteral("Pari")});
     QVERIFY(!select.isEmpty() && !hotspot.isEmpty() && !true_false.isEmpty() && !menu.isEmpty() && !field.isEmpty());
     const int drag_mark = 100;
+    const auto mark = [](const QString &hundredths) { return bw_string().insert_decimal_place(hundredths.toLongLong()); };
+    expected_lines = QStringList{mark(select.at(2)), mark(hotspot.at(2)), mark(true_false.at(2)),
+                                 QStringLiteral("c ") + mark(menu.at(2)), field.at(1) + QLatin1Char(' ') + mark(field.at(6)),
+                                 QStringLiteral("Drag me ") + mark(QString::number(drag_mark))};
     expected_total = select.at(2).toInt() + hotspot.at(2).toInt() + true_false.at(2).toInt() + menu.at(2).toInt()
                      + field.at(6).toInt() + drag_mark;
 
@@ -344,6 +456,44 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     bw_edit *editor = open_exam(page);
     QVERIFY(editor);
     check_exam(editor);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The preview: the real build program makes the pages and the editor serves them.
+    url_catcher urls;
+    QAction *preview = nullptr;
+    for (QAction *action : editor->publish_menu->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 5 && entry->name.isEmpty())
+            preview = action;
+    QVERIFY(preview);
+    preview->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, build_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
+    QVERIFY2(!home->read_editor_log().contains(QStringLiteral("rror")), qPrintable(home->read_editor_log().right(2000)));
+
+    for (int i = 0; i < editor->build_state.file_names.size(); ++i) {
+        const QString name = editor->build_state.file_names.at(i);
+        if (!name.contains(QLatin1String("/buttons/")))
+            bw_test::write_file(QStringLiteral("/tmp/i50_built") + name, editor->build_state.file_contents.at(i));
+    }
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(1100, 800));
+    browser.go(urls.urls.first().toString());
+    answer_and_finish(browser, editor->shown_screen(), editor->preview_result.internal_exam_status);
+    QCOMPARE(editor->preview_result.internal_exam_status, 3);
+    // The results page the preview serves shows each answer's mark as the
+    // table's rows give it, and their total.
+    QVERIFY2(editor->preview_result.final_result.get_string(QStringLiteral("total")) == bw_string().insert_decimal_place(expected_total),
+             qPrintable(editor->preview_result.final_result.text.left(1500)));
+    const QString total = bw_string().insert_decimal_place(expected_total);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
+             qPrintable(js(browser, QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
+    const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
+    for (int n = 0; n < expected_lines.size(); ++n)
+        QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
+                 qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
+    picture(browser, QStringLiteral("results"));
+    QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
 void test_road_personal_database::the_exam_exported_runs_from_disk()
