@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
@@ -203,53 +205,54 @@ void type_answer(QLineEdit *line, const QString &text)
 }
 
 
-// Script helpers run in the exam's top page: the screen frame's document,
-// an element's box in the window, a point inside it.
-const char *const page_helpers = R"(
-var control = frames['control'];
-var screen_doc = function () { return document.getElementById('screen').contentWindow.document; };
-var loaded = function (page) {
-  try {
-    var doc = screen_doc();
-    return control.document.readyState == 'complete' && typeof control.g_screen_user_answers != 'undefined'
-      && doc.readyState == 'complete' && doc.getElementById('screen') != null
-      && document.getElementById('screen').contentWindow.location.pathname.split('/').pop() == page;
-  } catch (e) { return false; }
-};
-var rect = function (frame, node) {
-  var f = document.getElementById(frame);
-  var r = f.getBoundingClientRect();
-  var s = r.width / f.offsetWidth;
-  var q = node.getBoundingClientRect();
-  return {x: r.left + q.left * s, y: r.top + q.top * s, w: q.width * s, h: q.height * s};
-};
-var at = function (id) { return rect('screen', screen_doc().getElementById(id)); };
-)";
-
-QJsonValue js(bw_test_browser::driven_browser &browser, const QString &expression)
+// The candidate's browser seen frame by frame: served by the preview, the
+// frames share the top page's origin; opened from disk, each page is of an
+// origin of its own, so every look goes into the frame's own script world.
+QJsonValue in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression)
 {
-    return browser.eval(QStringLiteral("(function () {") + QLatin1String(page_helpers) + QStringLiteral("return (")
-                        + expression + QStringLiteral("); })()"));
+    return browser.eval_in_frame(QLatin1String(frame), QStringLiteral("(function () { try { return (") + expression
+                                                           + QStringLiteral("); } catch (e) { return null; } })()"));
 }
 
-bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression, int limit_ms = 20000)
+bool wait_in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression,
+                   int limit_ms = 20000)
 {
-    return browser.wait_for(QStringLiteral("(function () {") + QLatin1String(page_helpers) + QStringLiteral("return (")
-                                + expression + QStringLiteral("); })()"),
-                            limit_ms);
+    const QDeadlineTimer limit(limit_ms);
+    while (!limit.hasExpired()) {
+        if (in_frame(browser, frame, expression).toBool())
+            return true;
+        browser.pause(100);
+    }
+    return false;
 }
 
-// The middle of the box the expression gives.
-QPointF middle(bw_test_browser::driven_browser &browser, const QString &box)
+// The box in the window of the element the expression gives in the frame.
+QRectF box(bw_test_browser::driven_browser &browser, const char *frame, const QString &element)
 {
-    const QJsonObject r = js(browser, box).toObject();
-    return {r.value("x").toDouble() + r.value("w").toDouble() / 2, r.value("y").toDouble() + r.value("h").toDouble() / 2};
+    const QJsonObject f = browser.eval(QStringLiteral("(function () { var f = document.getElementById('%1');"
+                                                      " var r = f.getBoundingClientRect();"
+                                                      " return {x: r.left, y: r.top, s: r.width / f.offsetWidth}; })()")
+                                           .arg(QLatin1String(frame)))
+                              .toObject();
+    const QJsonObject e = in_frame(browser, frame,
+                                   QStringLiteral("(function () { var q = (") + element
+                                       + QStringLiteral(").getBoundingClientRect(); return {x: q.left, y: q.top, w: q.width, h: q.height}; })()"))
+                              .toObject();
+    const double scale = f.value("s").toDouble();
+    return QRectF(f.value("x").toDouble() + e.value("x").toDouble() * scale, f.value("y").toDouble() + e.value("y").toDouble() * scale,
+                  e.value("w").toDouble() * scale, e.value("h").toDouble() * scale);
 }
 
-void click(bw_test_browser::driven_browser &browser, const QString &box)
+void click(bw_test_browser::driven_browser &browser, const char *frame, const QString &element)
 {
-    const QPointF p = middle(browser, box);
-    browser.click(p.x(), p.y());
+    const QRectF r = box(browser, frame, element);
+    QVERIFY2(r.width() > 0, qPrintable(element));
+    browser.click(r.center().x(), r.center().y());
+}
+
+QString by_id(const QString &id)
+{
+    return QStringLiteral("document.getElementById('%1')").arg(id);
 }
 
 // With BW_ROAD_PNG_DIR set, a picture of the browser as it stands, for a look.
@@ -267,43 +270,46 @@ QString published_id(const bw_object *ob)
 }
 
 // The candidate answers the one screen with the mouse and keys as the
-// marking rows say, then finishes the attempt, saying yes to each question.
-void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *screen, const int &status)
+// marking rows say, then finishes the attempt, saying yes to each question,
+// until the attempt is ended.
+void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *screen, const std::function<bool()> &ended)
 {
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), qPrintable(js(browser, QStringLiteral("location.href")).toString()));
+    QVERIFY2(wait_in_frame(browser, "screen", QStringLiteral("location.pathname.split('/').pop() == 'q0.html' && document.readyState == 'complete'"))
+                 && wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")),
+             qPrintable(browser.eval(QStringLiteral("location.href + ' ' + document.documentElement.outerHTML.slice(0, 2000)")).toString()));
     const auto id = [&](int kind) { return published_id(object_of_kind(screen, kind)); };
-    click(browser, QStringLiteral("at('%1')").arg(id(4)));
+    click(browser, "screen", by_id(id(4)));
     // The hotspot's element carries its place in its id.
-    click(browser, QStringLiteral("at(control.g_screen_elements_list[0].filter(function (e) { return e.indexOf('%1') == 0; })[0])").arg(id(5)));
-    click(browser, QStringLiteral("at('%1_true')").arg(id(6)));
-    js(browser, QStringLiteral("screen_doc().getElementById('%1').focus(), true").arg(id(7)));
-    for (int i = 0; i < 3; ++i)
+    click(browser, "screen", QStringLiteral("document.querySelector('[id^=\"%1_\"]:not([id$=\"_tick\"])')").arg(id(5)));
+    click(browser, "screen", by_id(id(6) + QStringLiteral("_true")));
+    // The closed menu steps through its entries by the arrow key, one entry a press.
+    in_frame(browser, "screen", by_id(id(7)) + QStringLiteral(".focus()"));
+    QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("document.activeElement.id == '%1'").arg(id(7))));
+    for (int entry = 1; entry <= 3; ++entry) {
         browser.key(QStringLiteral("ArrowDown"));
-    click(browser, QStringLiteral("at('%1')").arg(id(8)));
+        QVERIFY2(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][3] == %1").arg(entry)),
+                 qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
+    }
+    click(browser, "screen", by_id(id(8)));
     browser.type(QStringLiteral("Pari"));
-    const QJsonObject from = js(browser, QStringLiteral("at('%1')").arg(id(9))).toObject();
-    const QJsonObject to = js(browser, QStringLiteral("at('%1')").arg(id(2))).toObject();
-    browser.drag(from.value("x").toDouble() + 5, from.value("y").toDouble() + 5, to.value("x").toDouble() + 20,
-                 to.value("y").toDouble() + 20);
+    const QRectF from = box(browser, "screen", by_id(id(9)));
+    const QRectF to = box(browser, "screen", by_id(id(2)));
+    browser.drag(from.x() + 5, from.y() + 5, to.x() + 20, to.y() + 20);
     browser.pause(300);
     picture(browser, QStringLiteral("answered"));
     // Button, hotspot and true chosen, the menu's third entry, the typed
     // text, the drag on its first target.
-    QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers) == '[[1,1,1,3,\\\"Pari\\\",0]]'")),
-             qPrintable(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
+    QVERIFY2(wait_in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers) == '[[1,1,1,3,\"Pari\",0]]'")),
+             qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
     // A new exam has a finish button: the last screen offers no way forward.
-    QVERIFY(js(browser, QStringLiteral("control.document.getElementById('bw_finish') != null")).toBool());
-    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
-    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
-    for (int i = 0; i < 8 && status != 3; ++i) {
-        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && ") + ok
-                                 + QStringLiteral(".w > 0"),
-                    1000))
-            click(browser, ok);
+    click(browser, "control", by_id(QStringLiteral("bw_finish")));
+    for (int i = 0; i < 8 && !ended(); ++i) {
+        if (wait_in_frame(browser, "control", by_id(QStringLiteral("bw_dialog_ok")) + QStringLiteral(".offsetWidth > 0"), 1000))
+            click(browser, "control", by_id(QStringLiteral("bw_dialog_ok")));
         browser.pause(300);
     }
     const QDeadlineTimer limit(10000);
-    while (status != 3 && !limit.hasExpired())
+    while (!ended() && !limit.hasExpired())
         browser.pause(100);
     picture(browser, QStringLiteral("finished"));
 }
@@ -479,16 +485,16 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(1100, 800));
     browser.go(urls.urls.first().toString());
-    answer_and_finish(browser, editor->shown_screen(), editor->preview_result.internal_exam_status);
+    answer_and_finish(browser, editor->shown_screen(), [editor] { return editor->preview_result.internal_exam_status == 3; });
     QCOMPARE(editor->preview_result.internal_exam_status, 3);
     // The results page the preview serves shows each answer's mark as the
     // table's rows give it, and their total.
     QVERIFY2(editor->preview_result.final_result.get_string(QStringLiteral("total")) == bw_string().insert_decimal_place(expected_total),
              qPrintable(editor->preview_result.final_result.text.left(1500)));
     const QString total = bw_string().insert_decimal_place(expected_total);
-    QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
-             qPrintable(js(browser, QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
-    const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
+             qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText")).toString();
     for (int n = 0; n < expected_lines.size(); ++n)
         QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
@@ -496,8 +502,39 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
+// The second road: the same exam exported to a folder and opened from disk.
 void test_road_personal_database::the_exam_exported_runs_from_disk()
 {
+    open_window();
+    make_exam();
+    if (QTest::currentTestFailed())
+        return;
+    bw_edit *editor = content_page()->editor;
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/export");
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    QAction *publish = nullptr;
+    for (QAction *action : editor->publish_menu->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 7)
+            publish = action;
+    QVERIFY(publish);
+    publish->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    QVERIFY2(QFile::exists(folder + QStringLiteral("/index.html")), qPrintable(home->read_editor_log().right(2000)));
+
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(1100, 800));
+    browser.go(QUrl::fromLocalFile(folder + QStringLiteral("/index.html")).toString());
+    const QString shown_total = QStringLiteral("document.getElementById('bw_total') ? document.getElementById('bw_total').textContent : ''");
+    answer_and_finish(browser, editor->shown_screen(),
+                      [&] { return !in_frame(browser, "screen", shown_total).toString().isEmpty(); });
+    // The page marks the answers itself, as the table's rows do.
+    QCOMPARE(in_frame(browser, "screen", shown_total).toString(), bw_string().insert_decimal_place(expected_total));
+    picture(browser, QStringLiteral("export_results"));
+    // A load the page itself replaced by a newer one is no failure.
+    const QStringList failed = browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )")));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(test_road_personal_database)
