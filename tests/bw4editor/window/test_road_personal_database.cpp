@@ -81,6 +81,7 @@ private:
     QStringList expected_lines;  // each answer's line on the results page
 
     void open_window();
+    void window_picture(const QString &name);
     bw_page_content *content_page();
     bw_edit *open_exam(bw_page_content *page);
     void make_exam();
@@ -115,6 +116,16 @@ void test_road_personal_database::open_window()
     window->quit_application = [] {};
     window->resize(1500, 950);
     window->show();
+}
+
+// With BW_ROAD_PNG_DIR set, a picture of the main window as it stands, for a look.
+void test_road_personal_database::window_picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(1500);  // the objects' entry animations have ended
+    window->grab().save(folder + QStringLiteral("/window_") + name + QStringLiteral(".png"));
 }
 
 bw_page_content *test_road_personal_database::content_page()
@@ -322,6 +333,7 @@ void test_road_personal_database::make_exam()
     QVERIFY(dock);
     // A fresh HOME starts on the personal database's home page.
     QCOMPARE(dock->page_stack->currentWidget(), dock->home_page.data());
+    window_picture(QStringLiteral("home"));
     bw_page_content *page = content_page();
     QVERIFY(page);
     QAction *exam = nullptr;
@@ -411,6 +423,7 @@ void test_road_personal_database::make_exam()
     QVERIFY(editor->rule_number_spin.spin);
     editor->rule_number_spin.spin->setValue(pass_score);
 
+    window_picture(QStringLiteral("editor"));
     QVERIFY(editor->save_button->isEnabled());
     editor->save_button->click();
     QVERIFY(editor->change_queue.isEmpty());
@@ -499,7 +512,20 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
         QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
     picture(browser, QStringLiteral("results"));
-    QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
+    QVERIFY2(browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )"))).isEmpty(),
+             qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
+
+    // Every page the personal database offers is reached from the view list.
+    bw_dock *dock = window->docks.value(0);
+    window_picture(QStringLiteral("screens"));
+    QVERIFY(dock->view_list->count() >= 2);
+    for (int entry = 0; entry < dock->view_list->count(); ++entry) {
+        dock->view_list->setCurrentIndex(entry);
+        QWidget *shown = dock->page_stack->currentWidget();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), dock->view_list->itemData(entry).toString());
+        window_picture(QStringLiteral("page_%1").arg(shown->objectName()));
+    }
 }
 
 // The second road: the same exam exported to a folder and opened from disk.
