@@ -1,7 +1,7 @@
 // The whole editor, as a user starts and uses it, on the shipped data:
 // - start_fresh / start_ten_stations: the main window built with every page of
 //   its dock and shown, on a new profile and on one that keeps ten stations;
-//   the window's widgets and the memory it took are counters;
+//   the window's widgets and the process's memory are counters;
 // - open_exam: an exam of 100 screens (--screens=N for another number) of four
 //   objects each shown in the exam editor, from the personal database;
 // - preview_build: the build program run for a preview of all its screens,
@@ -111,7 +111,7 @@ std::unique_ptr<bw4editor> open_window(const bw_test::fresh_home &home)
 
 void start(benchmark::State &state, int stations)
 {
-    double widgets = 0, memory = 0;
+    double widgets = 0, memory = 0, grown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bw_test::fresh_home home;
@@ -131,7 +131,8 @@ void start(benchmark::State &state, int stations)
         state.ResumeTiming();
         std::unique_ptr<bw4editor> window = open_window(home);
         state.PauseTiming();
-        memory = resident_kib() - before;
+        memory = resident_kib();
+        grown = memory - before;
         widgets = double(window->findChildren<QWidget *>().size());
         bw_dock *dock = window->docks.value(0);
         if (!dock || !dock->home_page || !dock->content_page || !dock->users_page || !dock->database_page)
@@ -141,7 +142,10 @@ void start(benchmark::State &state, int stations)
         state.ResumeTiming();
     }
     state.counters["widgets"] = widgets;
-    state.counters["memory_kib"] = memory;
+    // The process's whole resident memory with the window shown, and what the
+    // window added to it (the first window's figure: later ones reuse freed memory).
+    state.counters["rss_kib"] = memory;
+    state.counters["grew_kib"] = grown;
 }
 
 void start_fresh(benchmark::State &state)
@@ -243,11 +247,8 @@ struct exam_window
     {
         page->editor->display_versions_and_questions(record);
         QTreeWidget *tree = page->editor->tree;
-        if (!tree || tree->topLevelItemCount() == 0 || tree->topLevelItem(0)->childCount() != screen_count) {
-            qWarning() << "tree" << (tree ? tree->topLevelItemCount() : -1)
-                       << (tree && tree->topLevelItemCount() ? tree->topLevelItem(0)->childCount() : -1) << record.left(300);
+        if (!tree || tree->topLevelItemCount() == 0 || tree->topLevelItem(0)->childCount() != screen_count)
             return false;
-        }
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         QCoreApplication::processEvents();
         return page->editor->shown_screen() != nullptr;
@@ -285,7 +286,6 @@ void preview_build(benchmark::State &state)
         QMetaObject::invokeMethod(editor, "publish_slot", Q_ARG(QString, QString()), Q_ARG(int, 3));
         if (!wait_for([&] { return !editor->build_state.build_process && !editor->build_state.file_names.isEmpty(); },
                       120000)) {
-            qWarning() << answers.asked.size() << (answers.asked.isEmpty() ? QString() : answers.asked.last().text);
             state.SkipWithError("the build did not finish");
             break;
         }
@@ -381,7 +381,7 @@ int main(int argc, char **argv)
     exam_database database;
     exam = &database;
     int count = int(arguments.size());
-    return bw_run_benchmarks(count, arguments.data(), {{"preview build over copying its files", "preview_build", "copy_output"}});
+    return bw_run_benchmarks(count, arguments.data(), {{"preview build over copying its files", "preview_build/iterations:3", "copy_output"}});
 }
 
 #include "bench_bw4editor.moc"

@@ -490,11 +490,6 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
     QVERIFY2(!home->read_editor_log().contains(QStringLiteral("rror")), qPrintable(home->read_editor_log().right(2000)));
 
-    for (int i = 0; i < editor->build_state.file_names.size(); ++i) {
-        const QString name = editor->build_state.file_names.at(i);
-        if (!name.contains(QLatin1String("/buttons/")))
-            bw_test::write_file(QStringLiteral("/tmp/i50_built") + name, editor->build_state.file_contents.at(i));
-    }
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(1100, 800));
     browser.go(urls.urls.first().toString());
