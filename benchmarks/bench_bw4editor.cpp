@@ -280,12 +280,17 @@ void preview_build(benchmark::State &state)
     bw_test::question_answerer answers(QMessageBox::Yes);
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
     bw_edit *editor = shown.page->editor;
+    double pages_ms = 0;
     for (auto _ : state) {
         editor->build_state.file_names.clear();
+        QElapsedTimer clock;
+        clock.start();
         // All screens, in the default browser, as the publish menu asks.
         QMetaObject::invokeMethod(editor, "publish_slot", Q_ARG(QString, QString()), Q_ARG(int, 3));
-        if (!wait_for([&] { return !editor->build_state.build_process && !editor->build_state.file_names.isEmpty(); },
-                      120000)) {
+        // When the pages arrive, and when the build program has ended.
+        if (!wait_for([&] { return !editor->build_state.file_names.isEmpty(); }, 120000)
+            || (pages_ms = double(clock.elapsed()), false)
+            || !wait_for([&] { return !editor->build_state.build_process; }, 120000)) {
             state.SkipWithError("the build did not finish");
             break;
         }
@@ -297,6 +302,7 @@ void preview_build(benchmark::State &state)
     for (const QByteArray &file : std::as_const(built_files))
         bytes += file.size();
     state.counters["files"] = double(built_names.size());
+    state.counters["pages_ms"] = pages_ms;
     state.counters["bytes"] = double(bytes);
 }
 
