@@ -1,9 +1,9 @@
 // The first road through the whole program, on the personal database of a
 // fresh HOME and the shipped data: the home page, an exam made on the content
 // page, every kind of object added in the exam editor with its marks and a
-// pass rule, all kept over a restart; the preview built by the
-// real build program, answered in a headless browser and marked as the shared
-// marking table marks; then the same exam exported and answered from disk.
+// pass rule, all kept over a restart; the preview built by the real build
+// program, answered in a headless browser and marked as the shared marking
+// table marks. The second road: the same exam exported and answered from disk.
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonObject>
@@ -42,7 +42,7 @@
 namespace {
 
 const QRect screen_rect(0, 0, 1600, 1000);
-const int build_wait_ms = 30000;
+const int build_wait_ms = 120000;  // a loaded machine builds slowly
 // The rule's score to reach, in whole marks.
 const int pass_score = 5;
 
@@ -164,8 +164,8 @@ bw_edit *test_road_personal_database::open_exam(bw_page_content *page)
 
 namespace {
 
-// The marks an object is given and how the candidate answers it, each from a
-// row of the shared marking table: the row's operation and its first columns.
+// Each kind of object the editor creates: its create slot, its kind number and
+// where it is moved, apart from the others so that each can be clicked.
 struct s_marked_kind
 {
     const char *slot;
@@ -182,8 +182,8 @@ const s_marked_kind every_kind[] = {
     {"create_start_button", 11, {620, 520}},
 };
 
-// The row of the table whose leading columns are these; its last-but-two
-// column (the score) for the kinds that have highest and lowest after it.
+// The row of the shared marking table whose leading columns are these (the
+// operation left out), or none.
 QStringList table_row(const QString &operation, const QStringList &leading)
 {
     for (const QStringList &row : marking_cases(operation))
