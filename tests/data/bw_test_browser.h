@@ -154,6 +154,27 @@ public:
         return {};
     }
 
+    // The value of a script expression in the page's own script world of the
+    // named frame of the top page, whatever its origin (pages opened from
+    // disk are each of an origin of their own); undefined when not loaded.
+    QJsonValue eval_in_frame(const QString &name, const QString &expression)
+    {
+        const QJsonArray children = call(QStringLiteral("Page.getFrameTree")).value(QStringLiteral("frameTree")).toObject()
+                                        .value(QStringLiteral("childFrames")).toArray();
+        for (const QJsonValue &child : children) {
+            const QJsonObject frame = child.toObject().value(QStringLiteral("frame")).toObject();
+            if (frame.value(QStringLiteral("name")).toString() != name)
+                continue;
+            const int context = frame_contexts.value(frame.value(QStringLiteral("id")).toString());
+            if (context == 0)
+                return {};
+            return call(QStringLiteral("Runtime.evaluate"),
+                        {{"expression", expression}, {"returnByValue", true}, {"contextId", context}})
+                .value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+        }
+        return {};
+    }
+
     // The value of a script expression in the exam's top page.
     QJsonValue eval(const QString &expression)
     {
@@ -247,6 +268,7 @@ private:
     QByteArray buffer;
     QByteArray whole;  // a message's fragments so far
     QHash<QString, QString> requested;  // the address of each request, by its id
+    QHash<QString, int> frame_contexts;  // the page's own script world of each frame, by frame id
     QString session;
     int last_id = 0;
 
@@ -315,6 +337,13 @@ private:
             }
             const QString method = message.value(QStringLiteral("method")).toString();
             const QJsonObject params = message.value(QStringLiteral("params")).toObject();
+            if (method == QLatin1String("Runtime.executionContextCreated")) {
+                const QJsonObject context = params.value(QStringLiteral("context")).toObject();
+                const QJsonObject aux = context.value(QStringLiteral("auxData")).toObject();
+                if (aux.value(QStringLiteral("isDefault")).toBool())
+                    frame_contexts.insert(aux.value(QStringLiteral("frameId")).toString(),
+                                          context.value(QStringLiteral("id")).toInt());
+            }
             if (method == QLatin1String("Network.requestWillBeSent"))
                 requested.insert(params.value(QStringLiteral("requestId")).toString(),
                                  params.value(QStringLiteral("request")).toObject().value(QStringLiteral("url")).toString());

@@ -57,6 +57,8 @@ private slots:
     void database_settings_read_by_the_programs_data();
     void database_settings_read_by_the_programs();
     void results_templates_are_complete();
+    void new_answered_content_can_be_finished_and_shows_results_data();
+    void new_answered_content_can_be_finished_and_shows_results();
     void colours_of_the_levels();
     void resource_files_data();
     void resource_files();
@@ -138,6 +140,27 @@ void test_shipped_data::results_templates_are_complete()
         QVERIFY(stored.get_string(QStringLiteral("try_again_button")).contains(QStringLiteral("__kr_option__")));
     }
     QVERIFY(named >= 1);
+}
+
+// A new exam, lesson or survey of the personal database, where the results
+// template cannot be chosen: the candidate can finish on the last screen
+// (which has no forward button) and the results page has a template.
+void test_shipped_data::new_answered_content_can_be_finished_and_shows_results_data()
+{
+    QTest::addColumn<QString>("record");
+    for (const char *kind : {"exam", "lesson", "survey"})
+        QTest::newRow(kind) << QStringLiteral("default_%1_content_record").arg(QLatin1String(kind));
+}
+
+void test_shipped_data::new_answered_content_can_be_finished_and_shows_results()
+{
+    QFETCH(QString, record);
+    const bw_string settings = shipped_database_settings();
+    const bw_string options(settings.get_string(record + QStringLiteral(".options_and_buttons")));
+    QCOMPARE(options.get_string(QStringLiteral("finish_button")), QStringLiteral("1"));
+    const qint64 number = options.get_int(QStringLiteral("results_template"), 0);
+    QVERIFY(number >= 1);
+    QVERIFY(!settings.get_string(QStringLiteral("results_tempate.t%1_data").arg(number)).isEmpty());
 }
 
 void test_shipped_data::colours_of_the_levels()

@@ -1,0 +1,562 @@
+// The first road through the whole program, on the personal database of a
+// fresh HOME and the shipped data: the home page, an exam made on the content
+// page, every kind of object added in the exam editor with its marks and a
+// pass rule, all kept over a restart; the preview built by the real build
+// program, answered in a headless browser and marked as the shared marking
+// table marks. The second road: the same exam exported and answered from disk.
+#include <QDesktopServices>
+#include <QDir>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+
+#include <memory>
+
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_hotspot_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_check_box.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_view_button.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_browser.h"
+#include "bw_test_questions.h"
+#include "marking_cases.h"
+
+namespace {
+
+const QRect screen_rect(0, 0, 1600, 1000);
+const int build_wait_ms = 120000;  // a loaded machine builds slowly
+// The rule's score to reach, in whole marks.
+const int pass_score = 5;
+
+// Opens http addresses for the editor while it lives, keeping each one.
+class url_catcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+    url_catcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~url_catcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+}  // namespace
+
+class test_road_personal_database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void an_exam_made_kept_previewed_answered_and_marked();
+    void the_exam_exported_runs_from_disk();
+
+private:
+    std::unique_ptr<bw_test::fresh_home> home;
+    std::unique_ptr<bw_test::program_folder> program;
+    std::unique_ptr<bw_test::question_answerer> answers;
+    std::unique_ptr<bw4editor> window;
+    int expected_total = 0;
+    QStringList expected_lines;  // each answer's line on the results page
+
+    void open_window();
+    void window_picture(const QString &name);
+    bw_page_content *content_page();
+    bw_edit *open_exam(bw_page_content *page);
+    void make_exam();
+    void check_exam(bw_edit *editor);
+};
+
+void test_road_personal_database::init()
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    home.reset(new bw_test::fresh_home);
+    home->create_editor_log();
+    program.reset(new bw_test::program_folder);
+    program->write(QStringLiteral("ports.txt"),
+                   QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                       .arg(bw_test::free_port())
+                       .arg(bw_test::free_port())
+                       .toUtf8());
+    answers.reset(new bw_test::question_answerer(QMessageBox::Yes));
+}
+
+void test_road_personal_database::cleanup()
+{
+    window.reset();
+    answers.reset();
+    program.reset();
+    home.reset();
+}
+
+void test_road_personal_database::open_window()
+{
+    window.reset(new bw4editor(nullptr, Qt::Window, home->data_folder(), screen_rect));
+    window->quit_application = [] {};
+    window->resize(1500, 950);
+    window->show();
+}
+
+// With BW_ROAD_PNG_DIR set, a picture of the main window as it stands, for a look.
+void test_road_personal_database::window_picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(1500);  // the objects' entry animations have ended
+    window->grab().save(folder + QStringLiteral("/window_") + name + QStringLiteral(".png"));
+}
+
+bw_page_content *test_road_personal_database::content_page()
+{
+    bw_dock *dock = window->docks.value(0);
+    if (!dock)
+        return nullptr;
+    const int entry = dock->view_list->findData(QStringLiteral("page_content"));
+    if (entry < 0)
+        return nullptr;
+    dock->view_list->setCurrentIndex(entry);
+    return dock->page_stack->currentWidget() == dock->content_page ? dock->content_page.data() : nullptr;
+}
+
+
+// The page's first found record opened on its screens tab, the first screen shown.
+bw_edit *test_road_personal_database::open_exam(bw_page_content *page)
+{
+    page->find_name.line_edit->setText(QStringLiteral("New exam"));
+    page->find_content_slot();
+    if (page->found_content_table->rowCount() != 1)
+        return nullptr;
+    auto *view = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(0, 6));
+    if (!view)
+        return nullptr;
+    QTest::mouseClick(view, Qt::LeftButton);
+    if (!page->content_tabs->isTabEnabled(3))
+        return nullptr;
+    page->content_tabs->setCurrentIndex(3);
+    bw_edit *editor = page->editor;
+    if (!editor->tree || editor->tree->topLevelItemCount() == 0 || editor->tree->topLevelItem(0)->childCount() == 0)
+        return nullptr;
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    return editor->shown_screen() ? editor : nullptr;
+}
+
+namespace {
+
+// Each kind of object the editor creates: its create slot, its kind number and
+// where it is moved, apart from the others so that each can be clicked.
+struct s_marked_kind
+{
+    const char *slot;
+    int kind;
+    QPoint place;
+};
+
+const s_marked_kind every_kind[] = {
+    {"create_text_area", 1, {40, 30}},      {"create_select_button", 4, {40, 90}},
+    {"create_hotspot_button", 5, {200, 90}}, {"create_true_false_button", 6, {40, 190}},
+    {"create_menu", 7, {40, 250}},           {"create_field", 8, {40, 310}},
+    {"create_shape", 2, {420, 380}},          {"create_drag", 9, {40, 400}},
+    {"create_picture", 3, {420, 90}},        {"create_feedback", 10, {260, 250}},
+    {"create_start_button", 11, {620, 520}},
+};
+
+// The row of the shared marking table whose leading columns are these (the
+// operation left out), or none.
+QStringList table_row(const QString &operation, const QStringList &leading)
+{
+    for (const QStringList &row : marking_cases(operation))
+        if (row.mid(0, leading.size()) == leading)
+            return row;
+    return {};
+}
+
+bw_object *object_of_kind(bw_screen *screen, int kind)
+{
+    for (const QPointer<bw_object> &ob : screen->objects)
+        if (ob && int(ob->object_type) == kind)
+            return ob;
+    return nullptr;
+}
+
+void set_mark(QDoubleSpinBox *box, int hundredths)
+{
+    QVERIFY(box);
+    box->setValue(hundredths / 100.0);
+}
+
+// Types over the answer line as the author does, key by key.
+void type_answer(QLineEdit *line, const QString &text)
+{
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, text);
+}
+
+
+// The candidate's browser seen frame by frame: served by the preview, the
+// frames share the top page's origin; opened from disk, each page is of an
+// origin of its own, so every look goes into the frame's own script world.
+QJsonValue in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression)
+{
+    return browser.eval_in_frame(QLatin1String(frame), QStringLiteral("(function () { try { return (") + expression
+                                                           + QStringLiteral("); } catch (e) { return null; } })()"));
+}
+
+bool wait_in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression,
+                   int limit_ms = 20000)
+{
+    const QDeadlineTimer limit(limit_ms);
+    while (!limit.hasExpired()) {
+        if (in_frame(browser, frame, expression).toBool())
+            return true;
+        browser.pause(100);
+    }
+    return false;
+}
+
+// The box in the window of the element the expression gives in the frame.
+QRectF box(bw_test_browser::driven_browser &browser, const char *frame, const QString &element)
+{
+    const QJsonObject f = browser.eval(QStringLiteral("(function () { var f = document.getElementById('%1');"
+                                                      " var r = f.getBoundingClientRect();"
+                                                      " return {x: r.left, y: r.top, s: r.width / f.offsetWidth}; })()")
+                                           .arg(QLatin1String(frame)))
+                              .toObject();
+    const QJsonObject e = in_frame(browser, frame,
+                                   QStringLiteral("(function () { var q = (") + element
+                                       + QStringLiteral(").getBoundingClientRect(); return {x: q.left, y: q.top, w: q.width, h: q.height}; })()"))
+                              .toObject();
+    const double scale = f.value("s").toDouble();
+    return QRectF(f.value("x").toDouble() + e.value("x").toDouble() * scale, f.value("y").toDouble() + e.value("y").toDouble() * scale,
+                  e.value("w").toDouble() * scale, e.value("h").toDouble() * scale);
+}
+
+void click(bw_test_browser::driven_browser &browser, const char *frame, const QString &element)
+{
+    const QRectF r = box(browser, frame, element);
+    QVERIFY2(r.width() > 0, qPrintable(element));
+    browser.click(r.center().x(), r.center().y());
+}
+
+QString by_id(const QString &id)
+{
+    return QStringLiteral("document.getElementById('%1')").arg(id);
+}
+
+// With BW_ROAD_PNG_DIR set, a picture of the browser as it stands, for a look.
+void picture(bw_test_browser::driven_browser &browser, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        bw_test::write_file(folder + QStringLiteral("/browser_") + name + QStringLiteral(".png"), browser.screenshot());
+}
+
+// The id an object's element has in the built pages.
+QString published_id(const bw_object *ob)
+{
+    return QStringLiteral("bw") + ob->object_id.mid(QStringLiteral("bw_object-").size()).remove(QLatin1Char('-'));
+}
+
+// The candidate answers the one screen with the mouse and keys as the
+// marking rows say, then finishes the attempt, saying yes to each question,
+// until the attempt is ended.
+void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *screen, const std::function<bool()> &ended)
+{
+    QVERIFY2(wait_in_frame(browser, "screen", QStringLiteral("location.pathname.split('/').pop() == 'q0.html' && document.readyState == 'complete'"))
+                 && wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")),
+             qPrintable(browser.eval(QStringLiteral("location.href + ' ' + document.documentElement.outerHTML.slice(0, 2000)")).toString()));
+    const auto id = [&](int kind) { return published_id(object_of_kind(screen, kind)); };
+    click(browser, "screen", by_id(id(4)));
+    // The hotspot's element carries its place in its id.
+    click(browser, "screen", QStringLiteral("document.querySelector('[id^=\"%1_\"]:not([id$=\"_tick\"])')").arg(id(5)));
+    click(browser, "screen", by_id(id(6) + QStringLiteral("_true")));
+    // The closed menu steps through its entries by the arrow key, one entry a press.
+    in_frame(browser, "screen", by_id(id(7)) + QStringLiteral(".focus()"));
+    QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("document.activeElement.id == '%1'").arg(id(7))));
+    for (int entry = 1; entry <= 3; ++entry) {
+        browser.key(QStringLiteral("ArrowDown"));
+        QVERIFY2(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][3] == %1").arg(entry)),
+                 qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
+    }
+    click(browser, "screen", by_id(id(8)));
+    browser.type(QStringLiteral("Pari"));
+    const QRectF from = box(browser, "screen", by_id(id(9)));
+    const QRectF to = box(browser, "screen", by_id(id(2)));
+    browser.drag(from.x() + 5, from.y() + 5, to.x() + 20, to.y() + 20);
+    browser.pause(300);
+    picture(browser, QStringLiteral("answered"));
+    // Button, hotspot and true chosen, the menu's third entry, the typed
+    // text, the drag on its first target.
+    QVERIFY2(wait_in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers) == '[[1,1,1,3,\"Pari\",0]]'")),
+             qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
+    // A new exam has a finish button: the last screen offers no way forward.
+    click(browser, "control", by_id(QStringLiteral("bw_finish")));
+    for (int i = 0; i < 8 && !ended(); ++i) {
+        if (wait_in_frame(browser, "control", by_id(QStringLiteral("bw_dialog_ok")) + QStringLiteral(".offsetWidth > 0"), 1000))
+            click(browser, "control", by_id(QStringLiteral("bw_dialog_ok")));
+        browser.pause(300);
+    }
+    const QDeadlineTimer limit(10000);
+    while (!ended() && !limit.hasExpired())
+        browser.pause(100);
+    picture(browser, QStringLiteral("finished"));
+}
+
+}  // namespace
+
+void test_road_personal_database::make_exam()
+{
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    // A fresh HOME starts on the personal database's home page.
+    QCOMPARE(dock->page_stack->currentWidget(), dock->home_page.data());
+    window_picture(QStringLiteral("home"));
+    bw_page_content *page = content_page();
+    QVERIFY(page);
+    QAction *exam = nullptr;
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            exam = action;
+    QVERIFY(exam);
+    exam->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    bw_edit *editor = open_exam(page);
+    QVERIFY(editor);
+    bw_screen *screen = editor->shown_screen();
+
+    for (const s_marked_kind &k : every_kind) {
+        QVERIFY2(QMetaObject::invokeMethod(editor, k.slot), k.slot);
+        bw_object *ob = screen->objects.isEmpty() ? nullptr : screen->objects.last().data();
+        QVERIFY2(ob && int(ob->object_type) == k.kind, k.slot);
+        const QPoint at(int(ob->record.get_int(QStringLiteral("position.left"))),
+                        int(ob->record.get_int(QStringLiteral("position.top"))));
+        ob->move_object(k.place.x() - at.x(), k.place.y() - at.y(), true);
+        QCOMPARE(ob->record.get_int(QStringLiteral("position.left")), qint64(k.place.x()));
+    }
+    QCOMPARE(screen->objects.size(), int(std::size(every_kind)));
+
+    // Marks as the table's rows give them; the total is what the table scores.
+    const QStringList select = table_row(QStringLiteral("select"), {QStringLiteral("200,0"), QStringLiteral("1")});
+    const QStringList hotspot = table_row(QStringLiteral("select"), {QStringLiteral("-50,100"), QStringLiteral("1")});
+    const QStringList true_false = table_row(QStringLiteral("true_false"), {QStringLiteral("100,-50,0"), QStringLiteral("1")});
+    const QStringList menu = table_row(QStringLiteral("choice"), {QStringLiteral("0,100,50"), QStringLiteral("2")});
+    const QStringList field = table_row(QStringLiteral("field"), {QStringLiteral("flexible"), QStringLiteral("Pari")});
+    QVERIFY(!select.isEmpty() && !hotspot.isEmpty() && !true_false.isEmpty() && !menu.isEmpty() && !field.isEmpty());
+    const int drag_mark = 100;
+    const auto mark = [](const QString &hundredths) { return bw_string().insert_decimal_place(hundredths.toLongLong()); };
+    expected_lines = QStringList{mark(select.at(2)), mark(hotspot.at(2)), mark(true_false.at(2)),
+                                 QStringLiteral("c ") + mark(menu.at(2)), field.at(1) + QLatin1Char(' ') + mark(field.at(6)),
+                                 QStringLiteral("Drag me ") + mark(QString::number(drag_mark))};
+    expected_total = select.at(2).toInt() + hotspot.at(2).toInt() + true_false.at(2).toInt() + menu.at(2).toInt()
+                     + field.at(6).toInt() + drag_mark;
+
+    bw_object *ob = object_of_kind(screen, 4);
+    set_mark(ob->edit_button_item->mark_if_selected_box, marking_marks(select.at(0)).at(0));
+    set_mark(ob->edit_button_item->mark_if_not_selected_box, marking_marks(select.at(0)).at(1));
+    ob = object_of_kind(screen, 5);
+    set_mark(ob->edit_hotspot_item->mark_if_selected_box, marking_marks(hotspot.at(0)).at(0));
+    set_mark(ob->edit_hotspot_item->mark_if_not_selected_box, marking_marks(hotspot.at(0)).at(1));
+    ob = object_of_kind(screen, 6);
+    set_mark(ob->edit_true_false_item->mark_if_true_selected_box, marking_marks(true_false.at(0)).at(0));
+    set_mark(ob->edit_true_false_item->mark_if_false_selected_box, marking_marks(true_false.at(0)).at(1));
+    set_mark(ob->edit_true_false_item->mark_if_not_selected_box, marking_marks(true_false.at(0)).at(2));
+
+    ob = object_of_kind(screen, 7);
+    bw_graphics_menu_item *menu_item = ob->edit_menu_item;
+    menu_item->create_marks_area();
+    const QList<int> menu_marks = marking_marks(menu.at(0));
+    for (int r = 0; r < menu_marks.size(); ++r) {
+        type_answer(menu_item->answer_lines.value(r), QString(QChar('a' + r)));
+        set_mark(menu_item->mark_boxes.value(r), menu_marks.at(r));
+    }
+    ob = object_of_kind(screen, 8);
+    bw_graphics_field_item *field_item = ob->edit_field_item;
+    field_item->create_marks_area();
+    type_answer(field_item->answer_lines.value(0), field.at(4));
+    set_mark(field_item->mark_boxes.value(0), field.at(5).toInt());
+    set_mark(field_item->mark_if_not_selected_box, field.at(2).toInt());
+    set_mark(field_item->mark_if_unmatched_box, field.at(3).toInt());
+
+    ob = object_of_kind(screen, 9);
+    bw_graphics_drag_item *drag_item = ob->edit_drag_item;
+    QVERIFY(!drag_item->target_boxes.isEmpty());
+    drag_item->target_boxes.first()->setChecked(true);
+    set_mark(drag_item->mark_boxes.first(), drag_mark);
+
+    // A pass rule on the score. Categories need a station: on the personal
+    // database their table is disabled and the screens' box hidden.
+    QVERIFY(!editor->categories_table->isEnabled());
+    QVERIFY(!editor->categories_box->isVisible());
+    bw_table_widget *rules = editor->rules_table;
+    rules->item(0, 1)->setCheckState(Qt::Checked);
+    emit rules->cellClicked(0, 1);
+    emit rules->cellClicked(0, 2);
+    QVERIFY(editor->rule_type_combo.combo);
+    editor->rule_type_combo.combo->setCurrentIndex(1);  // score
+    emit rules->cellClicked(0, 5);
+    QVERIFY(editor->rule_comparison_combo.combo);
+    editor->rule_comparison_combo.combo->setCurrentIndex(3);  // at least
+    emit rules->cellClicked(0, 6);
+    QVERIFY(editor->rule_number_spin.spin);
+    editor->rule_number_spin.spin->setValue(pass_score);
+
+    window_picture(QStringLiteral("editor"));
+    QVERIFY(editor->save_button->isEnabled());
+    editor->save_button->click();
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(page->change_queue.isEmpty());
+}
+
+// What the exam must hold after a restart: each kind with its marks, the
+// rule.
+void test_road_personal_database::check_exam(bw_edit *editor)
+{
+    bw_screen *screen = editor->shown_screen();
+    QVERIFY(screen);
+    QList<int> kinds, wanted;
+    for (const QPointer<bw_object> &ob : screen->objects)
+        kinds << int(ob->object_type);
+    for (const s_marked_kind &k : every_kind)
+        wanted << k.kind;
+    std::sort(kinds.begin(), kinds.end());
+    std::sort(wanted.begin(), wanted.end());
+    QCOMPARE(kinds, wanted);
+    for (const s_marked_kind &k : every_kind)
+        QCOMPARE(object_of_kind(screen, k.kind)->record.get_int(QStringLiteral("position.top")), qint64(k.place.y()));
+    QCOMPARE(object_of_kind(screen, 4)->record.get_string(QStringLiteral("mark_if_selected")), QStringLiteral("200"));
+    QCOMPARE(object_of_kind(screen, 5)->record.get_string(QStringLiteral("mark_if_selected")), QStringLiteral("-50"));
+    QCOMPARE(object_of_kind(screen, 6)->record.get_string(QStringLiteral("mark_if_false_selected")), QStringLiteral("-50"));
+    QCOMPARE(object_of_kind(screen, 7)->record.get_string(QStringLiteral("marks_array")),
+             QStringLiteral("a<q3m>0<b6w>b<q3m>100<b6w>c<q3m>50"));
+    QCOMPARE(object_of_kind(screen, 8)->record.get_string(QStringLiteral("marks_array")), QStringLiteral("Paris<q3m>150"));
+    QVERIFY(object_of_kind(screen, 9)->record.get_string(QStringLiteral("marks_array"))
+                .contains(QStringLiteral("<sid>") + object_of_kind(screen, 2)->object_id + QStringLiteral("</sid><mk>100</mk>")));
+    const bw_string rules(editor->content_record.get_string(QStringLiteral("pass_rules")));
+    const QString rule = rules.get_string(QStringLiteral("rule_list")).section(QLatin1Char(','), 0, 0);
+    QCOMPARE(rules.get_string(rule + QStringLiteral(".rule_type")), QStringLiteral("1"));
+    QCOMPARE(rules.get_string(rule + QStringLiteral(".comp")), QStringLiteral("3"));
+    QCOMPARE(rules.get_int(rule + QStringLiteral(".num")), qint64(pass_score));
+}
+
+void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marked()
+{
+    open_window();
+    make_exam();
+    if (QTest::currentTestFailed())
+        return;
+    // Closed and started again: everything is there.
+    window.reset();
+    open_window();
+    bw_page_content *page = content_page();
+    QVERIFY(page);
+    bw_edit *editor = open_exam(page);
+    QVERIFY(editor);
+    check_exam(editor);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The preview: the real build program makes the pages and the editor serves them.
+    url_catcher urls;
+    QAction *preview = nullptr;
+    for (QAction *action : editor->publish_menu->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 5 && entry->name.isEmpty())
+            preview = action;
+    QVERIFY(preview);
+    preview->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, build_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
+    QVERIFY2(!home->read_editor_log().contains(QStringLiteral("rror")), qPrintable(home->read_editor_log().right(2000)));
+
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(1100, 800));
+    browser.go(urls.urls.first().toString());
+    answer_and_finish(browser, editor->shown_screen(), [editor] { return editor->preview_result.internal_exam_status == 3; });
+    QCOMPARE(editor->preview_result.internal_exam_status, 3);
+    // The results page the preview serves shows each answer's mark as the
+    // table's rows give it, and their total.
+    QVERIFY2(editor->preview_result.final_result.get_string(QStringLiteral("total")) == bw_string().insert_decimal_place(expected_total),
+             qPrintable(editor->preview_result.final_result.text.left(1500)));
+    const QString total = bw_string().insert_decimal_place(expected_total);
+    QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
+             qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText")).toString();
+    for (int n = 0; n < expected_lines.size(); ++n)
+        QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
+                 qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
+    picture(browser, QStringLiteral("results"));
+    QVERIFY2(browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )"))).isEmpty(),
+             qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
+
+    // Every page the personal database offers is reached from the view list.
+    bw_dock *dock = window->docks.value(0);
+    window_picture(QStringLiteral("screens"));
+    QVERIFY(dock->view_list->count() >= 2);
+    for (int entry = 0; entry < dock->view_list->count(); ++entry) {
+        dock->view_list->setCurrentIndex(entry);
+        QWidget *shown = dock->page_stack->currentWidget();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), dock->view_list->itemData(entry).toString());
+        window_picture(QStringLiteral("page_%1").arg(shown->objectName()));
+    }
+}
+
+// The second road: the same exam exported to a folder and opened from disk.
+void test_road_personal_database::the_exam_exported_runs_from_disk()
+{
+    open_window();
+    make_exam();
+    if (QTest::currentTestFailed())
+        return;
+    bw_edit *editor = content_page()->editor;
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/export");
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    QAction *publish = nullptr;
+    for (QAction *action : editor->publish_menu->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 7)
+            publish = action;
+    QVERIFY(publish);
+    publish->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    QVERIFY2(QFile::exists(folder + QStringLiteral("/index.html")), qPrintable(home->read_editor_log().right(2000)));
+
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(1100, 800));
+    browser.go(QUrl::fromLocalFile(folder + QStringLiteral("/index.html")).toString());
+    const QString shown_total = QStringLiteral("document.getElementById('bw_total') ? document.getElementById('bw_total').textContent : ''");
+    answer_and_finish(browser, editor->shown_screen(),
+                      [&] { return !in_frame(browser, "screen", shown_total).toString().isEmpty(); });
+    // The page marks the answers itself, as the table's rows do.
+    QCOMPARE(in_frame(browser, "screen", shown_total).toString(), bw_string().insert_decimal_place(expected_total));
+    picture(browser, QStringLiteral("export_results"));
+    // A load the page itself replaced by a newer one is no failure.
+    const QStringList failed = browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )")));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(test_road_personal_database)
+#include "test_road_personal_database.moc"
