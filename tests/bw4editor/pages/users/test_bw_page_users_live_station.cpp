@@ -69,9 +69,9 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     QVERIFY(live.progress_bar->value() > 0);
     QVERIFY(live.percent_label->text().startsWith(page->spec.get_string(QStringLiteral("percent_correct"))));
     QTRY_VERIFY(live.pause_button->isVisible() && live.finish_button->isVisible());
-    // The stand-in names no colours: the page's own green stands in, not a chunk of none.
-    QVERIFY(live.progress_bar->styleSheet().contains(
-        QLatin1Char('#') + page->spec.get_string(QStringLiteral("live_bar_colour")) + QLatin1Char(';')));
+    // The station's colour labelled "Green" fills the bar, whatever the label's case.
+    QVERIFY2(live.progress_bar->styleSheet().contains(QStringLiteral("#66bb6a;")),
+             qPrintable(live.progress_bar->styleSheet()));
 
     // Progress reported by the station reaches the panel through the home page.
     const int before = live.progress_bar->value();
