@@ -506,6 +506,10 @@ private:
     void finish_data_change(bool redisplay);
     void finish_waiting_data_change();
     bool refresh_shown_editor(const QString &tag);  // true: the record view must be shown again
+    // While edits of the shown record wait in the queue, the view is not shown
+    // again whole: the row of a changed field follows on its own, unless that
+    // field is among the waiting edits.
+    void refresh_view_row(const QString &tag);
     void step_shown(int direction);
     void view_display_step(int &level, int step);
 };

@@ -148,8 +148,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 }
                 if (shown)
                     refresh_lend_time_link_row(tag);
-                if (shown && refresh_shown_editor(tag))
+                if (shown && refresh_shown_editor(tag)) {
                     redisplay = true;
+                    // Under an open save question the whole view is shown
+                    // again once it has been answered.
+                    if (!change_queue.isEmpty() && save_questions_open == 0)
+                        refresh_view_row(tag);
+                }
             }
         } else if (type == QLatin1String("accounts")) {
             for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
@@ -302,6 +307,55 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
     }
     // The record view and access tab show the rest: shown again whole.
     return tag != QLatin1String("screen_list") && tag != QLatin1String("adaptive_select_number");
+}
+
+void bw_page_content::refresh_view_row(const QString &tag)
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == shown.bwid
+            && change.change_list.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>")))
+            return;
+    const bw_string &record = shown.record;
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    const auto value_or = [&record, &tag](const char *otherwise) {
+        const QString value = record.get_string(tag);
+        return value.isEmpty() ? QString::fromLatin1(otherwise) : value;
+    };
+    if (tag == ck::name) {
+        individual_name.set(ck::name, shown.name);
+    } else if (tag == ck::description) {
+        if (individual_description.text_edit)
+            individual_description.text_edit->setPlainText(shown.description);
+    } else if (tag == ck::status) {
+        individual_status.set(ck::status, record.get_string(ck::status));
+    } else if (tag == ck::c_type) {
+        individual_type.set(ck::c_type, record.get_string(ck::c_type));
+    } else if (tag == ck::account_id) {
+        individual_accounts_box.set(ck::account_id, shown.account_id, ck::account_run);
+    } else if (tag == ck::linked_content) {
+        individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
+    } else if (tag == ck::lend_settings) {
+        individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
+    } else if (tag == QLatin1String("sort_order")) {
+        individual_sort_order.set(tag, value_or("50"));
+    } else if (tag == QLatin1String("proxy")) {
+        individual_proxy.set(tag, record.get_string(tag));
+    } else if (tag == QLatin1String("valid_for_type")) {
+        individual_valid_for_type.set(tag, value_or("0"));
+    } else if (tag == QLatin1String("valid_for")) {
+        individual_valid_for.set(tag, value_or("0"));
+    } else if (tag == QLatin1String("valid_until")) {
+        individual_valid_until.set(tag, value_or("20200101"));
+    } else if (tag == QLatin1String("valid_from")) {
+        individual_valid_from.set(tag, value_or("20000101"));
+    } else if (tag == QLatin1String("pass_category")) {
+        individual_pass_category.set(tag, record.get_string(tag));
+    }
+    filling_widgets = was_filling;
 }
 
 void bw_page_content::finish_data_change(bool redisplay)

@@ -22,6 +22,7 @@ private slots:
     void accounts_groups_and_settings();
     void a_notice_keeps_the_fill_guard();
     void a_notice_during_the_save_question_waits_for_the_answer();
+    void rows_follow_notices_while_edits_wait();
     void the_shown_record_borrows_and_takes_a_new_content_id();
     void screens_stay_without_a_content_list();
     void publication_replies();
@@ -252,6 +253,37 @@ void test_bw_page_content_data::a_notice_during_the_save_question_waits_for_the_
     QTRY_COMPARE(page.individual_description.text_edit->toPlainText(), QStringLiteral("From the station"));
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("One"));  // the typed name was dropped
     QVERIFY(fixture.sent.isEmpty());
+    QVERIFY(!page.filling_widgets);
+}
+
+// With an edit waiting, the view is not shown again whole: each changed row
+// follows the station, and the row being edited keeps what was typed.
+void test_bw_page_content_data::rows_follow_notices_while_edits_wait()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<description>Old</description><sort_order>50</sort_order>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    page.individual_name.line_edit->setFocus();
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("Typed"));
+    QCOMPARE(page.change_queue.size(), 1);
+    QVERIFY(page.change_queue.first().change_list.contains(QStringLiteral("<tag>name</tag>")));
+    const QString typed = page.individual_name.line_edit->text();
+
+    page.update_data({QStringLiteral("content_records")},
+                     {notice(QStringLiteral("c-1"),
+                             {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("status"),
+                              QStringLiteral("sort_order")},
+                             QStringLiteral("<name>Elsewhere</name><description>New</description><status>0</status>"
+                                            "<sort_order>7</sort_order>"))});
+    QCOMPARE(page.individual_description.text_edit->toPlainText(), QStringLiteral("New"));
+    QCOMPARE(page.individual_status.combo_box->currentData().toString(), QStringLiteral("0"));
+    QCOMPARE(page.individual_sort_order.spin_box->value(), 7);
+    QCOMPARE(page.individual_name.line_edit->text(), typed);
+    // Refreshing the rows queued nothing of its own.
+    QCOMPARE(page.change_queue.size(), 1);
+    QVERIFY(!page.change_queue.first().change_list.contains(QStringLiteral("<tag>description</tag>")));
     QVERIFY(!page.filling_widgets);
 }
 
