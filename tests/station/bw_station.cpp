@@ -63,6 +63,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     control_commands.insert(QStringLiteral("change_many"), &bw_station::change_many);
     control_commands.insert(QStringLiteral("quit"), &bw_station::quit);
     add_home_commands();
+    add_fault_commands();
 
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
     options.insert(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.0"));
@@ -243,6 +244,7 @@ void bw_station::answer(s_station_request &request)
     for (const QString &record : std::as_const(request.replies))
         close = close || (!close_after.isEmpty() && bw_string(record).get_string(QStringLiteral("cmd")) == close_after);
     const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
+    close = drop_due() || close;
     QByteArray bytes;
     for (const QString &record : std::as_const(request.replies)) {
         QByteArray reply = frame_reply(request, record);
