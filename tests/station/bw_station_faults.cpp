@@ -18,7 +18,10 @@ bool bw_station::drop_due()
     const int every = options.value(QStringLiteral("drop_every")).toInt();
     if (every <= 0)
         return false;
-    return ++answered_requests % every == 0;
+    if (++answered_requests % every != 0)
+        return false;
+    print(QStringLiteral("dropped"));
+    return true;
 }
 
 // Nothing listens on the port until "start"; open connections are cut at once.

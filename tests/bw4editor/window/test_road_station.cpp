@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -99,6 +100,7 @@ public:
     explicit station_road(bw_test::station &station_) : station(station_)
     {
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        home.create_editor_log();
         program.write(QStringLiteral("ports.txt"),
                       QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
                           .arg(bw_test::free_port())
@@ -130,6 +132,11 @@ public:
     // What the connection and the station say, for a failure's message.
     QString situation()
     {
+        if (!qEnvironmentVariableIsEmpty("BW_ROAD_DUMP")) {
+            QFile dump(qEnvironmentVariable("BW_ROAD_DUMP"));
+            if (dump.open(QIODevice::WriteOnly))
+                dump.write(station.lines().join(QLatin1Char('\n')).toUtf8() + "\n---\n" + home.read_editor_log().toUtf8());
+        }
         return QStringLiteral("state %1, sync %2, message \"%3\", station got %4")
             .arg(connection ? int(connection->state) : -1)
             .arg(connection && connection->sync_running)
@@ -154,17 +161,12 @@ public:
     // A new connection made in the dialog, its fields typed, and logged on.
     void log_on_from_the_dialog()
     {
-        // The menu entry opens once the start-up is done.
-        QTRY_VERIFY_WITH_TIMEOUT(window->connections_action->isEnabled(), wait_ms);
-        window->connections_action->trigger();
+        // A first start asks whether to make a connection; yes opens the
+        // dialog on a new one.
+        const QString question = window->specification.get_string(QStringLiteral("create_connection_question"));
+        QTRY_VERIFY_WITH_TIMEOUT(!answers.asked.isEmpty() && answers.asked.last().text == question, wait_ms);
         bw_connections *dialog = window->connections_dialog;
         QVERIFY(dialog && dialog->isVisible());
-        QPushButton *create = nullptr;
-        for (QPushButton *button : dialog->findChildren<QPushButton *>())
-            if (button->text() == dialog->dialog_texts.get_string(QStringLiteral("dialog_new_connection_label")))
-                create = button;
-        QVERIFY(create);
-        create->click();
         const int row = dialog->connection_list_widget->currentRow();
         QVERIFY(row >= 1);
         connection = window->connections.value(row);
@@ -248,8 +250,9 @@ public:
                 exam = action;
         QVERIFY(exam);
         exam->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), wait_ms);
-        QCOMPARE(page->find_name.line_edit->text(), QStringLiteral("New exam"));
+        QTRY_VERIFY2_WITH_TIMEOUT(page->create_button->isEnabled()
+                                      && page->find_name.line_edit->text() == QLatin1String("New exam"),
+                                  qPrintable(situation()), wait_ms);
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = row_named(page, QStringLiteral("New exam"))) >= 0, wait_ms);
         new_exam = page->found_content_table->item(row, 0)->text();
@@ -284,7 +287,7 @@ public:
             60000);
         QVERIFY(station.received().count(QStringLiteral("editor_c_edit_upload_part")) >= 100);
         // The station's notice brings the version to the record and the tree.
-        QTRY_VERIFY_WITH_TIMEOUT(editor->tree->topLevelItemCount() > versions_before, wait_ms);
+        QTRY_VERIFY2_WITH_TIMEOUT(editor->tree->topLevelItemCount() > versions_before, qPrintable(situation()), wait_ms);
         QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process && !editor->build_state.progress_dialog, wait_ms);
         const int found = page->find_record(new_exam);
         QVERIFY(found >= 0);
@@ -495,6 +498,40 @@ public:
         QTRY_COMPARE(child_programs(), QStringList{QStringLiteral("bw_station")});
     }
 
+    // The station goes down while the user edits a user in the found table;
+    // the save meets no station. The user is told, logs on again once the
+    // station is back, and the edit reaches the station.
+    void station_goes_down_and_comes_back()
+    {
+        choose_page(QStringLiteral("page_users"));
+        bw_page_users *page = dock->users_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
+        page->users_tabs->setCurrentIndex(0);
+        page->find_last_name.line_edit->setText(QStringLiteral("lovelace"));
+        page->find_button->click();
+        int row = user_row(page, QStringLiteral("ada.l"));
+        QVERIFY(row >= 0);
+        const QString ada = page->users_table->item(row, 0)->text();
+        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
+        QCOMPARE(page->change_queue.size(), 1);
+
+        QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+        page->save_button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
+        const QString lost = connection->label(QStringLiteral("connection_lost_warning"));
+        QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(lost), qPrintable(situation()), wait_ms);
+        keep_picture(window.get(), QStringLiteral("connection_lost"));
+
+        QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+        log_on_again();
+        if (QTest::currentTestFailed())
+            return;
+        connection->activity_timer_slot();
+        QTRY_VERIFY2_WITH_TIMEOUT(bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("last_name"))
+                                      == QLatin1String("King"),
+                                  qPrintable(situation()), wait_ms);
+    }
+
     // The dock's log-on button, as after a log-off: the password is not kept,
     // so the dialog opens at it, and the user types it and logs on.
     void log_on_again()
@@ -572,9 +609,36 @@ void test_road_station::whole_session_against_the_station()
     ROAD_STEP(start_again_and_sync);
 }
 
+// The same session while the station cuts the connection after every third
+// answer, and goes down and comes back half-way.
 void test_road_station::whole_session_over_a_failing_connection()
 {
-    QSKIP("not yet");
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.option(QStringLiteral("drop_every"), QStringLiteral("3")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>1</status>"
+                                          "<account_id><a>ac-1</a></account_id><access>any_account</access>")));
+    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
+                                                                      "<special>1</special><status>1</status>")));
+    station_road road(station);
+    ROAD_STEP(open_window);
+    ROAD_STEP(log_on_from_the_dialog);
+    ROAD_STEP(download_filled_the_tables);
+    ROAD_STEP(content_is_found);
+    ROAD_STEP(exam_is_made_and_published);
+    ROAD_STEP(users_are_made_and_one_edited);
+    ROAD_STEP(station_goes_down_and_comes_back);
+    ROAD_STEP(group_is_made_and_renamed);
+    ROAD_STEP(account_is_made_and_renamed);
+    ROAD_STEP(live_attempt_is_force_finished);
+    ROAD_STEP(results_report_is_shown);
+    ROAD_STEP(setting_is_saved);
+    ROAD_STEP(station_log_is_shown);
+    ROAD_STEP(log_off_and_quit);
+    ROAD_STEP(start_again_and_sync);
+    // The road did meet the cuts: one in three answers closed its connection.
+    QVERIFY(station.lines().count(QStringLiteral("dropped")) > 50);
 }
 
 QTEST_MAIN(test_road_station)
