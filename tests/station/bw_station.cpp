@@ -243,8 +243,8 @@ void bw_station::answer(s_station_request &request)
     bool close = close_after == QLatin1String("all");
     for (const QString &record : std::as_const(request.replies))
         close = close || (!close_after.isEmpty() && bw_string(record).get_string(QStringLiteral("cmd")) == close_after);
-    const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
     close = drop_due() || close;
+    const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
     QByteArray bytes;
     for (const QString &record : std::as_const(request.replies)) {
         QByteArray reply = frame_reply(request, record);
