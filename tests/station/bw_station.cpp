@@ -65,6 +65,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     add_home_commands();
     add_user_results_commands();
     add_result_change_commands();
+    add_fault_commands();
 
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
     options.insert(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.0"));
@@ -244,6 +245,7 @@ void bw_station::answer(s_station_request &request)
     bool close = close_after == QLatin1String("all");
     for (const QString &record : std::as_const(request.replies))
         close = close || (!close_after.isEmpty() && bw_string(record).get_string(QStringLiteral("cmd")) == close_after);
+    close = drop_due() || close;
     const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
     QByteArray bytes;
     for (const QString &record : std::as_const(request.replies)) {

@@ -224,6 +224,16 @@ private:
     QString status_information_reply();
     void add_home_notices(s_station_request &request);
 
+    // Connection faults: the connection closed after every Nth answered
+    // request (option "drop_every"), and the station going down and coming
+    // back on the same port with its database and sessions (bw_station_faults.cpp)
+    int answered_requests = 0;
+    quint16 stopped_port = 0;
+    void add_fault_commands();
+    bool drop_due();
+    void stop_listening(s_station_request &request);
+    void start_listening(s_station_request &request);
+
     // The fixture database and its packages
     void make_fixture(int extra_users);
     s_station_table *table(const QString &name);

@@ -181,13 +181,34 @@ void bw_station::upload_part(s_station_request &request)
     }
 }
 
-// The change to the content record is reported to the test as it arrived.
+// The change to the content record is reported to the test as it arrived,
+// stored and announced by a sync log; the reply says which publication it was.
 void bw_station::new_version_settings(s_station_request &request)
 {
     if (!session_of(request))
         return;
-    print(QStringLiteral("settings ") + element(QStringLiteral("content0"),
-                                                request.message.get_string(QStringLiteral("content0"))));
+    const bw_string entry(request.message.get_string(QStringLiteral("content0")));
+    print(QStringLiteral("settings ") + element(QStringLiteral("content0"), entry.text));
+    const QString bwid = entry.get_string(QStringLiteral("bwid"));
+    const QString list = entry.get_string(QStringLiteral("change_list"));
+    s_station_table *target = table(QStringLiteral("content_records"));
+    if (target && target->records.contains(bwid) && !list.isEmpty()) {
+        const bw_string data(entry.get_string(QStringLiteral("change_data")));
+        bw_string record(target->records.value(bwid));
+        bw_string changed;
+        const bw_string tags(list);
+        long long position = 0;
+        for (QString tag = tags.get_from_list(position, QStringLiteral("tag")); !tag.isEmpty();
+             tag = tags.get_from_list(position, QStringLiteral("tag"))) {
+            record.set(tag, data.get_string(tag));
+            changed.set(tag, data.get_string(tag));
+        }
+        target->records.insert(bwid, record.text);
+        add_log(*target, bwid, list, changed.text);
+    }
+    request.replies << (list.contains(QStringLiteral("<tag>current_version</tag>"))
+                            ? QStringLiteral("<cmd>new_version_feedback</cmd>")
+                            : QStringLiteral("<cmd>new_preview_feedback</cmd>"));
 }
 
 // The folder and the file name are carried back as the editor sent them.

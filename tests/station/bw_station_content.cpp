@@ -60,7 +60,8 @@ void bw_station::content_change(s_station_request &request)
 }
 
 // The new record gets an id of the station's; its first screen becomes a
-// screen record of its own, named in the record's screen list.
+// screen record of its own, named in the record's screen list. Both come to
+// the editor by a sync update ahead of the reply.
 void bw_station::new_content(s_station_request &request)
 {
     if (!session_of(request))
@@ -69,6 +70,8 @@ void bw_station::new_content(s_station_request &request)
     s_station_table *screens = table(QStringLiteral("content_edit"));
     if (!records || !screens)
         return;
+    const qint64 records_before = records->logs.size();
+    const qint64 screens_before = screens->logs.size();
     bw_string content(request.message.get_string(QStringLiteral("new_content")));
     const QString screen_text = content.get_string(QStringLiteral("first_bw_screen"));
     content.remove(QStringLiteral("first_bw_screen"));
@@ -88,6 +91,12 @@ void bw_station::new_content(s_station_request &request)
     records->records.insert(bwid, content.text);
     add_log(*records, bwid, QStringLiteral("<tag>create</tag>"), content.text);
     print(QStringLiteral("new_content ") + bwid);
+    // The new records reach the editor before the reply, which finds them.
+    QStringList chunks = sync_chunk(*records, records_before - 1);
+    if (screens->logs.size() > screens_before)
+        chunks += sync_chunk(*screens, screens_before - 1);
+    request.replies << QStringLiteral("<cmd>sync_update</cmd>")
+                           + element(QStringLiteral("bw_data"), QString::fromLatin1(package(chunks.join(QString()))));
     request.replies << QStringLiteral("<cmd>db_content_created</cmd>") + element(QStringLiteral("bwid"), bwid)
                            + element(QStringLiteral("data_changed"), content.text);
 }

@@ -17,6 +17,7 @@ void bw_station::new_users(s_station_request &request)
     if (!session_of(request))
         return;
     s_station_table *users = table(QStringLiteral("users"));
+    const qint64 before = users->logs.size();
     QString refused;
     int created = 0;
     long long position = 0;
@@ -53,6 +54,7 @@ void bw_station::new_users(s_station_request &request)
               .arg(created)
               .arg(request.message.get_string(QStringLiteral("email_users")) == QLatin1String("1") ? 1 : 0));
     request.replies << QStringLiteral("<cmd>db_users_created</cmd>") + refused;
+    send_new_logs(request, QStringLiteral("users"), before);
 }
 
 // Each numbered block changes one user; every changed tag becomes a sync log.

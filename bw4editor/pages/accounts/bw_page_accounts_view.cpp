@@ -285,9 +285,11 @@ bool bw_page_accounts::check_for_save(bool ask)
     }
     save_button->setEnabled(false);
     individual_save_button->setEnabled(false);
-    emit call_to_connection_signal(bw_change_queue::message(change_queue, bw_change_queue::accounts_page),
-                                   change_time_out);
+    // The queue is emptied before the message goes: sending can bring the page
+    // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
+    const QString message = bw_change_queue::message(change_queue, bw_change_queue::accounts_page);
     change_queue.clear();
+    emit call_to_connection_signal(message, change_time_out);
     return true;
 }
 

@@ -16,12 +16,13 @@ const struct
     const char *default_record;
     const char *name_key;
     bool screens;
+    int c_type;
 } kinds[] = {
-    {"exam", "default_exam_content_record", "create_exam_name_label", true},
-    {"lesson", "default_lesson_content_record", "create_lesson_name_label", true},
-    {"survey", "default_survey_content_record", "create_survey_name_label", true},
-    {"course", "default_course_content_record", "create_course_name_label", false},
-    {"message", "default_message_content_record", "create_message_name_label", false},
+    {"exam", "default_exam_content_record", "create_exam_name_label", true, ck::exam},
+    {"lesson", "default_lesson_content_record", "create_lesson_name_label", true, ck::lesson},
+    {"survey", "default_survey_content_record", "create_survey_name_label", true, ck::survey},
+    {"course", "default_course_content_record", "create_course_name_label", false, ck::course},
+    {"message", "default_message_content_record", "create_message_name_label", false, ck::message},
 };
 
 }  // namespace
@@ -52,6 +53,9 @@ void bw_page_content::create_content(QString which, int)
             continue;
         record = bw_string(database_settings.get_string(QLatin1String(kind.default_record)));
         record.set(ck::name, spec.get_string(QLatin1String(kind.name_key)));
+        // The kind chosen, whatever a station's default record holds or lacks:
+        // without it an exam would be read as a course.
+        record.set(ck::c_type, QString::number(kind.c_type));
         if (which == QLatin1String("course") && find_sort_by_course.check_box)
             find_sort_by_course.check_box->setChecked(false);
         screens = kind.screens;

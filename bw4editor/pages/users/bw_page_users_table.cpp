@@ -465,8 +465,9 @@ bool bw_page_users::check_for_save(bool ask_first)
     }
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(false);
-    emit call_to_connection_signal(bw_change_queue::message(change_queue, bw_change_queue::users_page),
-                                   create_time_out);
+    // The queue is emptied before the message goes: sending can bring the page
+    // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
+    const QString message = bw_change_queue::message(change_queue, bw_change_queue::users_page);
     change_queue.clear();
     // The station's notice gives the buttons back; a save it refused sends
     // none, so they come back after the message's time-out all the same.
@@ -476,6 +477,7 @@ bool bw_page_users::check_for_save(bool ask_first)
         connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::enable_save_buttons);
     }
     save_wait_timer->start(save_wait_time);
+    emit call_to_connection_signal(message, create_time_out);
     return true;
 }
 

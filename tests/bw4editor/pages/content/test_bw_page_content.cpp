@@ -654,6 +654,15 @@ void test_bw_page_content::create_records_per_kind()
     QCOMPARE(page.find_sort_by_course.check_box->isChecked(), kind != QLatin1String("course"));
     QVERIFY(!page.create_button->isEnabled());
     QVERIFY(!page.individual_create_button->isEnabled());
+
+    // A station whose settings hold no default record of the kind: the kind
+    // chosen is still the kind made, not a course.
+    page.database_settings.remove(QStringLiteral("default_") + kind + QStringLiteral("_content_record"));
+    entry->trigger();
+    QCOMPARE(fixture.sent.size(), 2);
+    QCOMPARE(bw_string(bw_string(fixture.sent.last()).get_string(QStringLiteral("new_content")))
+                 .get_string(QStringLiteral("c_type")),
+             c_type);
 }
 
 void test_bw_page_content::content_ids_are_whole_and_differ()

@@ -176,6 +176,7 @@ private slots:
     void passwords_are_never_shown();
     void notices_reach_list_and_table();
     void table_edits_are_checked_and_saved();
+    void a_save_reached_again_while_sending_sends_once();
     void global_edit_actions_data();
     void global_edit_actions();
     void global_edit_holds_rights_and_rank();
@@ -903,6 +904,25 @@ void test_bw_page_users::table_edits_are_checked_and_saved()
     p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("password"), QStringLiteral("abc"));
     QVERIFY(!p.check_for_save(true));
     QCOMPARE(yes.asked.size(), 1);
+    QVERIFY(p.change_queue.isEmpty());
+}
+
+// Sending can bring the page back to its save before the signal returns (a
+// reconnecting socket redisplays the dock, whose settings run a find, which
+// saves): the second pass finds nothing left to send.
+void test_bw_page_users::a_save_reached_again_while_sending_sends_once()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    int depth = 0;
+    QObject::connect(&p, &bw_page_users::call_to_connection_signal, &p, [&](const QString &, int) {
+        if (++depth < 5)
+            p.check_for_save(false);
+    });
+    p.users_table->item(f.row_of(QStringLiteral("u-tutor")), 2)->setText(QStringLiteral("Bea"));
+    QVERIFY(p.check_for_save(false));
+    QCOMPARE(f.sent.size(), 1);
     QVERIFY(p.change_queue.isEmpty());
 }
 
