@@ -28,6 +28,19 @@ QLabel *plain_label(QWidget *parent)
     return label;
 }
 
+// A report's header: the analysed and not-included lines side by side.
+QVBoxLayout *header_lines(QWidget *header, QPointer<QLabel> &analysed, QPointer<QLabel> &excluded)
+{
+    auto *box = new QVBoxLayout(header);
+    auto *lines = new QHBoxLayout();
+    analysed = plain_label(header);
+    excluded = plain_label(header);
+    lines->addWidget(analysed, 0, Qt::AlignHCenter);
+    lines->addWidget(excluded, 0, Qt::AlignHCenter);
+    box->addLayout(lines);
+    return box;
+}
+
 // A report written by the station in HTML: shown as such, selectable, and a
 // link in it is never followed by itself.
 void make_report_label(QLabel *label)
@@ -93,13 +106,7 @@ void bw_page_content::build_results_tab()
     s_results_browser &rb = results_browser;
     rb.header = new QWidget(results_splitter);
     rb.header->setMaximumHeight(header_height);
-    auto *header_box = new QVBoxLayout(rb.header);
-    auto *lines = new QHBoxLayout();
-    rb.analysed_line = plain_label(rb.header);
-    rb.excluded_line = plain_label(rb.header);
-    lines->addWidget(rb.analysed_line, 0, Qt::AlignHCenter);
-    lines->addWidget(rb.excluded_line, 0, Qt::AlignHCenter);
-    header_box->addLayout(lines);
+    header_lines(rb.header, rb.analysed_line, rb.excluded_line);
     results_splitter->addWidget(rb.header);
     for (int i = 0; i < s_results_browser::package_count; ++i) {
         const rk::s_result_set &set = rk::result_sets[i];
@@ -122,13 +129,7 @@ void bw_page_content::build_results_tab()
     qb.header = new QWidget(qa_splitter);
     qb.header->setMinimumHeight(header_height);
     qb.header->setMaximumHeight(header_height);
-    auto *qa_box = new QVBoxLayout(qb.header);
-    auto *qa_lines = new QHBoxLayout();
-    qb.analysed_line = plain_label(qb.header);
-    qb.excluded_line = plain_label(qb.header);
-    qa_lines->addWidget(qb.analysed_line, 0, Qt::AlignHCenter);
-    qa_lines->addWidget(qb.excluded_line, 0, Qt::AlignHCenter);
-    qa_box->addLayout(qa_lines);
+    QVBoxLayout *qa_box = header_lines(qb.header, qb.analysed_line, qb.excluded_line);
     qb.explanation = plain_label(qb.header);
     qb.explanation->setWordWrap(true);
     qa_box->addWidget(qb.explanation);

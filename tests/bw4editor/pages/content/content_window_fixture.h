@@ -43,6 +43,19 @@ inline int row_named(bw_page_content *page, const QString &name)
     return -1;
 }
 
+// Finds records by a part of their name and shows the one of that name, as a
+// click on its row's show button does.
+inline bool show_found(bw_page_content *page, const QString &find, const QString &name)
+{
+    page->find_name.line_edit->setText(find);
+    page->find_content_slot();
+    const int row = row_named(page, name);
+    if (row < 0)
+        return false;
+    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    return page->shown_record_title->text() == name;
+}
+
 inline void picture(QWidget *window, bw_page_content *page, int tab, const QString &name)
 {
     const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR");

@@ -82,6 +82,8 @@ bw_widget *role_row(bw_page_content &page, const QString &name, int role)
         {QStringLiteral("dependent"), &page.individual_ca_dependent[role]},
         {QStringLiteral("dependent_time_number"), &page.individual_ca_dependent_time_number[role]},
         {QStringLiteral("access_borrow"), &page.individual_access_borrow},
+        {QStringLiteral("mon_start"), &page.individual_available_start[1]},
+        {QStringLiteral("sun_end"), &page.individual_available_end[0]},
     };
     return rows.value(name);
 }
@@ -89,7 +91,9 @@ bw_widget *role_row(bw_page_content &page, const QString &name, int role)
 // The user's own way: the control takes the focus, then its value changes.
 bool choose(bw_page_content &page, bw_widget *row, const QString &value)
 {
-    QWidget *control = row->combo_box ? static_cast<QWidget *>(row->combo_box) : row->spin_box;
+    QWidget *control = row->combo_box ? static_cast<QWidget *>(row->combo_box)
+                       : row->time_edit ? static_cast<QWidget *>(row->time_edit)
+                                        : row->spin_box;
     if (!control)
         return false;
     control->setEnabled(true);
@@ -101,6 +105,8 @@ bool choose(bw_page_content &page, bw_widget *row, const QString &value)
         if (index < 0)
             return false;
         row->combo_box->setCurrentIndex(index);
+    } else if (row->time_edit) {
+        row->time_edit->setTime(QTime::fromString(value, QStringLiteral("HHmm")));
     } else {
         row->spin_box->setValue(value.toInt());
     }
@@ -161,6 +167,11 @@ void test_bw_page_content_access::role_controls_queue_their_fields_data()
         << "ap_override" << 0 << "4" << "" << QStringList{"candidate_access.access_problem_override_verification=4"};
     QTest::newRow("access borrow own settings, any sub-tab")
         << "access_borrow" << 2 << "0" << "" << QStringList{"access_borrow=0"};
+    // The weekday times stand above the role sub-tabs and belong to no role.
+    QTest::newRow("Monday opens half past nine, candidate sub-tab")
+        << "mon_start" << 0 << "0930" << "" << QStringList{"availability.mon_start=0930"};
+    QTest::newRow("Sunday closes half past nine, learning manager sub-tab")
+        << "sun_end" << 2 << "0930" << "" << QStringList{"availability.sun_end=0930"};
 }
 
 void test_bw_page_content_access::role_controls_queue_their_fields()
@@ -171,10 +182,14 @@ void test_bw_page_content_access::role_controls_queue_their_fields()
     QFETCH(QString, stored);
     QFETCH(QStringList, expected);
 
-    const QString borrow = control == QLatin1String("access_borrow") ? QStringLiteral("<access_borrow>c-77</access_borrow>")
-                                                                      : QString();
+    QString extra;
+    if (control == QLatin1String("access_borrow"))
+        extra = QStringLiteral("<access_borrow>c-77</access_borrow>");
+    else if (control.endsWith(QLatin1String("_start")) || control.endsWith(QLatin1String("_end")))
+        extra = QStringLiteral("<availability><sun>2</sun><sun_start>0800</sun_start><sun_end>1800</sun_end>"
+                               "<mon>2</mon><mon_start>0900</mon_start><mon_end>1700</mon_end></availability>");
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
-                                  block(role, stored) + borrow + QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                                  block(role, stored) + extra + QStringLiteral("<account_id><a>ac-1</a></account_id>")),
                           content(QStringLiteral("c-77"), QStringLiteral("Lender"), 1, 1,
                                   QStringLiteral("<lend_settings>1</lend_settings>"))});
     fixture.log_on(ut_super_user);

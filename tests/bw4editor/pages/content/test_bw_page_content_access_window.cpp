@@ -21,6 +21,7 @@ class test_bw_page_content_access_window : public QObject
 
 private slots:
     void access_and_pass_categories_saved_and_back();
+    void a_borrow_pick_is_saved_and_shows_the_lenders_rules();
 };
 
 using namespace content_window;
@@ -36,44 +37,16 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
                        "<candidate_access><available>yes</available><view>yes</view></candidate_access>"
                        "<pass_category><level_1><pass>1</pass><colour>1</colour><result_description>Passed"
                        "</result_description></level_1></pass_category>")));
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    program.write(QStringLiteral("ports.txt"),
-                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
-                      .arg(bw_test::free_port())
-                      .arg(bw_test::free_port())
-                      .toUtf8());
-    bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
-                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                                         "<connection_name>Stand-in</connection_name>"
-                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
-                                                         "<port>%1</port><username>admin</username>"
-                                                         "<password>secret</password></connection>\n</db_connections>"
-                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                                              .arg(station.port())));
+    station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
-    std::unique_ptr<bw4editor> window(
-        new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000)));
-    window->quit_application = [] {};
-    window->resize(1500, 950);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    bw_connect *connection = nullptr;
-    for (bw_connect *c : window->connections)
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
-    QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
-    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(fixture.open(station.port()));
+    fixture.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    bw4editor *window = fixture.window.get();
+    bw_connect *connection = fixture.connection;
+    bw_page_content *page = fixture.content_page();
     QVERIFY(page);
-
-    page->find_name.line_edit->setText(QStringLiteral("access"));
-    page->find_content_slot();
-    const int row = row_named(page, QStringLiteral("Access exam"));
-    QVERIFY(row >= 0);
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QVERIFY(show_found(page, QStringLiteral("access"), QStringLiteral("Access exam")));
 
     // The tutor's rules: by user group, results stepped through.
     page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
@@ -90,7 +63,7 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
     QComboBox *results = page->individual_ca_view_result[1].combo_box;
     results->setFocus();
     results->setCurrentIndex(results->findData(QStringLiteral("yes_and_step")));
-    picture(window.get(), page, bw_content_page_keys::access_tab_index, QStringLiteral("access_tutor"));
+    picture(window, page, bw_content_page_keys::access_tab_index, QStringLiteral("access_tutor"));
 
     // The pass categories: level 2 a pass named "Merit" in colour 9.
     // Leaving the access tab saves its rules; the save buttons wait for the
@@ -114,7 +87,7 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
                                                                              + QStringLiteral("/colour_list.png"));
     }
     page->pass_category_cell_editor.combo->setCurrentIndex(9);
-    picture(window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("view_pass_categories"));
+    picture(window, page, bw_content_page_keys::view_tab_index, QStringLiteral("view_pass_categories"));
     QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
 
     const QStringList expected = {
@@ -160,6 +133,75 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
              QColor(QLatin1Char('#') + page->database_settings.get_string(QStringLiteral("colour_9.value"))));
     QVERIFY(!page->database_settings.get_string(QStringLiteral("colour_9.value")).isEmpty());
     QCOMPARE(levels->item(0, 2)->text(), QStringLiteral("Passed"));
+}
+
+// A borrower picks a lender in its access borrow menu: the pick goes out on
+// the save, and the station's notice shows the lender's rules, locked.
+void test_bw_page_content_access_window::a_borrow_pick_is_saved_and_shows_the_lenders_rules()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-80</bwid><name>Lender exam</name><c_type>1</c_type><status>0</status>"
+                                          "<account_id><a>ac-1</a></account_id><lend_settings>1</lend_settings>"
+                                          "<candidate_access><available>see_usergroup_membership</available>"
+                                          "<view>yes</view><view_result>yes</view_result>"
+                                          "<allow_results_step_through>yes</allow_results_step_through>"
+                                          "</candidate_access>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-81</bwid><name>Borrower exam</name><c_type>1</c_type><status>0</status>"
+                                          "<account_id><a>ac-1</a></account_id><lend_settings>0</lend_settings>"
+                                          "<candidate_access><available>yes</available><view>yes</view>"
+                                          "<view_result>no</view_result></candidate_access>")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QVERIFY(show_found(page, QStringLiteral("Borrower exam"), QStringLiteral("Borrower exam")));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    while (page->individual_show_button->isEnabled())
+        QTest::mouseClick(page->individual_show_button, Qt::LeftButton);
+
+    QComboBox *menu = page->individual_access_borrow.combo_box;
+    QVERIFY(menu->isVisible() && menu->isEnabled());
+    const int lender = menu->findText(QStringLiteral("Lender exam"));
+    QVERIFY(lender > 0);
+    menu->setFocus();
+    menu->setCurrentIndex(lender);
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QVERIFY(page->change_queue.isEmpty());
+    QString arrived;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &line : station.lines())
+                if (line.startsWith(QStringLiteral("content_change ")))
+                    arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
+            return !arrived.isEmpty();
+        }(),
+        10000);
+    QCOMPARE(arrived, QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-81</bwid><change_list>"
+                                     "<tag>access_borrow</tag></change_list><change_data><access_borrow>c-80"
+                                     "</access_borrow>\n</change_data></content0>"));
+
+    // The notice: the borrower's access tab shows the lender's rules and keeps them still.
+    fixture.connection->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(page->content_records.at(page->shown_record).record.get_string(
+                                 QStringLiteral("candidate_access.available"))
+                                 == QLatin1String("see_usergroup_membership"),
+                             10000);
+    QTRY_VERIFY(page->individual_save_button->isEnabled());
+    QCOMPARE(menu->currentText(), QStringLiteral("Lender exam"));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
+    while (page->individual_access_show_button->isEnabled())
+        QTest::mouseClick(page->individual_access_show_button, Qt::LeftButton);
+    page->individual_access_tabs.tab_widget->setCurrentIndex(0);
+    QComboBox *available = page->individual_ca_available[0].combo_box;
+    QComboBox *results = page->individual_ca_view_result[0].combo_box;
+    QCOMPARE(available->currentData().toString(), QStringLiteral("see_usergroup_membership"));
+    QCOMPARE(results->currentData().toString(), QStringLiteral("yes_and_step"));
+    QVERIFY(available->isVisible() && !available->isEnabled());
+    picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index, QStringLiteral("access_borrowed"));
 }
 
 QTEST_MAIN(test_bw_page_content_access_window)

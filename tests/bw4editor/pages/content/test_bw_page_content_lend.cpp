@@ -515,14 +515,9 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
     bw_page_content *page = fixture.content_page();
     QVERIFY(page);
     const auto open = [page](const QString &name) {
-        page->find_name.line_edit->setText(name);
-        page->find_content_slot();
-        const int row = content_window::row_named(page, name);
-        if (row < 0)
-            return false;
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        const bool shown = content_window::show_found(page, name, name);
         page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
-        return page->shown_record_title->text() == name;
+        return shown;
     };
     QVERIFY(open(QStringLiteral("Borrower exam")));
     while (page->individual_show_button->isEnabled())

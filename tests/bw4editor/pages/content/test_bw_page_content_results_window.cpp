@@ -26,42 +26,6 @@ using namespace content_window;
 
 namespace {
 
-const QRect screen_rect(0, 0, 1600, 1000);
-
-class window_fixture
-{
-public:
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-
-    window_fixture()
-    {
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        program.write(QStringLiteral("ports.txt"),
-                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
-                          .arg(bw_test::free_port())
-                          .arg(bw_test::free_port())
-                          .toUtf8());
-    }
-
-    std::unique_ptr<bw4editor> open(quint16 port)
-    {
-        bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
-                            bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                                             "<connection_name>Stand-in</connection_name>"
-                                                             "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
-                                                             "<port>%1</port><username>admin</username>"
-                                                             "<password>secret</password></connection>\n</db_connections>"
-                                                             "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                                                  .arg(port)));
-        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen_rect));
-        window->quit_application = [] {};
-        window->resize(1500, 950);
-        window->show();
-        return window;
-    }
-};
-
 QPushButton *button_labelled(QWidget *page, const QString &text)
 {
     for (QPushButton *button : page->findChildren<QPushButton *>())
@@ -97,25 +61,15 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QVERIFY(station.create(QStringLiteral("usergroups"),
                            QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><status>1</status>"
                                           "<account_id><a>ac-1</a></account_id><linked_content><c>c-9</c></linked_content>")));
-    window_fixture fixture;
+    station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
-    auto window = fixture.open(station.port());
-    bw_connect *connection = nullptr;
-    for (bw_connect *c : window->connections)
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
-    QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
-    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(fixture.open(station.port()));
+    bw4editor *window = fixture.window.get();
+    bw_page_content *page = fixture.content_page();
     QVERIFY(page);
     const bw_string &texts = page->spec;
 
-    page->find_name.line_edit->setText(QStringLiteral("station exam"));
-    page->find_content_slot();
-    const int row = row_named(page, QStringLiteral("Station exam"));
-    QVERIFY(row >= 0);
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
-    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+    QVERIFY(show_found(page, QStringLiteral("station exam"), QStringLiteral("Station exam")));
 
     // A change saved on the station stands in the record's history.
     page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
@@ -142,7 +96,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
         page->linked_user_groups_list->grab().save(folder + QStringLiteral("/results_linked_groups.png"));
     }
     page->linked_user_groups_list->hide();
-    picture(window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("results_history"));
+    picture(window, page, bw_content_page_keys::view_tab_index, QStringLiteral("results_history"));
 
     // The results summary: eight panels filled from the station's figures.
     page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
@@ -158,7 +112,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     }
     QTRY_COMPARE_WITH_TIMEOUT(page->results_animation->state(), QAbstractAnimation::Stopped, 3000);
     QVERIFY(page->results_browser.package_0_0.percent_correct.bar->value() > 0);
-    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_summary"));
+    picture(window, page, bw_content_page_keys::results_tab_index, QStringLiteral("results_summary"));
 
     // One set's list of results, with its links left alone.
     QTest::mouseClick(page->results_browser.package_1_2.results_button, Qt::LeftButton);
@@ -167,7 +121,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QVERIFY(page->results_browser.package_1_1.status->text().isEmpty());
     if (auto *area = qobject_cast<QScrollArea *>(page->results_splitter->parentWidget()->parentWidget()))
         area->ensureWidgetVisible(page->results_browser.package_1_2.status);
-    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_list"));
+    picture(window, page, bw_content_page_keys::results_tab_index, QStringLiteral("results_list"));
 
     // The question analysis: the current version first, the other below.
     page->report_selector->setCurrentIndex(2);
@@ -180,7 +134,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QVERIFY(qb.report_labels.at(1)->text().contains(QStringLiteral("Version 1")));
     QVERIFY(qb.report_labels.at(2)->isHidden());
     QVERIFY(qb.analysed_line->text().startsWith(analysed));
-    picture(window.get(), page, bw_content_page_keys::results_tab_index, QStringLiteral("results_questions"));
+    picture(window, page, bw_content_page_keys::results_tab_index, QStringLiteral("results_questions"));
 
     const QStringList asked = station.lines().filter(QStringLiteral("content_report "));
     QCOMPARE(asked, (QStringList{QStringLiteral("content_report results c-9 _e"), QStringLiteral("content_report results c-9 _1_2"),

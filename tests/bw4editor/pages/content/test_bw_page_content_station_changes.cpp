@@ -29,33 +29,16 @@ using namespace content_window;
 
 namespace {
 
-const QRect screen_rect(0, 0, 1600, 1000);
-
-class window_fixture
+// The stand-in's exam and survey, both of account ac-1.
+bool two_records(bw_test::station &station)
 {
-public:
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-
-    window_fixture()
-    {
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        program.write(QStringLiteral("ports.txt"),
-                      QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
-                          .arg(bw_test::free_port())
-                          .arg(bw_test::free_port())
-                          .toUtf8());
-    }
-
-    std::unique_ptr<bw4editor> open()
-    {
-        std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), screen_rect));
-        window->quit_application = [] {};
-        window->resize(1500, 950);
-        window->show();
-        return window;
-    }
-};
+    return station.create(QStringLiteral("content_records"),
+                          QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
+                                         "<description>Before</description><account_id><a>ac-1</a></account_id>"))
+           && station.create(QStringLiteral("content_records"),
+                             QStringLiteral("<bwid>c-10</bwid><name>Station survey</name><c_type>2</c_type>"
+                                            "<status>0</status><account_id><a>ac-1</a></account_id>"));
+}
 
 QString cell(bw_page_content *page, const QString &bwid, int column)
 {
@@ -72,38 +55,14 @@ void test_bw_page_content_station_changes::changes_made_elsewhere_reach_table_an
 {
     bw_test::station station;
     QVERIFY(station.started());
-    QVERIFY(station.create(QStringLiteral("content_records"),
-                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
-                                          "<description>Before</description><account_id><a>ac-1</a></account_id>")));
-    QVERIFY(station.create(QStringLiteral("content_records"),
-                           QStringLiteral("<bwid>c-10</bwid><name>Station survey</name><c_type>2</c_type><status>0</status>"
-                                          "<account_id><a>ac-1</a></account_id>")));
-    window_fixture fixture;
-    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
-                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                                         "<connection_name>Stand-in</connection_name>"
-                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
-                                                         "<port>%1</port><username>admin</username>"
-                                                         "<password>secret</password></connection>\n</db_connections>"
-                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                                              .arg(station.port())));
+    QVERIFY(two_records(station));
+    station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
-    auto window = fixture.open();
-    bw_connect *connection = nullptr;
-    for (bw_connect *c : window->connections)
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
-    QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
-    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(fixture.open(station.port()));
+    bw_connect *connection = fixture.connection;
+    bw_page_content *page = fixture.content_page();
     QVERIFY(page);
-
-    page->find_name.line_edit->setText(QStringLiteral("station"));
-    page->find_content_slot();
-    const int row = row_named(page, QStringLiteral("Station exam"));
-    QVERIFY(row >= 0);
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
-    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
     QCOMPARE(page->individual_description.text_edit->toPlainText(), QStringLiteral("Before"));
 
     // Someone else renames and changes records on the station and makes a new one.
@@ -125,8 +84,8 @@ void test_bw_page_content_station_changes::changes_made_elsewhere_reach_table_an
     QVERIFY(page->find_record(QStringLiteral("c-11")) >= 0);
     QVERIFY(page->change_queue.isEmpty());
     QVERIFY(!page->filling_widgets);
-    picture(window.get(), page, 1, QStringLiteral("station_changes_view"));
-    picture(window.get(), page, 0, QStringLiteral("station_changes_find"));
+    picture(fixture.window.get(), page, 1, QStringLiteral("station_changes_view"));
+    picture(fixture.window.get(), page, 0, QStringLiteral("station_changes_find"));
 }
 
 // Another editor, logged on to the same station as another user, saves
@@ -136,37 +95,14 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
 {
     bw_test::station station;
     QVERIFY(station.started());
-    QVERIFY(station.create(QStringLiteral("content_records"),
-                           QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>0</status>"
-                                          "<description>Before</description><account_id><a>ac-1</a></account_id>")));
-    QVERIFY(station.create(QStringLiteral("content_records"),
-                           QStringLiteral("<bwid>c-10</bwid><name>Station survey</name><c_type>2</c_type><status>0</status>"
-                                          "<account_id><a>ac-1</a></account_id>")));
-    window_fixture fixture;
-    bw_test::write_file(fixture.home.data_folder() + QStringLiteral("configuration.bwc"),
-                        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                                         "<connection_name>Stand-in</connection_name>"
-                                                         "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
-                                                         "<port>%1</port><username>admin</username>"
-                                                         "<password>secret</password></connection>\n</db_connections>"
-                                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                                              .arg(station.port())));
+    QVERIFY(two_records(station));
+    station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
-    auto window = fixture.open();
-    bw_connect *connection = nullptr;
-    for (bw_connect *c : window->connections)
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
-    QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 20000);
-    bw_page_content *page = reach_content_page(window->docks.value(0), connection);
+    QVERIFY(fixture.open(station.port()));
+    bw_connect *connection = fixture.connection;
+    bw_page_content *page = fixture.content_page();
     QVERIFY(page);
-    page->find_name.line_edit->setText(QStringLiteral("station"));
-    page->find_content_slot();
-    const int row = row_named(page, QStringLiteral("Station exam"));
-    QVERIFY(row >= 0);
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
-    QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
 
     // The second editor: a connection of its own, in a folder of its own, as the manager.
     QTemporaryDir other_folder;
