@@ -280,6 +280,11 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
     f.open_cards();
     QCOMPARE(f.shown_cards(), in_place);
     QCOMPARE(page->result_records.at(0).percent_int_manual, 5550);
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        QTest::qWait(300);
+        f.window->grab().save(pictures + QStringLiteral("/users_result_cards_after_changes.png"));
+    }
     f.window->close();
 }
 
