@@ -53,7 +53,7 @@ void bw_station::get_user_results(s_station_request &request)
     QStringList records;
     for (const auto &[owner, record] : std::as_const(user_results))
         if (owner == user)
-            records << record;
+            records << with_result_changes(record);
     print(QStringLiteral("user_results %1 %2").arg(user).arg(records.size()));
     request.replies << QStringLiteral("<cmd>db_individual_results</cmd><bwid>") + user + QStringLiteral("</bwid>")
                            + records.join(result_delimiter);

@@ -117,6 +117,7 @@ public:
     bw_string display_levels;
     QPointer<QTimer> link_glow_timer;
     int link_glow_step = 0;
+    void start_link_glow();
 
     bw_widget find_first_name, find_last_name, find_username, find_user_type, find_status,
         find_user_group, find_accounts, find_linked_content, find_student_number, find_any_text;
@@ -250,6 +251,9 @@ public:
     void apply_amend_reply(const bw_string &reply, QList<R> &records, QList<C> &cards);
     template <class R, class C>
     void apply_cancel_resurrect_reply(const bw_string &reply, QList<R> &records, QList<C> &cards);
+    // The result a successful reply names, or null (a failure is told with the text of that key).
+    template <class R>
+    R *replied_result(const bw_string &reply, QList<R> &records, const char *failure_key);
 
     bw_page_users(QWidget *parent, QString spec_text, QString settings);
     ~bw_page_users() override;

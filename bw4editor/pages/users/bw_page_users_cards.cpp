@@ -710,11 +710,8 @@ void bw_page_users::individual_result_expand(QString link)
     for (const QPointer<QWidget> &widget : card.detail_rows)
         if (widget)
             animate_change(widget, 1, 30, at_height, opening);
-    if (opening) {
-        link_glow_step = 0;
-        if (link_glow_timer)
-            link_glow_timer->start();
-    }
+    if (opening)
+        start_link_glow();
     if (animation_group)
         animation_group->start();
 }
@@ -740,11 +737,8 @@ void bw_page_users::open_close_panel(const QString &link, int which)
     for (const QPointer<QWidget> &widget : panel)
         if (widget)
             animate_change(widget, 1, 900, at_width, opening);
-    if (opening) {
-        link_glow_step = 0;
-        if (link_glow_timer)
-            link_glow_timer->start();
-    }
+    if (opening)
+        start_link_glow();
     if (animation_group)
         animation_group->start();
 }
@@ -785,14 +779,17 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     const QString ruid = parts.mid(1, parts.size() - 2).join(link_separator);
     if (ruid != card.ruid)
         return;
-    // Blanks are no explanation: the length is counted on the simplified text.
-    const QString explanation = card.cancel_explanation->text().simplified();
-    if (action == QLatin1String("1") && explanation.size() <= 14) {
-        emit msg_display(text("cancel_result_no_explanation"));
-        return;
-    }
-    if (holds_angle_bracket(explanation)) {
-        emit msg_display(text("cancel_result_angle_bracket"));
+    // A cancellation needs its reason; a resurrection sends what was typed,
+    // never with angle brackets.
+    QString refusal;
+    QString explanation = card.cancel_explanation->text().simplified();
+    if (action == QLatin1String("1"))
+        explanation = explanation_to_send(explanation, refusal);
+    else if (holds_angle_bracket(explanation))
+        refusal = QStringLiteral("markup");
+    if (!refusal.isEmpty()) {
+        emit msg_display(text(refusal == QLatin1String("markup") ? "cancel_result_markup_refused"
+                                                                 : "cancel_result_no_explanation"));
         return;
     }
     for (const s_result_details &result : std::as_const(result_records)) {
@@ -800,11 +797,7 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
             continue;
         if (!ruid.isEmpty() && !holds_angle_bracket(ruid) && !holds_angle_bracket(result.bwid)
             && (action == QLatin1String("1") ? can_cancel : can_resurrect) && !read_only)
-            emit call_to_connection_signal(QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>") + action
-                                               + QStringLiteral("</action><ubwid>") + result.bwid
-                                               + QStringLiteral("</ubwid><ruid>") + ruid
-                                               + QStringLiteral("</ruid><explanation>") + explanation
-                                               + QStringLiteral("</explanation>"),
+            emit call_to_connection_signal(cancel_resurrect_command(action, result.bwid, ruid, explanation),
                                            cancel_resurrect_time_out);
         break;
     }

@@ -55,6 +55,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     block_edits = true;
     const qsizetype count = qMin(type_list.size(), data_list.size());
     bool shown_changed = false;
+    bool results_changed = false;  // the cards hang on the shown user's account and on the contents
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
         const bw_string entry(data_list.at(i));
@@ -67,6 +68,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             for (const QString &tag : tags) {
                 if (shown)
                     shown_user.set(tag, changed.get_string(tag));
+                results_changed = results_changed || (shown && tag == QLatin1String("account_id"));
                 if (tag == QLatin1String("create")) {
                     const s_user_details user = user_details(changed);
                     // A create heard twice keeps one entry.
@@ -103,6 +105,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 }
             }
         } else if (table == QLatin1String("content_records")) {
+            results_changed = results_changed || !tags.isEmpty();
             for (const QString &tag : tags) {
                 const QString value = changed.get_string(tag);
                 if (tag == QLatin1String("name"))
@@ -132,6 +135,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     // Lists filled anew come with open ticks: the rights close them again.
     if (shown_changed)
         apply_panel_rights();
+    if (results_changed && !shown_user.get_string(QStringLiteral("bwid")).isEmpty())
+        update_results_display();
     if (save_wait_timer)
         save_wait_timer->stop();
     enable_save_buttons();

@@ -435,6 +435,14 @@ void bw_page_users::animation_finished()
     collapsing_widgets.clear();
 }
 
+// Every listing or opening of the results lets their links glow once more.
+void bw_page_users::start_link_glow()
+{
+    link_glow_step = 0;
+    if (link_glow_timer)
+        link_glow_timer->start();
+}
+
 // The links of the results column rise from black to red, hold and fall
 // back, one step a tick; the twentieth tick leaves them black and stops.
 void bw_page_users::link_glow_slot()
@@ -454,6 +462,16 @@ void bw_page_users::link_glow_slot()
     const QString style = QStringLiteral("color: #") + colour + QLatin1Char(';');
     if (results_heading)
         results_heading->setStyleSheet(style);
+    // Every link of the cards and of the live exam glows with the heading.
+    for (const s_result_display &card : std::as_const(result_cards))
+        for (bw_label *link : {card.head.data(), card.cancel_title.data(), card.cancel_link.data(),
+                               card.resurrect_title.data(), card.resurrect_link.data(), card.amend_title.data(),
+                               card.amend_link.data()})
+            if (link)
+                link->setStyleSheet(style);
+    for (bw_label *link : {live_display.pause_button.data(), live_display.finish_button.data()})
+        if (link)
+            link->setStyleSheet(style);
     ++link_glow_step;
 }
 

@@ -70,22 +70,29 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
         animation_group->start();
 }
 
+template <class R>
+R *bw_page_users::replied_result(const bw_string &reply, QList<R> &records, const char *failure_key)
+{
+    if (reply.get_string(QStringLiteral("success")) != QLatin1String("1")) {
+        emit msg_display(text(failure_key));
+        return nullptr;
+    }
+    const QString ruid = reply.get_string(QStringLiteral("ruid"));
+    if (ruid.isEmpty())
+        return nullptr;
+    for (R &candidate : records)
+        if (candidate.ruid == ruid)
+            return &candidate;
+    return nullptr;
+}
+
 template <class R, class C>
 void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records, QList<C> &cards)
 {
-    if (reply.get_string(QStringLiteral("success")) != QLatin1String("1")) {
-        emit msg_display(text("amend_result_fail"));
+    R *result = replied_result(reply, records, "amend_result_fail");
+    if (!result)
         return;
-    }
-    const QString ruid = reply.get_string(QStringLiteral("ruid"));
-    R *result = nullptr;
-    for (R &candidate : records)
-        if (candidate.ruid == ruid) {
-            result = &candidate;
-            break;
-        }
-    if (!result || ruid.isEmpty())
-        return;
+    const QString ruid = result->ruid;
     bool percent_changed = false, level_changed = false;
     const QString percent = reply.get_string(QStringLiteral("percent_int_manual"));
     if (!percent.isEmpty()) {
@@ -127,6 +134,14 @@ void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records,
             label->setTextFormat(Qt::PlainText);
             label->setText(value);
         };
+        // The card's figures show the amended ones, as a new listing would;
+        // hidden numbers ("--") stay hidden.
+        if (percent_changed && card.percent_label && !card.percent_label->text().startsWith(QStringLiteral("--")))
+            plain(card.percent_label, result->percent_str_manual + QStringLiteral("* %"));
+        if (level_changed && card.pass_level_label && card.pass_level_label->text() != QLatin1String("--"))
+            plain(card.pass_level_label,
+                  content.get_string(QStringLiteral("pass_category.level_") + QString::number(result->pass_level_manual)
+                                     + QStringLiteral(".result_description")));
         plain(card.amender, amender);
         if (card.amended_changed) {
             card.amended_changed->setTextFormat(Qt::RichText);
@@ -149,19 +164,10 @@ void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records,
 template <class R, class C>
 void bw_page_users::apply_cancel_resurrect_reply(const bw_string &reply, QList<R> &records, QList<C> &cards)
 {
-    if (reply.get_string(QStringLiteral("success")) != QLatin1String("1")) {
-        emit msg_display(text("cancel_result_fail"));
+    R *result = replied_result(reply, records, "cancel_result_fail");
+    if (!result)
         return;
-    }
-    const QString ruid = reply.get_string(QStringLiteral("ruid"));
-    R *result = nullptr;
-    for (R &candidate : records)
-        if (candidate.ruid == ruid) {
-            result = &candidate;
-            break;
-        }
-    if (!result || ruid.isEmpty())
-        return;
+    const QString ruid = result->ruid;
     const bool cancelled = reply.get_string(QStringLiteral("action")) == QLatin1String("1");
     result->cancelled = cancelled;
     result->cancel_explanation = cancelled ? reply.get_string(QStringLiteral("explanation")) : QString();

@@ -193,9 +193,7 @@ void bw_page_users::update_results_display()
         result_cards_layout->addStretch(0);
     if (animation_group)
         animation_group->start();
-    link_glow_step = 0;
-    if (link_glow_timer)
-        link_glow_timer->start();
+    start_link_glow();
 }
 
 void bw_page_users::clear_results_display()

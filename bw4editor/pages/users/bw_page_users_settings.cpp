@@ -243,6 +243,14 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
 
     block_edits = was_blocked;
     find_users_slot();
+    // The shown user's cards take the new options, colours and contents; the
+    // find above closes the view, and no cards outlive the user shown.
+    if (!shown_user.get_string(QStringLiteral("bwid")).isEmpty()) {
+        update_results_display();
+    } else {
+        clear_results_display();
+        result_records.clear();
+    }
 }
 
 void bw_page_users::fill_type_menus()

@@ -18,6 +18,7 @@ class test_bw_page_users_cards_station : public QObject
 
 private slots:
     void a_user_with_three_results();
+    void amend_cancel_and_resurrect_agree_with_the_station();
 };
 
 namespace {
@@ -27,9 +28,29 @@ QString element(const QString &tag, const QString &value)
 }
 }
 
-void test_bw_page_users_cards_station::a_user_with_three_results()
+// The stand-in station holding an exam and a candidate's three attempts at
+// it (one amended, one cancelled), and the main window logged on to it,
+// showing the users page.
+struct station_window
 {
     bw_test::station station;
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    bw_test::question_answerer answers{QMessageBox::Yes};
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    bw_page_users *page = nullptr;
+
+    void open();
+    // What a card shows of its result, for comparing two listings.
+    static QStringList shown(const s_result_display &card);
+    QStringList shown_cards() const;
+    // Opens every card, so its rows show as a user opening it sees them.
+    void open_cards();
+};
+
+void station_window::open()
+{
     QVERIFY(station.started());
     // An exam of the candidate's account with three pass levels, and the
     // candidate's three attempts at it: one amended, one cancelled.
@@ -67,8 +88,6 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
         QVERIFY(station.command(QStringLiteral("<cmd>result</cmd>") + element(QStringLiteral("user"), QStringLiteral("u-candidate"))
                                 + element(QStringLiteral("record"), result)));
 
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
     program.write(QStringLiteral("ports.txt"),
                   QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
                       .arg(bw_test::free_port())
@@ -84,20 +103,19 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
                                          "<do_not_check_for_updates>1</do_not_check_for_updates>"
                                          "<base_dock_last_connection>id-st</base_dock_last_connection>")
                               .arg(station.port())));
-    bw_test::question_answerer answers(QMessageBox::Yes);
-    auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
+    window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
     window->quit_application = [] {};
     window->resize(1280, 900);
     window->show();
-    bw_dock *dock = window->docks.value(0);
+    dock = window->docks.value(0);
     QVERIFY(dock && dock->users_page);
-    bw_page_users *page = dock->users_page;
+    page = dock->users_page;
     bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
         if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
             connection = c;
     QVERIFY(connection);
-    const auto exam_cached = [page] {
+    const auto exam_cached = [this] {
         for (const s_users_content &content : std::as_const(page->content_list))
             if (content.bwid == QLatin1String("c-results"))
                 return true;
@@ -108,7 +126,50 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
                              15000);
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
+}
 
+QStringList station_window::shown(const s_result_display &card)
+{
+    const auto text = [](const QLabel *label) {
+        return label ? (label->isHidden() ? QStringLiteral("(hidden)") : label->text()) : QStringLiteral("(none)");
+    };
+    return {card.ruid,
+            text(card.percent_label),
+            text(card.pass_level_label),
+            text(card.amender),
+            text(card.amended_changed),
+            text(card.cancelled_title),
+            text(card.cancelled_by),
+            text(card.cancelled_explanation),
+            card.cancel_title && !card.cancel_title->isHidden() ? QStringLiteral("cancel offered") : QString(),
+            card.resurrect_title && !card.resurrect_title->isHidden() ? QStringLiteral("resurrect offered") : QString()};
+}
+
+void station_window::open_cards()
+{
+    for (int i = 0; i < page->result_cards.size(); ++i)
+        if (page->result_cards.at(i).marks_title && page->result_cards.at(i).marks_title->isHidden())
+            page->individual_result_expand(QString::number(i));
+    page->finish_animations();
+}
+
+QStringList station_window::shown_cards() const
+{
+    QStringList all;
+    for (const s_result_display &card : std::as_const(page->result_cards))
+        all << shown(card);
+    return all;
+}
+
+void test_bw_page_users_cards_station::a_user_with_three_results()
+{
+    station_window f;
+    f.open();
+    if (QTest::currentTestFailed())
+        return;
+    bw_test::station &station = f.station;
+    bw4editor *window = f.window.get();
+    bw_page_users *page = f.page;
     page->view_button_slot(QStringLiteral("u-candidate"));
     QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 3")), 10000);
     // The cancelled result waits for "show cancelled"; the other two show.
@@ -153,6 +214,78 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
         window->grab().save(pictures + QStringLiteral("/users_result_cards_small.png"));
     }
     window->close();
+}
+
+// Amend one result, cancel another and resurrect it: each reply changes its
+// card in place, and the cards built from the station's results when the
+// user is opened again show the same.
+void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the_station()
+{
+    station_window f;
+    f.open();
+    if (QTest::currentTestFailed())
+        return;
+    bw_page_users *page = f.page;
+    page->view_button_slot(QStringLiteral("u-candidate"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 3, 10000);
+    page->results_display_cancelled.check_box->setChecked(true);
+    QCOMPARE(page->result_cards.size(), 3);
+    f.open_cards();
+    const auto card = [page](const char *ruid) -> const s_result_display & {
+        for (const s_result_display &c : std::as_const(page->result_cards))
+            if (c.ruid == QLatin1String(ruid))
+                return c;
+        return page->result_cards.first();
+    };
+    const auto index = [page](const char *ruid) {
+        for (int i = 0; i < page->result_cards.size(); ++i)
+            if (page->result_cards.at(i).ruid == QLatin1String(ruid))
+                return QString::number(i);
+        return QString();
+    };
+    const QString title_cancelled = page->spec.get_string(QStringLiteral("cancelled_title"));
+    const QString title_resurrected = page->spec.get_string(QStringLiteral("resurrected_title"));
+    QVERIFY(!title_cancelled.isEmpty() && !title_resurrected.isEmpty());
+
+    // The first attempt: amended to the second level at 55.5 %.
+    QVERIFY(card("r-1").amend_pass_level && card("r-1").amend_percent && card("r-1").amend_explanation);
+    card("r-1").amend_pass_level->setCurrentIndex(1);
+    card("r-1").amend_percent->setValue(55.5);
+    card("r-1").amend_explanation->setText(QStringLiteral("The second question was marked wrongly"));
+    page->individual_result_amend(index("r-1"));
+    // The amender is the station's logged-on user.
+    QTRY_VERIFY_WITH_TIMEOUT(card("r-1").amender->text().endsWith(QStringLiteral(" (admin)")), 10000);
+    QVERIFY(!card("r-1").amender->isHidden());
+    QVERIFY2(card("r-1").percent_label->text().startsWith(QStringLiteral("55.5")), qPrintable(card("r-1").percent_label->text()));
+    QCOMPARE(card("r-1").pass_level_label->text(), QStringLiteral("Pass"));
+
+    // The second attempt: cancelled, then resurrected.
+    card("r-2").cancel_explanation->setText(QStringLiteral("Sat in the wrong room entirely"));
+    page->individual_result_cancel_resurrect(index("r-2") + QStringLiteral("bwsepr-2bwsep1"));
+    QTRY_COMPARE_WITH_TIMEOUT(card("r-2").cancelled_title->text(), title_cancelled, 10000);
+    QVERIFY(!card("r-2").cancelled_title->isHidden());
+    QCOMPARE(card("r-2").cancelled_explanation->text(), QStringLiteral("Sat in the wrong room entirely"));
+    QVERIFY(card("r-2").cancel_title->isHidden());
+    page->individual_result_cancel_resurrect(index("r-2") + QStringLiteral("bwsepr-2bwsep0"));
+    QTRY_COMPARE_WITH_TIMEOUT(card("r-2").cancelled_title->text(), title_resurrected, 10000);
+    QVERIFY(card("r-2").resurrect_title->isHidden());
+    QVERIFY(f.station.lines().contains(QStringLiteral("cancel_resurrect_result r-2 1")));
+    QVERIFY(f.station.lines().contains(QStringLiteral("cancel_resurrect_result r-2 0")));
+
+    const QStringList in_place = f.shown_cards();
+    // Opened again, the cards come from the station's results alone.
+    page->view_button_slot(QStringLiteral("u-candidate"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.station.lines().count(QStringLiteral("user_results u-candidate 3")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->result_cards.size(), 3, 10000);
+    f.open_cards();
+    QCOMPARE(f.shown_cards(), in_place);
+    QCOMPARE(page->result_records.at(0).percent_int_manual, 5550);
+    const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (!pictures.isEmpty()) {
+        QTest::qWait(300);
+        f.window->grab().save(pictures + QStringLiteral("/users_result_cards_after_changes.png"));
+    }
+    f.window->close();
 }
 
 QTEST_MAIN(test_bw_page_users_cards_station)

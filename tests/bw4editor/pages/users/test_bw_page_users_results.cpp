@@ -61,7 +61,9 @@ QString shipped_spec()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const bw_string texts(bw_test::decipher(file.readAll()));
-    return texts.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+    // The page's texts as the dock hands them over.
+    return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
+           + QStringLiteral("<application_title>")
            + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
 }
 
@@ -204,6 +206,9 @@ private slots:
     void cancel_and_resurrect_requests();
     void a_ruid_with_the_separator_names_its_own_result();
     void clearing_removes_cards_and_marks();
+    void the_column_is_rebuilt_at_log_on_and_on_notices_data();
+    void the_column_is_rebuilt_at_log_on_and_on_notices();
+    void the_cards_links_glow_with_the_heading();
 };
 
 void test_bw_page_users_results::reply_parser_data()
@@ -760,8 +765,12 @@ void test_bw_page_users_results::cancel_and_resurrect_requests()
     QVERIFY(f.sent.isEmpty());
     QCOMPARE(f.messages.last(), f.text("cancel_result_no_explanation"));
     card->cancel_explanation->setText(QStringLiteral("a reason <b>with</b> markup"));
-    f.page->individual_result_cancel_resurrect(cancel);
-    QVERIFY(f.sent.isEmpty());
+    for (const QString &action : {QStringLiteral("1"), QStringLiteral("0")}) {
+        f.messages.clear();
+        f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwseprbwsep") + action);
+        QVERIFY(f.sent.isEmpty());
+        QCOMPARE(f.messages, QStringList({f.text("cancel_result_markup_refused")}));
+    }
     card->cancel_explanation->setText(QStringLiteral(" fifteen  letters "));
     f.page->individual_result_cancel_resurrect(cancel);
     QCOMPARE(f.sent, QStringList({"<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-kim</ubwid><ruid>r</ruid>"
@@ -814,6 +823,77 @@ void test_bw_page_users_results::clearing_removes_cards_and_marks()
     QVERIFY(!f.page->result_cards.isEmpty());
     f.page->clear();
     QVERIFY(f.page->result_cards.isEmpty() && f.page->result_records.isEmpty());
+}
+
+void test_bw_page_users_results::the_column_is_rebuilt_at_log_on_and_on_notices_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("head");     // the shown result's card
+    QTest::addColumn<QString>("heading");  // its group, a text key when it starts with "!"
+    // A log-on closes the view: no cards of the user shown before stay.
+    QTest::newRow("log-on") << "log-on" << "" << "";
+    QTest::newRow("the exam renamed") << "content" << "Final exam" << "Course";
+    QTest::newRow("the shown user moved to another account") << "account" << "Exam" << "!results_not_in_course";
+    QTest::newRow("another user moved") << "other user" << "Exam" << "Course";
+}
+
+// The cards follow the contents and the shown user's account without a new
+// request: a log-on and the station's change notices rebuild the column.
+void test_bw_page_users_results::the_column_is_rebuilt_at_log_on_and_on_notices()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, head);
+    QFETCH(QString, heading);
+    fixture f;
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1")});
+    QCOMPARE(f.card(QStringLiteral("r-1"))->head->text(), QStringLiteral("Exam"));
+    const auto notice = [](const char *bwid, const char *tag, const QString &value) {
+        return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed><%2>")
+                   .arg(QLatin1String(bwid), QLatin1String(tag))
+               + value + QStringLiteral("</%1></data_changed>").arg(QLatin1String(tag));
+    };
+    // The station is not asked again: the column is built from what is held.
+    f.sent.clear();
+    if (change == QLatin1String("log-on")) {
+        f.page->update_settings(settings, ut_super_user, user("u-super", 5), f.users.get(), f.accounts.get(),
+                                f.groups.get(), f.contents.get());
+    } else if (change == QLatin1String("content")) {
+        f.page->update_data({QStringLiteral("content_records")}, {notice("c-1", "name", QStringLiteral("Final exam"))});
+    } else {
+        f.page->update_data({QStringLiteral("users")},
+                            {notice(change == QLatin1String("account") ? "u-kim" : "u-ann", "account_id",
+                                    QStringLiteral("ac-2"))});
+    }
+    QVERIFY(f.sent.filter(QStringLiteral("editor_get_user_results")).isEmpty());
+    if (head.isEmpty()) {
+        QVERIFY(f.page->result_cards.isEmpty() && f.page->result_records.isEmpty());
+        return;
+    }
+    QVERIFY(f.card(QStringLiteral("r-1")));
+    QCOMPARE(f.card(QStringLiteral("r-1"))->head->text(), head);
+    QVERIFY(!f.page->result_group_labels.isEmpty());
+    QCOMPARE(f.page->result_group_labels.first()->text(),
+             heading.startsWith(QLatin1Char('!')) ? f.text(heading.mid(1).toLatin1().constData()) : heading);
+}
+
+// The cards' links glow with the results heading, step by step.
+void test_bw_page_users_results::the_cards_links_glow_with_the_heading()
+{
+    fixture f;
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1")});
+    QVERIFY(f.page->link_glow_timer->isActive());
+    const s_result_display *card = f.card(QStringLiteral("r-1"));
+    QVERIFY(card && card->head && card->cancel_title && card->amend_link);
+    for (int tick = 0; tick < 6; ++tick)
+        f.page->link_glow_slot();
+    const QString glowing = QStringLiteral("color: #a00000;");
+    QCOMPARE(f.page->results_heading->styleSheet(), glowing);
+    for (const bw_label *link : {card->head.data(), card->cancel_title.data(), card->cancel_link.data(),
+                                 card->amend_title.data(), card->amend_link.data()})
+        QCOMPARE(link->styleSheet(), glowing);
+    while (f.page->link_glow_timer->isActive())
+        f.page->link_glow_slot();
+    QCOMPARE(card->head->styleSheet(), QStringLiteral("color: #000000;"));
 }
 
 QTEST_MAIN(test_bw_page_users_results)
