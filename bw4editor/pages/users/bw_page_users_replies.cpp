@@ -123,3 +123,15 @@ void bw_page_users::individual_result_amend(QString link)
 {
     amend_from_card(link, result_records, result_cards);
 }
+
+void bw_page_users::individual_result_view_button_slot(QString link)
+{
+    if (!block_edits && card_at(link, result_cards.size()) >= 0)
+        emit msg_display(QStringLiteral("view button incomplete"));
+}
+
+void bw_page_users::individual_result_pdf_button_slot(QString link)
+{
+    if (!block_edits && card_at(link, result_cards.size()) >= 0)
+        emit msg_display(QStringLiteral("pdf button incomplete"));
+}

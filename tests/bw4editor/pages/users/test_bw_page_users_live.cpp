@@ -555,6 +555,19 @@ void test_bw_page_users_live::amend_from_a_card()
     f.page->can_amend_results = false;
     f.page->amend_from_card(QStringLiteral("0"), results, cards);
     QCOMPARE(f.sent.size(), 1);
+
+    // The view and pdf buttons answer a card of the column with their fixed texts, nothing else.
+    f.messages.clear();
+    f.page->result_cards.resize(1);
+    for (const char *link : {"1", "x"}) {
+        f.page->individual_result_view_button_slot(QLatin1String(link));
+        f.page->individual_result_pdf_button_slot(QLatin1String(link));
+    }
+    f.page->individual_result_view_button_slot(QStringLiteral("0"));
+    f.page->individual_result_pdf_button_slot(QStringLiteral("0"));
+    QCOMPARE(f.messages, (QStringList{QStringLiteral("view button incomplete"), QStringLiteral("pdf button incomplete")}));
+    QCOMPARE(f.sent.size(), 1);
+    f.page->result_cards.clear();
 }
 
 void test_bw_page_users_live::histories_follow_the_user_on_view()
