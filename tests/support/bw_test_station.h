@@ -29,6 +29,10 @@ public:
     bool amend(const QString &table, const QString &bwid, const QString &tag, const QString &value);
     bool remove(const QString &table, const QString &bwid);
 
+    // Free ports for the program, and a profile whose one connection,
+    // "Stand-in" (id-st, admin), leads to this station and was the last used.
+    void write_profile(const QString &program_folder, const QString &data_folder) const;
+
     // The commands the station has received from the editor so far, in order.
     QStringList received();
     // Its other lines, such as "upload <length> <md5>".

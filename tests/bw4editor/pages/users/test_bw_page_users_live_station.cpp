@@ -27,21 +27,7 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>3</count>")));
     bw_test::fresh_home home;
     bw_test::program_folder program;
-    program.write(QStringLiteral("ports.txt"),
-                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
-                      .arg(bw_test::free_port())
-                      .arg(bw_test::free_port())
-                      .toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    bw_test::write_file(
-        home.data_folder() + QStringLiteral("configuration.bwc"),
-        bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
-                                         "<connection_name>Stand-in</connection_name><auto_log_on>0</auto_log_on>"
-                                         "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
-                                         "<password>secret</password></connection>\n</db_connections>"
-                                         "<do_not_check_for_updates>1</do_not_check_for_updates>"
-                                         "<base_dock_last_connection>id-st</base_dock_last_connection>")
-                              .arg(station.port())));
+    station.write_profile(program.path(), home.data_folder());
     auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
     window->quit_application = [] {};
     window->resize(1280, 860);
