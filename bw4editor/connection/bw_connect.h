@@ -146,6 +146,8 @@ struct s_sent_request
     QByteArray bytes;
     bool repeatable = false;  // it changes no data: it may go to the station twice
     int sends = 0;            // how often it was written
+    QString message;          // the message before framing, to send it again in a later session
+    int timeout = -1;
 };
 
 class bw_connect : public QObject
@@ -204,6 +206,12 @@ public:
     QByteArray host;
     QList<s_sent_request> pending_requests;
     QList<s_sent_request> unanswered;  // written on this socket since its last reply
+    // Changes that never reached the station when contact was lost: sent after
+    // the next log-on of the same user has its download; kept in memory only.
+    QList<s_sent_request> kept_changes;
+    QString kept_for_username;
+    QString session_username;  // the user name of the last log-on the station accepted
+    bool kept_notice_due = false;
     bool station_closes = false;       // a reply on this socket said "Connection: close"
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;
@@ -294,6 +302,14 @@ private:
     void open_connection();
     bool send_unanswered_again(const s_sent_request *next);
     static bool peer_has_closed(QTcpSocket *socket);
+
+    // Changes kept while the station cannot be reached
+    static bool keeps_when_unsent(const QString &msg);
+    void keep_change(const s_sent_request &request);
+    void keep_unsent_changes();
+    QString lost_contact_text(const QString &warning);
+    void check_kept_changes_user();
+    void send_kept_changes();
 
     // Replies
     QString decipher_envelope(const QString &envelope);

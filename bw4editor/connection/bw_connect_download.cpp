@@ -648,6 +648,7 @@ void bw_connect::packets_available(const bw_string &record)
     if (pack_count == 0) {
         end_download();
         send(QStringLiteral("<cmd>send_status_info</cmd>"), status_time_out);
+        send_kept_changes();
         return;
     }
     download_clock = QTime::currentTime();
@@ -693,6 +694,7 @@ void bw_connect::data_package(const bw_string &record)
     if (next_pack_number == pack_count || !sync_running) {
         end_download();
         send(QStringLiteral("<cmd>send_status_info</cmd>"), status_time_out);
+        send_kept_changes();
         return;
     }
     if (failed_pack_count > 4) {

@@ -183,8 +183,10 @@ void bw_connect::dispatch_reply(bw_string record)
     case ed_sync_update:
         process_download_package(record.get_string(QStringLiteral("bw_data")));
         // The log-on sync answered with one update instead of packs ends here.
-        if (sync_running && !sync_awaits_packs)
+        if (sync_running && !sync_awaits_packs) {
             end_download();
+            send_kept_changes();
+        }
         break;
     case ed_sync_request_being_prepared:
         sync_awaits_packs = true;
@@ -235,6 +237,7 @@ bool bw_connect::log_on_accepted(const bw_string &record)
     user_type = int(record.get_int(QStringLiteral("user_type"), 0));
     user_details.text = record.get_string(QStringLiteral("user_details"));
     session_id = record.get_string(QStringLiteral("session_id")).toUtf8();
+    check_kept_changes_user();
 
     get_database_path();
     // A file that cannot be read counts as none, never as the previous log-on's text.

@@ -81,6 +81,16 @@ void bw_connect::send(QString msg, int timeout)
         send_to_personal_database(msg);
         return;
     }
+    if (state == cs_disconnected && !session_username.isEmpty() && keeps_when_unsent(msg)) {
+        // Contact was lost: the change waits for the same user's next log-on.
+        s_sent_request kept;
+        kept.message = msg;
+        kept.timeout = timeout;
+        keep_change(kept);
+        kept_notice_due = false;
+        emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
+        return;
+    }
     if (state == cs_not_set || state == cs_deleted || state == cs_disconnecting_for_quit
         || state == cs_disconnected) {
         connection_record.log_event(ls_warning,
@@ -92,10 +102,14 @@ void bw_connect::send(QString msg, int timeout)
         return;
     }
     if (contact_deadline_passed()) {
+        s_sent_request kept;
+        kept.message = msg;
+        kept.timeout = timeout;
+        keep_change(kept);
         user_type = 0;
         change_state(cs_disconnected);
-        emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
-                             + connection_record.get_string(QStringLiteral("address")));
+        emit warning_message(lost_contact_text(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                                               + connection_record.get_string(QStringLiteral("address"))));
         return;
     }
     if (timeout == upload_time_out) {
@@ -126,6 +140,8 @@ void bw_connect::send(QString msg, int timeout)
     request += "</bw_msg><bwend><bwend>";
     s_sent_request sent;
     sent.bytes = request;
+    sent.message = msg;
+    sent.timeout = timeout;
     sent.repeatable = timeout != upload_time_out && msg != next_part_message
                       && repeatable_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd")));
     write_request(sent);

@@ -66,6 +66,7 @@ void bw_connect::change_state(e_cs__status requested)
     case cs_disconnected:
         if (sync_running)
             end_download();
+        keep_unsent_changes();
         pending_requests.clear();
         receive_buffer.clear();
         if (user_type >= 1) {
@@ -105,6 +106,7 @@ void bw_connect::change_state(e_cs__status requested)
         break;
     case cs_deleted:
         pending_requests.clear();
+        kept_changes.clear();
         receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {

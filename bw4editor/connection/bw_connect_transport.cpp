@@ -274,7 +274,7 @@ void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
     }
     user_type = 0;
     change_state(cs_disconnected);
-    emit warning_message(name + QStringLiteral(" - ") + label(key) + address);
+    emit warning_message(lost_contact_text(name + QStringLiteral(" - ") + label(key) + address));
 }
 
 void bw_connect::data_sent(qint64)
@@ -341,8 +341,8 @@ void bw_connect::visible_timer_slot()
         break;
     }
     if (!key.isEmpty()) {
-        emit warning_message(warning_prefix() + label(key) + QLatin1Char(' ')
-                             + connection_record.get_string(QStringLiteral("address")));
+        emit warning_message(lost_contact_text(warning_prefix() + label(key) + QLatin1Char(' ')
+                                               + connection_record.get_string(QStringLiteral("address"))));
         button_enabled = true;
         display.button_text = label(QStringLiteral("connect_label"));
         display.status_text = label(QStringLiteral("disconnected_label"));
@@ -358,8 +358,8 @@ void bw_connect::sleep_timer_slot()
         return;
     user_type = 0;
     change_state(cs_disconnected);
-    emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
-                         + connection_record.get_string(QStringLiteral("address")));
+    emit warning_message(lost_contact_text(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                                           + connection_record.get_string(QStringLiteral("address"))));
 }
 
 void bw_connect::activity_timer_slot()

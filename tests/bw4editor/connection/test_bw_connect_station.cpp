@@ -65,6 +65,8 @@ private slots:
     void faults_of_the_station_data();
     void faults_of_the_station();
     void unreachable_port_and_dropped_sockets();
+    void changes_kept_while_the_station_is_down_data();
+    void changes_kept_while_the_station_is_down();
     void log_off_goes_out_at_quit_after_an_idle_close();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
@@ -448,6 +450,67 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QCOMPARE(warnings.first().at(0).toString(),
              name + QStringLiteral(" - ") + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ') + address);
     QVERIFY(!connection->users);
+}
+
+void test_bw_connect_station::changes_kept_while_the_station_is_down_data()
+{
+    QTest::addColumn<QString>("next_user");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("the same user logs on again") << QStringLiteral("admin") << true;
+    QTest::newRow("another user logs on") << QStringLiteral("manager") << false;
+}
+
+// Saves that meet a station gone down are kept, and go after the same user's
+// next log-on has its download; reads are not kept, nor given to another user.
+void test_bw_connect_station::changes_kept_while_the_station_is_down()
+{
+    QFETCH(QString, next_user);
+    QFETCH(bool, sent);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    connection->send(QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                    "last_name</tag></change_list><change_data><last_name>Kept</last_name>"
+                                    "</change_data></user0>"),
+                     20000);
+    connection->send(QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-manager</bwid>"), 20000);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("connection_lost_warning"))
+                                                    + address + QLatin1Char('\n')
+                                                    + label(QStringLiteral("changes_kept_warning")));
+    // A save made after the loss is kept too, and says so.
+    connection->send(QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list>"
+                                    "<change_data><organisation>Kept college</organisation></change_data>"),
+                     20000);
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_kept_warning")));
+
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    connection->connection_record.set(QStringLiteral("username"), next_user);
+    QVERIFY(log_on_and_download(connection));
+    if (sent) {
+        QTRY_COMPARE(station->received().count(QStringLiteral("db_settings_change")), 1);
+        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+        QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_sent_notice")));
+        connection->activity_timer_slot();
+        QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
+                     QStringLiteral("Kept"));
+        // Sent once: a later loss and log-on sends nothing again.
+        connection->change_state(cs_disconnected);
+        QTRY_COMPARE(connection->state, cs_disconnected);
+        QVERIFY(log_on_and_download(connection));
+        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    } else {
+        QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_dropped_warning")));
+        QTest::qWait(300);
+        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
+        QCOMPARE(station->received().count(QStringLiteral("db_settings_change")), 0);
+    }
+    QCOMPARE(station->received().count(QStringLiteral("send_change_history")), 0);
 }
 
 void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()

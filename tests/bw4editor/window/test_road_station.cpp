@@ -516,24 +516,27 @@ public:
         page->users_table->item(row, 3)->setText(QStringLiteral("King"));
         QCOMPARE(page->change_queue.size(), 1);
 
+        const qsizetype changes_before = station.received().count(QStringLiteral("editor_users_change"));
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
         page->save_button->click();
         QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
         const QString lost = connection->label(QStringLiteral("connection_lost_warning"));
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(lost), qPrintable(situation()), wait_ms);
+        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
+                 qPrintable(shown_message()));
         keep_picture(window.get(), QStringLiteral("connection_lost"));
 
         QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
         log_on_again();
         if (QTest::currentTestFailed())
             return;
+        // The kept save goes once the log-on's download is in; the next sync brings the name back.
+        QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), changes_before + 1,
+                                  wait_ms);
         connection->activity_timer_slot();
-        // Known fault, not mended yet: a save made while the station is down
-        // is dropped with the connection, so the edit never reaches it.
-        QTest::qWait(3000);
-        QEXPECT_FAIL("", "a save made while the station is down is dropped with the connection", Continue);
-        QCOMPARE(bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("last_name")),
-                 QStringLiteral("King"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("last_name")),
+            QStringLiteral("King"), wait_ms);
     }
 
     // The dock's log-on button, as after a log-off: the password is not kept,
