@@ -211,7 +211,6 @@ public:
     QList<s_sent_request> kept_changes;
     QString kept_for_username;
     QString session_username;  // the user name of the last log-on the station accepted
-    bool kept_notice_due = false;
     bool station_closes = false;       // a reply on this socket said "Connection: close"
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;

@@ -31,7 +31,6 @@ void bw_connect::keep_change(const s_sent_request &request)
         kept_for_username = session_username;
     kept_changes.append(request);
     kept_changes.last().sends = 0;
-    kept_notice_due = true;
 }
 
 // Everything still waiting for a socket, and what was written but never left
@@ -58,9 +57,8 @@ void bw_connect::keep_unsent_changes()
 
 QString bw_connect::lost_contact_text(const QString &warning)
 {
-    if (!kept_notice_due)
+    if (kept_changes.isEmpty())
         return warning;
-    kept_notice_due = false;
     return warning + QLatin1Char('\n') + label(QStringLiteral("changes_kept_warning"));
 }
 
@@ -86,7 +84,6 @@ void bw_connect::send_kept_changes()
         return;
     const QList<s_sent_request> changes = kept_changes;
     kept_changes.clear();
-    kept_notice_due = false;
     connection_record.log_event(ls_plain,
                                 QString::number(changes.size())
                                     + QStringLiteral(" changes kept while the station could not be reached were sent."),

@@ -87,7 +87,6 @@ void bw_connect::send(QString msg, int timeout)
         kept.message = msg;
         kept.timeout = timeout;
         keep_change(kept);
-        kept_notice_due = false;
         emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
         return;
     }

@@ -537,6 +537,32 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(
             bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("last_name")),
             QStringLiteral("King"), wait_ms);
+
+        // An edit not yet saved when contact is lost is not lost with the
+        // page: it is kept with the connection and goes after the log-on.
+        choose_page(QStringLiteral("page_users"));
+        page->users_tabs->setCurrentIndex(0);
+        page->find_last_name.line_edit->setText(QStringLiteral("king"));
+        page->find_button->click();
+        row = user_row(page, QStringLiteral("ada.l"));
+        QVERIFY(row >= 0);
+        page->users_table->item(row, 2)->setText(QStringLiteral("Augusta"));
+        QCOMPARE(page->change_queue.size(), 1);
+        QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+        connection->activity_timer_slot();
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
+                                  qPrintable(situation()), wait_ms);
+        QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+        log_on_again();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), changes_before + 2,
+                                  wait_ms);
+        connection->activity_timer_slot();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("first_name")),
+            QStringLiteral("Augusta"), wait_ms);
     }
 
     // The dock's log-on button, as after a log-off: the password is not kept,

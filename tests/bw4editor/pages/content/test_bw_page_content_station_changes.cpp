@@ -23,6 +23,7 @@ class test_bw_page_content_station_changes : public QObject
 private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
     void a_second_editor_renames_and_changes_records_while_the_page_is_open();
+    void an_edit_waiting_when_contact_is_lost_reaches_the_station();
 };
 
 using namespace content_window;
@@ -143,6 +144,38 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
                              10000);
     QVERIFY(history->item(0, 2)->text().contains(QStringLiteral("name")));
     other.change_state(cs_disconnected);
+}
+
+// An edit still waiting on the page when contact with the station is lost
+// is kept with the connection, and reaches the station after the log-on.
+void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_reaches_the_station()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_connect *connection = fixture.connection;
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
+    page->individual_name.line_edit->setFocus();
+    page->individual_name.line_edit->selectAll();
+    QTest::keyClicks(page->individual_name.line_edit, QStringLiteral("Kept exam"));
+    QVERIFY(!page->change_queue.isEmpty());
+
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 10000);
+    QCOMPARE(station.received().count(QStringLiteral("editor_content_change")), 0);
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    connection->change_state(cs_connected);
+    QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_content_change")), 1, 10000);
+    connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        bw_string(connection->content_records->get_record(QStringLiteral("c-9"))).get_string(QStringLiteral("name")),
+        QStringLiteral("Kept exam"), 10000);
 }
 
 QTEST_MAIN(test_bw_page_content_station_changes)
