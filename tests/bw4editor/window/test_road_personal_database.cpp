@@ -1,7 +1,7 @@
 // The first road through the whole program, on the personal database of a
 // fresh HOME and the shipped data: the home page, an exam made on the content
-// page, every kind of object added in the exam editor with its marks and a
-// pass rule, all kept over a restart; the preview built by the real build
+// page with a named pass level, every kind of object added in the exam editor
+// with its marks and a pass rule giving that level, all kept over a restart; the preview built by the real build
 // program, answered in a headless browser and marked as the shared marking
 // table marks. The second road: the same exam exported and answered from disk.
 #include <QDesktopServices>
@@ -43,6 +43,9 @@ namespace {
 
 const QRect screen_rect(0, 0, 1600, 1000);
 const int build_wait_ms = 120000;  // a loaded machine builds slowly
+// The exam's first pass level, reached by the rule.
+const QString pass_description = QStringLiteral("Passed the road");
+
 // The rule's score to reach, in whole marks.
 const int pass_score = 5;
 
@@ -345,7 +348,32 @@ void test_road_personal_database::make_exam()
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
     bw_edit *editor = open_exam(page);
     QVERIFY(editor);
+
+    // The exam's first pass category level, named and counted as a pass, on
+    // the tab that holds the levels; saved before the screens are made.
+    bw_table_widget *levels = page->individual_pass_category.pass_category_table;
+    QVERIFY(levels);
+    for (int tab = 0; tab < page->content_tabs->count(); ++tab)
+        if (page->content_tabs->widget(tab)->isAncestorOf(levels))
+            page->content_tabs->setCurrentIndex(tab);
+    // The levels are a detail of the record: shown once its details are opened out.
+    for (int press = 0; press < 4 && !levels->isVisible() && page->individual_show_button->isEnabled(); ++press)
+        page->individual_show_button->click();
+    QVERIFY(levels->isVisible());
+    QTableWidgetItem *description = levels->item(0, 2);
+    QVERIFY(description && (description->flags() & Qt::ItemIsEditable));
+    description->setText(pass_description);
+    levels->item(0, 0)->setCheckState(Qt::Checked);
+    page->ic_result_pass_cat_clicked_slot(0, 0);
+    QVERIFY(!page->change_queue.isEmpty());
+    page->save_button->click();
+    QVERIFY(page->change_queue.isEmpty());
+    page->content_tabs->setCurrentIndex(3);
+    QCOMPARE(bw_string(editor->content_record.get_string(QStringLiteral("pass_category")))
+                 .get_string(QStringLiteral("level_1.result_description")),
+             pass_description);
     bw_screen *screen = editor->shown_screen();
+    QVERIFY(screen);
 
     for (const s_marked_kind &k : every_kind) {
         QVERIFY2(QMetaObject::invokeMethod(editor, k.slot), k.slot);
@@ -422,6 +450,11 @@ void test_road_personal_database::make_exam()
     emit rules->cellClicked(0, 6);
     QVERIFY(editor->rule_number_spin.spin);
     editor->rule_number_spin.spin->setValue(pass_score);
+    emit rules->cellClicked(0, 7);
+    QVERIFY(editor->rule_level_combo.combo);
+    const int level = editor->rule_level_combo.combo->findText(pass_description);
+    QVERIFY(level > 0);
+    editor->rule_level_combo.combo->setCurrentIndex(level);
 
     window_picture(QStringLiteral("editor"));
     QVERIFY(editor->save_button->isEnabled());
@@ -459,6 +492,7 @@ void test_road_personal_database::check_exam(bw_edit *editor)
     QCOMPARE(rules.get_string(rule + QStringLiteral(".rule_type")), QStringLiteral("1"));
     QCOMPARE(rules.get_string(rule + QStringLiteral(".comp")), QStringLiteral("3"));
     QCOMPARE(rules.get_int(rule + QStringLiteral(".num")), qint64(pass_score));
+    QCOMPARE(rules.get_string(rule + QStringLiteral(".level")), QStringLiteral("1"));
 }
 
 void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marked()
@@ -506,6 +540,8 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     for (int n = 0; n < expected_lines.size(); ++n)
         QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
+    // The score reaches the rule, so the page names the level it gives.
+    QVERIFY2(shown.contains(pass_description), qPrintable(shown));
     picture(browser, QStringLiteral("results"));
     QVERIFY2(browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )"))).isEmpty(),
              qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
