@@ -272,6 +272,9 @@ void test_bw_page_content_access_window::access_rows_follow_a_second_editor_whil
     QCOMPARE(page->individual_pass_category.pass_category_table->item(0, 2)->text(), QStringLiteral("Passed"));
     QCOMPARE(page->change_queue.size(), 1);
     picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index, QStringLiteral("access_follows_station"));
+    page->individual_access_tabs.tab_widget->setCurrentIndex(0);
+    picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index,
+            QStringLiteral("access_follows_station_candidate"));
 
     // The save sends the one choice made here, over the other editor's value.
     QTest::mouseClick(page->access_save_button, Qt::LeftButton);
