@@ -151,6 +151,8 @@ QString shown_value(bw_page_content &page, const QString &probe)
         return page.individual_ca_external_access[n].line_edit->text();
     if (kind == QLatin1String("borrow"))
         return page.individual_access_borrow.combo_box->currentData().toString();
+    if (kind == QLatin1String("day"))
+        return QString::number(page.individual_available_day[n].combo_box->currentIndex());
     return QStringLiteral("(no probe)");
 }
 
@@ -820,6 +822,9 @@ void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait_da
                        "link:0=Active:,Host:lender.example,External System Name:,Call:,Port:,Content ID:,"
                        "Response Tag:,Yes Value:,Feedback Tag:",
                        "menu:verification:1=2", "borrow=c-77"};
+    QTest::newRow("a lender's availability comes whole")
+        << "menu:verification:1:2" << QStringList{"availability_borrow"}
+        << "<availability_borrow>c-77</availability_borrow>" << QStringList{"day:3=2", "menu:verification:1=2"};
 }
 
 void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait()
@@ -851,7 +856,8 @@ void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait()
          content(QStringLiteral("c-77"), QStringLiteral("Lender"), 1, 1,
                  QStringLiteral("<lend_settings>1</lend_settings>")
                      + block(0, QStringLiteral("<view>no</view><dependent_level>3</dependent_level>"
-                                               "<external_host>lender.example</external_host>")))});
+                                               "<external_host>lender.example</external_host>"))
+                     + QStringLiteral("<availability><wed>2</wed></availability>"))});
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     page.editor_live_flag = true;
