@@ -425,8 +425,9 @@ public:
     void enable_lend_rows(const s_content_record_details &shown, bool locked);
     void enable_time_edits(const s_content_record_details &shown, bool locked);
     void display_external_links(const s_content_record_details &shown, bool locked);
-    // A station change of the shown record's borrow, day or link field shows
-    // in its own row, pending edits or not.
+    // A station change of the shown record's borrow, day or link field (or a
+    // whole role block) shows in its own row; a field with an edit waiting
+    // keeps what the user typed.
     void refresh_lend_time_link_row(const QString &tag);
     // Takes a queued change of one record's tag back out of the queue.
     void withdraw_change(const QString &bwid, const QString &tag);
@@ -485,6 +486,13 @@ public:
     // The role rows, the course availability and the dependent-content lists
     // filled from a record, locked while the record borrows its access.
     void display_access_settings(const bw_string &record, bool locked);
+    // One role's rows filled from a record: every row, or only the rows that
+    // show `field` of the role's block; a row showing one of the `keep` tags
+    // (edits waiting) stays as it is. Values only, no locks.
+    void display_access_role(const bw_string &record, int role, const QString &field, const QStringList &keep);
+    // A station change of a role access field (or a whole role block) shows
+    // in the rows of that field; false when the tag is no role's.
+    bool refresh_access_row(const QString &tag, const bw_string &record, const QStringList &keep);
     // "<tag>id</tag>" for every ticked row of a two-column list with an id, in
     // row order; ids a tagged text cannot carry are left out.
     static QString ticked_entries(QTableWidget *list, const QString &run_tag);
@@ -510,6 +518,10 @@ private:
     // again whole: the row of a changed field follows on its own, unless that
     // field is among the waiting edits.
     void refresh_view_row(const QString &tag);
+    // The shown record's tags whose edits wait in the queue, and the shown
+    // record as the user sees it: the station's values with those edits over them.
+    QStringList waiting_tags() const;
+    bw_string shown_as_edited() const;
     void step_shown(int direction);
     void view_display_step(int &level, int step);
 };

@@ -248,33 +248,103 @@ void bw_page_content::display_access_settings(const bw_string &record, bool lock
     bw_widget *course_boxes[3] = {&individual_course_c_availability, &individual_course_m_availability,
                                   &individual_course_s_availability};
     for (int role = 0; role < 3; ++role) {
-        const QString prefix = QLatin1String(role_blocks[role]) + QLatin1Char('.');
-        const auto field = [&](const char *name) { return record.get_string(prefix + QLatin1String(name)); };
-        const bool unseen = field("view") == no;
-        individual_ca_available[role].set(QString(), unseen ? view_unseen : field("available"));
-        individual_ca_view_result[role].set(
-            QString(), field("allow_results_step_through") == yes ? yes_and_step : field("view_result"));
-        individual_ca_pdf_display_results_text[role].set(QString(), field("pdf_display_results_text"));
-        individual_ca_pdf_results_text_detail[role].set(QString(), field("pdf_results_text_detail"));
-        individual_ca_verification[role].set(QString(), field("verification"));
-        individual_ca_verification_options[role].set(
-            QString(), field("verification_password") + QLatin1Char('_') + field("verification_id_line"));
-        individual_ca_ap_override[role].set(QString(), field("access_problem_override_verification"));
-        individual_ca_override_options[role].set(QString(), field("access_problem_demand_explanation")
-                                                                + QLatin1Char('_')
-                                                                + field("access_problem_block_verification_password"));
-        individual_ca_pdf_certificate[role].set(QString(), field("pdf_results_certificate"));
-        individual_ca_dependent[role].set(QString(), field("dependent"));
-        individual_ca_dependent_level[role].set(QString(), field("dependent_level"));
-        individual_ca_dependent_time_number[role].set(QString(), field("dependent_time_number"));
-        individual_ca_dependent_time_period[role].set(QString(), field("dependent_time_period"));
-        individual_ca_content_box[role].set(QString(), field("dependent_content"), ck::content_run);
-        if (QCheckBox *box = course_boxes[role]->check_box)
-            box->setChecked(!unseen);
-
+        display_access_role(record, role, QString(), {});
         for (bw_widget *row : role_rows(role))
             row->disable(lock);
         course_boxes[role]->disable(lock);
     }
     filling_widgets = was_filling;
+}
+
+void bw_page_content::display_access_role(const bw_string &record, int role, const QString &field,
+                                          const QStringList &keep)
+{
+    if (role < 0 || role > 2)
+        return;
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    const QString prefix = QLatin1String(role_blocks[role]) + QLatin1Char('.');
+    const auto value = [&](const char *name) { return record.get_string(prefix + QLatin1String(name)); };
+    const bool unseen = value("view") == no;
+    bw_widget *course_boxes[3] = {&individual_course_c_availability, &individual_course_m_availability,
+                                  &individual_course_s_availability};
+    // Each row with the fields it shows, in the order a record fills them;
+    // a null row is the role's course box.
+    struct s_shown_row
+    {
+        bw_widget *row;
+        QStringList fields;
+        QString text;
+    };
+    const s_shown_row rows[] = {
+        {&individual_ca_available[role], {QStringLiteral("view"), QStringLiteral("available")},
+         unseen ? view_unseen : value("available")},
+        {&individual_ca_view_result[role],
+         {QStringLiteral("view_result"), QStringLiteral("allow_results_step_through")},
+         value("allow_results_step_through") == yes ? yes_and_step : value("view_result")},
+        {&individual_ca_pdf_display_results_text[role], {QStringLiteral("pdf_display_results_text")},
+         value("pdf_display_results_text")},
+        {&individual_ca_pdf_results_text_detail[role], {QStringLiteral("pdf_results_text_detail")},
+         value("pdf_results_text_detail")},
+        {&individual_ca_verification[role], {QStringLiteral("verification")}, value("verification")},
+        {&individual_ca_verification_options[role],
+         {QStringLiteral("verification_password"), QStringLiteral("verification_id_line")},
+         value("verification_password") + QLatin1Char('_') + value("verification_id_line")},
+        {&individual_ca_ap_override[role], {QStringLiteral("access_problem_override_verification")},
+         value("access_problem_override_verification")},
+        {&individual_ca_override_options[role],
+         {QStringLiteral("access_problem_demand_explanation"),
+          QStringLiteral("access_problem_block_verification_password")},
+         value("access_problem_demand_explanation") + QLatin1Char('_')
+             + value("access_problem_block_verification_password")},
+        {&individual_ca_pdf_certificate[role], {QStringLiteral("pdf_results_certificate")},
+         value("pdf_results_certificate")},
+        {&individual_ca_dependent[role], {QStringLiteral("dependent")}, value("dependent")},
+        {&individual_ca_dependent_level[role], {QStringLiteral("dependent_level")}, value("dependent_level")},
+        {&individual_ca_dependent_time_number[role], {QStringLiteral("dependent_time_number")},
+         value("dependent_time_number")},
+        {&individual_ca_dependent_time_period[role], {QStringLiteral("dependent_time_period")},
+         value("dependent_time_period")},
+        {&individual_ca_content_box[role], {QStringLiteral("dependent_content")}, value("dependent_content")},
+        {nullptr, {QStringLiteral("view")}, QString()},
+    };
+    for (const s_shown_row &shown : rows) {
+        if (!field.isEmpty() && !shown.fields.contains(field))
+            continue;
+        // A row showing a field the user has changed keeps what the user chose.
+        bool kept = false;
+        for (const QString &name : shown.fields)
+            kept = kept || keep.contains(prefix + name);
+        if (kept)
+            continue;
+        if (!shown.row) {
+            if (QCheckBox *box = course_boxes[role]->check_box)
+                box->setChecked(!unseen);
+        } else if (shown.row == &individual_ca_content_box[role]) {
+            shown.row->set(QString(), shown.text, ck::content_run);
+        } else {
+            shown.row->set(QString(), shown.text);
+        }
+    }
+    filling_widgets = was_filling;
+}
+
+bool bw_page_content::refresh_access_row(const QString &tag, const bw_string &record, const QStringList &keep)
+{
+    for (int role = 0; role < 3; ++role) {
+        const QString block = QLatin1String(role_blocks[role]);
+        if (tag == block) {
+            // The whole block came (a lender's, copied in): every row of the role.
+            display_access_role(record, role, QString(), keep);
+            return true;
+        }
+        if (!tag.startsWith(block + QLatin1Char('.')))
+            continue;
+        const QString field = tag.mid(block.size() + 1);
+        // The link texts have their own refresh; a field no row shows changes nothing.
+        if (!field.isEmpty() && !field.startsWith(QLatin1String("external_")))
+            display_access_role(record, role, field, keep);
+        return true;
+    }
+    return false;
 }

@@ -28,6 +28,21 @@ QStringList changed_tags(const bw_string &tags, int most)
     return list;
 }
 
+// The tags of a queued change, in the order they were first changed.
+QStringList listed_tags(const QString &change_list)
+{
+    QStringList tags;
+    const bw_string list(change_list);
+    long long position = 0;
+    for (int read = 0; read < bw_widget::max_tags_per_change * 100; ++read) {
+        const QString tag = list.get_from_list(position, QStringLiteral("tag"));
+        if (tag.isEmpty())
+            break;
+        tags << tag;
+    }
+    return tags;
+}
+
 // What a borrowed setting brings with it from the lender.
 const QList<std::pair<QString, QStringList>> &borrowed_blocks()
 {
@@ -314,10 +329,9 @@ void bw_page_content::refresh_view_row(const QString &tag)
     if (shown_record < 0 || shown_record >= content_records.size())
         return;
     const s_content_record_details &shown = content_records.at(shown_record);
-    for (const s_change &change : std::as_const(change_queue))
-        if (change.bwid == shown.bwid
-            && change.change_list.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>")))
-            return;
+    const QStringList keep = waiting_tags();
+    if (keep.contains(tag))
+        return;
     const bw_string &record = shown.record;
     const bool was_filling = filling_widgets;
     filling_widgets = true;
@@ -352,10 +366,52 @@ void bw_page_content::refresh_view_row(const QString &tag)
         individual_valid_until.set(tag, value_or("20200101"));
     } else if (tag == QLatin1String("valid_from")) {
         individual_valid_from.set(tag, value_or("20000101"));
-    } else if (tag == QLatin1String("pass_category")) {
-        individual_pass_category.set(tag, record.get_string(tag));
+    } else if (tag.startsWith(QLatin1String("pass_category"))) {
+        // One table shows every level's fields: the cells of waiting edits
+        // keep what the user chose, the others show the station's.
+        individual_pass_category.set(QStringLiteral("pass_category"),
+                                     shown_as_edited().get_string(QStringLiteral("pass_category")));
+    } else if (refresh_access_row(tag, record, keep)) {
+        // A lender's whole role block also brings its link texts.
+        if (!tag.contains(QLatin1Char('.')))
+            refresh_lend_time_link_row(tag);
+    } else if (tag == QLatin1String("availability")) {
+        for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
+            for (const char *part : {"", "_start", "_end"})
+                refresh_lend_time_link_row(tag + QLatin1Char('.') + QLatin1String(day) + QLatin1String(part));
+    } else {
+        // A borrowed group brings the lender's blocks: their rows follow.
+        for (const auto &[borrow, blocks] : borrowed_blocks())
+            if (tag == borrow)
+                for (const QString &block : blocks)
+                    refresh_view_row(block);
     }
     filling_widgets = was_filling;
+}
+
+QStringList bw_page_content::waiting_tags() const
+{
+    QStringList tags;
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return tags;
+    const QString &bwid = content_records.at(shown_record).bwid;
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            tags += listed_tags(change.change_list);
+    return tags;
+}
+
+bw_string bw_page_content::shown_as_edited() const
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return bw_string();
+    bw_string record = content_records.at(shown_record).record;
+    const QString &bwid = content_records.at(shown_record).bwid;
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            for (const QString &tag : listed_tags(change.change_list))
+                record.set(tag, change.change_data.get_string(tag));
+    return record;
 }
 
 void bw_page_content::finish_data_change(bool redisplay)

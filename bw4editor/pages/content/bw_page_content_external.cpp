@@ -182,6 +182,9 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
     if (shown_record < 0 || shown_record >= content_records.size())
         return;
     const bw_string &record = content_records.at(shown_record).record;
+    // A row whose field the user has changed keeps what the user chose.
+    if (waiting_tags().contains(tag))
+        return;
     for (bw_widget *menu : {&individual_availability_borrow, &individual_access_borrow,
                             &individual_pass_categories_borrow, &individual_advanced_borrow,
                             &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
@@ -205,13 +208,18 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
         return;
     }
     for (int role = 0; role < 3; ++role) {
-        if (!tag.startsWith(QLatin1String(role_blocks[role])) || !tag.contains(QLatin1String(".external_")))
+        // The prefix ends with "."; a whole block (a lender's, copied in) is named without it.
+        const QString prefix = QLatin1String(role_blocks[role]);
+        if (tag + QLatin1Char('.') != prefix
+            && (!tag.startsWith(prefix) || !tag.contains(QLatin1String(".external_"))))
             continue;
+        // One text shows several fields: the ones typed and waiting stay as typed.
+        const bw_string edited = shown_as_edited();
         bw_widget *rows[3] = {&individual_ca_external_access[role], &individual_ca_external_result[role],
                               &individual_ca_external_amend[role]};
         for (int link = 0; link < 3; ++link)
             if (QLineEdit *edit = rows[link]->line_edit)
-                edit->setText(link_text(record, role, link));
+                edit->setText(link_text(edited, role, link));
     }
 }
 

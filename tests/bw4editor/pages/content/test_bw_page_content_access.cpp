@@ -27,6 +27,8 @@ private slots:
     void pass_category_retake_rules_data();
     void pass_category_retake_rules();
     void pass_ticks_and_descriptions();
+    void access_rows_follow_notices_while_edits_wait_data();
+    void access_rows_follow_notices_while_edits_wait();
 };
 
 using namespace content_page;
@@ -116,6 +118,80 @@ bool choose(bw_page_content &page, bw_widget *row, const QString &value)
 QString block(int role, const QString &fields)
 {
     return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(role_blocks[role]), fields);
+}
+
+// What a row shows, read by a probe "kind:name:role" (or "kind:role", "kind:level").
+QString shown_value(bw_page_content &page, const QString &probe)
+{
+    const QStringList part = probe.split(QLatin1Char(':'));
+    const QString &kind = part.at(0);
+    if (kind == QLatin1String("menu") || kind == QLatin1String("number")) {
+        bw_widget *row = role_row(page, part.at(1), part.at(2).toInt());
+        if (!row)
+            return QStringLiteral("(no row)");
+        return row->combo_box ? row->combo_box->currentData().toString() : QString::number(row->spin_box->value());
+    }
+    const int n = part.value(1).toInt();
+    if (kind == QLatin1String("box")) {
+        bw_widget *boxes[3] = {&page.individual_course_c_availability, &page.individual_course_m_availability,
+                               &page.individual_course_s_availability};
+        return boxes[n]->check_box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    if (kind == QLatin1String("list")) {
+        QStringList ticked;
+        QTableWidget *list = page.individual_ca_content_box[n].check_list;
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (list->item(row, 1)->checkState() != Qt::Unchecked)
+                ticked << list->item(row, 0)->text();
+        return ticked.join(QLatin1Char(','));
+    }
+    if (kind == QLatin1String("pass"))
+        return page.individual_pass_category.pass_category_table->item(n, 2)->text();
+    if (kind == QLatin1String("link"))
+        return page.individual_ca_external_access[n].line_edit->text();
+    if (kind == QLatin1String("borrow"))
+        return page.individual_access_borrow.combo_box->currentData().toString();
+    if (kind == QLatin1String("day"))
+        return QString::number(page.individual_available_day[n].combo_box->currentIndex());
+    return QStringLiteral("(no probe)");
+}
+
+// The user's edit that waits in the queue, made without the keyboard focus
+// (the slots take the row from the sending control): "kind:name:role:value".
+bool make_edit(bw_page_content &page, const QString &edit)
+{
+    const QStringList part = edit.split(QLatin1Char(':'));
+    const QString &kind = part.at(0);
+    if (kind == QLatin1String("menu") || kind == QLatin1String("number")) {
+        bw_widget *row = role_row(page, part.at(1), part.at(2).toInt());
+        if (!row)
+            return false;
+        if (row->combo_box) {
+            const int index = row->combo_box->findData(part.at(3));
+            row->combo_box->setCurrentIndex(index);
+            return index >= 0;
+        }
+        row->spin_box->setValue(part.at(3).toInt());
+        return true;
+    }
+    if (kind == QLatin1String("pass")) {
+        page.individual_pass_category.pass_category_table->item(part.at(1).toInt(), 2)->setText(part.at(2));
+        return true;
+    }
+    if (kind == QLatin1String("link")) {
+        QLineEdit *line = page.individual_ca_external_access[part.at(1).toInt()].line_edit;
+        const QString text = edit.section(QLatin1Char(':'), 2);
+        line->setText(text);
+        emit line->textEdited(text);
+        return true;
+    }
+    if (kind == QLatin1String("borrow")) {
+        QComboBox *menu = page.individual_access_borrow.combo_box;
+        const int index = menu->findData(part.at(1));
+        menu->setCurrentIndex(index);
+        return index > 0;
+    }
+    return false;
 }
 
 }  // namespace
@@ -666,6 +742,144 @@ void test_bw_page_content_access::pass_ticks_and_descriptions()
     QVERIFY(locked.page->change_queue.isEmpty());
     QCOMPARE(locked.page->individual_pass_category.pass_category_table->item(0, 1)->background().color(),
              locked.page->individual_pass_category.pass_category_table->item(1, 1)->background().color());
+}
+
+// While an edit of the shown record waits, the record is not shown again
+// whole: a role access field, a dependent list, a link or a pass level the
+// station changes shows in its own row, and the rows of waiting edits keep
+// what the user chose.
+void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("probes");
+
+    const auto c = [](const char *fields) { return block(0, QLatin1String(fields)); };
+    const auto m = [](const char *fields) { return block(1, QLatin1String(fields)); };
+    const auto s = [](const char *fields) { return block(2, QLatin1String(fields)); };
+    QTest::newRow("candidate hidden, tutor verification waits")
+        << "menu:verification:1:2" << QStringList{"candidate_access.view"} << c("<view>no</view>")
+        << QStringList{"menu:availability:0=view_unseen", "box:0=0", "menu:verification:1=2"};
+    QTest::newRow("tutor by user group, candidate dependent waits")
+        << "number:dependent:0:5" << QStringList{"tutor_access.available"}
+        << m("<available>see_usergroup_membership</available>")
+        << QStringList{"menu:availability:1=see_usergroup_membership", "box:1=1", "number:dependent:0=5"};
+    QTest::newRow("learning manager steps through, tutor certificate waits")
+        << "menu:pdf_results_certificate:1:yes" << QStringList{"learning_manager_access.allow_results_step_through"}
+        << s("<allow_results_step_through>yes</allow_results_step_through>")
+        << QStringList{"menu:view_result:2=yes_and_step", "menu:pdf_results_certificate:1=yes"};
+    QTest::newRow("candidate id line joins the stored password")
+        << "menu:dependent_level:2:4" << QStringList{"candidate_access.verification_id_line"}
+        << c("<verification_id_line>1</verification_id_line>")
+        << QStringList{"menu:verification_options:0=1_1", "menu:dependent_level:2=4"};
+    QTest::newRow("tutor problems block the password")
+        << "menu:dependent_level:2:4" << QStringList{"tutor_access.access_problem_block_verification_password"}
+        << m("<access_problem_block_verification_password>1</access_problem_block_verification_password>")
+        << QStringList{"menu:ap_override_options:1=0_1"};
+    QTest::newRow("every plain row of the learning manager, candidate results wait")
+        << "menu:view_result:0:yes_and_step"
+        << QStringList{"learning_manager_access.pdf_results_certificate", "learning_manager_access.pdf_display_results_text",
+                       "learning_manager_access.pdf_results_text_detail", "learning_manager_access.verification",
+                       "learning_manager_access.access_problem_override_verification",
+                       "learning_manager_access.dependent", "learning_manager_access.dependent_level",
+                       "learning_manager_access.dependent_time_number", "learning_manager_access.dependent_time_period"}
+        << s("<pdf_results_certificate>yes</pdf_results_certificate><pdf_display_results_text>no"
+             "</pdf_display_results_text><pdf_results_text_detail>1</pdf_results_text_detail><verification>2"
+             "</verification><access_problem_override_verification>4</access_problem_override_verification>"
+             "<dependent>3</dependent><dependent_level>3</dependent_level><dependent_time_number>12"
+             "</dependent_time_number><dependent_time_period>weeks</dependent_time_period>")
+        << QStringList{"menu:pdf_results_certificate:2=yes", "menu:pdf_results_text:2=no", "menu:pdf_results_detail:2=1",
+                       "menu:verification:2=2", "menu:ap_override:2=4", "number:dependent:2=3",
+                       "menu:dependent_level:2=3", "number:dependent_time_number:2=12", "menu:dep_time_period:2=weeks",
+                       "menu:view_result:0=yes_and_step"};
+    QTest::newRow("tutor dependent content, a pass description waits")
+        << "pass:0:Typed" << QStringList{"tutor_access.dependent_content"} << m("<dependent_content><c>c-2</c>"
+                                                                              "</dependent_content>")
+        << QStringList{"list:1=c-2", "list:0=c-3", "pass:0=Typed"};
+    QTest::newRow("pass level 2 changes while level 1's description waits")
+        << "pass:0:Typed" << QStringList{"pass_category.level_2.result_description"}
+        << "<pass_category><level_2><result_description>Merit</result_description></level_2></pass_category>"
+        << QStringList{"pass:1=Merit", "pass:0=Typed"};
+    QTest::newRow("the waiting number keeps what was typed")
+        << "number:dependent:0:5" << QStringList{"candidate_access.dependent"} << c("<dependent>9</dependent>")
+        << QStringList{"number:dependent:0=5"};
+    QTest::newRow("a two-field menu keeps the choice when its other field changes")
+        << "menu:availability:1:see_usergroup_membership" << QStringList{"tutor_access.view"} << m("<view>no</view>")
+        << QStringList{"menu:availability:1=see_usergroup_membership", "box:1=0"};
+    QTest::newRow("a link keeps its typed host and takes the station's port")
+        << "link:1:Active:,Host:typed.example,External System Name:,Call:,Port:,Content ID:,Response Tag:,Yes Value:,"
+           "Feedback Tag:"
+        << QStringList{"tutor_access.external_port"} << m("<external_port>9</external_port>")
+        << QStringList{"link:1=Active:,Host:typed.example,External System Name:,Call:,Port:9,Content ID:,"
+                       "Response Tag:,Yes Value:,Feedback Tag:"};
+    QTest::newRow("a waiting borrow pick keeps its menu")
+        << "borrow:c-77" << QStringList{"access_borrow"} << "<access_borrow>0</access_borrow>"
+        << QStringList{"borrow=c-77"};
+    QTest::newRow("a lender's access comes whole, the waiting row stays")
+        << "menu:verification:1:2" << QStringList{"access_borrow"} << "<access_borrow>c-77</access_borrow>"
+        << QStringList{"menu:availability:0=view_unseen", "box:0=0", "menu:dependent_level:0=3",
+                       "link:0=Active:,Host:lender.example,External System Name:,Call:,Port:,Content ID:,"
+                       "Response Tag:,Yes Value:,Feedback Tag:",
+                       "menu:verification:1=2", "borrow=c-77"};
+    QTest::newRow("a lender's availability comes whole")
+        << "menu:verification:1:2" << QStringList{"availability_borrow"}
+        << "<availability_borrow>c-77</availability_borrow>" << QStringList{"day:3=2", "menu:verification:1=2"};
+}
+
+void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, data);
+    QFETCH(QStringList, probes);
+
+    const QString stored =
+        block(0, QStringLiteral("<available>yes</available><view>yes</view><view_result>no</view_result>"
+                                "<allow_results_step_through>no</allow_results_step_through>"
+                                "<verification_password>1</verification_password><verification_id_line>0"
+                                "</verification_id_line><dependent>2</dependent><dependent_content><c>c-3</c>"
+                                "</dependent_content>"))
+        + block(1, QStringLiteral("<available>yes</available><view>yes</view><verification>1</verification>"
+                                  "<access_problem_demand_explanation>0</access_problem_demand_explanation>"
+                                  "<access_problem_block_verification_password>0"
+                                  "</access_problem_block_verification_password>"))
+        + block(2, QStringLiteral("<available>yes</available><view>yes</view><dependent_time_period>days"
+                                  "</dependent_time_period>"))
+        + QStringLiteral("<account_id><a>ac-1</a></account_id><pass_category><level_1><result_description>Passed"
+                         "</result_description></level_1><level_2><result_description>Second</result_description>"
+                         "</level_2></pass_category>");
+    page_fixture fixture(
+        {content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1, stored),
+         content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1),
+         content(QStringLiteral("c-3"), QStringLiteral("Alpha"), 1, 1),
+         content(QStringLiteral("c-77"), QStringLiteral("Lender"), 1, 1,
+                 QStringLiteral("<lend_settings>1</lend_settings>")
+                     + block(0, QStringLiteral("<view>no</view><dependent_level>3</dependent_level>"
+                                               "<external_host>lender.example</external_host>"))
+                     + QStringLiteral("<availability><wed>2</wed></availability>"))});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.editor_live_flag = true;
+    fixture.show(QStringLiteral("c-1"));
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(make_edit(page, edit));
+    const QStringList waiting = queued(page);
+    QVERIFY2(!waiting.isEmpty(), qPrintable(edit));
+
+    QString list;
+    for (const QString &tag : tags)
+        list += QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+    page.update_data({QStringLiteral("content_records")},
+                     {QStringLiteral("<bwid>c-1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
+                          .arg(list, data)});
+    for (const QString &probe : probes) {
+        const QString what = probe.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(what + QLatin1Char('=') + shown_value(page, what), probe);
+    }
+    // Following the station queued nothing of its own and kept the edit.
+    QCOMPARE(queued(page), waiting);
+    QVERIFY(!page.filling_widgets);
 }
 
 QTEST_MAIN(test_bw_page_content_access)

@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -22,6 +23,7 @@ class test_bw_page_content_access_window : public QObject
 private slots:
     void access_and_pass_categories_saved_and_back();
     void a_borrow_pick_is_saved_and_shows_the_lenders_rules();
+    void access_rows_follow_a_second_editor_while_an_edit_waits();
 };
 
 using namespace content_window;
@@ -202,6 +204,95 @@ void test_bw_page_content_access_window::a_borrow_pick_is_saved_and_shows_the_le
     QCOMPARE(results->currentData().toString(), QStringLiteral("yes_and_step"));
     QVERIFY(available->isVisible() && !available->isEnabled());
     picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index, QStringLiteral("access_borrowed"));
+}
+
+// The tutor's verification is chosen and waits on the access tab; another
+// editor changes the same record's access on the station. After the sync the
+// changed rows show the other editor's values, the chosen one stays, and the
+// save sends only what was chosen here.
+void test_bw_page_content_access_window::access_rows_follow_a_second_editor_while_an_edit_waits()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(
+        QStringLiteral("content_records"),
+        QStringLiteral("<bwid>c-9</bwid><name>Access exam</name><c_type>1</c_type><status>0</status>"
+                       "<account_id><a>ac-1</a></account_id>"
+                       "<candidate_access><available>yes</available><view>yes</view></candidate_access>"
+                       "<tutor_access><available>yes</available><view>yes</view><verification>1</verification>"
+                       "<dependent>1</dependent></tutor_access>"
+                       "<pass_category><level_1><result_description>Passed</result_description></level_1>"
+                       "</pass_category>")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QVERIFY(show_found(page, QStringLiteral("access"), QStringLiteral("Access exam")));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
+    while (page->individual_access_show_button->isEnabled())
+        QTest::mouseClick(page->individual_access_show_button, Qt::LeftButton);
+    page->individual_access_tabs.tab_widget->setCurrentIndex(1);
+    QComboBox *verification = page->individual_ca_verification[1].combo_box;
+    QVERIFY(verification->isVisible() && verification->isEnabled());
+    verification->setFocus();
+    verification->setCurrentIndex(verification->findData(QStringLiteral("2")));
+    QCOMPARE(page->change_queue.size(), 1);
+
+    // The second editor, as the manager, changes the tutor's verification and
+    // dependent number, hides the content from candidates and names a pass level.
+    QTemporaryDir other_folder;
+    QFile texts(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(texts.open(QIODevice::ReadOnly));
+    bw_connect other(nullptr,
+                     QStringLiteral("<connection_id>id-other</connection_id><connection_name>Other</connection_name>"
+                                    "<address>127.0.0.1</address><port>%1</port><username>manager</username>"
+                                    "<password>secret</password>")
+                         .arg(station.port()),
+                     7, other_folder.path() + QLatin1Char('/'),
+                     bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
+    other.change_state(cs_connected);
+    QTRY_VERIFY_WITH_TIMEOUT(other.state == cs_connected && !other.sync_running && other.content_records, 20000);
+    QList<s_change> changes;
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("tutor_access.verification"), QStringLiteral("3"));
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("tutor_access.dependent"), QStringLiteral("4"));
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("candidate_access.view"), QStringLiteral("no"));
+    bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("pass_category.level_2.result_description"),
+                         QStringLiteral("Merit"));
+    other.send(bw_change_queue::message(changes, bw_change_queue::content_page), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+
+    fixture.connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(page->individual_ca_dependent[1].spin_box->value(), 4, 10000);
+    QCOMPARE(page->content_tabs->currentIndex(), bw_content_page_keys::access_tab_index);
+    QCOMPARE(verification->currentData().toString(), QStringLiteral("2"));
+    QCOMPARE(page->individual_ca_available[0].combo_box->currentData().toString(), QStringLiteral("view_unseen"));
+    QVERIFY(!page->individual_course_c_availability.check_box->isChecked());
+    QCOMPARE(page->individual_pass_category.pass_category_table->item(1, 2)->text(), QStringLiteral("Merit"));
+    QCOMPARE(page->individual_pass_category.pass_category_table->item(0, 2)->text(), QStringLiteral("Passed"));
+    QCOMPARE(page->change_queue.size(), 1);
+    picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index, QStringLiteral("access_follows_station"));
+    page->individual_access_tabs.tab_widget->setCurrentIndex(0);
+    picture(fixture.window.get(), page, bw_content_page_keys::access_tab_index,
+            QStringLiteral("access_follows_station_candidate"));
+
+    // The save sends the one choice made here, over the other editor's value.
+    QTest::mouseClick(page->access_save_button, Qt::LeftButton);
+    // The other editor's change came first; this window's is the second.
+    QStringList arrived;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            arrived.clear();
+            for (const QString &line : station.lines())
+                if (line.startsWith(QStringLiteral("content_change ")))
+                    arrived << QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
+            return arrived.size() >= 2;
+        }(),
+        10000);
+    QCOMPARE(arrived.size(), 2);
+    QCOMPARE(arrived.last(), QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-9</bwid><change_list>"
+                                     "<tag>tutor_access.verification</tag></change_list><change_data><tutor_access>"
+                                     "<verification>2</verification>\n</tutor_access>\n</change_data></content0>"));
 }
 
 QTEST_MAIN(test_bw_page_content_access_window)
