@@ -14,8 +14,10 @@ const QString publish_progress_key = QStringLiteral("publish.build_msg_4");
 const QString no_version_number = QStringLiteral(
     "No version number is free for a new version; nothing was published.");
 
-// Used when the station's settings hold no date format of their own.
-const QString fallback_short_format = QStringLiteral("yyyy-MM-dd hh:mm");
+// Used when the station's settings hold no date format of their own. The
+// short one names the version in the editor's narrow tree, as a short date
+// does; the long one, with the time, is shown in the item's tooltip.
+const QString fallback_short_format = QStringLiteral("yyyy-MM-dd");
 const QString fallback_long_format = QStringLiteral("dddd d MMMM yyyy, hh:mm");
 
 QString element(const QString &tag, const QString &value)

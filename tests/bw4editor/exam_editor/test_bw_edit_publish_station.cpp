@@ -142,12 +142,12 @@ private slots:
                                     .get_string(QStringLiteral("change_data")));
         const bw_string entry(version.get_string(QStringLiteral("version0")));
         const QString name = entry.get_string(QStringLiteral("version_name"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$")).match(name).hasMatch(),
-                 qPrintable(name));
-        QVERIFY2(QDateTime::fromString(name, QStringLiteral("yyyy-MM-dd hh:mm")).secsTo(QDateTime::currentDateTime()) < 120,
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$")).match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(qAbs(QDate::fromString(name, QStringLiteral("yyyy-MM-dd")).daysTo(QDate::currentDate())) <= 1,
                  qPrintable(name));
         const QString date = entry.get_string(QStringLiteral("version_date"));
-        QVERIFY2(date.contains(QString::number(QDate::currentDate().year())), qPrintable(date));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\w+ \\d+ \\w+ \\d{4}, \\d\\d:\\d\\d$")).match(date).hasMatch(),
+                 qPrintable(date));
         QCOMPARE(entry.get_string(QStringLiteral("xsize")), QStringLiteral("800"));
         QCOMPARE(editor.build_state.pending_settings_message.count(QStringLiteral("<version_name>")), 1);
     }
