@@ -16,6 +16,13 @@ void bw_edit::get_style_graphic_sizes()
 {
     const QString &folder = style.folder;
     bw_string &record = style.record;
+    // With no style loaded there is no folder: its images and its settings
+    // file would be looked for and written in the program's working folder.
+    if (folder.isEmpty()) {
+        record.log_event(ls_warning, QStringLiteral("No style is loaded: its graphic sizes are not measured."),
+                         le_editor);
+        return;
+    }
     // The file names come from the style's settings: each must stay in the style's folder.
     const auto load = [&](const QString &file_name, bool test_existence, QImage &image) {
         if (!plain_name(file_name, QStringLiteral("a style image")))

@@ -82,9 +82,16 @@ void bw4editor::start_up_actions()
     for (bw_dock *dock : std::as_const(docks))
         dock->connection_button->setEnabled(true);
     reset_size_minimum(QSize(740, 440));
-    for (bw_connect *connection : std::as_const(connections))
-        if (connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) == 0)
-            connection->change_state(cs_connected);
+    for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
+            continue;
+        // The user may have logged it on from the connections dialog while
+        // these actions waited: it is left as it is.
+        const e_cs_state state = connection->state;
+        if (state == cs_logging_on || state == cs_connected || state == cs_checking)
+            continue;
+        connection->change_state(cs_connected);
+    }
 }
 
 void bw4editor::message_from_local_client(connection_handler *socket)

@@ -66,6 +66,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     add_user_results_commands();
     add_result_change_commands();
     add_fault_commands();
+    add_settings_commands();
 
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
     options.insert(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.0"));

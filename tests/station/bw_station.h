@@ -234,6 +234,10 @@ private:
     void stop_listening(s_station_request &request);
     void start_listening(s_station_request &request);
 
+    // Settings: one setting set or taken out by the test (bw_station_settings.cpp)
+    void add_settings_commands();
+    void change_setting(s_station_request &request);
+
     // The fixture database and its packages
     void make_fixture(int extra_users);
     s_station_table *table(const QString &name);

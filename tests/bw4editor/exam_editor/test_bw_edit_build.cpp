@@ -2,6 +2,7 @@
 // the conversation with it, the publish menu and the style sizes.
 #include <QDesktopServices>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
@@ -120,6 +121,7 @@ private slots:
     void the_menu();
     void menu_choices();
     void style_sizes();
+    void style_sizes_without_a_style_write_nothing();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -592,6 +594,23 @@ void test_bw_edit_build::style_sizes()
     QCOMPARE(saved.get_string(QStringLiteral("control_button.height")), QStringLiteral("4"));
     // A file name of the style's settings never leads out of its folder.
     QVERIFY(saved.get_string(QStringLiteral("start_button.width")).isEmpty());
+}
+
+// An exam of a station whose settings name no style has none loaded: its
+// build measures nothing and writes no settings file in the working folder.
+void test_bw_edit_build::style_sizes_without_a_style_write_nothing()
+{
+    show();
+    QTemporaryDir working;
+    QVERIFY(QImage(3, 2, QImage::Format_RGB32).save(working.path() + QStringLiteral("/background.png")));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    editor->style.folder.clear();
+    editor->style.record = bw_string(QStringLiteral("<control_button><suffix>png</suffix></control_button>"));
+    editor->get_style_graphic_sizes();
+    QDir::setCurrent(before);
+    QCOMPARE(QDir(working.path()).entryList(QDir::Files), QStringList{QStringLiteral("background.png")});
+    QVERIFY(editor->style.record.get_string(QStringLiteral("background.width")).isEmpty());
 }
 
 QTEST_MAIN(test_bw_edit_build)

@@ -1,4 +1,5 @@
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -114,6 +115,41 @@ private slots:
         QFile copy(dir.path() + QStringLiteral("/bwcontent/") + file + QStringLiteral(".bwef"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(editor.cipher.decrypt_to_string(copy.readAll()), QStringLiteral("E \u00e9"));
+    }
+
+    // A station without date formats, or with one that makes no text or
+    // makes elements, still gives the version a name and a date.
+    void version_dates_without_the_station_formats_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("no formats") << QString();
+        QTest::newRow("empty formats") << "<date_format_short></date_format_short><date_format_long_day></date_format_long_day>";
+        QTest::newRow("blank formats") << "<date_format_short> </date_format_short><date_format_long_day> </date_format_long_day>";
+        QTest::newRow("formats that make elements")
+            << "<date_format_short>'<x>'yyyy</date_format_short><date_format_long_day>'</version_date>'</date_format_long_day>";
+    }
+
+    void version_dates_without_the_station_formats()
+    {
+        QFETCH(QString, settings);
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), ep_publish_version);
+        editor.db_settings = bw_string(settings);
+        QVERIFY(editor.publish_to_station(finished()));
+        const bw_string version(bw_string(bw_string(editor.build_state.pending_settings_message).get_string(
+                                              QStringLiteral("content0")))
+                                    .get_string(QStringLiteral("change_data")));
+        const bw_string entry(version.get_string(QStringLiteral("version0")));
+        const QString name = entry.get_string(QStringLiteral("version_name"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$")).match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(qAbs(QDate::fromString(name, QStringLiteral("yyyy-MM-dd")).daysTo(QDate::currentDate())) <= 1,
+                 qPrintable(name));
+        const QString date = entry.get_string(QStringLiteral("version_date"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\w+ \\d+ \\w+ \\d{4}, \\d\\d:\\d\\d$")).match(date).hasMatch(),
+                 qPrintable(date));
+        QCOMPARE(entry.get_string(QStringLiteral("xsize")), QStringLiteral("800"));
+        QCOMPARE(editor.build_state.pending_settings_message.count(QStringLiteral("<version_name>")), 1);
     }
 
     void numbers_exhausted_refused_before_upload()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -15,6 +16,7 @@
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
+#include "bw4editor/window/bw_message.h"
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
@@ -111,6 +113,8 @@ private slots:
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
     void log_on_at_start_when_chosen();
+    void start_up_leaves_a_connection_the_dialog_logged_on_data();
+    void start_up_leaves_a_connection_the_dialog_logged_on();
     void quit_waits_for_the_connections();
     void close_after_an_early_stop();
     void connections_dialog_and_log_on_details();
@@ -578,6 +582,64 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
                  + station.received().count(QStringLiteral("server_log_on")),
              1);
+}
+
+void test_bw4editor::start_up_leaves_a_connection_the_dialog_logged_on_data()
+{
+    QTest::addColumn<int>("reply_late_ms");
+    QTest::newRow("still logging on") << 8000;
+    QTest::newRow("connected") << 0;
+}
+
+// A program that holds the editor's port and never answers keeps the start-up
+// actions waiting; meanwhile the user logs the connection on from the
+// connections dialog. The start-up actions leave it alone: one log-on, no
+// warning.
+void test_bw4editor::start_up_leaves_a_connection_the_dialog_logged_on()
+{
+    QFETCH(int, reply_late_ms);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    bw_test::program_folder program;
+    station.write_profile(program.path(), home.data_folder());
+    QFile ports(program.path() + QStringLiteral("/ports.txt"));
+    QVERIFY(ports.open(QIODevice::ReadOnly));
+    const quint16 local_port = quint16(bw_string(QString::fromLatin1(ports.readAll())).get_int(QStringLiteral("local_server_port")));
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, local_port));
+    if (reply_late_ms > 0)
+        QVERIFY(station.misbehave(QStringLiteral("late"), QStringLiteral("database_log_on"), 1, reply_late_ms));
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), screen);
+    window->quit_application = [] {};
+    window->show();
+    QVERIFY(!window->connections_action->isEnabled());
+    bw_connect *connection = window->connections.value(1);
+    QVERIFY(connection);
+    QCOMPARE(connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1), 0);
+    QMetaObject::invokeMethod(window.get(), "display_connections");
+    bw_connections *dialog = window->connections_dialog;
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->connection_list_widget->setCurrentRow(1);
+    dialog->findChild<QPushButton *>(QStringLiteral("connect_button"))->click();
+    QCOMPARE(connection->state, cs_logging_on);
+    if (reply_late_ms == 0)
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_connected, 4000);
+    QVERIFY(!window->connections_action->isEnabled());
+    // The port is let go, so the editor's own server can listen.
+    silent.close();
+    // The start-up actions have run once the menu entry is enabled.
+    QTRY_VERIFY_WITH_TIMEOUT(window->connections_action->isEnabled(), 8000);
+    QVERIFY(connection->state == cs_logging_on || connection->state == cs_connected);
+    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_connected, 10000);
+    QTest::qWait(500);
+    QCOMPARE(station.received().count(QStringLiteral("database_log_on")), 1);
+    QVERIFY2(!window->message_window || !window->message_window->isVisible()
+                 || window->message_window->label->text().isEmpty(),
+             qPrintable(window->message_window->label->text()));
+    window->close();
 }
 
 void test_bw4editor::configuration_written_at_close()

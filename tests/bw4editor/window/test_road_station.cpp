@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_label.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -296,7 +298,59 @@ public:
         const bw_string &record = page->content_records.at(found).record;
         const QString current = QStringLiteral("version") + record.get_string(QStringLiteral("current_version"));
         QVERIFY(!record.get_string(current + QStringLiteral(".version_file")).isEmpty());
+        // Its tree item, the ticked one, is captioned with the version's name.
+        const QString version_name = record.get_string(current + QStringLiteral(".version_name"));
+        QVERIFY(!version_name.trimmed().isEmpty());
+        QTreeWidgetItem *published = nullptr;
+        for (int i = 1; i < editor->tree->topLevelItemCount(); ++i)
+            if (editor->tree->topLevelItem(i)->checkState(0) == Qt::Checked)
+                published = editor->tree->topLevelItem(i);
+        QVERIFY(published);
+        QCOMPARE(published->text(0), version_name);
         keep_picture(window.get(), QStringLiteral("content_published"));
+    }
+
+    // Typed over what the field shows, as a user selects it all and types.
+    static void type_over(QLineEdit *edit, const QString &text)
+    {
+        QVERIFY(edit && edit->isEnabled());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+
+    // The results tab of "Station exam": the summary report's panels fill
+    // from the station's figures and their bars run up.
+    void content_results_are_shown()
+    {
+        bw_page_content *page = content_page();
+        QVERIFY(page);
+        type_over(page->find_name.line_edit, QStringLiteral("station"));
+        QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
+        const int row = row_named(page, QStringLiteral("Station exam"));
+        QVERIFY(row >= 0);
+        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
+        QVERIFY(page->content_tabs->isTabEnabled(bw_content_page_keys::results_tab_index));
+        page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
+        QCOMPARE(page->results_title->text(), QStringLiteral("Station exam"));
+        QVERIFY(page->report_selector && page->report_selector->count() > 1);
+        page->report_selector->setCurrentIndex(1);
+        const QString analysed = page->spec.get_string(QStringLiteral("analysed_label")) + QLatin1Char(' ');
+        QVERIFY(analysed.size() > 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(page->results_browser.analysed_line->text().startsWith(analysed),
+                                  qPrintable(situation()), wait_ms);
+        QVERIFY(station.lines().contains(QStringLiteral("content_report results c-9 _e")));
+        for (int i = 0; i < s_results_browser::package_count; ++i) {
+            const s_results_package &package = *page->results_browser.package(i);
+            QVERIFY(package.panel->isVisible());
+            QVERIFY(package.percent_correct.figure->text().endsWith(QStringLiteral(" %")));
+            QCOMPARE(package.explanation->text(), QStringLiteral("Results of Station exam."));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(page->results_animation->state(), QAbstractAnimation::Stopped, wait_ms);
+        QVERIFY(page->results_browser.package_0_0.percent_correct.bar->value() > 0);
+        keep_picture(window.get(), QStringLiteral("content_results"));
     }
 
     int user_row(bw_page_users *page, const QString &username)
@@ -361,6 +415,110 @@ public:
             }(),
             wait_ms);
         keep_picture(window.get(), QStringLiteral("users_find"));
+    }
+
+    // The users page's panel: a user opened from the found table, the first
+    // name and the e-mail address typed over in the panel and saved; the
+    // station's sync brings them to the local table, the panel and the table.
+    void user_is_edited_in_the_panel()
+    {
+        choose_page(QStringLiteral("page_users"));
+        bw_page_users *page = dock->users_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
+        page->users_tabs->setCurrentIndex(0);
+        type_over(page->find_last_name.line_edit, QStringLiteral("lovelace"));
+        QTest::mouseClick(page->find_button, Qt::LeftButton);
+        const int row = user_row(page, QStringLiteral("ada.l"));
+        QVERIFY(row >= 0);
+        const QString ada = page->users_table->item(row, 0)->text();
+        QVERIFY(page->users_table->cellWidget(row, 8));
+        QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
+        QCOMPARE(page->users_tabs->currentIndex(), 1);
+        QCOMPARE(page->individual_first_name.line_edit->text(), QStringLiteral("Ada"));
+        QCOMPARE(page->individual_title_label->text(), QStringLiteral("Ada Lovelace (ada.l)"));
+        // The e-mail row shows at the panel's second level.
+        while (!page->individual_email.line_edit->isVisible() && page->individual_show_button->isVisible())
+            QTest::mouseClick(page->individual_show_button, Qt::LeftButton);
+        QVERIFY(page->individual_email.line_edit->isVisible());
+        type_over(page->individual_first_name.line_edit, QStringLiteral("augusta ada"));
+        type_over(page->individual_email.line_edit, QStringLiteral("Ada@Engine.ORG"));
+        QCOMPARE(page->change_queue.size(), 1);
+        keep_picture(window.get(), QStringLiteral("users_panel"));
+        QVERIFY(page->individual_save_button->isEnabled());
+        QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(station.lines().contains(QStringLiteral("users_change ") + ada), qPrintable(situation()),
+                                  wait_ms);
+        QVERIFY(page->change_queue.isEmpty());
+        connection->activity_timer_slot();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const bw_string stored(connection->users->get_record(ada));
+                return stored.get_string(QStringLiteral("first_name")) == QLatin1String("Augusta ada")
+                       && stored.get_string(QStringLiteral("user_email_address")) == QLatin1String("ada@engine.org");
+            }(),
+            wait_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(page->individual_title_label->text(), QStringLiteral("Augusta ada Lovelace (ada.l)"),
+                                  wait_ms);
+        page->users_tabs->setCurrentIndex(0);
+        QTest::mouseClick(page->find_button, Qt::LeftButton);
+        const int found = user_row(page, QStringLiteral("ada.l"));
+        QVERIFY(found >= 0);
+        QCOMPARE(page->users_table->item(found, 2)->text(), QStringLiteral("Augusta ada"));
+        keep_picture(window.get(), QStringLiteral("users_panel_saved"));
+    }
+
+    // A candidate with two attempts at "Station exam" opened: the results
+    // column shows the best as a card, all of them once chosen, and a card
+    // opens at a click on its heading.
+    void user_results_show_as_cards()
+    {
+        choose_page(QStringLiteral("page_users"));
+        bw_page_users *page = dock->users_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
+        page->users_tabs->setCurrentIndex(0);
+        type_over(page->find_last_name.line_edit, QStringLiteral("fixture"));
+        QTest::mouseClick(page->find_button, Qt::LeftButton);
+        const int row = user_row(page, QStringLiteral("candidate"));
+        QVERIFY(row >= 0);
+        QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 2")),
+                                  qPrintable(situation()), wait_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 2, wait_ms);
+        const auto shown_percents = [page] {
+            QStringList percents;
+            for (const s_result_display &card : std::as_const(page->result_cards))
+                if (card.percent_label)
+                    percents << card.percent_label->text();
+            return percents;
+        };
+        // The options open at a click on the column's heading.
+        QVERIFY(page->results_heading);
+        QTest::mouseClick(page->results_heading, Qt::LeftButton);
+        QComboBox *type = page->results_display_type.combo_box;
+        QVERIFY(type && type->isVisible());
+        type->setCurrentIndex(rt_best);
+        QCOMPARE(shown_percents(), QStringList{QStringLiteral("73.50 %")});
+        type->setCurrentIndex(rt_all);
+        QCOMPARE(shown_percents().size(), 2);
+        QVERIFY(shown_percents().contains(QStringLiteral("42.00 %")));
+        int best = -1;
+        for (int i = 0; i < page->result_cards.size(); ++i)
+            if (page->result_cards.at(i).ruid == QLatin1String("r-road-2"))
+                best = i;
+        QVERIFY(best >= 0);
+        const s_result_display &card = page->result_cards.at(best);
+        QCOMPARE(card.head->text(), QStringLiteral("Station exam"));
+        QCOMPARE(card.pass_level_label->text(), QStringLiteral("Merit"));
+        QCOMPARE(card.date_label->text(),
+                 QDateTime(QDate(2026, 11, 3), QTime(10, 0)).toString(QStringLiteral("dddd d MMMM yyyy, hh:mm")));
+        QVERIFY(card.marks_title && card.marks_title->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(card.head->isVisible(), wait_ms);
+        QTest::mouseClick(card.head, Qt::LeftButton);
+        page->finish_animations();
+        QVERIFY(card.marks_title->isVisible());
+        QCOMPARE(card.score->text(), QStringLiteral("147"));
+        QTRY_VERIFY_WITH_TIMEOUT(card.bar->value() == 7350, 5000);
+        keep_picture(window.get(), QStringLiteral("users_result_cards"));
     }
 
     void group_is_made_and_renamed()
@@ -629,16 +787,37 @@ void test_road_station::whole_session_against_the_station()
     QVERIFY(station.started());
     QVERIFY(station.create(QStringLiteral("content_records"),
                            QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>1</status>"
-                                          "<account_id><a>ac-1</a></account_id><access>any_account</access>")));
+                                          "<account_id><a>ac-1</a></account_id><access>any_account</access>"
+                                          "<pass_category><level_1><result_description>Not yet</result_description>"
+                                          "<colour>3</colour></level_1><level_2><result_description>Merit"
+                                          "</result_description><colour>1</colour></level_2></pass_category>")));
     QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
                                                                       "<special>1</special><status>1</status>")));
+    // A station configured without a short date format: a version published
+    // to it is still named.
+    QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>date_format_short</name><value></value>")));
+    // A candidate's two attempts at it, for the users page's result cards.
+    const QString attempts[] = {
+        QStringLiteral("<ruid>r-road-1</ruid><cid>c-9</cid><percent_int>4200</percent_int><percent_str>42.00</percent_str>"
+                       "<pass_level>1</pass_level><start_time>20261102090000</start_time><end_time>20261102094500</end_time>"
+                       "<total>84</total><max>200</max><min>0</min><duration>0:45:00</duration>"),
+        QStringLiteral("<ruid>r-road-2</ruid><cid>c-9</cid><percent_int>7350</percent_int><percent_str>73.50</percent_str>"
+                       "<pass_level>2</pass_level><start_time>20261103100000</start_time><end_time>20261103103000</end_time>"
+                       "<total>147</total><max>200</max><min>0</min><duration>0:30:00</duration>"),
+    };
+    for (const QString &attempt : attempts)
+        QVERIFY(station.command(QStringLiteral("<cmd>result</cmd><user>u-candidate</user><record>") + attempt
+                                + QStringLiteral("</record>")));
     station_road road(station);
     ROAD_STEP(open_window);
     ROAD_STEP(log_on_from_the_dialog);
     ROAD_STEP(download_filled_the_tables);
     ROAD_STEP(content_is_found);
     ROAD_STEP(exam_is_made_and_published);
+    ROAD_STEP(content_results_are_shown);
     ROAD_STEP(users_are_made_and_one_edited);
+    ROAD_STEP(user_is_edited_in_the_panel);
+    ROAD_STEP(user_results_show_as_cards);
     ROAD_STEP(group_is_made_and_renamed);
     ROAD_STEP(account_is_made_and_renamed);
     ROAD_STEP(live_attempt_is_force_finished);
