@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "bw4editor/connection/bw_connections.h"
@@ -143,6 +145,29 @@ public:
             .arg(connection ? int(connection->state) : -1)
             .arg(connection && connection->sync_running)
             .arg(shown_message(), station.received().mid(qMax<qsizetype>(0, station.received().size() - 12)).join(QLatin1Char(' ')));
+    }
+
+    // Syncs as the activity timer would until the local tables show what the
+    // station holds: one sync may meet a connection being checked, which skips it.
+    bool synced_until(const std::function<bool()> &shown)
+    {
+        QDeadlineTimer deadline(wait_ms);
+        while (!deadline.hasExpired()) {
+            if (connection->state == cs_connected && !connection->sync_running)
+                connection->activity_timer_slot();
+            QDeadlineTimer step(1000);
+            while (!step.hasExpired() && !deadline.hasExpired()) {
+                if (connection->users && shown())
+                    return true;
+                QTest::qWait(50);
+            }
+        }
+        return false;
+    }
+
+    QString user_field(const QString &bwid, const QString &tag) const
+    {
+        return connection->users ? bw_string(connection->users->get_record(bwid)).get_string(tag) : QString();
     }
 
     bool ready() const
@@ -691,10 +716,8 @@ public:
         // The kept save goes once the log-on's download is in; the next sync brings the name back.
         QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), changes_before + 1,
                                   wait_ms);
-        connection->activity_timer_slot();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("last_name")),
-            QStringLiteral("King"), wait_ms);
+        QVERIFY2(synced_until([&] { return user_field(ada, QStringLiteral("last_name")) == QLatin1String("King"); }),
+                 qPrintable(situation()));
 
         // An edit not yet saved when contact is lost is not lost with the
         // page: it is kept with the connection and goes after the log-on.
@@ -717,10 +740,8 @@ public:
             return;
         QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), changes_before + 2,
                                   wait_ms);
-        connection->activity_timer_slot();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            bw_string(connection->users->get_record(ada)).get_string(QStringLiteral("first_name")),
-            QStringLiteral("Augusta"), wait_ms);
+        QVERIFY2(synced_until([&] { return user_field(ada, QStringLiteral("first_name")) == QLatin1String("Augusta"); }),
+                 qPrintable(situation()));
     }
 
     // The dock's log-on button, as after a log-off: the password is not kept,
