@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include "core/text/bw_date_formats.h"
+
 // Publishing to the station: the upload of the packed pages and the message
 // that records the publication once the upload is complete.
 
@@ -14,12 +16,6 @@ const QString publish_progress_key = QStringLiteral("publish.build_msg_4");
 const QString no_version_number = QStringLiteral(
     "No version number is free for a new version; nothing was published.");
 
-// Used when the station's settings hold no date format of their own. The
-// short one names the version in the editor's narrow tree, as a short date
-// does; the long one, with the time, is shown in the item's tooltip.
-const QString fallback_short_format = QStringLiteral("yyyy-MM-dd");
-const QString fallback_long_format = QStringLiteral("dddd d MMMM yyyy, hh:mm");
-
 QString element(const QString &tag, const QString &value)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
@@ -28,11 +24,11 @@ QString element(const QString &tag, const QString &value)
 // A moment in the station's format of that key. A missing or empty format
 // would leave the version without a name, and a format whose text holds an
 // angle bracket would add elements to the settings message: both take ours.
-QString formatted(const QDateTime &moment, const bw_string &db_settings, const QString &key, const QString &fallback)
+QString formatted(const QDateTime &moment, const bw_string &db_settings, const QString &key)
 {
     const QString text = moment.toString(db_settings.get_string(key));
     if (text.trimmed().isEmpty() || text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
-        return moment.toString(fallback);
+        return moment.toString(bw_date_formats::fallback(key));
     return text;
 }
 }
@@ -91,14 +87,14 @@ bool bw_edit::publish_to_station(const bw_string &message)
             version_tag,
             element(bw_edit_keys::version_file, name)
                 + element(QStringLiteral("version_name"),
-                          formatted(now, db_settings, QStringLiteral("date_format_short"), fallback_short_format))
+                          formatted(now, db_settings, QStringLiteral("date_format_short")))
                 + element(QStringLiteral("version_instigator"),
                           element(QStringLiteral("in_id"), user_record.get_string(QStringLiteral("bwid")))
                               + element(QStringLiteral("in_first_name"), user_record.get_string(QStringLiteral("first_name")))
                               + element(QStringLiteral("in_last_name"), user_record.get_string(QStringLiteral("last_name")))
                               + element(QStringLiteral("in_username"), user_record.get_string(QStringLiteral("username"))))
                 + element(QStringLiteral("version_date"),
-                          formatted(now, db_settings, QStringLiteral("date_format_long_day"), fallback_long_format))
+                          formatted(now, db_settings, QStringLiteral("date_format_long_day")))
                 + element(QStringLiteral("xsize"), QString::number(style.screen_width))
                 + element(QStringLiteral("ysize"), QString::number(style.screen_height)));
         change_data += element(bw_edit_keys::current_version, n);

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "core/text/bw_date_formats.h"
+
 namespace {
 const QString any_account = QStringLiteral("any_account");
 const QString title_keys[] = {QStringLiteral("user_title"), QStringLiteral("tutor_title"),
@@ -138,10 +140,10 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     const bool was_blocked = block_edits;
     block_edits = true;
     db_settings = bw_string(settings);
-    date_format_long_day = db_settings.get_string(QStringLiteral("date_format_long_day"));
-    date_format_long_no_day = db_settings.get_string(QStringLiteral("date_format_long_no_day"));
-    date_format_short = db_settings.get_string(QStringLiteral("date_format_short"));
-    date_format_time_only = db_settings.get_string(QStringLiteral("date_format_time_only"));
+    date_format_long_day = bw_date_formats::of(db_settings, QStringLiteral("date_format_long_day"));
+    date_format_long_no_day = bw_date_formats::of(db_settings, QStringLiteral("date_format_long_no_day"));
+    date_format_short = bw_date_formats::of(db_settings, QStringLiteral("date_format_short"));
+    date_format_time_only = bw_date_formats::of(db_settings, QStringLiteral("date_format_time_only"));
 
     own_record = bw_string(user);
     own_user.user_type = type;

@@ -114,9 +114,9 @@ public:
 
     // Logs on, shows a user and hands the page that user's results.
     void show(int own_type, const char *own, const char *shown, const QStringList &results,
-              const QString &own_extra = QString())
+              const QString &own_extra = QString(), const QString &db_settings = settings)
     {
-        page->update_settings(settings, e_user_type(own_type), user(own, own_type, own_extra), users.get(),
+        page->update_settings(db_settings, e_user_type(own_type), user(own, own_type, own_extra), users.get(),
                               accounts.get(), groups.get(), contents.get());
         page->display_individual_user(QLatin1String(shown));
         page->data_available_slot(QStringLiteral("individual_results"), reply(QLatin1String(shown), results));
@@ -200,6 +200,7 @@ private slots:
     void amendment_text_escapes_station_values();
     void heading_by_type_and_range_data();
     void heading_by_type_and_range();
+    void dates_without_the_stations_formats();
     void shortcuts_set_the_range();
     void details_open_and_close_on_a_page_not_shown();
     void a_new_opening_ends_the_running_one();
@@ -681,6 +682,20 @@ void test_bw_page_users_results::heading_by_type_and_range()
     if (!range.isEmpty())
         expected += QStringLiteral(", ") + range;
     QCOMPARE(f.page->results_heading->text(), expected);
+}
+
+// A station whose settings name no date formats: the heading's dates use
+// ours rather than showing nothing.
+void test_bw_page_users_results::dates_without_the_stations_formats()
+{
+    QString bare = settings;
+    bare.remove(QRegularExpression(QStringLiteral("<date_format_[a-z_]+>[^<]*</date_format_[a-z_]+>")));
+    QVERIFY(!bare.contains(QStringLiteral("date_format")));
+    fixture f;
+    f.show(5, "u-super", "u-kim", {}, QString(), bare);
+    f.set_options(1, QStringLiteral("20260301"), QStringLiteral("21000101"), false);
+    QVERIFY2(f.page->results_heading->text().endsWith(QStringLiteral(", since 2026-03-01")),
+             qPrintable(f.page->results_heading->text()));
 }
 
 void test_bw_page_users_results::shortcuts_set_the_range()
