@@ -141,8 +141,14 @@ void bw_connect::send(QString msg, int timeout)
     sent.bytes = request;
     sent.message = msg;
     sent.timeout = timeout;
-    sent.repeatable = timeout != upload_time_out && msg != next_part_message
-                      && repeatable_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd")));
+    // A part carries its number and is stored under it, so a part sent twice
+    // leaves the station with the same upload: parts may go again.
+    const bool upload_part = enciphering_on && keys_received && upload_part_counter >= 0
+                             && upload_part_counter < upload_parts_count
+                             && (timeout == upload_time_out || msg == next_part_message);
+    sent.repeatable = upload_part
+                      || (timeout != upload_time_out && msg != next_part_message
+                          && repeatable_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd"))));
     write_request(sent);
 
     if (reply_timer) {

@@ -118,6 +118,8 @@ inline const QString version = QStringLiteral("version");
 inline const QString version_file = QStringLiteral("version_file");
 inline const QString version_file_extension = QStringLiteral(".bwef");
 inline const QString content_folder = QStringLiteral("bwcontent/");
+// Told when a publication ends before the station has it.
+inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_warning");
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");

@@ -5,6 +5,10 @@
 #include <QMenu>
 #include <QSet>
 
+namespace {
+const int build_end_wait_ms = 3000;
+}
+
 void bw_edit::clear(bool full)
 {
     screen_tab = 0;
@@ -40,20 +44,34 @@ void bw_edit::clear(bool full)
     show_overall_score = true;
     show_percent_or_score = ps_score_right;
     show_ticks = true;
-    if (build_state.build_server) {
-        build_state.build_server->close();
-        build_state.build_server->deleteLater();
-        build_state.build_server = nullptr;
+    s_build &b = build_state;
+    // A publication whose build is cut off here never reaches the station.
+    const bool stopped = (b.publish_type == ep_publish_preview || b.publish_type == ep_publish_version)
+                         && b.build_process && !b.build_answered && !b.cancel_flag;
+    if (b.build_server) {
+        b.build_server->close();
+        b.build_server->deleteLater();
+        b.build_server = nullptr;
     }
-    if (build_state.progress_dialog) {
-        build_state.progress_dialog->close();
-        build_state.progress_dialog->deleteLater();
-        build_state.progress_dialog = nullptr;
+    if (b.progress_dialog) {
+        b.progress_dialog->close();
+        b.progress_dialog->deleteLater();
+        b.progress_dialog = nullptr;
     }
-    if (build_state.build_process) {
-        build_state.build_process->deleteLater();
-        build_state.build_process = nullptr;
+    if (b.build_process) {
+        // Ended here, not left to die with the object, so that no build goes
+        // on running unwatched; its end is not a failure to report.
+        b.build_process->disconnect(this);
+        if (b.build_process->state() != QProcess::NotRunning) {
+            b.build_process->kill();
+            b.build_process->waitForFinished(build_end_wait_ms);
+        }
+        b.build_process->deleteLater();
+        b.build_process = nullptr;
+        b.build_token.clear();
     }
+    if (stopped)
+        emit msg_display(settings.get_string(bw_edit_keys::publish_stopped_warning));
 }
 
 void bw_edit::update_settings(e_user_type type, QString user, QString database_settings,

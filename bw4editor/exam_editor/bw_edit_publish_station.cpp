@@ -15,6 +15,7 @@ const int last_version_number = bw_edit_keys::most_versions - 1;
 const QString publish_progress_key = QStringLiteral("publish.build_msg_4");
 const QString no_version_number = QStringLiteral(
     "No version number is free for a new version; nothing was published.");
+const QString no_content_key = QStringLiteral("publish_no_content_warning");
 
 QString element(const QString &tag, const QString &value)
 {
@@ -46,9 +47,13 @@ bool bw_edit::publish_to_station(const bw_string &message)
 {
     const bool new_version = build_state.publish_type == ep_publish_version;
     const int number = new_version ? new_version_number() : 0;
-    if (number < 0) {
-        settings.log_event(ls_warning, no_version_number, le_editor);
-        emit msg_display(no_version_number);
+    // Settings without a content id would name no record on the station.
+    const QString refusal = content_id.isEmpty() ? settings.get_string(no_content_key)
+                            : number < 0         ? no_version_number
+                                                 : QString();
+    if (!refusal.isEmpty()) {
+        settings.log_event(ls_warning, refusal, le_editor);
+        emit msg_display(refusal);
         // Nothing will be uploaded, so no upload_complete will ever close it.
         if (build_state.progress_dialog) {
             build_state.progress_dialog->close();
@@ -69,12 +74,6 @@ bool bw_edit::publish_to_station(const bw_string &message)
                        ? bw_string().generate_unique_id(content_id + QStringLiteral("_v") + n + QLatin1Char('_'))
                        : content_id + QStringLiteral("_preview");
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
-
-    emit call_to_connection_signal(element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
-                                       + element(QStringLiteral("file_name"), name)
-                                       + element(QStringLiteral("all_pack_files"),
-                                                 message.get_string(QStringLiteral("all_pack_files"))),
-                                   upload_time_out_ms);
 
     QString change_list;
     QString change_data;
@@ -101,15 +100,24 @@ bool bw_edit::publish_to_station(const bw_string &message)
     }
     change_list += element(QStringLiteral("tag"), QStringLiteral("preview_available"));
     change_data += element(QStringLiteral("preview_available"), new_version ? QStringLiteral("0") : QStringLiteral("1"));
+    // Kept before the upload is handed on: handing it on may reconnect, and
+    // nothing that happens then may change which record and version it
+    // names; a publication stopped meanwhile (see clear) drops it.
     build_state.pending_settings_message =
         element(QStringLiteral("cmd"), QStringLiteral("editor_c_edit_new_version_settings"))
         + element(QStringLiteral("content0"), element(QStringLiteral("bwid"), content_id)
                                                   + element(QStringLiteral("change_list"), change_list)
                                                   + element(QStringLiteral("change_data"), change_data));
+    const QString folder = data_path + bw_edit_keys::content_folder;
+
+    emit call_to_connection_signal(element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
+                                       + element(QStringLiteral("file_name"), name)
+                                       + element(QStringLiteral("all_pack_files"),
+                                                 message.get_string(QStringLiteral("all_pack_files"))),
+                                   upload_time_out_ms);
 
     // The station's name is used as a file name here only when it is one plain name.
     if (new_version && plain_name(name, QStringLiteral("version file"))) {
-        const QString folder = data_path + bw_edit_keys::content_folder;
         QDir().mkdir(folder);
         bw_string::write_file_atomically(folder + name + bw_edit_keys::version_file_extension,
                                          cipher.encrypt_string(message.get_string(QStringLiteral("edit_46files"))));

@@ -50,6 +50,7 @@ public:
     static const int list_minimum_characters = 10;  // what the two lists keep in a narrow window
 
     QString current_connection_id;
+    QString shown_log_on;  // what the pages were last given; the same again is not handed out again
     QPushButton *connection_button;
     QPointer<bw_page_content> content_page;
     QPointer<QComboBox> connection_list;

@@ -87,13 +87,42 @@ void bw_dock::get_connection_state()
     // off, and its button would only show a meaningless dash.
     connection_button->setHidden(c->database_cache.personal_database);
 
-    const QSignalBlocker blocker(view_list);
-    view_list->clear();
     const QStringList names = visible_pages(c);
     const bool connected = c->state == cs_connected;
     bw_string &settings = c->database_cache.database_settings;
     const QString user = c->user_details.text;
     const e_user_type type = static_cast<e_user_type>(c->user_type);
+    if (content_page && names.contains(QStringLiteral("page_content")))
+        settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
+
+    // A station that closes its end after a reply makes the socket reconnect,
+    // and a slow reply passes through "checking": neither changes what the
+    // pages were given, and handing it to them again would throw away what
+    // the user has open (the page in view, an exam and its publication).
+    QStringList given{names.join(QLatin1Char(',')), QString::number(type), user, settings.text,
+                      c->connection_record.text};
+    for (const void *object : {static_cast<const void *>(c), static_cast<const void *>(c->users.data()),
+                               static_cast<const void *>(c->accounts.data()),
+                               static_cast<const void *>(c->usergroups.data()),
+                               static_cast<const void *>(c->content_records.data()),
+                               static_cast<const void *>(c->content_edit.data())})
+        given << QString::number(quintptr(object));
+    const QString log_on = given.join(QLatin1Char('\n'));
+    if (log_on == shown_log_on && view_list->count() > 0) {
+        if (home_page) {
+            home_page->update_log_on_info();
+            if (c->sync_running)
+                home_page->show_connection_progress();
+            else
+                home_page->hide_connection_progress();
+        }
+        set_window_title();
+        return;
+    }
+    shown_log_on = log_on;
+
+    const QSignalBlocker blocker(view_list);
+    view_list->clear();
 
     if (home_page) {
         home_page->page_list.clear();
@@ -285,6 +314,7 @@ void bw_dock::closeEvent(QCloseEvent *event)
 
 void bw_dock::clear_pages()
 {
+    shown_log_on.clear();
     if (home_page)
         home_page->clear();
     if (content_page)

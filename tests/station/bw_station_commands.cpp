@@ -167,7 +167,9 @@ void bw_station::upload_part(s_station_request &request)
         request.replies << QStringLiteral("<cmd>error</cmd><explanation>No such part</explanation>");
         return;
     }
-    if (session->upload_parts.size() != upload_parts)
+    // Stored by number, a new upload starting at part 0: a part that comes
+    // again (its answer was lost) leaves the same upload.
+    if (number == 0 || session->upload_parts.size() != upload_parts)
         session->upload_parts = QStringList(QList<QString>(upload_parts));
     session->upload_parts[number] = request.message.get_string(QStringLiteral("bw44pack"));
     request.replies << QStringLiteral("<cmd>part_received</cmd>")
@@ -177,7 +179,6 @@ void bw_station::upload_part(s_station_request &request)
         print(QStringLiteral("upload %1 %2")
                   .arg(whole.size())
                   .arg(QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Md5).toHex())));
-        session->upload_parts.clear();
     }
 }
 

@@ -172,6 +172,14 @@ void bw_page_content::clear()
         for (int tab = 1; tab < content_tabs->count(); ++tab)
             content_tabs->setTabEnabled(tab, false);
     }
-    if (editor)
+    if (editor) {
+        // The pages go back to their logged-off state when the connection is
+        // lost, logged off or changed: an upload still waiting to complete
+        // has gone with it, and its settings must never go later.
+        if (!editor->build_state.pending_settings_message.isEmpty()) {
+            editor->build_state.pending_settings_message.clear();
+            emit msg_display(spec.get_string(bw_edit_keys::publish_stopped_warning));
+        }
         editor->clear(true);
+    }
 }

@@ -62,6 +62,7 @@ private slots:
     void log_on_refusals();
     void editor_too_old_is_logged_off();
     void upload_in_one_hundred_parts();
+    void an_upload_part_whose_answer_is_lost_goes_again();
     void faults_of_the_station_data();
     void faults_of_the_station();
     void unreachable_port_and_dropped_sockets();
@@ -369,6 +370,28 @@ void test_bw_connect_station::upload_in_one_hundred_parts()
     QVERIFY(station->lines().contains(QStringLiteral("upload 12345 ") + digest));
 }
 
+// The station takes a part and closes the connection before it answers: the
+// part goes again on a new connection, and the upload completes whole.
+void test_bw_connect_station::an_upload_part_whose_answer_is_lost_goes_again()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->misbehave(QStringLiteral("close"), QStringLiteral("editor_c_edit_upload_part")));
+    const QString message = QStringLiteral("<cmd>editor_new_version</cmd><package>") + QString(2000, QLatin1Char('q'))
+                            + QStringLiteral("</package>");
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    connection->send(message, bw_connect::upload_time_out);
+    QTRY_COMPARE_WITH_TIMEOUT(available.size(), 1, 20000);
+    QCOMPARE(available.first().at(0).toString(), QStringLiteral("upload_complete"));
+    QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), 101);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
+    QCOMPARE(station->lines().filter(QStringLiteral("upload ")),
+             QStringList{QStringLiteral("upload %1 ").arg(message.toUtf8().size()) + digest});
+    QCOMPARE(connection->state, cs_connected);
+}
+
 void test_bw_connect_station::faults_of_the_station_data()
 {
     QTest::addColumn<QString>("kind");
@@ -556,7 +579,7 @@ void test_bw_connect_station::station_closing_after_a_reply()
     QVERIFY(log_on_and_download(connection));
 
     if (announced) {
-        // Upload parts change data: they go again only when the station cannot have received them.
+        // A part whose connection closes goes again on a new one; none is lost or doubled.
         QSignalSpy available(connection, &bw_connect::data_available_signal);
         connection->send(QStringLiteral("<cmd>editor_new_version</cmd><package>") + QString(500, QLatin1Char('p'))
                              + QStringLiteral("</package>"),

@@ -117,6 +117,8 @@ private slots:
     void an_export_writes_through_no_link();
     void a_build_that_quits_without_result();
     void cancel_ends_the_build();
+    void clearing_ends_a_running_build_data();
+    void clearing_ends_a_running_build();
     void the_menu_data();
     void the_menu();
     void menu_choices();
@@ -161,6 +163,7 @@ void test_bw_edit_build::show(const QString &more)
     table = new edit_fixture::table({screen("s1", "c1", "One"), screen("s2", "c1", "Two")});
     editor = new bw_edit(nullptr,
                          QString(edit_fixture::spec).replace(QStringLiteral("</publish>"), publish_texts + QStringLiteral("</publish>"))
+                             + QStringLiteral("<publish_stopped_warning>Stopped</publish_stopped_warning>")
                              + QStringLiteral("<local_preview_port>")
                              + QString::number(port) + QStringLiteral("</local_preview_port>"),
                          QString());
@@ -481,6 +484,48 @@ void test_bw_edit_build::cancel_ends_the_build()
     QTRY_VERIFY(!editor->build_state.build_process);
     QVERIFY(!editor->build_state.progress_dialog);
     QVERIFY(messages.isEmpty());
+}
+
+void test_bw_edit_build::clearing_ends_a_running_build_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("preview, another content opened") << int(ep_all_screens) << false << QStringList();
+    QTest::newRow("preview, logged off") << int(ep_all_screens) << true << QStringList();
+    QTest::newRow("new version, logged off") << int(ep_publish_version) << true << QStringList{"Stopped"};
+    QTest::newRow("preview publication, another content opened")
+        << int(ep_publish_preview) << false << QStringList{"Stopped"};
+}
+
+// Emptying the editor ends its build program there and then, not when the
+// object goes, and a publication it cuts off is not taken for a success.
+void test_bw_edit_build::clearing_ends_a_running_build()
+{
+    QFETCH(int, type);
+    QFETCH(bool, full);
+    QFETCH(QStringList, told);
+    show();
+    start_with_stand_in(e_pub(type));
+    QPointer<QProcess> process = editor->build_state.build_process;
+    const QString program = QStringLiteral("/proc/") + QString::number(process->processId());
+    QVERIFY(QFile::exists(program));
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    editor->clear(full);
+    // Gone and reaped at once: a process left to its object's deletion runs on meanwhile.
+    const bool ended = !QFile::exists(program);
+    if (process) {
+        process->kill();
+        process->waitForFinished();
+    }
+    QVERIFY(ended);
+    QVERIFY(!editor->build_state.build_process);
+    QVERIFY(!editor->build_state.progress_dialog);
+    QTest::qWait(50);
+    QStringList shown;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        shown << message.first().toString();
+    QCOMPARE(shown, told);
 }
 
 void test_bw_edit_build::the_menu_data()

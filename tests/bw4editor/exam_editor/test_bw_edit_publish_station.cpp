@@ -152,21 +152,54 @@ private slots:
         QCOMPARE(editor.build_state.pending_settings_message.count(QStringLiteral("<version_name>")), 1);
     }
 
-    void numbers_exhausted_refused_before_upload()
+    void refused_before_upload_data()
     {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("numbers exhausted") << "<current_version>1000</current_version>" << "c-1"
+                                           << "No version number is free for a new version; nothing was published.";
+        // Settings without a content id would name no record on the station.
+        QTest::newRow("no content id") << "<current_version>2</current_version>" << QString() << "No content";
+    }
+
+    void refused_before_upload()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, content);
+        QFETCH(QString, told);
         QTemporaryDir dir;
-        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        bw_edit editor(nullptr, edit_fixture::spec + QStringLiteral("<publish_no_content_warning>No content</publish_no_content_warning>"), QString());
         prepare(editor, dir.path(), ep_publish_version);
-        editor.content_record = bw_string(QStringLiteral("<current_version>1000</current_version>"));
+        editor.content_id = content;
+        editor.content_record = bw_string(record);
         editor.build_state.progress_dialog = new QProgressDialog(&editor);
         QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
         QSignalSpy shown(&editor, &bw_edit::msg_display);
         QVERIFY(!editor.publish_to_station(finished()));
         QCOMPARE(calls.size(), 0);
         QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toString(), told);
         QVERIFY(!editor.build_state.progress_dialog);
         QVERIFY(editor.build_state.pending_settings_message.isEmpty());
         QVERIFY(!QDir(dir.path() + QStringLiteral("/bwcontent")).exists());
+    }
+
+    // Handing the upload on may reconnect, and a reconnect may empty the
+    // editor: the settings still name the record and version that were built.
+    void settings_kept_whatever_the_upload_hand_over_does()
+    {
+        QTemporaryDir dir;
+        bw_edit editor(nullptr, edit_fixture::spec, QString());
+        prepare(editor, dir.path(), ep_publish_version);
+        editor.content_record = bw_string(QStringLiteral("<current_version>3</current_version><version3>x</version3>"));
+        connect(&editor, &bw_edit::call_to_connection_signal, &editor, [&editor] { editor.clear(true); });
+        QVERIFY(editor.publish_to_station(finished()));
+        const bw_string settings(editor.build_state.pending_settings_message);
+        QCOMPARE(settings.get_string(QStringLiteral("content0.bwid")), QStringLiteral("c-1"));
+        QCOMPARE(settings.get_string(QStringLiteral("content0.change_data.current_version")), QStringLiteral("4"));
+        QVERIFY(settings.get_string(QStringLiteral("content0.change_data.version4.version_file"))
+                    .startsWith(QStringLiteral("c_1_v4_")));
     }
 
     void station_takes_upload_then_settings_data()

@@ -138,6 +138,7 @@ private slots:
     void links_from_the_home_page();
     void download_without_packs_yet();
     void message_window_goes_with_its_dock();
+    void a_reconnect_leaves_the_pages_as_they_are();
     void log_off_asks_first();
 
 private:
@@ -345,6 +346,44 @@ void test_bw_dock::data_changes_reach_their_pages()
     heard = &calls;
     emit a->data_change_signal(types, QStringList(types.size(), QString()));
     QCOMPARE(calls, reached);
+}
+
+// A station closing its end after a reply makes the socket reconnect, and a
+// slow reply passes through "checking": the connection says so, but nothing
+// the pages were given has changed, so the page in view and what it holds
+// stay. A change of the log-on, or a log-on after a log-off, hands out again.
+void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    QStringList calls;
+    heard = &calls;
+    dock.combo_change(QStringLiteral("page_users"));
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+
+    for (const e_cs__status state : {cs_connected, cs_checking, cs_connected}) {
+        a->state = state;
+        emit a->connection_update();
+    }
+    QCOMPARE(calls, QStringList());
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_users"));
+
+    a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
+    emit a->connection_update();
+    QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
+    QCOMPARE(dock.page_stack->currentIndex(), 0);
+
+    a->state = cs_disconnected;
+    emit a->connection_update();
+    QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_help"}));
+    a->state = cs_connected;
+    emit a->connection_update();
+    QCOMPARE(calls.count(QStringLiteral("database:settings")), 2);
+    QCOMPARE(dock.offered_pages(), all_pages);
 }
 
 void test_bw_dock::title_follows_state_and_name()

@@ -64,6 +64,7 @@ private slots:
     void the_content_page_access_editors_find_their_texts();
     void the_content_pages_lending_and_link_texts_are_found();
     void the_content_results_tab_finds_every_text();
+    void a_stopped_or_refused_publication_finds_its_texts();
 };
 
 namespace {
@@ -1035,6 +1036,48 @@ void test_interface_texts::the_content_results_tab_finds_every_text()
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     const QStringList blank = empty_captions(page);
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
+}
+
+// A publication the editor cannot name a content for is refused, and one cut
+// off with the connection is reported stopped, both in the shipped words.
+void test_interface_texts::a_stopped_or_refused_publication_finds_its_texts()
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    program.write(QStringLiteral("ports.txt"),
+                  QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
+                      .arg(bw_test::free_port())
+                      .arg(bw_test::free_port())
+                      .toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw4editor window(nullptr, Qt::Window, home.data_folder(), screen_rect);
+    window.quit_application = [] {};
+    bw_dock *dock = window.docks.value(0);
+    QVERIFY(dock);
+    for (bw_connect *c : window.connections)
+        if (c->database_cache.personal_database)
+            dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
+    dock->get_connection_state();
+    bw_page_content *page = dock->content_page;
+    QVERIFY(page && page->editor);
+    bw_edit *editor = page->editor;
+    QStringList shown;
+    connect(page, &bw_page_content::msg_display, page, [&shown](const QString &message) { shown << message; });
+    bw_string::watch_lookups(shipped_specification().left(200));
+
+    editor->content_id.clear();
+    editor->build_state.publish_type = ep_publish_version;
+    QVERIFY(!editor->publish_to_station(bw_string()));
+    QVERIFY(editor->build_state.pending_settings_message.isEmpty());
+    editor->build_state.pending_settings_message = QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd>");
+    page->clear();
+
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(0).startsWith(QStringLiteral("It is not clear which content")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(1).startsWith(QStringLiteral("The publication stopped")), qPrintable(shown.at(1)));
+    const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
+    QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }
 
 QTEST_MAIN(test_interface_texts)

@@ -866,8 +866,7 @@ void test_road_station::whole_session_over_a_failing_connection()
     ROAD_STEP(log_on_from_the_dialog);
     ROAD_STEP(download_filled_the_tables);
     ROAD_STEP(content_is_found);
-    // Left out while it fails: a publication over a connection cut every
-    // third answer loses its build and its content id (an open fault).
+    ROAD_STEP(exam_is_made_and_published);
     ROAD_STEP(users_are_made_and_one_edited);
     ROAD_STEP(station_goes_down_and_comes_back);
     ROAD_STEP(group_is_made_and_renamed);

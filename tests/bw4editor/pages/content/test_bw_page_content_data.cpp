@@ -372,6 +372,16 @@ void test_bw_page_content_data::publication_replies()
     page.data_available_slot(QStringLiteral("new_preview_feedback"), QString());
     QVERIFY(!fixture.shown.last().isEmpty());
     QCOMPARE(fixture.shown.last(), page.spec.get_string(QStringLiteral("publish.preview_confirm")));
+
+    // The pages cleared for a lost or ended connection while an upload runs:
+    // its settings can never follow, and the author is told so.
+    page.editor->build_state.pending_settings_message = settings;
+    const qsizetype sent = fixture.sent.size();
+    page.clear();
+    QVERIFY(!page.spec.get_string(QStringLiteral("publish_stopped_warning")).isEmpty());
+    QCOMPARE(fixture.shown.last(), page.spec.get_string(QStringLiteral("publish_stopped_warning")));
+    page.data_available_slot(QStringLiteral("upload_complete"), QString());
+    QCOMPARE(fixture.sent.size(), sent);
 }
 
 QTEST_MAIN(test_bw_page_content_data)
