@@ -69,6 +69,10 @@ QStringList bw_dock::visible_pages(bw_connect *c)
             break;
         }
     } else if (c->state <= cs_disconnected) {
+        // Contact lost with an edit waiting on the page in view: it goes to
+        // the connection, which keeps it for the same user's next log-on.
+        if (c->state == cs_disconnected)
+            check_for_save(false);
         clear_pages();
     }
     names << QStringLiteral("page_help");
