@@ -1,7 +1,10 @@
 #ifndef CONTENT_WINDOW_FIXTURE_H
 #define CONTENT_WINDOW_FIXTURE_H
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -111,6 +114,36 @@ public:
     bw_page_content *content_page() const
     {
         return window ? reach_content_page(window->docks.value(0), connection) : nullptr;
+    }
+};
+
+// A second editor on the same station: a connection of its own, in a folder
+// of its own, logged on as the manager with the shipped connection texts.
+class second_editor
+{
+public:
+    QTemporaryDir folder;
+    std::unique_ptr<bw_connect> connection;
+
+    bool log_on(quint16 station_port)
+    {
+        QFile texts(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+        if (!texts.open(QIODevice::ReadOnly))
+            return false;
+        connection = std::make_unique<bw_connect>(
+            nullptr,
+            QStringLiteral("<connection_id>id-other</connection_id><connection_name>Other</connection_name>"
+                           "<address>127.0.0.1</address><port>%1</port><username>manager</username>"
+                           "<password>secret</password>")
+                .arg(station_port),
+            7, folder.path() + QLatin1Char('/'),
+            bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
+        connection->change_state(cs_connected);
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()
+               && !(connection->state == cs_connected && !connection->sync_running && connection->content_records))
+            QTest::qWait(20);
+        return connection->state == cs_connected && !connection->sync_running && connection->content_records;
     }
 };
 

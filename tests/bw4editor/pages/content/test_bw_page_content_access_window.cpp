@@ -241,18 +241,9 @@ void test_bw_page_content_access_window::access_rows_follow_a_second_editor_whil
 
     // The second editor, as the manager, changes the tutor's verification and
     // dependent number, hides the content from candidates and names a pass level.
-    QTemporaryDir other_folder;
-    QFile texts(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
-    QVERIFY(texts.open(QIODevice::ReadOnly));
-    bw_connect other(nullptr,
-                     QStringLiteral("<connection_id>id-other</connection_id><connection_name>Other</connection_name>"
-                                    "<address>127.0.0.1</address><port>%1</port><username>manager</username>"
-                                    "<password>secret</password>")
-                         .arg(station.port()),
-                     7, other_folder.path() + QLatin1Char('/'),
-                     bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
-    other.change_state(cs_connected);
-    QTRY_VERIFY_WITH_TIMEOUT(other.state == cs_connected && !other.sync_running && other.content_records, 20000);
+    second_editor second;
+    QVERIFY(second.log_on(station.port()));
+    bw_connect &other = *second.connection;
     QList<s_change> changes;
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("tutor_access.verification"), QStringLiteral("3"));
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("tutor_access.dependent"), QStringLiteral("4"));

@@ -106,18 +106,9 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
 
     // The second editor: a connection of its own, in a folder of its own, as the manager.
-    QTemporaryDir other_folder;
-    QFile texts(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
-    QVERIFY(texts.open(QIODevice::ReadOnly));
-    bw_connect other(nullptr,
-                     QStringLiteral("<connection_id>id-other</connection_id><connection_name>Other</connection_name>"
-                                    "<address>127.0.0.1</address><port>%1</port><username>manager</username>"
-                                    "<password>secret</password>")
-                         .arg(station.port()),
-                     7, other_folder.path() + QLatin1Char('/'),
-                     bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
-    other.change_state(cs_connected);
-    QTRY_VERIFY_WITH_TIMEOUT(other.state == cs_connected && !other.sync_running && other.content_records, 20000);
+    second_editor second;
+    QVERIFY(second.log_on(station.port()));
+    bw_connect &other = *second.connection;
     QList<s_change> changes;
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("name"), QStringLiteral("Renamed by the manager"));
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("description"), QStringLiteral("Changed elsewhere"));
