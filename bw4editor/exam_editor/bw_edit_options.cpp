@@ -55,6 +55,12 @@ void bw_edit::display_version_settings(QString record_text)
     display_pass_rules(record_text, true);
 
     auto value = [&r](const char *key) { return r.get_string(ob_key(key)); };
+    // A menu whose option the record leaves out shows the choice a missing
+    // option means, its "0" entry, rather than an empty box.
+    auto choice = [&value](const char *key) {
+        const QString v = value(key);
+        return v.isEmpty() ? QStringLiteral("0") : v;
+    };
     control_mark_button_row.set(QString(), value("mark_button"));
     control_cheat_button_row.set(QString(), value("cheat_button"));
     control_pause_button_row.set(QString(), value("pause_button"));
@@ -66,7 +72,7 @@ void bw_edit::display_version_settings(QString record_text)
         control_unfinished_menu_row.disable(false);
         control_unfinished_menu_row.set(QString(), value("show_unfinished_menu"));
     }
-    control_confidence_menu_row.set(QString(), value("show_confidence_menu"));
+    control_confidence_menu_row.set(QString(), choice("show_confidence_menu"));
 
     show_feedback_rules = r.get_int(ob_key("show_feedback_rules"), 1) != 0;
     show_overall_score = r.get_int(ob_key("show_overall_score"), 1) != 0;
@@ -102,12 +108,12 @@ void bw_edit::display_version_settings(QString record_text)
     cuid_row.set(QString(), r.get_string(QStringLiteral("cuid")));
     cuid_row.disable(old_version_shown);
 
-    visual_style_row.set(QString(), value("visual_style"));
+    visual_style_row.set(QString(), choice("visual_style"));
     load_style(value("visual_style"));
-    screen_size_row.set(QString(), value("screen_size"));
+    screen_size_row.set(QString(), choice("screen_size"));
     screen_size_row.disable(!(content_record.get_string(QStringLiteral("version0")).isEmpty()
                               && user_type == ut_super_user && live));
-    results_template_row.set(QString(), value("results_template"));
+    results_template_row.set(QString(), choice("results_template"));
     if (custom_results_template_edit) {
         custom_results_template_edit->setVisible(r.get_int(ob_key("results_template")) == 0);
         custom_results_template_edit->setPlainText(value("custom_results_template"));

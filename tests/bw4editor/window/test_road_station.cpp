@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -295,6 +296,13 @@ public:
         editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
         QVERIFY(editor->shown_screen());
         keep_picture(window.get(), QStringLiteral("content_screens"));
+        // A new record from the station holds few options: every menu of the
+        // editor still shows a choice, never an empty box.
+        QStringList empty;
+        for (QComboBox *menu : editor->findChildren<QComboBox *>())
+            if (menu->count() > 0 && menu->currentIndex() < 0)
+                empty << menu->objectName() + QLatin1Char(':') + menu->itemText(0);
+        QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
 
         QVERIFY(editor->publish_menu);
         QAction *publish = nullptr;
@@ -708,6 +716,7 @@ public:
         QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
                  qPrintable(shown_message()));
         keep_picture(window.get(), QStringLiteral("connection_lost"));
+        keep_picture(window->message_window, QStringLiteral("connection_lost_message"));
 
         QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
         log_on_again();
