@@ -168,7 +168,8 @@ void test_bw_edit_settings::every_control_queues_its_key_data()
     QTest::newRow("keep") << "try_again_keep_result" << ob + "try_again_keep_result=1";
     QTest::newRow("wipe") << "try_again_wipe_answers" << ob + "try_again_wipe=1";
     QTest::newRow("extra") << "try_again_extra_time" << ob + "try_again_extra=7";
-    // The style and template menus are refilled from the settings: their first entry is "0".
+    // The style and template menus are refilled from the settings: their first entry is "0",
+    // which a record without the option already shows.
     QTest::newRow("style") << "visual_style" << ob + "visual_style=0";
     QTest::newRow("size") << "screen_size" << ob + "screen_size=3";
     QTest::newRow("template") << "results_template" << ob + "results_template=0";
@@ -179,7 +180,12 @@ void test_bw_edit_settings::every_control_queues_its_key()
 {
     QFETCH(QString, row);
     QFETCH(QString, change);
-    show(QString());
+    // A record naming a style and a template the menus no longer hold, so that
+    // choosing their "0" entry is a change.
+    show(change.endsWith(QLatin1String("=0"))
+             ? QStringLiteral("<options_and_buttons><visual_style>gone</visual_style>"
+                              "<results_template>9</results_template></options_and_buttons>")
+             : QString());
     QVERIFY(!editor->filling);
     QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
     const QHash<QString, bw_widget *> rows{
