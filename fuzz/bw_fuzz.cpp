@@ -1,5 +1,6 @@
 #include "bw_fuzz.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,15 @@
 extern "C" const char *__asan_default_options()
 {
     return "malloc_context_size=2";
+}
+
+// Qt and the font libraries keep caches for the life of the process (fonts,
+// glyphs, collators), freed by no one at exit: not ours. With stacks two
+// frames deep, a leak of our own code still names it and is reported.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libharfbuzz.so\nleak:libQt6Gui.so\n"
+           "leak:libQt6Core.so\n";
 }
 
 namespace bw_fuzz {
@@ -34,13 +44,16 @@ void write_seeds(const QString &folder, const QList<QByteArray> &seeds)
 }
 }
 
-int initialize(int *argc, char ***argv, const std::function<QList<QByteArray>()> &seeds)
+int initialize(int *argc, char ***argv, const std::function<QList<QByteArray>()> &seeds, bool widgets)
 {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type == QtFatalMsg)
             std::fprintf(stderr, "fatal: %s\n", qPrintable(message));
     });
-    static QCoreApplication application(*argc, *argv);
+    if (widgets)
+        static QApplication widget_application(*argc, *argv);
+    else
+        static QCoreApplication application(*argc, *argv);
     static bw_test::fresh_home home;
     static bw_test::program_folder program;
     const QString folder = qEnvironmentVariable("BW_FUZZ_SEEDS");

@@ -18,7 +18,8 @@ namespace bw_fuzz {
 // files), and Qt's messages silenced so that only faults are printed. When
 // BW_FUZZ_SEEDS names a folder, the seeds are written there and the process
 // ends: the committed seed corpus is made this way, by our own code.
-int initialize(int *argc, char ***argv, const std::function<QList<QByteArray>()> &seeds);
+// With widgets, the application object is a widget one (offscreen in ctest).
+int initialize(int *argc, char ***argv, const std::function<QList<QByteArray>()> &seeds, bool widgets = false);
 
 // Stops the process, as a fault found must.
 [[noreturn]] void fault(const char *what, const QString &detail = QString());
