@@ -8,6 +8,7 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
+#include "users_page_fixture.h"
 #include "bw_test_questions.h"
 
 namespace {
@@ -32,16 +33,6 @@ QString user(const char *bwid, int type, const char *username, const char *accou
            + extra;
 }
 
-// The page's texts as the dock hands them over, from the built specification.
-QString shipped_spec()
-{
-    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const bw_string texts(bw_test::decipher(file.readAll()));
-    return texts.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
-}
 
 // A page on the shipped texts with local tables of its own.
 class fixture
@@ -77,7 +68,7 @@ public:
         groups->amend_record(QStringLiteral("<bwid>g-any</bwid><name>Open</name><account_id><a>any_account</a></account_id>"));
         content->amend_record(QStringLiteral("<bwid>c-1</bwid><name>Exam</name><account_id><a>ac-1</a></account_id>"
                                              "<candidate_access><available>see_individual_membership</available></candidate_access>"));
-        page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), levels);
+        page = std::make_unique<bw_page_users>(nullptr, users_page::shipped_spec(), levels);
         // Showing a user also asks for the user's results; those requests are
         // the results tests' (test_bw_page_users_results).
         QObject::connect(page.get(), &bw_page_users::call_to_connection_signal, [this](const QString &msg, int) {

@@ -10,6 +10,7 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/pages/users/bw_page_users_replies.h"
 #include "bw_test.h"
+#include "users_page_fixture.h"
 #include "bw_test_questions.h"
 
 // The users page's live exam panel, amending a result and the station's
@@ -39,16 +40,6 @@ private slots:
 };
 
 namespace {
-QString shipped_spec()
-{
-    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const bw_string texts(bw_test::decipher(file.readAll()));
-    return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
-           + QStringLiteral("<application_title>") + texts.get_string(QStringLiteral("application_title"))
-           + QStringLiteral("</application_title>");
-}
 
 QString user(const char *bwid, int type, const char *username)
 {
@@ -113,7 +104,7 @@ public:
             "<external_amend_call>/set?id=__external_id__&user=__username__&name=__last_name__&org=__org_id__"
             "&r=__ruid__&p=__percent__&l=__pass_level__&o=__outcome__</external_amend_call>"
             "<external_id>EX 1</external_id></candidate_access>"));
-        page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), QString());
+        page = std::make_unique<bw_page_users>(nullptr, users_page::shipped_spec(), QString());
         QObject::connect(page.get(), &bw_page_users::call_to_connection_signal, [this](const QString &msg, int ms) {
             sent << msg;
             time_outs << ms;

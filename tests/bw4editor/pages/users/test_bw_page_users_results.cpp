@@ -4,6 +4,7 @@
 
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_test.h"
+#include "users_page_fixture.h"
 
 // The shown user's results on the users page, on the shipped texts: the
 // station's reply read into records, the results column's groups, heading and
@@ -55,18 +56,6 @@ QString reply(const QString &bwid, const QStringList &results)
     return QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid>") + results.join(delimiter);
 }
 
-QString shipped_spec()
-{
-    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const bw_string texts(bw_test::decipher(file.readAll()));
-    // The page's texts as the dock hands them over.
-    return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
-           + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
-}
-
 // A page on the shipped texts with tables of its own: a course holding one
 // exam, an exam whose numbers a learning manager may not see, one closed to
 // learning managers and one in no course.
@@ -102,7 +91,7 @@ public:
                                        QStringLiteral("<learning_manager_access><view_result>yes</view_result>"
                                                       "<available>no</available></learning_manager_access>")));
         contents->amend_record(content("c-2", "Loose", 1));
-        page = std::make_unique<bw_page_users>(nullptr, shipped_spec(), QString());
+        page = std::make_unique<bw_page_users>(nullptr, users_page::shipped_spec(), QString());
         QObject::connect(page.get(), &bw_page_users::call_to_connection_signal,
                          [this](const QString &msg, int) { sent << msg; });
         QObject::connect(page.get(), &bw_page_users::msg_display, [this](const QString &msg) {

@@ -37,7 +37,8 @@ inline QString shipped_spec()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const bw_string texts(bw_test::decipher(file.readAll()));
-    return texts.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
+    return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
+           + QStringLiteral("<application_title>")
            + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
 }
 
