@@ -6,13 +6,6 @@
 
 namespace k = bw_accounts_keys;
 
-namespace {
-QString tag_element(const QString &tag)
-{
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
-}
-
 bool bw_page_accounts::refuses_angle_brackets(const QString &value)
 {
     if (!value.contains(QLatin1Char('<')) && !value.contains(QLatin1Char('>')))
@@ -40,9 +33,9 @@ void bw_page_accounts::individual_text_change(QString tag, QString value)
     if (value == account.record.get_string(tag)) {
         for (int i = 0; i < change_queue.size(); ++i) {
             s_change &entry = change_queue[i];
-            if (entry.bwid != account.bwid || !entry.change_list.contains(tag_element(tag)))
+            if (entry.bwid != account.bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
                 continue;
-            entry.change_list.remove(tag_element(tag));
+            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
             entry.change_data.remove(tag);
             if (entry.change_list.isEmpty())
                 change_queue.removeAt(i);
@@ -244,9 +237,9 @@ bool bw_page_accounts::check_for_save(bool ask)
     }
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
-        if (entry.change_list.contains(tag_element(k::name))
+        if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))
             && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1)) {
-            entry.change_list.remove(tag_element(k::name));
+            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
             entry.change_data.remove(k::name);
         }
         for (const s_account_details &account : std::as_const(account_list)) {
@@ -263,7 +256,7 @@ bool bw_page_accounts::check_for_save(bool ask)
                     unchanged.append(tag);
             }
             for (const QString &tag : std::as_const(unchanged)) {
-                entry.change_list.remove(tag_element(tag));
+                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
                 entry.change_data.remove(tag);
             }
             break;

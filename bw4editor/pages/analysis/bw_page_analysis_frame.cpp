@@ -14,7 +14,6 @@ const int results_header_height = 120;
 const int qa_header_height = 160;
 const int title_size_increase = 4;
 const int report_margin = 8;
-const QString version_placeholder = QStringLiteral("__version_number__");
 
 QLabel *new_plain_label(QWidget *parent)
 {

@@ -446,6 +446,11 @@ public slots:
     void ic_result_external_slot(QString text);
     void ic_amend_external_slot(QString text);
 private:
+    // The keys of the five kinds' names, in the order of the kinds.
+    static constexpr const char *kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name",
+                                                 "message_name"};
+    // The days of the availability rows, as their keys name them.
+    static constexpr const char *day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
     void queue_external_text(const QString &text, int link, int role);
 
 public:

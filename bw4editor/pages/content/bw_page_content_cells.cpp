@@ -15,7 +15,6 @@ namespace {
 // Cell editors close a moment after a choice, not inside their own signal.
 constexpr int cell_editor_close_ms = 250;
 
-const char *const kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name", "message_name"};
 
 QString item_data(const QString &value, const QString &bwid)
 {

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 const char *const role_letters[3] = {"C", "M", "S"};
 constexpr int external_line_most = 1000;
 

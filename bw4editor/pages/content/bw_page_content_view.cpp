@@ -9,7 +9,6 @@ namespace ck = bw_content_keys;
 
 namespace {
 
-const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 constexpr int description_most = 1000;
 
 // The data of a list entry as a small whole number's text; empty when it is none.

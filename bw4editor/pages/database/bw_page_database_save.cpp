@@ -16,9 +16,6 @@
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
-const QString stored_return = QStringLiteral("bw44return67");
-const QString long_suffix = QStringLiteral("_data");
-const QString square_suffix = QStringLiteral("_value");
 const QString style_setting = QStringLiteral("bw_update_style");
 
 QString tag_entry(const QString &name)

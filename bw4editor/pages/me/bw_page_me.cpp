@@ -16,10 +16,7 @@ const char *const bw_page_me::editor_version = "4.0.700";
 
 namespace {
 const int help_links_a_row = 4;
-const int page_icon_width = 120;
-const int page_icon_height = 100;
 const int help_link_icon = 30;
-const int version_font_smaller = 2;
 }  // namespace
 
 bw_page_me::bw_page_me(QWidget *parent, QString spec)

@@ -143,6 +143,12 @@ public slots:
     void wrong_service_warning(QString id);
 
 private:
+    // A label that shows its text as it is, never as markup.
+    static QLabel *plain_label(const QString &text = QString());
+    static constexpr int page_icon_width = 120;
+    static constexpr int page_icon_height = 100;
+    static constexpr int version_font_smaller = 2;
+    static constexpr const char *logged_off_colour = "#900000";
     // Frame
     QString version_text(const QString &version) const;
     QString program_file(const QString &name) const;

@@ -11,15 +11,8 @@
 
 namespace {
 const int progress_bar_height = 17;
-const char *const logged_off_colour = "#900000";
 const QString stamp_form = QStringLiteral("yyyyMMddhhmmss");
 
-QLabel *plain_label()
-{
-    QLabel *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The entry of a list by a station's index; outside the list, the first
 // entry, and with an empty list nothing.

@@ -7,12 +7,6 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 
 namespace {
-QLabel *plain_label(const QString &text = QString())
-{
-    QLabel *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 bw_label *plain_link(const QString &text, const QString &link)
 {

@@ -29,12 +29,6 @@ QString current_value(const bw_widget &row)
     return row.combo_box->currentData(Qt::UserRole).toString();
 }
 
-QString upper_first(QString value)
-{
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
-}
 }
 
 void bw_page_user_groups::find_button_slot(bool)
@@ -222,7 +216,7 @@ void bw_page_user_groups::user_cell_changed(int row, int column)
         emit msg_display(text(QStringLiteral("angle_brackets_warning")));
         return;
     }
-    add_change_to_queue(id->text(), column == col_name ? k::name : k::description, upper_first(value));
+    add_change_to_queue(id->text(), column == col_name ? k::name : k::description, bw_string::upper_first(value));
 }
 
 void bw_page_user_groups::update_table(int column, QString bwid, QString value)

@@ -5,20 +5,6 @@
 
 namespace k = bw_user_groups_keys;
 
-namespace {
-QString upper_first(QString value)
-{
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
-}
-
-QString tag_element(const QString &tag)
-{
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
-}
-
 void bw_page_user_groups::add_change_to_queue(QString bwid, QString tag, QString value)
 {
     // The right is held here, not only by the disabled controls.
@@ -38,9 +24,9 @@ void bw_page_user_groups::individual_text_change(QString tag, QString value)
     if (value == shown_group.get_string(tag)) {
         for (int i = 0; i < change_queue.size(); ++i) {
             s_change &entry = change_queue[i];
-            if (entry.bwid != bwid || !entry.change_list.contains(tag_element(tag)))
+            if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
                 continue;
-            entry.change_list.remove(tag_element(tag));
+            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
             entry.change_data.remove(tag);
             if (entry.change_list.isEmpty())
                 change_queue.removeAt(i);
@@ -57,7 +43,7 @@ void bw_page_user_groups::ic_name_slot(QString typed)
         emit msg_display(text(QStringLiteral("angle_brackets_warning")));
         return;
     }
-    individual_text_change(k::name, upper_first(typed));
+    individual_text_change(k::name, bw_string::upper_first(typed));
 }
 
 void bw_page_user_groups::ic_description_slot(QString typed)
@@ -66,7 +52,7 @@ void bw_page_user_groups::ic_description_slot(QString typed)
         emit msg_display(text(QStringLiteral("angle_brackets_warning")));
         return;
     }
-    individual_text_change(k::description, upper_first(typed));
+    individual_text_change(k::description, bw_string::upper_first(typed));
 }
 
 void bw_page_user_groups::ic_status_slot(int)
@@ -209,10 +195,10 @@ bool bw_page_user_groups::check_for_save(bool ask)
     }
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
-        if (entry.change_list.contains(tag_element(k::name))) {
+        if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))) {
             const QString name = entry.change_data.get_string(k::name);
             if (name.length() <= 1) {
-                entry.change_list.remove(tag_element(k::name));
+                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
                 entry.change_data.remove(k::name);
                 emit msg_display(text(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name);
             }
