@@ -59,6 +59,7 @@ struct s_field_case
     std::function<QWidget *(bw_dock *)> field;
     std::function<QPushButton *(bw_dock *)> save;
     std::function<QString(bw_dock *)> refusal;
+    std::function<void(bw_dock *)> open_out = nullptr;  // for a row shown at a further level
 };
 
 QString content_refusal(bw_dock *d, const char *label)
@@ -104,7 +105,8 @@ const QList<s_field_case> &field_cases()
         {"account display name", "page_accounts", "ac-1",
          [](bw_dock *d) { return d->accounts_page->individual_service_display_name.line_edit.data(); },
          [](bw_dock *d) { return d->accounts_page->individual_save_button; },
-         [](bw_dock *d) { return d->accounts_page->text(QStringLiteral("angle_brackets_warning")); }},
+         [](bw_dock *d) { return d->accounts_page->text(QStringLiteral("angle_brackets_warning")); },
+         [](bw_dock *d) { d->accounts_page->individual_show_button->click(); }},
     };
     return cases;
 }
@@ -198,6 +200,8 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
                     : page_name == QLatin1String("page_user_groups") ? static_cast<QObject *>(dock->user_groups_page)
                                                                      : static_cast<QObject *>(dock->accounts_page);
     QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QLatin1String(c.record))));
+    if (c.open_out)
+        c.open_out(dock);
     QWidget *field = c.field(dock);
     QPushButton *save = c.save(dock);
     QVERIFY(field && save);

@@ -595,7 +595,8 @@ void test_bw_page_content::typed_angle_brackets_are_refused()
     bw_page_content &page = *fixture.page;
     fixture.show(QStringLiteral("c-1"));
     page.individual_name.line_edit->setFocus();
-    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("</name></change_data>"));
+    // The "x" queued at the first key goes once the text is refused.
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("x</name></change_data>"));
     page.individual_description.text_edit->setPlainText(QStringLiteral("<status>1</status>"));
     QVERIFY(page.change_queue.isEmpty());
     // Told beside each field, not in the message window.
