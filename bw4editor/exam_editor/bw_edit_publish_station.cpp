@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_date_formats.h"
 
 // Publishing to the station: the upload of the packed pages and the message
@@ -23,7 +24,7 @@ const QString no_content_key = QStringLiteral("publish_no_content_warning");
 QString formatted(const QDateTime &moment, const bw_string &db_settings, const QString &key)
 {
     const QString text = moment.toString(db_settings.get_string(key));
-    if (text.trimmed().isEmpty() || text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
+    if (text.trimmed().isEmpty() || bw_refusal::holds_angle_bracket(text))
         return moment.toString(bw_date_formats::fallback(key));
     return text;
 }

@@ -271,9 +271,10 @@ public:
     // "application_title: title_suffix", the title of the page's questions.
     QString question_title() const;
     void set_titles(const QString &name);
-    // True, after a message naming the field, for a typed text that a tagged
-    // message cannot carry ("<" or ">").
-    bool refuse_markup(const QString &text, const QString &field_key);
+    // True for a typed text that a tagged message cannot carry ("<" or ">");
+    // the refusal, naming the field, stands beside the given field, else in
+    // the message window.
+    bool refuse_markup(const QString &text, const QString &field_key, QWidget *field = nullptr);
 
     // ---- Form-row builders (bw_page_content_builders.cpp) ----
     void add_label(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span);

@@ -4,6 +4,8 @@
 
 #include <QHostAddress>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace ck = bw_content_keys;
 
 namespace {
@@ -238,8 +240,11 @@ void bw_page_content::queue_external_text(const QString &text, int link, int rol
     if (role < 0 || role > 2)
         return;
     const s_link_kind &kind = link_kind(link);
-    if (refuse_markup(text, QLatin1String(kind.row_key) + QStringLiteral(".label")))
+    if (refuse_markup(text, QLatin1String(kind.row_key) + QStringLiteral(".label"), rows[link][role].line_edit)) {
+        for (const QString &field : kind.fields)
+            withdraw_change(content_records.at(shown_record).bwid, QLatin1String(role_blocks[role]) + field);
         return;
+    }
     const QStringList values = read_external_text(text, kind.labels);
     if (values.isEmpty())
         return;

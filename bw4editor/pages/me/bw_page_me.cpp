@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "bw4editor/widgets/bw_browser.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tool_button.h"
 
 const char *const bw_page_me::editor_version = "4.0.700";
@@ -42,7 +43,7 @@ bool bw_page_me::is_id(const QString &id)
 
 bool bw_page_me::has_tag_characters(const QString &text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(text);
 }
 
 QString bw_page_me::plain_tip(const QString &text)

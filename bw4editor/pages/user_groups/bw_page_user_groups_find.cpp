@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_user_groups_keys;
@@ -212,7 +213,7 @@ void bw_page_user_groups::user_cell_changed(int row, int column)
     if (column != col_name && column != col_description)
         return;
     // Names and descriptions travel inside tagged text.
-    if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>'))) {
+    if (bw_refusal::holds_angle_bracket(value)) {
         emit msg_display(text(QStringLiteral("angle_brackets_warning")));
         return;
     }

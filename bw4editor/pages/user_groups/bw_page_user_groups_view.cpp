@@ -2,6 +2,7 @@
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_user_groups_keys;
 
@@ -22,36 +23,49 @@ void bw_page_user_groups::individual_text_change(QString tag, QString value)
         return;
     value = value.simplified();
     if (value == shown_group.get_string(tag)) {
-        for (int i = 0; i < change_queue.size(); ++i) {
-            s_change &entry = change_queue[i];
-            if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
-                continue;
-            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
-            entry.change_data.remove(tag);
-            if (entry.change_list.isEmpty())
-                change_queue.removeAt(i);
-            break;
-        }
+        withdraw_change(bwid, tag);
         return;
     }
     add_change_to_queue(bwid, tag, value);
 }
 
+void bw_page_user_groups::withdraw_change(const QString &bwid, const QString &tag)
+{
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+            continue;
+        entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
+        entry.change_data.remove(tag);
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+        break;
+    }
+}
+
+// Names and descriptions travel inside tagged text. The refusal stands beside
+// the field, taking no keystrokes, and nothing of the field stays queued:
+// neither the refused text nor the shorter one it was typed from is saved.
+bool bw_page_user_groups::refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag)
+{
+    if (!bw_refusal::check(field, typed, text(QStringLiteral("angle_brackets_warning"))))
+        return false;
+    if (!filling)
+        withdraw_change(shown_group.get_string(k::bwid), tag);
+    return true;
+}
+
 void bw_page_user_groups::ic_name_slot(QString typed)
 {
-    if (typed.contains(QLatin1Char('<')) || typed.contains(QLatin1Char('>'))) {
-        emit msg_display(text(QStringLiteral("angle_brackets_warning")));
+    if (refuses_angle_brackets(typed, individual_name.line_edit, k::name))
         return;
-    }
     individual_text_change(k::name, bw_string::upper_first(typed));
 }
 
 void bw_page_user_groups::ic_description_slot(QString typed)
 {
-    if (typed.contains(QLatin1Char('<')) || typed.contains(QLatin1Char('>'))) {
-        emit msg_display(text(QStringLiteral("angle_brackets_warning")));
+    if (refuses_angle_brackets(typed, individual_description.line_edit, k::description))
         return;
-    }
     individual_text_change(k::description, bw_string::upper_first(typed));
 }
 
@@ -181,6 +195,11 @@ void bw_page_user_groups::display_previous_group(bool)
 
 void bw_page_user_groups::save_button_slot()
 {
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
     check_for_save(false);
 }
 

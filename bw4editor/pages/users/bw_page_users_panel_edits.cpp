@@ -4,6 +4,8 @@
 // value. Every slot holds the own rights itself, whatever the panel enables.
 #include "bw4editor/pages/users/bw_page_users.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 // Usernames, passwords and addresses are compared by the station in lower
 // case without blanks.
@@ -87,10 +89,15 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
 {
     if (block_edits || read_only || panel_field_locked(tag))
         return;
-    if (holds_angle_bracket(value)) {
+    // The refusal stands beside the field being typed in and takes no
+    // keystrokes, so the user corrects the text where it stands.
+    QWidget *field = qobject_cast<QWidget *>(sender());
+    const QString warning = text("individual_angle_bracket_warning");
+    if (bw_refusal::check(field, value, warning)) {
         // What the field shows is not what would be saved: nothing of it stays queued.
         drop_queued(shown_user.get_string(QStringLiteral("bwid")), tag);
-        emit msg_display(text("individual_angle_bracket_warning"));
+        if (!field)
+            emit msg_display(warning);
         return;
     }
     individual_text_change(tag, value);

@@ -8,6 +8,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -594,12 +595,17 @@ void test_bw_page_content::typed_angle_brackets_are_refused()
     bw_page_content &page = *fixture.page;
     fixture.show(QStringLiteral("c-1"));
     page.individual_name.line_edit->setFocus();
-    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("</name></change_data>"));
+    // The "x" queued at the first key goes once the text is refused.
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("x</name></change_data>"));
     page.individual_description.text_edit->setPlainText(QStringLiteral("<status>1</status>"));
     QVERIFY(page.change_queue.isEmpty());
-    QVERIFY(fixture.shown.size() >= 2);
-    QVERIFY(fixture.shown.last().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
-    QVERIFY(fixture.shown.last().endsWith(QStringLiteral("Description:")));
+    // Told beside each field, not in the message window.
+    QVERIFY(fixture.shown.isEmpty());
+    const QLabel *name_note = bw_refusal::note(page.individual_name.line_edit);
+    const QLabel *description_note = bw_refusal::note(page.individual_description.text_edit);
+    QVERIFY(name_note && description_note);
+    QVERIFY(name_note->text().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
+    QVERIFY(description_note->text().endsWith(QStringLiteral("Description:")));
     page.individual_description.text_edit->setPlainText(QStringLiteral("Plain   words\nhere"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("description")),
              QStringLiteral("Plain words here"));
