@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_name_label.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ QPushButton *plain_button(QWidget *parent, const QString &text)
     return button;
 }
 
-// A title that shows a record's name: plain text, larger, centred.
+// A title that shows a record's name: plain text, larger, centred, cut
+// short rather than widening the tab.
 QLabel *title_label(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new bw_name_label(parent);
     label->hide();  // shown with a record's name
     QFont font = label->font();
     font.setPointSize(font.pointSize() + 4);

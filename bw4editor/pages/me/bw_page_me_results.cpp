@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -14,11 +15,10 @@ const int progress_bar_height = 17;
 const char *const logged_off_colour = "#900000";
 const QString stamp_form = QStringLiteral("yyyyMMddhhmmss");
 
+// The station's texts, cut short rather than widening the page.
 QLabel *plain_label()
 {
-    QLabel *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return new bw_name_label;
 }
 
 // The entry of a list by a station's index; outside the list, the first
@@ -39,6 +39,7 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.ruid = data.get_string(QStringLiteral("ruid"));
     display.user_button = new bw_tool_button(data.get_string(QStringLiteral("udn")), panel_widget, QString(), 0, 0,
                                              display.bwid, 0);
+    display.user_button->name_text = true;
     display.user_button->setToolTip(plain_tip(data.get_string(QStringLiteral("account_name"))));
     connect(display.user_button, &bw_tool_button::click_signal, this, &bw_page_me::expand_contract_result);
     display.logged_in_label = new QLabel;

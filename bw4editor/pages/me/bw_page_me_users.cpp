@@ -5,20 +5,18 @@
 #include <QPixmap>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_name_label.h"
 
 namespace {
+// The station's texts, cut short rather than widening the page.
 QLabel *plain_label(const QString &text = QString())
 {
-    QLabel *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return new bw_name_label(text, nullptr);
 }
 
 bw_label *plain_link(const QString &text, const QString &link)
 {
-    bw_label *label = new bw_label(text, nullptr, link);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return new bw_label(text, nullptr, link);
 }
 
 void delete_later(std::initializer_list<QWidget *> widgets)
