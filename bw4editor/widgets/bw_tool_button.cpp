@@ -33,6 +33,14 @@ void bw_tool_button::bw_triggered()
     emit click_signal(name, number);
 }
 
+void bw_tool_button::show_as_name()
+{
+    name_text = true;
+    // A tool button holds its size; a name's button gives way to its row.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    updateGeometry();
+}
+
 // What the button takes beside its text.
 int bw_tool_button::name_chrome() const
 {

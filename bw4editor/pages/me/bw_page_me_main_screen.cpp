@@ -25,8 +25,9 @@ const s_page_button page_buttons[] = {
     {"page_logs", "logs_button", "resources/logs.png"},
 };
 
-const int page_icon_width = 120;
-const int page_icon_height = 100;
+// Small enough that a button for every page fits a window 1024 wide.
+const int page_icon_width = 96;
+const int page_icon_height = 80;
 const int buttons_pane_height = 150;
 const int version_font_smaller = 2;
 const int panel_stretch = 9;

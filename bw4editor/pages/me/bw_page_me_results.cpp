@@ -39,7 +39,7 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.ruid = data.get_string(QStringLiteral("ruid"));
     display.user_button = new bw_tool_button(data.get_string(QStringLiteral("udn")), panel_widget, QString(), 0, 0,
                                              display.bwid, 0);
-    display.user_button->name_text = true;
+    display.user_button->show_as_name();
     display.user_button->setToolTip(plain_tip(data.get_string(QStringLiteral("account_name"))));
     connect(display.user_button, &bw_tool_button::click_signal, this, &bw_page_me::expand_contract_result);
     display.logged_in_label = new QLabel;

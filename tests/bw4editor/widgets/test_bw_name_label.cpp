@@ -34,7 +34,7 @@ QWidget *make(e_shown_by kind, const QString &text, QWidget *row)
         return new bw_label(text, row, QStringLiteral("user:u-1"));
     case sb_tool_button: {
         auto *button = new bw_tool_button(text, row, QString(), 0, 0, QStringLiteral("u-1"), 0);
-        button->name_text = true;
+        button->show_as_name();
         return button;
     }
     }

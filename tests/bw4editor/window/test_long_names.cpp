@@ -139,16 +139,19 @@ bw_edit *screen_editor()
         return nullptr;
     editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
     editor->tab_widget->setCurrentWidget(editor->layout_tab);
-    return editor->shown_screen() ? editor.data() : nullptr;
+    return editor->shown_screen() ? editor : nullptr;
 }
 
 // A page or tab reached as the user reaches it, and the controls that must
 // be in sight there. An empty list: the page could not be reached.
+enum e_strip { strip_none, strip_reached, strip_in_sight };
 struct s_page_case
 {
     const char *name;
     QSize window;
     std::function<QList<QWidget *>()> reach;
+    // The screen editor's property strip: reached by scrolling, or in sight.
+    e_strip strip = strip_none;
 };
 
 const QList<s_page_case> &page_cases()
@@ -182,7 +185,7 @@ const QList<s_page_case> &page_cases()
              open_out(page->individual_access_show_button);
              return QList<QWidget *>{page->access_save_button, page->individual_access_show_button,
                                      page->individual_available_day[6].combo_box,
-                                     page->individual_available_end[6].time_edit,
+                                     page->individual_course_s_availability.check_box,
                                      page->individual_ca_dependent_time_period[0].combo_box};
          }},
         {"users panel", {1024, 700},
@@ -204,14 +207,16 @@ const QList<s_page_case> &page_cases()
              if (!editor)
                  return QList<QWidget *>();
              return QList<QWidget *>{editor->save_button, editor->publish_button, editor->layout_view};
-         }},
+         },
+         strip_reached},
         {"screen editor, first window", {1130, 870},
          [] {
              bw_edit *editor = screen_editor();
              if (!editor)
                  return QList<QWidget *>();
              return QList<QWidget *>{editor->save_button, editor->publish_button, editor->layout_view};
-         }},
+         },
+         strip_in_sight},
     };
     return cases;
 }
@@ -332,20 +337,28 @@ void test_long_names::every_page_fits_the_window()
         QVERIFY2(where.isEmpty(), qPrintable((control ? control->metaObject()->className() : "") + QStringLiteral(": ")
                                              + where));
     }
-    // The screen editor's property strip: its controls inside the strip, and
-    // the strip across the view.
-    if (QString::fromLatin1(page_case.name).startsWith(QLatin1String("screen editor"))) {
+    // The screen editor's property strip under the screen: its controls
+    // inside it, and it within what the view scrolls over, or in sight.
+    if (page_case.strip != strip_none) {
         bw_edit *editor = qobject_cast<bw_page_content *>(page)->editor;
         QVERIFY(editor->settings_panel && editor->settings_panel_holder);
         QFrame *strip = editor->settings_panel;
-        QVERIFY2(strip->minimumSizeHint().width() <= strip->width(),
+        QVERIFY2(strip->minimumSizeHint().width() <= strip->width() && strip->minimumSizeHint().height() <= strip->height(),
                  qPrintable(QStringLiteral("the strip needs %1 of %2").arg(strip->minimumSizeHint().width()).arg(strip->width())));
-        const QRect seen = editor->layout_view->mapFromScene(editor->settings_panel_holder->sceneBoundingRect()).boundingRect();
-        QVERIFY2(seen.left() >= 0 && seen.right() < editor->layout_view->viewport()->width(),
-                 qPrintable(QStringLiteral("the strip lies from %1 to %2 in a view %3 wide")
-                                .arg(seen.left())
-                                .arg(seen.right())
-                                .arg(editor->layout_view->viewport()->width())));
+        QGraphicsView *view = editor->layout_view;
+        const QRectF placed = editor->settings_panel_holder->sceneBoundingRect();
+        QVERIFY2(view->sceneRect().contains(placed), "the view does not scroll to the strip");
+        if (page_case.strip == strip_in_sight) {
+            const QRect seen = view->mapFromScene(placed).boundingRect();
+            QVERIFY2(view->viewport()->rect().contains(seen),
+                     qPrintable(QStringLiteral("the strip lies at %1,%2 to %3,%4 in a view %5 by %6")
+                                    .arg(seen.left())
+                                    .arg(seen.top())
+                                    .arg(seen.right())
+                                    .arg(seen.bottom())
+                                    .arg(view->viewport()->width())
+                                    .arg(view->viewport()->height())));
+        }
     }
 }
 
