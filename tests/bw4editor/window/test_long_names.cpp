@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/widgets/bw_action.h"
@@ -60,6 +62,8 @@ const QString content_name = long_name(QStringLiteral("Content"));
 const QString candidate_name = long_name(QStringLiteral("Candidate"));
 const QString exam_name = long_name(QStringLiteral("Exam"));
 const QString first_name = long_name(QStringLiteral("First"));
+const QString group_name = long_name(QStringLiteral("Group"));
+const QString account_name = long_name(QStringLiteral("Account"));
 const QString candidate = QStringLiteral("u-000000");  // the station's first simulated candidate
 
 struct s_session
@@ -201,6 +205,27 @@ const QList<s_page_case> &page_cases()
                                      page->individual_status.combo_box, page->individual_email.line_edit,
                                      page->individual_save_button, page->live_display.progress_bar};
          }},
+        {"user group", {1024, 700},
+         [] {
+             auto *page = qobject_cast<bw_page_user_groups *>(choose_page(QStringLiteral("page_user_groups")));
+             if (!page)
+                 return QList<QWidget *>();
+             // As the view button of its row in the found table does.
+             QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("ug-long")));
+             if (page->view_title_label->text() != group_name)
+                 return QList<QWidget *>();
+             return QList<QWidget *>{page->individual_save_button, page->next_button};
+         }},
+        {"account", {1024, 700},
+         [] {
+             auto *page = qobject_cast<bw_page_accounts *>(choose_page(QStringLiteral("page_accounts")));
+             if (!page)
+                 return QList<QWidget *>();
+             page->view_button_slot(QStringLiteral("ac-long"));
+             if (page->view_title_label->text() != account_name)
+                 return QList<QWidget *>();
+             return QList<QWidget *>{page->individual_save_button, page->next_button};
+         }},
         {"screen editor", {1024, 700},
          [] {
              bw_edit *editor = screen_editor();
@@ -263,6 +288,10 @@ void test_long_names::initTestCase()
                            QStringLiteral("<bwid>c-long</bwid><name>%1</name><c_type>1</c_type><status>1</status>"
                                           "<account_id><a>ac-1</a></account_id>")
                                .arg(content_name)));
+    QVERIFY(station.create(QStringLiteral("usergroups"),
+                           QStringLiteral("<bwid>ug-long</bwid><name>%1</name><account_id>ac-1</account_id>").arg(group_name)));
+    QVERIFY(station.create(QStringLiteral("accounts"),
+                           QStringLiteral("<bwid>ac-long</bwid><name>%1</name><status>1</status>").arg(account_name)));
     QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>1</count><name>%1</name><exam_name>%2</exam_name>")
                                 .arg(candidate_name, exam_name)));
     QVERIFY(station.amend(QStringLiteral("users"), candidate, QStringLiteral("first_name"), first_name));
