@@ -82,7 +82,8 @@ void bw_page_me::create_view()
     setWidget(view);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than the page buttons scrolls to them.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void bw_page_me::delete_view()

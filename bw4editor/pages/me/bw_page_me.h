@@ -145,8 +145,11 @@ public slots:
 private:
     // A label that shows its text as it is, never as markup.
     static QLabel *plain_label(const QString &text = QString());
-    static constexpr int page_icon_width = 120;
-    static constexpr int page_icon_height = 100;
+    // A station's text, cut short rather than widening the page.
+    static QLabel *name_label(const QString &text = QString());
+    // Small enough that a button for every page fits a window 1024 wide.
+    static constexpr int page_icon_width = 96;
+    static constexpr int page_icon_height = 80;
     static constexpr int version_font_smaller = 2;
     static constexpr const char *logged_off_colour = "#900000";
     // Frame
