@@ -16,6 +16,7 @@
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_page_help.h"
@@ -606,6 +607,8 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
                       .arg(station.port())})
         + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
                          "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    // Nothing on the way asks anything; an answer of No changes nothing.
+    bw_test::question_answerer answers(QMessageBox::No);
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
@@ -619,6 +622,8 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
                             QStringLiteral("page_database"), QStringLiteral("page_logs"),
                             QStringLiteral("page_help")};
     QTRY_VERIFY_WITH_TIMEOUT(dock->offered_pages() == pages, 20000);
+    bw_connect *station_connection = window->connections.value(1);
+    QTRY_VERIFY_WITH_TIMEOUT(station_connection->content_records && !station_connection->sync_running, 20000);
     bw_page_help *help = dock->help_page;
     const auto help_shown_on = [&](const QString &topic) {
         const auto *entry = dynamic_cast<bw_tree_item *>(help->contents->currentItem());
@@ -643,19 +648,35 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
         QVERIFY2(help_shown_on(name), qPrintable(name + QStringLiteral(" shows ") + help->browser->source().fileName()));
     }
 
-    // In the exam editor, on a screen of the station's exam.
+    // In the exam editor, on a screen of an exam made for it.
     dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
     bw_page_content *content = dock->content_page;
-    content->view_button_slot(QStringLiteral("c-9"));
-    QTRY_VERIFY(content->content_tabs->isTabEnabled(3));
+    for (QAction *action : content->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+    int row = -1;
+    const auto new_exam_row = [&] {
+        for (row = 0; row < content->found_content_table->rowCount(); ++row)
+            if (content->found_content_table->item(row, 2)->text() == QLatin1String("New exam"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(new_exam_row(), 20000);
+    QTest::mouseClick(content->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(content->content_tabs->isTabEnabled(3), 20000);
     content->content_tabs->setCurrentIndex(3);
     bw_edit *editor = content->editor;
     QTRY_VERIFY(editor->tree && editor->tree->topLevelItemCount() > 0 && editor->tree->topLevelItem(0)->childCount() > 0);
     editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
     QTRY_VERIFY(editor->layout_view && editor->layout_view->isVisible());
+    // The creation's message came up in a window of its own: the user closes it.
+    for (bw_message *message : window->findChildren<bw_message *>())
+        message->close();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     editor->layout_view->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), editor->layout_view.data());
-    QTest::keyClick(editor->layout_view, Qt::Key_F1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QVERIFY(help_shown_on(QStringLiteral("page_content")));
 }
 
