@@ -178,9 +178,12 @@ void bw_page_content::build_view_tab()
     connect(next_button, &QPushButton::clicked, this, &bw_page_content::display_next_content);
     shown_record_title = title_label(this);
     individual_hide_button = level_button(this, QStringLiteral("-"));
+    individual_hide_button->setToolTip(s("individual_hide_button_tooltip"));
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_content::individual_hide_button_slot);
+    // The pass categories lie two steps out: the tip names what each step adds.
     individual_show_button = level_button(this, QStringLiteral("+"));
+    individual_show_button->setToolTip(s("individual_show_button_tooltip"));
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_content::individual_show_button_slot);
     top->addWidget(previous_button);
     top->addWidget(next_button);

@@ -50,6 +50,8 @@ private slots:
     void new_content_feedback_finds_the_new_record();
     void station_changes_reach_cache_table_and_view();
     void levels_are_stored_and_restored();
+    void pass_categories_are_found_by_the_plus_button_data();
+    void pass_categories_are_found_by_the_plus_button();
     void cell_combo_boxes_per_user_data();
     void cell_combo_boxes_per_user();
     void cell_choices_queue_or_refuse_data();
@@ -739,6 +741,37 @@ void test_bw_page_content::station_changes_reach_cache_table_and_view()
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Renamed"));
     QVERIFY(!page.filling_widgets);
     QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content::pass_categories_are_found_by_the_plus_button_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("tutor") << int(ut_tutor);
+    QTest::newRow("super user") << int(ut_super_user);
+}
+
+// The pass categories stand two steps out on the details tab, as the "+"
+// button's tip says; they are out of sight before.
+void test_bw_page_content::pass_categories_are_found_by_the_plus_button()
+{
+    QFETCH(int, type);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Exam"), 1, 0,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    fixture.log_on(e_user_type(type));
+    fixture.show(QStringLiteral("c-1"));
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(page.individual_display_level, 0);
+    const QString tip = page.individual_show_button->toolTip();
+    QVERIFY2(tip.indexOf(QStringLiteral("pass categories")) > tip.indexOf(QStringLiteral("then")), qPrintable(tip));
+    QVERIFY(!page.individual_hide_button->toolTip().isEmpty());
+    QWidget *levels = page.individual_pass_category.pass_category_table;
+    int presses = 0;
+    while (levels->isHidden() && page.individual_show_button->isEnabled() && presses < 5) {
+        page.individual_show_button->click();
+        ++presses;
+    }
+    QVERIFY(!levels->isHidden());
+    QCOMPARE(presses, 2);
 }
 
 void test_bw_page_content::levels_are_stored_and_restored()
