@@ -516,7 +516,10 @@ void test_bw_screen::duplicate_id_is_repaired()
 
 void test_bw_screen::stray_object_path_is_refused()
 {
-    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-a", bwob_shape))));
+    // Another object naming the id in a link does not put it in the list.
+    std::unique_ptr<bw_screen> screen(make(record(
+        element("bw_object-a", bwob_shape)
+        + element("bw_object-b", bwob_button, "<text_link>bw_object-zz</text_link>"))));
     const QString before = screen->live_record.text;
     screen->update_data("bw_object-zz.position.left", "5", true);
     QCOMPARE(screen->live_record.text, before);
