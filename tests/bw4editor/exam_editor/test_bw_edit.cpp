@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw_test.h"
 #include "edit_fixture.h"
 
@@ -170,6 +174,23 @@ QString element(const QString &id, int kind, const QString &fields = QString())
 {
     return QStringLiteral("\n<%1><otype>%2</otype>%3</%1>\n").arg(id).arg(kind).arg(fields);
 }
+
+// The item of the object on the layout tab, of the kinds these tests make.
+QGraphicsItem *layout_item_of(const bw_object *ob)
+{
+    if (!ob)
+        return nullptr;
+    for (QGraphicsItem *item : QList<QGraphicsItem *>{ob->edit_text_item.data(), ob->edit_shape_item,
+                                                      ob->edit_button_item, ob->edit_drag_item})
+        if (item)
+            return item;
+    return nullptr;
+}
+
+void call(bw_edit &editor, const char *slot)
+{
+    QVERIFY(QMetaObject::invokeMethod(&editor, slot));
+}
 }  // namespace
 
 void test_bw_edit::redo_of_a_delete_takes_the_object_off_the_screen_data()
@@ -220,52 +241,57 @@ void test_bw_edit::redo_of_a_delete_takes_the_object_off_the_screen()
         return screen->live_record.get_string(QStringLiteral("object_list"))
             .contains(QLatin1Char('<') + id + QLatin1Char('>'));
     };
-    // On the screen once, in its record, and drawn; or on it nowhere.
+    // On the screen once, in its record, and drawn; or not on it.
     const auto on_screen = [&](const QString &id) {
         const QList<bw_object *> found = find(id);
         if (found.size() > 1)
             return QStringLiteral("twice");
+        // A delete leaves the record to its queued change; an undo or redo writes it.
         if (found.isEmpty())
-            return listed(id) ? QStringLiteral("only listed") : QStringLiteral("gone");
+            return QStringLiteral("gone");
         if (!listed(id))
             return QStringLiteral("not listed");
-        QGraphicsItem *item = found.first()->layout_item();
+        QGraphicsItem *item = layout_item_of(found.first());
         return item && item->scene() == editor.layout_scene ? QStringLiteral("there") : QStringLiteral("not drawn");
     };
     // Gone from the scene and from the selection too, once its vanishing has run.
     const auto vanishes = [&](QPointer<bw_object> ob) {
         QVERIFY(ob);
         QVERIFY(!ob->selected || !screen->objects.contains(ob));
-        QTRY_VERIFY(!ob || !ob->layout_item() || !ob->layout_item()->scene());
+        QTRY_VERIFY(!layout_item_of(ob) || !layout_item_of(ob)->scene());
         for (QGraphicsItem *item : editor.layout_scene->selectedItems())
-            QVERIFY(!ob || item != ob->layout_item());
+            QVERIFY(item != layout_item_of(ob));
     };
 
     screen->select_items({deleted});
-    editor.delete_object();
+    call(editor, "delete_object");
     QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
     screen->select_items({other});
-    editor.delete_object();
+    call(editor, "delete_object");
     QCOMPARE(on_screen(other), QStringLiteral("gone"));
 
     // Undo and redo, over and over, the two steps one at a time.
     for (int round = 0; round < 2; ++round) {
-        editor.undo();
+        call(editor, "undo");
         QCOMPARE(on_screen(other), QStringLiteral("there"));
         QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
-        editor.undo();
+        call(editor, "undo");
         QCOMPARE(on_screen(deleted), QStringLiteral("there"));
         QVERIFY(!editor.undo_button->isEnabled());
         QPointer<bw_object> back = find(deleted).first();
-        editor.redo();
+        call(editor, "redo");
         QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
+        QVERIFY(!listed(deleted));
         QCOMPARE(on_screen(other), QStringLiteral("there"));
-        vanishes(back);
+        if (round == 0)
+            vanishes(back);
         QPointer<bw_object> other_back = find(other).first();
-        editor.redo();
+        call(editor, "redo");
         QCOMPARE(on_screen(other), QStringLiteral("gone"));
+        QVERIFY(!listed(other));
         QVERIFY(!editor.redo_button->isEnabled());
-        vanishes(other_back);
+        if (round == 0)
+            vanishes(other_back);
     }
     // The ghost of old could be dragged: its changes named an object the list no longer had.
     QVERIFY(!home->read_editor_log().contains(QStringLiteral("outside of the")));

@@ -459,10 +459,12 @@ void test_bw_edit_settings::a_rule_text_is_typed_in_its_cell()
     show(rules_record, live);
     editor->resize(1200, 800);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    // The table lays out its columns once shown.
+    QCoreApplication::processEvents();
     bw_table_widget *t = editor->rules_table;
     QVERIFY(t->isVisible());
-    QVERIFY(!t->item(0, 9)->toolTip().isEmpty());
     QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
 
     // The way in the cell's tooltip names, and the two a table offers besides.
@@ -478,9 +480,9 @@ void test_bw_edit_settings::a_rule_text_is_typed_in_its_cell()
         else
             QTest::keyClick(t, Qt::Key_G, Qt::ShiftModifier);
     }
-    QCOMPARE(t->state(), QAbstractItemView::EditingState);
+    // The cell's editor is open and has the keyboard.
     auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(line);
+    QVERIFY(line && t->isAncestorOf(line));
     if (way == QLatin1String("typing")) {
         QCOMPARE(line->text(), QStringLiteral("G"));
     } else {

@@ -124,9 +124,9 @@ void test_bw_edit_tree::screens_follow_the_screen_list()
     QCOMPARE(editor->versions[0].screens.size(), 3);
     // The caption over the canvas: the content's name and the place in the tree.
     QStringList captions;
-    for (const QString &id : {"s3", "s1", "s2"})
+    for (const char *id : {"s3", "s1", "s2"})
         for (const QPointer<bw_screen> &s : editor->versions[0].screens)
-            if (s->screen_bwid == id)
+            if (s->screen_bwid == QLatin1String(id))
                 captions << s->screen_label;
     QCOMPARE(captions, QStringList({"Quiz, screen 1", "Quiz, screen 2", "Quiz, screen 3"}));
     QCOMPARE(editor->tree->currentItem(), top);
