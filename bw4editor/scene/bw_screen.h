@@ -216,6 +216,8 @@ private:
     QList<bw_object *> live_objects() const;
     // The "object_list" text of the objects, one element on a line each.
     QString object_list_text() const;
+    // The ids of the objects an "object_list" text holds, in its order.
+    static QStringList listed_object_ids(const QString &list);
     void drop_missing_from_results_text_order();
     // Tells the objects the new results-text order, queues it with the order
     // before the change as its undo value and ends the step.
