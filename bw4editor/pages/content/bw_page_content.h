@@ -274,6 +274,10 @@ public:
     // True, after a message naming the field, for a typed text that a tagged
     // message cannot carry ("<" or ">").
     bool refuse_markup(const QString &text, const QString &field_key);
+    // The change history names the fields by the captions of the rows that
+    // show them (bw_page_content_tabs.cpp, bw_page_content_pass.cpp).
+    void name_history_fields();
+    void name_pass_category_fields();
 
     // ---- Form-row builders (bw_page_content_builders.cpp) ----
     void add_label(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span);

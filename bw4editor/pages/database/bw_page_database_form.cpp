@@ -186,7 +186,7 @@ void bw_page_database::build_form()
             spin->setObjectName(name);
             spin->setMaximum(int(control.get_int(QStringLiteral("max"), 0)));
             spin->setMinimum(int(control.get_int(QStringLiteral("min"), 0)));
-            spin->setSuffix(control.get_string(QStringLiteral("suffix")));
+            bw_widget::follow_count(spin, control.get_string(QStringLiteral("suffix")));
             place(spin, last = row + 1);
         } else if (type == QLatin1String("colour")) {
             add_caption();
