@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/widgets/bw_widget.h"
 
 namespace {
 const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",

@@ -366,7 +366,7 @@ void test_bw_page_content_window::questions_name_what_is_unsaved_and_where_a_che
 
         // A second screen, with an answer of its own.
         page->content_tabs->setCurrentIndex(3);
-        editor->create_screen(QString(), 0);
+        QVERIFY(QMetaObject::invokeMethod(editor, "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
         QTreeWidgetItem *top = editor->tree->topLevelItem(0);
         QTRY_COMPARE(top->childCount(), 2);
         editor->tree->setCurrentItem(top->child(1));
@@ -381,9 +381,10 @@ void test_bw_page_content_window::questions_name_what_is_unsaved_and_where_a_che
     auto window = fixture.open();
     bw_page_content *page = reach_content_page(window->docks.value(0), personal_connection(*window));
     QVERIFY(page);
-    QVERIFY(open_first_screen(page, QStringLiteral("New exam")));
+    bw_screen *shown = open_first_screen(page, QStringLiteral("New exam"));
+    QVERIFY(shown);
     bw_edit *editor = page->editor;
-    const QString first = editor->tree->topLevelItem(0)->child(0)->id;
+    const QString first = shown->live_record.get_string(QStringLiteral("bwid"));
     answers.asked.clear();
     editor->publish(ep_all_screens, first, QString());
     QCOMPARE(answers.asked.size(), 1);
