@@ -271,9 +271,10 @@ public:
     // "application_title: title_suffix", the title of the page's questions.
     QString question_title() const;
     void set_titles(const QString &name);
-    // True, after a message naming the field, for a typed text that a tagged
-    // message cannot carry ("<" or ">").
-    bool refuse_markup(const QString &text, const QString &field_key);
+    // True for a typed text that a tagged message cannot carry ("<" or ">");
+    // the refusal, naming the field, stands beside the given field, else in
+    // the message window.
+    bool refuse_markup(const QString &text, const QString &field_key, QWidget *field = nullptr);
     // The change history names the fields by the captions of the rows that
     // show them (bw_page_content_tabs.cpp, bw_page_content_pass.cpp).
     void name_history_fields();
@@ -450,6 +451,11 @@ public slots:
     void ic_result_external_slot(QString text);
     void ic_amend_external_slot(QString text);
 private:
+    // The keys of the five kinds' names, in the order of the kinds.
+    static constexpr const char *kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name",
+                                                 "message_name"};
+    // The days of the availability rows, as their keys name them.
+    static constexpr const char *day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
     void queue_external_text(const QString &text, int link, int role);
 
 public:
