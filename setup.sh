@@ -12,7 +12,7 @@ fuzz_build=${BW_FUZZ_BUILD_DIR:-$here/build-fuzz}
 jobs=$(nproc)
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
   dbus-daemon gnome-keyring libsecret-1-0
