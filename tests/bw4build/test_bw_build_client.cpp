@@ -98,6 +98,7 @@ void test_bw_build_client::the_link_closing_is_told()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     quint16 port = server.serverPort();
+    QTcpServer other;  // the peer taken instead, kept to the end
     if (how == QLatin1String("refused"))
         server.close();
     bw_build_client client(nullptr);
@@ -106,7 +107,8 @@ void test_bw_build_client::the_link_closing_is_told()
     if (how != QLatin1String("refused")) {
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket *peer = server.nextPendingConnection();
-        QTRY_COMPARE(peer->readAll(), QByteArray("ready"));
+        QByteArray read;
+        QTRY_COMPARE(read += peer->readAll(), QByteArray("ready"));
         if (how == QLatin1String("peer closes"))
             peer->close();
         else if (how == QLatin1String("peer aborts"))
@@ -114,12 +116,12 @@ void test_bw_build_client::the_link_closing_is_told()
         else if (how == QLatin1String("own close"))
             client.close();
         else if (how == QLatin1String("other peer")) {
-            QTcpServer other;
             QVERIFY(other.listen(QHostAddress::LocalHost, 0));
             client.send(QStringLiteral("127.0.0.1"), other.serverPort(), QStringLiteral("moved"));
             QTRY_VERIFY(other.hasPendingConnections());
             QTcpSocket *moved = other.nextPendingConnection();
-            QTRY_COMPARE(moved->readAll(), QByteArray("moved"));
+            read.clear();
+            QTRY_COMPARE(read += moved->readAll(), QByteArray("moved"));
         }
     }
     if (told > 0)

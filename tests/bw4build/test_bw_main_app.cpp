@@ -5,6 +5,8 @@
 #include "bw_test.h"
 #include "bw_test_editor.h"
 #include "core/link/bw_link.h"
+#include "core/link/bw_server.h"
+#include "core/link/connection_handler.h"
 
 namespace {
 const char *const marker_store =

@@ -17,12 +17,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -35,8 +37,10 @@ const QSize screen_size(1600, 1200);
 const QRect window_place(120, 90, 1130, 870);
 const int x_start_ms = 20000;
 const int program_start_ms = 60000;
+const int question_wait_ms = 20000;
 const int build_wait_ms = 120000;  // a loaded machine builds slowly
 const int settle_ms = 1500;        // for the program to take a click in and draw
+const int layout_ms = 300;         // for a view here to lay out its rows
 
 // Where the program's widgets are in its window, and the key presses that
 // reach an entry of a list, as the window in this process shows them.
@@ -51,6 +55,19 @@ struct s_road
     QPoint publish_button;
     int exam_preview_steps = 0;
 };
+
+// Waits, the event loop running, until the condition holds or the time is up; whether it holds.
+bool wait_until(const std::function<bool()> &condition, int limit_ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limit_ms)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
 
 QPoint centre_in(QWidget *window, QWidget *widget, const QRect &part = QRect())
 {
@@ -152,19 +169,31 @@ public:
         for (const QByteArray &candidate : ids) {
             if (candidate.trimmed().isEmpty())
                 continue;
-            const QByteArray shape = run({QStringLiteral("xdotool"), QStringLiteral("getwindowgeometry"),
-                                          QStringLiteral("--shell"), QString::fromLatin1(candidate.trimmed())});
+            // The window's own place on the screen, inside the manager's frame.
+            const QByteArray shape =
+                run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::fromLatin1(candidate.trimmed())});
             QHash<QByteArray, int> values;
-            for (const QByteArray &line : shape.split('\n'))
-                if (line.contains('='))
-                    values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
-            if (values.value("WIDTH") != window_place.width() || values.value("HEIGHT") != window_place.height())
+            for (const QByteArray &line : shape.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
+            }
+            if (values.value("Width") != window_place.width() || values.value("Height") != window_place.height())
                 continue;
             id = QString::fromLatin1(candidate.trimmed());
-            origin = QPoint(values.value("X"), values.value("Y"));
+            origin = QPoint(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"));
             return true;
         }
         return false;
+    }
+
+    // With BW_ROAD_PNG_DIR set, a picture of the whole screen as it stands, for a look.
+    void picture(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+        if (!folder.isEmpty())
+            run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"),
+                 folder + QStringLiteral("/x_") + name + QStringLiteral(".png")});
     }
 
     // The window that has the keyboard now.
@@ -241,18 +270,25 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     road.find_button = centre_in(window.get(), find);
     find->click();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    view = page->found_content_table->cellWidget(0, 6);
+    // Views lay out their rows and cell widgets a moment later.
+    QTest::qWait(layout_ms);
+    bw_table_widget *found = page->found_content_table;
+    road.view_button = centre_in(window.get(), found->viewport(), found->visualRect(found->model()->index(0, 6)));
+    view = found->cellWidget(0, 6);
     QVERIFY(view && view->isVisible());
-    road.view_button = centre_in(window.get(), view);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QVERIFY(page->content_tabs->isTabEnabled(3));
     QTabBar *tabs = page->content_tabs->tabBar();
     road.screens_tab = centre_in(window.get(), tabs, tabs->tabRect(3));
     page->content_tabs->setCurrentIndex(3);
+    QTest::qWait(layout_ms);
     QTreeWidgetItem *first = editor->tree->topLevelItem(0)->child(0);
     editor->tree->scrollToItem(first);
+    QTest::qWait(layout_ms);
     road.first_screen = centre_in(window.get(), editor->tree->viewport(), editor->tree->visualItemRect(first));
     editor->tree->setCurrentItem(first);
     QVERIFY(editor->shown_screen());
+    QTest::qWait(layout_ms);
     QVERIFY(editor->publish_button && editor->publish_button->isVisible());
     road.publish_button = centre_in(window.get(), editor->publish_button);
 
@@ -340,35 +376,53 @@ void test_road_preview_on_x::previews_in_a_row()
         return QStringLiteral("program output:\n") + QString::fromLocal8Bit(editor.readAll()) + QStringLiteral("\neditor log:\n")
                + home.read_editor_log();
     };
-    const auto ended = [&] {
-        if (editor.state() != QProcess::NotRunning)
-            return false;
-        return true;
-    };
+    const auto ended = [&] { return editor.state() == QProcess::NotRunning; };
+    // The program ends with the test, however the test ends.
+    struct s_end_program
+    {
+        QProcess &program;
+        ~s_end_program()
+        {
+            if (program.state() == QProcess::NotRunning)
+                return;
+            program.terminate();
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished();
+            }
+        }
+    } end_program{editor};
 
     QString window;
     QPoint origin;
-    QTRY_VERIFY2_WITH_TIMEOUT(x.find_window(QStringLiteral("Brenwick Editor"), window, origin) || ended(),
-                              qPrintable(what_happened()), program_start_ms);
+    QVERIFY2(wait_until([&] { return x.find_window(QStringLiteral("Brenwick Editor"), window, origin) || ended(); },
+                        program_start_ms),
+             qPrintable(what_happened()));
     QVERIFY2(!ended(), qPrintable(what_happened()));
     QTest::qWait(settle_ms);
 
     // To the exam's first screen, as a person goes.
+    x.picture(QStringLiteral("started"));
     x.click(origin + road.view_list);
     QTest::qWait(settle_ms);
+    x.picture(QStringLiteral("views"));
     QStringList down;
     for (int i = 0; i < road.content_view_steps; ++i)
         down << QStringLiteral("Down");
     x.keys(down + QStringList{QStringLiteral("Return")});
     QTest::qWait(settle_ms);
+    x.picture(QStringLiteral("content"));
     x.click(origin + road.find_button);
     QTest::qWait(settle_ms);
+    x.picture(QStringLiteral("found"));
     x.click(origin + road.view_button);
     QTest::qWait(settle_ms);
     x.click(origin + road.screens_tab);
     QTest::qWait(settle_ms);
+    x.picture(QStringLiteral("screens"));
     x.click(origin + road.first_screen);
     QTest::qWait(settle_ms);
+    x.picture(QStringLiteral("screen"));
     QVERIFY2(!ended(), qPrintable(what_happened()));
 
     QStringList to_entry;
@@ -378,22 +432,22 @@ void test_road_preview_on_x::previews_in_a_row()
     for (int preview = 1; preview <= previews; ++preview) {
         x.click(origin + road.publish_button);
         QTest::qWait(settle_ms);
+        if (preview == 1)
+            x.picture(QStringLiteral("menu"));
         x.keys(to_entry);
         // The question before the build: Yes.
-        QTRY_VERIFY2_WITH_TIMEOUT(x.active_window() != window || ended(), qPrintable(what_happened()), 20000);
+        QVERIFY2(wait_until([&] { return x.active_window() != window || ended(); }, question_wait_ms),
+                 qPrintable(what_happened()));
         QVERIFY2(!ended(), qPrintable(QStringLiteral("preview %1: ").arg(preview) + what_happened()));
+        if (preview == 1)
+            x.picture(QStringLiteral("question"));
         x.keys({QStringLiteral("y")});
-        QTRY_VERIFY2_WITH_TIMEOUT(opened_count() == preview || ended(), qPrintable(what_happened()), build_wait_ms);
+        QVERIFY2(wait_until([&] { return opened_count() == preview || ended(); }, build_wait_ms),
+                 qPrintable(what_happened()));
         QVERIFY2(!ended(), qPrintable(QStringLiteral("the editor vanished at preview %1: ").arg(preview) + what_happened()));
         QTest::qWait(settle_ms);
     }
     QVERIFY2(!ended(), qPrintable(what_happened()));
-
-    editor.terminate();
-    if (!editor.waitForFinished(10000)) {
-        editor.kill();
-        editor.waitForFinished();
-    }
 }
 
 QTEST_MAIN(test_road_preview_on_x)
