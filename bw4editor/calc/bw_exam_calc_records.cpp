@@ -7,14 +7,9 @@
 
 namespace {
 
-QString element(const QString &tag, const QString &value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
-}
-
 QString line(const QString &tag, const QString &value)
 {
-    return element(tag, value) + QLatin1Char('\n');
+    return bw_string::element(tag, value) + QLatin1Char('\n');
 }
 
 QString duration(const QString &times)
@@ -83,52 +78,52 @@ QString bw_exam_calc::prepare_for_database(s_individual_result &attempt)
 
     QString body;
     if (!attempt.verifier_id.isEmpty()) {
-        body += element(QStringLiteral("verifier_id"), attempt.verifier_id);
-        body += element(QStringLiteral("verifier_username"), attempt.verifier_username);
-        body += element(QStringLiteral("verifier_first_name"), attempt.verifier_first_name);
-        body += element(QStringLiteral("verifier_last_name"), attempt.verifier_last_name);
-        body += element(QStringLiteral("verification_explanation"), attempt.verification_explanation);
-        body += element(QStringLiteral("verification_form_of_id"), attempt.verification_form_of_id);
+        body += bw_string::element(QStringLiteral("verifier_id"), attempt.verifier_id);
+        body += bw_string::element(QStringLiteral("verifier_username"), attempt.verifier_username);
+        body += bw_string::element(QStringLiteral("verifier_first_name"), attempt.verifier_first_name);
+        body += bw_string::element(QStringLiteral("verifier_last_name"), attempt.verifier_last_name);
+        body += bw_string::element(QStringLiteral("verification_explanation"), attempt.verification_explanation);
+        body += bw_string::element(QStringLiteral("verification_form_of_id"), attempt.verification_form_of_id);
     }
     if (attempt.proxy_selected) {
-        body += element(QStringLiteral("proxy_bwid"), attempt.proxy_bwid);
-        body += element(QStringLiteral("proxy_first_name"), attempt.proxy_first_name);
-        body += element(QStringLiteral("proxy_last_name"), attempt.proxy_last_name);
-        body += element(QStringLiteral("proxy_username"), attempt.proxy_username);
-        body += element(QStringLiteral("proxy_account"), attempt.proxy_account);
-        body += element(QStringLiteral("completer"), attempt.completer);
+        body += bw_string::element(QStringLiteral("proxy_bwid"), attempt.proxy_bwid);
+        body += bw_string::element(QStringLiteral("proxy_first_name"), attempt.proxy_first_name);
+        body += bw_string::element(QStringLiteral("proxy_last_name"), attempt.proxy_last_name);
+        body += bw_string::element(QStringLiteral("proxy_username"), attempt.proxy_username);
+        body += bw_string::element(QStringLiteral("proxy_account"), attempt.proxy_account);
+        body += bw_string::element(QStringLiteral("completer"), attempt.completer);
     }
     translate_text(attempt.results_text_preparation, attempt);
     translate_text(attempt.results_text_passed, attempt);
     translate_text(attempt.results_text_failed, attempt);
-    body += element(QStringLiteral("content_record"), attempt.content_record.text);
-    body += element(QStringLiteral("result"), attempt.result.text);
-    body += element(QStringLiteral("final_result"), attempt.final_result.text);
-    body += element(QStringLiteral("try_again_original_final_result"), attempt.try_again_original_final_result.text);
-    body += element(QStringLiteral("try_again_original_result"), attempt.try_again_original_result.text);
-    body += element(QStringLiteral("results_text_preparation"), attempt.results_text_preparation);
-    body += element(QStringLiteral("results_text_passed"), attempt.results_text_passed);
-    body += element(QStringLiteral("results_text_failed"), attempt.results_text_failed);
-    body += element(QStringLiteral("screen_number_list"), attempt.screen_number_list);
-    body += element(QStringLiteral("user_display_name"), attempt.user_display_name);
-    body += element(QStringLiteral("ruid"), attempt.ruid);
-    body += element(QStringLiteral("ip_address"), attempt.ip_address);
-    body += element(QStringLiteral("agent"), QString::number(attempt.agent));
-    body += element(QStringLiteral("platform"), QString::number(attempt.platform));
-    body += element(QStringLiteral("failed_screen_list"), attempt.failed_screen_list);
+    body += bw_string::element(QStringLiteral("content_record"), attempt.content_record.text);
+    body += bw_string::element(QStringLiteral("result"), attempt.result.text);
+    body += bw_string::element(QStringLiteral("final_result"), attempt.final_result.text);
+    body += bw_string::element(QStringLiteral("try_again_original_final_result"), attempt.try_again_original_final_result.text);
+    body += bw_string::element(QStringLiteral("try_again_original_result"), attempt.try_again_original_result.text);
+    body += bw_string::element(QStringLiteral("results_text_preparation"), attempt.results_text_preparation);
+    body += bw_string::element(QStringLiteral("results_text_passed"), attempt.results_text_passed);
+    body += bw_string::element(QStringLiteral("results_text_failed"), attempt.results_text_failed);
+    body += bw_string::element(QStringLiteral("screen_number_list"), attempt.screen_number_list);
+    body += bw_string::element(QStringLiteral("user_display_name"), attempt.user_display_name);
+    body += bw_string::element(QStringLiteral("ruid"), attempt.ruid);
+    body += bw_string::element(QStringLiteral("ip_address"), attempt.ip_address);
+    body += bw_string::element(QStringLiteral("agent"), QString::number(attempt.agent));
+    body += bw_string::element(QStringLiteral("platform"), QString::number(attempt.platform));
+    body += bw_string::element(QStringLiteral("failed_screen_list"), attempt.failed_screen_list);
     if (!attempt.try_again_screen_number_list.isEmpty()) {
-        body += element(QStringLiteral("try_again_screen_number_list"), attempt.try_again_screen_number_list);
-        body += element(QStringLiteral("try_again_original_results_text_preparation"),
+        body += bw_string::element(QStringLiteral("try_again_screen_number_list"), attempt.try_again_screen_number_list);
+        body += bw_string::element(QStringLiteral("try_again_original_results_text_preparation"),
                         attempt.try_again_original_results_text_preparation);
-        body += element(QStringLiteral("try_again_original_results_text_failed"),
+        body += bw_string::element(QStringLiteral("try_again_original_results_text_failed"),
                         attempt.try_again_original_results_text_failed);
-        body += element(QStringLiteral("try_again_original_results_text_passed"),
+        body += bw_string::element(QStringLiteral("try_again_original_results_text_passed"),
                         attempt.try_again_original_results_text_passed);
-        body += element(QStringLiteral("try_again_original_failed_screen_list"),
+        body += bw_string::element(QStringLiteral("try_again_original_failed_screen_list"),
                         attempt.try_again_original_failed_screen_list);
     }
-    body += element(QStringLiteral("start_time"), QString::number(attempt.start_time));
-    body += element(QStringLiteral("end_time"), QString::number(attempt.end_time));
+    body += bw_string::element(QStringLiteral("start_time"), QString::number(attempt.start_time));
+    body += bw_string::element(QStringLiteral("end_time"), QString::number(attempt.end_time));
 
     const QByteArray packed = qCompress(body.toUtf8(), 9).toBase64();
     return QStringLiteral("<result><headline_data>\n") + head + QStringLiteral("\n</headline_data>\n<bw_compressed>")

@@ -4,7 +4,7 @@
 
 namespace {
 const int max_entries = 50000;
-const int max_tags = 500;
+const int most_tags = 500;
 
 QString create_notice(const QString &bwid, const QString &record)
 {
@@ -104,7 +104,7 @@ void bw_connect::apply_personal_changes(const bw_string &message, const QString 
             continue;
         }
         long long position = 0;
-        for (int t = 0; t < max_tags; ++t) {
+        for (int t = 0; t < most_tags; ++t) {
             const QString tag = changed.get_from_list(position, QStringLiteral("tag"));
             if (tag.isEmpty())
                 break;

@@ -211,7 +211,10 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
 
     build_settings_tabs(prefs);
 
+    // No margins: the screen and the strip under it take all the height
+    // there is, so the strip is in sight in the window's first size.
     auto *layout_layout = new QVBoxLayout(layout_tab);
+    layout_layout->setContentsMargins(0, 0, 0, 0);
     layout_layout->setSpacing(0);
     layout_toolbar_frame = new QFrame(layout_tab);
     layout_layout->addWidget(layout_toolbar_frame);
@@ -224,6 +227,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     layout_layout->addWidget(layout_view);
 
     auto *preview_layout = new QVBoxLayout(preview_tab);
+    preview_layout->setContentsMargins(0, 0, 0, 0);
     preview_layout->setSpacing(0);
     preview_toolbar_frame = new QFrame(preview_tab);
     preview_layout->addWidget(preview_toolbar_frame);

@@ -35,11 +35,6 @@ private:
     QString saved;
 };
 
-QString element(const QString &tag, const QString &value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
-}
-
 void set_dialog_value(s_build &b, int value)
 {
     if (b.progress_dialog)
@@ -144,19 +139,19 @@ QString start_message(bw_edit &editor)
     set_dialog_value(b, 3);
     if (bw_screen *current = screen_at(b.screen_index))
         current->select(true);
-    body += element(QStringLiteral("bw_all_files"), entries);
+    body += bw_string::element(QStringLiteral("bw_all_files"), entries);
     set_dialog_value(b, 4);
 
     bw_string record(current_version ? editor.content_record.text
                                      : (shown ? shown->version_record.text : QString()));
     force_options(record, b.publish_type);
-    body += element(QStringLiteral("bw_content_record"), record.text);
-    body += element(QStringLiteral("style_folder"), style_folder);
-    body += element(QStringLiteral("style_settings"), style_settings);
-    body += element(QStringLiteral("database_settings"), editor.db_settings.text);
-    body += element(QStringLiteral("specification"), editor.settings.text);
+    body += bw_string::element(QStringLiteral("bw_content_record"), record.text);
+    body += bw_string::element(QStringLiteral("style_folder"), style_folder);
+    body += bw_string::element(QStringLiteral("style_settings"), style_settings);
+    body += bw_string::element(QStringLiteral("database_settings"), editor.db_settings.text);
+    body += bw_string::element(QStringLiteral("specification"), editor.settings.text);
     set_dialog_value(b, 5);
-    body += element(QStringLiteral("publish_type"), QString::number(int(b.publish_type)));
+    body += bw_string::element(QStringLiteral("publish_type"), QString::number(int(b.publish_type)));
     return body;
 }
 

@@ -132,10 +132,19 @@ void bw_edit::apply_screen_size()
 
     if (shown && reselect >= 0 && reselect < shown->screens.size() && shown->screens.at(reselect))
         shown->screens.at(reselect)->select(true);
-    if (layout_view)
-        layout_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    if (preview_view)
-        preview_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The strip under the screen lies outside the scene's rect: the views
+    // show it too, and scroll to it when the window is too small for it.
+    const auto show_strip = [&rect](QGraphicsView *view, QGraphicsProxyWidget *strip) {
+        if (!view)
+            return;
+        QRectF seen = rect;
+        if (strip)
+            seen |= strip->sceneBoundingRect();
+        view->setSceneRect(seen);
+        view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    };
+    show_strip(layout_view, settings_panel_holder);
+    show_strip(preview_view, preview_controls_holder);
 }
 
 void bw_edit::grid_size_change(int size)

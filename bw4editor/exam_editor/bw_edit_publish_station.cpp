@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_date_formats.h"
 
 // Publishing to the station: the upload of the packed pages and the message
@@ -17,18 +18,13 @@ const QString no_version_number = QStringLiteral(
     "No version number is free for a new version; nothing was published.");
 const QString no_content_key = QStringLiteral("publish_no_content_warning");
 
-QString element(const QString &tag, const QString &value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
-}
-
 // A moment in the station's format of that key. A missing or empty format
 // would leave the version without a name, and a format whose text holds an
 // angle bracket would add elements to the settings message: both take ours.
 QString formatted(const QDateTime &moment, const bw_string &db_settings, const QString &key)
 {
     const QString text = moment.toString(db_settings.get_string(key));
-    if (text.trimmed().isEmpty() || text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
+    if (text.trimmed().isEmpty() || bw_refusal::holds_angle_bracket(text))
         return moment.toString(bw_date_formats::fallback(key));
     return text;
 }
@@ -80,39 +76,39 @@ bool bw_edit::publish_to_station(const bw_string &message)
     if (new_version) {
         const QDateTime now = QDateTime::currentDateTime();
         const QString version_tag = bw_edit_keys::version + n;
-        change_list = element(QStringLiteral("tag"), bw_edit_keys::current_version)
-                      + element(QStringLiteral("tag"), version_tag);
-        change_data = element(
+        change_list = bw_string::element(QStringLiteral("tag"), bw_edit_keys::current_version)
+                      + bw_string::element(QStringLiteral("tag"), version_tag);
+        change_data = bw_string::element(
             version_tag,
-            element(bw_edit_keys::version_file, name)
-                + element(QStringLiteral("version_name"),
+            bw_string::element(bw_edit_keys::version_file, name)
+                + bw_string::element(QStringLiteral("version_name"),
                           formatted(now, db_settings, QStringLiteral("date_format_short")))
-                + element(QStringLiteral("version_instigator"),
-                          element(QStringLiteral("in_id"), user_record.get_string(QStringLiteral("bwid")))
-                              + element(QStringLiteral("in_first_name"), user_record.get_string(QStringLiteral("first_name")))
-                              + element(QStringLiteral("in_last_name"), user_record.get_string(QStringLiteral("last_name")))
-                              + element(QStringLiteral("in_username"), user_record.get_string(QStringLiteral("username"))))
-                + element(QStringLiteral("version_date"),
+                + bw_string::element(QStringLiteral("version_instigator"),
+                          bw_string::element(QStringLiteral("in_id"), user_record.get_string(QStringLiteral("bwid")))
+                              + bw_string::element(QStringLiteral("in_first_name"), user_record.get_string(QStringLiteral("first_name")))
+                              + bw_string::element(QStringLiteral("in_last_name"), user_record.get_string(QStringLiteral("last_name")))
+                              + bw_string::element(QStringLiteral("in_username"), user_record.get_string(QStringLiteral("username"))))
+                + bw_string::element(QStringLiteral("version_date"),
                           formatted(now, db_settings, QStringLiteral("date_format_long_day")))
-                + element(QStringLiteral("xsize"), QString::number(style.screen_width))
-                + element(QStringLiteral("ysize"), QString::number(style.screen_height)));
-        change_data += element(bw_edit_keys::current_version, n);
+                + bw_string::element(QStringLiteral("xsize"), QString::number(style.screen_width))
+                + bw_string::element(QStringLiteral("ysize"), QString::number(style.screen_height)));
+        change_data += bw_string::element(bw_edit_keys::current_version, n);
     }
-    change_list += element(QStringLiteral("tag"), QStringLiteral("preview_available"));
-    change_data += element(QStringLiteral("preview_available"), new_version ? QStringLiteral("0") : QStringLiteral("1"));
+    change_list += bw_string::element(QStringLiteral("tag"), QStringLiteral("preview_available"));
+    change_data += bw_string::element(QStringLiteral("preview_available"), new_version ? QStringLiteral("0") : QStringLiteral("1"));
     // Kept before the upload is handed on: handing it on may reconnect, and
     // nothing that happens then may change which record and version it
     // names; a publication stopped meanwhile (see clear) drops it.
     build_state.pending_settings_message =
-        element(QStringLiteral("cmd"), QStringLiteral("editor_c_edit_new_version_settings"))
-        + element(QStringLiteral("content0"), element(QStringLiteral("bwid"), content_id)
-                                                  + element(QStringLiteral("change_list"), change_list)
-                                                  + element(QStringLiteral("change_data"), change_data));
+        bw_string::element(QStringLiteral("cmd"), QStringLiteral("editor_c_edit_new_version_settings"))
+        + bw_string::element(QStringLiteral("content0"), bw_string::element(QStringLiteral("bwid"), content_id)
+                                                  + bw_string::element(QStringLiteral("change_list"), change_list)
+                                                  + bw_string::element(QStringLiteral("change_data"), change_data));
     const QString folder = data_path + bw_edit_keys::content_folder;
 
-    emit call_to_connection_signal(element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
-                                       + element(QStringLiteral("file_name"), name)
-                                       + element(QStringLiteral("all_pack_files"),
+    emit call_to_connection_signal(bw_string::element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
+                                       + bw_string::element(QStringLiteral("file_name"), name)
+                                       + bw_string::element(QStringLiteral("all_pack_files"),
                                                  message.get_string(QStringLiteral("all_pack_files"))),
                                    upload_time_out_ms);
 

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 
 constexpr int close_editor_ms = 250;
@@ -61,7 +63,7 @@ void bw_edit::queue_content_change(const QString &tag, const QString &value)
 
 bool bw_edit::typed_text_refused(const QString &text)
 {
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
+    if (!bw_refusal::holds_angle_bracket(text))
         return false;
     settings.log_event(ls_warning, QStringLiteral("Refused a typed text holding a tag mark: ") + text, le_editor);
     return true;

@@ -229,6 +229,8 @@ private:
     QTextEdit *in_place_editor() const;
     // The short text that names a text or drag object in menus.
     static QString text_excerpt(const bw_object *object);
+    // The kinds a candidate answers with, which carry marks.
+    static bool is_answer_kind(e_bwob type);
     // Runs a built menu and gives the chosen entry's data; connects the entries
     // that call a slot of ob.
     QString run_menu(const QList<s_menu_entry> &entries, QPoint at, bw_object *ob);

@@ -11,12 +11,6 @@ namespace {
 constexpr int most_choices = 100;
 constexpr int most_display_links = 5;
 
-bool is_answer_kind(e_bwob type)
-{
-    return type == bwob_button || type == bwob_hotspot || type == bwob_true_false
-           || type == bwob_menu || type == bwob_field || type == bwob_drag;
-}
-
 // The paragraphs of an object's text as plain text, made safe for the HTML
 // of the results text: authors type these.
 QStringList text_blocks(const bw_object *object)
@@ -513,4 +507,10 @@ void bw_screen::queue_results_text_order(const QString &order_before)
     emit add_change_to_queue(screen_bwid, tag, order, tag, order_before);
     live_record.set(tag, order);
     set_edit_point();
+}
+
+bool bw_screen::is_answer_kind(e_bwob type)
+{
+    return type == bwob_button || type == bwob_hotspot || type == bwob_true_false
+           || type == bwob_menu || type == bwob_field || type == bwob_drag;
 }

@@ -8,12 +8,6 @@
 namespace {
 constexpr int most_paragraph_styles = 50;
 
-bool is_answer_kind(e_bwob type)
-{
-    return type == bwob_button || type == bwob_hotspot || type == bwob_true_false
-           || type == bwob_menu || type == bwob_field || type == bwob_drag;
-}
-
 s_menu_entry separator_entry()
 {
     s_menu_entry entry;

@@ -51,7 +51,7 @@ bw_text_link::bw_text_link(QGraphicsItem *parent, bw_object *owner, int x, int y
     link_colour = colour_of(type);
     const QString image = image_name(type);
     if (!image.isEmpty())
-        setPixmap(QPixmap(bw_string::program_folder() + QLatin1Char('/') + image));
+        setPixmap(QPixmap(image));
     setPosition(x, y);
     if (!read_only)
         setFlag(QGraphicsItem::ItemIsMovable);

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 bw_label::bw_label(const QString &text, QWidget *parent, const QString &id)
-    : QLabel(text, parent), id(id)
+    : bw_name_label(text, parent), id(id)
 {
     if (!id.isEmpty()) {
         is_link = true;

@@ -13,17 +13,34 @@ class bw_tool_button : public QToolButton
 public:
     QString name;
     int number;
+    // The text is a name from outside (show_as_name): the button never asks
+    // for the whole name's width; what does not fit ends in an ellipsis, and
+    // the tool tip then shows the name whole (as bw_name_label does).
+    bool name_text = false;
 
     bw_tool_button(const QString &text, QWidget *parent, const QString &icon_path, int icon_width,
                    int icon_height, const QString &name, int number);
 
     void set_colour(const QString &colour);
+    void show_as_name();
+    // The text as it is drawn at the present width.
+    QString shown_text() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void click_signal(QString name, int number);
 
+protected:
+    void initStyleOption(QStyleOptionToolButton *option) const override;
+    bool event(QEvent *event) override;
+
 private slots:
     void bw_triggered();
+
+private:
+    int name_chrome() const;
 };
 
 #endif

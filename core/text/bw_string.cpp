@@ -366,3 +366,15 @@ bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 {
     return write_through_temporary(path, bytes, true);
 }
+
+QString bw_string::element(const QString &tag, const QString &value)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+QString bw_string::upper_first(QString value)
+{
+    if (!value.isEmpty())
+        value[0] = value.at(0).toUpper();
+    return value;
+}

@@ -105,6 +105,11 @@ public:
     // files, sockets and deciphered data takes them.
     static QString from_utf8_to_zero(const QByteArray &bytes);
 
+    // "<tag>value</tag>", the value as it is.
+    static QString element(const QString &tag, const QString &value);
+    // The text with its first letter in upper case, as names are kept.
+    static QString upper_first(QString value);
+
     // The folder of the running program, where the installation's data files
     // lie. Tests point it at a folder of their own.
     static QString program_folder();

@@ -80,7 +80,8 @@ QString bw_station::live_summaries(bool paused) const
 }
 
 // "count" candidates begin an exam, "paused" more have paused theirs; all of
-// the account "account_id" (the main account by default).
+// the account "account_id" (the main account by default). "name" and
+// "exam_name", when given, name every one of them and their exam.
 void bw_station::live_exams(s_station_request &request)
 {
     const bw_string &message = request.message;
@@ -89,6 +90,8 @@ void bw_station::live_exams(s_station_request &request)
     QString account = message.get_string(QStringLiteral("account_id"));
     if (account.isEmpty())
         account = QStringLiteral("ac-1");
+    const QString name = message.get_string(QStringLiteral("name"));
+    const QString exam_name = message.get_string(QStringLiteral("exam_name"));
     const s_station_table *accounts_table = table(QStringLiteral("accounts"));
     const QString account_name =
         bw_string(accounts_table->records.value(account)).get_string(QStringLiteral("name"));
@@ -101,9 +104,11 @@ void bw_station::live_exams(s_station_request &request)
         attempt.udn = QLatin1String(candidate_names[n % std::size(candidate_names)]);
         if (n >= int(std::size(candidate_names)))
             attempt.udn += QStringLiteral(" %1").arg(n / int(std::size(candidate_names)) + 1);
+        if (!name.isEmpty())
+            attempt.udn = name;
         attempt.account_id = account;
         attempt.account_name = account_name;
-        attempt.exam_name = QLatin1String(exam_names[n % std::size(exam_names)]);
+        attempt.exam_name = exam_name.isEmpty() ? QLatin1String(exam_names[n % std::size(exam_names)]) : exam_name;
         attempt.start_time = stamp(now.addSecs(-60 * (5 + 3 * n)));
         attempt.progress = (800 + n * 733) % 9000;
         attempt.logged_in = n % 4 == 3 ? 0 : 1;

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QSpacerItem>
 
+#include "bw4editor/widgets/bw_name_label.h"
+
 namespace k = bw_accounts_keys;
 
 bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString levels_text)
@@ -111,8 +113,8 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     connect(next_button, &QPushButton::clicked, this, &bw_page_accounts::display_next_account);
     buttons->addWidget(next_button);
     buttons->addStretch(5);
-    view_title_label = new QLabel(this);
-    view_title_label->setTextFormat(Qt::PlainText);
+    // The record's name: cut short rather than widening the tab.
+    view_title_label = new bw_name_label(this);
     QFont title_font = view_title_label->font();
     title_font.setPointSize(title_font.pointSize() + 4);
     view_title_label->setFont(title_font);

@@ -4,6 +4,7 @@
 
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_accounts_keys;
 
@@ -22,7 +23,7 @@ void mark(QTableWidgetItem *item, const QColor &colour, const QString &tip)
 
 bool has_angle_brackets(const QString &value)
 {
-    return value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(value);
 }
 
 bool whole_number(const QString &value)

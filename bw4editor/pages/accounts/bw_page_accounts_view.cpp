@@ -3,22 +3,42 @@
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_accounts_keys;
 
-namespace {
-QString tag_element(const QString &tag)
+// A view field being typed in shows the refusal beside it, taking no
+// keystrokes, and leaves nothing of the field queued: neither the refused text
+// nor the shorter one it was typed from is saved. A table cell, refused once
+// its editor has closed, is told in the message window.
+bool bw_page_accounts::refuses_angle_brackets(const QString &value, QWidget *field, const QString &tag)
 {
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
+    const QString warning = text(QStringLiteral("angle_brackets_warning"));
+    if (!field) {
+        if (!bw_refusal::holds_angle_bracket(value))
+            return false;
+        emit msg_display(warning);
+        return true;
+    }
+    if (!bw_refusal::check(field, value, warning))
+        return false;
+    if (shown_account >= 0 && shown_account < account_list.size())
+        withdraw_change(account_list.at(shown_account).bwid, tag);
+    return true;
 }
 
-bool bw_page_accounts::refuses_angle_brackets(const QString &value)
+void bw_page_accounts::withdraw_change(const QString &bwid, const QString &tag)
 {
-    if (!value.contains(QLatin1Char('<')) && !value.contains(QLatin1Char('>')))
-        return false;
-    emit msg_display(text(QStringLiteral("angle_brackets_warning")));
-    return true;
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+            continue;
+        entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
+        entry.change_data.remove(tag);
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+        break;
+    }
 }
 
 void bw_page_accounts::add_change_to_queue(QString bwid, QString tag, QString value)
@@ -38,16 +58,7 @@ void bw_page_accounts::individual_text_change(QString tag, QString value)
         return;
     value = value.simplified();
     if (value == account.record.get_string(tag)) {
-        for (int i = 0; i < change_queue.size(); ++i) {
-            s_change &entry = change_queue[i];
-            if (entry.bwid != account.bwid || !entry.change_list.contains(tag_element(tag)))
-                continue;
-            entry.change_list.remove(tag_element(tag));
-            entry.change_data.remove(tag);
-            if (entry.change_list.isEmpty())
-                change_queue.removeAt(i);
-            break;
-        }
+        withdraw_change(account.bwid, tag);
         return;
     }
     add_change_to_queue(account.bwid, tag, value);
@@ -55,7 +66,7 @@ void bw_page_accounts::individual_text_change(QString tag, QString value)
 
 void bw_page_accounts::ic_name_slot(QString typed)
 {
-    if (refuses_angle_brackets(typed))
+    if (refuses_angle_brackets(typed, individual_name.line_edit, k::name))
         return;
     if (!typed.isEmpty())
         typed[0] = typed.at(0).toUpper();
@@ -64,14 +75,14 @@ void bw_page_accounts::ic_name_slot(QString typed)
 
 void bw_page_accounts::ic_id_number_slot(QString typed)
 {
-    if (refuses_angle_brackets(typed))
+    if (refuses_angle_brackets(typed, individual_id_number.line_edit, k::id_number))
         return;
     individual_text_change(k::id_number, typed);
 }
 
 void bw_page_accounts::ic_service_display_name_slot(QString typed)
 {
-    if (refuses_angle_brackets(typed))
+    if (refuses_angle_brackets(typed, individual_service_display_name.line_edit, k::service_display_name))
         return;
     individual_text_change(k::service_display_name, typed);
 }
@@ -197,6 +208,11 @@ void bw_page_accounts::display_previous_account(bool)
 
 void bw_page_accounts::save_button_slot()
 {
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
     check_for_save(false);
 }
 
@@ -244,9 +260,9 @@ bool bw_page_accounts::check_for_save(bool ask)
     }
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
-        if (entry.change_list.contains(tag_element(k::name))
+        if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))
             && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1)) {
-            entry.change_list.remove(tag_element(k::name));
+            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
             entry.change_data.remove(k::name);
         }
         for (const s_account_details &account : std::as_const(account_list)) {
@@ -263,7 +279,7 @@ bool bw_page_accounts::check_for_save(bool ask)
                     unchanged.append(tag);
             }
             for (const QString &tag : std::as_const(unchanged)) {
-                entry.change_list.remove(tag_element(tag));
+                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
                 entry.change_data.remove(tag);
             }
             break;

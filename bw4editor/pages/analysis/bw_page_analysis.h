@@ -70,6 +70,8 @@ private slots:
     void individual_results(QString selection, int type);
 
 private:
+    // Stands for the version number in a report's texts until it is known.
+    static inline const QString version_placeholder = QStringLiteral("__version_number__");
     enum class e_report_right { question_analysis, security, database, individual_links };
     bool may(e_report_right right) const;
     QScrollArea *new_splitter_tab(QPointer<bw_splitter> &splitter, const QString &title_key);

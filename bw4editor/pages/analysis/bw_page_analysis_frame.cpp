@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QScrollArea>
 
+#include "bw4editor/widgets/bw_name_label.h"
+
 namespace k = bw_report_keys;
 
 namespace {
@@ -14,7 +16,6 @@ const int results_header_height = 120;
 const int qa_header_height = 160;
 const int title_size_increase = 4;
 const int report_margin = 8;
-const QString version_placeholder = QStringLiteral("__version_number__");
 
 QLabel *new_plain_label(QWidget *parent)
 {
@@ -23,10 +24,11 @@ QLabel *new_plain_label(QWidget *parent)
     return label;
 }
 
-// The report's title, somewhat larger than the rest.
+// The report's title, somewhat larger than the rest: a content's name, cut
+// short rather than widening the page.
 QLabel *new_title(QWidget *parent)
 {
-    QLabel *title = new_plain_label(parent);
+    QLabel *title = new bw_name_label(parent);
     QFont font = title->font();
     font.setPointSize(font.pointSize() + title_size_increase);
     title->setFont(font);

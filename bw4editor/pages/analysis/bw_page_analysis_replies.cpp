@@ -7,10 +7,6 @@
 
 namespace k = bw_report_keys;
 
-namespace {
-const QString version_placeholder = QStringLiteral("__version_number__");
-}
-
 QString bw_page_analysis::html(const QString &body) const
 {
     return page_spec.get_string(QStringLiteral("html_start")) + body + page_spec.get_string(QStringLiteral("html_end"));

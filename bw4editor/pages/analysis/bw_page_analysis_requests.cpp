@@ -11,7 +11,7 @@ namespace {
 const QString none_value = QStringLiteral("none");
 const QString any_account = QStringLiteral("any_account");
 
-struct s_menu_entry
+struct s_report_menu_entry
 {
     QString name;
     QString bwid;
@@ -31,7 +31,7 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     // taken from (joined text, index) pairs, so names and ids come back from
     // the records, never by cutting the joined text, which a name holding
     // "::" would cut in the wrong place.
-    QList<s_menu_entry> entries;
+    QList<s_report_menu_entry> entries;
     QList<std::pair<QString, qsizetype>> order;
     if (content_table && content_table->max_records > 0) {
         const QString account = user_record.get_string(QStringLiteral("account_id"));
@@ -47,7 +47,7 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
             const long long kind = record.get_int(QStringLiteral("c_type"), 0);
             if (kind < 1 || kind > 3)
                 continue;
-            s_menu_entry entry{record.get_string(QStringLiteral("name")), record.get_string(QStringLiteral("bwid"))};
+            s_report_menu_entry entry{record.get_string(QStringLiteral("name")), record.get_string(QStringLiteral("bwid"))};
             order.append({entry.name + QStringLiteral("::") + entry.bwid, entries.size()});
             entries.append(entry);
         }

@@ -271,9 +271,10 @@ public:
     // "application_title: title_suffix", the title of the page's questions.
     QString question_title() const;
     void set_titles(const QString &name);
-    // True, after a message naming the field, for a typed text that a tagged
-    // message cannot carry ("<" or ">").
-    bool refuse_markup(const QString &text, const QString &field_key);
+    // True for a typed text that a tagged message cannot carry ("<" or ">");
+    // the refusal, naming the field, stands beside the given field, else in
+    // the message window.
+    bool refuse_markup(const QString &text, const QString &field_key, QWidget *field = nullptr);
 
     // ---- Form-row builders (bw_page_content_builders.cpp) ----
     void add_label(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span);
@@ -446,6 +447,11 @@ public slots:
     void ic_result_external_slot(QString text);
     void ic_amend_external_slot(QString text);
 private:
+    // The keys of the five kinds' names, in the order of the kinds.
+    static constexpr const char *kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name",
+                                                 "message_name"};
+    // The days of the availability rows, as their keys name them.
+    static constexpr const char *day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
     void queue_external_text(const QString &text, int link, int role);
 
 public:

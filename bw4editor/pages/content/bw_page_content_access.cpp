@@ -3,6 +3,8 @@
 // turned into the record's fields, and the borrow selectors of the view tab.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace ck = bw_content_keys;
 
 namespace {
@@ -19,7 +21,7 @@ const QString no = QStringLiteral("no");
 
 bool holds_markup(const QString &text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(text);
 }
 
 }  // namespace

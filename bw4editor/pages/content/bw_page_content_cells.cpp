@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -15,7 +16,6 @@ namespace {
 // Cell editors close a moment after a choice, not inside their own signal.
 constexpr int cell_editor_close_ms = 250;
 
-const char *const kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name", "message_name"};
 
 QString item_data(const QString &value, const QString &bwid)
 {
@@ -211,7 +211,7 @@ void bw_page_content::found_content_cell_changed(int row, int column)
         return;
     const QString bwid = id_item->text();
     QString name = cell->text().simplified();
-    if (name.contains(QLatin1Char('<')) || name.contains(QLatin1Char('>'))) {
+    if (bw_refusal::holds_angle_bracket(name)) {
         refuse_markup(name, QStringLiteral("table_header_name"));
         const int index = find_record(bwid);
         const bool was_filling = filling_widgets;
@@ -296,7 +296,7 @@ void bw_page_content::global_edit_button_slot(bool)
         return;
     if (tag == ck::account_id) {
         // An account id holds no markup of its own; anything else is refused.
-        if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>')))
+        if (bw_refusal::holds_angle_bracket(value))
             return;
         value = QStringLiteral("<a>") + value + QStringLiteral("</a>");
     }

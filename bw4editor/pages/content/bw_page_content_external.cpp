@@ -4,6 +4,8 @@
 
 #include <QHostAddress>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace ck = bw_content_keys;
 
 namespace {
@@ -42,7 +44,7 @@ const s_link_kind &link_kind(int link)
     return kinds[link];
 }
 
-const char *const role_blocks[3] = {"candidate_access.", "tutor_access.", "learning_manager_access."};
+const char *const role_prefixes[3] = {"candidate_access.", "tutor_access.", "learning_manager_access."};
 
 // Only spaces stand between the start of the text or a "," and the position.
 bool starts_item(const QString &text, qsizetype position)
@@ -152,7 +154,7 @@ QString link_text(const bw_string &record, int role, int link)
     const s_link_kind &kind = link_kind(link);
     QStringList pairs;
     for (int i = 0; i < kind.labels.size(); ++i)
-        pairs << kind.labels.at(i) + record.get_string(QLatin1String(role_blocks[role]) + kind.fields.at(i));
+        pairs << kind.labels.at(i) + record.get_string(QLatin1String(role_prefixes[role]) + kind.fields.at(i));
     QString text = pairs.join(QLatin1Char(','));
     if (kind.closing_comma)
         text += QLatin1Char(',');
@@ -209,7 +211,7 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
     }
     for (int role = 0; role < 3; ++role) {
         // The prefix ends with "."; a whole block (a lender's, copied in) is named without it.
-        const QString prefix = QLatin1String(role_blocks[role]);
+        const QString prefix = QLatin1String(role_prefixes[role]);
         if (tag + QLatin1Char('.') != prefix
             && (!tag.startsWith(prefix) || !tag.contains(QLatin1String(".external_"))))
             continue;
@@ -238,8 +240,11 @@ void bw_page_content::queue_external_text(const QString &text, int link, int rol
     if (role < 0 || role > 2)
         return;
     const s_link_kind &kind = link_kind(link);
-    if (refuse_markup(text, QLatin1String(kind.row_key) + QStringLiteral(".label")))
+    if (refuse_markup(text, QLatin1String(kind.row_key) + QStringLiteral(".label"), rows[link][role].line_edit)) {
+        for (const QString &field : kind.fields)
+            withdraw_change(content_records.at(shown_record).bwid, QLatin1String(role_blocks[role]) + field);
         return;
+    }
     const QStringList values = read_external_text(text, kind.labels);
     if (values.isEmpty())
         return;
@@ -249,7 +254,7 @@ void bw_page_content::queue_external_text(const QString &text, int link, int rol
         return;
     const QString bwid = shown.bwid;
     for (int i = 0; i < values.size(); ++i) {
-        const QString tag = QLatin1String(role_blocks[role]) + kind.fields.at(i);
+        const QString tag = QLatin1String(role_prefixes[role]) + kind.fields.at(i);
         const QString &value = values.at(i);
         // As shown: nothing to queue, and a change typed back leaves the queue.
         if (value == shown.record.get_string(tag).simplified()) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 
 QString bw_page_content::question_title() const
@@ -13,13 +14,18 @@ QString bw_page_content::question_title() const
 }
 
 // A tagged-text message has no escaping: a typed "<" or ">" could close the
-// field and open another, so such a text is refused and the user told.
-bool bw_page_content::refuse_markup(const QString &text, const QString &field_key)
+// field and open another, so such a text is refused and the user told. A field
+// being typed in shows the refusal beside it, taking no keystrokes; a table
+// cell, refused once its editor has closed, in the message window.
+bool bw_page_content::refuse_markup(const QString &text, const QString &field_key, QWidget *field)
 {
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
+    const QString message = spec.get_string(QStringLiteral("markup_refused_warning")) + QLatin1Char(' ')
+                            + spec.get_string(field_key);
+    if (field)
+        return bw_refusal::check(field, text, message);
+    if (!bw_refusal::holds_angle_bracket(text))
         return false;
-    emit msg_display(spec.get_string(QStringLiteral("markup_refused_warning")) + QLatin1Char(' ')
-                     + spec.get_string(field_key));
+    emit msg_display(message);
     return true;
 }
 
@@ -104,6 +110,11 @@ void bw_page_content::content_tab_changed(int new_tab)
 
 void bw_page_content::save_button_slot()
 {
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
     check_for_save(false);
 }
 

@@ -15,11 +15,6 @@ bool lending_kind(int c_type)
     return c_type == ck::exam || c_type == ck::survey || c_type == ck::lesson;
 }
 
-QString tag_element(const QString &tag)
-{
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
-
 }  // namespace
 
 void bw_page_content::populate_borrow_menus()
@@ -82,7 +77,7 @@ void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
         s_change &entry = change_queue[i];
         if (entry.bwid != bwid)
             continue;
-        const QString element = tag_element(tag);
+        const QString element = bw_string::element(QStringLiteral("tag"), tag);
         if (!entry.change_list.contains(element))
             return;
         entry.change_list.remove(element);
@@ -130,7 +125,7 @@ void bw_page_content::ic_lend_settings_slot(int value)
                 if (record.record.get_string(tag) != bwid)
                     continue;
                 for (const s_change &entry : std::as_const(change_queue))
-                    if (entry.bwid == record.bwid && entry.change_list.contains(tag_element(tag))
+                    if (entry.bwid == record.bwid && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
                         && entry.change_data.get_string(tag) == QLatin1String("0")) {
                         withdraw_change(record.bwid, tag);
                         break;

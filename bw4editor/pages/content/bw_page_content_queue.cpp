@@ -10,11 +10,6 @@ namespace k = bw_content_page_keys;
 
 namespace {
 
-QString tag_element(const QString &tag)
-{
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
-
 // The listed tags of a change list, in order, at most the given number.
 QStringList listed_tags(const QString &change_list, int most)
 {
@@ -72,7 +67,7 @@ void bw_page_content::individual_text_change(const QString &tag, const QString &
         s_change &entry = change_queue[i];
         if (entry.bwid != shown.bwid)
             continue;
-        const QString element = tag_element(tag);
+        const QString element = bw_string::element(QStringLiteral("tag"), tag);
         if (!entry.change_list.contains(element))
             return;
         entry.change_list.remove(element);
@@ -144,7 +139,7 @@ bool bw_page_content::check_for_save(bool ask)
     QList<int> emptied;
     for (int i = 0; i < change_queue.size(); ++i) {
         s_change &entry = change_queue[i];
-        const QString name_element = tag_element(bw_content_keys::name);
+        const QString name_element = bw_string::element(QStringLiteral("tag"), bw_content_keys::name);
         if (entry.change_list.contains(QStringLiteral(">name<"))
             && !check_name(entry.bwid, entry.change_data.get_string(bw_content_keys::name), -1)) {
             entry.change_list.remove(name_element);
@@ -157,7 +152,7 @@ bool bw_page_content::check_for_save(bool ask)
             bool pruned = false;
             for (const QString &tag : tags) {
                 if (entry.change_data.get_string(tag) == stored.get_string(tag)) {
-                    entry.change_list.remove(tag_element(tag));
+                    entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
                     pruned = true;
                 }
             }

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QScrollArea>
 
+#include "bw4editor/widgets/bw_name_label.h"
+
 namespace k = bw_content_page_keys;
 namespace rk = bw_report_keys;
 
@@ -79,8 +81,7 @@ void bw_page_content::build_results_tab()
 {
     results_tab = new QWidget(this);
     auto *box = new QVBoxLayout(results_tab);
-    results_title = new QLabel(results_tab);
-    results_title->setTextFormat(Qt::PlainText);
+    results_title = new bw_name_label(results_tab);
     QFont font = results_title->font();
     font.setPointSize(font.pointSize() + 4);
     results_title->setFont(font);

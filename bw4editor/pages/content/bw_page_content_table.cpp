@@ -14,7 +14,6 @@ namespace ck = bw_content_keys;
 namespace {
 
 const char *const kind_words[5] = {"course", "exam", "survey", "lesson", "message"};
-const char *const kind_keys[5] = {"course_name", "exam_name", "survey_name", "lesson_name", "message_name"};
 
 QTableWidgetItem *item_with(const QString &text, Qt::ItemFlags flags, Qt::Alignment alignment)
 {

@@ -9,10 +9,10 @@
 #include <QStyle>
 
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_name_label.h"
 
 namespace {
 
-const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 const char *const role_letters[3] = {"C", "M", "S"};
 constexpr int external_line_most = 1000;
 
@@ -34,11 +34,11 @@ QPushButton *plain_button(QWidget *parent, const QString &text)
     return button;
 }
 
-// A title that shows a record's name: plain text, larger, centred.
+// A title that shows a record's name: plain text, larger, centred, cut
+// short rather than widening the tab.
 QLabel *title_label(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new bw_name_label(parent);
     label->hide();  // shown with a record's name
     QFont font = label->font();
     font.setPointSize(font.pointSize() + 4);
@@ -178,9 +178,12 @@ void bw_page_content::build_view_tab()
     connect(next_button, &QPushButton::clicked, this, &bw_page_content::display_next_content);
     shown_record_title = title_label(this);
     individual_hide_button = level_button(this, QStringLiteral("-"));
+    individual_hide_button->setToolTip(s("individual_hide_button_tooltip"));
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_content::individual_hide_button_slot);
+    // The pass categories lie two steps out: the tip names what each step adds.
     individual_show_button = level_button(this, QStringLiteral("+"));
+    individual_show_button->setToolTip(s("individual_show_button_tooltip"));
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_content::individual_show_button_slot);
     top->addWidget(previous_button);
     top->addWidget(next_button);
@@ -369,12 +372,16 @@ void bw_page_content::build_access_tab()
     grid->setRowMinimumHeight(6, 10);
     bw_widget access_label;
     add_label(access_label, grid, s("individual_access_label"), 7, 0, 1);
-    add_check_box(individual_course_c_availability, grid, s("individual_course_c_availability"), 8, 2, 2,
+    // The three boxes name the station's role titles: a row of their own
+    // over the day columns, so no title sets the width of a day's column.
+    auto *course_row = new QGridLayout;
+    add_check_box(individual_course_c_availability, course_row, s("individual_course_c_availability"), 0, 0, 1,
                   sc_availability_c);
-    add_check_box(individual_course_m_availability, grid, s("individual_course_m_availability"), 8, 4, 2,
+    add_check_box(individual_course_m_availability, course_row, s("individual_course_m_availability"), 0, 1, 1,
                   sc_availability_m);
-    add_check_box(individual_course_s_availability, grid, s("individual_course_s_availability"), 8, 6, 1,
+    add_check_box(individual_course_s_availability, course_row, s("individual_course_s_availability"), 0, 2, 1,
                   sc_availability_s);
+    grid->addLayout(course_row, 8, 1, 1, 6);
     individual_access_tabs.initialize(this, bww_tab_widget, s("individual_access_tabs"));
     QTabWidget *role_tabs = individual_access_tabs.tab_widget;
     if (role_tabs)

@@ -4,12 +4,13 @@
 
 #include <QTextCursor>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
 namespace {
 
-const char *const day_names[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 constexpr int description_most = 1000;
 
 // The data of a list entry as a small whole number's text; empty when it is none.
@@ -280,8 +281,12 @@ void bw_page_content::ic_name_slot(QString text)
         return;
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
-    if (refuse_markup(text, QStringLiteral("individual_name.label")))
+    // Neither a refused text nor the shorter one it was typed from stays queued.
+    if (refuse_markup(text, QStringLiteral("individual_name.label"), individual_name.line_edit)) {
+        if (shown_record >= 0 && shown_record < content_records.size())
+            withdraw_change(content_records.at(shown_record).bwid, ck::name);
         return;
+    }
     individual_text_change(ck::name, text);
 }
 
@@ -298,8 +303,11 @@ void bw_page_content::ic_description_slot()
         edit->moveCursor(QTextCursor::End);
         filling_widgets = false;
     }
-    if (refuse_markup(text, QStringLiteral("individual_description.label")))
+    if (refuse_markup(text, QStringLiteral("individual_description.label"), edit)) {
+        if (shown_record >= 0 && shown_record < content_records.size())
+            withdraw_change(content_records.at(shown_record).bwid, ck::description);
         return;
+    }
     individual_text_change(ck::description, text);
 }
 

@@ -55,6 +55,11 @@ private slots:
     void save_button_slot();
 
 private:
+    // How a stored text keeps its line ends, and the suffixes of the form's
+    // long-text and colour-square rows.
+    static inline const QString stored_return = QStringLiteral("bw44return67");
+    static inline const QString long_suffix = QStringLiteral("_data");
+    static inline const QString square_suffix = QStringLiteral("_value");
     void make_form();
     void build_form();
     void fill_form();

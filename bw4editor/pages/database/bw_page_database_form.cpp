@@ -18,11 +18,8 @@
 namespace {
 const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
                                    "database_manager_title", "super_user_title"};
-const QString stored_return = QStringLiteral("bw44return67");
 const QString date_pattern = QStringLiteral("yyyyMMdd");
 const QString bound_pattern = QStringLiteral("yyyyMMddhhmmss");
-const QString long_suffix = QStringLiteral("_data");
-const QString square_suffix = QStringLiteral("_value");
 const int title_size_increase = 4;
 const int title_row_height = 50;
 const int square_height = 12;

@@ -14,11 +14,9 @@
 
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
-const QString stored_return = QStringLiteral("bw44return67");
-const QString long_suffix = QStringLiteral("_data");
-const QString square_suffix = QStringLiteral("_value");
 const QString style_setting = QStringLiteral("bw_update_style");
 
 QString tag_entry(const QString &name)
@@ -30,7 +28,7 @@ QString tag_entry(const QString &name)
 // could close its element and add settings of its own.
 bool is_plain(const QString &text)
 {
-    return !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'));
+    return !bw_refusal::holds_angle_bracket(text);
 }
 
 QString hex_colour(const QColor &colour)

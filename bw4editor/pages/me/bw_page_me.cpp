@@ -10,16 +10,14 @@
 #include <QUrl>
 
 #include "bw4editor/widgets/bw_browser.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tool_button.h"
 
 const char *const bw_page_me::editor_version = "4.0.700";
 
 namespace {
 const int help_links_a_row = 4;
-const int page_icon_width = 120;
-const int page_icon_height = 100;
 const int help_link_icon = 30;
-const int version_font_smaller = 2;
 }  // namespace
 
 bw_page_me::bw_page_me(QWidget *parent, QString spec)
@@ -45,7 +43,7 @@ bool bw_page_me::is_id(const QString &id)
 
 bool bw_page_me::has_tag_characters(const QString &text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(text);
 }
 
 QString bw_page_me::plain_tip(const QString &text)
@@ -84,7 +82,8 @@ void bw_page_me::create_view()
     setWidget(view);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than the page buttons scrolls to them.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void bw_page_me::delete_view()

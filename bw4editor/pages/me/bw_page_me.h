@@ -143,6 +143,15 @@ public slots:
     void wrong_service_warning(QString id);
 
 private:
+    // A label that shows its text as it is, never as markup.
+    static QLabel *plain_label(const QString &text = QString());
+    // A station's text, cut short rather than widening the page.
+    static QLabel *name_label(const QString &text = QString());
+    // Small enough that a button for every page fits a window 1024 wide.
+    static constexpr int page_icon_width = 96;
+    static constexpr int page_icon_height = 80;
+    static constexpr int version_font_smaller = 2;
+    static constexpr const char *logged_off_colour = "#900000";
     // Frame
     QString version_text(const QString &version) const;
     QString program_file(const QString &name) const;

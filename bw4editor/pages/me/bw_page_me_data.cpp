@@ -4,7 +4,6 @@
 
 namespace {
 const QString paused_mark = QStringLiteral("<paused>1</paused>");
-const char *const logged_off_colour = "#900000";
 
 void start(const QPointer<QTimer> &timer)
 {

@@ -25,21 +25,12 @@ const s_page_button page_buttons[] = {
     {"page_logs", "logs_button", "resources/logs.png"},
 };
 
-const int page_icon_width = 120;
-const int page_icon_height = 100;
 const int buttons_pane_height = 150;
-const int version_font_smaller = 2;
 const int panel_stretch = 9;
 const int heading_gap = 10;
 const int bar_steps = 6;
 const int bar_height = 10;
 
-QLabel *plain_label(const QString &text)
-{
-    QLabel *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A heading of a table, made once and kept across main screens.
 template <class T>
@@ -315,4 +306,11 @@ void bw_page_me::display_main_screen()
         buttons_pane->setMaximumHeight(buttons_pane_height);
     view_layout->addWidget(splitter, 1);
     view_layout->addLayout(foot);
+}
+
+QLabel *bw_page_me::plain_label(const QString &text)
+{
+    QLabel *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }

@@ -7,19 +7,13 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
 const int progress_bar_height = 17;
-const char *const logged_off_colour = "#900000";
 const QString stamp_form = QStringLiteral("yyyyMMddhhmmss");
 
-QLabel *plain_label()
-{
-    QLabel *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The entry of a list by a station's index; outside the list, the first
 // entry, and with an empty list nothing.
@@ -39,6 +33,7 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.ruid = data.get_string(QStringLiteral("ruid"));
     display.user_button = new bw_tool_button(data.get_string(QStringLiteral("udn")), panel_widget, QString(), 0, 0,
                                              display.bwid, 0);
+    display.user_button->show_as_name();
     display.user_button->setToolTip(plain_tip(data.get_string(QStringLiteral("account_name"))));
     connect(display.user_button, &bw_tool_button::click_signal, this, &bw_page_me::expand_contract_result);
     display.logged_in_label = new QLabel;
@@ -49,16 +44,16 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.progress_bar->setValue(0);
     display.progress_bar->setMaximumHeight(progress_bar_height);
     display.progress_bar->setStyleSheet(page_spec.get_string(QStringLiteral("progress_bar_style_sheet")));
-    display.exam_label = plain_label();
-    display.last_contact_label = plain_label();
-    display.started_label = plain_label();
+    display.exam_label = name_label();
+    display.last_contact_label = name_label();
+    display.started_label = name_label();
     display.started_label->setText(
         page_spec.get_string(QStringLiteral("started")) + QLatin1Char(' ')
         + QDateTime::fromString(data.get_string(QStringLiteral("start_time")), stamp_form)
               .toString(date_format_long_no_day));
     display.started_label->hide();
     if (user_details.user_type > 3) {
-        display.percent_label = plain_label();
+        display.percent_label = name_label();
         display.percent_label->hide();
     }
     if (panel_widget)

@@ -5,20 +5,13 @@
 #include <QPixmap>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_name_label.h"
 
 namespace {
-QLabel *plain_label(const QString &text = QString())
-{
-    QLabel *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 bw_label *plain_link(const QString &text, const QString &link)
 {
-    bw_label *label = new bw_label(text, nullptr, link);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return new bw_label(text, nullptr, link);
 }
 
 void delete_later(std::initializer_list<QWidget *> widgets)
@@ -53,12 +46,12 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
                 connect(link, &bw_label::clicked, this, &bw_page_me::wrong_service_warning);
         }
     }
-    display.host_label = plain_label(data.get_string(QStringLiteral("host_name")));
+    display.host_label = name_label(data.get_string(QStringLiteral("host_name")));
     if (user_details.user_type > 3)
         display.host_label->setToolTip(plain_tip(data.get_string(QStringLiteral("db_name")) + QStringLiteral(", ")
                                                  + data.get_string(QStringLiteral("service_name"))));
-    display.exam_label = plain_label(data.get_string(QStringLiteral("exam_name")));
-    display.inactivity_label = plain_label();
+    display.exam_label = name_label(data.get_string(QStringLiteral("exam_name")));
+    display.inactivity_label = name_label();
     QString tip;
     const qint64 agent = data.get_int(QStringLiteral("agent"));
     if (agent >= 0 && agent < agent_list.size())
@@ -68,7 +61,7 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
         tip += platform_list.at(int(platform)) + QStringLiteral(", ");
     tip += data.get_string(QStringLiteral("ip"));
     display.name_label->setToolTip(plain_tip(tip));
-    display.role_label = plain_label();
+    display.role_label = name_label();
     update_user_display(display, data);
     return display;
 }
@@ -112,12 +105,12 @@ bw_server_display bw_page_me::create_server_display(bw_string data)
     display.icon_label->setPixmap(QPixmap(program_file(QStringLiteral("resources/server.png"))));
     display.id_label = plain_link(display.server_id, display.server_id);
     connect(display.id_label, &bw_label::clicked, this, &bw_page_me::set_no_new_log_ons_msg);
-    display.live_users_label = plain_label();
-    display.hosts_label = plain_label();
-    display.databases_label = plain_label();
-    display.mean_label = plain_label();
-    display.max_label = plain_label();
-    display.errors_label = plain_label();
+    display.live_users_label = name_label();
+    display.hosts_label = name_label();
+    display.databases_label = name_label();
+    display.mean_label = name_label();
+    display.max_label = name_label();
+    display.errors_label = name_label();
     update_server_display(display, data);
     return display;
 }
@@ -221,4 +214,9 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
 void bw_page_me::wrong_service_warning(QString)
 {
     emit msg_display(page_spec.get_string(QStringLiteral("wrong_service_warning")));
+}
+
+QLabel *bw_page_me::name_label(const QString &text)
+{
+    return new bw_name_label(text, nullptr);
 }

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QSpacerItem>
 
+#include "bw4editor/widgets/bw_name_label.h"
+
 namespace k = bw_user_groups_keys;
 
 bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QString levels_text)
@@ -100,8 +102,8 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     auto *buttons = new QHBoxLayout;
     auto *view_grid = new QGridLayout;
     view_grid->setSpacing(10);
-    view_title_label = new QLabel(this);
-    view_title_label->setTextFormat(Qt::PlainText);
+    // The record's name: cut short rather than widening the tab.
+    view_title_label = new bw_name_label(this);
     QFont title_font = view_title_label->font();
     title_font.setPointSize(title_font.pointSize() + 4);
     view_title_label->setFont(title_font);

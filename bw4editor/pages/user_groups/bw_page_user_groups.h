@@ -163,6 +163,8 @@ public:
     // Edits reach the queue only through here.
     void add_change_to_queue(QString bwid, QString tag, QString value);
     void individual_text_change(QString tag, QString value);
+    void withdraw_change(const QString &bwid, const QString &tag);
+    bool refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag);
     void display_individual_group(QString bwid);
     void update_table(int column, QString bwid, QString value);
     // Whether the logged-on user may change groups at all.

@@ -6,6 +6,7 @@
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_user_groups_keys;
 
@@ -24,7 +25,7 @@ void mark(QTableWidgetItem *item, const QColor &colour, const QString &tip)
 
 bool has_angle_brackets(const QString &value)
 {
-    return value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(value);
 }
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_user_groups_keys;
@@ -29,12 +30,6 @@ QString current_value(const bw_widget &row)
     return row.combo_box->currentData(Qt::UserRole).toString();
 }
 
-QString upper_first(QString value)
-{
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
-}
 }
 
 void bw_page_user_groups::find_button_slot(bool)
@@ -218,11 +213,11 @@ void bw_page_user_groups::user_cell_changed(int row, int column)
     if (column != col_name && column != col_description)
         return;
     // Names and descriptions travel inside tagged text.
-    if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>'))) {
+    if (bw_refusal::holds_angle_bracket(value)) {
         emit msg_display(text(QStringLiteral("angle_brackets_warning")));
         return;
     }
-    add_change_to_queue(id->text(), column == col_name ? k::name : k::description, upper_first(value));
+    add_change_to_queue(id->text(), column == col_name ? k::name : k::description, bw_string::upper_first(value));
 }
 
 void bw_page_user_groups::update_table(int column, QString bwid, QString value)

@@ -2,22 +2,9 @@
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_user_groups_keys;
-
-namespace {
-QString upper_first(QString value)
-{
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
-}
-
-QString tag_element(const QString &tag)
-{
-    return QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-}
-}
 
 void bw_page_user_groups::add_change_to_queue(QString bwid, QString tag, QString value)
 {
@@ -36,37 +23,50 @@ void bw_page_user_groups::individual_text_change(QString tag, QString value)
         return;
     value = value.simplified();
     if (value == shown_group.get_string(tag)) {
-        for (int i = 0; i < change_queue.size(); ++i) {
-            s_change &entry = change_queue[i];
-            if (entry.bwid != bwid || !entry.change_list.contains(tag_element(tag)))
-                continue;
-            entry.change_list.remove(tag_element(tag));
-            entry.change_data.remove(tag);
-            if (entry.change_list.isEmpty())
-                change_queue.removeAt(i);
-            break;
-        }
+        withdraw_change(bwid, tag);
         return;
     }
     add_change_to_queue(bwid, tag, value);
 }
 
+void bw_page_user_groups::withdraw_change(const QString &bwid, const QString &tag)
+{
+    for (int i = 0; i < change_queue.size(); ++i) {
+        s_change &entry = change_queue[i];
+        if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+            continue;
+        entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
+        entry.change_data.remove(tag);
+        if (entry.change_list.isEmpty())
+            change_queue.removeAt(i);
+        break;
+    }
+}
+
+// Names and descriptions travel inside tagged text. The refusal stands beside
+// the field, taking no keystrokes, and nothing of the field stays queued:
+// neither the refused text nor the shorter one it was typed from is saved.
+bool bw_page_user_groups::refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag)
+{
+    if (!bw_refusal::check(field, typed, text(QStringLiteral("angle_brackets_warning"))))
+        return false;
+    if (!filling)
+        withdraw_change(shown_group.get_string(k::bwid), tag);
+    return true;
+}
+
 void bw_page_user_groups::ic_name_slot(QString typed)
 {
-    if (typed.contains(QLatin1Char('<')) || typed.contains(QLatin1Char('>'))) {
-        emit msg_display(text(QStringLiteral("angle_brackets_warning")));
+    if (refuses_angle_brackets(typed, individual_name.line_edit, k::name))
         return;
-    }
-    individual_text_change(k::name, upper_first(typed));
+    individual_text_change(k::name, bw_string::upper_first(typed));
 }
 
 void bw_page_user_groups::ic_description_slot(QString typed)
 {
-    if (typed.contains(QLatin1Char('<')) || typed.contains(QLatin1Char('>'))) {
-        emit msg_display(text(QStringLiteral("angle_brackets_warning")));
+    if (refuses_angle_brackets(typed, individual_description.line_edit, k::description))
         return;
-    }
-    individual_text_change(k::description, upper_first(typed));
+    individual_text_change(k::description, bw_string::upper_first(typed));
 }
 
 void bw_page_user_groups::ic_status_slot(int)
@@ -195,6 +195,11 @@ void bw_page_user_groups::display_previous_group(bool)
 
 void bw_page_user_groups::save_button_slot()
 {
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
     check_for_save(false);
 }
 
@@ -209,10 +214,10 @@ bool bw_page_user_groups::check_for_save(bool ask)
     }
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
-        if (entry.change_list.contains(tag_element(k::name))) {
+        if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))) {
             const QString name = entry.change_data.get_string(k::name);
             if (name.length() <= 1) {
-                entry.change_list.remove(tag_element(k::name));
+                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
                 entry.change_data.remove(k::name);
                 emit msg_display(text(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name);
             }

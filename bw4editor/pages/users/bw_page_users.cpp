@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include "bw4editor/pages/users/bw_password_delegate.h"
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 
 
@@ -187,8 +188,8 @@ void bw_page_users::build_view_tab(QWidget *tab)
     connect(next_user_button, &QPushButton::clicked, this, &bw_page_users::display_next_user);
     heading->addWidget(next_user_button);
     heading->addStretch(5);
-    individual_title_label = new QLabel(QString(), this);
-    individual_title_label->setTextFormat(Qt::PlainText);
+    // The user's name: cut short rather than pushing the rows off the page.
+    individual_title_label = new bw_name_label(this);
     QFont heading_font = individual_title_label->font();
     heading_font.setPointSize(heading_font.pointSize() + 4);
     individual_title_label->setFont(heading_font);

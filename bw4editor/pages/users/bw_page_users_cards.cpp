@@ -10,6 +10,8 @@
 #include <QMetaObject>
 #include <QPropertyAnimation>
 
+#include "bw4editor/widgets/bw_name_label.h"
+
 namespace {
 const int most_lines = 100;  // pauses and categories shown on one card
 const QString link_separator = QStringLiteral("bwsep");
@@ -57,12 +59,11 @@ public:
         section_font.setWeight(QFont::Bold);
     }
 
-    // Station text is shown as it is, never as markup.
+    // Station text is shown as it is, never as markup, and cut short
+    // rather than widening the card.
     QLabel *label(const QString &text) const
     {
-        auto *made = new QLabel(text, card);
-        made->setTextFormat(Qt::PlainText);
-        return made;
+        return new bw_name_label(text, card);
     }
 
     QLabel *heading(const QString &text, QList<QPointer<QWidget>> *list)
@@ -127,8 +128,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
     const QString bar_style = text("progress_bar_style_sheet");
     const QString line_style = text("line_style_sheet");
 
-    auto *heading_label = new QLabel(heading, this);
-    heading_label->setTextFormat(Qt::PlainText);
+    auto *heading_label = new bw_name_label(heading, this);
     heading_label->setStyleSheet(style);
     QFont heading_font = heading_label->font();
     heading_font.setPointSize(heading_font.pointSize() + 2);

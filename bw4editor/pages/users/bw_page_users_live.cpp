@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -12,16 +13,18 @@ QString stamp_format()
     return QStringLiteral("yyyyMMddhhmmss");
 }
 
+// Beside the bar's text: its frame and a little room.
+const int live_text_margin = 8;
+
 QStringList list_of(const QString &text)
 {
     return text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
+// The station's texts, cut short rather than widening the panel.
 QLabel *plain_label(QWidget *parent)
 {
-    auto *label = new QLabel(QString(), parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return new bw_name_label(parent);
 }
 }  // namespace
 
@@ -64,6 +67,9 @@ void bw_page_users::build_live_panel()
     auto *bar = new QProgressBar(panel);
     bar->setRange(0, 10000);
     bar->setFormat(QStringLiteral("%p% ") + text("complete") + QString(6, QLatin1Char(' ')));
+    // The bar's text stands at its right end, where the labels over the bar
+    // leave room for it (below), so it never runs over the exam's name.
+    bar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->setValue(0);
     bar->setMaximumHeight(17);
     // Without a green in the station's colours the page's own stands in,
@@ -100,6 +106,9 @@ void bw_page_users::build_live_panel()
     grid->addWidget(live_display.pause_button, 1, 3, Qt::AlignRight);
     grid->addWidget(live_display.finish_button, 1, 4, Qt::AlignRight);
     grid->addWidget(line, 2, 0, 1, 5);
+    // The last column is as wide as the bar's text at its longest.
+    const QString longest = QString(bar->format()).replace(QStringLiteral("%p"), QStringLiteral("100"));
+    grid->setColumnMinimumWidth(4, bar->fontMetrics().horizontalAdvance(longest) + live_text_margin);
 }
 
 // The attempt is over: the panel empties and stays; the heading goes with the rest.

@@ -17,11 +17,6 @@ const char *const privilege_keys[] = {nullptr,
                                       "database_manager_privilege_options",
                                       "super_user_privilege_options"};
 
-QString element(const QString &tag, const QString &value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
-}
-
 // A list of one tag's elements holding plain values, and nothing else.
 bool plain_list(const QString &value, const QString &tag)
 {
@@ -218,8 +213,8 @@ void bw_page_users::update_individual_user_group(QString account_id)
             const bw_string record(usergroups_db->get_record_at(row));
             const QString bwid = record.get_string(QStringLiteral("bwid"));
             if (!bwid.isEmpty() && offered_to(record, account_id))
-                entries << element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
-                               + element(QStringLiteral("id"), bwid);
+                entries << bw_string::element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
+                               + bw_string::element(QStringLiteral("id"), bwid);
         }
     }
     entries.sort();
@@ -238,8 +233,8 @@ void bw_page_users::update_linked_content(QString account_id, e_user_type type)
             if (bwid.isEmpty() || !offered_to(record, account_id)
                 || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
                 continue;
-            entries << element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
-                           + element(QStringLiteral("id"), bwid);
+            entries << bw_string::element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
+                           + bw_string::element(QStringLiteral("id"), bwid);
         }
     }
     entries.sort();
@@ -288,7 +283,7 @@ void bw_page_users::save_as_template_slot()
     }
     const QString key = QLatin1String(template_keys[type]);
     const auto line = [](const QString &tag, const QString &value) {
-        return QStringLiteral("\t") + element(tag, value) + QLatin1Char('\n');
+        return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
     const auto field = [this](const char *tag) { return shown_user.get_string(QLatin1String(tag)); };
     // The values go into the station's settings as they are: each must be of
@@ -315,7 +310,7 @@ void bw_page_users::save_as_template_slot()
     if (!ask(user_type_titles.value(type) + text("creating_a_template_warning")))
         return;
     emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>") + key
-                                       + QStringLiteral("</tag></change_list><change_data>") + element(key, record)
+                                       + QStringLiteral("</tag></change_list><change_data>") + bw_string::element(key, record)
                                        + QStringLiteral("</change_data>"),
                                    create_time_out);
 }
@@ -356,7 +351,7 @@ void bw_page_users::email_details_slot()
             emit msg_display(text("individual_email_refused"));
             return;
         }
-        body += element(QLatin1String(tags[i]), values[i]);
+        body += bw_string::element(QLatin1String(tags[i]), values[i]);
     }
     emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd><user>") + body
                                        + QStringLiteral("</user>"),

@@ -4,24 +4,14 @@
 // value. Every slot holds the own rights itself, whatever the panel enables.
 #include "bw4editor/pages/users/bw_page_users.h"
 
-namespace {
-QString upper_first(QString value)
-{
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
-}
+#include "bw4editor/widgets/bw_refusal.h"
 
+namespace {
 // Usernames, passwords and addresses are compared by the station in lower
 // case without blanks.
 QString squeezed(const QString &value)
 {
     return value.toLower().remove(QLatin1Char(' '));
-}
-
-QString element(const QString &tag, const QString &value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
 }
 
 // The ids of the ticked rows of a check list, each as one element of the tag.
@@ -33,7 +23,7 @@ QString ticked_ids(const QTableWidget *list, const QString &tag)
         const QTableWidgetItem *box = list->item(row, 1);
         if (!id || !box || id->text().isEmpty() || box->checkState() == Qt::Unchecked)
             continue;
-        value += element(tag, id->text());
+        value += bw_string::element(tag, id->text());
     }
     return value;
 }
@@ -99,10 +89,15 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
 {
     if (block_edits || read_only || panel_field_locked(tag))
         return;
-    if (holds_angle_bracket(value)) {
+    // The refusal stands beside the field being typed in and takes no
+    // keystrokes, so the user corrects the text where it stands.
+    QWidget *field = qobject_cast<QWidget *>(sender());
+    const QString warning = text("individual_angle_bracket_warning");
+    if (bw_refusal::check(field, value, warning)) {
         // What the field shows is not what would be saved: nothing of it stays queued.
         drop_queued(shown_user.get_string(QStringLiteral("bwid")), tag);
-        emit msg_display(text("individual_angle_bracket_warning"));
+        if (!field)
+            emit msg_display(warning);
         return;
     }
     individual_text_change(tag, value);
@@ -120,22 +115,22 @@ void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, in
 
 void bw_page_users::ic_title_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("title"), upper_first(text));
+    panel_text_edit(QStringLiteral("title"), bw_string::upper_first(text));
 }
 
 void bw_page_users::ic_first_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("first_name"), upper_first(text));
+    panel_text_edit(QStringLiteral("first_name"), bw_string::upper_first(text));
 }
 
 void bw_page_users::ic_middle_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("middle_name"), upper_first(text));
+    panel_text_edit(QStringLiteral("middle_name"), bw_string::upper_first(text));
 }
 
 void bw_page_users::ic_last_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("last_name"), upper_first(text));
+    panel_text_edit(QStringLiteral("last_name"), bw_string::upper_first(text));
 }
 
 void bw_page_users::ic_username_slot(QString text)
@@ -248,7 +243,7 @@ void bw_page_users::ic_account_id_slot(int index)
     // Only an account of the user's own: the menu lists no other.
     const QString account = combo->itemData(index).toString();
     if (account.isEmpty() || holds_angle_bracket(account)
-        || !in_own_accounts(bw_string(element(QStringLiteral("account_id"), account)), false))
+        || !in_own_accounts(bw_string(bw_string::element(QStringLiteral("account_id"), account)), false))
         return;
     panel_menu_edit(individual_accounts, QStringLiteral("account_id"), index);
 }
@@ -295,7 +290,7 @@ void bw_page_users::ic_email_to_slot(int, int)
             }
             return;
         }
-        value += element(QStringLiteral("e"), item->text());
+        value += bw_string::element(QStringLiteral("e"), item->text());
     }
     individual_text_change(QStringLiteral("email_results_to"), value);
 }

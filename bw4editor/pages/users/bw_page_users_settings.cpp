@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_date_formats.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool bw_page_users::in_own_accounts(const bw_string &record, bool any_account_co
 
 bool bw_page_users::holds_angle_bracket(const QString &text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    return bw_refusal::holds_angle_bracket(text);
 }
 
 QString bw_page_users::redacted(QString message)

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace {
@@ -483,6 +484,11 @@ bool bw_page_users::check_for_save(bool ask_first)
 
 void bw_page_users::save_button_slot()
 {
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
     check_for_save(false);
 }
 

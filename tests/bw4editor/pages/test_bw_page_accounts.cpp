@@ -11,6 +11,7 @@
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -279,7 +280,16 @@ void test_bw_page_accounts::view_edits_and_save()
     page.individual_max_users.spin_box->setValue(60);
     accounts_page::type(page.individual_name, QStringLiteral("alpha"));
     accounts_page::type(page.individual_service_display_name, QStringLiteral("Beta <i>school</i>"));
+    // The refusal stands beside the field; saving sends nothing and says why.
+    const QLabel *note = bw_refusal::note(page.individual_service_display_name.line_edit);
+    QVERIFY(note);
+    QCOMPARE(note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    page.individual_save_button->click();
+    QVERIFY(fixture.said.sent.isEmpty());
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+    // Typed back to its stored (empty) text, the field refuses nothing.
+    accounts_page::type(page.individual_service_display_name, QString());
+    QVERIFY(!bw_refusal::note(page.individual_service_display_name.line_edit));
 
     page.tab_widget->blockSignals(true);
     page.tab_widget->setCurrentIndex(0);

@@ -10,6 +10,7 @@
 
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -430,9 +431,17 @@ void test_bw_page_user_groups::view_edits_and_save()
     groups_page::type(page.individual_description, QStringLiteral("About Group one"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
     // Typed text goes into tagged text: no angle brackets.
+    // The refusal stands beside the field; saving sends nothing and says why.
     groups_page::type(page.individual_description, QStringLiteral("<b>bold</b>"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
+    const QLabel *note = bw_refusal::note(page.individual_description.line_edit);
+    QVERIFY(note);
+    QCOMPARE(note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    page.individual_save_button->click();
+    QVERIFY(fixture.said.sent.isEmpty());
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+    groups_page::type(page.individual_description, QStringLiteral("About Group one"));
+    QVERIFY(!bw_refusal::note(page.individual_description.line_edit));
 
     // Ticking the any-account line unticks the others.
     page.individual_accounts_box.check_list->item(0, 1)->setCheckState(Qt::Checked);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -10,6 +11,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw_test.h"
 #include "scene_fixtures.h"
 
 using namespace scene_fixtures;
@@ -66,6 +68,7 @@ private slots:
     void a_click_without_a_target_clears_the_link();
     void the_line_reaches_inside_the_target();
     void a_read_only_icon_changes_nothing();
+    void every_icon_shows_its_picture();
 };
 
 void test_bw_text_link::targets_by_kind_data()
@@ -159,6 +162,21 @@ void test_bw_text_link::a_read_only_icon_changes_nothing()
     QCOMPARE(changes.count(), 0);
     QCOMPARE(icon->target_id, object_id(1));
     QCOMPARE(icon->pos(), QPointF(4, 6));
+}
+
+// The icons are what the author drags: each kind has its picture from the
+// program folder, whatever folder the program was started in.
+void test_bw_text_link::every_icon_shows_its_picture()
+{
+    bw_test::program_folder program;
+    const QString started_in = QDir::currentPath();
+    QDir::setCurrent(QDir::rootPath());
+    for (int type = 0; type <= 2; ++type) {
+        QGraphicsRectItem item(0, 0, 50, 50);
+        bw_text_link icon(&item, nullptr, 0, 0, 1, e_link_type(type), QString(), QString(), false);
+        QVERIFY2(!icon.pixmap().isNull(), qPrintable(QString::number(type)));
+    }
+    QDir::setCurrent(started_in);
 }
 
 QTEST_MAIN(test_bw_text_link)

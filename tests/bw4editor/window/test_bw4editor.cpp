@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -13,7 +14,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_tree_item.h"
 #include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_page_help.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
 #include "bw4editor/window/bw_message.h"
@@ -113,6 +119,7 @@ private slots:
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
     void log_on_at_start_when_chosen();
+    void help_on_this_opens_the_page_topic();
     void start_up_leaves_a_connection_the_dialog_logged_on_data();
     void start_up_leaves_a_connection_the_dialog_logged_on();
     void quit_waits_for_the_connections();
@@ -582,6 +589,95 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
                  + station.received().count(QStringLiteral("server_log_on")),
              1);
+}
+
+// F1 on every page of a super user's view, with the keyboard focus inside
+// the page, opens the help page on that page's own topic; the content page's
+// topic also from inside its exam editor.
+void test_bw4editor::help_on_this_opens_the_page_topic()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    window_fixture fixture;
+    fixture.write_configuration(
+        QStringLiteral("<db_connections>")
+        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
+                                 "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
+                                 "<username>admin</username><password>secret</password>")
+                      .arg(station.port())})
+        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
+                         "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    // Nothing on the way asks anything; an answer of No changes nothing.
+    bw_test::question_answerer answers(QMessageBox::No);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock && dock->help_page);
+    const QStringList pages{QStringLiteral("page_me"),       QStringLiteral("page_content"),
+                            QStringLiteral("page_users"),    QStringLiteral("page_user_groups"),
+                            QStringLiteral("page_accounts"), QStringLiteral("page_analysis"),
+                            QStringLiteral("page_database"), QStringLiteral("page_logs"),
+                            QStringLiteral("page_help")};
+    QTRY_VERIFY_WITH_TIMEOUT(dock->offered_pages() == pages, 20000);
+    bw_connect *station_connection = window->connections.value(1);
+    QTRY_VERIFY_WITH_TIMEOUT(station_connection->content_records && !station_connection->sync_running, 20000);
+    bw_page_help *help = dock->help_page;
+    const auto help_shown_on = [&](const QString &topic) {
+        const auto *entry = dynamic_cast<bw_tree_item *>(help->contents->currentItem());
+        return dock->page_stack->currentWidget() == help && help->browser->source().fileName() == topic + ".html"
+               && QFile::exists(fixture.program.file(QStringLiteral("help/")) + topic + QStringLiteral(".html"))
+               && !help->browser->toPlainText().trimmed().isEmpty() && entry && entry->id == topic;
+    };
+    for (const QString &name : pages) {
+        dock->view_list->setCurrentIndex(dock->view_list->findData(name));
+        QWidget *page = dock->page_stack->currentWidget();
+        QCOMPARE(page->objectName(), name);
+        // The first widget of the page that takes the keyboard, as a click would give it.
+        QWidget *focus = page;
+        for (QWidget *child : page->findChildren<QWidget *>())
+            if (child->isVisible() && child->isEnabled() && child->focusPolicy() & Qt::ClickFocus) {
+                focus = child;
+                break;
+            }
+        focus->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY2(help_shown_on(name), qPrintable(name + QStringLiteral(" shows ") + help->browser->source().fileName()));
+    }
+
+    // In the exam editor, on a screen of an exam made for it.
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *content = dock->content_page;
+    for (QAction *action : content->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+    int row = -1;
+    const auto new_exam_row = [&] {
+        for (row = 0; row < content->found_content_table->rowCount(); ++row)
+            if (content->found_content_table->item(row, 2)->text() == QLatin1String("New exam"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(new_exam_row(), 20000);
+    QTest::mouseClick(content->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(content->content_tabs->isTabEnabled(3), 20000);
+    content->content_tabs->setCurrentIndex(3);
+    bw_edit *editor = content->editor;
+    QTRY_VERIFY(editor->tree && editor->tree->topLevelItemCount() > 0 && editor->tree->topLevelItem(0)->childCount() > 0);
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    QTRY_VERIFY(editor->layout_view && editor->layout_view->isVisible());
+    // The creation's message came up in a window of its own: the user closes it.
+    for (bw_message *message : window->findChildren<bw_message *>())
+        message->close();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    editor->layout_view->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), editor->layout_view.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(help_shown_on(QStringLiteral("page_content")));
 }
 
 void test_bw4editor::start_up_leaves_a_connection_the_dialog_logged_on_data()

@@ -280,16 +280,35 @@ void test_bw_page_help::shipped_help_is_whole()
             QCOMPARE(parts.size(), 2);
             QVERIFY2(pages.contains(parts.at(1).section(QLatin1Char('#'), 0, 0)), qPrintable(result));
         }
-    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)"));
-    for (const QString &name : std::as_const(pages)) {
+    // Every page the help shows (its contents and the "index" topic) links
+    // only to pages of the contents, and to anchors those pages have; no page
+    // of the folder is left out of the contents.
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
+    QStringList shown = pages;
+    shown << QStringLiteral("index.html");
+    for (const QString &name : std::as_const(shown)) {
         QFile file(folder + name);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
         const QString html = QString::fromUtf8(file.readAll());
         for (auto match = link.globalMatch(html); match.hasNext();) {
-            const QString target = match.next().captured(1);
+            const QRegularExpressionMatch found = match.next();
+            const QString target = found.captured(1);
             QVERIFY2(pages.contains(target), qPrintable(name + QStringLiteral(" links to ") + target));
+            const QString anchor = found.captured(2).mid(1);
+            if (anchor.isEmpty())
+                continue;
+            QFile linked(folder + target);
+            QVERIFY(linked.open(QIODevice::ReadOnly));
+            QVERIFY2(QString::fromUtf8(linked.readAll()).contains(QStringLiteral("<a name=\"") + anchor + QLatin1Char('"')),
+                     qPrintable(name + QStringLiteral(" links to ") + target + QLatin1Char('#') + anchor));
         }
     }
+    for (const QString &file : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files))
+        QVERIFY2(shown.contains(file), qPrintable(file + QStringLiteral(" is in no contents entry")));
+    // The search reaches every page of the contents.
+    const QString every_result = help.index_pages.join(QLatin1Char(';'));
+    for (const QString &name : std::as_const(pages))
+        QVERIFY2(every_result.contains(QLatin1Char(',') + name), qPrintable(name + QStringLiteral(" is found by no search")));
     help.search_edit->setText(QStringLiteral("How do I log on?"));
     help.help_search();
     QVERIFY(result_titles(help).contains(QStringLiteral("Connections")));
@@ -303,6 +322,12 @@ void test_bw_page_help::every_topic_opened_has_a_page_data()
     QTest::newRow("help contents") << "index";
     QTest::newRow("connections dialog") << "preferences";
     QTest::newRow("start page") << "page_me";
+    QTest::newRow("content page") << "page_content";
+    QTest::newRow("users page") << "page_users";
+    QTest::newRow("user groups page") << "page_user_groups";
+    QTest::newRow("accounts page") << "page_accounts";
+    QTest::newRow("reports page") << "page_analysis";
+    QTest::newRow("database settings page") << "page_database";
     QTest::newRow("logs page") << "page_logs";
     QTest::newRow("help page") << "page_help";
 }

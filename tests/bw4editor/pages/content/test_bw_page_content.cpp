@@ -8,6 +8,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -49,6 +50,8 @@ private slots:
     void new_content_feedback_finds_the_new_record();
     void station_changes_reach_cache_table_and_view();
     void levels_are_stored_and_restored();
+    void pass_categories_are_found_by_the_plus_button_data();
+    void pass_categories_are_found_by_the_plus_button();
     void cell_combo_boxes_per_user_data();
     void cell_combo_boxes_per_user();
     void cell_choices_queue_or_refuse_data();
@@ -594,12 +597,17 @@ void test_bw_page_content::typed_angle_brackets_are_refused()
     bw_page_content &page = *fixture.page;
     fixture.show(QStringLiteral("c-1"));
     page.individual_name.line_edit->setFocus();
-    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("</name></change_data>"));
+    // The "x" queued at the first key goes once the text is refused.
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral("x</name></change_data>"));
     page.individual_description.text_edit->setPlainText(QStringLiteral("<status>1</status>"));
     QVERIFY(page.change_queue.isEmpty());
-    QVERIFY(fixture.shown.size() >= 2);
-    QVERIFY(fixture.shown.last().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
-    QVERIFY(fixture.shown.last().endsWith(QStringLiteral("Description:")));
+    // Told beside each field, not in the message window.
+    QVERIFY(fixture.shown.isEmpty());
+    const QLabel *name_note = bw_refusal::note(page.individual_name.line_edit);
+    const QLabel *description_note = bw_refusal::note(page.individual_description.text_edit);
+    QVERIFY(name_note && description_note);
+    QVERIFY(name_note->text().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
+    QVERIFY(description_note->text().endsWith(QStringLiteral("Description:")));
     page.individual_description.text_edit->setPlainText(QStringLiteral("Plain   words\nhere"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("description")),
              QStringLiteral("Plain words here"));
@@ -733,6 +741,37 @@ void test_bw_page_content::station_changes_reach_cache_table_and_view()
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Renamed"));
     QVERIFY(!page.filling_widgets);
     QVERIFY(page.change_queue.isEmpty());
+}
+
+void test_bw_page_content::pass_categories_are_found_by_the_plus_button_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("tutor") << int(ut_tutor);
+    QTest::newRow("super user") << int(ut_super_user);
+}
+
+// The pass categories stand two steps out on the details tab, as the "+"
+// button's tip says; they are out of sight before.
+void test_bw_page_content::pass_categories_are_found_by_the_plus_button()
+{
+    QFETCH(int, type);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Exam"), 1, 0,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    fixture.log_on(e_user_type(type));
+    fixture.show(QStringLiteral("c-1"));
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(page.individual_display_level, 0);
+    const QString tip = page.individual_show_button->toolTip();
+    QVERIFY2(tip.indexOf(QStringLiteral("pass categories")) > tip.indexOf(QStringLiteral("then")), qPrintable(tip));
+    QVERIFY(!page.individual_hide_button->toolTip().isEmpty());
+    QWidget *levels = page.individual_pass_category.pass_category_table;
+    int presses = 0;
+    while (levels->isHidden() && page.individual_show_button->isEnabled() && presses < 5) {
+        page.individual_show_button->click();
+        ++presses;
+    }
+    QVERIFY(!levels->isHidden());
+    QCOMPARE(presses, 2);
 }
 
 void test_bw_page_content::levels_are_stored_and_restored()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
@@ -277,7 +278,10 @@ void test_bw_page_content_lend::link_texts_are_read_by_their_labels()
     edit->setText(typed);
     emit edit->textEdited(typed);
     QCOMPARE(queued(page), expected);
-    QCOMPARE(!fixture.shown.isEmpty(), refused);
+    // Told in the message window, or, for an angle bracket, beside the field being typed in.
+    const bool brackets = bw_refusal::holds_angle_bracket(typed);
+    QCOMPARE(bw_refusal::note(edit) != nullptr, brackets);
+    QCOMPARE(!fixture.shown.isEmpty() || brackets, refused);
     for (const QString &message : std::as_const(fixture.shown))
         QVERIFY2(!message.trimmed().isEmpty() && !message.startsWith(QLatin1Char(' ')), qPrintable(message));
 }

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test_questions.h"
 #include "users_page_fixture.h"
 
@@ -206,8 +207,11 @@ void test_bw_page_users_panel::field_edits()
     QVERIFY(p.change_queue.isEmpty());
     edit(p, field, input);
     QCOMPARE(f.queued(), expected);
-    QCOMPARE(f.messages.isEmpty() ? QString() : f.messages.last(),
-             message.isEmpty() ? QString() : f.text(message.toLatin1().constData()));
+    // A refused text is told beside its field, not in the message window.
+    const bw_widget *row = line_row(p, field);
+    const QLabel *note = row ? bw_refusal::note(row->line_edit) : nullptr;
+    QCOMPARE(note ? note->text() : QString(), message.isEmpty() ? QString() : f.text(message.toLatin1().constData()));
+    QCOMPARE(f.messages.isEmpty() ? QString() : f.messages.last(), QString());
 }
 
 // A field typed back to its stored value leaves no change for it; when it

@@ -1,0 +1,262 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The fields whose text may hold no angle bracket, on their pages of the real
+// main window against the stand-in station, typed into as a keyboard types:
+// every key reaches the field, the refusal stands beside it while nothing
+// takes the keys away, saving sends nothing and tells why, and the corrected
+// text saves.
+class test_refusals_pages_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typed_angle_brackets_are_refused_without_losing_keys_data();
+    void typed_angle_brackets_are_refused_without_losing_keys();
+
+private:
+    std::unique_ptr<bw_test::station> station;
+    std::unique_ptr<bw_test::fresh_home> home;
+    std::unique_ptr<bw_test::program_folder> program;
+    std::unique_ptr<bw_test::question_answerer> answers;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+};
+
+namespace {
+
+const int wait_ms = 15000;
+const QString refused_typing = QStringLiteral("x</b>");
+
+// One field: the page it is on, the record shown in it, the field, the
+// page's save button and the refusal's text.
+struct s_field_case
+{
+    const char *name;
+    const char *page;
+    const char *record;
+    std::function<QWidget *(bw_dock *)> field;
+    std::function<QPushButton *(bw_dock *)> save;
+    std::function<QString(bw_dock *)> refusal;
+    std::function<void(bw_dock *)> open_out = nullptr;  // for a row shown at a further level
+};
+
+QString content_refusal(bw_dock *d, const char *label)
+{
+    return d->content_page->spec.get_string(QStringLiteral("markup_refused_warning")) + QLatin1Char(' ')
+           + d->content_page->spec.get_string(QLatin1String(label));
+}
+
+const QList<s_field_case> &field_cases()
+{
+    static const QList<s_field_case> cases = {
+        {"content name", "page_content", "c-1", [](bw_dock *d) { return d->content_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->content_page->individual_save_button; },
+         [](bw_dock *d) { return content_refusal(d, "individual_name.label"); }},
+        {"content description", "page_content", "c-1",
+         [](bw_dock *d) { return d->content_page->individual_description.text_edit.data(); },
+         [](bw_dock *d) { return d->content_page->individual_save_button; },
+         [](bw_dock *d) { return content_refusal(d, "individual_description.label"); }},
+        {"user first name", "page_users", "u-candidate",
+         [](bw_dock *d) { return d->users_page->individual_first_name.line_edit.data(); },
+         [](bw_dock *d) { return d->users_page->individual_save_button; },
+         [](bw_dock *d) { return d->users_page->spec.get_string(QStringLiteral("individual_angle_bracket_warning")); }},
+        {"user last name", "page_users", "u-candidate",
+         [](bw_dock *d) { return d->users_page->individual_last_name.line_edit.data(); },
+         [](bw_dock *d) { return d->users_page->individual_save_button; },
+         [](bw_dock *d) { return d->users_page->spec.get_string(QStringLiteral("individual_angle_bracket_warning")); }},
+        {"group name", "page_user_groups", "ug-1",
+         [](bw_dock *d) { return d->user_groups_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->user_groups_page->individual_save_button; },
+         [](bw_dock *d) { return d->user_groups_page->text(QStringLiteral("angle_brackets_warning")); }},
+        {"group description", "page_user_groups", "ug-1",
+         [](bw_dock *d) { return d->user_groups_page->individual_description.line_edit.data(); },
+         [](bw_dock *d) { return d->user_groups_page->individual_save_button; },
+         [](bw_dock *d) { return d->user_groups_page->text(QStringLiteral("angle_brackets_warning")); }},
+        {"account name", "page_accounts", "ac-1",
+         [](bw_dock *d) { return d->accounts_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->accounts_page->individual_save_button; },
+         [](bw_dock *d) { return d->accounts_page->text(QStringLiteral("angle_brackets_warning")); }},
+        {"account id number", "page_accounts", "ac-1",
+         [](bw_dock *d) { return d->accounts_page->individual_id_number.line_edit.data(); },
+         [](bw_dock *d) { return d->accounts_page->individual_save_button; },
+         [](bw_dock *d) { return d->accounts_page->text(QStringLiteral("angle_brackets_warning")); }},
+        {"account display name", "page_accounts", "ac-1",
+         [](bw_dock *d) { return d->accounts_page->individual_service_display_name.line_edit.data(); },
+         [](bw_dock *d) { return d->accounts_page->individual_save_button; },
+         [](bw_dock *d) { return d->accounts_page->text(QStringLiteral("angle_brackets_warning")); },
+         [](bw_dock *d) { d->accounts_page->individual_show_button->click(); }},
+    };
+    return cases;
+}
+
+QString field_text(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->text();
+    if (auto *edit = qobject_cast<QTextEdit *>(field))
+        return edit->toPlainText();
+    return QString();
+}
+
+// Each key goes where a keyboard sends it, to the widget with the focus, at a
+// quick typist's pace: a window that takes the focus takes the keys after it.
+void type_keys(const QString &keys)
+{
+    for (const QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key.toLatin1());
+        QTest::qWait(20);
+    }
+}
+
+// What the field holds replaced by what is typed, as select all and typing.
+void type_over(QWidget *field, const QString &keys)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    type_keys(keys);
+}
+
+}  // namespace
+
+void test_refusals_pages_station::initTestCase()
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    station.reset(new bw_test::station);
+    QVERIFY(station->started());
+    home.reset(new bw_test::fresh_home);
+    program.reset(new bw_test::program_folder);
+    station->write_profile(program->path(), home->data_folder());
+    answers.reset(new bw_test::question_answerer(QMessageBox::Yes));
+    window.reset(new bw4editor(nullptr, Qt::Window, home->data_folder(), QRect(0, 0, 1600, 1000)));
+    window->quit_application = [] {};
+    window->resize(1280, 860);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    dock = window->docks.value(0);
+    QVERIFY(dock && dock->content_page && dock->users_page && dock->user_groups_page && dock->accounts_page);
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && dock->users_page->users_db
+                                 && dock->users_page->users_table->rowCount() >= 4,
+                             wait_ms);
+}
+
+void test_refusals_pages_station::cleanupTestCase()
+{
+    if (window)
+        window->close();
+    window.reset();
+    answers.reset();
+    program.reset();
+    home.reset();
+    station.reset();
+}
+
+void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losing_keys_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < field_cases().size(); ++i)
+        QTest::newRow(field_cases().at(i).name) << i;
+}
+
+void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losing_keys()
+{
+    QFETCH(int, index);
+    const s_field_case &c = field_cases().at(index);
+    QVERIFY(window);
+    if (dock->message_window)
+        dock->message_window->hide();
+    const QString page_name = QLatin1String(c.page);
+    dock->combo_change(page_name);
+    QObject *page = page_name == QLatin1String("page_content")       ? static_cast<QObject *>(dock->content_page)
+                    : page_name == QLatin1String("page_users")       ? static_cast<QObject *>(dock->users_page)
+                    : page_name == QLatin1String("page_user_groups") ? static_cast<QObject *>(dock->user_groups_page)
+                                                                     : static_cast<QObject *>(dock->accounts_page);
+    QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QLatin1String(c.record))));
+    if (c.open_out)
+        c.open_out(dock);
+    QWidget *field = c.field(dock);
+    QPushButton *save = c.save(dock);
+    QVERIFY(field && save);
+    QTRY_VERIFY(field->isVisible() && field->isEnabled());
+    const QString stored = field_text(field);
+
+    window->activateWindow();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const qsizetype questions = answers->asked.size();
+    type_over(field, refused_typing);
+    // Every key arrived, and nothing took the focus or asked while typing.
+    QCOMPARE(field_text(field), refused_typing);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(answers->asked.size(), questions);
+    QVERIFY(!dock->message_window || !dock->message_window->isVisible());
+    // The refusal stands beside the field.
+    const QLabel *note = bw_refusal::note(field);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), c.refusal(dock));
+    const QRect at(note->mapTo(window.get(), QPoint()), note->size());
+    const QRect field_at(field->mapTo(window.get(), QPoint()), field->size());
+    QVERIFY2(at.top() == field_at.bottom() + 1 && at.left() == field_at.left(),
+             qPrintable(QStringLiteral("note at %1,%2, field at %3,%4")
+                            .arg(at.left()).arg(at.top()).arg(field_at.left()).arg(field_at.bottom())));
+
+    // Saving, by the menu or the page's button, sends nothing and says why;
+    // the typed text stays to be corrected.
+    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), wait_ms);
+    const qsizetype received = station->received().size();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
+    QTest::qWait(300);
+    QCOMPARE(station->received().size(), received);
+    QVERIFY(window->message_window && window->message_window->isVisible());
+    QCOMPARE(window->message_window->label->text(), c.refusal(dock));
+    window->message_window->hide();
+    save->click();
+    QTest::qWait(300);
+    QCOMPARE(station->received().size(), received);
+    QVERIFY(dock->message_window && dock->message_window->isVisible());
+    QCOMPARE(dock->message_window->label->text(), c.refusal(dock));
+    QCOMPARE(field_text(field), refused_typing);
+
+    // Corrected, the note goes and the text saves.
+    dock->message_window->hide();
+    window->activateWindow();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString corrected = QStringLiteral("Corrected ") + stored;
+    type_over(field, corrected);
+    QVERIFY(!bw_refusal::note(field));
+    QVERIFY(!note->isVisible());
+    save->click();
+    QTRY_VERIFY_WITH_TIMEOUT(station->received().size() > received, wait_ms);
+}
+
+QTEST_MAIN(test_refusals_pages_station)
+#include "test_refusals_pages_station.moc"
