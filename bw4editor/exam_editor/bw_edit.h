@@ -472,6 +472,9 @@ public:
     void publish(e_pub type, QString item_id, QString browser_path);
     void publish();
     bool check_for_duplicate_objects_across_screens();
+    // The process's file creation mask, read once: the program's main reads it
+    // before any thread runs, since reading it means setting it for a moment.
+    static unsigned int file_creation_mask();
 
     // ---- Preview HTTP server (bw_edit_preview_server.cpp) ----
     // A request larger than this is refused and its connection dropped.
