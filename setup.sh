@@ -37,6 +37,8 @@ install_missing() {
 
 # build_all [target...]: every target, or only the ones named.
 build_all() {
+  # Tests share a precompiled header; ccache caches their compiles only so.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
   local launcher=() targets=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   [ $# -gt 0 ] && targets=(--target "$@")
@@ -60,16 +62,16 @@ case "${1:-}" in
   test)
     install_missing; build_all
     export QT_QPA_PLATFORM=offscreen
-    # The fuzz targets build at a lower priority while the tests run: much of
-    # the tests' time goes on waiting for browsers, X servers and sockets.
+    # The fuzz targets build and run at a lower priority while the tests run:
+    # much of the tests' time goes on waiting for browsers, X servers and sockets.
     fuzz_log=$(mktemp)
-    ( renice -n 10 "$BASHPID" >/dev/null; build_fuzz ) >"$fuzz_log" 2>&1 &
+    ( renice -n 10 "$BASHPID" >/dev/null
+      build_fuzz && ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz ) >"$fuzz_log" 2>&1 &
     fuzz_pid=$!
     tests=0; ctest --test-dir "$build" --output-on-failure -j "$jobs" || tests=$?
     fuzz=0; wait "$fuzz_pid" || fuzz=$?
     cat "$fuzz_log"; rm -f "$fuzz_log"
-    [ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] || exit 1
-    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz ;;
+    [ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] ;;
   run)
     # The editor and the data files it reads; tests and benchmarks wait for "test".
     install_missing; build_all bw4editor bw4build

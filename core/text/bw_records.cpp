@@ -42,4 +42,19 @@ QString message(const QList<s_change> &queue, const s_keeper &keeper)
     return text;
 }
 
+void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag)
+{
+    const QString element = bw_string::element(QStringLiteral("tag"), tag);
+    for (int i = 0; i < queue.size(); ++i) {
+        s_change &entry = queue[i];
+        if (entry.bwid != bwid || !entry.change_list.contains(element))
+            continue;
+        entry.change_list.remove(element);
+        entry.change_data.remove(tag);
+        if (entry.change_list.isEmpty())
+            queue.removeAt(i);
+        break;
+    }
+}
+
 }  // namespace bw_change_queue

@@ -59,6 +59,10 @@ void add(QList<s_change> &queue, const QString &bwid, const QString &tag, const 
 // The save message of the queue: the command, then one numbered block per entry.
 QString message(const QList<s_change> &queue, const s_keeper &keeper);
 
+// Takes one tag of a record out of the queue, and the record's entry with it
+// when that was its last tag.
+void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag);
+
 }  // namespace bw_change_queue
 
 #endif

@@ -29,16 +29,7 @@ bool bw_page_accounts::refuses_angle_brackets(const QString &value, QWidget *fie
 
 void bw_page_accounts::withdraw_change(const QString &bwid, const QString &tag)
 {
-    for (int i = 0; i < change_queue.size(); ++i) {
-        s_change &entry = change_queue[i];
-        if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
-            continue;
-        entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
-        entry.change_data.remove(tag);
-        if (entry.change_list.isEmpty())
-            change_queue.removeAt(i);
-        break;
-    }
+    bw_change_queue::withdraw(change_queue, bwid, tag);
 }
 
 void bw_page_accounts::add_change_to_queue(QString bwid, QString tag, QString value)

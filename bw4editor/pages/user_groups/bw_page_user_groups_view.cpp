@@ -31,16 +31,7 @@ void bw_page_user_groups::individual_text_change(QString tag, QString value)
 
 void bw_page_user_groups::withdraw_change(const QString &bwid, const QString &tag)
 {
-    for (int i = 0; i < change_queue.size(); ++i) {
-        s_change &entry = change_queue[i];
-        if (entry.bwid != bwid || !entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
-            continue;
-        entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
-        entry.change_data.remove(tag);
-        if (entry.change_list.isEmpty())
-            change_queue.removeAt(i);
-        break;
-    }
+    bw_change_queue::withdraw(change_queue, bwid, tag);
 }
 
 // Names and descriptions travel inside tagged text. The refusal stands beside
