@@ -1,5 +1,7 @@
 #include "bw4build/bw_build_client.h"
 
+#include <QSignalBlocker>
+
 #include "core/text/bw_string.h"
 
 bw_build_client::bw_build_client(QObject *parent)
@@ -9,6 +11,7 @@ bw_build_client::bw_build_client(QObject *parent)
     connect(socket, &QAbstractSocket::errorOccurred, this, &bw_build_client::error);
     connect(socket, &QIODevice::readyRead, this, &bw_build_client::read);
     connect(socket, &QAbstractSocket::connected, this, &bw_build_client::connected);
+    connect(socket, &QAbstractSocket::disconnected, this, &bw_build_client::disconnected);
 }
 
 bool bw_build_client::connected_to_peer() const
@@ -26,8 +29,11 @@ void bw_build_client::send(const QString &host_, quint16 port_, const QString &t
         return;
     }
     pending = text;
-    if (socket->state() != QAbstractSocket::UnconnectedState)
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        // Given up for another peer: not a link that was lost.
+        const QSignalBlocker quiet(socket);
         socket->abort();
+    }
     socket->connectToHost(host, port, QIODevice::ReadWrite);
 }
 
@@ -38,7 +44,21 @@ void bw_build_client::send(const QString &text)
 
 void bw_build_client::close()
 {
+    closing = true;
     socket->close();
+}
+
+void bw_build_client::tell_link_closed()
+{
+    if (closing || link_closed)
+        return;
+    link_closed = true;
+    emit link_closed_signal();
+}
+
+void bw_build_client::disconnected()
+{
+    tell_link_closed();
 }
 
 void bw_build_client::connected()
@@ -68,4 +88,5 @@ void bw_build_client::error(QAbstractSocket::SocketError socketError)
         log.log_event(ls_plain, text, le_editor);
     }
     socket->close();
+    tell_link_closed();
 }

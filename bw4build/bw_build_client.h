@@ -10,6 +10,8 @@
 // The build program's own end of the local link: it connects back to the
 // editor, writes whole frames and hands on every block of bytes it reads.
 // Frames are made and read by the link's shared functions, not here.
+// When the link ends without its own close (the editor closed it or is gone,
+// or was never there) it says so once.
 class bw_build_client : public QObject
 {
     Q_OBJECT
@@ -29,14 +31,19 @@ public:
 
 signals:
     void finished(QByteArray bytes);
+    void link_closed_signal();
 
 public slots:
     void read();
     void connected();
     void error(QAbstractSocket::SocketError socketError);
+    void disconnected();
 
 private:
+    bool closing = false;      // our own close: not the editor's going
+    bool link_closed = false;  // link_closed_signal was sent
     bool connected_to_peer() const;
+    void tell_link_closed();
 };
 
 #endif

@@ -40,6 +40,8 @@ bw_main_app::bw_main_app(quint16 port)
 
     client = new bw_build_client(this);
     connect(client, &bw_build_client::finished, this, &bw_main_app::msg_received);
+    // Without its editor nobody waits for the build: end at once, not at the watchdog.
+    connect(client, &bw_build_client::link_closed_signal, this, &bw_main_app::shut_down);
     client->send(QStringLiteral("127.0.0.1"), port,
                  QString::fromUtf8(bw_link::make_frame(cipher, QStringLiteral("<cmd>build_ready</cmd>"), &ready_nonce)));
 }

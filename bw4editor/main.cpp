@@ -5,11 +5,20 @@
 #include <QSplashScreen>
 
 #include "bw4editor/editor_log.h"
+#include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/window/bw4editor.h"
 #include "core/text/bw_string.h"
 
 int main(int argc, char **argv)
 {
+    // Without shared-memory images on X: when a burst of events arrives with
+    // the descriptor of a new image segment, libxcb closes the descriptor and
+    // breaks the connection, and the program vanishes. A user's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    // Read while no other thread runs: exports use it later.
+    bw_edit::file_creation_mask();
+
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 

@@ -141,6 +141,13 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     tree = new bw_screen_tree(this);
     tree->setHeaderLabels(
         {settings.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    // A screen's number is its place in the tree: captions follow every
+    // screen added, removed or moved there.
+    QAbstractItemModel *tree_model = tree->model();
+    connect(tree_model, &QAbstractItemModel::rowsInserted, this, &bw_edit::caption_screens);
+    connect(tree_model, &QAbstractItemModel::rowsRemoved, this, &bw_edit::caption_screens);
+    connect(tree_model, &QAbstractItemModel::rowsMoved, this, &bw_edit::caption_screens);
+    connect(tree_model, &QAbstractItemModel::layoutChanged, this, &bw_edit::caption_screens);
     left_splitter->addWidget(tree);
 
     categories_box = new QGroupBox(settings.get_string(QStringLiteral("scns_categories.box_name")),

@@ -375,6 +375,10 @@ public:
     void forget_unread_version(bw_tree_item *item);
     // Makes a screen of the next version and wires its signals to the editor.
     bw_screen *make_next_version_screen(const QString &record_text);
+    // Gives every screen in the tree the caption over its canvas: the
+    // content's name and the screen's place in its version, counted from 1.
+    void caption_screens();
+    QString screen_caption(const QString &content_name, int number) const;
 
     // ---- Older versions download (bw_edit_download.cpp) ----
     // The question and request for a version whose file is not held locally.
@@ -470,6 +474,9 @@ public:
     void publish(e_pub type, QString item_id, QString browser_path);
     void publish();
     bool check_for_duplicate_objects_across_screens();
+    // The process's file creation mask, read once: the program's main reads it
+    // before any thread runs, since reading it means setting it for a moment.
+    static unsigned int file_creation_mask();
 
     // ---- Preview HTTP server (bw_edit_preview_server.cpp) ----
     // A request larger than this is refused and its connection dropped.

@@ -213,9 +213,7 @@ bool write_without_links(const QString &root, const QString &path, const QByteAr
     if (temporary.write(bytes) != bytes.size() || !temporary.flush())
         return false;
     // Readable as any file the user makes, not only by the owner as a temporary file is.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(temporary.handle(), 0666 & ~mask) != 0)
+    if (::fchmod(temporary.handle(), 0666 & ~mode_t(bw_edit::file_creation_mask())) != 0)
         return false;
     temporary.close();
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
@@ -340,6 +338,16 @@ void build_frames(bw_edit &editor, connection_handler *handler)
 }
 
 }  // namespace
+
+unsigned int bw_edit::file_creation_mask()
+{
+    static const mode_t mask = [] {
+        const mode_t read = ::umask(0);
+        ::umask(read);
+        return read;
+    }();
+    return mask;
+}
 
 void bw_edit::message_from_local_client(connection_handler *handler)
 {

@@ -104,14 +104,10 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
     s_screen_list version;
     version.number = version_number;
     version.version_record.text = content.get_string(QStringLiteral("content_record"));
-    const QString cuid = version.version_record.get_string(QStringLiteral("cuid"));
     for (const QString &part :
          content.get_string(QStringLiteral("screen_list_data")).split(screen_separator, Qt::SkipEmptyParts)) {
         auto *screen = new bw_screen(this, part, settings.text, user_record.text, layout_scene,
-                                     preview_scene,
-                                     cuid + QStringLiteral(" ")
-                                         + bw_string(part).get_string(QStringLiteral("screen_id")),
-                                     true);
+                                     preview_scene, QString(), true);
         screen->update_style(folder, style_settings.text);
         version.screens.append(screen);
     }

@@ -288,8 +288,20 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     QString warnings;
 
     if (s_screen_list *shown = find_version(shown_version)) {
-        const auto publish_warnings = [this](bw_screen *screen) {
-            return screen->mark_call(false, ps_nothing, false, false, true);
+        // The warnings list the screens as the tree does: the next version's
+        // in its screen order, an old version's in its own.
+        QList<bw_screen *> in_order;
+        if (shown == next_version()) {
+            for (const QString &id : std::as_const(screen_order))
+                for (const QPointer<bw_screen> &screen : shown->screens)
+                    if (screen && screen->screen_bwid == id && !in_order.contains(screen.data()))
+                        in_order.append(screen);
+        }
+        for (const QPointer<bw_screen> &screen : shown->screens)
+            if (screen && !in_order.contains(screen.data()))
+                in_order.append(screen);
+        const auto publish_warnings = [&in_order](bw_screen *screen) {
+            return screen->mark_call(false, ps_nothing, false, false, true, int(in_order.indexOf(screen)) + 1);
         };
         if (type == ep_screen || type == ep_screen_old) {
             for (int i = 0; i < shown->screens.size(); ++i) {
@@ -321,12 +333,11 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
             }
             for (int i = 0; i < shown->screens.size(); ++i) {
                 bw_screen *screen = shown->screens.at(i);
-                if (!screen)
-                    continue;
-                if (screen->live_record.get_string(QStringLiteral("bwid")) == item_id)
+                if (screen && screen->live_record.get_string(QStringLiteral("bwid")) == item_id)
                     b.screen_index = i;
-                warnings += publish_warnings(screen);
             }
+            for (bw_screen *screen : std::as_const(in_order))
+                warnings += publish_warnings(screen);
         }
     }
 

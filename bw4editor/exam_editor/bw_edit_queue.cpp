@@ -103,7 +103,7 @@ bool bw_edit::check_for_save(bool ask)
         emit msg_display(QString());
         const QMessageBox::StandardButton answer = bw_question::question(
             this, question_title(),
-            settings.get_string(QStringLiteral("details_have_changed_warning")),
+            settings.get_string(QStringLiteral("screens_have_changed_warning")),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             change_queue.clear();

@@ -167,7 +167,9 @@ void bw_edit::display_pass_rules(QString record_text, bool scroll_to_top)
         auto *words = new QTableWidgetItem(rule.get_string(QStringLiteral("text")));
         words->setTextAlignment(Qt::AlignVCenter);
         words->setToolTip(text("rule_text_tooltip"));
-        if (locked || !live)
+        // The text is typed in the cell on the personal database too: a new
+        // rule's text cell is editable there, and so must a saved one's be.
+        if (locked)
             words->setFlags(Qt::NoItemFlags);
         rules_table->setItem(row, 9, words);
     }

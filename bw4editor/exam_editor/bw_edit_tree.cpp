@@ -41,13 +41,9 @@ QStringList bw_edit::split_screen_list(const QString &list)
 
 bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
 {
-    const bw_string record(record_text);
+    // The caption comes with the screen's place in the tree (caption_screens).
     auto *screen = new bw_screen(this, record_text, settings.text, user_record.text, layout_scene,
-                                 preview_scene,
-                                 content_record.get_string(QStringLiteral("cuid"))
-                                     + QStringLiteral(" ")
-                                     + record.get_string(QStringLiteral("screen_id")),
-                                 read_only);
+                                 preview_scene, QString(), read_only);
     screen->update_style(style.folder, style.record.text);
     connect(screen, &bw_screen::add_change_to_queue, this, &bw_edit::add_change_to_queue);
     connect(screen, &bw_screen::set_undo_and_redo, this, &bw_edit::set_undo_and_redo);
@@ -57,6 +53,41 @@ bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
     connect(screen, &bw_screen::msg_display, this, &bw_edit::msg_display);
     connect(screen, &bw_screen::zoom, this, &bw_edit::zoom_layout);
     return screen;
+}
+
+QString bw_edit::screen_caption(const QString &content_name, int number) const
+{
+    // A very long name would run across the canvas.
+    constexpr int longest_name = 60;
+    QString name = content_name.simplified();
+    if (name.size() > longest_name)
+        name = name.left(longest_name - 1) + QChar(0x2026);
+    QString caption = settings.get_string(QStringLiteral("screen_caption"));
+    if (caption.isEmpty())
+        caption = QStringLiteral("__name__ __number__");
+    return caption.replace(QStringLiteral("__number__"), QString::number(number))
+        .replace(QStringLiteral("__name__"), name);
+}
+
+void bw_edit::caption_screens()
+{
+    if (!tree)
+        return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        auto *top = dynamic_cast<bw_tree_item *>(tree->topLevelItem(i));
+        const s_screen_list *version = top ? find_version(top->number) : nullptr;
+        if (!version)
+            continue;
+        // An older version is captioned with the name it was published under.
+        QString name = version->version_record.get_string(QStringLiteral("name"));
+        if (top->number == -1 || name.isEmpty())
+            name = content_record.get_string(QStringLiteral("name"));
+        for (int n = 0; n < top->childCount(); ++n) {
+            auto *child = dynamic_cast<bw_tree_item *>(top->child(n));
+            if (bw_screen *screen = child ? screen_with_id(*version, child->id) : nullptr)
+                screen->update_screen_id(screen_caption(name, n + 1));
+        }
+    }
 }
 
 void bw_edit::display_versions_and_questions(QString record_text)
@@ -398,8 +429,6 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
             }
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
-            screen->update_screen_id(content_record.get_string(QStringLiteral("cuid"))
-                                     + QStringLiteral(" ") + id);
             filling = false;
             add_change_to_queue(screen->screen_bwid, QStringLiteral("screen_id"), id, QString(),
                                 QString());

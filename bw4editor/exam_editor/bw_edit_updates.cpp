@@ -193,7 +193,5 @@ void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const 
     } else if (tag == QLatin1String("screen_id")) {
         if (bw_tree_item *item = screen_item(tree, screen->screen_bwid))
             item->setText(0, value);
-        screen->update_screen_id(content_record.get_string(QStringLiteral("cuid"))
-                                 + QStringLiteral(" ") + value);
     }
 }

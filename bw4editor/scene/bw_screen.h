@@ -169,8 +169,10 @@ public:
 
     // Preview: drags, marking, cheat view, reset and images for the build
     QList<s_ob_mark> find_optimal_drag_pattern(int &best, int &worst, int limit);
+    // A publish check's warnings name the screen by its number in the version
+    // when one is given.
     QString mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
-                      bool show_feedback_rules, bool publish_check);
+                      bool show_feedback_rules, bool publish_check, int screen_number = 0);
     void cheat_call(int state);
     void reset_call(e_screen_tab_type tab);
     QString get_resized_images();
@@ -216,6 +218,8 @@ private:
     QList<bw_object *> live_objects() const;
     // The "object_list" text of the objects, one element on a line each.
     QString object_list_text() const;
+    // The ids of the objects an "object_list" text holds, in its order.
+    static QStringList listed_object_ids(const QString &list);
     void drop_missing_from_results_text_order();
     // Tells the objects the new results-text order, queues it with the order
     // before the change as its undo value and ends the step.

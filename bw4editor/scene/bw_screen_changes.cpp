@@ -29,12 +29,16 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
     is_blocked = true;
     if (tag == QLatin1String("object_list")) {
         const bw_string list(data);
+        // The objects listed are the list's own elements: an id that another
+        // object's record names (a link, a drag target) does not keep an object.
+        QStringList listed;
         long long position = 0;
         for (int n = 0; n < most_objects; ++n) {
             QString id = QString::fromLatin1(object_prefix);
             const QString content = list.get_string_part_tag(position, id);
             if (content.isEmpty())
                 break;
+            listed.append(id);
             bool known = false;
             for (bw_object *object : live_objects())
                 if (object->object_id == id)
@@ -47,7 +51,7 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
         }
         for (int n = int(objects.size()) - 1; n >= 0; --n) {
             bw_object *object = objects.at(n);
-            if (object && data.contains(object->object_id))
+            if (object && listed.contains(object->object_id))
                 continue;
             if (object)
                 object->cleanup(true);
@@ -72,7 +76,7 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
     }
     if (tag.startsWith(QLatin1String(object_prefix))) {
         const QString id = tag.section(QLatin1Char('.'), 0, 0);
-        if (!live_record.text.contains(id)) {
+        if (!listed_object_ids(live_record.get_string(QStringLiteral("object_list"))).contains(id)) {
             settings_record.log_event(
                 ls_warning,
                 QStringLiteral("An attempt has been made to create an object outside of the "
@@ -88,6 +92,20 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
     if (also_saved)
         saved_record.set(tag, data);
     is_blocked = was_blocked;
+}
+
+QStringList bw_screen::listed_object_ids(const QString &list)
+{
+    const bw_string objects_list(list);
+    QStringList ids;
+    long long position = 0;
+    for (int n = 0; n < most_objects; ++n) {
+        QString id = QString::fromLatin1(object_prefix);
+        if (objects_list.get_string_part_tag(position, id).isEmpty())
+            break;
+        ids.append(id);
+    }
+    return ids;
 }
 
 void bw_screen::wipe_changes()

@@ -42,6 +42,14 @@ QString kind_name_key(e_bwob type)
         return QStringLiteral("results_object_names.menu");
     case bwob_field:
         return QStringLiteral("results_object_names.field");
+    case bwob_shape:
+        return QStringLiteral("results_object_names.shape");
+    case bwob_picture:
+        return QStringLiteral("results_object_names.picture");
+    case bwob_feedback:
+        return QStringLiteral("results_object_names.feedback");
+    case bwob_start_button:
+        return QStringLiteral("results_object_names.start_button");
     default:
         return QStringLiteral("results_object_names.drag");
     }
@@ -95,7 +103,7 @@ struct s_triple
 }  // namespace
 
 QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
-                             bool show_feedback_rules, bool publish_check)
+                             bool show_feedback_rules, bool publish_check, int screen_number)
 {
     auto T = [this](const QString &key) { return settings_record.get_string(key); };
     auto dp = [this](long long hundredths) { return live_record.insert_decimal_place(hundredths); };
@@ -112,6 +120,23 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
             object->highlight_object(true, ht_red);
     };
     QList<bool> warnings(pw_7 + 1, false);
+    // The answer's kind and number tell the author which object a line is
+    // about: the number the layout shows, else its place among its kind.
+    auto object_name = [&list, &T](const bw_object *ob) {
+        int number = ob->object_number;
+        if (number < 1) {
+            number = 1;
+            for (bw_object *other : list) {
+                if (other == ob)
+                    break;
+                if (other->object_type == ob->object_type)
+                    ++number;
+            }
+        }
+        return (T(kind_name_key(ob->object_type)) + QLatin1Char(' ') + QString::number(number)).trimmed();
+    };
+    QStringList unlinked_answers;
+    QString first_object;
 
     QList<bw_object *> order;
     for (const QString &id : std::as_const(results_text_order))
@@ -137,6 +162,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
         const e_bwob type = ob->object_type;
         if (n == 0 && type != bwob_text) {
             warnings[pw_5] = true;
+            first_object = object_name(ob);
             text += QStringLiteral("<h3 class=\"red\">")
                     + T(QStringLiteral("ob_results_text.screen_title_missing")) + QStringLiteral("</h3>\n");
         }
@@ -235,19 +261,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
                              + dp(m.highest) + QLatin1Char(')');
         const QString line = chosen ? QStringLiteral("<b>") + answer + note + QStringLiteral("</b>")
                                     : QStringLiteral("<i>") + answer + note + QStringLiteral("</i>");
-        // The answer's kind and number tell the author which object the paragraph
-        // is about: the number the layout shows, else its place among its kind.
-        int number = ob->object_number;
-        if (number < 1) {
-            number = 1;
-            for (bw_object *other : list) {
-                if (other == ob)
-                    break;
-                if (other->object_type == type)
-                    ++number;
-            }
-        }
-        const QString name = (T(kind_name_key(type)) + QLatin1Char(' ') + QString::number(number)).trimmed();
+        const QString name = object_name(ob);
         text += QStringLiteral("<p>") + name.toHtmlEscaped() + QLatin1Char(':');
         if (type == bwob_drag) {
             text += run_in_text(ob) + line;
@@ -256,6 +270,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
             linked.append(link);
         } else {
             warnings[pw_1] = true;
+            unlinked_answers.append(name);
             highlight(ob);
             text += QLatin1Char(' ') + line + QStringLiteral("<br/><b class=\"red\">")
                     + T(QStringLiteral("ob_results_text.missing_linked_text")) + QStringLiteral("</b>");
@@ -467,13 +482,27 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
         "publish.maximum_is_zero",
         "publish.objects_missing_from_results_text_list"};
     QString warning_text;
-    for (int value = pw_1; value <= pw_7; ++value)
-        if (warnings.at(value))
-            warning_text += T(QLatin1String(publish_keys[value])) + QLatin1Char('\n');
+    for (int value = pw_1; value <= pw_7; ++value) {
+        if (!warnings.at(value))
+            continue;
+        const QString key = QLatin1String(publish_keys[value]);
+        if (value == pw_1)
+            warning_text += settings_record.get_count_string(key, unlinked_answers.size())
+                                .replace(QStringLiteral("__objects__"), unlinked_answers.join(QStringLiteral(", ")));
+        else if (value == pw_5)
+            warning_text += T(key).replace(QStringLiteral("__object__"), first_object);
+        else
+            warning_text += T(key);
+        warning_text += QLatin1Char('\n');
+    }
     if (warning_text.isEmpty())
         return {};
-    return T(QStringLiteral("publish.screen_label")) + QLatin1Char(' ')
-           + live_record.get_string(QStringLiteral("screen_id")) + QLatin1Char('\n') + warning_text
+    const QString screen_id = live_record.get_string(QStringLiteral("screen_id"));
+    QString screen = screen_id;
+    if (screen_number > 0)
+        screen = QString::number(screen_number)
+                 + (screen_id.isEmpty() ? QString() : QStringLiteral(" (") + screen_id + QLatin1Char(')'));
+    return T(QStringLiteral("publish.screen_label")) + QLatin1Char(' ') + screen + QLatin1Char('\n') + warning_text
            + QStringLiteral("\n\n");
 }
 

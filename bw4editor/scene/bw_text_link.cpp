@@ -1,5 +1,6 @@
 #include "bw4editor/scene/bw_text_link.h"
 
+#include <QCursor>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -18,11 +19,25 @@ QString image_name(e_link_type type)
 {
     switch (type) {
     case lt_text:
-        return bw_string::program_folder() + QStringLiteral("/resources/text_link.png");
+        return QStringLiteral("resources/text_link.png");
     case lt_display:
-        return bw_string::program_folder() + QStringLiteral("/resources/display_link.png");
+        return QStringLiteral("resources/display_link.png");
     case lt_control:
-        return bw_string::program_folder() + QStringLiteral("/resources/control_link.png");
+        return QStringLiteral("resources/control_link.png");
+    }
+    return {};
+}
+
+// The key of the text that tells the author what to do with the icon.
+QString tooltip_key(e_link_type type)
+{
+    switch (type) {
+    case lt_text:
+        return QStringLiteral("ob_link.text_tooltip");
+    case lt_display:
+        return QStringLiteral("ob_link.display_tooltip");
+    case lt_control:
+        return QStringLiteral("ob_link.control_tooltip");
     }
     return {};
 }
@@ -51,10 +66,18 @@ bw_text_link::bw_text_link(QGraphicsItem *parent, bw_object *owner, int x, int y
     link_colour = colour_of(type);
     const QString image = image_name(type);
     if (!image.isEmpty())
-        setPixmap(QPixmap(image));
+        setPixmap(QPixmap(bw_string::program_folder() + QLatin1Char('/') + image));
+    // The icons are small and unlabelled: the tooltip says how a link is made.
+    if (owner && !read_only) {
+        const QString key = tooltip_key(type);
+        if (!key.isEmpty())
+            setToolTip(owner->settings.get_string(key));
+    }
     setPosition(x, y);
-    if (!read_only)
+    if (!read_only) {
         setFlag(QGraphicsItem::ItemIsMovable);
+        setCursor(Qt::OpenHandCursor);
+    }
     hide();
     target_id = target;
 }

@@ -155,14 +155,19 @@ void bw_widget::initialize(QWidget *parent, e_bww new_kind, const QString &spec_
         spin_box = new QSpinBox(parent);
         spin_box->setMaximum(int(spec.get_int(k::max, 0)));
         spin_box->setMinimum(int(spec.get_int(k::min, 0)));
-        spin_box->setSuffix(spec.get_string(k::suffix));
+        follow_count(spin_box, spec.get_string(k::suffix));
         made = spin_box;
         break;
     case bww_date_edit: {
         date_edit = new QDateEdit(parent);
         QDate date;
-        if (read_date_key(spec, k::min, date))
+        if (read_date_key(spec, k::min, date)) {
             date_edit->setMinimumDate(date);
+        } else {
+            // A missing date is held as the cleared date and shown empty.
+            date_edit->setMinimumDate(cleared_date);
+            date_edit->setSpecialValueText(QStringLiteral(" "));
+        }
         if (read_date_key(spec, k::max, date))
             date_edit->setMaximumDate(date);
         if (spec.get_string(k::initial).isEmpty())
@@ -493,7 +498,7 @@ void bw_widget::set(const QString &separator, const QString &value, const QStrin
     switch (kind) {
     case bww_label:
         if (text_label)
-            text_label->setText(value + spec.get_string(k::suffix));
+            text_label->setText(value + spec.get_count_string(k::suffix, value.toLongLong()));
         break;
     case bww_group_box:
         if (group_box)
@@ -711,6 +716,40 @@ void bw_widget::set_entries(const QString &value, const QString &list_tag, int c
     for (int row = 0; row < count; ++row)
         entry_list->setItem(row, 0, new QTableWidgetItem(row < texts.size() ? texts.at(row)
                                                                             : QString()));
+}
+
+void bw_widget::follow_count(QSpinBox *spin, const QString &suffix)
+{
+    if (!spin)
+        return;
+    const bw_string forms(QStringLiteral("<suffix>") + suffix + QStringLiteral("</suffix>"));
+    spin->setSuffix(forms.get_count_string(k::suffix, spin->value()));
+    if (!suffix.contains(QLatin1String("<one>")) && !suffix.contains(QLatin1String("<many>")))
+        return;
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [spin, forms](int value) {
+        spin->setSuffix(forms.get_count_string(k::suffix, value));
+    });
+}
+
+void bw_widget::name_history_field(const QString &code, const QString &caption)
+{
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    if (!code.isEmpty() && !name.isEmpty() && !tag_names.contains(code))
+        tag_names.insert(code, name);
+}
+
+void bw_widget::name_history_field(const QString &code, const bw_widget &row)
+{
+    QString caption;
+    if (row.caption)
+        caption = row.caption->text();
+    if (caption.trimmed().isEmpty() && row.check_box)
+        caption = row.check_box->text();
+    if (caption.trimmed().isEmpty() && row.group_box)
+        caption = row.group_box->title();
+    name_history_field(code, caption);
 }
 
 QString bw_widget::tag_display_name(const QString &code) const

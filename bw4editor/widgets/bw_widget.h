@@ -189,6 +189,15 @@ public:
 
     bw_widget();
 
+    // Gives the spin box the suffix; one whose "one" and "many" forms differ
+    // ("1 screen", "2 screens") follows the value.
+    static void follow_count(QSpinBox *spin, const QString &suffix);
+    // A field a change history lists by the caption its page shows for it,
+    // unless the history's own list names it already.
+    void name_history_field(const QString &code, const QString &caption);
+    // The same with the caption the row shows: its label, else its control's own text.
+    void name_history_field(const QString &code, const bw_widget &row);
+
     void initialize(QWidget *parent, e_bww kind, const QString &spec_text, const QString &name);
     void initialize(QWidget *parent, e_bww kind, const QString &spec_text);
 

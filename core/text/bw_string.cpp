@@ -70,6 +70,19 @@ QString bw_string::get_string(const QString &key) const
     return value;
 }
 
+QString bw_string::get_count_string(const QString &key, long long count) const
+{
+    const bw_string forms(get_string(key));
+    QString value = forms.text;
+    if (forms.text.contains(QLatin1String("<one>")) || forms.text.contains(QLatin1String("<many>"))) {
+        const QString form = count == 1 ? QStringLiteral("one") : QStringLiteral("many");
+        value = forms.lookup(form);
+        if (value.isEmpty() && !watched_start.isEmpty() && text.startsWith(watched_start))
+            unanswered_keys.insert(key + QLatin1Char('.') + form);
+    }
+    return value.replace(QLatin1String("__count__"), QString::number(count));
+}
+
 void bw_string::watch_lookups(const QString &text_start)
 {
     watched_start = text_start;

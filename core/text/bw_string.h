@@ -68,6 +68,10 @@ public:
     QString get_string_part_tag(long long &position, QString &prefix) const;
     QString get_from_list(const QString &tag);
     QString get_string_part_tag(QString &prefix) const;
+    // A text about a number of things: the key's "one" element for one, its
+    // "many" element otherwise (a key without them is taken whole), with
+    // "__count__" replaced by the number.
+    QString get_count_string(const QString &key, long long count) const;
 
     // Changing
     long long remove(const QString &tag);

@@ -1,5 +1,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "bw4build/bw_build_client.h"
@@ -13,6 +14,8 @@ private slots:
     void last_pending_text_is_written();
     void reads_are_handed_on();
     void refused_connection_is_logged();
+    void the_link_closing_is_told_data();
+    void the_link_closing_is_told();
 };
 
 void test_bw_build_client::last_pending_text_is_written()
@@ -71,6 +74,61 @@ void test_bw_build_client::refused_connection_is_logged()
     client.send(QStringLiteral("127.0.0.1"), port, QStringLiteral("lost"));
     QTRY_VERIFY(home.read_editor_log().contains(QStringLiteral("bw_client: ConnectionRefusedError")));
     QCOMPARE(client.socket->state(), QAbstractSocket::UnconnectedState);
+}
+
+void test_bw_build_client::the_link_closing_is_told_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("told");
+    QTest::newRow("the editor closes its end") << "peer closes" << 1;
+    QTest::newRow("the editor's end is killed") << "peer aborts" << 1;
+    QTest::newRow("no editor listens") << "refused" << 1;
+    QTest::newRow("closed by the build program") << "own close" << 0;
+    QTest::newRow("given up for another peer") << "other peer" << 0;
+}
+
+// The build program ends when its editor is gone: the client tells when the
+// link ends by the other side, once, and not when it ends it itself.
+void test_bw_build_client::the_link_closing_is_told()
+{
+    QFETCH(QString, how);
+    QFETCH(int, told);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    quint16 port = server.serverPort();
+    QTcpServer other;  // the peer taken instead, kept to the end
+    if (how == QLatin1String("refused"))
+        server.close();
+    bw_build_client client(nullptr);
+    QSignalSpy closed(&client, &bw_build_client::link_closed_signal);
+    client.send(QStringLiteral("127.0.0.1"), port, QStringLiteral("ready"));
+    if (how != QLatin1String("refused")) {
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket *peer = server.nextPendingConnection();
+        QByteArray read;
+        QTRY_COMPARE(read += peer->readAll(), QByteArray("ready"));
+        if (how == QLatin1String("peer closes"))
+            peer->close();
+        else if (how == QLatin1String("peer aborts"))
+            peer->abort();
+        else if (how == QLatin1String("own close"))
+            client.close();
+        else if (how == QLatin1String("other peer")) {
+            QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+            client.send(QStringLiteral("127.0.0.1"), other.serverPort(), QStringLiteral("moved"));
+            QTRY_VERIFY(other.hasPendingConnections());
+            QTcpSocket *moved = other.nextPendingConnection();
+            read.clear();
+            QTRY_COMPARE(read += moved->readAll(), QByteArray("moved"));
+        }
+    }
+    if (told > 0)
+        QTRY_COMPARE(closed.size(), told);
+    // Time for a second or a wrong signal to come.
+    QTest::qWait(300);
+    QCOMPARE(closed.size(), told);
 }
 
 QTEST_GUILESS_MAIN(test_bw_build_client)

@@ -5,6 +5,8 @@
 #include "bw_test.h"
 #include "bw_test_editor.h"
 #include "core/link/bw_link.h"
+#include "core/link/bw_server.h"
+#include "core/link/connection_handler.h"
 
 namespace {
 const char *const marker_store =
@@ -33,6 +35,8 @@ private slots:
     void bad_port_exits();
     void missing_token_exits();
     void close_down_exits();
+    void the_editor_gone_ends_the_program_data();
+    void the_editor_gone_ends_the_program();
     void unrecognised_message_logs_name_only();
     void watchdog_waits_for_the_build();
     void start_during_build_is_ignored();
@@ -211,6 +215,39 @@ void test_bw_main_app::close_down_exits()
     QTRY_COMPARE_WITH_TIMEOUT(fixture->editor.commands(), QStringList{QStringLiteral("build_ready")}, 20000);
     fixture->editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void test_bw_main_app::the_editor_gone_ends_the_program_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("the editor's end closes") << true;
+    QTest::newRow("no editor to link to") << false;
+}
+
+// An editor that crashed or quit leaves nobody to build for: the program ends
+// at once, well before its watchdog would end it.
+void test_bw_main_app::the_editor_gone_ends_the_program()
+{
+    QFETCH(bool, linked);
+    quint16 port = fixture->editor.port();
+    if (!linked)
+        fixture->editor.server->close();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(bw_link::token_variable), QLatin1String(bw_test_editor::token));
+    process.setProcessEnvironment(environment);
+    process.start(bw_test::built_program_folder() + QStringLiteral("/bw4build"),
+                  {QString::number(port), QStringLiteral("/tmp")});
+    QVERIFY(process.waitForStarted());
+    if (linked) {
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->editor.commands(), QStringList{QStringLiteral("build_ready")}, 20000);
+        fixture->editor.server->close();
+        fixture->editor.handler->socket->abort();
+    }
+    // A loaded machine takes its time, but nowhere near the watchdog's.
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, bw_main_app::watchdog_ms / 6);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }

@@ -25,14 +25,17 @@ const char *const script_time_ms = "20000";  // the page's own time, which runs 
 
 inline QString program()
 {
+    // The binary itself, not Debian's wrapper script in the search path: the
+    // script does not exec it, so ending the script would leave the browser running.
+    const QString kept = QStringLiteral("/usr/lib/chromium/chromium-headless-shell");
+    if (QFile::exists(kept))
+        return kept;
     for (const char *name : {"chromium-headless-shell", "chromium"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(name));
         if (!found.isEmpty())
             return found;
     }
-    // Debian keeps the shell out of the search path on some versions.
-    const QString kept = QStringLiteral("/usr/lib/chromium/chromium-headless-shell");
-    return QFile::exists(kept) ? kept : QString();
+    return QString();
 }
 
 // Starts the browser on the url; the profile lives as long as the run.

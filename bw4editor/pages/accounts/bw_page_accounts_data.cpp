@@ -184,8 +184,8 @@ void bw_page_accounts::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, title,
-                              QString::number(collected.size()) + QLatin1Char(' ')
-                                  + text(QStringLiteral("global_edit_number_of_accounts_affected_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_number_of_accounts_affected_warning"),
+                                                    collected.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::No)
         return;
@@ -227,8 +227,7 @@ void bw_page_accounts::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, title,
-                              QString::number(queued) + QLatin1Char(' ')
-                                  + text(QStringLiteral("global_edit_accounts_save_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_accounts_save_warning"), queued),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         check_for_save(false);

@@ -213,7 +213,12 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
 {
     QString refusal;
     if (name.length() <= 1) {
-        refusal = text(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name;
+        // The refused name may be empty: the account is named by the name it keeps.
+        QString kept = bwid;
+        for (const s_account_details &account : std::as_const(account_list))
+            if (account.bwid == bwid)
+                kept = account.name;
+        refusal = text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept);
     } else {
         const QString lower = name.toLower();
         for (const s_account_details &account : std::as_const(account_list)) {
@@ -336,6 +341,6 @@ void bw_page_accounts::data_available_slot(QString type, QString data)
     create_table->setEnabled(true);
     import_button->setEnabled(true);
     create_button->setEnabled(true);
-    emit msg_display(reply.get_string(k::counter) + QLatin1Char(' ')
-                     + text(QStringLiteral("create_all_accounts_created_message")));
+    emit msg_display(spec.get_count_string(QStringLiteral("create_all_accounts_created_message"),
+                                           reply.get_int(k::counter, 0)));
 }

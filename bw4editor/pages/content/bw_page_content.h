@@ -275,6 +275,10 @@ public:
     // the refusal, naming the field, stands beside the given field, else in
     // the message window.
     bool refuse_markup(const QString &text, const QString &field_key, QWidget *field = nullptr);
+    // The change history names the fields by the captions of the rows that
+    // show them (bw_page_content_tabs.cpp, bw_page_content_pass.cpp).
+    void name_history_fields();
+    void name_pass_category_fields();
 
     // ---- Form-row builders (bw_page_content_builders.cpp) ----
     void add_label(bw_widget &row, QGridLayout *grid, const QString &row_spec, int row_at, int column, int span);

@@ -268,8 +268,8 @@ void bw_page_content::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, question_title(),
-                              QString::number(taken.size()) + QLatin1Char(' ')
-                                  + spec.get_string(QStringLiteral("global_edit_number_of_content_affected_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_number_of_content_affected_warning"),
+                                                    taken.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::No)
         return;
@@ -329,8 +329,7 @@ void bw_page_content::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, question_title(),
-                              QString::number(count) + QLatin1Char(' ')
-                                  + spec.get_string(QStringLiteral("global_edit_content_save_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_content_save_warning"), count),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         check_for_save(false);

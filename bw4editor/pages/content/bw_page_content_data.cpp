@@ -139,6 +139,9 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
                     if (shown) {
                         set_titles(record.name);
+                        // The caption over the screen canvas names the content.
+                        if (editor)
+                            editor->caption_screens();
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));
@@ -298,11 +301,6 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
         if (editor->cuid_row.line_edit)
             editor->cuid_row.line_edit->setText(cuid);
         s_screen_list *working = editor->find_version(-1);
-        if (working)
-            for (bw_screen *screen : std::as_const(working->screens))
-                if (screen)
-                    screen->update_screen_id(cuid + QStringLiteral(" ")
-                                             + screen->saved_record.get_string(QStringLiteral("screen_id")));
         if (selection == 1 && working && editor->tree && editor->tree->topLevelItemCount() > 0) {
             editor_filling raised(editor);
             editor->cuid_row.set(QStringLiteral("cuid"), cuid);

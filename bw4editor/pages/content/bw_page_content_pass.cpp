@@ -37,6 +37,37 @@ QString level_tag(int row, const char *suffix)
 
 }  // namespace
 
+void bw_page_content::name_pass_category_fields()
+{
+    bw_table_widget *table = individual_pass_category.pass_category_table;
+    if (!table || !individual_change_history.history_table)
+        return;
+    // The field each column edits, in column order.
+    static const char *const suffixes[] = {".pass",
+                                           ".colour",
+                                           ".result_description",
+                                           ".retake_access",
+                                           ".retake_time_number",
+                                           ".retake_time_period",
+                                           ".retake_problem_override_verification",
+                                           ".retake_problem_block_verification_password",
+                                           ".retake_problem_demand_explanation"};
+    const QString block = individual_pass_category_label.text_label ? individual_pass_category_label.text_label->text()
+                                                                     : QString();
+    const auto text_of = [](const QTableWidgetItem *item) { return item ? item->text().trimmed() : QString(); };
+    for (int level = 0; level < levels && level < table->rowCount(); ++level) {
+        const QString row_name = text_of(table->item(level, pass_column));
+        for (int column = 0; column < int(std::size(suffixes)) && column < table->columnCount(); ++column) {
+            QStringList parts{block, row_name};
+            if (column != pass_column)
+                parts << text_of(table->horizontalHeaderItem(column));
+            parts.removeAll(QString());
+            individual_change_history.name_history_field(level_tag(level, suffixes[column]),
+                                                         parts.join(QStringLiteral(", ")));
+        }
+    }
+}
+
 void bw_page_content::ic_result_pass_cat_clicked_slot(int row, int column)
 {
     if (filling_widgets)

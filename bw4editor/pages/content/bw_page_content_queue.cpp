@@ -81,8 +81,12 @@ void bw_page_content::individual_text_change(const QString &tag, const QString &
 bool bw_page_content::check_name(const QString &bwid, const QString &name, int row)
 {
     bool taken = false;
+    const int index = find_record(bwid);
     if (name.size() <= 1) {
-        emit msg_display(spec.get_string(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name);
+        // The refused name may be empty: the message names the content by the
+        // name it keeps.
+        const QString kept = index >= 0 ? content_records.at(index).name : bwid;
+        emit msg_display(spec.get_string(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
         taken = true;
     } else {
         const QString lower = name.toLower();
@@ -98,7 +102,6 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
         return true;
     const bool was_filling = filling_widgets;
     filling_widgets = true;
-    const int index = find_record(bwid);
     if (index >= 0 && row >= 0 && found_content_table && row < found_content_table->rowCount())
         if (QTableWidgetItem *item = found_content_table->item(row, 2))
             item->setText(content_records.at(index).name);

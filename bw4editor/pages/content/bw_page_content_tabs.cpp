@@ -303,6 +303,7 @@ void bw_page_content::build_view_tab()
     grid->addLayout(buttons, 14, 0, 1, 8);
 
     individual_change_history.initialize(this, bww_history_table, s("individual_change_history"));
+    name_history_fields();
     if (individual_change_history.history_table)
         grid->addWidget(individual_change_history.history_table, 15, 0, 1, 8);
     grid->setRowStretch(15, 1);
@@ -511,4 +512,39 @@ void bw_page_content::build_access_tab()
     for (int role = 0; role < 3; ++role)
         access_level_rows << individual_ca_external_access[role] << individual_ca_external_result[role]
                           << individual_ca_external_amend[role];
+}
+
+void bw_page_content::name_history_fields()
+{
+    const struct
+    {
+        const char *code;
+        const bw_widget *row;
+    } rows[] = {
+        {"name", &individual_name},
+        {"sort_order", &individual_sort_order},
+        {"status", &individual_status},
+        {"c_type", &individual_type},
+        {"description", &individual_description},
+        {"valid_for_type", &individual_valid_for_type},
+        {"valid_for", &individual_valid_for_type},
+        {"valid_from", &individual_valid_for_type},
+        {"valid_until", &individual_valid_for_type},
+        {"proxy", &individual_proxy},
+        {"lend_settings", &individual_lend_settings},
+        {"availability_borrow", &individual_availability_borrow},
+        {"access_borrow", &individual_access_borrow},
+        {"advanced_borrow", &individual_advanced_borrow},
+        {"pass_categories_borrow", &individual_pass_categories_borrow},
+        {"pass_rules_borrow", &individual_pass_rules_borrow},
+        {"options_and_buttons_borrow", &individual_options_and_buttons_borrow},
+    };
+    for (const auto &field : rows)
+        individual_change_history.name_history_field(QLatin1String(field.code), *field.row);
+    // The two lists are captioned by their column.
+    individual_change_history.name_history_field(bw_content_keys::account_id,
+                                                 spec.get_string(QStringLiteral("individual_accounts_box.list_label")));
+    individual_change_history.name_history_field(
+        bw_content_keys::linked_content, spec.get_string(QStringLiteral("individual_course_content_box.list_label")));
+    name_pass_category_fields();
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/widgets/bw_widget.h"
 
 namespace {
 const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
@@ -183,7 +184,7 @@ void bw_page_database::build_form()
             spin->setObjectName(name);
             spin->setMaximum(int(control.get_int(QStringLiteral("max"), 0)));
             spin->setMinimum(int(control.get_int(QStringLiteral("min"), 0)));
-            spin->setSuffix(control.get_string(QStringLiteral("suffix")));
+            bw_widget::follow_count(spin, control.get_string(QStringLiteral("suffix")));
             place(spin, last = row + 1);
         } else if (type == QLatin1String("colour")) {
             add_caption();

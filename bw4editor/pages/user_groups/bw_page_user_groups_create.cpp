@@ -174,8 +174,8 @@ void bw_page_user_groups::create_feedback(const QString &data)
     create_table->setEnabled(true);
     import_button->setEnabled(true);
     create_button->setEnabled(true);
-    emit msg_display(reply.get_string(k::counter) + QLatin1Char(' ')
-                     + text(QStringLiteral("create_all_user_groups_created_message")));
+    emit msg_display(spec.get_count_string(QStringLiteral("create_all_user_groups_created_message"),
+                                           reply.get_int(k::counter, 0)));
 }
 
 void bw_page_user_groups::data_available_slot(QString type, QString data)

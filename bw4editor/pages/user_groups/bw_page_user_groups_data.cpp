@@ -175,8 +175,8 @@ void bw_page_user_groups::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, title,
-                              QString::number(collected.size()) + QLatin1Char(' ')
-                                  + text(QStringLiteral("global_edit_number_of_groups_affected_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_number_of_groups_affected_warning"),
+                                                    collected.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::No)
         return;
@@ -236,7 +236,7 @@ void bw_page_user_groups::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
     if (bw_question::question(this, title,
-                              QString::number(queued) + QLatin1Char(' ') + text(QStringLiteral("global_edit_groups_save_warning")),
+                              spec.get_count_string(QStringLiteral("global_edit_groups_save_warning"), queued),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         check_for_save(false);

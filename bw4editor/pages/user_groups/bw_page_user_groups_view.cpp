@@ -219,7 +219,12 @@ bool bw_page_user_groups::check_for_save(bool ask)
             if (name.length() <= 1) {
                 entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
                 entry.change_data.remove(k::name);
-                emit msg_display(text(QStringLiteral("name_length_warning")) + QLatin1Char(' ') + name);
+                // The refused name may be empty: the group is named by the name it keeps.
+                QString kept = entry.bwid;
+                for (const s_usergroup_details &group : std::as_const(group_list))
+                    if (group.bwid == entry.bwid)
+                        kept = group.name;
+                emit msg_display(text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
             }
         }
         if (entry.change_list.isEmpty())

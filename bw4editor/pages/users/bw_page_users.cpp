@@ -314,6 +314,7 @@ void bw_page_users::build_view_tab(QWidget *tab)
 
     individual_max_level = int(spec.get_int(QStringLiteral("individual_max_display_level"), 2));
     individual_change_history.initialize(this, bww_history_table, text("individual_change_history"));
+    name_history_fields();
     if (individual_change_history.history_table)
         grid->addWidget(individual_change_history.history_table, 9, 0, 1, 8);
 

@@ -330,6 +330,8 @@ public:
     bool panel_field_locked(const QString &tag) const;
     void enable_save_buttons();
     void apply_panel_rights();
+    // The change history names the panel's fields by the panel's captions.
+    void name_history_fields();
     void update_individual_heading();
     void panel_text_edit(const QString &tag, const QString &value);
     void panel_menu_edit(const bw_widget &row, const QString &tag, int index);

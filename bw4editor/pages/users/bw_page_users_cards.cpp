@@ -425,8 +425,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 record.confidence_title = rows.heading(text("confidence_title"), &details);
                 rows.pair(record.confidence_ratings_title, QLatin1Char(' ') + text("confidence_ratings_title"),
                           record.confidence_ratings,
-                          mean + QLatin1Char(' ') + text("confidence_from") + QLatin1Char(' ') + QString::number(rated)
-                              + QLatin1Char(' ') + text("confidence_ratings"),
+                          mean + QLatin1Char(' ') + spec.get_count_string(QStringLiteral("confidence_ratings"), rated),
                           &details);
                 rows.pair(record.confidence_unrated_title, QLatin1Char(' ') + text("confidence_unrated_title"),
                           record.confidence_unrated, QString::number(unrated), &details);

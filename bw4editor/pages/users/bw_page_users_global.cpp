@@ -97,8 +97,8 @@ void bw_page_users::global_edit_button_slot(bool)
     emit msg_display(QString());
 
     const bool email = action == QLatin1String("send_details_by_email");
-    if (!email && !ask(QString::number(targets.size()) + QLatin1Char(' ')
-                       + text("global_edit_number_of_users_affected_warning")))
+    if (!email && !ask(spec.get_count_string(QStringLiteral("global_edit_number_of_users_affected_warning"),
+                                            targets.size())))
         return;
 
     // The value of the chosen action, read once. An unreadable value or one
@@ -247,19 +247,20 @@ void bw_page_users::global_edit_button_slot(bool)
     if (boundary_crossed)
         notice = text("incompatible_user_type_warning") + QStringLiteral("\n\n");
     if (email)
-        notice = text(affected > 0 ? "emails_sent_warning" : "no_emails_sent_warning");
+        notice = affected > 0 ? spec.get_count_string(QStringLiteral("emails_sent_warning"), affected)
+                              : text("no_emails_sent_warning");
 
     if (affected == 0) {
         emit msg_display(notice + text("global_edit_none_affected_warning"));
         return;
     }
     if (email) {
-        emit msg_display(QString::number(affected) + QLatin1Char(' ') + notice);
+        emit msg_display(notice);
         emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd>") + mail, create_time_out);
         return;
     }
     emit msg_display(QString());
-    if (ask(QString::number(affected) + QLatin1Char(' ') + text("global_edit_save_warning")))
+    if (ask(spec.get_count_string(QStringLiteral("global_edit_save_warning"), affected)))
         check_for_save(false);
     emit msg_display(notice);
 }

@@ -103,6 +103,13 @@ void bw_page_users::update_individual_heading()
 }
 
 // Each row is open only when the logged-on user may change its field.
+void bw_page_users::name_history_fields()
+{
+    for (const s_panel_field &field : panel_fields)
+        individual_change_history.name_history_field(QLatin1String(field.tag), this->*field.row);
+    individual_change_history.name_history_field(QStringLiteral("email_results_to"), individual_email_results);
+}
+
 void bw_page_users::apply_panel_rights()
 {
     for (const s_panel_field &field : panel_fields)

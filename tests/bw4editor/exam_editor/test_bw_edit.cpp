@@ -1,8 +1,13 @@
 #include <QDir>
+#include <QGraphicsItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bw4editor/scene/bw_graphics_button_item.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw_test.h"
 #include "edit_fixture.h"
 
@@ -34,6 +39,8 @@ private slots:
     void import_folder();
     void saved_pasteboard_text_is_shown();
     void save_button_reaches_the_page();
+    void redo_of_a_delete_takes_the_object_off_the_screen_data();
+    void redo_of_a_delete_takes_the_object_off_the_screen();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -159,6 +166,135 @@ void test_bw_edit::save_button_reaches_the_page()
     // A parent without the slot leaves the button without effect.
     bw_edit orphan(nullptr, edit_fixture::spec, QString());
     orphan.save_button->click();
+}
+
+
+namespace {
+QString element(const QString &id, int kind, const QString &fields = QString())
+{
+    return QStringLiteral("\n<%1><otype>%2</otype>%3</%1>\n").arg(id).arg(kind).arg(fields);
+}
+
+// The item of the object on the layout tab, of the kinds these tests make.
+QGraphicsItem *layout_item_of(const bw_object *ob)
+{
+    if (!ob)
+        return nullptr;
+    for (QGraphicsItem *item : QList<QGraphicsItem *>{ob->edit_text_item.data(), ob->edit_shape_item,
+                                                      ob->edit_button_item, ob->edit_drag_item})
+        if (item)
+            return item;
+    return nullptr;
+}
+
+void call(bw_edit &editor, const char *slot)
+{
+    QVERIFY(QMetaObject::invokeMethod(&editor, slot));
+}
+}  // namespace
+
+void test_bw_edit::redo_of_a_delete_takes_the_object_off_the_screen_data()
+{
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("other");
+    const QString shape = QStringLiteral("bw_object-shape");
+    const QString drag = QStringLiteral("bw_object-drag");
+    const QString text = QStringLiteral("bw_object-text");
+    const QString button = QStringLiteral("bw_object-button");
+    // Another object's record naming the deleted one must not keep it.
+    const QString second = QStringLiteral("bw_object-second");
+    QTest::newRow("a shape beside another") << element(shape, bwob_shape) + element(second, bwob_shape) << shape << second;
+    QTest::newRow("a shape a drag aims at")
+        << element(shape, bwob_shape)
+               + element(drag, bwob_drag,
+                         QStringLiteral("<marks_array><sid>%1</sid><mk>100</mk><tg>2</tg></marks_array>").arg(shape))
+        << shape << drag;
+    QTest::newRow("a text an answer links to")
+        << element(text, bwob_text) + element(button, bwob_button, QStringLiteral("<text_link>%1</text_link>").arg(text))
+        << text << button;
+}
+
+void test_bw_edit::redo_of_a_delete_takes_the_object_off_the_screen()
+{
+    QFETCH(QString, objects);
+    QFETCH(QString, deleted);
+    QFETCH(QString, other);
+    home->create_editor_log();
+    edit_fixture::table table({QStringLiteral("<bwid>s1</bwid><content_id>c1</content_id><screen_id>001</screen_id>"
+                                              "<object_list>%1</object_list>")
+                                   .arg(objects)});
+    bw_edit editor(nullptr, edit_fixture::spec, QString());
+    edit_fixture::load(editor, table.store, {QStringLiteral("c1")});
+    editor.display_versions_and_questions(edit_fixture::content(QStringLiteral("c1"), QStringLiteral("s1")));
+    editor.tree->setCurrentItem(editor.tree->topLevelItem(0)->child(0));
+    bw_screen *screen = editor.shown_screen();
+    QVERIFY(screen);
+    const auto find = [screen](const QString &id) {
+        QList<bw_object *> found;
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob && ob->object_id == id)
+                found << ob;
+        return found;
+    };
+    const auto listed = [screen](const QString &id) {
+        return screen->live_record.get_string(QStringLiteral("object_list"))
+            .contains(QLatin1Char('<') + id + QLatin1Char('>'));
+    };
+    // On the screen once, in its record, and drawn; or not on it.
+    const auto on_screen = [&](const QString &id) {
+        const QList<bw_object *> found = find(id);
+        if (found.size() > 1)
+            return QStringLiteral("twice");
+        // A delete leaves the record to its queued change; an undo or redo writes it.
+        if (found.isEmpty())
+            return QStringLiteral("gone");
+        if (!listed(id))
+            return QStringLiteral("not listed");
+        QGraphicsItem *item = layout_item_of(found.first());
+        return item && item->scene() == editor.layout_scene ? QStringLiteral("there") : QStringLiteral("not drawn");
+    };
+    // Gone from the scene and from the selection too, once its vanishing has run.
+    const auto vanishes = [&](QPointer<bw_object> ob) {
+        QVERIFY(ob);
+        QVERIFY(!ob->selected || !screen->objects.contains(ob));
+        QTRY_VERIFY(!layout_item_of(ob) || !layout_item_of(ob)->scene());
+        for (QGraphicsItem *item : editor.layout_scene->selectedItems())
+            QVERIFY(item != layout_item_of(ob));
+    };
+
+    screen->select_items({deleted});
+    call(editor, "delete_object");
+    QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
+    screen->select_items({other});
+    call(editor, "delete_object");
+    QCOMPARE(on_screen(other), QStringLiteral("gone"));
+
+    // Undo and redo, over and over, the two steps one at a time.
+    for (int round = 0; round < 2; ++round) {
+        call(editor, "undo");
+        QCOMPARE(on_screen(other), QStringLiteral("there"));
+        QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
+        call(editor, "undo");
+        QCOMPARE(on_screen(deleted), QStringLiteral("there"));
+        QVERIFY(!editor.undo_button->isEnabled());
+        QPointer<bw_object> back = find(deleted).first();
+        call(editor, "redo");
+        QCOMPARE(on_screen(deleted), QStringLiteral("gone"));
+        QVERIFY(!listed(deleted));
+        QCOMPARE(on_screen(other), QStringLiteral("there"));
+        if (round == 0)
+            vanishes(back);
+        QPointer<bw_object> other_back = find(other).first();
+        call(editor, "redo");
+        QCOMPARE(on_screen(other), QStringLiteral("gone"));
+        QVERIFY(!listed(other));
+        QVERIFY(!editor.redo_button->isEnabled());
+        if (round == 0)
+            vanishes(other_back);
+    }
+    // The ghost of old could be dragged: its changes named an object the list no longer had.
+    QVERIFY(!home->read_editor_log().contains(QStringLiteral("outside of the")));
 }
 
 QTEST_MAIN(test_bw_edit)

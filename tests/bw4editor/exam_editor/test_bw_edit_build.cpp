@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
@@ -95,15 +97,42 @@ QString files_message(const QList<std::pair<QString, QByteArray>> &files)
     return QStringLiteral("<cmd>build_finished</cmd><all_bw792files>") + all + QStringLiteral("</all_bw792files>");
 }
 
+// Every file creation mask the process sets while watched: the test takes
+// umask's place and passes each call on to the system.
+bool watching_masks = false;
+QList<mode_t> masks_set;
+
+// The permission bits of a file.
+mode_t mode_of(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
+// A mask no user has by default: the export must take the one in force.
+const mode_t test_mask = 027;
+mode_t previous_mask = 022;
+
 const QByteArray one_pixel_gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
 
 }  // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    if (watching_masks)
+        masks_set << mask;
+    return mode_t(::syscall(SYS_umask, mask));
+}
 
 class test_bw_edit_build : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void preview_with_the_build_program();
@@ -115,6 +144,7 @@ private slots:
     void only_the_build_is_heard();
     void an_export_stays_in_its_folder();
     void an_export_writes_through_no_link();
+    void an_export_leaves_the_mask_alone();
     void a_build_that_quits_without_result();
     void cancel_ends_the_build();
     void clearing_ends_a_running_build_data();
@@ -138,6 +168,16 @@ private:
     void start_with_stand_in(e_pub type);
     void export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);
 };
+
+void test_bw_edit_build::initTestCase()
+{
+    previous_mask = ::umask(test_mask);
+}
+
+void test_bw_edit_build::cleanupTestCase()
+{
+    ::umask(previous_mask);
+}
 
 void test_bw_edit_build::init()
 {
@@ -456,11 +496,28 @@ void test_bw_edit_build::an_export_writes_through_no_link()
     QCOMPARE(written.readAll(), QByteArray("page"));
     QVERIFY(QFile::exists(folder + QStringLiteral("/q1.html")));
     // Readable as the user's other files are, not only by the owner as a temporary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QCOMPARE(bool(QFile::permissions(folder + QStringLiteral("/q1.html")) & QFile::ReadOther), !(mask & S_IROTH));
+    QCOMPARE(mode_of(folder + QStringLiteral("/q1.html")), mode_t(0666 & ~test_mask));
     QVERIFY(home->read_editor_log().contains(QStringLiteral("a link stands in its way")));
     QVERIFY(QDir(folder).entryList(QStringList{QStringLiteral(".bw_export_*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+// The mask belongs to the whole process: a file another thread made while an
+// export had set it to nothing would be open to everyone. The export takes
+// the mask read at start and sets none.
+void test_bw_edit_build::an_export_leaves_the_mask_alone()
+{
+    show();
+    bw_edit::file_creation_mask();
+    const QString folder = table->dir.path() + QStringLiteral("/export");
+    masks_set.clear();
+    watching_masks = true;
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")},
+                          {QStringLiteral("buttons/b.png"), QByteArray("png")}});
+    watching_masks = false;
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(masks_set, QList<mode_t>());
+    QCOMPARE(mode_of(folder + QStringLiteral("/index.html")), mode_t(0666 & ~test_mask));
+    QCOMPARE(mode_of(folder + QStringLiteral("/buttons/b.png")), mode_t(0666 & ~test_mask));
 }
 
 void test_bw_edit_build::a_build_that_quits_without_result()

@@ -107,7 +107,11 @@ void test_bw_edit_old_versions::opening_a_version()
     QCOMPARE(v->screens.size(), 3);
     for (const QPointer<bw_screen> &s : v->screens)
         QVERIFY(s->read_only);
-    QCOMPARE(v->screens.first()->screen_label, QStringLiteral("Q1 Old one"));
+    // The caption names the content and the screen's place in the version;
+    // a screen the version does not list has none.
+    QCOMPARE(v->screens.at(0)->screen_label, QStringLiteral("Quiz, screen 2"));
+    QCOMPARE(v->screens.at(1)->screen_label, QStringLiteral("Quiz, screen 1"));
+    QVERIFY(v->screens.at(2)->screen_label.isEmpty());
     QCOMPARE(item->childCount(), 2);
     QCOMPARE(static_cast<bw_tree_item *>(item->child(0))->id, QStringLiteral("o2"));
     QCOMPARE(static_cast<bw_tree_item *>(item->child(0))->kind, ti_old_screen);

@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
@@ -103,6 +104,8 @@ private slots:
     void rules_display();
     void rule_tick_untick_and_choices();
     void rule_rows_moved();
+    void a_rule_text_is_typed_in_its_cell_data();
+    void a_rule_text_is_typed_in_its_cell();
     void a_removal_keeps_unsaved_rules();
     void rules_beyond_the_table_keep_their_place();
     void unpainted_swatch_is_transparent();
@@ -444,6 +447,54 @@ void test_bw_edit_settings::rule_tick_untick_and_choices()
     QCOMPARE(str(spy.last()), QStringLiteral("pass_rules.r3.num=10000"));
     t->item(2, 9)->setText(QStringLiteral("  very   good "));
     QCOMPARE(str(spy.last()), QStringLiteral("pass_rules.r3.text=very good"));
+}
+
+void test_bw_edit_settings::a_rule_text_is_typed_in_its_cell_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<QString>("way");
+    for (const bool live : {true, false})
+        for (const char *way : {"double-click", "F2", "typing"})
+            QTest::newRow(qPrintable(QLatin1String(live ? "station, " : "personal database, ") + QLatin1String(way)))
+                << live << QString::fromLatin1(way);
+}
+
+void test_bw_edit_settings::a_rule_text_is_typed_in_its_cell()
+{
+    QFETCH(bool, live);
+    QFETCH(QString, way);
+    show(rules_record, live);
+    editor->resize(1200, 800);
+    editor->show();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    // The table lays out its columns once shown.
+    QCoreApplication::processEvents();
+    bw_table_widget *t = editor->rules_table;
+    QVERIFY(t->isVisible());
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+
+    // The way in the cell's tooltip names, and the two a table offers besides.
+    t->setFocus();
+    t->setCurrentCell(0, 9);
+    if (way == QLatin1String("double-click")) {
+        const QRect cell = t->visualItemRect(t->item(0, 9));
+        QVERIFY(!cell.isEmpty());
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+    } else if (way == QLatin1String("F2")) {
+        QTest::keyClick(t, Qt::Key_F2);
+    } else {
+        QTest::keyClick(t, Qt::Key_G);
+    }
+    // The cell's editor is open and has the keyboard.
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line && t->isAncestorOf(line));
+    QCOMPARE(line->text(), way == QLatin1String("typing") ? QStringLiteral("g") : QStringLiteral("well"));
+    line->setText(QStringLiteral("Good  job"));
+    QVERIFY(QMetaObject::invokeMethod(t, "commitData", Q_ARG(QWidget *, line)));
+    QCOMPARE(t->item(0, 9)->text(), QStringLiteral("Good  job"));
+    QCOMPARE(str(spy.last()), QStringLiteral("pass_rules.r1.text=Good job"));
 }
 
 void test_bw_edit_settings::rule_rows_moved()

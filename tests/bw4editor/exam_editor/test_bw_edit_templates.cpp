@@ -21,6 +21,7 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_text_link.h"
 #include "bw_test.h"
 
 namespace {
@@ -71,6 +72,7 @@ private slots:
     void every_create_button_makes_its_kind_on_the_screen_data();
     void every_create_button_makes_its_kind_on_the_screen();
     void a_blank_screen_gets_the_template_fields();
+    void a_feedback_takes_its_text_from_a_linked_text_area();
 };
 
 void test_bw_edit_templates::init()
@@ -237,6 +239,52 @@ void test_bw_edit_templates::a_blank_screen_gets_the_template_fields()
              blank.get_string(QStringLiteral("max_score_limit")));
     QVERIFY(QMetaObject::invokeMethod(editor.get(), "create_menu"));
     QCOMPARE(screen->objects.size(), 1);
+}
+
+void test_bw_edit_templates::a_feedback_takes_its_text_from_a_linked_text_area()
+{
+    bw_screen *screen = editor->shown_screen();
+    editor->resize(1200, 900);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    QVERIFY(editor->layout_view->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(editor.get(), "create_text_area"));
+    bw_object *words = screen->objects.last();
+    QVERIFY(QMetaObject::invokeMethod(editor.get(), "create_feedback"));
+    bw_object *feedback = screen->objects.last();
+    bw_graphics_feedback_item *item = feedback->feedback_item;
+    QVERIFY(item);
+    QTRY_VERIFY(item->scale() == 1.0 && item->rotation() == 0.0);
+    // Below the text area, so that the panel leaves it free.
+    item->set_common_value(ct_top, 420, true);
+    item->set_selected(true, true);
+
+    // The markers of the new, selected feedback can be seen, and each says what it is for.
+    const bw_string shipped(specification);
+    QCOMPARE(item->display_link_markers.size(), 5);
+    for (bw_text_link *marker : std::as_const(item->display_link_markers)) {
+        QVERIFY(marker->isVisible());
+        QVERIFY(!marker->pixmap().isNull());
+        QVERIFY(!shipped.get_string(QStringLiteral("ob_link.display_tooltip")).isEmpty());
+        QCOMPARE(marker->toolTip(), shipped.get_string(QStringLiteral("ob_link.display_tooltip")));
+    }
+    QVERIFY(!item->control_link_marker->pixmap().isNull());
+    QCOMPARE(item->control_link_marker->toolTip(), shipped.get_string(QStringLiteral("ob_link.control_tooltip")));
+    QVERIFY(!item->text_link->pixmap().isNull());
+    QCOMPARE(item->text_link->toolTip(), shipped.get_string(QStringLiteral("ob_link.text_tooltip")));
+
+    // Dragged with the mouse onto the text area, the first marker links it.
+    QGraphicsView *view = editor->layout_view;
+    bw_text_link *marker = item->display_link_markers.first();
+    const QPoint from = view->mapFromScene(marker->sceneBoundingRect().center());
+    const QPoint to = view->mapFromScene(QRectF(words->get_rect()).center());
+    QCOMPARE(view->itemAt(from), static_cast<QGraphicsItem *>(marker));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(view->viewport(), from + (to - from) * step / 4);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(feedback->record.get_string(QStringLiteral("display_link_0")), words->object_id);
 }
 
 QTEST_MAIN(test_bw_edit_templates)

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bw4editor/scene/bw_background.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
@@ -64,6 +65,7 @@ private slots:
     void rename_in_place();
     void renaming_an_older_version_does_nothing();
     void a_new_screen_list_drops_unlisted_screens();
+    void the_canvas_caption_names_the_content_and_the_screen_number();
     void an_unread_version_is_not_kept();
 
 private:
@@ -120,7 +122,13 @@ void test_bw_edit_tree::screens_follow_the_screen_list()
     QCOMPARE(editor->versions[0].number, -1);
     QVERIFY(editor->versions[0].version_record.is_empty());
     QCOMPARE(editor->versions[0].screens.size(), 3);
-    QCOMPARE(editor->versions[0].screens[0]->screen_label, QStringLiteral("Q1 Three"));
+    // The caption over the canvas: the content's name and the place in the tree.
+    QStringList captions;
+    for (const char *id : {"s3", "s1", "s2"})
+        for (const QPointer<bw_screen> &s : editor->versions[0].screens)
+            if (s->screen_bwid == QLatin1String(id))
+                captions << s->screen_label;
+    QCOMPARE(captions, QStringList({"Quiz, screen 1", "Quiz, screen 2", "Quiz, screen 3"}));
     QCOMPARE(editor->tree->currentItem(), top);
     QCOMPARE(editor->shown_version, -1);
     QVERIFY(!editor->filling);
@@ -385,7 +393,7 @@ void test_bw_edit_tree::rename_in_place()
     bw_tree_item *item = item_at(*editor, 0, 0);
     item->setText(0, QStringLiteral("  New \t name "));
     QCOMPARE(item->text(0), QStringLiteral("New name"));
-    QCOMPARE(editor->versions[0].screens[0]->screen_label, QStringLiteral("Q1 New name"));
+    QCOMPARE(editor->versions[0].screens[0]->screen_label, QStringLiteral("Quiz, screen 1"));
     QVERIFY(!editor->filling);
 }
 
@@ -396,7 +404,7 @@ void test_bw_edit_tree::renaming_an_older_version_does_nothing()
     editor->tree->setCurrentItem(item_at(*editor, 1));
     QCOMPARE(editor->shown_version, 0);
     item_at(*editor, 0, 0)->setText(0, QStringLiteral("Other"));
-    QCOMPARE(editor->versions[0].screens[0]->screen_label, QStringLiteral("Q1 One"));
+    QCOMPARE(editor->versions[0].screens[0]->screen_label, QStringLiteral("Quiz, screen 1"));
 }
 
 void test_bw_edit_tree::a_new_screen_list_drops_unlisted_screens()
@@ -415,6 +423,38 @@ void test_bw_edit_tree::a_new_screen_list_drops_unlisted_screens()
     QCOMPARE(editor->versions[0].screens.size(), 2);
     QCOMPARE(editor->tree->currentItem(), item_at(*editor, 0));
     QTRY_VERIFY(!dropped);
+}
+
+void test_bw_edit_tree::the_canvas_caption_names_the_content_and_the_screen_number()
+{
+    show({screen("s1", "c1", "001"), screen("s2", "c1", "002")}, content("c1", "s1,s2"));
+    const auto caption = [this](const QString &id) {
+        for (const QPointer<bw_screen> &s : editor->versions[0].screens)
+            if (s && s->screen_bwid == id)
+                return s->screen_label;
+        return QStringLiteral("no screen");
+    };
+    QCOMPARE(caption("s1"), QStringLiteral("Quiz, screen 1"));
+    QCOMPARE(caption("s2"), QStringLiteral("Quiz, screen 2"));
+
+    // The numbers follow the order of the tree.
+    editor->content_record.set(QStringLiteral("screen_list"), QStringLiteral("s2,s1"));
+    editor->filling = true;
+    editor->apply_screen_list();
+    editor->filling = false;
+    QCOMPARE(caption("s2"), QStringLiteral("Quiz, screen 1"));
+    QCOMPARE(caption("s1"), QStringLiteral("Quiz, screen 2"));
+
+    // A renamed content shows its new name, a very long one cut short.
+    editor->content_record.set(QStringLiteral("name"), QString(300, QLatin1Char('x')));
+    editor->caption_screens();
+    QCOMPARE(caption("s2"), QString(59, QLatin1Char('x')) + QChar(0x2026) + QStringLiteral(", screen 1"));
+
+    // The caption is what the canvas shows over the screen.
+    editor->tree->setCurrentItem(item_at(*editor, 0, 1));
+    bw_screen *shown = editor->shown_screen();
+    QVERIFY(shown && shown->layout_background && shown->layout_background->label);
+    QCOMPARE(shown->layout_background->label->text(), caption("s1"));
 }
 
 void test_bw_edit_tree::an_unread_version_is_not_kept()

@@ -312,6 +312,11 @@ void test_bw_page_accounts::view_edits_and_save()
     page.found_table->item(a, 2)->setText(QStringLiteral("BETA"));
     QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("name_not_unique_warning")));
+    // An emptied name is refused naming the account by the name it keeps.
+    page.found_table->item(a, 2)->setText(QString());
+    QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
+    QCOMPARE(fixture.said.messages.last(),
+             QStringLiteral("An account's name needs at least two characters, so \"Alpha\" keeps its name."));
     bw_change_queue::add(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("maximum_users"), QStringLiteral("50"));
     page.save_button->click();
     QCOMPARE(fixture.said.sent,
@@ -420,7 +425,9 @@ void test_bw_page_accounts::create()
         page.data_available_slot(QStringLiteral("new_accounts_feedback"), QStringLiteral("<account_counter>1</account_counter>"));
         QVERIFY(page.create_button->isEnabled());
         QCOMPARE(page.create_table->rowCount(), 1);
-        QCOMPARE(fixture.said.messages.last(), QStringLiteral("1 ") + page.text(QStringLiteral("create_all_accounts_created_message")));
+        QCOMPARE(fixture.said.messages.last(), QStringLiteral("1 account was created."));
+        page.data_available_slot(QStringLiteral("new_accounts_feedback"), QStringLiteral("<account_counter>3</account_counter>"));
+        QCOMPARE(fixture.said.messages.last(), QStringLiteral("3 accounts were created."));
     }
 }
 
@@ -480,7 +487,7 @@ void test_bw_page_accounts::global_edit()
     page.global_edit_change_button.push_button->click();
     // Alpha and Beta are ticked; both hold 50 already.
     QCOMPARE(answers.asked.size(), 1);
-    QCOMPARE(answers.asked.first().text, QStringLiteral("2 ") + page.text(QStringLiteral("global_edit_number_of_accounts_affected_warning")));
+    QCOMPARE(answers.asked.first().text, QStringLiteral("2 accounts may be changed. Go on?"));
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("global_edit_accounts_none_affected_warning")));
     page.global_edit_numbers.spin_box->setValue(75);
     page.global_edit_change_button.push_button->click();

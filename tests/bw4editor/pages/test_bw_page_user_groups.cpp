@@ -483,7 +483,8 @@ void test_bw_page_user_groups::view_edits_and_save()
                  "<group1><bwid>g2</bwid><change_list><tag>description</tag></change_list>"
                  "<change_data><description>Second text</description>\n</change_data></group1>")});
     QCOMPARE(fixture.said.time_outs, QList<int>{20000});
-    QVERIFY(fixture.said.messages.contains(page.text(QStringLiteral("name_length_warning")) + QStringLiteral(" X")));
+    QVERIFY(fixture.said.messages.contains(
+        QStringLiteral("A group's name needs at least two characters, so \"Open group\" keeps its name.")));
     QVERIFY(page.change_queue.isEmpty());
     QVERIFY(!page.save_button->isEnabled());
 
@@ -574,7 +575,9 @@ void test_bw_page_user_groups::import_and_create()
     QVERIFY(page.create_table->isEnabled());
     fixture.log_on(ut_super_user);
     page.data_available_slot(QStringLiteral("new_user_groups_feedback"), QStringLiteral("<group_counter>2</group_counter>"));
-    QCOMPARE(fixture.said.messages.last(), QStringLiteral("2 ") + page.text(QStringLiteral("create_all_user_groups_created_message")));
+    QCOMPARE(fixture.said.messages.last(), QStringLiteral("2 groups were created."));
+    page.data_available_slot(QStringLiteral("new_user_groups_feedback"), QStringLiteral("<group_counter>1</group_counter>"));
+    QCOMPARE(fixture.said.messages.last(), QStringLiteral("1 group was created."));
 }
 
 // The station's notices keep the list, the found table and the view current.
@@ -655,8 +658,8 @@ void test_bw_page_user_groups::global_edit()
     bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
     page.global_edit_change_button.push_button->click();
     // g4 links it already, and only groups naming the content's account take it.
-    QCOMPARE(answers.asked.first().text, QStringLiteral("4 ") + page.text(QStringLiteral("global_edit_number_of_groups_affected_warning")));
-    QCOMPARE(answers.asked.last().text, QStringLiteral("1 ") + page.text(QStringLiteral("global_edit_groups_save_warning")));
+    QCOMPARE(answers.asked.first().text, QStringLiteral("4 groups may be changed. Go on?"));
+    QCOMPARE(answers.asked.last().text, QStringLiteral("1 group was changed. Save it now?"));
     QCOMPARE(page.change_queue.size(), 1);
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("g1"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("linked_content")), QStringLiteral("<c>c1</c>"));

@@ -437,9 +437,9 @@ void test_bw_screen::object_list_update_adds_and_removes()
     const QString list = element("bw_object-ab", bwob_shape) + element("bw_object-b", bwob_text, "<x>1</x>")
                          + element("bw_object-c", bwob_shape);
     screen->update_data("object_list", list, true);
-    // "bw_object-a" stays: its id is a piece of "bw_object-ab".
-    QCOMPARE(ids_of(*screen),
-             QStringList({"bw_object-a", "bw_object-ab", "bw_object-b", "bw_object-c"}));
+    // "bw_object-a" goes: only the list's own elements keep objects, not a
+    // piece of another id (nor an id that another record names).
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b", "bw_object-c"}));
     QVERIFY(object_of(*screen, "bw_object-c")->saved_record.is_empty());
     QVERIFY(!object_of(*screen, "bw_object-b")->record.text.contains("<x>"));
     QCOMPARE(screen->live_record.get_string("object_list"), list);
@@ -456,7 +456,7 @@ void test_bw_screen::object_list_update_adds_and_removes()
     QVERIFY(screen->saved_record.get_string("max_selections").isEmpty());
     screen->wipe_changes();
     QVERIFY(screen->live_record.get_string("max_selections").isEmpty());
-    QCOMPARE(ids_of(*screen), QStringList({"bw_object-a", "bw_object-ab", "bw_object-b"}));
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b"}));
 }
 
 void test_bw_screen::creation_and_deletion_queue_their_changes()
@@ -516,7 +516,10 @@ void test_bw_screen::duplicate_id_is_repaired()
 
 void test_bw_screen::stray_object_path_is_refused()
 {
-    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-a", bwob_shape))));
+    // Another object naming the id in a link does not put it in the list.
+    std::unique_ptr<bw_screen> screen(make(record(
+        element("bw_object-a", bwob_shape)
+        + element("bw_object-b", bwob_button, "<text_link>bw_object-zz</text_link>"))));
     const QString before = screen->live_record.text;
     screen->update_data("bw_object-zz.position.left", "5", true);
     QCOMPARE(screen->live_record.text, before);

@@ -401,6 +401,41 @@ private slots:
         QVERIFY(shown.contains("<p>BUTTON 2: Q<br/><i>NOT (0.00 OUT 1.00)</i></p>"));
     }
 
+    void publish_warnings_name_the_screen_and_the_objects_data()
+    {
+        QTest::addColumn<QString>("objects");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("warnings");
+        const QString linked = QStringLiteral("<text_link>bw_object-t</text_link>");
+        QTest::newRow("one unlinked answer, titled")
+            << text("bw_object-t", "Q") + button("bw_object-a", 0, 1, linked) + button("bw_object-b", 0, 1)
+            << "bw_object-t;bw_object-a;bw_object-b" << 3 << "PUB 3 (7)\nONE BUTTON 2\n\n\n";
+        QTest::newRow("two unlinked answers, untitled")
+            << button("bw_object-a", 0, 1) + element("bw_object-m", bwob_menu) + text("bw_object-t", "Q")
+            << "bw_object-m;bw_object-a;bw_object-t" << 1
+            << "PUB 1 (7)\n2 MANY MENU 1, BUTTON 1\nSTARTS MENU 1\n\n\n";
+        QTest::newRow("no number given: the id alone")
+            << button("bw_object-a", 0, 1) << "bw_object-a" << 0 << "PUB 7\nONE BUTTON 1\nSTARTS BUTTON 1\n\n\n";
+    }
+
+    void publish_warnings_name_the_screen_and_the_objects()
+    {
+        QFETCH(QString, objects);
+        QFETCH(QString, order);
+        QFETCH(int, number);
+        QFETCH(QString, warnings);
+        std::unique_ptr<bw_screen> screen(
+            make(record(objects, QStringLiteral("<results_text_list>%1</results_text_list>").arg(order))));
+        screen->settings_record.text
+            .replace(QStringLiteral("<missing_linked_text>W1</missing_linked_text>"),
+                     QStringLiteral("<missing_linked_text><one>ONE __objects__</one>"
+                                    "<many>__count__ MANY __objects__</many></missing_linked_text>"))
+            .replace(QStringLiteral("<screen_title_missing>W5</screen_title_missing>"),
+                     QStringLiteral("<screen_title_missing>STARTS __object__</screen_title_missing>"));
+        QCOMPARE(screen->mark_call(false, ps_nothing, false, false, true, number), warnings);
+    }
+
     void shared_linked_text_and_zero_maximum()
     {
         std::unique_ptr<bw_screen> screen(make(record(

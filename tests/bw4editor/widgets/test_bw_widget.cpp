@@ -6,8 +6,18 @@
 #include <QtTest>
 
 #include "bw4editor/widgets/bw_widget.h"
+#include "bw_test.h"
 
 namespace {
+
+// A row's specification in the shipped texts, by its dotted key.
+QString shipped_row(const QString &key)
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_string(bw_test::decipher(file.readAll())).get_string(key);
+}
 
 QList<QWidget *> controls(const bw_widget &row)
 {
@@ -128,6 +138,10 @@ private slots:
     void spin_box_range();
     void date_edit_settings_data();
     void date_edit_settings();
+    void counted_suffixes_follow_the_value_data();
+    void counted_suffixes_follow_the_value();
+    void a_missing_date_shows_empty_data();
+    void a_missing_date_shows_empty();
     void time_edit_initial_data();
     void time_edit_initial();
     void check_list_build_data();
@@ -372,16 +386,81 @@ void test_bw_widget::date_edit_settings_data()
     QTest::addColumn<QDate>("maximum");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<bool>("pop_up");
-    QTest::newRow("no keys: today, no bounds")
-        << "" << untouched_minimum << QDateEdit().maximumDate() << today << true;
+    const QDate cleared(1900, 1, 1);
+    QTest::newRow("no keys: today, bounded by the cleared date")
+        << "" << cleared << QDateEdit().maximumDate() << today << true;
     QTest::newRow("days from today") << "<min>-30</min><max>5</max><show_pop_up>0</show_pop_up>"
                                      << today.addDays(-30) << today.addDays(5) << today << false;
     QTest::newRow("dates") << "<min>20100101</min><initial>20200315</initial>"
                            << QDate(2010, 1, 1) << QDateEdit().maximumDate()
                            << QDate(2020, 3, 15) << true;
     QTest::newRow("a date that does not read sets nothing")
-        << "<min>20101350</min><initial>2020xx15</initial>" << untouched_minimum
+        << "<min>20101350</min><initial>2020xx15</initial>" << cleared
         << QDateEdit().maximumDate() << QDateEdit().date() << true;
+}
+
+void test_bw_widget::counted_suffixes_follow_the_value_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    const QString screens = QStringLiteral("random_select_number");
+    const QString days = QStringLiteral("content_spec.individual_valid_for");
+    QTest::newRow("1 screen") << screens << 1 << "1 screen";
+    QTest::newRow("2 screens") << screens << 2 << "2 screens";
+    QTest::newRow("21 screens") << screens << 21 << "21 screens";
+    QTest::newRow("0 days") << days << 0 << "0 days";
+    QTest::newRow("1 day") << days << 1 << "1 day";
+    QTest::newRow("7 days") << days << 7 << "7 days";
+    QTest::newRow("a plain suffix stays") << QStringLiteral("user_spec.individual_extra_time") << 1 << "1 %";
+}
+
+void test_bw_widget::counted_suffixes_follow_the_value()
+{
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    const QString spec = shipped_row(key);
+    QVERIFY2(!spec.isEmpty(), qPrintable(key));
+    QWidget parent;
+    bw_widget row;
+    row.initialize(&parent, bww_spin_box, spec);
+    // Typed or stepped to, and set from a record.
+    row.spin_box->setValue(value);
+    QCOMPARE(row.spin_box->text(), shown);
+    row.spin_box->setValue(value == 1 ? 2 : 1);
+    row.set(QString(), QString::number(value));
+    QCOMPARE(row.spin_box->text(), shown);
+}
+
+void test_bw_widget::a_missing_date_shows_empty_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    const QString expiry = QStringLiteral("accounts_spec.individual_expiry");
+    const QString birth = QStringLiteral("user_spec.individual_date_of_birth");
+    QTest::newRow("no expiry") << expiry << "" << "";
+    QTest::newRow("an expiry that is no date") << expiry << "soon" << "";
+    QTest::newRow("an expiry") << expiry << "20310203" << "03/02/2031";
+    QTest::newRow("no date of birth") << birth << "" << "";
+    QTest::newRow("a date of birth") << birth << "19990101" << "01/01/1999";
+}
+
+void test_bw_widget::a_missing_date_shows_empty()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const QString spec = shipped_row(key);
+    QVERIFY2(!spec.isEmpty(), qPrintable(key));
+    QWidget parent;
+    bw_widget row;
+    row.initialize(&parent, bww_date_edit, spec);
+    row.set(QString(), value);
+    QCOMPARE(row.date_edit->text().trimmed(), shown);
+    row.clear();
+    QCOMPARE(row.date_edit->text().trimmed(), QString());
 }
 
 void test_bw_widget::date_edit_settings()

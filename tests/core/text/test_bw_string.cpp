@@ -22,6 +22,8 @@ private slots:
     void set_keeps_order();
     void literal_keys();
     void walk_by_tag_prefix();
+    void counts_pick_one_or_many_data();
+    void counts_pick_one_or_many();
     void numbers_data();
     void numbers();
     void files();
@@ -314,6 +316,37 @@ void test_bw_string::unique_ids()
     QVERIFY(QRegularExpression(QStringLiteral("^user-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
                 .match(first)
                 .hasMatch());
+}
+
+void test_bw_string::counts_pick_one_or_many_data()
+{
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<long long>("count");
+    QTest::addColumn<QString>("expected");
+    const QString made = QStringLiteral("<made><one>__count__ account was made.</one>"
+                                        "<many>__count__ accounts were made.</many></made>");
+    QTest::newRow("one") << made << 1LL << QStringLiteral("1 account was made.");
+    QTest::newRow("none") << made << 0LL << QStringLiteral("0 accounts were made.");
+    QTest::newRow("two") << made << 2LL << QStringLiteral("2 accounts were made.");
+    QTest::newRow("eleven") << made << 11LL << QStringLiteral("11 accounts were made.");
+    QTest::newRow("minus one") << made << -1LL << QStringLiteral("-1 accounts were made.");
+    QTest::newRow("no forms: the whole text")
+        << QStringLiteral("<made> %</made>") << 1LL << QStringLiteral(" %");
+    QTest::newRow("a dotted key")
+        << QStringLiteral("<made><suffix><one> screen</one><many> screens</many></suffix></made>") << 1LL
+        << QStringLiteral(" screen");
+    QTest::newRow("missing") << QStringLiteral("<other>x</other>") << 2LL << QString();
+}
+
+void test_bw_string::counts_pick_one_or_many()
+{
+    QFETCH(QString, texts);
+    QFETCH(long long, count);
+    QFETCH(QString, expected);
+    const bw_string record(texts);
+    const QString key = texts.contains(QLatin1String("<suffix>")) ? QStringLiteral("made.suffix")
+                                                                  : QStringLiteral("made");
+    QCOMPARE(record.get_count_string(key, count), expected);
 }
 
 QTEST_GUILESS_MAIN(test_bw_string)

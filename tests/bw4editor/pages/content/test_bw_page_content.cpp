@@ -58,6 +58,10 @@ private slots:
     void cell_choices_queue_or_refuse();
     void cell_slots_check_the_rights_themselves();
     void names_typed_in_the_table();
+    void a_short_name_is_refused_naming_the_content_data();
+    void a_short_name_is_refused_naming_the_content();
+    void the_history_names_fields_by_the_pages_captions_data();
+    void the_history_names_fields_by_the_pages_captions();
     void global_edit_asks_and_queues_data();
     void global_edit_asks_and_queues();
 };
@@ -524,7 +528,7 @@ void test_bw_page_content::save_refuses_bad_names_but_sends_the_rest()
     page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("T"));
     page.check_for_save(false);
     QCOMPARE(fixture.shown, QStringList({"Another content already has this name. The name was not saved.",
-                                         "A name needs more than one character. The name was not saved: T"}));
+                                         "A content's name needs at least two characters, so \"Two\" keeps its name."}));
     QCOMPARE(fixture.sent, QStringList(QStringLiteral("<cmd>editor_content_change</cmd>")
                                        + change_entry(0, QStringLiteral("c-1"), QStringLiteral("<tag>sort_order</tag>"),
                                                       QStringLiteral("<sort_order>9</sort_order>\n"))));
@@ -996,6 +1000,62 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     QCOMPARE(learning.page->found_content_table->item(0, 5)->text(), QStringLiteral("Main"));
 }
 
+void test_bw_page_content::a_short_name_is_refused_naming_the_content_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("one character") << "T";
+    QTest::newRow("nothing") << "";
+}
+
+void test_bw_page_content::a_short_name_is_refused_naming_the_content()
+{
+    QFETCH(QString, typed);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.filling_widgets = false;
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), typed);
+    QVERIFY(!page.check_for_save(false));
+    QCOMPARE(fixture.shown,
+             QStringList(QStringLiteral("A content's name needs at least two characters, so \"Two\" keeps its name.")));
+    QVERIFY(fixture.sent.isEmpty());
+}
+
+void test_bw_page_content::the_history_names_fields_by_the_pages_captions_data()
+{
+    QTest::addColumn<QString>("tags");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name") << "<tag>name</tag>" << "Name";
+    QTest::newRow("a pass level's colour") << "<tag>pass_category.level_1.colour</tag>"
+                                           << "Pass categories, Level 1, Colour";
+    QTest::newRow("a pass level's name") << "<tag>pass_category.level_2.result_description</tag>"
+                                         << "Pass categories, Level 2, Name";
+    QTest::newRow("a pass level ticked") << "<tag>pass_category.level_3.pass</tag>" << "Pass categories, Level 3";
+    QTest::newRow("validity") << "<tag>valid_until</tag>" << "Valid";
+    QTest::newRow("accounts") << "<tag>account_id</tag>" << "Accounts";
+    QTest::newRow("lending") << "<tag>lend_settings</tag>" << "Lend this content's settings to other content";
+    QTest::newRow("the exam's settings") << "<tag>options_and_buttons.show_ticks</tag><tag>screen_list</tag>"
+                                         << "Screens, settings, Screens";
+}
+
+void test_bw_page_content::the_history_names_fields_by_the_pages_captions()
+{
+    QFETCH(QString, tags);
+    QFETCH(QString, shown);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-1"));
+    fixture.page->data_available_slot(QStringLiteral("change_history_data"),
+                                      QStringLiteral("<bwid>c-1</bwid><change><in_first_name>Ann</in_first_name>"
+                                                     "<in_last_name>Lee</in_last_name><in_username>alee</in_username>"
+                                                     "<change_date>20260105093000</change_date>")
+                                          + tags + QStringLiteral("</change>"));
+    QTableWidget *table = fixture.page->individual_change_history.history_table;
+    QVERIFY(table->item(0, 2));
+    QCOMPARE(table->item(0, 2)->text(), shown);
+}
+
 void test_bw_page_content::names_typed_in_the_table()
 {
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1),
@@ -1021,7 +1081,10 @@ void test_bw_page_content::names_typed_in_the_table()
         QVERIFY(page.change_queue.isEmpty());
         QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("Alpha"));
         QCOMPARE(fixture.shown.size(), 1);
-        QVERIFY2(fixture.shown.first().startsWith(page.spec.get_string(QLatin1String(name.key))), name.typed);
+        // A short name's message names the content by the name it keeps.
+        const QString expected =
+            page.spec.get_string(QLatin1String(name.key)).replace(QStringLiteral("__name__"), QStringLiteral("Alpha"));
+        QVERIFY2(fixture.shown.first().startsWith(expected), name.typed);
     }
     // Angle brackets are told beside the table, not in the message window that
     // would take the keys typed into the next cell; the cell keeps the text
@@ -1149,7 +1212,7 @@ void test_bw_page_content::global_edit_asks_and_queues()
         const QString key = asked.size() == 1 ? QStringLiteral("global_edit_number_of_content_affected_warning")
                                               : QStringLiteral("global_edit_content_save_warning");
         QVERIFY(!page.spec.get_string(key).isEmpty());
-        QCOMPARE(question.text.section(QLatin1Char(' '), 1), page.spec.get_string(key));
+        QCOMPARE(question.text, page.spec.get_count_string(key, asked.last()));
     }
     QCOMPARE(asked, counts);
     QCOMPARE(queued(page), queue);

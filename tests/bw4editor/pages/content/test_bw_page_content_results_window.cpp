@@ -81,7 +81,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QTableWidget *history = page->individual_change_history.history_table;
     QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history_rows(history).first().contains(QStringLiteral("admin")),
                              10000);
-    QVERIFY2(history_rows(history).first().contains(QStringLiteral("description")), qPrintable(history_rows(history).join('\n')));
+    QVERIFY2(history_rows(history).first().contains(QStringLiteral("| Description")), qPrintable(history_rows(history).join('\n')));
     QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
 
     // The groups that take the record, in a window of their own.

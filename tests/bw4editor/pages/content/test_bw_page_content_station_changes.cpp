@@ -133,7 +133,8 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history->item(0, 0)
                                  && history->item(0, 0)->text().contains(QStringLiteral("manager")),
                              10000);
-    QVERIFY(history->item(0, 2)->text().contains(QStringLiteral("name")));
+    // The fields by the captions the page shows for them.
+    QVERIFY2(history->item(0, 2)->text().contains(QStringLiteral("Name")), qPrintable(history->item(0, 2)->text()));
     other.change_state(cs_disconnected);
 }
 

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "core/text/bw_string.h"
 #include "content_window_fixture.h"
 
 // The content page as a user meets it: in the real main window, on the
@@ -27,6 +29,7 @@ private slots:
     void an_exam_is_made_found_opened_edited_and_kept();
     void a_name_changed_against_a_station_comes_back();
     void a_global_edit_against_a_station_comes_back();
+    void questions_name_what_is_unsaved_and_where_a_check_fails();
 };
 
 using namespace content_window;
@@ -89,6 +92,26 @@ bw_screen *open_first_screen(bw_page_content *page, const QString &name)
         return nullptr;
     editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
     return editor->shown_screen();
+}
+
+// A text of the shipped specification.
+QString shipped_text(const QString &key)
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_string(bw_test::decipher(file.readAll())).get_string(key);
+}
+
+// Makes a new exam from the page's create menu, as the user picks it.
+bool make_exam(bw_page_content *page)
+{
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam")) {
+            action->trigger();
+            return QTest::qWaitFor([page] { return page->find_name.line_edit->text() == QLatin1String("New exam"); });
+        }
+    return false;
 }
 
 }  // namespace
@@ -298,3 +321,79 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
 
 QTEST_MAIN(test_bw_page_content_window)
 #include "test_bw_page_content_window.moc"
+
+// Leaving the screens tab with changes asks about what is unsaved, by name;
+// the publish check names each screen by its number, in order, and the object
+// at fault.
+void test_bw_page_content_window::questions_name_what_is_unsaved_and_where_a_check_fails()
+{
+    window_fixture fixture;
+    QStringList screen_ids;
+    {
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        auto window = fixture.open();
+        bw_page_content *page = reach_content_page(window->docks.value(0), personal_connection(*window));
+        QVERIFY(page);
+        QVERIFY(make_exam(page));
+        QVERIFY(open_first_screen(page, QStringLiteral("New exam")));
+        bw_edit *editor = page->editor;
+        if (editor->auto_save_action->isChecked())
+            editor->auto_save_action->trigger();
+        QVERIFY(!editor->auto_save_action->isChecked());
+
+        // A changed screen.
+        QVERIFY(QMetaObject::invokeMethod(editor, "create_select_button"));
+        QVERIFY(!editor->change_queue.isEmpty());
+        answers.asked.clear();
+        page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().text, shipped_text(QStringLiteral("screens_have_changed_warning")));
+        QVERIFY(answers.asked.first().text.contains(QStringLiteral("screens")));
+
+        // A changed exam setting: the content record's.
+        page->content_tabs->setCurrentIndex(3);
+        QCheckBox *mark_button = editor->control_mark_button_row.check_box;
+        QVERIFY(mark_button);
+        mark_button->setChecked(!mark_button->isChecked());
+        QVERIFY(!page->change_queue.isEmpty());
+        answers.asked.clear();
+        page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+        QCOMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().text,
+                 shipped_text(QStringLiteral("content_spec.details_have_changed_warning")));
+        for (const bw_question::s_question &question : answers.asked)
+            QVERIFY2(!question.text.contains(QStringLiteral("accounts")), qPrintable(question.text));
+
+        // A second screen, with an answer of its own.
+        page->content_tabs->setCurrentIndex(3);
+        QVERIFY(QMetaObject::invokeMethod(editor, "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+        QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+        QTRY_COMPARE(top->childCount(), 2);
+        editor->tree->setCurrentItem(top->child(1));
+        QVERIFY(QMetaObject::invokeMethod(editor, "create_select_button"));
+        editor->save_button->click();
+        QVERIFY(editor->change_queue.isEmpty());
+        for (int i = 0; i < top->childCount(); ++i)
+            screen_ids << top->child(i)->text(0);
+    }
+    // Started again, the screens come from the store.
+    bw_test::question_answerer answers(QMessageBox::No);
+    auto window = fixture.open();
+    bw_page_content *page = reach_content_page(window->docks.value(0), personal_connection(*window));
+    QVERIFY(page);
+    bw_screen *shown = open_first_screen(page, QStringLiteral("New exam"));
+    QVERIFY(shown);
+    bw_edit *editor = page->editor;
+    const QString first = shown->live_record.get_string(QStringLiteral("bwid"));
+    answers.asked.clear();
+    editor->publish(ep_all_screens, first, QString());
+    QCOMPARE(answers.asked.size(), 1);
+    const QString warnings = answers.asked.first().text;
+    const QString answer_line = QStringLiteral("An answer has no linked text area: Button 1.\n"
+                                               "The results text does not start with a text area for the title: "
+                                               "it starts with Button 1.\n");
+    const QString one = QStringLiteral("Screen 1 (%1)\n").arg(screen_ids.value(0)) + answer_line;
+    const QString two = QStringLiteral("Screen 2 (%1)\n").arg(screen_ids.value(1)) + answer_line;
+    QVERIFY2(warnings.contains(one) && warnings.contains(two), qPrintable(warnings));
+    QVERIFY2(warnings.indexOf(one) < warnings.indexOf(two), qPrintable(warnings));
+}

@@ -1051,7 +1051,7 @@ void test_bw_page_users::global_edit_actions()
     if (!expected.isEmpty()) {
         QCOMPARE(answers.asked.size(), 2);
         QCOMPARE(answers.asked.last().text,
-                 QString::number(expected.size()) + QLatin1Char(' ') + f.text("global_edit_save_warning"));
+                 f.page->spec.get_count_string(QStringLiteral("global_edit_save_warning"), expected.size()));
     }
 }
 
@@ -1129,7 +1129,7 @@ void test_bw_page_users::global_edit_email_is_byte_exact()
                                        "<first_name>Ftutor</first_name><user_type>2</user_type></user>");
     }
     QCOMPARE(f.sent.first(), expected);
-    QCOMPARE(shown.last().first().toString(), QStringLiteral("2 ") + f.text("emails_sent_warning"));
+    QCOMPARE(shown.last().first().toString(), QStringLiteral("2 users' log-on details were asked to be e-mailed."));
     QVERIFY(p.change_queue.isEmpty());
 
     press_global_edit(f, QStringLiteral("send_details_by_email"), QString(), QStringLiteral("selected"),
@@ -1151,7 +1151,7 @@ void test_bw_page_users::global_edit_saves_with_earlier_edits()
     press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("selected"),
                       {QStringLiteral("u-tutor")});
     QCOMPARE(answers.asked.size(), 2);
-    QCOMPARE(answers.asked.first().text, QStringLiteral("1 ") + f.text("global_edit_number_of_users_affected_warning"));
+    QCOMPARE(answers.asked.first().text, QStringLiteral("1 user may be changed. Go on?"));
     QCOMPARE(f.sent.size(), 1);
     bw_string name, status;
     name.set(QStringLiteral("first_name"), QStringLiteral("Kate"));

@@ -34,6 +34,8 @@ private slots:
     void explanations();
     void amend_from_a_card();
     void histories_follow_the_user_on_view();
+    void the_history_names_fields_by_the_panels_captions_data();
+    void the_history_names_fields_by_the_panels_captions();
     void amend_reply_updates_every_card_of_the_result();
     void cancel_and_resurrect_replies_move_the_links();
     void refusals_leave_records_and_cards_alone();
@@ -597,6 +599,36 @@ void test_bw_page_users_live::histories_follow_the_user_on_view()
             QVERIFY(!table->item(0, 1)->text().isEmpty());
         }
     }
+}
+
+void test_bw_page_users_live::the_history_names_fields_by_the_panels_captions_data()
+{
+    QTest::addColumn<QString>("tags");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("e-mail") << "<tag>user_email_address</tag>" << "E-mail";
+    QTest::newRow("date of birth") << "<tag>dob</tag>" << "Date of birth";
+    QTest::newRow("results to") << "<tag>email_results_to</tag>" << "Results to";
+    QTest::newRow("the history's own names") << "<tag>password</tag><tag>edit_rs.read_only</tag>"
+                                             << "Password, Rights";
+    QTest::newRow("several") << "<tag>last_name</tag><tag>user_email_address</tag><tag>extra_time</tag>"
+                             << "Last name, E-mail, Extra time";
+}
+
+void test_bw_page_users_live::the_history_names_fields_by_the_panels_captions()
+{
+    QFETCH(QString, tags);
+    QFETCH(QString, shown);
+    fixture f;
+    f.log_on(5, f.users->get_record(QStringLiteral("u-super")));
+    f.show_user(QStringLiteral("u-kim"));
+    f.page->data_available_slot(QStringLiteral("change_history_data"),
+                                QStringLiteral("<bwid>u-kim</bwid><change><in_first_name>Ann</in_first_name>"
+                                               "<in_last_name>Lee</in_last_name><in_username>alee</in_username>"
+                                               "<change_date>20260105093000</change_date>")
+                                    + tags + QStringLiteral("</change>"));
+    QTableWidget *table = f.page->individual_change_history.history_table;
+    QVERIFY(table->item(0, 2));
+    QCOMPARE(table->item(0, 2)->text(), shown);
 }
 
 void test_bw_page_users_live::amend_reply_updates_every_card_of_the_result()

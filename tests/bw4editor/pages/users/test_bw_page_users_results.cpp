@@ -456,6 +456,8 @@ void test_bw_page_users_results::card_rows_data()
                                            << "1 h 05 min  s";
     QTest::newRow("confidence mean") << QStringLiteral("<screen_confidence>3,4,-1,x,</screen_confidence>") << "confidence"
                                      << "3.50 from 2 rated screens|1";
+    QTest::newRow("confidence of one screen") << QStringLiteral("<screen_confidence>3,-1</screen_confidence>")
+                                              << "confidence" << "3.00 from 1 rated screen|1";
     QTest::newRow("confidence none rated") << QStringLiteral("<screen_confidence>-1,-1</screen_confidence>") << "confidence"
                                            << "- from 0 rated screens|2";
     QTest::newRow("first version is 1") << QStringLiteral("<content_version>0</content_version>") << "version" << "1";
