@@ -60,8 +60,15 @@ case "${1:-}" in
   test)
     install_missing; build_all
     export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$build" --output-on-failure -j "$jobs"
-    build_fuzz
+    # The fuzz targets build at a lower priority while the tests run: much of
+    # the tests' time goes on waiting for browsers, X servers and sockets.
+    fuzz_log=$(mktemp)
+    ( renice -n 10 "$BASHPID" >/dev/null; build_fuzz ) >"$fuzz_log" 2>&1 &
+    fuzz_pid=$!
+    tests=0; ctest --test-dir "$build" --output-on-failure -j "$jobs" || tests=$?
+    fuzz=0; wait "$fuzz_pid" || fuzz=$?
+    cat "$fuzz_log"; rm -f "$fuzz_log"
+    [ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] || exit 1
     ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz ;;
   run)
     # The editor and the data files it reads; tests and benchmarks wait for "test".
