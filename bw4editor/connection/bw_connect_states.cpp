@@ -25,6 +25,19 @@ void bw_connect::change_state(e_cs__status requested)
         const QString address = connection_record.get_string(QStringLiteral("address"));
         if (address.length() <= 3)
             return;
+        // The log-on message is tagged text: a record typed or read from disk
+        // with an angle bracket in what it sends is never sent.
+        const QString username_as_kept = connection_record.get_string(QStringLiteral("username"));
+        const QString password_as_kept = connection_record.get_string(QStringLiteral("password"));
+        if (bw_string::holds_angle_bracket(address) || bw_string::holds_angle_bracket(username_as_kept)
+            || bw_string::holds_angle_bracket(password_as_kept)) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("A log-on holding an angle bracket was refused: ")
+                                            + connection_record.get_string(QStringLiteral("connection_name")),
+                                        le_editor);
+            emit warning_message(warning_prefix() + label(QStringLiteral("log_on_angle_brackets_warning")));
+            return;
+        }
         if (is_live(address)) {
             emit warning_message(label(QStringLiteral("single_connection_only_warning")) + address);
             return;

@@ -29,6 +29,10 @@ const char *const record_controls[] = {
     "proxy_type",      "proxy_address", "proxy_port",     "proxy_username",
     "proxy_password",  "sync_content_edit_data", "clear_cache_button", "clear_cache_combo"};
 
+// The typed fields: each goes into the record, which is tagged text.
+const char *const text_fields[] = {"connection_name", "address",        "username",      "password",
+                                   "proxy_address",   "proxy_username", "proxy_password"};
+
 // The fields that only mean something once a kind of proxy is chosen.
 const char *const proxy_fields[] = {"proxy_address", "proxy_port", "proxy_username", "proxy_password"};
 
@@ -111,6 +115,17 @@ bw_connections::bw_connections(QWidget *parent, QList<bw_connect *> connection_l
     advanced->addTab(build_proxy_page(), text(QStringLiteral("dialog_tab_proxy_label")));
     tabs->addTab(advanced, text(QStringLiteral("dialog_tab_advanced_label")));
     layout->addWidget(tabs);
+
+    // Not a message window: the user goes on typing and corrects the text where it stands.
+    refusal_note = new QLabel(text(QStringLiteral("dialog_angle_brackets_warning")), this);
+    refusal_note->setObjectName(QStringLiteral("refusal_note"));
+    refusal_note->setTextFormat(Qt::PlainText);
+    refusal_note->setWordWrap(true);
+    refusal_note->setFocusPolicy(Qt::NoFocus);
+    refusal_note->setFrameStyle(QFrame::Box | QFrame::Plain);
+    refusal_note->setMargin(3);
+    refusal_note->hide();
+    layout->addWidget(refusal_note);
 
     for (quint16 i = 0; i < connections.size(); ++i) {
         connect(connections[i], &bw_connect::connection_changed, this,
@@ -385,6 +400,7 @@ void bw_connections::display_connection(int row)
                                ? Qt::Unchecked
                                : Qt::Checked);
 
+    refused(QString());
     shown_connection = qint16(row);
     update_connection_display(connection->state, quint16(row));
     set_row_font(connection_list_widget->item(row), QFont::Bold, false);
@@ -516,8 +532,29 @@ void bw_connections::create_new_connection(bool)
         field->setFocus();
 }
 
+// The first typed field whose text holds an angle bracket, or nullptr.
+QLineEdit *bw_connections::refused_field() const
+{
+    for (const char *name : text_fields)
+        if (auto *edit = findChild<QLineEdit *>(tag(name)))
+            if (bw_string::holds_angle_bracket(edit->text()))
+                return edit;
+    return nullptr;
+}
+
+// Whether the value is refused; the note stands while any field holds a refused text.
+bool bw_connections::refused(const QString &value)
+{
+    if (refusal_note)
+        refusal_note->setVisible(refused_field() != nullptr);
+    return bw_string::holds_angle_bracket(value);
+}
+
+// A refused text stays in its field for correcting; the record keeps what it held.
 void bw_connections::write_field(const QString &field_tag, const QString &value)
 {
+    if (refused(value))
+        return;
     if (bw_connect *connection = shown())
         connection->connection_record.set(field_tag, value);
 }
@@ -525,7 +562,7 @@ void bw_connections::write_field(const QString &field_tag, const QString &value)
 void bw_connections::connection_name_change(QString new_value)
 {
     bw_connect *connection = shown();
-    if (!connection)
+    if (!connection || refused(new_value))
         return;
     connection->connection_record.set(tag(bw_record_tag::connection_name), new_value);
     update_connection_display(connection->state, quint16(shown_connection));
@@ -622,6 +659,15 @@ void bw_connections::connect_clicked(bool)
         return;
     switch (connection->state) {
     case cs_disconnected:
+        // What the fields show is not what the record would send.
+        if (QLineEdit *field = refused_field()) {
+            refused(field->text());
+            dialog_texts.log_event(ls_plain,
+                                   QStringLiteral("Connect refused: the field ") + field->objectName()
+                                       + QStringLiteral(" holds an angle bracket"),
+                                   le_editor);
+            return;
+        }
         connection->change_state(cs_connected);
         emit connection_from_dialog(
             connection->connection_record.get_string(tag(bw_record_tag::connection_name)));

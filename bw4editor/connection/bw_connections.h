@@ -101,6 +101,11 @@ private:
     bool password_not_kept(const bw_connect *connection) const;
     void write_field(const QString &tag, const QString &value);
     void enable_proxy_fields();
+    bool refused(const QString &value);
+    QLineEdit *refused_field() const;
+
+    // Says under the pages that a field's text is not kept; takes no focus.
+    QLabel *refusal_note = nullptr;
 
     QWidget *build_connection_page();
     QWidget *build_details_page();

@@ -330,7 +330,9 @@ public:
     // Queues a content-record change and keeps it in content_record.
     void queue_content_change(const QString &tag, const QString &value);
     // True, after a log line, for a typed text that would break its element.
-    bool typed_text_refused(const QString &text);
+    // A refusal is told beside the field (a table, once its cell editor has
+    // closed), or in the message window when the field is gone.
+    bool typed_text_refused(const QString &text, QWidget *field, const QString &message_key);
     QString level_colour(const bw_string &pass_category, const QString &level) const;
     static QIcon colour_swatch(const QColor &colour);
     QComboBox *open_cell_combo(QTableWidget *table, bw_table_edit_combo &editor, int row, int column,

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 
 constexpr int close_editor_ms = 250;
@@ -51,6 +53,8 @@ void bw_edit::display_categories(QString record_text, bool scroll_to_top)
     const QStringList screens = next_version_screen_ids();
     const bw_string cats(bw_string(record_text).get_string(bc));
     const QStringList ids = cats.get_string(QStringLiteral("cat_list")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // The categories shown anew hold no refused text.
+    bw_refusal::clear(categories_table);
     categories_table->clearContents();
     categories_table->verticalHeader()->restoreState(categories_header_state);
     categories_table->verticalHeader()->setSectionsMovable(!locked);
@@ -204,7 +208,8 @@ void bw_edit::category_text_changed(int row, int column)
     const QString typed = changed->text().simplified();
     const QString tag = bc + QLatin1Char('.') + id->text() + (column == 1 ? QStringLiteral(".cat_name")
                                                                           : QStringLiteral(".text"));
-    if (typed == content_record.get_string(tag) || typed_text_refused(typed))
+    if (typed_text_refused(typed, categories_table, QStringLiteral("category_angle_brackets_warning"))
+        || typed == content_record.get_string(tag))
         return;
     queue_content_change(tag, typed);
 }

@@ -61,10 +61,17 @@ void bw_edit::queue_content_change(const QString &tag, const QString &value)
     emit add_change_to_content_record_queue(content_id, tag, value);
 }
 
-bool bw_edit::typed_text_refused(const QString &text)
+bool bw_edit::typed_text_refused(const QString &text, QWidget *field, const QString &message_key)
 {
-    if (!bw_refusal::holds_angle_bracket(text))
+    const QString message = settings.get_string(message_key);
+    if (field) {
+        if (!bw_refusal::check(field, text, message))
+            return false;
+    } else if (!bw_refusal::holds_angle_bracket(text)) {
         return false;
+    } else {
+        emit msg_display(message);
+    }
     settings.log_event(ls_warning, QStringLiteral("Refused a typed text holding a tag mark: ") + text, le_editor);
     return true;
 }
@@ -96,6 +103,8 @@ void bw_edit::display_pass_rules(QString record_text, bool scroll_to_top)
     const Qt::ItemFlags on = locked ? Qt::NoItemFlags : Qt::ItemIsEnabled;
     const Qt::ItemFlags tick_flags = locked ? Qt::NoItemFlags : (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     disconnect(rules_table.data(), &QTableWidget::cellChanged, this, &bw_edit::rule_text_changed);
+    // The rules shown anew hold no refused text.
+    bw_refusal::clear(rules_table);
     rules_table->clearContents();
     rules_table->verticalHeader()->restoreState(rules_header_state);
     rules_table->verticalHeader()->setSectionsMovable(!locked);
@@ -431,7 +440,7 @@ void bw_edit::rule_text_changed(int row, int column)
     if (!cell || !id)
         return;
     const QString typed = cell->text().simplified();
-    if (typed_text_refused(typed))
+    if (typed_text_refused(typed, rules_table, QStringLiteral("rule_text_angle_brackets_warning")))
         return;
     queue_content_change(pr + QLatin1Char('.') + id->text() + QStringLiteral(".text"), typed);
 }

@@ -214,7 +214,8 @@ void bw_edit::save_as_template()
         return;
     }
     // The name becomes the record's id and an element's value.
-    if (name.isEmpty() || typed_text_refused(name))
+    if (name.isEmpty()
+        || typed_text_refused(name, nullptr, QStringLiteral("ob_screen.template_angle_brackets_warning")))
         return;
     bw_screen *screen = shown_screen();
     if (!screen)

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "core/text/bw_string.h"
+
 namespace {
 // Narrower fields still get a note that reads as a line or two.
 const int note_least_width = 240;
@@ -12,7 +14,7 @@ const int note_least_width = 240;
 
 bool bw_refusal::holds_angle_bracket(const QString &text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    return bw_string::holds_angle_bracket(text);
 }
 
 bool bw_refusal::check(QWidget *field, const QString &text, const QString &message)

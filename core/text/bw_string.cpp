@@ -380,6 +380,11 @@ bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
     return write_through_temporary(path, bytes, true);
 }
 
+bool bw_string::holds_angle_bracket(const QString &text)
+{
+    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
 QString bw_string::element(const QString &tag, const QString &value)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');

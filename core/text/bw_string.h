@@ -109,6 +109,9 @@ public:
     // files, sockets and deciphered data takes them.
     static QString from_utf8_to_zero(const QByteArray &bytes);
 
+    // Tagged text has no escaping: a typed or imported text holding "<" or
+    // ">" never goes into a message or a stored record.
+    static bool holds_angle_bracket(const QString &text);
     // "<tag>value</tag>", the value as it is.
     static QString element(const QString &tag, const QString &value);
     // The text with its first letter in upper case, as names are kept.

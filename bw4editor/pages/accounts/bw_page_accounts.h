@@ -260,7 +260,7 @@ private:
     void set_save_buttons();
     void colour_expiry(QTableWidgetItem *cell, qint64 expiry);
     void find_shown_account();
-    bool refuses_angle_brackets(const QString &value, QWidget *field = nullptr, const QString &tag = QString());
+    bool refuses_angle_brackets(const QString &value, QWidget *field, const QString &tag);
     void withdraw_change(const QString &bwid, const QString &tag);
     s_account_details account_from(const bw_string &record) const;
 };

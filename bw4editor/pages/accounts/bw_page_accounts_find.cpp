@@ -6,6 +6,7 @@
 #include <QHeaderView>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_accounts_keys;
@@ -217,6 +218,8 @@ void bw_page_accounts::find_accounts_slot()
 
     disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_accounts::user_cell_changed);
     remove_all_cell_widgets();
+    // The rows found anew hold no refused text.
+    bw_refusal::clear(found_table);
     found_table->clearContents();
     found_table->setSortingEnabled(false);
     found_table->setRowCount(rows);
@@ -315,7 +318,9 @@ void bw_page_accounts::user_cell_changed(int row, int column)
     QString value = cell->text().simplified();
     if (column != col_name && column != col_id_number)
         return;
-    if (refuses_angle_brackets(value))
+    // Told beside the table, not in the message window, which would take the
+    // keys typed into the next cell; the cell keeps the text for correcting.
+    if (bw_refusal::check(found_table, value, text(QStringLiteral("angle_brackets_warning"))))
         return;
     if (column == col_name) {
         if (!check_name(id->text(), value, row))

@@ -9,17 +9,10 @@ namespace k = bw_accounts_keys;
 
 // A view field being typed in shows the refusal beside it, taking no
 // keystrokes, and leaves nothing of the field queued: neither the refused text
-// nor the shorter one it was typed from is saved. A table cell, refused once
-// its editor has closed, is told in the message window.
+// nor the shorter one it was typed from is saved.
 bool bw_page_accounts::refuses_angle_brackets(const QString &value, QWidget *field, const QString &tag)
 {
     const QString warning = text(QStringLiteral("angle_brackets_warning"));
-    if (!field) {
-        if (!bw_refusal::holds_angle_bracket(value))
-            return false;
-        emit msg_display(warning);
-        return true;
-    }
     if (!bw_refusal::check(field, value, warning))
         return false;
     if (shown_account >= 0 && shown_account < account_list.size())

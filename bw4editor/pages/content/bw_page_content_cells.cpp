@@ -211,16 +211,10 @@ void bw_page_content::found_content_cell_changed(int row, int column)
         return;
     const QString bwid = id_item->text();
     QString name = cell->text().simplified();
-    if (bw_refusal::holds_angle_bracket(name)) {
-        refuse_markup(name, QStringLiteral("table_header_name"));
-        const int index = find_record(bwid);
-        const bool was_filling = filling_widgets;
-        filling_widgets = true;
-        if (index >= 0)
-            found_content_table->item(row, column)->setText(content_records.at(index).name);
-        filling_widgets = was_filling;
+    // Told beside the table, not in the message window, which would take the
+    // keys typed into the next cell; the cell keeps the text for correcting.
+    if (refuse_markup(name, QStringLiteral("table_header_name"), found_content_table))
         return;
-    }
     if (!check_name(bwid, name, row))
         return;
     name[0] = name.at(0).toUpper();

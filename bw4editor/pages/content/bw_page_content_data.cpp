@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 
 namespace k = bw_content_page_keys;
@@ -367,6 +368,7 @@ void bw_page_content::refresh_view_row(const QString &tag)
     } else if (tag.startsWith(QLatin1String("pass_category"))) {
         // One table shows every level's fields: the cells of waiting edits
         // keep what the user chose, the others show the station's.
+        bw_refusal::clear(individual_pass_category.pass_category_table);
         individual_pass_category.set(QStringLiteral("pass_category"),
                                      shown_as_edited().get_string(QStringLiteral("pass_category")));
     } else if (refresh_access_row(tag, record, keep)) {

@@ -15,8 +15,8 @@ QString bw_page_content::question_title() const
 
 // A tagged-text message has no escaping: a typed "<" or ">" could close the
 // field and open another, so such a text is refused and the user told. A field
-// being typed in shows the refusal beside it, taking no keystrokes; a table
-// cell, refused once its editor has closed, in the message window.
+// being typed in, or a table whose cell editor has closed, shows the refusal
+// beside it, taking no keystrokes; without a field, the message window tells.
 bool bw_page_content::refuse_markup(const QString &text, const QString &field_key, QWidget *field)
 {
     const QString message = spec.get_string(QStringLiteral("markup_refused_warning")) + QLatin1Char(' ')
@@ -135,6 +135,7 @@ void bw_page_content::clear()
     individual_access_hide_show();
     remove_all_cell_widgets();
     if (found_content_table) {
+        bw_refusal::clear(found_content_table);
         found_content_table->clearContents();
         found_content_table->setRowCount(0);
     }

@@ -256,14 +256,10 @@ void bw_page_content::ic_result_pass_cat_slot(int row, int column)
         return;
     const QString text = cell->text().simplified();
     const QString tag = level_tag(row, ".result_description");
-    // The description goes into a tagged message: markup is refused and the
-    // stored text comes back.
-    if (refuse_markup(text, QStringLiteral("pass_category_name_field"))) {
-        const bool was_filling = filling_widgets;
-        filling_widgets = true;
-        cell->setText(record.get_string(tag));
-        filling_widgets = was_filling;
+    // The description goes into a tagged message: markup is refused. Told
+    // beside the table, not in the message window, which would take the keys
+    // typed into the next cell; the cell keeps the text for correcting.
+    if (refuse_markup(text, QStringLiteral("pass_category_name_field"), table))
         return;
-    }
     individual_text_change(tag, text);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_content_page_keys;
@@ -131,6 +132,8 @@ void bw_page_content::display_search_result()
     found_position = -1;
     disconnect(found_content_table, &QTableWidget::cellChanged, this, nullptr);
     remove_all_cell_widgets();
+    // The content found anew holds no refused text.
+    bw_refusal::clear(found_content_table);
     found_content_table->setSortingEnabled(false);
     found_content_table->clearContents();
 

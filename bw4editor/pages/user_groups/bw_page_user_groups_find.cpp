@@ -101,6 +101,8 @@ void bw_page_user_groups::find_user_groups_slot()
 
     disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_user_groups::user_cell_changed);
     remove_all_cell_widgets();
+    // The rows found anew hold no refused text.
+    bw_refusal::clear(found_table);
     found_table->clearContents();
     found_table->setSortingEnabled(false);
     found_table->setRowCount(rows);
@@ -212,11 +214,11 @@ void bw_page_user_groups::user_cell_changed(int row, int column)
     const QString value = cell->text().simplified();
     if (column != col_name && column != col_description)
         return;
-    // Names and descriptions travel inside tagged text.
-    if (bw_refusal::holds_angle_bracket(value)) {
-        emit msg_display(text(QStringLiteral("angle_brackets_warning")));
+    // Names and descriptions travel inside tagged text. Told beside the table,
+    // not in the message window, which would take the keys typed into the
+    // next cell; the cell keeps the text for correcting.
+    if (bw_refusal::check(found_table, value, text(QStringLiteral("angle_brackets_warning"))))
         return;
-    }
     add_change_to_queue(id->text(), column == col_name ? k::name : k::description, bw_string::upper_first(value));
 }
 

@@ -6,6 +6,8 @@
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 const QString any_account_run = QStringLiteral("<a>any_account</a>");
 const char *const template_keys[] = {nullptr, "candidate_template", "tutor_template", "learning_manager_template",
@@ -165,6 +167,8 @@ void bw_page_users::display_individual_user(QString bwid)
                                       record.get_string(QStringLiteral("linked_content")), QStringLiteral("c"));
     individual_privileges_box.set(QStringLiteral("edit_rs"), record.get_string(QStringLiteral("edit_rs")),
                                   bw_widget_keys::check_for_tags);
+    // Another user's addresses hold no refused text.
+    bw_refusal::clear(individual_email_results.entry_list);
     individual_email_results.set(QStringLiteral("email_results_to"),
                                  record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
     apply_panel_rights();

@@ -284,14 +284,18 @@ void bw_page_users::ic_email_to_slot(int, int)
         if (!item || item->text().isEmpty())
             continue;
         if (holds_angle_bracket(item->text())) {
+            // Told beside the list, not in the message window, which would
+            // take the keys typed into the next row.
             if (!panel_field_locked(QStringLiteral("email_results_to"))) {
                 drop_queued(shown_user.get_string(QStringLiteral("bwid")), QStringLiteral("email_results_to"));
-                emit msg_display(text("individual_angle_bracket_warning"));
+                bw_refusal::check(individual_email_results.entry_list, item->text(),
+                                  text("individual_angle_bracket_warning"));
             }
             return;
         }
         value += bw_string::element(QStringLiteral("e"), item->text());
     }
+    bw_refusal::clear(individual_email_results.entry_list);
     individual_text_change(QStringLiteral("email_results_to"), value);
 }
 

@@ -110,6 +110,8 @@ void bw_page_users::find_users_slot()
 
     disconnect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
     remove_all_cell_widgets();
+    // The users found anew hold no refused text.
+    bw_refusal::clear(users_table);
     users_table->clearContents();
     users_table->setSortingEnabled(false);
     users_table->setRowCount(qMax(0, qMin(int(found.size()), limit)));
@@ -368,16 +370,12 @@ void bw_page_users::user_cell_changed(int row, int column)
         return value;
     };
     const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
-    if (column >= 2 && column <= 5 && holds_angle_bracket(typed)) {
-        // A bracket would add elements of its own to the change message.
-        emit msg_display(text("individual_angle_bracket_warning"));
-        if (cached)
-            quietly(column == 2   ? cached->first_name
-                    : column == 3 ? cached->last_name
-                    : column == 4 ? cached->username
-                                  : QStringLiteral("****"));
+    // A bracket would add elements of its own to the change message. Told
+    // beside the table, not in the message window, which would take the keys
+    // typed into the next cell; the cell keeps the text for correcting.
+    if (column >= 2 && column <= 5
+        && bw_refusal::check(users_table, typed, text("individual_angle_bracket_warning")))
         return;
-    }
     switch (column) {
     case 2:
         add_change_to_queue(bwid, QStringLiteral("first_name"), upper_first(typed));

@@ -61,6 +61,8 @@ private slots:
     void log_on_refusals_data();
     void log_on_refusals();
     void editor_too_old_is_logged_off();
+    void log_on_holding_an_angle_bracket_is_not_sent_data();
+    void log_on_holding_an_angle_bracket_is_not_sent();
     void upload_in_one_hundred_parts();
     void an_upload_part_whose_answer_is_lost_goes_again();
     void faults_of_the_station_data();
@@ -311,6 +313,43 @@ void test_bw_connect_station::log_on_refusals()
         QCOMPARE(details.first().at(0).toInt(), 3);
     QVERIFY(connection->keys_received);
     QCOMPARE(connection->user_type, 0);
+}
+
+void test_bw_connect_station::log_on_holding_an_angle_bracket_is_not_sent_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("username") << "username" << "ad<min";
+    QTest::newRow("password") << "password" << "se>cret";
+    QTest::newRow("address") << "address" << "127.0.0.1<x>";
+}
+
+// A record as read from disk: the connection refuses before anything is sent.
+void test_bw_connect_station::log_on_holding_an_angle_bracket_is_not_sent()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    start();
+    QString text = record(station->port());
+    text.replace(QStringLiteral("<%1>").arg(tag) + bw_string(text).get_string(tag) + QStringLiteral("</%1>").arg(tag),
+                 QStringLiteral("<%1>%2</%1>").arg(tag, value));
+    const QString path = home->data_folder() + QStringLiteral("connection.txt");
+    bw_test::write_file(path, text.toUtf8());
+    bw_string from_disk;
+    QVERIFY(from_disk.load_file(path));
+    QCOMPARE(from_disk.get_string(tag), value);
+    connection = make(from_disk.text);
+    const e_cs_state before = connection->state;
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QSignalSpy live(connection, &bw_connect::update_live_connections);
+    connection->change_state(cs_connected);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(!label(QStringLiteral("log_on_angle_brackets_warning")).isEmpty());
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_angle_brackets_warning")));
+    QCOMPARE(connection->state, before);
+    QCOMPARE(live.size(), 0);
+    QTest::qWait(300);
+    QCOMPARE(station->received(), QStringList());
 }
 
 void test_bw_connect_station::editor_too_old_is_logged_off()

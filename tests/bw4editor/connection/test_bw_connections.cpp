@@ -17,6 +17,7 @@
 #include "bw4editor/connection/bw_connections.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_station.h"
 
 // The main window as the dialog sees it: a parent with the slot it calls by name.
 class main_window_stub : public QWidget
@@ -133,6 +134,8 @@ private slots:
     void proxy_fields_follow_the_proxy_type_data();
     void every_control_in_reach_at_the_narrowest();
     void connect_return_and_focus();
+    void typed_angle_brackets_stay_in_the_field_only();
+    void typed_angle_brackets_stay_in_the_field_only_data();
     void delete_asks_first();
     void keys_the_dialog_keeps();
     void bad_rows_and_states_are_logged_without_secrets();
@@ -681,6 +684,76 @@ void test_bw_connections::connect_return_and_focus()
     control<QPushButton>(shown, "connect_button")->click();
     QCOMPARE(connected.size(), 2);
     QVERIFY(shown->isVisible());
+}
+
+void test_bw_connections::typed_angle_brackets_stay_in_the_field_only_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *name : {"connection_name", "address", "username", "password", "proxy_address",
+                             "proxy_username", "proxy_password"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Typed fast, every key stays in the field and nothing takes the keyboard; the
+// record (tagged text) never holds the bracket, and no log-on goes out.
+void test_bw_connections::typed_angle_brackets_stay_in_the_field_only()
+{
+    QFETCH(QString, field);
+    bw_test::station stand_in;
+    QVERIFY(stand_in.started());
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    bw_connect *connection = station(
+        station_record(QStringLiteral("S"), QStringLiteral("<address>127.0.0.1</address><port>%1</port>"
+                                                           "<username>admin</username><password>secret</password>"
+                                                           "<proxy_type>1</proxy_type>")
+                                                .arg(stand_in.port())),
+        0);
+    connection->state = cs_disconnected;
+    bw_connections *shown = dialog({connection}, fixture_specification()
+                                                     + QStringLiteral("<dialog_angle_brackets_warning>refused"
+                                                                      "</dialog_angle_brackets_warning>"));
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QSignalSpy warnings(shown, &bw_connections::warning_message);
+    QSignalSpy connected(shown, &bw_connections::connection_from_dialog);
+    auto *note = control<QLabel>(shown, "refusal_note");
+    QVERIFY(note->isHidden());
+    bw_string expected = connection->connection_record;
+    expected.set(field, QStringLiteral("x"));
+
+    auto *edit = control<QLineEdit>(shown, qPrintable(field));
+    for (QWidget *page = edit; page->parentWidget(); page = page->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(page);
+    QVERIFY(edit->isVisible() && edit->isEnabled());
+    edit->setFocus();
+    type_into(edit, QStringLiteral("x</b>"));
+    QCOMPARE(edit->text(), QStringLiteral("x</b>"));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("refused"));
+    QCOMPARE(note->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(connection->connection_record.text, expected.text);
+    QCOMPARE(answers.asked.size(), 0);
+    QCOMPARE(warnings.size(), 0);
+
+    // Connecting with the refused text in view sends nothing.
+    control<QPushButton>(shown, "connect_button")->click();
+    QTest::keyClick(control<QLineEdit>(shown, "password"), Qt::Key_Return);
+    QCOMPARE(connected.size(), 0);
+    QCOMPARE(connection->state, cs_disconnected);
+    QTest::qWait(300);
+    QCOMPARE(stand_in.received(), QStringList());
+
+    // Taking the brackets out keeps the text and takes the note away.
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("y"));
+    expected.set(field, QStringLiteral("xy"));
+    QCOMPARE(connection->connection_record.text, expected.text);
+    QVERIFY(note->isHidden());
+    QCOMPARE(answers.asked.size(), 0);
 }
 
 void test_bw_connections::delete_asks_first()

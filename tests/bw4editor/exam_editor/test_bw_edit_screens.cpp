@@ -15,7 +15,8 @@ const QString screens_spec = edit_fixture::spec
                              + QStringLiteral(
                                  "<ob_screen><create_blank>Blank</create_blank><duplicate>Duplicate</duplicate>"
                                  "<other_sizes>Other sizes</other_sizes><save_template>Save</save_template>"
-                                 "<delete>Delete</delete></ob_screen><ob_edit><copy>copy</copy></ob_edit>"
+                                 "<delete>Delete</delete><template_angle_brackets_warning>no brackets"
+                                 "</template_angle_brackets_warning></ob_screen><ob_edit><copy>copy</copy></ob_edit>"
                                  "<cannot_delete_screen>Keep one</cannot_delete_screen>"
                                  "<delete_screen_warning>Delete?</delete_screen_warning>"
                                  "<blank_screen_template><screen_id></screen_id><object_list></object_list>"
@@ -259,9 +260,14 @@ void test_bw_edit_screens::save_as_template()
     };
     QSignalSpy messages(editor, &bw_edit::call_to_connection_signal);
     QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    QSignalSpy told(editor, &bw_edit::msg_display);
     QMetaObject::invokeMethod(editor, "save_as_template");
     bw_dialog_hooks::get_text = previous;
     QCOMPARE(messages.size(), sent.isEmpty() ? 0 : 1);
+    // The name is refused after its question has closed, and the user is told why.
+    QCOMPARE(told.size(), typed.contains(QLatin1Char('<')) ? 1 : 0);
+    if (!told.isEmpty())
+        QCOMPARE(told.first().first().toString(), QStringLiteral("no brackets"));
     QCOMPARE(saves.size(), typed.contains(QStringLiteral("remove remove")) ? 1 : 0);
     if (sent.isEmpty())
         return;

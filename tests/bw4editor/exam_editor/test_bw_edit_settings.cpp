@@ -1,8 +1,11 @@
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test.h"
 #include "edit_fixture.h"
 
@@ -56,7 +59,9 @@ QString settings_spec()
                         "<rule_try_again_options>same,yes,no</rule_try_again_options>"
                         "<rule_try_again_tooltips>t0,t1,t2</rule_try_again_tooltips>"
                         "<category_types>plain,unforced,hidden,neither</category_types>"
-                        "<category_default_name>New</category_default_name>");
+                        "<category_default_name>New</category_default_name>"
+                        "<rule_text_angle_brackets_warning>rule refused</rule_text_angle_brackets_warning>"
+                        "<category_angle_brackets_warning>category refused</category_angle_brackets_warning>");
     return s;
 }
 
@@ -108,6 +113,8 @@ private slots:
     void category_type_flags();
     void category_tick_boxes_change_the_selected_screens();
     void category_names_with_tag_marks_are_refused();
+    void refused_cells_are_told_beside_their_table_data();
+    void refused_cells_are_told_beside_their_table();
     void a_category_click_colours_its_screens();
     void a_read_only_display_stays_silent();
 
@@ -616,6 +623,57 @@ void test_bw_edit_settings::category_names_with_tag_marks_are_refused()
     editor->categories_table->item(0, 1)->setText(QStringLiteral(" Pure   maths "));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(str(spy.at(0)), QStringLiteral("bwcats.k1.cat_name=Pure maths"));
+}
+
+void test_bw_edit_settings::refused_cells_are_told_beside_their_table_data()
+{
+    QTest::addColumn<bool>("rules");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("rule text") << true << 2 << 9 << "rule refused" << "pass_rules.r3.text=fine";
+    QTest::newRow("category name") << false << 0 << 1 << "category refused" << "bwcats.k1.cat_name=fine";
+    QTest::newRow("category text") << false << 0 << 5 << "category refused" << "bwcats.k1.text=fine";
+}
+
+// Once the cell editor has closed, the refusal is a note beside the table,
+// not a message window that would take what is typed into the next cell.
+void test_bw_edit_settings::refused_cells_are_told_beside_their_table()
+{
+    QFETCH(bool, rules);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, told);
+    QFETCH(QString, kept);
+    show(rules_record);
+    QTableWidget *t = rules ? static_cast<QTableWidget *>(editor->rules_table)
+                            : static_cast<QTableWidget *>(editor->categories_table);
+    for (QWidget *page = t; page->parentWidget(); page = page->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(page);
+    editor->resize(1000, 700);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(t->isVisible());
+    t->setFocus();
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+
+    t->item(row, column)->setText(QStringLiteral("x</b>"));
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(messages.size(), 0);
+    QLabel *note = bw_refusal::note(t);
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(), told);
+    QVERIFY(editor->rect().contains(QRect(note->mapTo(editor, QPoint(0, 0)), note->size())));
+    QCOMPARE(QApplication::focusWidget(), t);
+
+    t->item(row, column)->setText(QStringLiteral("fine"));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(str(spy.at(0)), kept);
+    QVERIFY(!bw_refusal::note(t));
 }
 
 void test_bw_edit_settings::a_category_click_colours_its_screens()

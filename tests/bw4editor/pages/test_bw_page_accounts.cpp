@@ -295,7 +295,20 @@ void test_bw_page_accounts::view_edits_and_save()
     page.tab_widget->setCurrentIndex(0);
     page.tab_widget->blockSignals(false);
     const int a = fixture.found_row(QStringLiteral("ac-a"));
+    // A refused cell is told beside the table, not in the message window that
+    // would take the keys typed into the next cell; the cell keeps the text
+    // and nothing is saved until it is corrected.
+    const qsizetype messages = fixture.said.messages.size();
+    page.found_table->item(a, 5)->setText(QStringLiteral("x</b>"));
+    QCOMPARE(fixture.said.messages.size(), messages);
+    const QLabel *cell_note = bw_refusal::note(page.found_table);
+    QVERIFY(cell_note);
+    QCOMPARE(cell_note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    QCOMPARE(page.found_table->item(a, 5)->text(), QStringLiteral("x</b>"));
+    page.save_button->click();
+    QVERIFY(fixture.said.sent.isEmpty());
     page.found_table->item(a, 5)->setText(QStringLiteral("  new   id "));
+    QVERIFY(!bw_refusal::note(page.found_table));
     page.found_table->item(a, 2)->setText(QStringLiteral("BETA"));
     QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("name_not_unique_warning")));

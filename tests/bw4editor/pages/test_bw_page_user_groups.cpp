@@ -456,7 +456,20 @@ void test_bw_page_user_groups::view_edits_and_save()
     page.tab_widget->setCurrentIndex(0);
     page.tab_widget->blockSignals(false);
     const int g2 = fixture.found_row(QStringLiteral("g2"));
+    // A refused cell is told beside the table, not in the message window that
+    // would take the keys typed into the next cell; the cell keeps the text
+    // and nothing is saved until it is corrected.
+    const qsizetype messages = fixture.said.messages.size();
+    page.found_table->item(g2, 3)->setText(QStringLiteral("x</b>"));
+    QCOMPARE(fixture.said.messages.size(), messages);
+    const QLabel *cell_note = bw_refusal::note(page.found_table);
+    QVERIFY(cell_note);
+    QCOMPARE(cell_note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    QCOMPARE(page.found_table->item(g2, 3)->text(), QStringLiteral("x</b>"));
+    page.save_button->click();
+    QVERIFY(fixture.said.sent.isEmpty());
     page.found_table->item(g2, 3)->setText(QStringLiteral("  second   text "));
+    QVERIFY(!bw_refusal::note(page.found_table));
     QCOMPARE(page.found_table->item(g2, 3)->text(), QStringLiteral("  second   text "));
     const int g3 = fixture.found_row(QStringLiteral("g3"));
     page.found_table->item(g3, 2)->setText(QStringLiteral("x"));

@@ -1074,8 +1074,7 @@ void test_bw_page_content::names_typed_in_the_table()
     const struct {
         const char *typed;
         const char *key;
-    } refused[] = {{"x", "name_length_warning"}, {"bRAVO", "name_not_unique_warning"},
-                   {"A<b>", "markup_refused_warning"}};
+    } refused[] = {{"x", "name_length_warning"}, {"bRAVO", "name_not_unique_warning"}};
     for (const auto &name : refused) {
         fixture.shown.clear();
         table->item(alpha, 2)->setText(QLatin1String(name.typed));
@@ -1087,6 +1086,20 @@ void test_bw_page_content::names_typed_in_the_table()
             page.spec.get_string(QLatin1String(name.key)).replace(QStringLiteral("__name__"), QStringLiteral("Alpha"));
         QVERIFY2(fixture.shown.first().startsWith(expected), name.typed);
     }
+    // Angle brackets are told beside the table, not in the message window that
+    // would take the keys typed into the next cell; the cell keeps the text
+    // for correcting, and the corrected name takes the note away.
+    fixture.shown.clear();
+    table->item(alpha, 2)->setText(QStringLiteral("A<b>"));
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("A<b>"));
+    QCOMPARE(fixture.shown.size(), 0);
+    const QLabel *note = bw_refusal::note(table);
+    QVERIFY(note);
+    QVERIFY(note->text().startsWith(page.spec.get_string(QStringLiteral("markup_refused_warning"))));
+    table->item(alpha, 2)->setText(QStringLiteral("Alpha two"));
+    QVERIFY(!bw_refusal::note(table));
+    QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=Alpha two")});
 }
 
 void test_bw_page_content::global_edit_asks_and_queues_data()

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "content_page_fixture.h"
 
 // The access tab's role rules, the pass categories and the account and
@@ -726,11 +728,19 @@ void test_bw_page_content_access::pass_ticks_and_descriptions()
 
     table->item(1, 2)->setText(QStringLiteral("  Very   good "));
     QCOMPARE(queued(page), QStringList{"pass_category.level_2.result_description=Very good"});
+    // Refused beside the table, not in the message window that would take the
+    // keys typed into the next cell; the cell keeps the text for correcting.
+    const qsizetype shown = fixture.shown.size();
     table->item(0, 2)->setText(QStringLiteral("Fine</result_description><pass>1"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Fine"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Fine</result_description><pass>1"));
     QCOMPARE(queued(page), QStringList{"pass_category.level_2.result_description=Very good"});
-    QVERIFY(fixture.shown.last().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
-    QVERIFY(fixture.shown.last().endsWith(QStringLiteral("Pass categories, Name")));
+    QCOMPARE(fixture.shown.size(), shown);
+    const QLabel *note = bw_refusal::note(table);
+    QVERIFY(note);
+    QVERIFY(note->text().startsWith(QStringLiteral("Angle brackets cannot be saved.")));
+    QVERIFY(note->text().endsWith(QStringLiteral("Pass categories, Name")));
+    table->item(0, 2)->setText(QStringLiteral("Fine"));
+    QVERIFY(!bw_refusal::note(table));
 
     // A read-only user's choices are neither written nor shown.
     page_fixture locked({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});

@@ -1,5 +1,7 @@
+#include <QLabel>
 #include <QtTest>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test_questions.h"
 #include "users_page_fixture.h"
 
@@ -26,6 +28,7 @@ private slots:
     void visibility_by_own_type();
     void limit_and_count();
     void save_sends_one_message();
+    void a_refused_cell_is_told_beside_the_table();
 };
 
 void test_bw_page_users_find::visibility_by_own_type_data()
@@ -100,6 +103,31 @@ void test_bw_page_users_find::save_sends_one_message()
                                  "<change_data><last_name>Lee</last_name>\n</change_data></user1>"});
     QCOMPARE(f.time_outs, QList<int>{20000});
     QVERIFY(p.change_queue.isEmpty());
+}
+
+// A refused cell is told beside the table, not in the message window that
+// would take the keys typed into the next cell; the cell keeps the text and
+// nothing is saved until it is corrected.
+void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    QTableWidgetItem *cell = p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3);
+    const qsizetype messages = f.messages.size();
+    cell->setText(QStringLiteral("x</b>"));
+    QCOMPARE(f.messages.size(), messages);
+    QCOMPARE(cell->text(), QStringLiteral("x</b>"));
+    const QLabel *note = bw_refusal::note(p.users_table);
+    QVERIFY(note);
+    QCOMPARE(note->text(), f.text("individual_angle_bracket_warning"));
+    QVERIFY(p.change_queue.isEmpty());
+    p.save_button_slot();
+    QVERIFY(f.sent.isEmpty());
+    cell->setText(QStringLiteral("lee"));
+    QVERIFY(!bw_refusal::note(p.users_table));
+    p.save_button_slot();
+    QCOMPARE(f.sent.size(), 1);
 }
 
 QTEST_MAIN(test_bw_page_users_find)

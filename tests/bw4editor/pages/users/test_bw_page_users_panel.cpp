@@ -192,6 +192,8 @@ void test_bw_page_users_panel::field_edits_data()
     QTest::newRow("result addresses unsorted, empty rows left out")
         << "email_results_to" << "zed,,amy" << QStringList{"u-ann email_results_to <e>zed</e><e>amy</e>"}
         << QString();
+    QTest::newRow("a result address with angle brackets")
+        << "email_results_to" << "zed,a<b>" << QStringList{} << "individual_angle_bracket_warning";
 }
 
 void test_bw_page_users_panel::field_edits()
@@ -209,7 +211,9 @@ void test_bw_page_users_panel::field_edits()
     QCOMPARE(f.queued(), expected);
     // A refused text is told beside its field, not in the message window.
     const bw_widget *row = line_row(p, field);
-    const QLabel *note = row ? bw_refusal::note(row->line_edit) : nullptr;
+    const QLabel *note = row ? bw_refusal::note(row->line_edit)
+                         : field == QLatin1String("email_results_to") ? bw_refusal::note(p.individual_email_results.entry_list)
+                                                                      : nullptr;
     QCOMPARE(note ? note->text() : QString(), message.isEmpty() ? QString() : f.text(message.toLatin1().constData()));
     QCOMPARE(f.messages.isEmpty() ? QString() : f.messages.last(), QString());
 }
