@@ -370,6 +370,9 @@ void bw_page_users::user_cell_changed(int row, int column)
         return value;
     };
     const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
+    // The typed password never stays on screen, refused or not.
+    if (column == 5 && cached)
+        quietly(QStringLiteral("****"));
     // A bracket would add elements of its own to the change message. Told
     // beside the table, not in the message window, which would take the keys
     // typed into the next cell; the cell keeps the text for correcting.
@@ -403,9 +406,6 @@ void bw_page_users::user_cell_changed(int row, int column)
         }
         break;
     case 5:
-        // The typed password never stays on screen.
-        if (cached)
-            quietly(QStringLiteral("****"));
         if (squeezed.size() < 4)
             emit msg_display(text("password_length_warning"));
         else

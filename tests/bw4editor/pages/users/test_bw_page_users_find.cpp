@@ -128,6 +128,13 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
     QVERIFY(!bw_refusal::note(p.users_table));
     p.save_button_slot();
     QCOMPARE(f.sent.size(), 1);
+
+    // A refused password is told too, but never stays on screen.
+    QTableWidgetItem *password = p.users_table->item(f.row_of(QStringLiteral("u-ann")), 5);
+    password->setText(QStringLiteral("secret<word>"));
+    QVERIFY(bw_refusal::note(p.users_table));
+    QCOMPARE(password->text(), QStringLiteral("****"));
+    QVERIFY(p.change_queue.isEmpty());
 }
 
 QTEST_MAIN(test_bw_page_users_find)
