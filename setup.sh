@@ -37,8 +37,6 @@ install_missing() {
 
 # build_all [target...]: every target, or only the ones named.
 build_all() {
-  # Tests share a precompiled header; ccache caches their compiles only so.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros
   local launcher=() targets=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   [ $# -gt 0 ] && targets=(--target "$@")

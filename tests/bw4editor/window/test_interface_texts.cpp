@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
@@ -687,6 +688,10 @@ void test_interface_texts::the_users_panel_edits_find_their_texts()
     page.ic_user_type_slot(page.individual_user_type.combo_box->findData(QStringLiteral("4")));
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    // The table's refusal is told beside the table, the others in messages.
+    const QLabel *note = bw_refusal::note(page.users_table);
+    QVERIFY(note);
+    shown << note->text();
     QCOMPARE(shown.size(), 3);
     for (const QString &message : std::as_const(shown))
         QVERIFY2(!message.trimmed().isEmpty() && !message.contains(QLatin1Char('<')), qPrintable(message));

@@ -1,1 +1,0 @@
-// Only here to make the tests' precompiled header.
