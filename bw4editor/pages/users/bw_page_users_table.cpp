@@ -364,11 +364,6 @@ void bw_page_users::user_cell_changed(int row, int column)
         item->setText(value);
         block_edits = was_blocked;
     };
-    const auto upper_first = [](QString value) {
-        if (!value.isEmpty())
-            value[0] = value.at(0).toUpper();
-        return value;
-    };
     const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
     // The typed password never stays on screen, refused or not.
     if (column == 5 && cached)
@@ -381,10 +376,10 @@ void bw_page_users::user_cell_changed(int row, int column)
         return;
     switch (column) {
     case 2:
-        add_change_to_queue(bwid, QStringLiteral("first_name"), upper_first(typed));
+        add_change_to_queue(bwid, QStringLiteral("first_name"), bw_string::upper_first(typed));
         break;
     case 3:
-        add_change_to_queue(bwid, QStringLiteral("last_name"), upper_first(typed));
+        add_change_to_queue(bwid, QStringLiteral("last_name"), bw_string::upper_first(typed));
         break;
     case 4:
         if (squeezed.size() < 4) {
