@@ -838,6 +838,24 @@ void bw_widget::populate(const QStringList &records, const QString &id_tag)
     }
 }
 
+void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs)
+{
+    if (kind != bww_check_list || !check_list)
+        return;
+    check_list->clearContents();
+    check_list->setRowCount(int(pairs.size()));
+    check_list->scrollToTop();
+    for (int row = 0; row < pairs.size(); ++row) {
+        auto *id = new QTableWidgetItem(pairs.at(row).first);
+        id->setFlags(Qt::NoItemFlags);
+        check_list->setItem(row, 0, id);
+        auto *name = new QTableWidgetItem(pairs.at(row).second);
+        name->setCheckState(Qt::Unchecked);
+        name->setFlags(tick_flags);
+        check_list->setItem(row, 1, name);
+    }
+}
+
 void bw_widget::item_name_change(const QString &id, const QString &name)
 {
     if (kind == bww_combo_box && combo_box) {

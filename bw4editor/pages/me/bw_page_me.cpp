@@ -35,12 +35,6 @@ bw_page_me::bw_page_me(QWidget *parent, QString spec)
     role_titles = QStringLiteral("0,1,2,3,4,5").split(QLatin1Char(','));
 }
 
-bool bw_page_me::is_id(const QString &id)
-{
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.:@-]{0,199}$"));
-    return form.match(id).hasMatch();
-}
-
 bool bw_page_me::has_tag_characters(const QString &text)
 {
     return bw_refusal::holds_angle_bracket(text);
