@@ -146,9 +146,12 @@ public:
         return tool.readAllStandardOutput();
     }
 
+    // A synchronous move to where the pointer already is waits for a motion that never
+    // comes, so the pointer first steps beside the place.
     void click(const QPoint &at) const
     {
-        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1),
+             QString::number(at.y() + 1), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
