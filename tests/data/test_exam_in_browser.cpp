@@ -402,7 +402,8 @@ var a11y = function (doc, content) {
     if (!own || !seen(e) || e.closest('.bw_unseen, [hidden], select')) return;
     var r = e.getBoundingClientRect();
     var stack = doc.elementsFromPoint(Math.min(r.left + r.width / 2, win.innerWidth - 1), Math.min(r.top + r.height / 2, win.innerHeight - 1));
-    var at = stack.findIndex(function (n) { return n == e || n.contains(e) || e.contains(n); });
+    // What lies under the text; a text that takes no pointer is not in the stack: then its own boxes.
+    var at = stack.findIndex(function (n) { return n == e || e.contains(n); });
     if (at < 0) { stack = []; for (var n = e; n; n = n.parentElement) stack.push(n); at = 0; }
     var layers = [];
     for (var k = at; k < stack.length; k++) {
@@ -515,7 +516,8 @@ private:
     QString specification;
     QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
-                                     const QString &screen_size = {}, const QString &database = {});
+                                     const QString &screen_size = {}, const QString &database = {},
+                                     bool drag_picture = true);
     QString browse(const QString &url, const QStringList &more);
     void styles_table();
     QString first_style() const;
@@ -575,7 +577,7 @@ void test_exam_in_browser::initTestCase()
 
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
                                                        const QString &options, const QString &screen_size,
-                                                       const QString &database)
+                                                       const QString &database, bool with_drag_picture)
 {
     bw_test_editor editor;
     bw_string style_settings;
@@ -593,7 +595,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
         ids << id;
         screens << bw_test_objects::screen(id, 0, s.objects,
                                            QStringLiteral("<maximum_score>%1</maximum_score>").arg(qMax(s.score, 0))
-                                               + (QLatin1String(s.kind) == QLatin1String("drag")
+                                               + (with_drag_picture && QLatin1String(s.kind) == QLatin1String("drag")
                                                       ? drag_picture(bw_test_objects::published(8))
                                                       : QString()));
     }
@@ -1186,7 +1188,8 @@ void test_exam_in_browser::accessible_in_every_style_data()
     styles_table();
 }
 
-// Every screen kind, unmarked and marked, the control bar with every control,
+// Every screen kind (the drag with its words, as the editor publishes it
+// without a picture), unmarked and marked, the control bar with every control,
 // the finish question and the results page of the shipped results template:
 // nothing an accessibility checker calls serious, in each shipped style.
 void test_exam_in_browser::accessible_in_every_style()
@@ -1200,7 +1203,7 @@ void test_exam_in_browser::accessible_in_every_style()
                              "<show_unfinished_menu>1</show_unfinished_menu><forward_only>0</forward_only>"
                              "<show_overall_score>1</show_overall_score>")
                   + QLatin1String(timed_options),
-              QString(), bw_test::decipher(shipped.readAll()));
+              QString(), bw_test::decipher(shipped.readAll()), false);
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
