@@ -367,15 +367,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         if (user_type >= database_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0))
             report_selector->addItem(s("results_qa"), QStringLiteral("qa"));
     }
-    // Each panel's list of results is offered from the settings' lowest user type up.
-    const bool links = may_list_panel_results();
-    for (int i = 0; i < s_results_browser::package_count; ++i) {
-        const s_results_package &package = *results_browser.package(i);
-        if (package.results_button)
-            package.results_button->setVisible(links);
-        if (package.status)
-            package.status->setVisible(links);
-    }
+    results_browser.show_list_buttons(may_list_panel_results());
 
     filling_widgets = was_filling;
     find_content_slot();
