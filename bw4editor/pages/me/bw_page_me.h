@@ -114,9 +114,6 @@ public:
     void update_server_display(bw_server_display display, bw_string data);
     void remove_server(bw_server_display display);
 
-    // What the page sends: ids in the id form only, typed texts without tag
-    // characters.
-    static bool has_tag_characters(const QString &text);
     // A tool tip that shows station text as it is, never as markup.
     static QString plain_tip(const QString &text);
 
