@@ -823,6 +823,18 @@ void test_bw_page_content::new_content_feedback_waits_for_an_open_question()
     QCOMPARE(most_open, 1);
     QCOMPARE(fixture.sent.size(), 1);
     QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>Uno</name>")), qPrintable(fixture.sent.first()));
+
+    // Whatever saves the queue while the question is open, no empty change follows.
+    fixture.sent.clear();
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Dos"));
+    bw_question::ask = [&](const bw_question::s_question &) {
+        page.check_for_save(false);
+        return int(QMessageBox::Yes);
+    };
+    page.check_for_save(true);
+    bw_question::ask = previous;
+    QCOMPARE(fixture.sent.size(), 1);
+    QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>Dos</name>")), qPrintable(fixture.sent.first()));
 }
 
 // A data change heard while Find asks about saving finishes once the
@@ -1015,10 +1027,12 @@ void test_bw_page_content::cell_combo_boxes_per_user()
     QStringList values;
     for (int i = 0; i < combo->count(); ++i) {
         texts << combo->itemText(i);
-        const bw_string item(combo->itemData(i).toString());
-        QCOMPARE(item.get_string(QStringLiteral("bwid")), QStringLiteral("c-1"));
-        values << item.get_string(column == 5 ? QStringLiteral("account_bwid") : QStringLiteral("s"));
+        values << combo->itemData(i).toString();
     }
+    // The record goes with the editor, not with each item.
+    const bw_table_edit_combo &editor =
+        column == 3 ? page.type_cell_editor : column == 4 ? page.status_cell_editor : page.account_cell_editor;
+    QCOMPARE(editor.id, QStringLiteral("c-1"));
     QStringList expected;
     for (const QString &key : items)
         expected << (column == 5 ? key : page.spec.get_string(key));
@@ -1106,13 +1120,14 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     const int alpha = row_of(table, QStringLiteral("Alpha"));
     QComboBox *kinds = click_cell(table, alpha, 3);
     QVERIFY(kinds);
-    kinds->addItem(QStringLiteral("Message"), QStringLiteral("<s>4</s><bwid>c-1</bwid>"));
-    kinds->addItem(QStringLiteral("Course"), QStringLiteral("<s>0</s><bwid>c-1</bwid>"));
-    kinds->addItem(QStringLiteral("Lesson"), QStringLiteral("<s>3</s><bwid>c-2</bwid>"));  // a course
+    kinds->addItem(QStringLiteral("Message"), QStringLiteral("4"));
+    kinds->addItem(QStringLiteral("Course"), QStringLiteral("0"));
+    kinds->addItem(QStringLiteral("Lesson"), QStringLiteral("3"));  // for a course
     for (int i = 3; i < kinds->count(); ++i) {
         page.type_cell_editor.row = alpha;
         page.type_cell_editor.column = 3;
         page.type_cell_editor.combo = kinds;
+        page.type_cell_editor.id = i == 5 ? QStringLiteral("c-2") : QStringLiteral("c-1");
         page.type_edit(i);
     }
     QVERIFY(page.change_queue.isEmpty());
@@ -1123,10 +1138,11 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     learning.page->show();
     learning.log_on(ut_learning_manager, user(QStringLiteral("ac-1")));
     QComboBox accounts;
-    accounts.addItem(QStringLiteral("Twelve"), QStringLiteral("<account_bwid>ac-12</account_bwid><bwid>c-1</bwid>"));
+    accounts.addItem(QStringLiteral("Twelve"), QStringLiteral("ac-12"));
     learning.page->account_cell_editor.row = 0;
     learning.page->account_cell_editor.column = 5;
     learning.page->account_cell_editor.combo = &accounts;
+    learning.page->account_cell_editor.id = QStringLiteral("c-1");
     learning.page->account_edit(0);
     QVERIFY(learning.page->change_queue.isEmpty());
     QCOMPARE(learning.page->found_content_table->item(0, 5)->text(), QStringLiteral("Main"));
