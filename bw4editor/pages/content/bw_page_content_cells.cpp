@@ -16,7 +16,6 @@ namespace {
 // Cell editors close a moment after a choice, not inside their own signal.
 constexpr int cell_editor_close_ms = 250;
 
-
 // The data of a combo box's current entry as text; none reads as empty.
 QString current_data(const bw_widget &row)
 {

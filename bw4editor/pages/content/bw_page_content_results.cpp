@@ -201,6 +201,12 @@ bool bw_page_content::may_see_question_analysis() const
     return user_type >= database_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0);
 }
 
+// The panels' own lists likewise, from their setting's lowest user type up.
+bool bw_page_content::may_list_results() const
+{
+    return user_type >= database_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+}
+
 void bw_page_content::clear_results_view()
 {
     if (results_animation) {
@@ -265,7 +271,7 @@ void bw_page_content::results_report_select(int index)
 
 void bw_page_content::individual_results(QString selection, int)
 {
-    if (filling_widgets)
+    if (filling_widgets || !may_list_results())
         return;
     const QString id = shown_request_id();
     if (id.isEmpty())
