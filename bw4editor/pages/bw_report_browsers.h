@@ -43,6 +43,18 @@ struct s_results_browser
                                                  &package_1_2, &package_1_3};
         return index >= 0 && index < package_count ? all[index] : nullptr;
     }
+
+    // Each panel's list button and the label below it, shown or hidden.
+    void show_list_links(bool shown)
+    {
+        for (int i = 0; i < package_count; ++i) {
+            const s_results_package &one = *package(i);
+            if (one.results_button)
+                one.results_button->setVisible(shown);
+            if (one.status)
+                one.status->setVisible(shown);
+        }
+    }
 };
 
 // The question-analysis view: the current version's report at the top, then

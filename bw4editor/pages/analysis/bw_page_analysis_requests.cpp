@@ -88,14 +88,7 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     show_tab(security_browser.page, may(e_report_right::security), QStringLiteral("security_tab_label"));
     show_tab(database_browser.page, may(e_report_right::database), QStringLiteral("database_tab_label"));
 
-    const bool links = may(e_report_right::individual_links);
-    for (int i = 0; i < s_results_browser::package_count; ++i) {
-        const s_results_package &package = *results_browser.package(i);
-        if (package.results_button)
-            package.results_button->setVisible(links);
-        if (package.status)
-            package.status->setVisible(links);
-    }
+    results_browser.show_list_links(may(e_report_right::individual_links));
     requests_blocked = false;
 }
 

@@ -360,15 +360,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         enable_edit_buttons();
     }
     show_results_splitters(false);
-    // Each panel's list button and the label below it show to those who may ask.
-    const bool lists = may_list_results();
-    for (int i = 0; i < s_results_browser::package_count; ++i) {
-        const s_results_package &package = *results_browser.package(i);
-        if (package.results_button)
-            package.results_button->setVisible(lists);
-        if (package.status)
-            package.status->setVisible(lists);
-    }
+    results_browser.show_list_links(may_list_results());
     if (report_selector) {
         report_selector->clear();
         report_selector->addItem(s("results_none"), QStringLiteral("none"));
