@@ -44,15 +44,16 @@ struct s_results_browser
         return index >= 0 && index < package_count ? all[index] : nullptr;
     }
 
-    // Each panel's list button and the label below it, shown or hidden.
-    void show_list_links(bool shown)
+    // Each panel's button that asks for its list of results, and the list
+    // below it, shown together: only to users from the settings' type up.
+    void show_list_buttons(bool shown)
     {
         for (int i = 0; i < package_count; ++i) {
-            const s_results_package &one = *package(i);
-            if (one.results_button)
-                one.results_button->setVisible(shown);
-            if (one.status)
-                one.status->setVisible(shown);
+            s_results_package &each = *package(i);
+            if (each.results_button)
+                each.results_button->setVisible(shown);
+            if (each.status)
+                each.status->setVisible(shown);
         }
     }
 };
