@@ -44,7 +44,7 @@ QString bw_main_app::feedback_rule(const s_feedback &feedback, const QString &pl
 
 QString bw_main_app::results_text(const s_build_screen &screen, bool question) const
 {
-    const QString screen_id = screen.record.get_string(QStringLiteral("screen_id"));
+    const QString screen_id = bw_bwml::html_text(screen.record.get_string(QStringLiteral("screen_id")));
     QStringList lines;
     for (const QString &slot : screen.results_slots)
         if (!slot.isEmpty())

@@ -218,9 +218,11 @@ void bw_main_app::object_walks(s_build_screen &screen)
     }
     for (const auto &object : objects) {
         const bw_string record(object.second);
+        // A text's words go on into results texts and feedback rules, which
+        // are pages: they stay text there.
         if (record.get_int(QStringLiteral("otype"), 0) == bo_text)
             screen.text_hash.insert(published_form(object.first),
-                                    bw_bwml::plain_text(record.get_string(QStringLiteral("bwml"))));
+                                    bw_bwml::html_text(bw_bwml::plain_text(record.get_string(QStringLiteral("bwml")))));
     }
     for (const auto &entry : objects) {
         const QString id = published_id(entry.first);
