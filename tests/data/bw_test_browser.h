@@ -143,7 +143,11 @@ public:
     // A command of the attached page; its result, or an empty object.
     QJsonObject call(const QString &method, const QJsonObject &params = {}, int limit_ms = 20000)
     {
-        const int id = command(method, params);
+        const int id = ++last_id;
+        QJsonObject message{{"id", id}, {"method", method}, {"params", params}};
+        if (!session.isEmpty() && !method.startsWith(QLatin1String("Target.")))
+            message.insert(QStringLiteral("sessionId"), session);
+        send(QJsonDocument(message).toJson(QJsonDocument::Compact));
         const QDeadlineTimer limit(limit_ms);
         while (!limit.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
             for (const QJsonObject &reply : receive())
@@ -235,20 +239,14 @@ public:
     // Text typed into the focused field, as a keyboard's input method gives it.
     void type(const QString &text) { call(QStringLiteral("Input.insertText"), {{"text", text}}); }
 
-    // Each character a key pressed and let go, the events sent one straight
-    // after the other, 0 ms apart, as the fastest typist gives them.
+    // Each character a key pressed and let go, the next key at once, with no
+    // time between them, as the fastest typist gives them.
     void type_keys(const QString &text)
     {
-        int last = 0;
         for (const QChar c : text) {
-            command(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyDown"}, {"key", QString(c)}, {"text", QString(c)}});
-            last = command(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyUp"}, {"key", QString(c)}});
+            call(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyDown"}, {"key", QString(c)}, {"text", QString(c)}});
+            call(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyUp"}, {"key", QString(c)}});
         }
-        const QDeadlineTimer limit(20000);
-        bool done = false;
-        while (!done && !limit.hasExpired() && socket.state() == QAbstractSocket::ConnectedState)
-            for (const QJsonObject &reply : receive())
-                done = done || reply.value(QStringLiteral("id")).toInt() == last;
     }
 
     // The left button pressed at one point, moved in steps and let go at another.
@@ -286,17 +284,6 @@ private:
     QHash<QString, int> frame_contexts;  // the page's own script world of each frame, by frame id
     QString session;
     int last_id = 0;
-
-    // Sends a command without waiting for its answer; its id.
-    int command(const QString &method, const QJsonObject &params)
-    {
-        const int id = ++last_id;
-        QJsonObject message{{"id", id}, {"method", method}, {"params", params}};
-        if (!session.isEmpty() && !method.startsWith(QLatin1String("Target.")))
-            message.insert(QStringLiteral("sessionId"), session);
-        send(QJsonDocument(message).toJson(QJsonDocument::Compact));
-        return id;
-    }
 
     void send(const QByteArray &payload)
     {
