@@ -87,7 +87,8 @@ QString bw_main_app::element_position(const s_build_screen &screen)
 QString bw_main_app::linked_text(const s_build_screen &screen, const bw_string &record)
 {
     const QString link = record.get_string(QStringLiteral("text_link"));
-    return link.isEmpty() ? QString() : screen.text_hash.value(published_form(link));
+    // The results line is a page: the words stay text there.
+    return link.isEmpty() ? QString() : bw_bwml::html_text(screen.text_hash.value(published_form(link)));
 }
 
 void bw_main_app::add_elements(s_build_screen &screen, const QStringList &items)

@@ -79,7 +79,7 @@ void bw_main_app::end_question_screen(s_build_screen &screen, const QString &num
             criteria << feedback_criterion(feedback);
             const QString plain = screen.text_hash.value(feedback.text_link);
             if (!feedback.text_link.isEmpty() && !plain.isEmpty())
-                rules << feedback_rule(feedback, plain);
+                rules << feedback_rule(feedback, bw_bwml::html_text(plain));
         }
     }
 

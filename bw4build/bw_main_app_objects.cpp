@@ -218,11 +218,9 @@ void bw_main_app::object_walks(s_build_screen &screen)
     }
     for (const auto &object : objects) {
         const bw_string record(object.second);
-        // A text's words go on into results texts and feedback rules, which
-        // are pages: they stay text there.
         if (record.get_int(QStringLiteral("otype"), 0) == bo_text)
             screen.text_hash.insert(published_form(object.first),
-                                    bw_bwml::html_text(bw_bwml::plain_text(record.get_string(QStringLiteral("bwml")))));
+                                    bw_bwml::plain_text(record.get_string(QStringLiteral("bwml"))));
     }
     for (const auto &entry : objects) {
         const QString id = published_id(entry.first);
@@ -293,7 +291,9 @@ void bw_main_app::text_object(s_build_screen &screen, const s_build_object &obje
         } else {
             slot = results_template.get_string(QStringLiteral("plain_text"));
         }
-        screen.results_slots[k] = slot.replace(QStringLiteral("__text__"), screen.text_hash.value(object.id));
+        // A results text is a page: the words stay text there.
+        screen.results_slots[k] =
+            slot.replace(QStringLiteral("__text__"), bw_bwml::html_text(screen.text_hash.value(object.id)));
     }
     if (object.record.get_int(QStringLiteral("hidden"), 0) == 2)
         return;

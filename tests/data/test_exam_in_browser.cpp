@@ -396,6 +396,16 @@ void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &pr
         browser.pause(100);
 }
 
+// The pages written into the folder, as an export leaves them.
+bool write_pages(const QHash<QString, QByteArray> &files, const QTemporaryDir &folder)
+{
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        if (!QDir(folder.path()).mkpath(QFileInfo(file.key()).path())
+            || !bw_test::write_file(folder.filePath(file.key()), file.value()))
+            return false;
+    return true;
+}
+
 // What an author may type into any field, markup and script elsewhere; the
 // field's name tells which one came out as markup.
 QString hostile(const char *field)
@@ -712,10 +722,7 @@ void test_exam_in_browser::export_runs_from_disk()
     QTemporaryDir folder;
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
         folder.setAutoRemove(false);
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        QVERIFY(QDir(folder.path()).mkpath(QFileInfo(file.key()).path()));
-        QVERIFY(bw_test::write_file(folder.filePath(file.key()), file.value()));
-    }
+    QVERIFY(write_pages(files, folder));
     // From disk the pages are of different origins: the control page answers
     // through its own functions and hands its results page up by message.
     QString index = QString::fromUtf8(files.value(QStringLiteral("index.html")));
@@ -1170,6 +1177,31 @@ void test_exam_in_browser::author_text_stays_text()
         QVERIFY2(shown.contains(hostile(field)), qPrintable(QLatin1String(field) + QStringLiteral(": ") + shown));
     QVERIFY2(!js(browser, QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool(), where(browser));
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+
+    // An export opened from disk works its result out in the page: the pass
+    // level's name is text there too.
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build_content(QStringLiteral("7"), style, hostile_screens(), hostile_content()), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    const auto in_frame = [&reader](const char *frame, const QString &expression) {
+        const QDeadlineTimer limit(20000);
+        while (!limit.hasExpired()) {
+            if (reader.eval_in_frame(QLatin1String(frame), expression).toBool())
+                return true;
+            reader.pause(100);
+        }
+        return false;
+    };
+    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('screen')")));
+    QVERIFY(in_frame("control", QStringLiteral("document.readyState == 'complete'")));
+    QVERIFY(in_frame("control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    const QString exported = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(exported.contains(hostile("level")), qPrintable(exported));
+    QVERIFY(!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool());
+    QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
 }
 
 // Keys pressed with no gap between them all reach the field and the answer.
@@ -1273,9 +1305,10 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_total') != null")), where(browser));
     QVERIFY2(js(browser, QStringLiteral("document.body.innerText")).toString().contains(odd),
              qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
-    // No error page, no pop-up: only the reload asked whether to leave.
+    // No pop-up, and nothing failed but the refused post: only the reload asked whether to leave.
     QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
-    QVERIFY2(browser.failed_loads.isEmpty(), qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
+    QVERIFY2(browser.failed_loads.size() == 1 && browser.failed_loads.constFirst().endsWith(QStringLiteral("/end_exam.html")),
+             qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(test_exam_in_browser)
