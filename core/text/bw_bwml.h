@@ -68,6 +68,9 @@ public:
     static QString html_text(const QString &text);
     // The text as it was before html_text.
     static QString from_html_text(QString text);
+    // A whole page of a heading and one paragraph, both plain text: what an
+    // end page says when there are no results to show.
+    static QString notice_page(const QString &language, const QString &title, const QString &text);
 };
 
 #endif
