@@ -86,10 +86,8 @@ QString bw_main_app::score_panel(int l, int t, int pw, int ph, const QString &id
 void bw_main_app::add_answer_marks(s_build_screen &screen, const QString &id, int left, int top, int width,
                                    int height) const
 {
-    // The panel first: its shade reaches back over the answer's corner, where
-    // the tick or cross stands, which must show above it.
-    if (options.mark_display != sp_none)
-        screen.inner_html += add_percent_or_score(e_show_ps(options.mark_display), left, top, width, height, id);
     if (options.show_ticks)
         screen.inner_html += ticks_and_crosses(id, left, top, width, height);
+    if (options.mark_display != sp_none)
+        screen.inner_html += add_percent_or_score(e_show_ps(options.mark_display), left, top, width, height, id);
 }

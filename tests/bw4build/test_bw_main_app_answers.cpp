@@ -157,12 +157,12 @@ void test_bw_main_app_answers::screen_of_every_kind()
 
     QCOMPARE(screen.inner_html,
              "M(" + m + ",1,2,30,40,2,grey)<<option> </option>\n<option>a</option>\n<option>b</option>\n"
-             "<option>c</option>>Y(" + m + ")X(" + m + ",21,22)"
-             "F(" + f + ",real,3,4)Y(" + f + ")X(" + f + ",43,4)"
-             "B(" + b + "," + b + ".png,70,80,5,6)Y(" + b + ")X(" + b + ",65,66)"
-             "H(" + h + ",0.3,30,0.05,5,0.8,80,pink)Y(" + h + ")X(" + h + ",17,8)"
-             "TF(" + t + ",tf.gif,101,50)Y(" + t + ")X(" + t + ",100,90)"
-             "D(" + d + ".png,8,8,44,45)Y(" + d + ")X(" + d + ",42,33)");
+             "<option>c</option>>X(" + m + ",21,22)Y(" + m + ")"
+             "F(" + f + ",real,3,4)X(" + f + ",43,4)Y(" + f + ")"
+             "B(" + b + "," + b + ".png,70,80,5,6)X(" + b + ",65,66)Y(" + b + ")"
+             "H(" + h + ",0.3,30,0.05,5,0.8,80,pink)X(" + h + ",17,8)Y(" + h + ")"
+             "TF(" + t + ",tf.gif,101,50)X(" + t + ",100,90)Y(" + t + ")"
+             "D(" + d + ".png,8,8,44,45)X(" + d + ",42,33)Y(" + d + ")");
 }
 
 void test_bw_main_app_answers::preparation_screen()

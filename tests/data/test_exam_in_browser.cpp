@@ -723,12 +723,14 @@ void test_exam_in_browser::every_kind_answered_and_scored()
                  qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
         browser.pause(300);
-        // The mark shown beside the answer is not hidden under its score panel: its outer edge is on top.
+        // The mark on the answer's corner is hidden neither by the answer nor by its score panel:
+        // both its edges are on top.
         QCOMPARE(js(browser, QStringLiteral(
                                  "Array.prototype.filter.call(screen_doc().querySelectorAll('.bw_tick, .bw_cross'), function (m) {"
                                  "  return screen_doc().defaultView.getComputedStyle(m).visibility == 'visible'; }).map(function (m) {"
-                                 "  var r = m.getBoundingClientRect(), top = screen_doc().elementFromPoint(r.right - 2, r.top + r.height / 2);"
-                                 "  return top == m ? '' : m.id + ' under ' + (top ? top.id || top.tagName : 'nothing'); }).join('')"))
+                                 "  var r = m.getBoundingClientRect();"
+                                 "  return [r.left + 2, r.right - 2].map(function (x) { var top = screen_doc().elementFromPoint(x, r.top + r.height / 2);"
+                                 "    return top == m ? '' : m.id + ' under ' + (top ? top.id || top.tagName : 'nothing'); }).join(''); }).join('')"))
                      .toString(),
                  QString());
         // What the candidate reads: each shown text has words, inside the window.
