@@ -577,7 +577,7 @@ private:
     QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
                                      const QString &screen_size = {}, const QString &database = {},
-                                     bool drag_picture = true);
+                                     bool drag_picture = true, const QString &preparation_objects = {});
     QHash<QString, QByteArray> build_content(const QString &publish_type, const QString &style_folder,
                                              const QStringList &screens, const QString &content,
                                              const QString &database = {});
@@ -606,6 +606,7 @@ private slots:
     void accessible_in_every_style_data();
     void accessible_in_every_style();
     void style_without_images_shows_words();
+    void answers_in_words_without_images();
     void score_panels_wait_for_the_mark();
 };
 
@@ -644,9 +645,14 @@ void test_exam_in_browser::initTestCase()
 
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
                                                        const QString &options, const QString &screen_size,
-                                                       const QString &database, bool with_drag_picture)
+                                                       const QString &database, bool with_drag_picture,
+                                                       const QString &preparation_objects)
 {
     QStringList screens, ids;
+    if (!preparation_objects.isEmpty()) {
+        ids << QStringLiteral("p0");
+        screens << bw_test_objects::screen(ids.first(), 1, preparation_objects);
+    }
     int k = 0;
     for (const s_kind_screen &s : kind_screens()) {
         const QString id = QStringLiteral("s%1").arg(k++);
@@ -791,6 +797,16 @@ void test_exam_in_browser::every_kind_answered_and_scored()
                  qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
         browser.pause(300);
+        // The mark on the answer's corner is hidden neither by the answer nor by its score panel:
+        // both its edges are on top.
+        QCOMPARE(js(browser, QStringLiteral(
+                                 "Array.prototype.filter.call(screen_doc().querySelectorAll('.bw_tick, .bw_cross'), function (m) {"
+                                 "  return screen_doc().defaultView.getComputedStyle(m).visibility == 'visible'; }).map(function (m) {"
+                                 "  var r = m.getBoundingClientRect();"
+                                 "  return [r.left + 2, r.right - 2].map(function (x) { var top = screen_doc().elementFromPoint(x, r.top + r.height / 2);"
+                                 "    return top == m ? '' : m.id + ' under ' + (top ? top.id || top.tagName : 'nothing'); }).join(''); }).join('')"))
+                     .toString(),
+                 QString());
         // What the candidate reads: each shown text has words, inside the window.
         QCOMPARE(js(browser, QStringLiteral("shown_texts()")).toString(), shown_texts.at(k));
         picture(browser, name + QLatin1Char('_') + kind);
@@ -1529,6 +1545,66 @@ void test_exam_in_browser::style_without_images_shows_words()
     picture(browser, QStringLiteral("style_without_images"));
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+}
+
+// In the same bare style the screens' own pictures are words too: the start
+// button says so, a select button is a box that shows its tick, the true/false
+// halves say "True" and "False", each pressed state shown; they answer as before.
+void test_exam_in_browser::answers_in_words_without_images()
+{
+    QTemporaryDir bare;
+    QVERIFY(QFile::copy(first_style() + QStringLiteral("style.txt"), bare.filePath(QStringLiteral("style.txt"))));
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), bare.path() + QLatin1Char('/'), QStringLiteral("<forward_only>0</forward_only>"), {}, {}, true,
+              object(30, 11, box(40, 40, 100, 40)));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    // What of the screen is a picture that did not load, and what a part shows in words (its own or drawn by its style).
+    const QString broken = QStringLiteral("Array.prototype.filter.call(screen_doc().images, function (i) { return !i.naturalWidth; })"
+                                          ".map(function (i) { return i.getAttribute('src'); }).join(',')");
+    const QString shown = QStringLiteral("(function (n) { var after = n.ownerDocument.defaultView.getComputedStyle(n, '::after').content;"
+                                         " return (n.textContent + (after == 'none' ? '' : after.replace(/\"/g, ''))).trim(); })");
+    QCOMPARE(js(browser, broken).toString(), QString());
+    const QString button = QStringLiteral("screen_doc().getElementById(answer(0))");
+    QCOMPARE(js(browser, button + QStringLiteral(".getAttribute('role') + '|' + ") + shown + QStringLiteral("(") + button + QStringLiteral(")")).toString(),
+             QStringLiteral("button|"));
+    QVERIFY(js(browser, QStringLiteral("answer_rect(0).w >= 24 && answer_rect(0).h >= 24")).toBool());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    QVERIFY(wait_js(browser, button + QStringLiteral(".getAttribute('aria-pressed') == 'true'")));
+    QCOMPARE(js(browser, shown + QStringLiteral("(") + button + QStringLiteral(")")).toString(), QStringLiteral("\u2713"));
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    picture(browser, QStringLiteral("words_button"));
+
+    for (const QString &page : {QStringLiteral("q1.html"), QStringLiteral("q2.html")}) {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && screen_doc().getElementById(answer(%2)).getAttribute('aria-label') != null")
+                                      .arg(page, page.mid(1, 1))),
+                 where(browser));
+    }
+    QCOMPARE(js(browser, broken).toString(), QString());
+    const QString halves = QStringLiteral("['_true', '_false'].map(function (half) { return ") + shown
+                           + QStringLiteral("(screen_doc().getElementById(answer(2) + half)); }).join(',')");
+    QCOMPARE(js(browser, halves).toString(), QStringLiteral("True,False"));
+    click(browser, QStringLiteral("answer_rect(2, '_false')"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[2][0] == 2")));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(2) + '_false').getAttribute('aria-pressed') == 'true'")));
+    // The pressed half is drawn otherwise than the other.
+    QVERIFY(js(browser, QStringLiteral("['_true', '_false'].map(function (half) { return screen_doc().defaultView.getComputedStyle("
+                                       "screen_doc().getElementById(answer(2) + half)).backgroundColor; }).reduce(function (a, b) { return a != b; })"))
+                .toBool());
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    picture(browser, QStringLiteral("words_true_false"));
+
+    // The preparation page, on its own, shows its start button in words.
+    browser.go(QStringLiteral("http://localhost:%1/p0.html").arg(preview.port()));
+    QVERIFY(wait_js(browser, QStringLiteral("document.readyState == 'complete' && document.querySelector('.bw_start_button') != null")));
+    browser.pause(300);
+    QCOMPARE(js(browser, QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return !i.naturalWidth; }).length")).toInt(), 0);
+    QCOMPARE(js(browser, shown + QStringLiteral("(document.querySelector('.bw_start_button'))")).toString(), QStringLiteral("Start"));
+    picture(browser, QStringLiteral("words_start"));
 }
 
 // The score panels are the place of a mark: nothing shows of them until the
