@@ -897,9 +897,12 @@ void bw_widget::disable(bool disabled)
     case bww_check_list:
         // The list stays enabled so it still scrolls; only its ticks lock.
         if (check_list) {
+            // Every flag set signals a change, even to the flags a row has:
+            // only rows that change are touched.
+            const Qt::ItemFlags flags = disabled ? Qt::NoItemFlags : tick_flags;
             for (int row = 0; row < check_list->rowCount(); ++row) {
-                if (QTableWidgetItem *item = check_list->item(row, 1))
-                    item->setFlags(disabled ? Qt::NoItemFlags : tick_flags);
+                if (QTableWidgetItem *item = check_list->item(row, 1); item && item->flags() != flags)
+                    item->setFlags(flags);
             }
         }
         break;
