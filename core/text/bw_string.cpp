@@ -7,6 +7,9 @@
 #include <QDirIterator>
 #include <QSaveFile>
 #include <QUuid>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 
 namespace {
@@ -25,10 +28,21 @@ bw_string::bw_string(const QString &initial) : text(initial) {}
 bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
                              long long &value_start, long long &close_start) const
 {
-    open_start = text.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'), from);
+    // Both tags are built in one buffer on the stack ("</tag>", the opening
+    // tag being the same less its slash): every field read would otherwise
+    // allocate two strings.
+    QVarLengthArray<QChar, 64> closing(tag.size() + 3);
+    closing[0] = QLatin1Char('<');
+    closing[1] = QLatin1Char('/');
+    std::copy(tag.cbegin(), tag.cend(), closing.begin() + 2);
+    closing[tag.size() + 2] = QLatin1Char('>');
+    const QStringView close_tag(closing.constData(), closing.size());
+    closing[1] = QLatin1Char('<');
+    open_start = text.indexOf(close_tag.mid(1), from);
     if (open_start < 0)
         return false;
-    close_start = text.indexOf(QLatin1String("</") + tag + QLatin1Char('>'), from);
+    closing[1] = QLatin1Char('/');
+    close_start = text.indexOf(close_tag, from);
     if (close_start < 0)
         return false;
     value_start = open_start + tag.length() + 2;
