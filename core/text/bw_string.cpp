@@ -7,9 +7,6 @@
 #include <QDirIterator>
 #include <QSaveFile>
 #include <QUuid>
-#include <QVarLengthArray>
-
-#include <algorithm>
 
 
 namespace {
@@ -28,22 +25,28 @@ bw_string::bw_string(const QString &initial) : text(initial) {}
 bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
                              long long &value_start, long long &close_start) const
 {
-    // Both tags are built in one buffer on the stack ("</tag>", the opening
-    // tag being the same less its slash): every field read would otherwise
-    // allocate two strings.
-    QVarLengthArray<QChar, 64> closing(tag.size() + 3);
-    closing[0] = QLatin1Char('<');
-    closing[1] = QLatin1Char('/');
-    std::copy(tag.cbegin(), tag.cend(), closing.begin() + 2);
-    closing[tag.size() + 2] = QLatin1Char('>');
-    const QStringView close_tag(closing.constData(), closing.size());
-    closing[1] = QLatin1Char('<');
-    open_start = text.indexOf(close_tag.mid(1), from);
-    if (open_start < 0)
+    // One pass from '<' to '<' finds both tags: a record is read field by
+    // field, thousands of records at a time, and a search of each whole tag
+    // string, twice over the text, cost most of the reading.
+    const QStringView all(text);
+    const qsizetype size = all.size(), length = tag.size();
+    if (from < 0)
+        from += size;
+    if (from < 0)
         return false;
-    closing[1] = QLatin1Char('/');
-    close_start = text.indexOf(close_tag, from);
-    if (close_start < 0)
+    open_start = close_start = -1;
+    for (qsizetype at = from; open_start < 0 || close_start < 0; ++at) {
+        at = all.indexOf(QLatin1Char('<'), at);
+        if (at < 0)
+            break;
+        const QStringView rest = all.mid(at + 1);
+        if (open_start < 0 && rest.size() > length && rest.at(length) == QLatin1Char('>') && rest.startsWith(tag))
+            open_start = at;
+        else if (close_start < 0 && rest.size() > length + 1 && rest.at(0) == QLatin1Char('/')
+                 && rest.at(length + 1) == QLatin1Char('>') && rest.mid(1).startsWith(tag))
+            close_start = at;
+    }
+    if (open_start < 0 || close_start < 0)
         return false;
     value_start = open_start + tag.length() + 2;
     return true;
