@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
@@ -52,48 +53,49 @@ std::unique_ptr<bw_table> open_table(const char *name, const char *prefix)
     return std::make_unique<bw_table>(nullptr, path, 100, QLatin1String(prefix), et_encrypted);
 }
 
+// A table of the given records, written in one batch.
+void fill(const char *name, const char *prefix, const std::function<QString(long long)> &record)
+{
+    auto table = open_table(name, prefix);
+    table->begin_batch();
+    for (long long i = 0; i < record_count; ++i)
+        table->amend_record(record(i));
+    table->end_batch();
+}
+
 // Records of the size and shape a station's are.
 void make_tables()
 {
-    auto accounts = open_table("accounts", "ac");
-    accounts->begin_batch();
-    for (long long i = 0; i < record_count; ++i)
-        accounts->amend_record(
-            QStringLiteral("<bwid>ac-%1</bwid><name>Account %1</name><status>1</status><id_number>ID%1</id_number>"
-                           "<expiry>20991231</expiry><maximum_users>500</maximum_users>"
-                           "<maximum_logged_on_users>50</maximum_logged_on_users><maximum_results>10000"
-                           "</maximum_results><number_of_results>%2</number_of_results><number_of_users>%3"
-                           "</number_of_users><notes>An account kept to measure the pages, number %1.</notes>")
-                .arg(i)
-                .arg(i % 977)
-                .arg(i % 499));
-    accounts->end_batch();
-    auto groups = open_table("usergroups", "ug");
-    groups->begin_batch();
-    for (long long i = 0; i < record_count; ++i)
-        groups->amend_record(
-            QStringLiteral("<bwid>ug-%1</bwid><name>Group %1</name><status>%2</status><account_id><a>ac-%3</a>"
-                           "</account_id><description>A group kept to measure the pages, number %1.</description>"
-                           "<linked_content><c>c-%4</c><c>c-%5</c></linked_content>")
-                .arg(i)
-                .arg(i % 7 == 0 ? 0 : 1)
-                .arg(i % 50)
-                .arg(i % 100)
-                .arg(i % 100 + 1));
-    groups->end_batch();
-    auto contents = open_table("content_records", "c");
-    contents->begin_batch();
-    for (long long i = 0; i < record_count; ++i)
-        contents->amend_record(
-            QStringLiteral("<bwid>c-%1</bwid><name>Content number %1</name><c_type>%2</c_type><status>%3</status>"
-                           "<description>A piece of content used to measure the page, number %1.</description>"
-                           "<account_id><a>ac-%4</a></account_id><sort_order>50</sort_order>"
-                           "<candidate_access><available>yes</available></candidate_access>")
-                .arg(i)
-                .arg(i % 5)
-                .arg(i % 3)
-                .arg(i % 20));
-    contents->end_batch();
+    fill("accounts", "ac", [](long long i) {
+        return QStringLiteral("<bwid>ac-%1</bwid><name>Account %1</name><status>1</status><id_number>ID%1</id_number>"
+                              "<expiry>20991231</expiry><maximum_users>500</maximum_users>"
+                              "<maximum_logged_on_users>50</maximum_logged_on_users><maximum_results>10000"
+                              "</maximum_results><number_of_results>%2</number_of_results><number_of_users>%3"
+                              "</number_of_users><notes>An account kept to measure the pages, number %1.</notes>")
+            .arg(i)
+            .arg(i % 977)
+            .arg(i % 499);
+    });
+    fill("usergroups", "ug", [](long long i) {
+        return QStringLiteral("<bwid>ug-%1</bwid><name>Group %1</name><status>%2</status><account_id><a>ac-%3</a>"
+                              "</account_id><description>A group kept to measure the pages, number %1.</description>"
+                              "<linked_content><c>c-%4</c><c>c-%5</c></linked_content>")
+            .arg(i)
+            .arg(i % 7 == 0 ? 0 : 1)
+            .arg(i % 50)
+            .arg(i % 100)
+            .arg(i % 100 + 1);
+    });
+    fill("content_records", "c", [](long long i) {
+        return QStringLiteral("<bwid>c-%1</bwid><name>Content number %1</name><c_type>%2</c_type><status>%3</status>"
+                              "<description>A piece of content used to measure the page, number %1.</description>"
+                              "<account_id><a>ac-%4</a></account_id><sort_order>50</sort_order>"
+                              "<candidate_access><available>yes</available></candidate_access>")
+            .arg(i)
+            .arg(i % 5)
+            .arg(i % 3)
+            .arg(i % 20);
+    });
 }
 
 void read_table(benchmark::State &state, std::initializer_list<std::pair<const char *, const char *>> tables)
