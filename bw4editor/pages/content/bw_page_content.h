@@ -425,6 +425,12 @@ public slots:
     void global_edit_what_change(int selection);
     void global_edit_button_slot(bool clicked);
 
+public:
+    // A choice of a cell editor shown in every row of the record, wherever a
+    // re-sort has moved it, and queued when it changes what the row showed.
+    void show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,
+                          const QString &value);
+
     // ---- Lending and borrowing, availability times, external links
     // (bw_page_content_lend.cpp, _times.cpp, _external.cpp) ----
 public:
@@ -526,8 +532,15 @@ private:
     int save_questions_open = 0;  // a save question's own event loop is running
     bool data_change_waiting = false;  // a data change's closing steps wait for the open question to close
     bool redisplay_waiting = false;  // and they include showing the record again
+    bool question_waiter_armed = false;  // finish_waiting_data_change is due
+    QString new_content_reply_waiting;  // a "content created" reply heard under the question
+    QString new_content_find_waiting;  // the name of a new record that arrived under the question
+    QString awaited_new_content;  // a created record the station announced before sending it
+    void wait_for_open_question();
     void finish_data_change(bool redisplay);
     void finish_waiting_data_change();
+    // Finds the new record by its name on the find tab, an open edit saved first.
+    void find_new_content(const QString &name);
     bool refresh_shown_editor(const QString &tag);  // true: the record view must be shown again
     // While edits of the shown record wait in the queue, the view is not shown
     // again whole: the row of a changed field follows on its own, unless that

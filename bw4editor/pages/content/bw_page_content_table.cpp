@@ -355,6 +355,7 @@ void bw_page_content::remove_all_cell_widgets()
         cell->row = -1;
         cell->column = -1;
         cell->combo = nullptr;
+        cell->id.clear();
     }
     pass_category_cell_editor.spin = nullptr;
     if (editor)
