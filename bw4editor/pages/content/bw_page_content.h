@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
@@ -138,6 +139,8 @@ public:
     QList<int> found_indexes;
     QList<QString> found_bwids;
     int found_position = -1;
+    // The kinds' icons by file, read from disk once rather than at every find.
+    QHash<QString, QIcon> kind_icons;
     QFrame *find_separator = nullptr;
     bw_widget global_edit_what_to_change;
     bw_widget global_edit_range;
@@ -348,6 +351,7 @@ public:
     static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown
     static constexpr int view_buttons_ahead = 20;   // rows beyond the last one in sight
     QString kind_name(int c_type) const;
+    QIcon kind_icon(int c_type, bool grouped);
     QString status_name(int status) const;
     QString account_text(const QString &account_id) const;
     // The row list of the course-grouped view.
