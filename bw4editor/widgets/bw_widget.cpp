@@ -1,5 +1,6 @@
 #include "bw4editor/widgets/bw_widget.h"
 
+#include <QSignalBlocker>
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
@@ -836,15 +837,21 @@ void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs)
     check_list->clearContents();
     check_list->setRowCount(int(pairs.size()));
     check_list->scrollToTop();
-    for (int row = 0; row < pairs.size(); ++row) {
-        auto *id = new QTableWidgetItem(pairs.at(row).first);
-        id->setFlags(Qt::NoItemFlags);
-        check_list->setItem(row, 0, id);
-        auto *name = new QTableWidgetItem(pairs.at(row).second);
-        name->setCheckState(Qt::Unchecked);
-        name->setFlags(tick_flags);
-        check_list->setItem(row, 1, name);
+    {
+        // Each row set would signal its change, and the list's change slot
+        // would run for it: the rows go in quietly and the list is painted once.
+        const QSignalBlocker quiet(check_list->model());
+        for (int row = 0; row < pairs.size(); ++row) {
+            auto *id = new QTableWidgetItem(pairs.at(row).first);
+            id->setFlags(Qt::NoItemFlags);
+            check_list->setItem(row, 0, id);
+            auto *name = new QTableWidgetItem(pairs.at(row).second);
+            name->setCheckState(Qt::Unchecked);
+            name->setFlags(tick_flags);
+            check_list->setItem(row, 1, name);
+        }
     }
+    check_list->viewport()->update();
 }
 
 void bw_widget::item_name_change(const QString &id, const QString &name)
@@ -906,10 +913,16 @@ void bw_widget::disable(bool disabled)
     case bww_check_list:
         // The list stays enabled so it still scrolls; only its ticks lock.
         if (check_list) {
+            // A lock changes no tick: the rows' flags change quietly, not as
+            // thousands of cell changes to the list's slot, and the list is
+            // painted once.
+            const Qt::ItemFlags flags = disabled ? Qt::NoItemFlags : tick_flags;
+            const QSignalBlocker quiet(check_list->model());
             for (int row = 0; row < check_list->rowCount(); ++row) {
-                if (QTableWidgetItem *item = check_list->item(row, 1))
-                    item->setFlags(disabled ? Qt::NoItemFlags : tick_flags);
+                if (QTableWidgetItem *item = check_list->item(row, 1); item && item->flags() != flags)
+                    item->setFlags(flags);
             }
+            check_list->viewport()->update();
         }
         break;
     case bww_entry_list:

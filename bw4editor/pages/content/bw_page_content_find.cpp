@@ -2,6 +2,7 @@
 // content pick lists.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include <QSignalBlocker>
 #include <QStringMatcher>
 #include <algorithm>
 #include <utility>
