@@ -830,7 +830,7 @@ void bw_widget::populate(const QStringList &records, const QString &id_tag)
     populate_pairs(pairs);
 }
 
-void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs)
+void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly)
 {
     if (kind != bww_check_list || !check_list)
         return;
@@ -838,9 +838,7 @@ void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs)
     check_list->setRowCount(int(pairs.size()));
     check_list->scrollToTop();
     {
-        // Each row set would signal its change, and the list's change slot
-        // would run for it: the rows go in quietly and the list is painted once.
-        const QSignalBlocker quiet(check_list->model());
+        const QSignalBlocker quiet(quietly ? check_list->model() : nullptr);
         for (int row = 0; row < pairs.size(); ++row) {
             auto *id = new QTableWidgetItem(pairs.at(row).first);
             id->setFlags(Qt::NoItemFlags);

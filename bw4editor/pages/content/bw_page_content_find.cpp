@@ -160,6 +160,6 @@ void bw_page_content::populate_content_boxes()
     };
     const QList<std::pair<QString, QString>> active = entries(true);
     for (int role = 0; role < 3; ++role)
-        individual_ca_content_box[role].populate_pairs(active);
-    individual_course_content_box.populate_pairs(entries(false));
+        individual_ca_content_box[role].populate_pairs(active, true);
+    individual_course_content_box.populate_pairs(entries(false), true);
 }

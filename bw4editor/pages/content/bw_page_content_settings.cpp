@@ -184,7 +184,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         find_account.combo_box->setCurrentIndex(0);
     if (global_edit_account.combo_box && global_edit_account.combo_box->count() > 0)
         global_edit_account.combo_box->setCurrentIndex(0);
-    individual_accounts_box.populate_pairs(account_rows);
+    individual_accounts_box.populate_pairs(account_rows, true);
 
     populate_borrow_menus();
 
