@@ -23,7 +23,7 @@ public:
     QList<QPointer<bw_check_box> > target_boxes;
 
     bw_graphics_drag_item(bw_object *owner, QString object_id, QString record_text, s_style style,
-                          int grid_step, QString settings_text, bool edit_view, bool read_only);
+                          int grid_step, QString settings_text, bool layout_view, bool read_only);
 
     void populate_drag_targets(QString marks_array);
     void update_shape_object_list(QList<bw_object *> shapes);

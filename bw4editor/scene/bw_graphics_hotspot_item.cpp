@@ -33,16 +33,11 @@ bw_graphics_hotspot_item::bw_graphics_hotspot_item(bw_object *owner, QString obj
                                              QString settings_text, bool layout_view,
                                              bool read_only)
     : QObject(), QGraphicsRectItem(),
-      left(0), top(0), item_width(100), item_height(100), left_display(nullptr),
-      top_display(nullptr), width_display(nullptr), height_display(nullptr),
-      show_text_links(false), text_link(nullptr), tick_cross(nullptr), percentage_text(nullptr),
-      percentage_box(nullptr), score_panel(nullptr), owner(owner), hover_zone(0), drag_state(0),
-      grid_step(grid_step), controls_hidden(false), selection_frame(nullptr),
-      highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
-      show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
+      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
+    item_width = 100;
+    item_height = 100;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     busy = false;
     current_style = int(record.get_int(QStringLiteral("style"), 0));
     bw_answer_frame::build(this, bwob_hotspot, object_id, record, QStringLiteral("ob_graphic_hotspot"), true);
@@ -262,59 +257,15 @@ void bw_graphics_hotspot_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *
     if (!bw_answer_mouse::context_menu(this, event))
         QGraphicsRectItem::contextMenuEvent(event);
 }
-QRect bw_graphics_hotspot_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_hotspot_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_hotspot_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, layout_view, state);
-}
-
-void bw_graphics_hotspot_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
-}
 
 void bw_graphics_hotspot_item::set_common_value(e_common_type type, int value, bool apply)
 {
     bw_answer_frame::set_common_value(this, bwob_hotspot, type, value, apply);
 }
 
-void bw_graphics_hotspot_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
 void bw_graphics_hotspot_item::show_controls(bool show, bool full)
 {
     bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
-}
-
-void bw_graphics_hotspot_item::hide_controls(bool hide)
-{
-    bw_answer_frame::hide_controls(this, hide);
-}
-
-void bw_graphics_hotspot_item::set_show_text_links(int value)
-{
-    bw_answer_frame::set_show_text_links(this, value);
-}
-
-void bw_graphics_hotspot_item::move_object(int dx, int dy, bool finished)
-{
-    bw_answer_frame::move_object(this, dx, dy, finished);
-}
-
-void bw_graphics_hotspot_item::check_movement()
-{
-    bw_answer_frame::check_movement(this);
 }
 
 void bw_graphics_hotspot_item::set_show_advanced(int state)

@@ -87,8 +87,8 @@ void bw_object::hide_tick_and_crosses()
     else if (preview_button_item)
         hide_marking(preview_button_item);
     else if (preview_drag_item)
-        hide_all({preview_drag_item->tick_cross_image, preview_drag_item->percentage_text,
-                  preview_drag_item->percentage_back, preview_drag_item->score_panel});
+        hide_all({preview_drag_item->tick_cross, preview_drag_item->percentage_text,
+                  preview_drag_item->percentage_box, preview_drag_item->score_panel});
     else if (preview_hotspot_item)
         hide_marking(preview_hotspot_item);
     else if (preview_menu_item)

@@ -26,20 +26,20 @@ constexpr int missing_size = 50;
 bool kept_place(const bw_object *o, int &left, int &top)
 {
     if (o->edit_text_item) {
-        left = o->edit_text_item->item_left;
-        top = o->edit_text_item->item_top;
+        left = o->edit_text_item->left;
+        top = o->edit_text_item->top;
     } else if (o->edit_shape_item) {
-        left = o->edit_shape_item->item_left;
-        top = o->edit_shape_item->item_top;
+        left = o->edit_shape_item->left;
+        top = o->edit_shape_item->top;
     } else if (o->edit_picture_item) {
-        left = o->edit_picture_item->item_left;
-        top = o->edit_picture_item->item_top;
+        left = o->edit_picture_item->left;
+        top = o->edit_picture_item->top;
     } else if (o->edit_button_item) {
         left = o->edit_button_item->left;
         top = o->edit_button_item->top;
     } else if (o->edit_drag_item) {
-        left = o->edit_drag_item->item_left;
-        top = o->edit_drag_item->item_top;
+        left = o->edit_drag_item->left;
+        top = o->edit_drag_item->top;
     } else if (o->edit_true_false_item) {
         left = o->edit_true_false_item->left;
         top = o->edit_true_false_item->top;
@@ -56,8 +56,8 @@ bool kept_place(const bw_object *o, int &left, int &top)
         left = o->feedback_item->left;
         top = o->feedback_item->top;
     } else if (o->edit_start_button_item) {
-        left = o->edit_start_button_item->item_left;
-        top = o->edit_start_button_item->item_top;
+        left = o->edit_start_button_item->left;
+        top = o->edit_start_button_item->top;
     } else {
         return false;
     }
