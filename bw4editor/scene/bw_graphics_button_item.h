@@ -23,7 +23,6 @@ class bw_graphics_button_item : public QObject, public QGraphicsPixmapItem, publ
     Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
-    QPointer<QDoubleSpinBox> mark_if_selected_box;
     QPixmap main_image;
     int style_number;
     QGraphicsPixmapItem *hover_image;

@@ -459,3 +459,8 @@ void bw_graphics_drag_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * ev
 {
     bw_graphics_text_item::contextMenuEvent(event);
 }
+
+void bw_graphics_drag_item::fill_answers(QString marks_array)
+{
+    populate_drag_targets(marks_array);
+}

@@ -380,3 +380,12 @@ void bw_graphics_feedback_item::update_object_list(QList<QPointer<bw_object> > o
     if (text_link)
         text_link->update_object_list(objects);
 }
+
+QDoubleSpinBox *bw_graphics_feedback_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("fb_mark_1"))
+        return mark_1_box;
+    if (key == QLatin1String("fb_mark_2"))
+        return mark_2_box;
+    return nullptr;
+}

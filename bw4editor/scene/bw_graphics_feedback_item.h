@@ -57,6 +57,7 @@ public:
     void set_show_text_links(int value) override;
     void move_object(int dx, int dy, bool finished) override;
     void position_edit_controls() override;
+    QDoubleSpinBox *mark_box(const QString &key) override;
     void update_controls();
     void update_object_list(QList<QPointer<bw_object> > objects);
 

@@ -299,3 +299,15 @@ void bw_graphics_field_item::position_edit_controls()
     if (entry_line)
         entry_line->resize(item_width, item_height);
 }
+
+void bw_graphics_field_item::fill_answers(QString marks_array)
+{
+    populate_field(marks_array);
+}
+
+QDoubleSpinBox *bw_graphics_field_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("mark_if_unmatched"))
+        return mark_if_unmatched_box;
+    return bw_scene_item::mark_box(key);
+}

@@ -68,6 +68,8 @@ public:
     void set_show_advanced(int state) override;
     void update_style(s_style new_style) override;
     void populate_field(QString marks_array);
+    void fill_answers(QString marks_array) override;
+    QDoubleSpinBox *mark_box(const QString &key) override;
     void create_marks_area();
     void show_answer(int index);
     void show_answer(QString text);

@@ -25,7 +25,6 @@ class bw_graphics_hotspot_item : public QObject, public QGraphicsRectItem, publi
     Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
-    QPointer<QDoubleSpinBox> mark_if_selected_box;
     QList<bw_string> style_records;
     int current_style;
 

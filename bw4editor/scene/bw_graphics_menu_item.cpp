@@ -242,3 +242,8 @@ void bw_graphics_menu_item::position_edit_controls()
     if (drop_down)
         drop_down->resize(item_width, item_height);
 }
+
+void bw_graphics_menu_item::fill_answers(QString marks_array)
+{
+    populate_menu(marks_array);
+}

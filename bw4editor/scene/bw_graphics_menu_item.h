@@ -55,6 +55,7 @@ public:
     void set_show_advanced(int state) override;
     void update_style(s_style new_style) override;
     void populate_menu(QString marks_array);
+    void fill_answers(QString marks_array) override;
     void create_marks_area();
     void show_answer(int index);
     void reset() override;

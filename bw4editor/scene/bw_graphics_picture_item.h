@@ -62,7 +62,7 @@ public:
     void change_to_style(int mode) override;
     void style_menu_changed(int mode) override;
     void change_image(QString data) override;
-    void select_image();
+    void select_image() override;
     QString save_image();
 
 private:

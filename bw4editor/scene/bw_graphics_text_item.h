@@ -70,6 +70,7 @@ public:
 
     QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_text; }
+    bw_graphics_text_item *as_text() override { return this; }
 
     // Frame, geometry and selection
     int width() const;

@@ -276,3 +276,12 @@ void bw_graphics_true_false_item::position_edit_controls()
     p.style_menu = style_menu_holder;
     bw_item_frame::layout_panel(p);
 }
+
+QDoubleSpinBox *bw_graphics_true_false_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("mark_if_true_selected"))
+        return mark_if_true_selected_box;
+    if (key == QLatin1String("mark_if_false_selected"))
+        return mark_if_false_selected_box;
+    return bw_scene_item::mark_box(key);
+}

@@ -1,5 +1,6 @@
 #include "bw4editor/scene/bw_scene_item.h"
 
+#include <QDoubleSpinBox>
 #include <QGraphicsItem>
 
 #include "bw4editor/scene/bw_item_frame.h"
@@ -18,6 +19,11 @@ bw_scene_item::~bw_scene_item() = default;
 const QGraphicsItem *bw_scene_item::graphics_item() const
 {
     return const_cast<bw_scene_item *>(this)->graphics_item();
+}
+
+bw_graphics_text_item *bw_scene_item::as_text()
+{
+    return nullptr;
 }
 
 QRect bw_scene_item::get_rect() const
@@ -107,6 +113,23 @@ void bw_scene_item::style_menu_changed(int)
 
 void bw_scene_item::change_image(QString)
 {
+}
+
+void bw_scene_item::select_image()
+{
+}
+
+void bw_scene_item::fill_answers(QString)
+{
+}
+
+QDoubleSpinBox *bw_scene_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("mark_if_not_selected"))
+        return mark_if_not_selected_box;
+    if (key == QLatin1String("mark_if_selected"))
+        return mark_if_selected_box;
+    return nullptr;
 }
 
 void bw_scene_item::reset()

@@ -18,6 +18,7 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 class bw_button_holder;
+class bw_graphics_text_item;
 class bw_number_display;
 class bw_object;
 class bw_score;
@@ -69,6 +70,7 @@ public:
     QPointer<bw_button_holder> marks_frame_holder;
     QPointer<QFrame> marks_frame;
     QPointer<QDoubleSpinBox> mark_if_not_selected_box;
+    QPointer<QDoubleSpinBox> mark_if_selected_box;
     bw_text_link *text_link = nullptr;
     QString text_link_target;
     bool show_text_links = false;
@@ -88,6 +90,8 @@ public:
     const QGraphicsItem *graphics_item() const;
     // The kind the item shows.
     virtual e_bwob kind() const = 0;
+    // The item as a text item (text and drag kinds), else null.
+    virtual bw_graphics_text_item *as_text();
 
     // Frame, geometry and selection
     virtual QRect get_rect() const;
@@ -114,6 +118,13 @@ public:
     virtual void change_to_style(int number);
     virtual void style_menu_changed(int index);
     virtual void change_image(QString data);
+    // Asks the author for an image from disk.
+    virtual void select_image();
+
+    // The answers and marks of the record's "marks_array".
+    virtual void fill_answers(QString marks_array);
+    // The mark box of the panel that shows the record's mark of that key, or null.
+    virtual QDoubleSpinBox *mark_box(const QString &key);
 
     // The preview answer and its marking display.
     virtual void reset();
