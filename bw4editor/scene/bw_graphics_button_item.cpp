@@ -51,7 +51,7 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
                                                  QString record_text, s_style style,
                                                  int grid_step, QString settings_text,
                                                  bool layout_view, bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
+    : bw_item_object(), QGraphicsPixmapItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
       style_number(0), hover_image(nullptr), selected_image(nullptr)
 {

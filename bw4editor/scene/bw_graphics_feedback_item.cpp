@@ -20,7 +20,7 @@
 bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString object_id,
                                                      QString record_text, QString settings_text,
                                                      bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
+    : bw_item_object(), QGraphicsPixmapItem(),
       bw_scene_item(owner, settings_text, 0, true, read_only),
       control_link_marker(nullptr)
 {

@@ -3,11 +3,11 @@
 
 #include <QGraphicsPixmapItem>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_item_object.h"
 #include "bw4editor/scene/bw_scene_item.h"
 
 class QComboBox;
@@ -19,13 +19,8 @@ class bw_text_link;
 
 // The layout item of a feedback object: an icon with its rule's panel and
 // the links to the objects it shows. It has no preview item.
-class bw_graphics_feedback_item : public QObject, public QGraphicsPixmapItem, public bw_scene_item
+class bw_graphics_feedback_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
 {
-    Q_OBJECT
-    Q_PROPERTY(QPointF pos READ pos WRITE setPos)
-    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
-    Q_PROPERTY(qreal rotation READ rotation WRITE setRotation)
-    Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
     QPointer<QComboBox> target_menu;

@@ -30,7 +30,7 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : QObject(), QGraphicsRectItem(),
+    : bw_item_object(), QGraphicsRectItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
     item_width = 100;
@@ -257,26 +257,6 @@ void bw_graphics_field_item::show_controls(bool show, bool full)
 void bw_graphics_field_item::set_show_advanced(int state)
 {
     bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
-}
-
-int bw_graphics_field_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_field_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_field_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_field_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
 }
 
 void bw_graphics_field_item::set_selected(bool selected, bool full)

@@ -3,11 +3,11 @@
 
 #include <QGraphicsRectItem>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_item_object.h"
 #include "bw4editor/scene/bw_scene_item.h"
 
 class QComboBox;
@@ -17,15 +17,8 @@ class bw_line_edit;
 class bw_object;
 
 // The item of a drop-down menu object in one scene.
-class bw_graphics_menu_item : public QObject, public QGraphicsRectItem, public bw_scene_item
+class bw_graphics_menu_item : public bw_item_object, public QGraphicsRectItem, public bw_scene_item
 {
-    Q_OBJECT
-    Q_PROPERTY(QPointF pos READ pos WRITE setPos)
-    Q_PROPERTY(int width READ width WRITE set_width)
-    Q_PROPERTY(int height READ height WRITE set_height)
-    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
-    Q_PROPERTY(qreal rotation READ rotation WRITE setRotation)
-    Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
     QList<int> marks;
@@ -44,10 +37,6 @@ public:
     QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_menu; }
 
-    int width() const;
-    int height() const;
-    void set_width(int value);
-    void set_height(int value);
     void set_common_value(e_common_type type, int value, bool apply) override;
     void show_controls(bool show, bool full) override;
     void set_selected(bool selected, bool full) override;

@@ -29,7 +29,7 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
                                                    QString record_text, int grid_step,
                                                    QString settings_text, bool layout_view,
                                                    bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
+    : bw_item_object(), QGraphicsPixmapItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
       size_mode(0), mouse_action(0), aspect_mode(Qt::KeepAspectRatio)
 {
@@ -365,26 +365,6 @@ void bw_graphics_picture_item::keyPressEvent(QKeyEvent *event)
 {
     bw_media_events::key_press(event, owner, layout_view && !read_only && !locked(), bwob_picture,
                                grid_step);
-}
-
-int bw_graphics_picture_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_picture_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_picture_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_picture_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
 }
 
 void bw_graphics_picture_item::set_common_value(e_common_type type, int value, bool apply)

@@ -21,7 +21,7 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
                                                QString record_text, QString style_record,
                                                int grid_step, QString settings_text,
                                                bool layout_view, bool read_only)
-    : QObject(), QGraphicsRectItem(),
+    : bw_item_object(), QGraphicsRectItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
       name_label(nullptr), mouse_action(0), style_number(0)
 {
@@ -285,26 +285,6 @@ void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
     if (owner)
         owner->ask_for_paste_text();
     event->accept();
-}
-
-int bw_graphics_shape_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_shape_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_shape_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_shape_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
 }
 
 void bw_graphics_shape_item::set_common_value(e_common_type type, int value, bool apply)

@@ -16,7 +16,7 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
                                                              QString record_text, s_style style,
                                                              int grid_step, QString settings_text,
                                                              bool layout_view, bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
+    : bw_item_object(), QGraphicsPixmapItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
       pointer_action(0), over_image(nullptr), pressed_image(nullptr)
 {

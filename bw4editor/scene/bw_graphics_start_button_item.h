@@ -2,25 +2,20 @@
 #define BW_GRAPHICS_START_BUTTON_ITEM_H
 
 #include <QGraphicsPixmapItem>
-#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include "bw4editor/scene/bw_media_events.h"
+#include "bw4editor/scene/bw_item_object.h"
 #include "bw4editor/scene/bw_scene_item.h"
 
 class bw_object;
 
 // The item of a start button object in one scene.
-class bw_graphics_start_button_item : public QObject, public QGraphicsPixmapItem, public bw_scene_item
+class bw_graphics_start_button_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
 {
-    Q_OBJECT
-    Q_PROPERTY(QPointF pos READ pos WRITE setPos)
-    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
-    Q_PROPERTY(qreal rotation READ rotation WRITE setRotation)
-    Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
     int pointer_action;

@@ -374,16 +374,6 @@ void bw_graphics_text_item::display_score(int maximum, int minimum, int score, i
         qRound(QGraphicsTextItem::boundingRect().height()), placement);
 }
 
-int bw_graphics_text_item::width() const
-{
-    return item_width;
-}
-
-void bw_graphics_text_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
 void bw_graphics_text_item::set_note(int state)
 {
     bw_item_frame::set_box_state(note_box, layout_view, state);

@@ -73,8 +73,6 @@ public:
     bw_graphics_text_item *as_text() override { return this; }
 
     // Frame, geometry and selection
-    int width() const;
-    void set_width(int value);
     void set_note(int state);
     void set_common_value(e_common_type type, int value, bool apply) override;
     void show_controls(bool show, bool panel) override;

@@ -63,7 +63,7 @@ bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QStri
                                                          QString record_text, s_style style,
                                                          int grid_step, QString settings_text,
                                                          bool layout_view, bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
+    : bw_item_object(), QGraphicsPixmapItem(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
       style_number(0), true_hover_image(nullptr), false_hover_image(nullptr), true_chosen_image(nullptr), false_chosen_image(nullptr), true_chosen_false_hover_image(nullptr), false_chosen_true_hover_image(nullptr)
 {

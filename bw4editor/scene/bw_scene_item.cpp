@@ -26,6 +26,26 @@ bw_graphics_text_item *bw_scene_item::as_text()
     return nullptr;
 }
 
+int bw_scene_item::width() const
+{
+    return item_width;
+}
+
+int bw_scene_item::height() const
+{
+    return item_height;
+}
+
+void bw_scene_item::set_width(int value)
+{
+    set_common_value(ct_width, value, true);
+}
+
+void bw_scene_item::set_height(int value)
+{
+    set_common_value(ct_height, value, true);
+}
+
 QRect bw_scene_item::get_rect() const
 {
     return bw_item_frame::scene_rect(graphics_item());

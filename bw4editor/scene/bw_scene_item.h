@@ -94,6 +94,10 @@ public:
     virtual bw_graphics_text_item *as_text();
 
     // Frame, geometry and selection
+    int width() const;
+    int height() const;
+    void set_width(int value);
+    void set_height(int value);
     virtual QRect get_rect() const;
     virtual void illuminate(bool show, e_highlight_type type);
     virtual void set_locked(int state);
