@@ -51,8 +51,7 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
                                                  QString record_text, s_style style,
                                                  int grid_step, QString settings_text,
                                                  bool layout_view, bool read_only)
-    : bw_item_object(), QGraphicsPixmapItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
       style_number(0), hover_image(nullptr), selected_image(nullptr)
 {
     const bw_string record(record_text);
@@ -153,20 +152,13 @@ void bw_graphics_button_item::display_score(int maximum, int minimum, int score,
                                       pixmap().width(), pixmap().height(), placement);
 }
 
-void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_button_item::preview_press(QGraphicsSceneMouseEvent *)
 {
-    if (!owner)
-        return;
-    if (layout_view) {
-        bw_answer_mouse::press(this, event, true);
-    } else {
-        const bool chosen = owner->select_button_pressed();
-        if (selected_image)
-            selected_image->setVisible(chosen);
-        if (owner)
-            owner->hide_tick_and_crosses();
-    }
-    QGraphicsPixmapItem::mousePressEvent(event);
+    const bool chosen = owner->select_button_pressed();
+    if (selected_image)
+        selected_image->setVisible(chosen);
+    if (owner)
+        owner->hide_tick_and_crosses();
 }
 
 void bw_graphics_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
@@ -181,29 +173,6 @@ void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
     if (!layout_view && hover_image)
         hover_image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
-}
-
-void bw_graphics_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, 0))
-        QGraphicsPixmapItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, 0))
-        QGraphicsPixmapItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_button);
-}
-
-void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 
 void bw_graphics_button_item::set_common_value(e_common_type type, int value, bool apply)

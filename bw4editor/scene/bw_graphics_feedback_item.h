@@ -21,7 +21,6 @@ class bw_text_link;
 // the links to the objects it shows. It has no preview item.
 class bw_graphics_feedback_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
 {
-
 public:
     QPointer<QComboBox> target_menu;
     QPointer<QComboBox> condition_menu;

@@ -32,8 +32,7 @@ bw_graphics_hotspot_item::bw_graphics_hotspot_item(bw_object *owner, QString obj
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : bw_item_object(), QGraphicsRectItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style)
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
     item_width = 100;
     item_height = 100;
@@ -202,12 +201,6 @@ void bw_graphics_hotspot_item::display_score(int maximum, int minimum, int score
                                       item_width, item_height, placement);
 }
 
-void bw_graphics_hotspot_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
-{
-    bw_answer_mouse::hover(this, event);
-    QGraphicsRectItem::hoverMoveEvent(event);
-}
-
 void bw_graphics_hotspot_item::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
     if (!layout_view && owner && owner->answer_number != 1)
@@ -220,42 +213,12 @@ void bw_graphics_hotspot_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
         set_visual_state(QStringLiteral("normal"));
 }
 
-void bw_graphics_hotspot_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_hotspot_item::preview_press(QGraphicsSceneMouseEvent *)
 {
-    if (!owner)
-        return;
-    if (layout_view) {
-        bw_answer_mouse::press(this, event, true);
-    } else {
-        const bool chosen = owner->select_button_pressed();
-        set_visual_state(chosen ? QStringLiteral("down") : QStringLiteral("over"));
-        if (owner)
-            owner->hide_tick_and_crosses();
-    }
-    QGraphicsRectItem::mousePressEvent(event);
-}
-
-void bw_graphics_hotspot_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, bw_scene_size::minimum))
-        QGraphicsRectItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_hotspot_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, bw_scene_size::minimum))
-        QGraphicsRectItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_hotspot_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_hotspot);
-}
-
-void bw_graphics_hotspot_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsRectItem::contextMenuEvent(event);
+    const bool chosen = owner->select_button_pressed();
+    set_visual_state(chosen ? QStringLiteral("down") : QStringLiteral("over"));
+    if (owner)
+        owner->hide_tick_and_crosses();
 }
 
 void bw_graphics_hotspot_item::set_common_value(e_common_type type, int value, bool apply)

@@ -1,22 +1,19 @@
 #ifndef BW_GRAPHICS_HOTSPOT_ITEM_H
 #define BW_GRAPHICS_HOTSPOT_ITEM_H
 
-#include <QGraphicsRectItem>
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
-#include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_answer_item.h"
 
 class QDoubleSpinBox;
 class bw_object;
 
 // The item of a hotspot object in one scene.
-class bw_graphics_hotspot_item : public bw_item_object, public QGraphicsRectItem, public bw_scene_item
+class bw_graphics_hotspot_item : public bw_answer_item<QGraphicsRectItem>
 {
-
 public:
     QList<bw_string> style_records;
     int current_style;
@@ -31,7 +28,6 @@ public:
                              bool layout_view, bool read_only);
     ~bw_graphics_hotspot_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_hotspot; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
@@ -52,14 +48,9 @@ private:
     bool valid_style(int index) const;
 
 protected:
-    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void preview_press(QGraphicsSceneMouseEvent *event) override;
 };
 
 #endif

@@ -27,8 +27,7 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : bw_item_object(), QGraphicsRectItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style)
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
     item_width = 100;
     item_height = 100;
@@ -131,62 +130,6 @@ void bw_graphics_menu_item::display_score(int maximum, int minimum, int score, i
                                       percent, style.record,
                                       settings.get_string(QStringLiteral("ob_graphic_menu.score")),
                                       item_width, item_height, placement);
-}
-
-void bw_graphics_menu_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
-{
-    bw_answer_mouse::hover(this, event);
-    QGraphicsRectItem::hoverMoveEvent(event);
-}
-
-void bw_graphics_menu_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (!owner)
-        return;
-    if (layout_view) {
-        if (!lock_box)
-            return;
-        bw_answer_mouse::press(this, event, false);
-    }
-    QGraphicsRectItem::mousePressEvent(event);
-}
-
-void bw_graphics_menu_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, minimum_width))
-        QGraphicsRectItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_menu_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, minimum_width))
-        QGraphicsRectItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_menu_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_menu);
-}
-
-void bw_graphics_menu_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::accept_text(event, false);
-}
-
-void bw_graphics_menu_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::accept_text(event, true);
-}
-
-void bw_graphics_menu_item::dropEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::drop(this, event);
-}
-
-void bw_graphics_menu_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsRectItem::contextMenuEvent(event);
 }
 
 void bw_graphics_menu_item::set_common_value(e_common_type type, int value, bool apply)

@@ -1,14 +1,12 @@
 #ifndef BW_GRAPHICS_MENU_ITEM_H
 #define BW_GRAPHICS_MENU_ITEM_H
 
-#include <QGraphicsRectItem>
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
-#include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_answer_item.h"
 
 class QComboBox;
 class bw_button_holder;
@@ -17,9 +15,8 @@ class bw_line_edit;
 class bw_object;
 
 // The item of a drop-down menu object in one scene.
-class bw_graphics_menu_item : public bw_item_object, public QGraphicsRectItem, public bw_scene_item
+class bw_graphics_menu_item : public bw_answer_item<QGraphicsRectItem>
 {
-
 public:
     QList<int> marks;
     QPointer<QComboBox> drop_down;
@@ -34,7 +31,6 @@ public:
                           int grid_step, QString settings_text, bool layout_view, bool read_only);
     ~bw_graphics_menu_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_menu; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
@@ -51,17 +47,6 @@ public:
     void show_tick_cross(QString name) override;
     void display_percentage(QString text) override;
     void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
-
-protected:
-    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
-    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
-    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 };
 
 #endif

@@ -19,7 +19,6 @@ class bw_object;
 // The item of a picture object in one scene.
 class bw_graphics_picture_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
 {
-
 public:
     QPixmap source_image;
     int size_mode;

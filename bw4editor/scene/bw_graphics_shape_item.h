@@ -19,7 +19,6 @@ class bw_object;
 // The item of a shape object in one scene.
 class bw_graphics_shape_item : public bw_item_object, public QGraphicsRectItem, public bw_scene_item
 {
-
 public:
     QGraphicsSimpleTextItem *name_label;
     QPointer<bw_line_edit> name_box;

@@ -16,10 +16,8 @@ class bw_object;
 // The item of a start button object in one scene.
 class bw_graphics_start_button_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
 {
-
 public:
     int pointer_action;
-    QPixmap main_image;
     QGraphicsPixmapItem *over_image;
     QGraphicsPixmapItem *pressed_image;
 

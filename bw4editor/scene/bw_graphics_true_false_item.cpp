@@ -63,8 +63,7 @@ bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QStri
                                                          QString record_text, s_style style,
                                                          int grid_step, QString settings_text,
                                                          bool layout_view, bool read_only)
-    : bw_item_object(), QGraphicsPixmapItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
       style_number(0), true_hover_image(nullptr), false_hover_image(nullptr), true_chosen_image(nullptr), false_chosen_image(nullptr), true_chosen_false_hover_image(nullptr), false_chosen_true_hover_image(nullptr)
 {
     const bw_string record(record_text);
@@ -187,19 +186,12 @@ int bw_graphics_true_false_item::answer_after_press(int answer, int x, int image
     return answer == side ? 0 : side;
 }
 
-void bw_graphics_true_false_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_true_false_item::preview_press(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    if (layout_view) {
-        bw_answer_mouse::press(this, event, true);
-    } else {
-        owner->answer_number = answer_after_press(
-            owner->answer_number, bw_item_frame::nearest(event->pos().x()), main_image.width());
-        show_answer(owner->answer_number);
-        owner->hide_tick_and_crosses();
-    }
-    QGraphicsPixmapItem::mousePressEvent(event);
+    owner->answer_number = answer_after_press(
+        owner->answer_number, bw_item_frame::nearest(event->pos().x()), main_image.width());
+    show_answer(owner->answer_number);
+    owner->hide_tick_and_crosses();
 }
 
 void bw_graphics_true_false_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
@@ -224,29 +216,6 @@ void bw_graphics_true_false_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * eve
             if (image)
                 image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
-}
-
-void bw_graphics_true_false_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, 0))
-        QGraphicsPixmapItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_true_false_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, 0))
-        QGraphicsPixmapItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_true_false_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_true_false);
-}
-
-void bw_graphics_true_false_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsPixmapItem::contextMenuEvent(event);
 }
 
 void bw_graphics_true_false_item::set_common_value(e_common_type type, int value, bool apply)

@@ -1,26 +1,22 @@
 #ifndef BW_GRAPHICS_TRUE_FALSE_ITEM_H
 #define BW_GRAPHICS_TRUE_FALSE_ITEM_H
 
-#include <QGraphicsPixmapItem>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
-#include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_answer_item.h"
 
 class QDoubleSpinBox;
 class bw_object;
 
 // The item of a true/false object in one scene.
-class bw_graphics_true_false_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
+class bw_graphics_true_false_item : public bw_answer_item<QGraphicsPixmapItem>
 {
-
 public:
     QPointer<QDoubleSpinBox> mark_if_true_selected_box;
     QPointer<QDoubleSpinBox> mark_if_false_selected_box;
-    QPixmap main_image;
     int style_number;
     QGraphicsPixmapItem *true_hover_image;
     QGraphicsPixmapItem *false_hover_image;
@@ -41,7 +37,6 @@ public:
                             bool read_only);
     ~bw_graphics_true_false_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_true_false; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
@@ -63,13 +58,9 @@ public:
     void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void preview_press(QGraphicsSceneMouseEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 };
 
 #endif

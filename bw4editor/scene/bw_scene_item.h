@@ -2,6 +2,7 @@
 #define BW_SCENE_ITEM_H
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -78,6 +79,7 @@ public:
     QGraphicsSimpleTextItem *percentage_text = nullptr;
     QGraphicsRectItem *percentage_box = nullptr;
     bw_score *score_panel = nullptr;
+    QPixmap main_image;  // the item's own image, where it shows one
 
     bw_scene_item(bw_object *owner, const QString &settings_text, int grid_step, bool layout_view,
                   bool read_only, const s_style &style = s_style());
