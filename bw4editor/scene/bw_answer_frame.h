@@ -112,26 +112,14 @@ template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type 
 
 template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob kind)
 {
+    item->fill_panel(p);
     p.kind = kind;
-    p.r = item->boundingRect();
-    p.advanced = item->show_advanced;
-    p.highlight_frame = item->highlight_frame;
-    p.dotted_frame = item->selection_frame;
-    p.grey_panel = item->panel_background;
     p.link = item->text_link;
     p.marks_panel = item->marks_frame_holder;
     p.results_menu = item->results_text_menu_holder;
     p.results_widget = item->results_text_menu;
-    p.layer_menu = item->layer_menu_holder;
-    p.lock_box = item->lock_box_holder;
-    if constexpr (has_size<T>::value) {
-        p.width = item->item_width;
-        p.height = item->item_height;
-        p.width_display = item->width_display;
-        p.height_display = item->height_display;
-    } else {
+    if constexpr (!has_size<T>::value)
         p.image_width = item->main_image.width();
-    }
 }
 
 // The size a sized item is built with. Only the menu's and field's widths

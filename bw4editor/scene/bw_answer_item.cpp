@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "bw4editor/scene/bw_answer_mouse.h"
+#include "bw4editor/scene/bw_score.h"
 
 template <typename G>
 bw_answer_item<G>::bw_answer_item(bw_object *owner, const QString &settings_text, int grid_step,
@@ -20,6 +21,58 @@ template <typename G> void bw_answer_item<G>::preview_press(QGraphicsSceneMouseE
 template <typename G> int bw_answer_item<G>::smallest_width() const
 {
     return bw_answer_frame::has_size<G>::value ? bw_item_frame::size_rule(kind()).min_width : 0;
+}
+
+template <typename G> QString bw_answer_item<G>::texts() const
+{
+    switch (kind()) {
+    case bwob_button:
+        return QStringLiteral("ob_graphic_button");
+    case bwob_true_false:
+        return QStringLiteral("ob_graphic_true_false");
+    case bwob_hotspot:
+        return QStringLiteral("ob_graphic_hotspot");
+    case bwob_menu:
+        return QStringLiteral("ob_graphic_menu");
+    default:
+        return QStringLiteral("ob_graphic_field");
+    }
+}
+
+template <typename G> void bw_answer_item<G>::show_tick_cross(QString name)
+{
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings, texts(), name,
+                                        this->boundingRect());
+}
+
+template <typename G> void bw_answer_item<G>::display_percentage(QString text)
+{
+    // Beside an image, a hotspot or a menu and field, each at its own height.
+    QPointF place;
+    if constexpr (bw_answer_frame::has_size<G>::value) {
+        const qreal width = this->boundingRect().width();
+        if (kind() == bwob_hotspot)
+            place = QPointF(qRound(width) + 5, -5);
+        else
+            place = QPointF(width + 5, -10);
+    } else {
+        place = QPointF(this->pixmap().width() + 5, -5);
+    }
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, place);
+}
+
+template <typename G>
+void bw_answer_item<G>::display_score(int maximum, int minimum, int score, int percent,
+                                      e_show_ps placement)
+{
+    QSize size(item_width, item_height);
+    if constexpr (!bw_answer_frame::has_size<G>::value)
+        size = this->pixmap().size();
+    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
+                                      percent, style.record,
+                                      settings.get_string(texts() + QStringLiteral(".score")),
+                                      size.width(), size.height(), placement);
 }
 
 template <typename G> void bw_answer_item<G>::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -18,6 +18,12 @@ public:
 
     QGraphicsItem *graphics_item() override { return this; }
 
+    // The marking display beside the preview item.
+    void show_tick_cross(QString name) override;
+    void display_percentage(QString text) override;
+    void display_score(int maximum, int minimum, int score, int percent,
+                       e_show_ps placement) override;
+
 protected:
     // The candidate's press in the preview.
     virtual void preview_press(QGraphicsSceneMouseEvent *event);
@@ -36,6 +42,8 @@ protected:
 private:
     // A box is no smaller than its kind allows; an image keeps its size.
     int smallest_width() const;
+    // The prefix of the kind's settings texts.
+    QString texts() const;
 };
 
 extern template class bw_answer_item<QGraphicsPixmapItem>;

@@ -131,27 +131,6 @@ void bw_graphics_button_item::reset()
     show_answer(false);
 }
 
-void bw_graphics_button_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_button"), name, boundingRect());
-}
-
-void bw_graphics_button_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(pixmap().width() + 5, -5));
-}
-
-void bw_graphics_button_item::display_score(int maximum, int minimum, int score, int percent,
-                                                       e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_button.score")),
-                                      pixmap().width(), pixmap().height(), placement);
-}
-
 void bw_graphics_button_item::preview_press(QGraphicsSceneMouseEvent *)
 {
     const bool chosen = owner->select_button_pressed();

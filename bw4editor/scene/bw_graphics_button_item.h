@@ -40,9 +40,6 @@ public:
     void style_menu_changed(int index) override;
     void show_answer(bool selected);
     void reset() override;
-    void show_tick_cross(QString name) override;
-    void display_percentage(QString text) override;
-    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 
 protected:
     void preview_press(QGraphicsSceneMouseEvent *event) override;

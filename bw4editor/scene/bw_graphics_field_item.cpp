@@ -166,27 +166,6 @@ void bw_graphics_field_item::reset()
     entry_line->clear();
 }
 
-void bw_graphics_field_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_field"), name, boundingRect());
-}
-
-void bw_graphics_field_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(boundingRect().width() + 5, -10));
-}
-
-void bw_graphics_field_item::display_score(int maximum, int minimum, int score, int percent,
-                                                      e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_field.score")),
-                                      item_width, item_height, placement);
-}
-
 void bw_graphics_field_item::set_common_value(e_common_type type, int value, bool apply)
 {
     bw_answer_frame::set_common_value(this, bwob_field, type, value, apply);

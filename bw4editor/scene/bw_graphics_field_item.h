@@ -59,9 +59,6 @@ public:
     void show_answer(int index);
     void show_answer(QString text);
     void reset() override;
-    void show_tick_cross(QString name) override;
-    void display_percentage(QString text) override;
-    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 };
 
 #endif

@@ -180,27 +180,6 @@ void bw_graphics_hotspot_item::set_visual_state(QString state)
         setOpacity(state_opacity(chosen, state));
 }
 
-void bw_graphics_hotspot_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_hotspot"), name, boundingRect());
-}
-
-void bw_graphics_hotspot_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(qRound(boundingRect().width()) + 5, -5));
-}
-
-void bw_graphics_hotspot_item::display_score(int maximum, int minimum, int score, int percent,
-                                                        e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_hotspot.score")),
-                                      item_width, item_height, placement);
-}
-
 void bw_graphics_hotspot_item::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
     if (!layout_view && owner && owner->answer_number != 1)

@@ -39,9 +39,6 @@ public:
     void change_to_style(int index) override;
     void style_menu_changed(int index) override;
     void set_visual_state(QString state);
-    void show_tick_cross(QString name) override;
-    void display_percentage(QString text) override;
-    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 
 private:
     void build_panel(const bw_string &record);

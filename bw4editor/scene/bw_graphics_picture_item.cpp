@@ -309,42 +309,15 @@ void bw_graphics_picture_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void bw_graphics_picture_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    if (layout_view && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::follow_move(mover());
-            show_controls(false, false);
-        } else if (mouse_action >= 2) {
-            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
-                                       item_height);
-            set_pix();
-            position_edit_controls();
-        }
-    }
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_media_events::drag_pointer(this, mover(), event->pos(), [this] { set_pix(); }))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_picture_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    bw_media_events::stop_movement_timer(owner);
-    if (layout_view && !owner->selected)
-        return;
-    if (layout_view && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::finish_move(mover());
-            show_controls(true, true);
-        } else if (mouse_action >= 2) {
-            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
-            owner->check_size();
-        }
-        set_pix();
-        position_edit_controls();
-        mouse_action = 0;
-    }
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    // The size is shown with the new image once the owner has it.
+    if (bw_media_events::let_go(this, mover(), [] {}, [this] { set_pix(); }))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_picture_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
@@ -405,29 +378,16 @@ void bw_graphics_picture_item::set_selected(bool selected, bool primary)
 {
     if (!owner)
         return;
-    bw_item_frame::select(this, owner, selected, primary, layer, true,
-                          {left_display, top_display, width_display, height_display},
-                          controls_hidden);
+    select(selected, primary);
     show_controls(selected, primary);
 }
 
 void bw_graphics_picture_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
-    p.kind = bwob_picture;
-    p.r = boundingRect();
-    p.width = item_width;
-    p.height = item_height;
-    p.advanced = show_advanced;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = selection_frame;
-    p.grey_panel = panel_background;
-    p.width_display = width_display;
-    p.height_display = height_display;
+    fill_panel(p);
     p.image_button = select_button_holder;
     p.style_menu = size_menu_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     bw_item_frame::layout_panel(p);
 }
 

@@ -206,43 +206,19 @@ void bw_graphics_shape_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void bw_graphics_shape_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    if (layout_view && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::follow_move(mover());
-            show_controls(false, false);
-        } else if (mouse_action >= 2) {
-            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
-                                       item_height);
-            show_size();
-            position_edit_controls();
-        }
-    }
-    QGraphicsRectItem::mouseMoveEvent(event);
+    if (bw_media_events::drag_pointer(this, mover(), event->pos(), [this] { show_size(); }))
+        QGraphicsRectItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_shape_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    bw_media_events::stop_movement_timer(owner);
-    if (layout_view && !owner->selected)
-        return;
-    if (layout_view && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::finish_move(mover());
-            show_controls(true, true);
-        } else if (mouse_action >= 2) {
-            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
-            show_size();
-            owner->check_size();
-        }
-        owner->ask_for_shape_positions();
-        position_edit_controls();
-        mouse_action = 0;
-    }
-    QGraphicsRectItem::mouseReleaseEvent(event);
+    // Drags that target this shape learn its new place and size.
+    if (bw_media_events::let_go(this, mover(), [this] { show_size(); },
+                                [this] {
+                                    if (owner)
+                                        owner->ask_for_shape_positions();
+                                }))
+        QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_shape_item::show_size()
@@ -325,28 +301,15 @@ void bw_graphics_shape_item::set_selected(bool selected, bool primary)
 {
     if (!owner)
         return;
-    bw_item_frame::select(this, owner, selected, primary, layer, true,
-                          {left_display, top_display, width_display, height_display},
-                          controls_hidden);
+    select(selected, primary);
     show_controls(selected, primary);
 }
 
 void bw_graphics_shape_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
-    p.kind = bwob_shape;
-    p.r = boundingRect();
-    p.width = item_width;
-    p.height = item_height;
-    p.advanced = show_advanced;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = selection_frame;
-    p.grey_panel = panel_background;
-    p.width_display = width_display;
-    p.height_display = height_display;
+    fill_panel(p);
     p.style_menu = style_menu_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     p.hide_box = hide_box_holder;
     p.name_box = name_box_holder;
     p.name_widget = name_box;

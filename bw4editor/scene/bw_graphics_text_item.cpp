@@ -458,23 +458,16 @@ void bw_graphics_text_item::position_edit_controls()
         return;
     }
     bw_item_frame::s_panel p;
-    p.kind = bwob_text;
+    fill_panel(p);
+    p.kind = bwob_text;  // a drag's panel too
     p.r = r;
-    p.width = item_width;
-    p.advanced = show_advanced;
     p.editing = editor;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = selection_frame;
-    p.grey_panel = panel_background;
     p.background_rect = background_rect;
-    p.width_display = width_display;
     p.results_menu = results_text_menu_holder;
     p.background_menu = background_menu_holder;
     p.edit_button = edit_button_holder;
     p.image_button = image_button_holder;
     p.drag_panel = drag_panel_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     p.note_box = note_box_holder;
     p.hide_box = hide_box_holder;
     p.paragraph_menu = paragraph_menu_holder;

@@ -158,27 +158,6 @@ void bw_graphics_true_false_item::reset()
     show_answer(0);
 }
 
-void bw_graphics_true_false_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_true_false"), name, boundingRect());
-}
-
-void bw_graphics_true_false_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(pixmap().width() + 5, -5));
-}
-
-void bw_graphics_true_false_item::display_score(int maximum, int minimum, int score, int percent,
-                                                           e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_true_false.score")),
-                                      pixmap().width(), pixmap().height(), placement);
-}
-
 int bw_graphics_true_false_item::answer_after_press(int answer, int x, int image_width)
 {
     const int half = image_width / 2;

@@ -53,9 +53,6 @@ public:
     void show_answer(int not_selected_mark, int true_mark, int false_mark);
     void reset() override;
     QDoubleSpinBox *mark_box(const QString &key) override;
-    void show_tick_cross(QString name) override;
-    void display_percentage(QString text) override;
-    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 
 protected:
     void preview_press(QGraphicsSceneMouseEvent *event) override;

@@ -3,7 +3,8 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsItem>
 
-#include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_text_link.h"
 
@@ -166,6 +167,28 @@ void bw_scene_item::display_percentage(QString)
 
 void bw_scene_item::display_score(int, int, int, int, e_show_ps)
 {
+}
+
+void bw_scene_item::fill_panel(bw_item_frame::s_panel &p)
+{
+    p.kind = kind();
+    p.r = graphics_item()->boundingRect();
+    p.width = item_width;
+    p.height = item_height;
+    p.advanced = show_advanced;
+    p.highlight_frame = highlight_frame;
+    p.dotted_frame = selection_frame;
+    p.grey_panel = panel_background;
+    p.width_display = width_display;
+    p.height_display = height_display;
+    p.layer_menu = layer_menu_holder;
+    p.lock_box = lock_box_holder;
+}
+
+void bw_scene_item::select(bool selected, bool primary)
+{
+    bw_item_frame::select(graphics_item(), owner, selected, primary, layer, true, displays(),
+                          controls_hidden);
 }
 
 QList<bw_number_display *> bw_scene_item::displays() const

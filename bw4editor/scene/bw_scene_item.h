@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_string.h"
 
@@ -141,6 +142,11 @@ public:
 
     // The number displays the item shows, the missing ones null.
     QList<bw_number_display *> displays() const;
+    // The panel layout's frame members: kind, bounds, size, frames, numbers,
+    // layer menu and lock box; the kind adds its own controls.
+    void fill_panel(bw_item_frame::s_panel &p);
+    // set_selected's common steps (bw_item_frame::select) at the item's layer.
+    void select(bool selected, bool primary);
 
 protected:
     // Whether a drag of the item itself is under way.
