@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "bw4editor/scene/bw_answer_mouse.h"
+#include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_score.h"
 
 template <typename G>
@@ -11,6 +12,39 @@ bw_answer_item<G>::bw_answer_item(bw_object *owner, const QString &settings_text
                                   bool layout_view, bool read_only, const s_style &style)
     : bw_item_object(), G(),
       bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style)
+{
+}
+
+template <typename G>
+void bw_answer_item<G>::set_common_value(e_common_type type, int value, bool apply)
+{
+    bw_answer_frame::set_common_value(this, kind(), type, value, apply);
+}
+
+template <typename G> void bw_answer_item<G>::show_controls(bool show, bool full)
+{
+    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
+}
+
+template <typename G> void bw_answer_item<G>::set_selected(bool selected, bool full)
+{
+    if (kind() == bwob_menu || kind() == bwob_field) {
+        if (!owner)
+            return;
+        illuminate(false, ht_none);
+        if (full)
+            create_marks_area();
+    }
+    bw_answer_frame::set_selected(this, selected, full);
+}
+
+template <typename G> void bw_answer_item<G>::set_show_advanced(int state)
+{
+    // The layout item has its frame; the preview item lays out nothing.
+    bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
+}
+
+template <typename G> void bw_answer_item<G>::create_marks_area()
 {
 }
 

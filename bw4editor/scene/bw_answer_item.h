@@ -18,6 +18,11 @@ public:
 
     QGraphicsItem *graphics_item() override { return this; }
 
+    void set_common_value(e_common_type type, int value, bool apply) override;
+    void show_controls(bool show, bool full) override;
+    void set_selected(bool selected, bool full) override;
+    void set_show_advanced(int state) override;
+
     // The marking display beside the preview item.
     void show_tick_cross(QString name) override;
     void display_percentage(QString text) override;
@@ -25,6 +30,8 @@ public:
                        e_show_ps placement) override;
 
 protected:
+    // A menu's or field's rows of answers and marks, made when its full panel shows.
+    virtual void create_marks_area();
     // The candidate's press in the preview.
     virtual void preview_press(QGraphicsSceneMouseEvent *event);
 

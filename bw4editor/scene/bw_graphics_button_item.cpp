@@ -154,26 +154,6 @@ void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
 
-void bw_graphics_button_item::set_common_value(e_common_type type, int value, bool apply)
-{
-    bw_answer_frame::set_common_value(this, bwob_button, type, value, apply);
-}
-
-void bw_graphics_button_item::show_controls(bool show, bool full)
-{
-    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
-}
-
-void bw_graphics_button_item::set_show_advanced(int state)
-{
-    bw_answer_frame::set_show_advanced(this, state, true);
-}
-
-void bw_graphics_button_item::set_selected(bool selected, bool full)
-{
-    bw_answer_frame::set_selected(this, selected, full);
-}
-
 void bw_graphics_button_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;

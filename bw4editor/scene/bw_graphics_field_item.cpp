@@ -166,29 +166,9 @@ void bw_graphics_field_item::reset()
     entry_line->clear();
 }
 
-void bw_graphics_field_item::set_common_value(e_common_type type, int value, bool apply)
-{
-    bw_answer_frame::set_common_value(this, bwob_field, type, value, apply);
-}
-
 void bw_graphics_field_item::show_controls(bool show, bool full)
 {
     bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, field_type_menu_holder});
-}
-
-void bw_graphics_field_item::set_show_advanced(int state)
-{
-    bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
-}
-
-void bw_graphics_field_item::set_selected(bool selected, bool full)
-{
-    if (!owner)
-        return;
-    illuminate(false, ht_none);
-    if (full)
-        create_marks_area();
-    bw_answer_frame::set_selected(this, selected, full);
 }
 
 void bw_graphics_field_item::position_edit_controls()

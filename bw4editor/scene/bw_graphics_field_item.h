@@ -46,16 +46,13 @@ public:
 
     e_bwob kind() const override { return bwob_field; }
 
-    void set_common_value(e_common_type type, int value, bool apply) override;
     void show_controls(bool show, bool full) override;
-    void set_selected(bool selected, bool full) override;
     void position_edit_controls() override;
-    void set_show_advanced(int state) override;
     void update_style(s_style new_style) override;
     void populate_field(QString marks_array);
     void fill_answers(QString marks_array) override;
     QDoubleSpinBox *mark_box(const QString &key) override;
-    void create_marks_area();
+    void create_marks_area() override;
     void show_answer(int index);
     void show_answer(QString text);
     void reset() override;

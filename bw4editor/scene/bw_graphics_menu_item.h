@@ -33,15 +33,11 @@ public:
 
     e_bwob kind() const override { return bwob_menu; }
 
-    void set_common_value(e_common_type type, int value, bool apply) override;
-    void show_controls(bool show, bool full) override;
-    void set_selected(bool selected, bool full) override;
     void position_edit_controls() override;
-    void set_show_advanced(int state) override;
     void update_style(s_style new_style) override;
     void populate_menu(QString marks_array);
     void fill_answers(QString marks_array) override;
-    void create_marks_area();
+    void create_marks_area() override;
     void show_answer(int index);
     void reset() override;
 };

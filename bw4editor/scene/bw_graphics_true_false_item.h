@@ -39,11 +39,7 @@ public:
 
     e_bwob kind() const override { return bwob_true_false; }
 
-    void set_common_value(e_common_type type, int value, bool apply) override;
-    void show_controls(bool show, bool full) override;
-    void set_selected(bool selected, bool full) override;
     void position_edit_controls() override;
-    void set_show_advanced(int state) override;
     void update_style(s_style new_style) override;
     void change_to_style(int number) override;
     void display_button_image();
