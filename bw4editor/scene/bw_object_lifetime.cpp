@@ -352,6 +352,9 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
         if (animation == ea_appear)
             item->set_selected(true, true);
     }
+    show_score_space(screen_type == st_no_preview_answers
+                         ? ps_nothing
+                         : int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
     blocked = false;
 }
 

@@ -128,6 +128,7 @@ void bw_object::check_size()
     };
     compare(QStringLiteral("position.width"), m.width, ct_width, m.tell_width);
     compare(QStringLiteral("position.height"), m.height, ct_height, m.tell_height);
+    show_score_space(int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
 }
 
 void bw_object::key_action(e_common_type type, int value)
@@ -240,5 +241,6 @@ void bw_object::set_common_value(e_common_type type, int value)
     }
     for (bw_scene_item *item : items())
         item->set_common_value(type, value, false);
+    show_score_space(int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
     animate_change();
 }
