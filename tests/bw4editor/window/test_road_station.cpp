@@ -690,9 +690,10 @@ public:
         QTRY_COMPARE(child_programs(), QStringList{QStringLiteral("bw_station")});
     }
 
-    // The station goes down while the user edits a user in the found table;
-    // the save meets no station. The user is told, logs on again once the
-    // station is back, and the edit reaches the station.
+    // The station goes down while the users page is open: the editor notices
+    // it by itself, says so once, and every page stays as it was. A table
+    // edit saved while it is down is kept; the editor is closed and started
+    // again before the next log-on, and the edit still reaches the station.
     void station_goes_down_and_comes_back()
     {
         choose_page(QStringLiteral("page_users"));
@@ -704,19 +705,46 @@ public:
         int row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
         const QString ada = page->users_table->item(row, 0)->text();
-        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
-        QCOMPARE(page->change_queue.size(), 1);
+        const int account_entry = page->create_account_menu.combo_box->findData(QStringLiteral("ac-1"));
+        QVERIFY(account_entry >= 0);
+        page->create_account_menu.combo_box->setCurrentIndex(account_entry);
+        const QStringList offered = dock->offered_pages();
 
         const qsizetype changes_before = station.received().count(QStringLiteral("editor_users_change"));
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
-        page->save_button->click();
-        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
+        // No request of the user's: the stop is noticed within a few seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 5000);
         const QString lost = connection->label(QStringLiteral("connection_lost_warning"));
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(lost), qPrintable(situation()), wait_ms);
-        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
-                 qPrintable(shown_message()));
+        // Every page as it was: the page in view, its tab, its found table
+        // and its account choice.
+        QCOMPARE(dock->page_stack->currentWidget(), page);
+        QCOMPARE(dock->offered_pages(), offered);
+        QCOMPARE(page->users_tabs->currentIndex(), 0);
+        QCOMPARE(user_row(page, QStringLiteral("ada.l")), row);
+        QCOMPARE(page->create_account_menu.combo_box->currentIndex(), account_entry);
         keep_picture(window.get(), QStringLiteral("connection_lost"));
         keep_picture(window->message_window, QStringLiteral("connection_lost_message"));
+
+        // A table edit saved while the station is down is kept, and the user told so.
+        window->message_window->hide();
+        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
+        QCOMPARE(page->change_queue.size(), 1);
+        page->save_button->click();
+        QVERIFY(page->change_queue.isEmpty());
+        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
+                 qPrintable(shown_message()));
+        // Said once: nothing more about the lost connection since.
+        QVERIFY(!shown_message().contains(lost));
+
+        // The editor closed and started again before the next log-on.
+        window->close();
+        window.reset();
+        dock = nullptr;
+        connection = nullptr;
+        open_window_again();
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
         log_on_again();
@@ -731,6 +759,8 @@ public:
         // An edit not yet saved when contact is lost is not lost with the
         // page: it is kept with the connection and goes after the log-on.
         choose_page(QStringLiteral("page_users"));
+        page = dock->users_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
         page->users_tabs->setCurrentIndex(0);
         page->find_last_name.line_edit->setText(QStringLiteral("king"));
         page->find_button->click();
@@ -782,9 +812,8 @@ public:
         }
     }
 
-    // Started again: the connection is listed, a log-on brings the changes
-    // since the last one, not the whole database.
-    void start_again_and_sync()
+    // The window of a new start, and the connection made on the road in it.
+    void open_window_again()
     {
         open_window();
         if (QTest::currentTestFailed())
@@ -793,6 +822,15 @@ public:
             if (c->connection_record.get_string(QStringLiteral("connection_name")) == connection_name)
                 connection = c;
         QVERIFY(connection);
+    }
+
+    // Started again: the connection is listed, a log-on brings the changes
+    // since the last one, not the whole database.
+    void start_again_and_sync()
+    {
+        open_window_again();
+        if (QTest::currentTestFailed())
+            return;
         const qsizetype whole_before = station.received().count(QStringLiteral("send_whole_database"));
         log_on_again();
         if (QTest::currentTestFailed())
