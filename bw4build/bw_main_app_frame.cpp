@@ -117,6 +117,12 @@ void bw_main_app::add_frame_pages()
 
     QString end_page = results_template.text;
     end_page.replace(QStringLiteral("__created__"), bw_bwml::html_text(formatted_now()));
+    // An export shows its results in the exam itself and nothing ever fills
+    // this page: opened on its own it says so, as the preview does.
+    if (publish_type == ep_export)
+        end_page = bw_bwml::notice_page(specification.get_string(QStringLiteral("publish.language")),
+                                        content_record.get_string(QStringLiteral("name")),
+                                        specification.get_string(QStringLiteral("ob_results_text.not_finished")));
     add_file(QStringLiteral("end_exam.html"), end_page.toUtf8());
 }
 

@@ -2,6 +2,8 @@
 // panel and the screen loop.
 #include "bw4build/bw_main_app.h"
 
+#include "core/text/bw_bwml.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -13,7 +15,8 @@ QString number(long long value)
 
 void bw_main_app::add_fixed_pages()
 {
-    add_file(QStringLiteral("blank.html"), named(QStringLiteral("blank_page")).toUtf8());
+    add_file(QStringLiteral("blank.html"),
+             named(QStringLiteral("blank_page")).replace(QStringLiteral("__title__"), exam_title()).toUtf8());
     QString page = named(QStringLiteral("screen_size"));
     page.replace(QStringLiteral("__screen_size_title__"),
                  specification.get_string(QStringLiteral("publish.screen_size_title")));
@@ -174,6 +177,11 @@ void bw_main_app::screen_loop()
             page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
             page.replace(QStringLiteral("__bg_colour__"),
                          style_settings.get_string(QStringLiteral("background.colour")));
+            // Each page names itself, for the tab and for a screen reader.
+            page.replace(QStringLiteral("__title__"),
+                         exam_title() + QStringLiteral(" - ")
+                             + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
+                             + QLatin1Char(' ') + number(i + 1));
 
             screen.inner_html = background_html;
             if (!screen_reference_html.isEmpty()) {

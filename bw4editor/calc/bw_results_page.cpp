@@ -151,11 +151,9 @@ QString bw_results_page::show(const s_individual_result &attempt, const s_result
     // Before the exam is finished there are no figures to show, only that.
     if (attempt.internal_exam_status > 1)
         return fill(attempt, context);
-    const QString title = context.content_record.get_string(QStringLiteral("name")).toHtmlEscaped();
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title
-           + QStringLiteral("</title></head><body><h1>") + title + QStringLiteral("</h1><p>")
-           + context.specification.get_string(bw_calc_tags::words_group + QStringLiteral("not_finished"))
-           + QStringLiteral("</p></body></html>\n");
+    return bw_bwml::notice_page(context.specification.get_string(QStringLiteral("publish.language")),
+                                context.content_record.get_string(QStringLiteral("name")),
+                                context.specification.get_string(bw_calc_tags::words_group + QStringLiteral("not_finished")));
 }
 
 QString bw_results_page::answer_end_exam(const QString &request, s_individual_result &attempt,

@@ -18,6 +18,17 @@ QString tick(int state)
 constexpr int borrow_length = 3;
 constexpr int default_warning_minutes = 5;
 
+// The layout outlines the room of each answer's score panel by the exam's
+// mark display: the screens made later take it from the settings.
+void show_score_spaces(bw_edit &editor)
+{
+    editor.settings.set(bw_score_space::mark_display_key, editor.show_percent_or_score);
+    for (const s_screen_list &version : editor.versions)
+        for (const QPointer<bw_screen> &screen : version.screens)
+            if (screen)
+                screen->set_score_space(editor.show_percent_or_score);
+}
+
 }  // namespace
 
 void bw_edit::update_live_controls(bool on)
@@ -78,6 +89,7 @@ void bw_edit::display_version_settings(QString record_text)
     show_overall_score = r.get_int(ob_key("show_overall_score"), 1) != 0;
     show_ticks = r.get_int(ob_key("show_ticks"), 1) != 0;
     show_percent_or_score = int(r.get_int(ob_key("show_percent_or_score"), ps_score_right));
+    show_score_spaces(*this);
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     feedback_show_feedback_rules_button_row.set(QString(), flag(show_feedback_rules));
     feedback_show_overall_score_button_row.set(QString(), flag(show_overall_score));
@@ -228,6 +240,7 @@ void bw_edit::control_show_percent_or_score_slot(int selection)
         return;
     emit add_change_to_content_record_queue(content_id, ob_key("show_percent_or_score"), QString::number(selection));
     show_percent_or_score = selection;
+    show_score_spaces(*this);
 }
 
 void bw_edit::time_limit_slot(bool checked)

@@ -25,17 +25,25 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
            + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
 }
 
-// The value of the first header of this name, or a null array when it is absent.
-QByteArray header(const QByteArray &head, const QByteArray &name)
+// The values of every header of this name, in the order they stand.
+QList<QByteArray> headers(const QByteArray &head, const QByteArray &name)
 {
+    QList<QByteArray> values;
     const QList<QByteArray> lines = head.split('\n');
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon >= 0 && line.left(colon).trimmed().toLower() == name)
-            return line.mid(colon + 1).trimmed();
+            values << line.mid(colon + 1).trimmed();
     }
-    return QByteArray();
+    return values;
+}
+
+// The value of the first header of this name, or a null array when it is absent.
+QByteArray header(const QByteArray &head, const QByteArray &name)
+{
+    const QList<QByteArray> values = headers(head, name);
+    return values.isEmpty() ? QByteArray() : values.first();
 }
 
 bool own_authority(const QByteArray &authority, quint16 port)
@@ -50,6 +58,13 @@ bool own_authority(const QByteArray &authority, quint16 port)
 bool host_allowed(const QByteArray &head, quint16 port)
 {
     return own_authority(header(head, "host"), port);
+}
+
+// A second Host may be the one a proxy or the browser goes by; a request that
+// names two is not answered at all.
+bool one_host(const QByteArray &head)
+{
+    return headers(head, "host").size() <= 1;
 }
 
 bool own_origin(const QByteArray &origin, quint16 port)
@@ -86,11 +101,18 @@ QString loggable(const QString &path)
 {
     const int most = 200;
     QString shown;
-    for (const QChar c : path.left(most)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('%') || !c.isPrint())
-            shown += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    for (const char32_t c : path.left(most).toUcs4()) {
+        // Line and paragraph separators end a line for some readers of the log.
+        const bool hidden = c < 0x20 || c == 0x7f || c == U'%' || !QChar::isPrint(c)
+                            || QChar::category(c) == QChar::Separator_Line
+                            || QChar::category(c) == QChar::Separator_Paragraph;
+        if (!hidden)
+            shown += QString::fromUcs4(&c, 1);
+        else if (c < 0x80)
+            shown += QStringLiteral("%%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
         else
-            shown += c;
+            for (const char byte : QString::fromUcs4(&c, 1).toUtf8())
+                shown += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
     }
     if (path.size() > most)
         shown += QStringLiteral("... (") + QString::number(path.size()) + QStringLiteral(" characters)");
@@ -128,6 +150,13 @@ void bw_edit::http_request(connection_handler *handler)
     if (!get && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
         return;
     const QByteArray head = buffer.left(head_size);
+    if (!one_host(head)) {
+        log_request_line(QStringLiteral("Refused a preview request that names two hosts"));
+        buffer.clear();
+        handler->send(response(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QByteArray(), QByteArray()));
+        handler->request_answered();
+        return;
+    }
     const bool host_ok = host_allowed(head, build_state.preview_port);
     if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
         log_request_line(host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")

@@ -43,6 +43,19 @@ struct s_results_browser
                                                  &package_1_2, &package_1_3};
         return index >= 0 && index < package_count ? all[index] : nullptr;
     }
+
+    // Each panel's button that asks for its list of results, and the list
+    // below it, shown together: only to users from the settings' type up.
+    void show_list_buttons(bool shown)
+    {
+        for (int i = 0; i < package_count; ++i) {
+            s_results_package &each = *package(i);
+            if (each.results_button)
+                each.results_button->setVisible(shown);
+            if (each.status)
+                each.status->setVisible(shown);
+        }
+    }
 };
 
 // The question-analysis view: the current version's report at the top, then

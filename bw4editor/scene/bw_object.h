@@ -206,6 +206,10 @@ public:
     void show_answer(int mode);
     void update_results_text_setting(QStringList order);
     void mark(bool show_ticks, e_show_ps show_ps);
+    // Outlines on the layout item where the published page shows the answer's
+    // score panel once it is marked, with the panel's shade and numbers; no
+    // outline for a mark display without a panel.
+    void show_score_space(int show_ps);
     // False when the object has no preview answer to mark.
     bool marking(s_object_mark &result) const;
 

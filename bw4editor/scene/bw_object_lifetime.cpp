@@ -342,6 +342,9 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
                      edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
                      edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
                      feedback_item, edit_start_button_item);
+    show_score_space(screen_type == st_no_preview_answers
+                         ? ps_nothing
+                         : int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
     blocked = false;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QLineEdit>
+#include <QPen>
 
 #include <algorithm>
 
@@ -340,6 +342,49 @@ bool bw_object::marking(s_object_mark &result) const
         return true;
     }
     return false;
+}
+
+void bw_object::show_score_space(int show_ps)
+{
+    // Kept for the item made later, and so that a change of the answer's size
+    // moves the outline with it.
+    settings.set(bw_score_space::mark_display_key, show_ps);
+    QGraphicsItem *item = layout_item();
+    const bool answer = object_type == bwob_button || object_type == bwob_hotspot
+                        || object_type == bwob_true_false || object_type == bwob_menu
+                        || object_type == bwob_field || object_type == bwob_drag;
+    if (!item || !answer)
+        return;
+    QGraphicsRectItem *space = nullptr;
+    for (QGraphicsItem *child : item->childItems())
+        if (child->data(bw_score_space::item_data).toBool())
+            space = static_cast<QGraphicsRectItem *>(child);
+    if (show_ps < ps_score_right) {
+        delete space;
+        return;
+    }
+    // The panel's place beside the answer's box as the published page has it.
+    const int width = int(record.get_int(QStringLiteral("position.width"), 100));
+    const int height = int(record.get_int(QStringLiteral("position.height"), 100));
+    const int w = int(style.record.get_int(QStringLiteral("score.width"), bw_score_space::panel_width));
+    const int h = int(style.record.get_int(QStringLiteral("score.height"), bw_score_space::panel_height));
+    QPoint panel(width + 44, -12);
+    if (show_ps == ps_score_left)
+        panel = QPoint(-w - 44, -12);
+    else if (show_ps == ps_score_below)
+        panel = QPoint(0, height + 14);
+    else if (show_ps == ps_score_above)
+        panel = QPoint(0, -h - 20);
+    if (!space) {
+        space = new QGraphicsRectItem(item);
+        space->setData(bw_score_space::item_data, true);
+        space->setPen(QPen(QColor(128, 128, 128), 0, Qt::DashLine));
+        space->setBrush(Qt::NoBrush);
+        space->setAcceptedMouseButtons(Qt::NoButton);
+        space->setZValue(-1);
+    }
+    // The shade reaches 40 pixels beside the panel, 5 above it and 15 below.
+    space->setRect(panel.x() - 40, panel.y() - 5, w + 80, h + 20);
 }
 
 void bw_object::mark(bool show_ticks, e_show_ps show_ps)

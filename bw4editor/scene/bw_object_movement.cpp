@@ -190,6 +190,7 @@ void bw_object::check_size()
     };
     compare(QStringLiteral("position.width"), m.width, ct_width, m.tell_width);
     compare(QStringLiteral("position.height"), m.height, ct_height, m.tell_height);
+    show_score_space(int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
 }
 
 void bw_object::key_action(e_common_type type, int value)
@@ -321,5 +322,6 @@ void bw_object::set_common_value(e_common_type type, int value)
                  preview_true_false_item, edit_hotspot_item, preview_hotspot_item, edit_menu_item,
                  preview_menu_item, edit_field_item, preview_field_item, feedback_item,
                  edit_start_button_item, preview_start_button_item);
+    show_score_space(int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
     animate_change();
 }

@@ -149,6 +149,16 @@ constexpr int menu_width = 120;
 constexpr int field_width = 60;
 }  // namespace bw_scene_size
 
+// The room the published page keeps beside an answer for its score panel,
+// outlined in the layout: the settings key of the exam's mark display (an
+// e_show_ps), and the panel's size when the style names none.
+namespace bw_score_space {
+inline const QString mark_display_key = QStringLiteral("show_percent_or_score");
+constexpr int panel_width = 80;
+constexpr int panel_height = 18;
+constexpr int item_data = 7;  // the item data key that marks an outline
+}  // namespace bw_score_space
+
 // Timings of the scene, named so that tests wait on them.
 namespace bw_scene_timing {
 constexpr int edit_point_ms = 400;

@@ -21,6 +21,14 @@ void bw_screen::set_show_text_links(int value)
         object->set_show_text_links(value);
 }
 
+void bw_screen::set_score_space(int show_ps)
+{
+    settings_record.set(bw_score_space::mark_display_key, show_ps);
+    // A preparation screen shows no marks.
+    for (bw_object *object : live_objects())
+        object->show_score_space(screen_type == st_no_preview_answers ? ps_nothing : show_ps);
+}
+
 void bw_screen::set_advanced_controls(int value)
 {
     settings_record.set(QStringLiteral("show_advanced_controls"), value);

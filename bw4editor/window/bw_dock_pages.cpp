@@ -244,6 +244,8 @@ void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
         accounts_page->update_data(data_types, data_list);
     if (content && content_page)
         content_page->update_data(data_types, data_list);
+    if (content && reports_page)
+        reports_page->update_data(data_types, data_list);
     if (database && database_page) {
         if (bw_connect *c = shown_connection())
             database_page->display_settings(c->database_cache.database_settings.text,

@@ -190,6 +190,12 @@ void bw_log_view::find_slot()
                    new_cell(spec.get_string(QStringLiteral("holding_msg")), Qt::AlignLeft | Qt::AlignVCenter));
     for (const QString &name : std::as_const(missing))
         asked.insert(name);
+    if (!reply_timer) {
+        reply_timer = new QTimer(this);
+        reply_timer->setSingleShot(true);
+        connect(reply_timer, &QTimer::timeout, this, &bw_log_view::reply_time_out_slot);
+    }
+    reply_timer->start(request_time_out);
     emit call_to_connection_signal(k::request_start + view_number + k::request_names
                                        + missing.join(k::name_separator) + k::request_end,
                                    request_time_out);
@@ -203,6 +209,8 @@ void bw_log_view::data_available_slot(QString type, QString data)
     if (reply.get_string(k::log_tag) != view_number)
         return;
 
+    if (reply_timer)
+        reply_timer->stop();
     take_folder();
     const QString today = QDate::currentDate().toString(k::day_format);
     const QStringList records =
@@ -234,6 +242,22 @@ void bw_log_view::data_available_slot(QString type, QString data)
             day_texts[position] = text;
     }
     display_log_files();
+}
+
+// The days kept here still show; the waiting line gives way to the word that
+// no answer came. A late answer is still taken.
+void bw_log_view::reply_time_out_slot()
+{
+    if (reply_timer)
+        reply_timer->stop();
+    display_log_files();
+    if (!table)
+        return;
+    table->setSortingEnabled(false);
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, column_text,
+                   new_cell(spec.get_string(QStringLiteral("no_answer_msg")), Qt::AlignLeft | Qt::AlignVCenter));
 }
 
 void bw_log_view::clear_log_display(int rows)
@@ -358,6 +382,8 @@ void bw_log_view::clear()
     filter_row.clear();
     view_tick_row.clear();
     filter = filter_row.line_edit ? filter_row.line_edit->text().simplified() : QString();
+    if (reply_timer)
+        reply_timer->stop();
     if (table)
         table->clearContents();
 }

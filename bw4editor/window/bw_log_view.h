@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -68,6 +69,9 @@ public:
     QPointer<bw_table_widget> table;
     QStringList day_names;
     QStringList day_texts;
+    // Runs while days are asked of the station: a station that only says it
+    // received the request leaves the view waiting no longer than this.
+    QPointer<QTimer> reply_timer;
 
     bw_log_view(QWidget *parent, QString spec, int view_number);
 
@@ -87,6 +91,8 @@ public slots:
     void find_slot();
     void view_change(bool ticked);
     void filter_changed(QString filter_str);
+    // The station did not send the days asked for in time.
+    void reply_time_out_slot();
 
 private:
     // The day names asked of the station and not yet answered: only these

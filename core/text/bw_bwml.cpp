@@ -176,6 +176,15 @@ QString bw_bwml::html_text(const QString &text)
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
+QString bw_bwml::notice_page(const QString &language, const QString &title, const QString &text)
+{
+    const QString shown = html_text(title);
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"") + html_text(language.isEmpty() ? QStringLiteral("en") : language)
+           + QStringLiteral("\"><head><meta charset=\"utf-8\"><title>") + shown
+           + QStringLiteral("</title></head><body><main><h1>") + shown + QStringLiteral("</h1><p>") + html_text(text)
+           + QStringLiteral("</p></main></body></html>\n");
+}
+
 QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
 {
     QString result;

@@ -66,6 +66,9 @@ public:
     // Text from a person or the station, shown as text wherever it lands in a
     // page: element content, either kind of quoted attribute.
     static QString html_text(const QString &text);
+    // A whole page of a heading and one paragraph, both plain text: what an
+    // end page says when there are no results to show.
+    static QString notice_page(const QString &language, const QString &title, const QString &text);
 };
 
 #endif

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <memory>
+
 #include "bw_test.h"
 #include "bw_test_browser.h"
 #include "bw_test_editor.h"
@@ -335,11 +337,107 @@ var focused = function () {
 };
 )";
 
+// What an accessibility checker finds serious in one document: no title or
+// language, a control without a name or whose name lacks the words it shows,
+// a control the keyboard cannot reach, an image without alt, text below 4.5:1
+// (3:1 when large) against what lies under it, and, where the page is the
+// exam's own content, no main landmark or no heading.
+const char *const accessibility_checker = R"(
+var a11y = function (doc, content) {
+  var win = doc.defaultView, out = [];
+  var seen = function (e) {
+    for (var n = e; n && n.nodeType == 1; n = n.parentElement) {
+      var s = win.getComputedStyle(n);
+      if (s.display == 'none' || n.hidden) return false;
+    }
+    var r = e.getBoundingClientRect();
+    return win.getComputedStyle(e).visibility == 'visible' && r.width > 0 && r.height > 0;
+  };
+  var words = function (t) { return String(t || '').replace(/\s+/g, ' ').trim().toLowerCase(); };
+  var name = function (e) {
+    var by = e.getAttribute('aria-labelledby');
+    if (by) return by.split(/\s+/).map(function (id) { var l = doc.getElementById(id); return l ? l.textContent : ''; }).join(' ');
+    if (e.getAttribute('aria-label')) return e.getAttribute('aria-label');
+    if (e.tagName == 'IMG') return e.getAttribute('alt') || e.getAttribute('title') || '';
+    if (e.tagName == 'SELECT' || e.tagName == 'INPUT') {
+      var label = e.id ? doc.querySelector('label[for="' + e.id + '"]') : null;
+      return label ? label.textContent : e.getAttribute('title') || '';
+    }
+    return e.textContent || e.getAttribute('title') || '';
+  };
+  if (!words(doc.title)) out.push('no title');
+  if (!doc.documentElement.getAttribute('lang')) out.push('no language');
+  if (content && !doc.querySelector('main, [role=main]')) out.push('no main');
+  if (content && !doc.querySelector('h1, h2, h3, [role=heading]')) out.push('no heading');
+  doc.querySelectorAll('[role=dialog], [role=alertdialog]').forEach(function (e) {
+    if (seen(e) && !words(name(e))) out.push('dialog without a name');
+  });
+  doc.querySelectorAll('img').forEach(function (e) {
+    if (!e.hasAttribute('alt') && e.getAttribute('aria-hidden') != 'true') out.push('no alt ' + e.id);
+  });
+  doc.querySelectorAll('button, select, input, a[href], [role=button], [tabindex]').forEach(function (e) {
+    if (!seen(e) || e.closest('[aria-hidden=true]')) return;
+    var n = words(name(e));
+    if (!n) out.push('no name ' + (e.id || e.tagName));
+    var shown = e.tagName == 'SELECT' || e.tagName == 'INPUT' ? '' : words(e.innerText);
+    if (shown && n.indexOf(shown) < 0) out.push('name "' + n + '" lacks "' + shown + '"');
+    if (e.tabIndex < 0 && !e.disabled) out.push('unreachable ' + (e.id || e.tagName));
+  });
+  var rgba = function (c) {
+    var m = String(c).match(/rgba?\(([^)]*)\)/);
+    if (!m) return [0, 0, 0, 0];
+    var p = m[1].split(',').map(Number);
+    return [p[0], p[1], p[2], p.length > 3 ? p[3] : 1];
+  };
+  var over = function (top, under) {
+    var a = top[3];
+    return [top[0] * a + under[0] * (1 - a), top[1] * a + under[1] * (1 - a), top[2] * a + under[2] * (1 - a), 1];
+  };
+  var luminance = function (c) {
+    var l = c.slice(0, 3).map(function (v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  };
+  doc.querySelectorAll('body *').forEach(function (e) {
+    var own = Array.prototype.some.call(e.childNodes, function (n) { return n.nodeType == 3 && n.textContent.trim(); });
+    if (!own || !seen(e) || e.closest('.bw_unseen, [hidden], select')) return;
+    var r = e.getBoundingClientRect();
+    var stack = doc.elementsFromPoint(Math.min(r.left + r.width / 2, win.innerWidth - 1), Math.min(r.top + r.height / 2, win.innerHeight - 1));
+    // What lies under the text; a text that takes no pointer is not in the stack: then its own boxes.
+    var at = stack.findIndex(function (n) { return n == e || e.contains(n); });
+    if (at < 0) { stack = []; for (var n = e; n; n = n.parentElement) stack.push(n); at = 0; }
+    var layers = [];
+    for (var k = at; k < stack.length; k++) {
+      var b = rgba(win.getComputedStyle(stack[k]).backgroundColor);
+      if (b[3] > 0) layers.push(b);
+      if (b[3] >= 1) break;
+    }
+    var back = [255, 255, 255, 1];
+    for (var k = layers.length - 1; k >= 0; k--) back = over(layers[k], back);
+    var s = win.getComputedStyle(e);
+    var fore = over(rgba(s.color), back);
+    var a = luminance(fore), b = luminance(back);
+    var ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    var size = parseFloat(s.fontSize), large = size >= 24 || (size >= 18.66 && Number(s.fontWeight) >= 700);
+    if (ratio < (large ? 3 : 4.5) - 0.005)
+      out.push('contrast ' + ratio.toFixed(2) + ' ' + (e.id || e.className || e.tagName) + ' "' + e.textContent.trim().slice(0, 20) + '" ' + s.color + ' on ' + JSON.stringify(back));
+  });
+  return out;
+};
+var a11y_exam = function () {
+  var out = [];
+  a11y(document, true).forEach(function (f) { out.push('frame page: ' + f); });
+  a11y(control.document, false).forEach(function (f) { out.push('control: ' + f); });
+  a11y(screen_doc(), true).forEach(function (f) { out.push(shown_page() + ': ' + f); });
+  return out.join('; ');
+};
+)";
+
 // The value of an expression with the helpers at hand.
 QJsonValue js(bw_test_browser::driven_browser &browser, const QString &expression)
 {
-    return browser.eval(QStringLiteral("(function () {") + QLatin1String(candidate_helpers) + QStringLiteral("return (")
-                        + expression + QStringLiteral("); })()"));
+    return browser.eval(QStringLiteral("(function () {") + QLatin1String(candidate_helpers)
+                        + QLatin1String(accessibility_checker) + QStringLiteral("return (") + expression
+                        + QStringLiteral("); })()"));
 }
 
 bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression, int limit_ms = 20000)
@@ -396,6 +494,15 @@ void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &pr
         browser.pause(100);
 }
 
+// The exam served and opened in a laptop's window, its first screen drawn.
+bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_browser &browser)
+{
+    if (!preview.listening() || !browser.open(820, 700))
+        return false;
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    return wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(answer(0)).getAttribute('aria-label') != null"));
+}
+
 const char *const timed_options = "<time_limit>1</time_limit><time_limit_number>5</time_limit_number>"
                                   "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>";
 }
@@ -409,7 +516,8 @@ private:
     QString specification;
     QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
-                                     const QString &screen_size = {});
+                                     const QString &screen_size = {}, const QString &database = {},
+                                     bool drag_picture = true);
     QString browse(const QString &url, const QStringList &more);
     void styles_table();
     QString first_style() const;
@@ -428,6 +536,10 @@ private slots:
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
+    void accessible_in_every_style_data();
+    void accessible_in_every_style();
+    void style_without_images_shows_words();
+    void score_panels_wait_for_the_mark();
 };
 
 // The shipped styles, as a new personal database gets them from the build.
@@ -464,7 +576,8 @@ void test_exam_in_browser::initTestCase()
 }
 
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
-                                                       const QString &options, const QString &screen_size)
+                                                       const QString &options, const QString &screen_size,
+                                                       const QString &database, bool with_drag_picture)
 {
     bw_test_editor editor;
     bw_string style_settings;
@@ -482,7 +595,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
         ids << id;
         screens << bw_test_objects::screen(id, 0, s.objects,
                                            QStringLiteral("<maximum_score>%1</maximum_score>").arg(qMax(s.score, 0))
-                                               + (QLatin1String(s.kind) == QLatin1String("drag")
+                                               + (with_drag_picture && QLatin1String(s.kind) == QLatin1String("drag")
                                                       ? drag_picture(bw_test_objects::published(8))
                                                       : QString()));
     }
@@ -497,7 +610,8 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                          "__percent_str__</p>__warning__<div id=\"bw_lines\">__results_text__</div></body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
     editor.send(bw_test_editor::start(screens, content, style_folder, style_settings.text,
-                                      QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>"),
+                                      QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>")
+                                          + database,
                                       specification, publish_type));
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms); }();
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(editor.first(QStringLiteral("build_finished")));
@@ -671,6 +785,12 @@ void test_exam_in_browser::export_runs_from_disk()
     QVERIFY2(seen.captured(1).contains(QStringLiteral("5.50")) && seen.captured(1).contains(QStringLiteral("6.50"))
                  && seen.captured(1).contains(QStringLiteral("84.61%")),
              qPrintable(seen.captured(1)));
+    // Its end page opened on its own has no results to fill in, and says so.
+    const QString end = bw_test_browser::dump_dom(QUrl::fromLocalFile(folder.filePath(QStringLiteral("end_exam.html"))).toString());
+    QVERIFY2(end.contains(bw_string(specification).get_string(QStringLiteral("ob_results_text.not_finished")))
+                 && end.contains(QStringLiteral("<title>Every kind</title>")),
+             qPrintable(end));
+    QVERIFY2(!end.contains(QStringLiteral("__")), qPrintable(end));
 }
 
 QString test_exam_in_browser::first_style() const
@@ -894,20 +1014,14 @@ void test_exam_in_browser::drag_by_keyboard()
 }
 
 // A small exam with every control fits the window it is shown in, a phone's
-// or a laptop's, keeping its shape; the bar's controls all lie inside it.
+// or a laptop's, keeping its shape; the bar's controls all lie inside it and
+// stay large enough to press, even where the screen is drawn at 0.4.
 void test_exam_in_browser::controls_inside_a_narrow_window()
 {
-    const QHash<QString, QByteArray> files =
-        build(QStringLiteral("2"), first_style(),
-              QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
-                             "<cheat_button>1</cheat_button><show_unfinished_menu>1</show_unfinished_menu>")
-                  + QLatin1String(timed_options),
-              QStringLiteral("400x300"));
-    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
-                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
-    QVERIFY(preview.listening());
-    bw_test_browser::driven_browser browser;
-    QVERIFY(browser.open(360, 640));
+    const QString options =
+        QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
+                       "<cheat_button>1</cheat_button><show_unfinished_menu>1</show_unfinished_menu>")
+        + QLatin1String(timed_options);
     const QString outside = QStringLiteral(
         "(function () { var out = [];"
         "  var inside = function (name, r) { if (r.w <= 0 || r.x < -0.5 || r.y < -0.5 || r.x + r.w > innerWidth + 0.5"
@@ -915,7 +1029,9 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "  var kids = Array.prototype.filter.call(control.document.body.querySelectorAll('img, select, button, #bw_timer'),"
         "    function (node) { return !node.closest('#bw_dialog'); });"
         "  for (var k = 0; k < kids.length; k++) { var s = control.getComputedStyle(kids[k]);"
-        "    if (s.display != 'none' && s.visibility != 'hidden') inside(kids[k].id, rect('control', kids[k])); }"
+        "    if (s.display == 'none' || s.visibility == 'hidden') continue;"
+        "    var r = rect('control', kids[k]); inside(kids[k].id, r);"
+        "    if (r.w < 23.5 || r.h < 23.5) out.push(kids[k].id + ' small ' + JSON.stringify(r)); }"
         "  if (kids.length < 8) out.push('only ' + kids.length);"
         // Shown or not, they stand in the order the keyboard meets them, Back first, none over another,
         // row after row.
@@ -928,11 +1044,25 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "  return out.join('; '); })()");
     const struct
     {
-        int width, height;
-    } windows[] = {{360, 640}, {1280, 800}, {640, 360}};
+        int screen_width, screen_height, width, height;
+    } windows[] = {{400, 300, 360, 640}, {400, 300, 1280, 800}, {400, 300, 640, 360}, {800, 600, 320, 480}};
+    QHash<QString, QByteArray> files;
+    std::unique_ptr<exam_preview> preview;
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(360, 640));
+    QString built;
     for (const auto &window : windows) {
+        const QString size = QStringLiteral("%1x%2").arg(window.screen_width).arg(window.screen_height);
+        if (size != built) {
+            built = size;
+            preview.reset();
+            files = build(QStringLiteral("2"), first_style(), options, size);
+            preview = std::make_unique<exam_preview>(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                                                     QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+            QVERIFY(preview->listening());
+        }
         browser.size(window.width, window.height);
-        browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
         browser.pause(300);
         picture(browser, QStringLiteral("window_%1x%2").arg(window.width).arg(window.height));
@@ -941,7 +1071,8 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         // The exam takes the window's width or height, keeping its shape.
         const QJsonObject f = js(browser, QStringLiteral("(function () { var r = document.getElementById('screen').getBoundingClientRect();"
                                                          " return {w: r.width, h: r.height}; })()")).toObject();
-        QVERIFY2(qAbs(f.value("w").toDouble() / f.value("h").toDouble() - 406.0 / 306.0) < 0.01, qPrintable(QString::number(f.value("w").toDouble())));
+        QVERIFY2(qAbs(f.value("w").toDouble() / f.value("h").toDouble() - (window.screen_width + 6.0) / (window.screen_height + 6.0)) < 0.01,
+                 qPrintable(QString::number(f.value("w").toDouble())));
         const double used = qMax(f.value("w").toDouble() / window.width, f.value("h").toDouble() / window.height);
         QVERIFY2(used > 0.6, qPrintable(QString::number(used)));
         // The answer is still chosen by a click where it is shown.
@@ -1050,6 +1181,128 @@ void test_exam_in_browser::results_page_shows_names_as_text()
                {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
                 QStringLiteral("--window-size=700,200")});
     }
+}
+
+void test_exam_in_browser::accessible_in_every_style_data()
+{
+    styles_table();
+}
+
+// Every screen kind (the drag with its words, as the editor publishes it
+// without a picture), unmarked and marked, the control bar with every control,
+// the finish question and the results page of the shipped results template:
+// nothing an accessibility checker calls serious, in each shipped style.
+void test_exam_in_browser::accessible_in_every_style()
+{
+    QFETCH(QString, style);
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), style,
+              QStringLiteral("<results_template>1</results_template><mark_button>1</mark_button><cheat_button>1</cheat_button>"
+                             "<show_unfinished_menu>1</show_unfinished_menu><forward_only>0</forward_only>"
+                             "<show_overall_score>1</show_overall_score>")
+                  + QLatin1String(timed_options),
+              QString(), bw_test::decipher(shipped.readAll()), false);
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    const QString name = QDir(style).dirName();
+    for (int k = 0; k < kind_screens().size(); ++k) {
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html') && screen_doc().getElementById(last_answer(%1)).getAttribute('aria-label') != null").arg(k)),
+                 where(browser));
+        QString found = js(browser, QStringLiteral("a11y_exam()")).toString();
+        QVERIFY2(found.isEmpty(), qPrintable(name + QLatin1Char(' ') + found));
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+        QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById('overall_score_panel').style.visibility == 'visible'")));
+        browser.pause(200);
+        found = js(browser, QStringLiteral("a11y_exam()")).toString();
+        QVERIFY2(found.isEmpty(), qPrintable(name + QStringLiteral(" marked ") + found));
+        if (k + 1 < kind_screens().size())
+            click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    }
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'")));
+    const QString asked = js(browser, QStringLiteral("a11y(control.document, false).join('; ')")).toString();
+    QVERIFY2(asked.isEmpty(), qPrintable(name + QStringLiteral(" finish question: ") + asked));
+    browser.key(QStringLiteral("Escape"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display == 'none'")));
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString results = js(browser, QStringLiteral("a11y(document, true).join('; ')")).toString();
+    QVERIFY2(results.isEmpty(), qPrintable(name + QStringLiteral(" results: ") + results));
+}
+
+// A style folder with no pictures at all: the bar's controls and the marks
+// are words, which work as the pictures would.
+void test_exam_in_browser::style_without_images_shows_words()
+{
+    QTemporaryDir bare;
+    QVERIFY(QFile::copy(first_style() + QStringLiteral("style.txt"), bare.filePath(QStringLiteral("style.txt"))));
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), bare.path() + QLatin1Char('/'), QStringLiteral("<mark_button>1</mark_button>"));
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    // No picture of the bar is left, broken; each control is a button of its words.
+    QCOMPARE(js(browser, QStringLiteral("control.document.querySelectorAll('img').length")).toInt(), 0);
+    QCOMPARE(js(browser, QStringLiteral("['bw_back', 'bw_forward', 'bw_mark', 'bw_finish'].map(function (id) {"
+                                        " var b = control.document.getElementById(id); return b.tagName + ' ' + b.textContent; }).join(',')")).toString(),
+             QStringLiteral("BUTTON Back,BUTTON Forward,BUTTON Mark,BUTTON Finish"));
+    QCOMPARE(js(browser, QStringLiteral("a11y(control.document, false).join('; ')")).toString(), QString());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    const QString tick = QStringLiteral("screen_doc().getElementById(answer(0) + '_tick')");
+    QVERIFY(wait_js(browser, tick + QStringLiteral(".style.visibility == 'visible'")));
+    QCOMPARE(js(browser, tick + QStringLiteral(".tagName + ' ' + ") + tick + QStringLiteral(".textContent + ' ' + ") + tick
+                             + QStringLiteral(".getAttribute('aria-label') + ' ' + (") + tick + QStringLiteral(".getBoundingClientRect().width > 10)"))
+                 .toString(),
+             QStringLiteral("SPAN \u2713 Right true"));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_cross').style.visibility")).toString(),
+             QStringLiteral("hidden"));
+    picture(browser, QStringLiteral("style_without_images"));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+}
+
+// The score panels are the place of a mark: nothing shows of them until the
+// answer is marked, then they show and are filled.
+void test_exam_in_browser::score_panels_wait_for_the_mark()
+{
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), first_style(), QStringLiteral("<mark_button>1</mark_button><show_overall_score>1</show_overall_score>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    // Each part of both panels: shown or not, and the bar's width against its full width.
+    const QString panels = QStringLiteral(
+        "[answer(0), 'overall_score'].map(function (id) { return ['_shade', '_min', '_panel', '_bar', '_max', '_score'].map(function (part) {"
+        "  var node = screen_doc().getElementById(id + part);"
+        "  return screen_doc().defaultView.getComputedStyle(node).visibility == 'visible' ? 'shown' : 'hidden'; }).join(' ')"
+        "  + ' ' + screen_doc().getElementById(id + '_bar').offsetWidth + '/' + screen_doc().getElementById(id + '_bar').getAttribute('data-full'); }).join(', ')");
+    const QString unseen = QStringLiteral("hidden hidden hidden hidden hidden hidden");
+    const QString before = js(browser, panels).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + unseen + QStringLiteral(" 0/\\d+, ") + unseen + QStringLiteral(" 0/\\d+$")).match(before).hasMatch(),
+             qPrintable(before));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    browser.pause(200);
+    QCOMPARE(js(browser, panels).toString(), before);
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_panel').style.visibility == 'visible'")));
+    const QString shown = QStringLiteral("shown shown shown shown shown shown");
+    const QString after = js(browser, panels).toString();
+    // Full marks fill both bars.
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + shown + QStringLiteral(" (\\d+)/\\1, ") + shown + QStringLiteral(" (\\d+)/\\2$")).match(after).hasMatch(),
+             qPrintable(after));
+    QVERIFY(js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_score').textContent")).toString().endsWith(QStringLiteral("2.00")));
+    picture(browser, QStringLiteral("score_panels_marked"));
 }
 
 QTEST_MAIN(test_exam_in_browser)

@@ -175,7 +175,12 @@ void bw_station::handle_request(QTcpSocket *socket, const QByteArray &request)
     take_misbehaviour(current.command, current.misbehaviour);
 
     const auto found = commands.constFind(current.command);
-    if (found == commands.constEnd())
+    if (current.misbehaviour.kind == QLatin1String("refuse")) {
+        // Refused as a station refuses what it will not do: nothing changes.
+        print(QStringLiteral("refused ") + current.command);
+        current.replies << QStringLiteral("<cmd>error</cmd><explanation>The station refused ") + current.command
+                               + QStringLiteral("</explanation>");
+    } else if (found == commands.constEnd())
         current.replies << QStringLiteral("<cmd>error</cmd><explanation>The stand-in station does not know "
                                           "the command ")
                                + current.command + QStringLiteral("</explanation>");

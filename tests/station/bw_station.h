@@ -46,7 +46,7 @@ struct s_station_session
 // A fault asked for by the test: applied to the next requests it matches.
 struct s_misbehaviour
 {
-    QString kind;  // close, silent, late, split, html, wrong_pack
+    QString kind;  // close, silent, late, split, html, wrong_pack, refuse
     QString on;    // the command it waits for; empty for any
     int count = 1;
     int ms = 500;
@@ -233,6 +233,14 @@ private:
     bool drop_due();
     void stop_listening(s_station_request &request);
     void start_listening(s_station_request &request);
+
+    // Rights: what the logged-on user may ask, from the user's record and the
+    // settings; a request without the right is refused (bw_station_rights.cpp)
+    bw_string user_of(const s_station_session &session);
+    bool refused(s_station_request &request, bool allowed);
+    bool may_force(const s_station_session &session, const QString &bwid);
+    bool may_report(const s_station_session &session, const bw_string &message);
+    bool may_change_settings(const s_station_session &session);
 
     // Settings: one setting set or taken out by the test (bw_station_settings.cpp)
     void add_settings_commands();

@@ -81,7 +81,8 @@ QString bw_station::live_summaries(bool paused) const
 
 // "count" candidates begin an exam, "paused" more have paused theirs; all of
 // the account "account_id" (the main account by default). "name" and
-// "exam_name", when given, name every one of them and their exam.
+// "exam_name", when given, name every one of them and their exam, and
+// "bwid" makes them a user of the fixture (one attempt, then).
 void bw_station::live_exams(s_station_request &request)
 {
     const bw_string &message = request.message;
@@ -92,6 +93,7 @@ void bw_station::live_exams(s_station_request &request)
         account = QStringLiteral("ac-1");
     const QString name = message.get_string(QStringLiteral("name"));
     const QString exam_name = message.get_string(QStringLiteral("exam_name"));
+    const QString bwid = message.get_string(QStringLiteral("bwid"));  // a user of the fixture's own
     const s_station_table *accounts_table = table(QStringLiteral("accounts"));
     const QString account_name =
         bw_string(accounts_table->records.value(account)).get_string(QStringLiteral("name"));
@@ -106,6 +108,8 @@ void bw_station::live_exams(s_station_request &request)
             attempt.udn += QStringLiteral(" %1").arg(n / int(std::size(candidate_names)) + 1);
         if (!name.isEmpty())
             attempt.udn = name;
+        if (!bwid.isEmpty())
+            attempt.bwid = bwid;
         attempt.account_id = account;
         attempt.account_name = account_name;
         attempt.exam_name = exam_name.isEmpty() ? QLatin1String(exam_names[n % std::size(exam_names)]) : exam_name;
@@ -233,9 +237,12 @@ QString bw_station::status_information_reply()
 
 void bw_station::force_pause(s_station_request &request)
 {
-    if (!session_of(request))
+    const s_station_session *session = session_of(request);
+    if (!session)
         return;
     const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    if (refused(request, may_force(*session, bwid)))
+        return;
     print(QStringLiteral("force_pause ") + bwid);
     for (s_station_attempt &attempt : attempts) {
         if (attempt.bwid != bwid || attempt.paused)
@@ -251,9 +258,12 @@ void bw_station::force_pause(s_station_request &request)
 
 void bw_station::force_finish(s_station_request &request)
 {
-    if (!session_of(request))
+    const s_station_session *session = session_of(request);
+    if (!session)
         return;
     const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    if (refused(request, may_force(*session, bwid)))
+        return;
     print(QStringLiteral("force_finish ") + bwid);
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         if (attempts.at(i).bwid != bwid)
@@ -268,7 +278,8 @@ void bw_station::force_finish(s_station_request &request)
 // The refusal shows in the next status information, sent at once.
 void bw_station::set_server_reject_message(s_station_request &request)
 {
-    if (!session_of(request))
+    const s_station_session *session = session_of(request);
+    if (!session || refused(request, user_of(*session).get_int(QStringLiteral("user_type")) == 5))
         return;
     const QString id = request.message.get_string(QStringLiteral("server_id"));
     const QString message = request.message.get_string(QStringLiteral("no_new_log_ons_msg"));

@@ -31,7 +31,8 @@ QString result_set(int mean, int passed, int count)
 
 void bw_station::report_request(s_station_request &request)
 {
-    if (content_report(request) || !session_of(request))
+    const s_station_session *session = session_of(request);
+    if (!session || refused(request, may_report(*session, request.message)) || content_report(request))
         return;
     const bw_string &message = request.message;
     const QString folder = message.get_string(QStringLiteral("folder"));
@@ -90,7 +91,8 @@ void bw_station::report_request(s_station_request &request)
 // change, as a station's push after a change does.
 void bw_station::db_settings_change(s_station_request &request)
 {
-    if (!session_of(request))
+    const s_station_session *session = session_of(request);
+    if (!session || refused(request, may_change_settings(*session)))
         return;
     const bw_string data(request.message.get_string(QStringLiteral("change_data")));
     const bw_string list(request.message.get_string(QStringLiteral("change_list")));

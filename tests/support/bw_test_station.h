@@ -20,7 +20,7 @@ public:
     // A command of the station's control channel, as tagged text.
     bool command(const QString &tagged);
     bool option(const QString &name, const QString &value);
-    // kind: close, silent, late, split, html or wrong_pack; on: a command name
+    // kind: close, silent, late, split, html, wrong_pack or refuse; on: a command name
     // or empty for the next request of any command.
     bool misbehave(const QString &kind, const QString &on = QString(), int count = 1, int ms = 500);
     bool close_sockets();

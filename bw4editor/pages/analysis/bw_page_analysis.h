@@ -54,6 +54,8 @@ public:
     void clear();
     void show_results_splitters(bool show);
     void update_db_settings(QString settings, QString user, e_user_type type, bw_table *content_records);
+    // The station changed tables: the content menus follow its content records.
+    void update_data(QStringList data_types, QStringList data_list);
 
 signals:
     void call_to_connection_signal(QString msg, int timeout);

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScrollArea>
 
+#include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_name_label.h"
 
 namespace k = bw_report_keys;
@@ -29,9 +30,7 @@ QLabel *new_plain_label(QWidget *parent)
 QLabel *new_title(QWidget *parent)
 {
     QLabel *title = new bw_name_label(parent);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() + title_size_increase);
-    title->setFont(font);
+    title->setFont(bw_font::resized(title->font(), title_size_increase));
     return title;
 }
 
@@ -198,9 +197,33 @@ void bw_page_analysis::build_simple_tab(s_simple_browser &browser, const QString
     layout->addWidget(browser.report_view, 0);
 }
 
+// Nothing of the last user's reports stays for the next one.
 void bw_page_analysis::clear()
 {
     requests_blocked = true;
+    if (animation_group) {
+        animation_group->stop();
+        animation_group->clear();
+    }
+    show_results_splitters(false);
+    results_browser.content_id.clear();
+    for (int i = 0; i < s_results_browser::package_count; ++i)
+        if (QLabel *status = results_browser.package(i)->status)
+            status->clear();
+    for (QLabel *label : {results_browser.title.data(), results_browser.analysed_line.data(),
+                          results_browser.excluded_line.data(), qa_browser.title.data(), qa_browser.explanation.data(),
+                          qa_browser.analysed_line.data(), qa_browser.excluded_line.data()})
+        if (label)
+            label->clear();
+    for (const QPointer<QLabel> &label : std::as_const(qa_browser.report_labels)) {
+        if (!label)
+            continue;
+        label->clear();
+        label->hide();
+    }
+    for (QTextEdit *view : {security_browser.report_view.data(), database_browser.report_view.data()})
+        if (view)
+            view->clear();
     const QString none_text = page_spec.get_string(QStringLiteral("content_none_selected"));
     for (QComboBox *menu : {results_browser.report_menu.data(), qa_browser.report_menu.data(),
                             security_browser.report_menu.data(), database_browser.report_menu.data()}) {

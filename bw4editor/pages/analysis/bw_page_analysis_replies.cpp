@@ -5,6 +5,8 @@
 
 #include <QAbstractAnimation>
 
+#include "bw4editor/widgets/bw_station_html.h"
+
 namespace k = bw_report_keys;
 
 QString bw_page_analysis::html(const QString &body) const
@@ -31,7 +33,7 @@ void bw_page_analysis::data_available_slot(QString type, QString data)
                 continue;
             if (package.status) {
                 if (found)
-                    package.status->setText(html(reply.get_string(QStringLiteral("report"))));
+                    bw_station_html::set_text(package.status, html(reply.get_string(QStringLiteral("report"))));
                 else
                     package.status->setText(not_found.toHtmlEscaped());
             }
@@ -44,14 +46,14 @@ void bw_page_analysis::data_available_slot(QString type, QString data)
         // The security report is shown as it arrives, without the page's frame.
         if (QTextEdit *view = security_browser.report_view) {
             if (found)
-                view->setHtml(reply.get_string(QStringLiteral("report")));
+                bw_station_html::set_html(view, reply.get_string(QStringLiteral("report")));
             else
                 view->setPlainText(not_found);
         }
     } else if (folder == QLatin1String("db")) {
         if (QTextEdit *view = database_browser.report_view) {
             if (found)
-                view->setHtml(html(reply.get_string(QStringLiteral("report"))));
+                bw_station_html::set_html(view, html(reply.get_string(QStringLiteral("report"))));
             else
                 view->setPlainText(not_found);
         }
@@ -141,11 +143,11 @@ void bw_page_analysis::show_question_analysis(const bw_string &reply)
                 qb.current_handle->set_name(name);
             }
             if (QLabel *top = qb.report_labels.value(0)) {
-                top->setText(html(text));
+                bw_station_html::set_text(top, html(text));
                 top->show();
             }
         } else if (label) {
-            label->setText(html(text));
+            bw_station_html::set_text(label, html(text));
             label->show();
         }
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "bw4editor/widgets/bw_rights.h"
+
 namespace k = bw_report_keys;
 
 namespace {
@@ -88,14 +90,28 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     show_tab(security_browser.page, may(e_report_right::security), QStringLiteral("security_tab_label"));
     show_tab(database_browser.page, may(e_report_right::database), QStringLiteral("database_tab_label"));
 
-    const bool links = may(e_report_right::individual_links);
-    for (int i = 0; i < s_results_browser::package_count; ++i) {
-        const s_results_package &package = *results_browser.package(i);
-        if (package.results_button)
-            package.results_button->setVisible(links);
-        if (package.status)
-            package.status->setVisible(links);
-    }
+    results_browser.show_list_buttons(may(e_report_right::individual_links));
+    requests_blocked = false;
+}
+
+// A content renamed, added or closed shows in the menus at once. The choices
+// and the reports shown stay as they are.
+void bw_page_analysis::update_data(QStringList data_types, QStringList)
+{
+    if (requests_blocked || !content_table || !data_types.contains(QStringLiteral("content_records")))
+        return;
+    const QList<QComboBox *> menus = {results_browser.report_menu, qa_browser.report_menu,
+                                      security_browser.report_menu, database_browser.report_menu};
+    QStringList chosen;
+    for (QComboBox *menu : menus)
+        chosen << (menu ? menu->currentData().toString() : QString());
+    const bool panels_shown = results_browser.package_0_0.panel && !results_browser.package_0_0.panel->isHidden();
+    update_db_settings(db_settings.text, user_record.text, user_type, content_table);
+    requests_blocked = true;
+    for (int i = 0; i < menus.size(); ++i)
+        if (menus.at(i) && !chosen.at(i).isEmpty())
+            menus.at(i)->setCurrentIndex(qMax(0, menus.at(i)->findData(chosen.at(i))));
+    show_results_splitters(panels_shown);
     requests_blocked = false;
 }
 
@@ -168,7 +184,7 @@ void bw_page_analysis::results_report_select(int selection)
 void bw_page_analysis::qa_report_select(int selection)
 {
     const QString id = selected_value(qa_browser.report_menu, selection);
-    if (id.isEmpty() || !may(e_report_right::question_analysis))
+    if (id.isEmpty() || !bw_rights::granted(may(e_report_right::question_analysis)))
         return;
     s_qa_browser &qb = qa_browser;
     for (QLabel *label : {qb.explanation.data(), qb.analysed_line.data(), qb.excluded_line.data()})
@@ -191,7 +207,7 @@ void bw_page_analysis::qa_report_select(int selection)
 void bw_page_analysis::security_report_select(int selection)
 {
     const QString id = selected_value(security_browser.report_menu, selection);
-    if (id.isEmpty() || !may(e_report_right::security))
+    if (id.isEmpty() || !bw_rights::granted(may(e_report_right::security)))
         return;
     QTextEdit *view = security_browser.report_view;
     if (id == none_value || !k::is_report_id(id)) {
@@ -209,7 +225,7 @@ void bw_page_analysis::security_report_select(int selection)
 void bw_page_analysis::database_report_select(int selection)
 {
     const QString id = selected_value(database_browser.report_menu, selection);
-    if (id.isEmpty() || !may(e_report_right::database))
+    if (id.isEmpty() || !bw_rights::granted(may(e_report_right::database)))
         return;
     QTextEdit *view = database_browser.report_view;
     if (id == none_value || !k::is_report_id(id)) {
@@ -227,7 +243,7 @@ void bw_page_analysis::database_report_select(int selection)
 void bw_page_analysis::individual_results(QString selection, int)
 {
     const QString &id = results_browser.content_id;
-    if (requests_blocked || id.isEmpty() || !may(e_report_right::individual_links))
+    if (requests_blocked || id.isEmpty() || !bw_rights::granted(may(e_report_right::individual_links)))
         return;
     if (!k::is_report_id(id) || !k::is_report_id(selection))
         return;

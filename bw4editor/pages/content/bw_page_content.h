@@ -259,6 +259,7 @@ public:
     void show_report_reply(const bw_string &reply);
     bool may_view_change_history() const;
     bool may_see_question_analysis() const;
+    bool may_list_panel_results() const;
     void clear_results_view();
 
     bw_page_content(QWidget *parent, QString spec, QString levels);

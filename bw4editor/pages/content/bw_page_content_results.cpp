@@ -10,6 +10,8 @@
 #include <QScrollArea>
 
 #include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/widgets/bw_rights.h"
+#include "bw4editor/widgets/bw_station_html.h"
 
 namespace k = bw_content_page_keys;
 namespace rk = bw_report_keys;
@@ -201,6 +203,11 @@ bool bw_page_content::may_see_question_analysis() const
     return user_type >= database_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0);
 }
 
+bool bw_page_content::may_list_panel_results() const
+{
+    return user_type >= database_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+}
+
 void bw_page_content::clear_results_view()
 {
     if (results_animation) {
@@ -265,7 +272,8 @@ void bw_page_content::results_report_select(int index)
 
 void bw_page_content::individual_results(QString selection, int)
 {
-    if (filling_widgets)
+    // The buttons are hidden from others; the right holds here too.
+    if (filling_widgets || !bw_rights::granted(may_list_panel_results()))
         return;
     const QString id = shown_request_id();
     if (id.isEmpty())
@@ -304,8 +312,8 @@ void bw_page_content::show_report_reply(const bw_string &reply)
             if (suffix != QLatin1Char('_') + QLatin1String(rk::result_sets[i].key))
                 continue;
             if (QLabel *status = rb.package(i)->status)
-                status->setText(found ? report_html(reply.get_string(QStringLiteral("report")))
-                                      : not_found.toHtmlEscaped());
+                bw_station_html::set_text(status, found ? report_html(reply.get_string(QStringLiteral("report")))
+                                                        : not_found.toHtmlEscaped());
             return;
         }
         if (results_animation) {
@@ -365,11 +373,11 @@ void bw_page_content::show_report_reply(const bw_string &reply)
                     qb.current_handle->set_name(spec.get_string(QStringLiteral("qa_current_version"))
                                                     .replace(version_placeholder, QString::number(current + 1)));
                 if (QLabel *top = qb.report_labels.value(0)) {
-                    top->setText(report_html(text));
+                    bw_station_html::set_text(top, report_html(text));
                     top->show();
                 }
             } else if (label) {
-                label->setText(report_html(text));
+                bw_station_html::set_text(label, report_html(text));
                 label->show();
             }
         }

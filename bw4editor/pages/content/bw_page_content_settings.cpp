@@ -367,6 +367,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         if (user_type >= database_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0))
             report_selector->addItem(s("results_qa"), QStringLiteral("qa"));
     }
+    results_browser.show_list_buttons(may_list_panel_results());
 
     filling_widgets = was_filling;
     find_content_slot();

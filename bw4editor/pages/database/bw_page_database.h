@@ -2,10 +2,13 @@
 #define BW_PAGE_DATABASE_H
 
 #include <QGridLayout>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,6 +38,17 @@ public:
     // stays with one who is not, nor goes missing for one who is.
     QPointer<QWidget> form;
     bool built_for_super_user;
+    // The specification as given, its role-title placeholders still in it,
+    // and the titles the form was built with: another station's titles build
+    // the form again.
+    QString spec_source;
+    QString built_titles;
+    // What the form showed when it was last filled, by setting: only what
+    // the user changed from it is sent.
+    QHash<QString, QString> shown_values;
+    // Runs while a save waits for the station's settings: when none come,
+    // the save button comes back, the changes still unsaved.
+    QPointer<QTimer> save_wait_timer;
 
     static constexpr int max_controls = 200;
     static constexpr int save_time_out = 40000;
@@ -51,6 +65,9 @@ signals:
     void call_to_connection_signal(QString msg, int timeout);
     void msg_display(QString msg);
 
+public slots:
+    void save_wait_slot();
+
 private slots:
     void save_button_slot();
 
@@ -60,6 +77,16 @@ private:
     static inline const QString stored_return = QStringLiteral("bw44return67");
     static inline const QString long_suffix = QStringLiteral("_data");
     static inline const QString square_suffix = QStringLiteral("_value");
+    // One value of the form: a setting, what its widget holds, and the typed
+    // text in it that may hold no angle bracket.
+    struct s_form_value
+    {
+        QString setting;
+        QString value;
+        QString typed;
+    };
+    QList<s_form_value> control_values(const bw_string &control) const;
+    QString titled_spec(QString &titles);
     void make_form();
     void build_form();
     void fill_form();

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 
 #include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/widgets/bw_font.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_widget.h"
 
 namespace {
@@ -49,7 +51,8 @@ bw_page_database::bw_page_database(QWidget *parent, QString spec_text)
       spec(spec_text),
       super_user(false),
       read_only(false),
-      built_for_super_user(false)
+      built_for_super_user(false),
+      spec_source(spec_text)
 {
     make_form();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,16 +92,17 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
     user_record.text = user;
     read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
 
-    for (const char *key : role_titles) {
-        const QString title = db_settings.get_string(QLatin1String(key));
-        spec.text.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"), title,
-                          Qt::CaseSensitive);
-    }
+    QString titles;
+    spec.text = titled_spec(titles);
+    if (save_wait_timer)
+        save_wait_timer->stop();
 
     if (!form_built) {
         form_built = true;
+        built_titles = titles;
         build_form();
-    } else if (built_for_super_user != super_user) {
+    } else if (built_for_super_user != super_user || built_titles != titles) {
+        built_titles = titles;
         // The old form goes whole, with its squares; the lookups no longer
         // find what is on its way out.
         if (QWidget *old = takeWidget())
@@ -114,6 +118,28 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
         save_button->setEnabled(!read_only);
     }
     fill_form();
+}
+
+// The specification with this station's role titles in place of their
+// placeholders. A title is pasted into the page's own form description: one
+// holding an angle bracket could add or change controls, so it is left out.
+QString bw_page_database::titled_spec(QString &titles)
+{
+    QString text = spec_source;
+    titles.clear();
+    for (const char *key : role_titles) {
+        QString title = db_settings.get_string(QLatin1String(key));
+        if (bw_refusal::holds_angle_bracket(title)) {
+            db_settings.log_event(ls_warning,
+                                  QStringLiteral("A role title holding an angle bracket was left out of the settings page: ")
+                                      + QLatin1String(key),
+                                  le_editor);
+            title.clear();
+        }
+        text.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"), title, Qt::CaseSensitive);
+        titles += title + QLatin1Char('\n');
+    }
+    return text;
 }
 
 void bw_page_database::build_form()
@@ -141,9 +167,7 @@ void bw_page_database::build_form()
 
         if (type == QLatin1String("title")) {
             QLabel *title = new_caption(form, caption);
-            QFont font = title->font();
-            font.setPointSize(font.pointSize() + title_size_increase);
-            title->setFont(font);
+            title->setFont(bw_font::resized(title->font(), title_size_increase));
             grid->addWidget(title, row, 0, 1, 4, Qt::AlignBottom);
             grid->setRowMinimumHeight(row, title_row_height);
             row += 1;
@@ -299,6 +323,18 @@ void bw_page_database::fill_form()
                 date->setEnabled(enable);
             }
         }
+    }
+
+    // What the widgets show now, bounds and defaults applied, is what the
+    // user has not changed.
+    shown_values.clear();
+    position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        for (const s_form_value &shown : control_values(control))
+            shown_values.insert(shown.setting, shown.value);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_rights.h"
 
 namespace {
 const QString style_setting = QStringLiteral("bw_update_style");
@@ -40,13 +41,68 @@ QString hex_colour(const QColor &colour)
 }
 }  // namespace
 
+// What a control's widgets hold now, as the settings store it. A widget that
+// is not found, a colour never given and a date not valid give nothing.
+QList<bw_page_database::s_form_value> bw_page_database::control_values(const bw_string &control) const
+{
+    QList<s_form_value> values;
+    const QString type = control.get_string(QStringLiteral("type"));
+    const QString name = control.get_string(QStringLiteral("name"));
+    if (!form || name.isEmpty())
+        return values;
+    if (type == QLatin1String("checkbox")) {
+        if (auto *box = form->findChild<QCheckBox *>(name))
+            values.append({name, box->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0"), {}});
+    } else if (type == QLatin1String("line") || type == QLatin1String("named_long")) {
+        if (auto *edit = form->findChild<QLineEdit *>(name))
+            values.append({name, edit->text(), edit->text()});
+        if (type == QLatin1String("named_long")) {
+            if (auto *edit = form->findChild<QPlainTextEdit *>(name + long_suffix)) {
+                QString text = edit->toPlainText();
+                text.replace(QLatin1Char('\n'), stored_return);
+                values.append({name + long_suffix, text, text});
+            }
+        }
+    } else if (type == QLatin1String("description")) {
+        if (auto *edit = form->findChild<QPlainTextEdit *>(name))
+            values.append({name, edit->toPlainText(), edit->toPlainText()});
+    } else if (type == QLatin1String("menu")) {
+        if (auto *menu = form->findChild<QComboBox *>(name))
+            values.append({name, QString::number(menu->currentIndex()), {}});
+    } else if (type == QLatin1String("spin")) {
+        if (auto *spin = form->findChild<QSpinBox *>(name))
+            values.append({name, QString::number(spin->value()), {}});
+    } else if (type == QLatin1String("colour")) {
+        bw_colour_square *square = findChild<bw_colour_square *>(name + square_suffix, Qt::FindDirectChildrenOnly);
+        if (!square)
+            return values;
+        bw_string record(db_settings.get_string(name));
+        // A square never given a colour has none to send.
+        const QColor colour = square->colour();
+        if (colour.isValid())
+            record.set(QStringLiteral("value"), hex_colour(colour));
+        QString label;
+        if (auto *edit = form->findChild<QLineEdit *>(name)) {
+            label = edit->text();
+            record.set(QStringLiteral("label"), label);
+        }
+        values.append({name, record.text, label});
+    } else if (type == QLatin1String("date")) {
+        if (auto *date = form->findChild<QDateEdit *>(name); date && date->date().isValid())
+            values.append({name, date->date().toString(QStringLiteral("yyyyMMdd")), {}});
+    }
+    return values;
+}
+
 bool bw_page_database::check_for_save(bool ask)
 {
-    if (read_only)
+    if (!bw_rights::granted(!read_only))
         return false;
     if (save_button)
         save_button->setEnabled(false);
 
+    // Only what the user changed from what the form showed goes: a setting
+    // the station lacks shows a default, and that default is not the user's.
     QString change_list;
     bw_string change_data;
     QString changed_names;
@@ -56,98 +112,18 @@ bool bw_page_database::check_for_save(bool ask)
         const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
         if (control.is_empty())
             break;
-        const QString type = control.get_string(QStringLiteral("type"));
-        const QString name = control.get_string(QStringLiteral("name"));
         const QString display_name = control.get_string(QStringLiteral("display_name"));
-        const auto change = [&](const QString &setting, const QString &value) {
-            change_list += tag_entry(setting);
-            changed_names += QLatin1Char('\n') + display_name;
-            change_data.set(setting, value);
-        };
-        const auto typed_change = [&](const QString &setting, const QString &value) {
-            if (!is_plain(value)) {
+        for (const s_form_value &current : control_values(control)) {
+            if (current.value == shown_values.value(current.setting))
+                continue;
+            if (!is_plain(current.typed)) {
                 if (!refused.contains(display_name))
                     refused << display_name;
-                return;
-            }
-            change(setting, value);
-        };
-
-        if (type == QLatin1String("checkbox")) {
-            if (auto *box = form ? form->findChild<QCheckBox *>(name) : nullptr) {
-                const int value = box->checkState() != Qt::Unchecked ? 1 : 0;
-                if (value != db_settings.get_int(name, 0))
-                    change(name, QString::number(value));
-            }
-        } else if (type == QLatin1String("line") || type == QLatin1String("named_long")) {
-            if (auto *edit = form ? form->findChild<QLineEdit *>(name) : nullptr) {
-                if (edit->text() != db_settings.get_string(name))
-                    typed_change(name, edit->text());
-            }
-            if (type == QLatin1String("named_long")) {
-                if (auto *edit = form ? form->findChild<QPlainTextEdit *>(name + long_suffix) : nullptr) {
-                    QString text = edit->toPlainText();
-                    text.replace(QLatin1Char('\n'), stored_return);
-                    if (text != db_settings.get_string(name + long_suffix))
-                        typed_change(name + long_suffix, text);
-                }
-            }
-        } else if (type == QLatin1String("description")) {
-            if (auto *edit = form ? form->findChild<QPlainTextEdit *>(name) : nullptr) {
-                if (edit->toPlainText() != db_settings.get_string(name))
-                    typed_change(name, edit->toPlainText());
-            }
-        } else if (type == QLatin1String("menu")) {
-            if (auto *menu = form ? form->findChild<QComboBox *>(name) : nullptr) {
-                if (menu->currentIndex() != db_settings.get_int(name, 0))
-                    change(name, QString::number(menu->currentIndex()));
-            }
-        } else if (type == QLatin1String("spin")) {
-            if (auto *spin = form ? form->findChild<QSpinBox *>(name) : nullptr) {
-                if (spin->value() != db_settings.get_int(name, 0))
-                    change(name, QString::number(spin->value()));
-            }
-        } else if (type == QLatin1String("colour")) {
-            bw_colour_square *square =
-                name.isEmpty() ? nullptr
-                               : findChild<bw_colour_square *>(name + square_suffix, Qt::FindDirectChildrenOnly);
-            if (!square)
                 continue;
-            bw_string record(db_settings.get_string(name));
-            bool changed = false;
-            // A square never given a colour has none to send.
-            const QColor colour = square->colour();
-            if (colour.isValid()) {
-                const QString value = hex_colour(colour);
-                if (value != record.get_string(QStringLiteral("value"))) {
-                    record.set(QStringLiteral("value"), value);
-                    changed = true;
-                }
             }
-            auto *edit = form ? form->findChild<QLineEdit *>(name) : nullptr;
-            if (edit && edit->text() != record.get_string(QStringLiteral("label"))) {
-                if (!is_plain(edit->text())) {
-                    if (!refused.contains(display_name))
-                        refused << display_name;
-                    continue;
-                }
-                record.set(QStringLiteral("label"), edit->text());
-                changed = true;
-            }
-            if (changed)
-                change(name, record.text);
-        } else if (type == QLatin1String("date")) {
-            if (auto *date = form ? form->findChild<QDateEdit *>(name) : nullptr) {
-                if (!date->date().isValid())
-                    continue;
-                QString stored = db_settings.get_string(name);
-                while (stored.length() < 8)
-                    stored += QLatin1Char('0');
-                stored.truncate(8);
-                const QString value = date->date().toString(QStringLiteral("yyyyMMdd"));
-                if (value != stored)
-                    change(name, value);
-            }
+            change_list += tag_entry(current.setting);
+            changed_names += QLatin1Char('\n') + display_name;
+            change_data.set(current.setting, current.value);
         }
     }
 
@@ -192,14 +168,33 @@ bool bw_page_database::check_for_save(bool ask)
                 change_list.remove(tag_entry(style_setting));
             }
         }
-        db_settings.set(entry, change_data.get_string(entry));
     }
 
+    // The page's copy stays the station's until the station's settings come
+    // back with the change: a refusal, or no answer at all, leaves the edits
+    // unsaved, and the button comes back for another try.
+    if (!save_wait_timer) {
+        save_wait_timer = new QTimer(this);
+        save_wait_timer->setSingleShot(true);
+        connect(save_wait_timer, &QTimer::timeout, this, &bw_page_database::save_wait_slot);
+    }
+    save_wait_timer->start(save_time_out);
     emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
                                        + QStringLiteral("</change_data><change_list>") + change_list
                                        + QStringLiteral("</change_list>"),
                                    save_time_out);
     return true;
+}
+
+void bw_page_database::save_wait_slot()
+{
+    if (save_wait_timer)
+        save_wait_timer->stop();
+    if (read_only)
+        return;
+    if (save_button)
+        save_button->setEnabled(true);
+    emit msg_display(spec.get_string(QStringLiteral("db_settings_not_confirmed")));
 }
 
 QString bw_page_database::style_upload_text() const

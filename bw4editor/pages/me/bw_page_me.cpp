@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "bw4editor/widgets/bw_browser.h"
+#include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tool_button.h"
 
@@ -170,9 +171,7 @@ void bw_page_me::display_logo()
                                  view);
     version->setObjectName(QStringLiteral("version_label"));
     version->setTextFormat(Qt::PlainText);
-    QFont font = version->font();
-    font.setPointSize(qMax(1, font.pointSize() - version_font_smaller));
-    version->setFont(font);
+    version->setFont(bw_font::resized(version->font(), -version_font_smaller));
     version->setAlignment(Qt::AlignRight);
     column->addWidget(version);
     view_layout->addLayout(column);

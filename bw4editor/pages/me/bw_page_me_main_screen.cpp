@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_tool_button.h"
 
 namespace {
@@ -234,9 +235,7 @@ void bw_page_me::display_main_screen()
     QLabel *version = new QLabel(versions, view);
     version->setObjectName(QStringLiteral("version_label"));
     version->setTextFormat(Qt::PlainText);
-    QFont font = version->font();
-    font.setPointSize(qMax(1, font.pointSize() - version_font_smaller));
-    version->setFont(font);
+    version->setFont(bw_font::resized(version->font(), -version_font_smaller));
     version->setAlignment(Qt::AlignRight);
     QHBoxLayout *foot = new QHBoxLayout;
     foot->addWidget(log_on_label);

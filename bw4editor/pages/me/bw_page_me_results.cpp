@@ -9,6 +9,7 @@
 
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_rights.h"
 
 namespace {
 const int progress_bar_height = 17;
@@ -189,7 +190,7 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     emit msg_display(QString());
     const bool shown = find_display(live_results, id) >= 0
                        || (command == QLatin1String("force_finish") && find_display(paused_results, id) >= 0);
-    if (!shown || !may_force(id))
+    if (!shown || !bw_rights::granted(may_force(id)))
         return;
     if (!is_id(id)) {
         page_spec.log_event(ls_warning, QStringLiteral("A force request for an id of the wrong form was refused"),

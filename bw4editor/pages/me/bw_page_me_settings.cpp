@@ -3,6 +3,7 @@
 #include "bw4editor/pages/me/bw_page_me.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 
 namespace {
 const char *const role_title_keys[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
@@ -37,7 +38,19 @@ void bw_page_me::refresh_results(QList<bw_result_display> &list)
                                     QStringLiteral("yyyyMMddhhmmss"))
                   .toString(date_format_long_no_day));
         if (user_details.user_type >= 4 && !display.percent_label) {
-            display.percent_label = new QLabel;
+            // Its place is in its display's detail row, beside the start time:
+            // opened before the next layout, it shows there, not as a window
+            // of its own.
+            display.percent_label = new QLabel(display.user_button ? display.user_button->parentWidget() : nullptr);
+            display.percent_label->hide();
+            for (QGridLayout *grid : {live_panel.grid.data(), paused_panel.grid.data()}) {
+                const int at = grid ? grid->indexOf(display.started_label.data()) : -1;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                if (at < 0)
+                    continue;
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                grid->addWidget(display.percent_label, row, 4);
+            }
             display.percent_label->setTextFormat(Qt::PlainText);
             display.percent_label->setText(page_spec.get_string(QStringLiteral("percent_correct")) + QLatin1Char(' ')
                                            + display.record.get_string(QStringLiteral("c_percent")));

@@ -6,6 +6,7 @@
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/widgets/bw_rights.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ void bw_page_me::remove_server(bw_server_display display)
 
 void bw_page_me::set_no_new_log_ons_msg(QString id)
 {
-    if (user_details.user_type != 5)
+    if (!bw_rights::granted(user_details.user_type == 5))
         return;
     bool ok = false;
     const QString text = bw_dialog_hooks::get_text(

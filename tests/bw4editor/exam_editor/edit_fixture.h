@@ -27,11 +27,11 @@ inline const QString spec = QStringLiteral(
     "<visual_style_default_label>Default</visual_style_default_label>");
 
 inline QString screen(const QString &bwid, const QString &content, const QString &name,
-                      const QString &more = QString())
+                      const QString &more = QString(), const QString &objects = QString())
 {
     return QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>%3</screen_id>"
-                          "<object_list></object_list>%4")
-        .arg(bwid, content, name, more);
+                          "<object_list>%5</object_list>%4")
+        .arg(bwid, content, name, more, objects);
 }
 
 inline QString version(const QString &name, const QString &file, const QString &more = QString())

@@ -222,25 +222,28 @@ private slots:
     void host_checked_data()
     {
         QTest::addColumn<QByteArray>("host");
-        QTest::addColumn<bool>("served");
-        QTest::newRow("localhost") << QByteArray() << true;
-        QTest::newRow("other name") << QByteArray("evil.example:%1") << false;
-        QTest::newRow("other port") << QByteArray("localhost:1") << false;
-        QTest::newRow("no port") << QByteArray("127.0.0.1") << false;
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("localhost") << QByteArray() << QByteArray("200");
+        QTest::newRow("other name") << QByteArray("evil.example:%1") << QByteArray("403");
+        QTest::newRow("other port") << QByteArray("localhost:1") << QByteArray("403");
+        QTest::newRow("no port") << QByteArray("127.0.0.1") << QByteArray("403");
+        QTest::newRow("ours, then another") << QByteArray("localhost:%1\r\nHost: evil.example:%1") << QByteArray("400");
+        QTest::newRow("another, then ours") << QByteArray("evil.example:%1\r\nhost: localhost:%1") << QByteArray("400");
+        QTest::newRow("ours twice") << QByteArray("localhost:%1\r\nHost: localhost:%1") << QByteArray("400");
     }
 
     void host_checked()
     {
         QFETCH(QByteArray, host);
-        QFETCH(bool, served);
+        QFETCH(QByteArray, status);
         QTcpSocket *client = connect_client();
         QVERIFY(client);
         host.replace("%1", QByteArray::number(server->serverPort()));
         client->write(get("/page.html", host));
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
-        QCOMPARE(answer.startsWith("HTTP/1.1 200 OK"), served);
-        QCOMPARE(body_of(answer).isEmpty(), !served);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status + ' '), answer.left(100).constData());
+        QCOMPARE(body_of(answer).isEmpty(), status != "200");
     }
 
     void oversized_request_refused()
@@ -420,7 +423,8 @@ private slots:
     {
         bw_test::fresh_home home;
         home.create_editor_log();
-        const QByteArray forged = "/x\r\n2026-01-01 00:00:00\tForged line\r\n" + QByteArray(100000, 'a');
+        const QByteArray forged = "/x\r\n2026-01-01 00:00:00\tForged line\r\n/y\xE2\x80\xA8" "2026-01-02\xE2\x80\xA9" "2026-01-03"
+                                  + QByteArray(100000, 'a');
         QByteArray answer = exchange("GET " + forged + " HTTP/1.1\r\nHost: localhost:"
                                      + QByteArray::number(server->serverPort()) + "\r\n\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.left(200).constData());
@@ -430,6 +434,9 @@ private slots:
         QVERIFY2(log.size() < 8000, qPrintable(QString::number(log.size())));
         QVERIFY(!log.contains(QStringLiteral("\n2026-01-01")));
         QVERIFY2(log.contains(QStringLiteral("/x%0D%0A2026-01-01")), qPrintable(log.left(600)));
+        // Separators that end a line for some readers are written as their bytes too.
+        QVERIFY(!log.contains(QChar(0x2028)) && !log.contains(QChar(0x2029)));
+        QVERIFY2(log.contains(QStringLiteral("/y%E2%80%A82026-01-02%E2%80%A92026-01-03")), qPrintable(log.left(600)));
         QVERIFY(log.count(QStringLiteral("did not possess")) <= 10);
     }
 };

@@ -117,12 +117,14 @@ private slots:
     void refused_cells_are_told_beside_their_table();
     void a_category_click_colours_its_screens();
     void a_read_only_display_stays_silent();
+    void the_layout_shows_the_room_of_the_score_panels();
 
 private:
     bw_test::fresh_home *home = nullptr;
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
-    void show(const QString &more, bool live = true, const QString &user = QStringLiteral("<bwid>u1</bwid>"));
+    void show(const QString &more, bool live = true, const QString &user = QStringLiteral("<bwid>u1</bwid>"),
+              const QString &first_objects = QString());
 };
 
 void test_bw_edit_settings::init()
@@ -140,9 +142,10 @@ void test_bw_edit_settings::cleanup()
     delete home;
 }
 
-void test_bw_edit_settings::show(const QString &more, bool live, const QString &user)
+void test_bw_edit_settings::show(const QString &more, bool live, const QString &user, const QString &first_objects)
 {
-    table = new edit_fixture::table({screen("s1", "c1", "One"), screen("s2", "c1", "Two"), screen("s3", "c1", "Three")});
+    table = new edit_fixture::table({screen("s1", "c1", "One", QString(), first_objects), screen("s2", "c1", "Two"),
+                                     screen("s3", "c1", "Three")});
     editor = new bw_edit(nullptr, settings_spec(), QString());
     editor->combo_popup = [](QComboBox *) {};
     editor->update_live_controls(live);
@@ -705,6 +708,37 @@ void test_bw_edit_settings::a_read_only_display_stays_silent()
     editor->control_mark_button_row.check_box->setChecked(true);
     editor->category_tick_boxes.at(1)->setChecked(true);
     QCOMPARE(spy.size(), 0);
+}
+
+// The exam's mark display reaches the layout: each answer outlines where its
+// score panel will stand, and the outline follows a change of the option.
+void test_bw_edit_settings::the_layout_shows_the_room_of_the_score_panels()
+{
+    const QString button = QStringLiteral("<bw_object-00000001-0000-4000-8000-000000000000><otype>4</otype>"
+                                          "<position><left>100</left><top>100</top><width>100</width><height>40</height>"
+                                          "</position></bw_object-00000001-0000-4000-8000-000000000000>");
+    show(QString(), true, QStringLiteral("<bwid>u1</bwid>"), button);
+    bw_screen *first = nullptr;
+    for (const s_screen_list &version : std::as_const(editor->versions))
+        for (const QPointer<bw_screen> &screen : version.screens)
+            if (screen && screen->live_record.get_string(QStringLiteral("bwid")) == QLatin1String("s1"))
+                first = screen;
+    QVERIFY(first);
+    first->select(true);
+    const auto outlines = [this] {
+        QList<QRectF> found;
+        for (const QGraphicsItem *item : editor->layout_scene->items())
+            if (item->data(bw_score_space::item_data).toBool())
+                found << item->sceneBoundingRect();
+        return found;
+    };
+    // No option in the record: the panel to the right.
+    QCOMPARE(outlines(), QList<QRectF>{QRectF(204, 83, 160, 38)});
+    // The author chooses the panel to the left, then no mark display.
+    editor->feedback_percent_or_score_row.combo_box->setCurrentIndex(3);
+    QCOMPARE(outlines(), QList<QRectF>{QRectF(-64, 83, 160, 38)});
+    editor->feedback_percent_or_score_row.combo_box->setCurrentIndex(0);
+    QCOMPARE(outlines(), QList<QRectF>{});
 }
 
 QTEST_MAIN(test_bw_edit_settings)

@@ -7,6 +7,7 @@
 
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
@@ -109,6 +110,17 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     reports->setCurrentIndex(0);
     QCOMPARE(station.received().count(QStringLiteral("report_request")), 4);
 
+    // A content renamed at the station is renamed in the menus at the next
+    // sync; the choice stays, and nothing is asked again.
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("name"),
+                          QStringLiteral("Science exam, autumn")));
+    connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(menu->findData(QStringLiteral("c-9"))), QStringLiteral("Science exam, autumn"),
+                              10000);
+    QCOMPARE(menu->currentData().toString(), QStringLiteral("c-9"));
+    QCOMPARE(reports->qa_browser.report_menu->itemText(science), QStringLiteral("Science exam, autumn"));
+    QCOMPARE(station.received().count(QStringLiteral("report_request")), 4);
+
     // Database settings: two changes saved, and the station's notice shows them.
     QVERIFY(dock->offered_pages().contains(QStringLiteral("page_database")));
     dock->combo_change(QStringLiteral("page_database"));
@@ -131,11 +143,9 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
 
     // The notice re-displays the form, which enables the button again.
     QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
-    // The stand-in holds no search limit and no account dates: the first save
-    // stores them as the form shows them (the limit at its lowest bound).
-    QVERIFY2(station.lines().contains(QStringLiteral(
-                 "settings changed organisation number_of_users_to_return_in_a_search default_valid_from "
-                 "default_valid_until editor_pages.tutor_access.analysis_page")),
+    // The stand-in holds no search limit and no account dates: the form shows
+    // its defaults for them, which are not the user's and are not sent.
+    QVERIFY2(station.lines().contains(QStringLiteral("settings changed organisation editor_pages.tutor_access.analysis_page")),
              qPrintable(station.lines().join(QLatin1Char('|'))));
     const bw_string &held = connection->database_cache.database_settings;
     QCOMPARE(held.get_string(QStringLiteral("organisation")), QStringLiteral("Northside College"));
@@ -156,6 +166,24 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
                               QStringLiteral("Southside College"), 10000);
     QVERIFY(station.lines().contains(QStringLiteral("settings changed organisation")));
     QCOMPARE(answers.asked.size(), 0);
+
+    // A save the station refuses is not lost: the user is told, the button
+    // comes back once the wait is over, and the same change saves then.
+    QVERIFY(station.misbehave(QStringLiteral("refuse"), QStringLiteral("db_settings_change")));
+    organisation->setText(QStringLiteral("Eastside College"));
+    settings->save_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("refused db_settings_change")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->message_window && window->message_window->isVisible()
+                                 && window->message_window->label->text().contains(QStringLiteral("refused")),
+                             10000);
+    QVERIFY(!settings->save_button->isEnabled());
+    settings->save_wait_slot();
+    QVERIFY(settings->save_button->isEnabled());
+    QCOMPARE(organisation->text(), QStringLiteral("Eastside College"));
+    settings->save_button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+                              QStringLiteral("Eastside College"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
 }
 
 QTEST_MAIN(test_reports_pages_station)

@@ -48,6 +48,16 @@ struct object_fixture
     }
 };
 
+// The outlines of the score panels' room in a scene, as scene rectangles.
+QList<QRectF> score_spaces(const QGraphicsScene &scene)
+{
+    QList<QRectF> found;
+    for (const QGraphicsItem *item : scene.items())
+        if (item->data(bw_score_space::item_data).toBool())
+            found << item->mapRectToScene(static_cast<const QGraphicsRectItem *>(item)->rect());
+    return found;
+}
+
 // A shown screen of the given objects, unblocked.
 struct screen_fixture
 {
@@ -98,6 +108,9 @@ private slots:
     void feedback_hide_by_flags();
     void display_switches_reach_settings();
     void link_to_deleted_object_is_cleared();
+    void score_space_beside_answers_data();
+    void score_space_beside_answers();
+    void score_space_follows_the_mark_display();
 };
 
 void test_bw_object::makes_the_item_of_its_kind_data()
@@ -479,6 +492,53 @@ void test_bw_object::link_to_deleted_object_is_cleared()
     QCOMPARE(changes.at(0).at(0).toString(), button->object_id + QStringLiteral(".text_link"));
     QCOMPARE(changes.at(0).at(3).toString(), object_id(1));
     QVERIFY(button->record.get_string(QStringLiteral("text_link")).isEmpty());
+}
+
+// The layout shows where the published page puts each answer's score panel,
+// with its shade and numbers, by the exam's mark display; only answers have one.
+void test_bw_object::score_space_beside_answers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mark_display");
+    QTest::addColumn<QList<QRectF>>("outlines");
+    // An answer at 100,100 of 100 x 40; a panel of 80 x 18 with its shade.
+    QTest::newRow("button, right") << 4 << 2 << QList<QRectF>{QRectF(204, 83, 160, 38)};
+    QTest::newRow("button, left") << 4 << 3 << QList<QRectF>{QRectF(-64, 83, 160, 38)};
+    QTest::newRow("menu, below") << 7 << 4 << QList<QRectF>{QRectF(60, 149, 160, 38)};
+    QTest::newRow("field, above") << 8 << 5 << QList<QRectF>{QRectF(60, 57, 160, 38)};
+    QTest::newRow("true/false, right") << 6 << 2 << QList<QRectF>{QRectF(204, 83, 160, 38)};
+    QTest::newRow("hotspot, percentage") << 5 << 1 << QList<QRectF>{};
+    QTest::newRow("drag, nothing") << 9 << 0 << QList<QRectF>{};
+    QTest::newRow("text is no answer") << 1 << 2 << QList<QRectF>{};
+}
+
+void test_bw_object::score_space_beside_answers()
+{
+    QFETCH(int, kind);
+    QFETCH(int, mark_display);
+    QFETCH(QList<QRectF>, outlines);
+    object_fixture f(object_record(kind, 100, 100, 100, 40),
+                     QStringLiteral("<show_percent_or_score>%1</show_percent_or_score>").arg(mark_display));
+    QCOMPARE(score_spaces(f.layout), outlines);
+    QCOMPARE(score_spaces(f.preview), QList<QRectF>{});
+}
+
+// The exam's mark display changed, the style or the answer's width: the shown
+// screen's outline follows.
+void test_bw_object::score_space_follows_the_mark_display()
+{
+    screen_fixture f({object_record(4, 200, 0, 100, 40)});
+    QCOMPARE(score_spaces(f.layout), QList<QRectF>{});
+    f.screen->set_score_space(4);
+    QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(160, 49, 160, 38)});
+    f.at(0)->update_style(QString(), QStringLiteral("<score><width>100</width><height>14</height></score>"));
+    f.screen->set_score_space(2);
+    QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(304, -17, 180, 34)});
+    // A wider answer pushes its panel's room along.
+    f.at(0)->set_common_value(ct_width, 150);
+    QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(354, -17, 180, 34)});
+    f.screen->set_score_space(0);
+    QCOMPARE(score_spaces(f.layout), QList<QRectF>{});
 }
 
 QTEST_MAIN(test_bw_object)

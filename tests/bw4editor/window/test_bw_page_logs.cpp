@@ -117,6 +117,7 @@ private slots:
     void table_severities_filter_and_copy();
     void copy_is_one_line_a_row();
     void station_answers_the_request();
+    void no_answer_ends_the_wait();
 };
 
 void test_bw_page_logs::page_holds_three_views()
@@ -124,8 +125,10 @@ void test_bw_page_logs::page_holds_three_views()
     logs_fixture fixture;
     QCOMPARE(fixture.page.views.size(), 3);
     QCOMPARE(fixture.page.tabs->count(), 3);
+    // Each view has its own caption.
+    QCOMPARE((QStringList{fixture.page.tabs->tabText(0), fixture.page.tabs->tabText(1), fixture.page.tabs->tabText(2)}),
+             (QStringList{QStringLiteral("First log"), QStringLiteral("Second log"), QStringLiteral("Third log")}));
     for (int number = 0; number < 3; ++number) {
-        QCOMPARE(fixture.page.tabs->tabText(number), QStringLiteral("Log"));
         QCOMPARE(fixture.page.views.at(number)->view_number, QString::number(number));
         QCOMPARE(fixture.page.views.at(number)->objectName(), QStringLiteral("edit_class"));
     }
@@ -214,6 +217,36 @@ void test_bw_page_logs::request_reply_and_kept_days()
     view.find_slot();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(view.table->rowCount(), 0);
+}
+
+// A station that only says it received the request: the view stops waiting
+// after the request's time-out, shows the days it keeps and says why the
+// others are missing; an answer after that is still taken.
+void test_bw_page_logs::no_answer_ends_the_wait()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.at(2);
+    QSignalSpy requests(&fixture.page, &bw_page_logs::call_to_connection_signal);
+    const QString d1 = QStringLiteral("user_") + day(-1);
+    QVERIFY(bw_test::write_file(fixture.day_file(QStringLiteral("user_") + day(-2)),
+                                bw_test::encipher(entry(day(-2) + QStringLiteral("080000"), QStringLiteral("0"),
+                                                        QStringLiteral("kept")))));
+    choose(view, QStringLiteral("user"), -2, -1);
+    view.find_slot();
+    QCOMPARE(requests.size(), 1);
+    view.data_available_slot(QStringLiteral("command_received"), QString());
+    QVERIFY(view.reply_timer && view.reply_timer->isActive());
+    QCOMPARE(view.reply_timer->interval(), 20000);
+
+    view.reply_time_out_slot();
+    const QString no_answer = bw_string(logs_spec()).get_string(QStringLiteral("no_answer_msg"));
+    QVERIFY(!no_answer.isEmpty());
+    QCOMPARE(column(view, bw_log_view::column_text), (QStringList{QStringLiteral("kept"), no_answer}));
+
+    view.data_available_slot(QStringLiteral("log_files"),
+                             reply(QStringLiteral("2"), {file_record(d1, entry(day(-1) + QStringLiteral("090000"),
+                                                                               QStringLiteral("0"), QStringLiteral("late")))}));
+    QCOMPARE(column(view, bw_log_view::column_text), (QStringList{QStringLiteral("kept"), QStringLiteral("late")}));
 }
 
 void test_bw_page_logs::reply_names_that_were_not_asked_for()

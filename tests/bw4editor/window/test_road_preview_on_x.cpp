@@ -146,9 +146,12 @@ public:
         return tool.readAllStandardOutput();
     }
 
+    // A synchronous move to where the pointer already is waits for a motion that never
+    // comes, so the pointer first steps beside the place.
     void click(const QPoint &at) const
     {
-        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1),
+             QString::number(at.y() + 1), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
@@ -441,9 +444,11 @@ void test_road_preview_on_x::previews_in_a_row()
         QVERIFY2(!ended(), qPrintable(QStringLiteral("preview %1: ").arg(preview) + what_happened()));
         if (preview == 1)
             x.picture(QStringLiteral("question"));
+        QElapsedTimer tt; tt.start();
         x.keys({QStringLiteral("y")});
         QVERIFY2(wait_until([&] { return opened_count() == preview || ended(); }, build_wait_ms),
                  qPrintable(what_happened()));
+        qWarning("TIMING preview %d built in %lld ms", preview, tt.elapsed());
         QVERIFY2(!ended(), qPrintable(QStringLiteral("the editor vanished at preview %1: ").arg(preview) + what_happened()));
         QTest::qWait(settle_ms);
     }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_rights.h"
 #include "bw4editor/widgets/bw_label.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
@@ -623,6 +625,46 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(page->live_results.size(), 3, wait_ms);
     }
 
+    // The user's own attempt: the editor offers no finish for it and sends
+    // none. With the editor's own check switched off, the request goes, and
+    // the station refuses it by its own check; the attempt goes on.
+    void own_attempt_is_refused_by_the_station()
+    {
+        QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>1</count><bwid>u-admin</bwid>"
+                                               "<name>Admin Fixture</name>")));
+        choose_page(QStringLiteral("page_me"));
+        bw_page_me *page = dock->home_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
+        const QString own = QStringLiteral("u-admin");
+        const auto own_display = [page, own] {
+            for (int i = 0; i < page->live_results.size(); ++i)
+                if (page->live_results.at(i).bwid == own)
+                    return i;
+            return -1;
+        };
+        connection->activity_timer_slot();
+        QTRY_VERIFY2_WITH_TIMEOUT(own_display() >= 0, qPrintable(situation()), wait_ms);
+        page->live_results.at(own_display()).user_button->click();
+        QVERIFY(page->live_results.at(own_display()).finish_button->isHidden());
+        QSignalSpy sent(page, &bw_page_me::call_to_connection_signal);
+        page->finish_exam(own, 0);
+        QCOMPARE(sent.count(), 0);
+
+        const bw_rights::hook checked = bw_rights::granted;
+        bw_rights::granted = [](bool) { return true; };
+        page->finish_exam(own, 0);
+        bw_rights::granted = checked;
+        QCOMPARE(sent.count(), 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(station.lines().contains(QStringLiteral("refused force_finish")), qPrintable(situation()),
+                                  wait_ms);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(QStringLiteral("Not allowed for this user")),
+                                  qPrintable(situation()), wait_ms);
+        QVERIFY(!station.lines().contains(QStringLiteral("force_finish ") + own));
+        connection->activity_timer_slot();
+        QTest::qWait(500);
+        QVERIFY(own_display() >= 0);
+    }
+
     void results_report_is_shown()
     {
         choose_page(QStringLiteral("page_analysis"));
@@ -889,6 +931,7 @@ void test_road_station::whole_session_against_the_station()
     ROAD_STEP(group_is_made_and_renamed);
     ROAD_STEP(account_is_made_and_renamed);
     ROAD_STEP(live_attempt_is_force_finished);
+    ROAD_STEP(own_attempt_is_refused_by_the_station);
     ROAD_STEP(results_report_is_shown);
     ROAD_STEP(setting_is_saved);
     ROAD_STEP(station_log_is_shown);

@@ -1,4 +1,10 @@
 #include <QAbstractAnimation>
+#include <QApplication>
+#include <QFontInfo>
+#include <QTextEdit>
+#include <QUrl>
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +36,11 @@ private slots:
     void panel_lists();
     void question_analysis_by_version();
     void security_and_database_reports();
+    void station_html_loads_no_file_data();
+    void station_html_loads_no_file();
+    void clear_leaves_nothing_of_the_last_user();
+    void menus_follow_the_content_records();
+    void title_grows_from_a_pixel_font();
 
 private:
     bw_string shipped;
@@ -491,6 +502,158 @@ void test_bw_page_analysis::security_and_database_reports()
                               QStringLiteral("<target>reports</target><folder>db</folder><found>0</found>"));
     QCOMPARE(page->database_browser.report_view->toPlainText(),
              QStringLiteral("The station has no report of this kind yet."));
+}
+
+namespace {
+// A picture of the given size, as a data: address and as a file.
+QString picture_data(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+}  // namespace
+
+void test_bw_page_analysis::station_html_loads_no_file_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("a set's list") << "results" << "_0_2";
+    QTest::newRow("a version's analysis") << "questions" << "_e";
+    QTest::newRow("security report") << "security" << "_e";
+    QTest::newRow("database report") << "db" << "_e";
+}
+
+// An image the station names by a file of this computer is not read; one
+// carried in the report itself shows.
+void test_bw_page_analysis::station_html_loads_no_file()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, suffix);
+    fresh_page(ut_super_user);
+    const QString file = this->folder.path() + QStringLiteral("/local.png");
+    QImage large(400, 400, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QVERIFY(large.save(file));
+    const QString local = QUrl::fromLocalFile(file).toString();
+
+    const auto shown_height = [&](const QString &body) -> int {
+        QString reply = QStringLiteral("<target>reports</target><folder>") + folder + QStringLiteral("</folder><suffix>")
+                        + suffix + QStringLiteral("</suffix><found>1</found>");
+        if (folder == QLatin1String("questions"))
+            reply += QStringLiteral("<current_version>5</current_version><version_0>") + body
+                     + QStringLiteral("</version_0>");
+        else
+            reply += QStringLiteral("<report>") + body + QStringLiteral("</report>");
+        page->data_available_slot(QStringLiteral("report_file"), reply);
+        if (folder == QLatin1String("security") || folder == QLatin1String("db")) {
+            QTextEdit *view = folder == QLatin1String("db") ? page->database_browser.report_view.data()
+                                                            : page->security_browser.report_view.data();
+            view->document()->setTextWidth(600);
+            return int(view->document()->size().height());
+        }
+        QLabel *label = folder == QLatin1String("questions") ? page->qa_browser.report_labels.at(1).data()
+                                                             : page->results_browser.package_0_2.status.data();
+        return label->sizeHint().height();
+    };
+    QVERIFY(shown_height(QStringLiteral("<p>x<img src=\"") + picture_data(150) + QStringLiteral("\"></p>")) >= 150);
+    QVERIFY(shown_height(QStringLiteral("<p>x</p>")) < 100);
+    QVERIFY(shown_height(QStringLiteral("<p>x<img src=\"") + local + QStringLiteral("\"></p>")) < 100);
+    QVERIFY(shown_height(QStringLiteral("<p>x<img src=\"") + file + QStringLiteral("\"></p>")) < 100);
+    // Nor a background: no name of the file is left in what is shown.
+    shown_height(QStringLiteral("<table><tr><td background=\"") + file + QStringLiteral("\">x</td></tr></table>"));
+    QStringList shown = {page->security_browser.report_view->toHtml(), page->database_browser.report_view->toHtml(),
+                         page->results_browser.package_0_2.status->text(), page->qa_browser.report_labels.at(1)->text()};
+    for (const QString &text : std::as_const(shown))
+        QVERIFY2(!text.contains(QStringLiteral("local.png")), qPrintable(QString::number(shown.indexOf(text)) + text));
+}
+
+// After log-off, the next user meets an empty page, not the last user's reports.
+void test_bw_page_analysis::clear_leaves_nothing_of_the_last_user()
+{
+    fresh_page(ut_super_user);
+    bw_page_analysis &p = *page;
+    p.results_browser.report_menu->setCurrentIndex(1);
+    p.data_available_slot(QStringLiteral("report_file"),
+                          QStringLiteral("<target>reports</target><folder>results</folder><suffix>_e</suffix><found>1</found>"
+                                         "<name>Maths</name><analysed>3</analysed><results_not_included>1</results_not_included>"));
+    p.data_available_slot(QStringLiteral("report_file"),
+                          QStringLiteral("<target>reports</target><folder>results</folder><suffix>_0_1</suffix>"
+                                         "<found>1</found><report>Ann 40 %</report>"));
+    p.data_available_slot(QStringLiteral("report_file"),
+                          QStringLiteral("<target>reports</target><folder>questions</folder><found>1</found><name>Maths</name>"
+                                         "<explanation>Why</explanation><analysed>3</analysed><current_version>0</current_version>"
+                                         "<version_0>Q1 40 %</version_0><version_1>Q1 50 %</version_1>"));
+    p.data_available_slot(QStringLiteral("report_file"), QStringLiteral("<target>reports</target><folder>security</folder>"
+                                                                        "<found>1</found><report>Two cancelled</report>"));
+    p.data_available_slot(QStringLiteral("report_file"), QStringLiteral("<target>reports</target><folder>db</folder>"
+                                                                        "<found>1</found><report>Ten users</report>"));
+    QVERIFY(!p.results_browser.package_0_0.panel->isHidden());
+
+    p.clear();
+    for (QLabel *label : {p.results_browser.title.data(), p.results_browser.analysed_line.data(),
+                          p.results_browser.excluded_line.data(), p.results_browser.package_0_1.status.data(),
+                          p.qa_browser.title.data(), p.qa_browser.explanation.data(), p.qa_browser.analysed_line.data()})
+        QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+    for (const QPointer<QLabel> &label : std::as_const(p.qa_browser.report_labels))
+        QVERIFY(label->isHidden() && label->text().isEmpty());
+    QVERIFY(p.results_browser.package_0_0.panel->isHidden());
+    QCOMPARE(p.security_browser.report_view->toPlainText(), QString());
+    QCOMPARE(p.database_browser.report_view->toPlainText(), QString());
+    QVERIFY(p.results_browser.content_id.isEmpty());
+}
+
+// A content renamed, added or closed at the station shows in the menus; the
+// choice made and the report shown stay, and nothing is asked again.
+void test_bw_page_analysis::menus_follow_the_content_records()
+{
+    QTemporaryDir own;
+    bw_table table(nullptr, own.path() + QStringLiteral("/content_records"), 100, QStringLiteral("c"), et_plain);
+    QVERIFY(!table.amend_record(QStringLiteral("<bwid>c-a</bwid><name>Maths</name><account_id>ac-1</account_id>"
+                                               "<status>1</status><c_type>1</c_type>")).isEmpty());
+    QVERIFY(!table.amend_record(QStringLiteral("<bwid>c-b</bwid><name>Physics</name><account_id>ac-1</account_id>"
+                                               "<status>1</status><c_type>1</c_type>")).isEmpty());
+    bw_page_analysis p(nullptr, page_spec);
+    QSignalSpy spy(&p, &bw_page_analysis::call_to_connection_signal);
+    p.update_db_settings(QString(), QStringLiteral("<account_id>ac-1</account_id>"), ut_super_user, &table);
+    QComboBox *menu = p.results_browser.report_menu;
+    menu->setCurrentIndex(menu->findData(QStringLiteral("c-b")));
+    p.data_available_slot(QStringLiteral("report_file"),
+                          QStringLiteral("<target>reports</target><folder>results</folder><suffix>_e</suffix><found>1</found>"
+                                         "<name>Physics</name><analysed>3</analysed>"));
+    p.security_browser.report_menu->setCurrentIndex(2);
+    const int asked = int(spy.count());
+
+    QVERIFY(!table.amend_record(QStringLiteral("<bwid>c-b</bwid><name>Applied physics</name><account_id>ac-1</account_id>"
+                                               "<status>1</status><c_type>1</c_type>")).isEmpty());
+    QVERIFY(!table.amend_record(QStringLiteral("<bwid>c-c</bwid><name>Chemistry</name><account_id>ac-1</account_id>"
+                                               "<status>1</status><c_type>2</c_type>")).isEmpty());
+    p.update_data({QStringLiteral("content_records")}, {QStringLiteral("c-b"), QStringLiteral("c-c")});
+    QCOMPARE(menu_texts(menu), (QStringList{menu->itemText(0), QStringLiteral("Applied physics"),
+                                            QStringLiteral("Chemistry"), QStringLiteral("Maths")}));
+    QCOMPARE(menu_texts(p.qa_browser.report_menu), menu_texts(menu));
+    QCOMPARE(menu->currentData().toString(), QStringLiteral("c-b"));
+    QCOMPARE(p.security_browser.report_menu->currentIndex(), 2);
+    QVERIFY(!p.results_browser.package_0_0.panel->isHidden());
+    QCOMPARE(int(spy.count()), asked);
+}
+
+// A font set in pixels has no point size: the title is still larger.
+void test_bw_page_analysis::title_grows_from_a_pixel_font()
+{
+    const QFont before = QApplication::font();
+    QFont pixels = before;
+    pixels.setPixelSize(16);
+    QApplication::setFont(pixels);
+    bw_page_analysis fresh(nullptr, page_spec);
+    QApplication::setFont(before);
+    const QFont title = fresh.results_browser.title->font();
+    QCOMPARE(title.pixelSize(), 21);
+    QCOMPARE(QFontInfo(title).pixelSize(), 21);
 }
 
 QTEST_MAIN(test_bw_page_analysis)

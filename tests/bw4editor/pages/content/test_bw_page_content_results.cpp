@@ -237,6 +237,30 @@ void test_bw_page_content_results::requests_data()
                                                              QCOMPARE(f.page->results_stack->currentIndex(), 0);
                                                          })
                                                       << QStringList{} << 0 << false;
+    QTest::newRow("panel lists below their type") << int(ut_learning_manager) << super_rights
+                                                  << QStringLiteral("<reports><show_individual_links>4</show_individual_links></reports>")
+                                                  << exam_id
+                                                  << page_action([](page_fixture &f) {
+                                                         for (int i = 0; i < s_results_browser::package_count; ++i) {
+                                                             s_results_package &package = *f.page->results_browser.package(i);
+                                                             QVERIFY(package.results_button->isHidden());
+                                                             QVERIFY(package.status->isHidden());
+                                                             f.page->individual_results(package.name, 0);
+                                                         }
+                                                     })
+                                                  << QStringList{} << 0 << false;
+    QTest::newRow("panel lists from their type") << int(ut_database_manager) << super_rights
+                                                 << QStringLiteral("<reports><show_individual_links>4</show_individual_links></reports>")
+                                                 << exam_id
+                                                 << page_action([](page_fixture &f) {
+                                                        s_results_package &package = f.page->results_browser.package_0_3;
+                                                        QVERIFY(!package.results_button->isHidden());
+                                                        f.page->individual_results(package.name, 0);
+                                                    })
+                                                 << QStringList{QStringLiteral(
+                                                        "<cmd>report_request</cmd><folder>results</folder><c_bwid>c-1</c_bwid>"
+                                                        "<suffix>_0_3</suffix><target>content</target>")}
+                                                 << 20000 << false;
     QTest::newRow("history, super user") << int(ut_super_user) << super_rights << none << exam_id << history
                                          << QStringList{history_message} << 40000 << false;
     QTest::newRow("history, given the right") << int(ut_database_manager)

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,9 @@ private slots:
     void filling_data();
     void filling();
     void save_sends_the_differences();
+    void defaults_of_missing_settings_are_not_sent();
+    void an_unconfirmed_save_can_be_made_again();
+    void role_titles_follow_the_station();
     void answers_and_unchanged_forms();
     void angle_brackets_are_refused();
     void read_only_users_change_nothing();
@@ -42,6 +47,7 @@ const QString read_only_user = QStringLiteral("<bwid>u-2</bwid><edit_rs><read_on
 const QString small_spec = QStringLiteral(
     "<application_title>App</application_title><db_settings_change_question>Send?</db_settings_change_question>"
     "<db_settings_refused_characters>No brackets:</db_settings_refused_characters>"
+    "<db_settings_not_confirmed>Not confirmed</db_settings_not_confirmed>"
     "<control><type>title</type><display_name>Head __tutor_title__</display_name></control>"
     "<control><type>line</type><name>organisation</name><display_name>Organisation</display_name>"
     "<description>Who runs it</description></control>"
@@ -246,14 +252,88 @@ void test_bw_page_database::save_sends_the_differences()
                             "<colour_2><label>Teal</label>\n</colour_2>\n"
                             "</change_data><change_list><tag>organisation</tag><tag>footer_data</tag>"
                             "<tag>pages.tutor</tag><tag>colour_1</tag><tag>colour_2</tag></change_list>"));
+    // The page's copy stays the station's until the station's settings come back.
     QVERIFY(!page.save_button->isEnabled());
-    QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("Academy"));
-    QCOMPARE(page.db_settings.get_string(QStringLiteral("pages.tutor")), QStringLiteral("1"));
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("School"));
 
-    // At once again: nothing differs, the form is shown again and may be saved.
+    // They come back with the changes: nothing differs, and the form may be saved.
+    bw_string changed(plain_settings);
+    changed.set(QStringLiteral("organisation"), QStringLiteral("Academy"));
+    changed.set(QStringLiteral("footer_data"), QStringLiteral("xbw44return67y"));
+    changed.set(QStringLiteral("pages.tutor"), QStringLiteral("1"));
+    changed.set(QStringLiteral("colour_1"), QStringLiteral("<value>123456</value><label>Orange</label>"));
+    changed.set(QStringLiteral("colour_2"), QStringLiteral("<label>Teal</label>"));
+    page.display_settings(changed.text, true, user);
+    QVERIFY(page.save_button->isEnabled());
     QVERIFY(!page.check_for_save(false));
     QCOMPARE(sent.count(), 1);
     QVERIFY(page.save_button->isEnabled());
+}
+
+// Settings the station lacks show their form's defaults (a spin's least
+// number, a date edit's first day): only what the user changed goes.
+void test_bw_page_database::defaults_of_missing_settings_are_not_sent()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(QStringLiteral("<organisation>School</organisation><colour_1><value>FF8000</value>"
+                                         "<label>Orange</label></colour_1><pages><tutor>2</tutor></pages>"),
+                          true, user);
+    QCOMPARE(input<QSpinBox>(page, QStringLiteral("count"))->value(), 10);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("<cmd>db_settings_change</cmd><change_data>"
+                                                         "<organisation>Academy</organisation>\n"
+                                                         "</change_data><change_list><tag>organisation</tag></change_list>"));
+}
+
+// A save the station refuses, or never answers, is not lost: the button comes
+// back with a word, and the same changes go again.
+void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
+{
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    QSignalSpy said(&page, &bw_page_database::msg_display);
+    page.display_settings(plain_settings, true, user);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    QVERIFY(page.check_for_save(false));
+    QVERIFY(!page.save_button->isEnabled());
+    QVERIFY(page.save_wait_timer && page.save_wait_timer->isActive());
+    QCOMPARE(page.save_wait_timer->interval(), 40000);
+
+    page.save_wait_slot();
+    QVERIFY(page.save_button->isEnabled());
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("Not confirmed"));
+    QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("Academy"));
+    page.save_button->click();
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(1).at(0).toString(), sent.at(0).at(0).toString());
+
+    // The station's settings arriving end the wait.
+    page.display_settings(QString(plain_settings).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
+    QVERIFY(!page.save_wait_timer->isActive());
+    QVERIFY(page.save_button->isEnabled());
+}
+
+// The role titles in the captions are each station's own; a title holding an
+// angle bracket is never pasted into the form's description.
+void test_bw_page_database::role_titles_follow_the_station()
+{
+    bw_page_database page(nullptr, small_spec);
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(captions(page).contains(QStringLiteral("Mentors see pages")));
+    page.display_settings(QString(plain_settings).replace(QStringLiteral("Mentor"), QStringLiteral("Coach")), true, user);
+    QVERIFY(captions(page).contains(QStringLiteral("Coachs see pages")));
+    QVERIFY(!captions(page).contains(QStringLiteral("Mentors see pages")));
+    QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("School"));
+
+    const QString forged = QStringLiteral("x</display_name></control><control><type>line</type><name>forged</name>"
+                                          "<display_name>y");
+    page.display_settings(QString(plain_settings).replace(QStringLiteral("Mentor"), forged), true, user);
+    QVERIFY(!input<QLineEdit>(page, QStringLiteral("forged")));
+    QVERIFY(captions(page).contains(QStringLiteral("s see pages")));
+    QVERIFY(input<QCheckBox>(page, QStringLiteral("pages.tutor")));
 }
 
 void test_bw_page_database::answers_and_unchanged_forms()
@@ -392,7 +472,7 @@ void test_bw_page_database::style_upload()
     QCOMPARE(sent.at(0).at(0).toString(),
              QStringLiteral("<cmd>db_settings_change</cmd><change_data><bw_update_style>") + text
                  + QStringLiteral("</bw_update_style>\n</change_data><change_list><tag>bw_update_style</tag></change_list>"));
-    QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), text);
+    QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
 
     // A style set of 999 characters or fewer is withdrawn, leaving the line
     // break that followed it; the other changes still go.

@@ -33,6 +33,7 @@ private slots:
     void empty_state_lists_show_nothing();
     void relative_dates();
     void detail_row_and_force_buttons();
+    void percentage_made_later_stays_in_its_row();
     void force_requests_data();
     void force_requests();
     void station_messages_keep_the_lists();
@@ -466,6 +467,31 @@ void test_bw_page_me::detail_row_and_force_buttons()
     page->user_details.read_only = true;
     page->enforce_force_finish_privilege();
     QVERIFY(a.pause_button->isHidden() && a.finish_button->isHidden());
+}
+
+// The percentage a refresh adds (the user's type now shows it) belongs to its
+// display's detail row: opened before the next main screen, it is no window.
+void test_bw_page_me::percentage_made_later_stays_in_its_row()
+{
+    auto page = logged_on(3);
+    page->show();
+    page->data_available_slot(QStringLiteral("live_result_info"), live_info({result(QStringLiteral("a"))}));
+    QVERIFY(!page->live_results.at(0).percent_label);
+    page->date_format_long_no_day.clear();
+    page->user_details.user_type = 4;
+    page->update_db_settings(settings);
+    bw_result_display &a = page->live_results[0];
+    QVERIFY(a.percent_label);
+    page->expand_contract_result(QStringLiteral("a"), 0);
+    QVERIFY(a.percent_label->isVisible());
+    QVERIFY(!a.percent_label->isWindow());
+    QCOMPARE(a.percent_label->parentWidget(), page->live_panel.widget.data());
+    int row = -1, column = -1, rows = 0, columns = 0, started_row = -2;
+    QGridLayout *grid = page->live_panel.grid;
+    grid->getItemPosition(grid->indexOf(a.percent_label.data()), &row, &column, &rows, &columns);
+    QCOMPARE(column, 4);
+    grid->getItemPosition(grid->indexOf(a.started_label.data()), &started_row, &column, &rows, &columns);
+    QCOMPARE(row, started_row);
 }
 
 void test_bw_page_me::force_requests_data()
