@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -288,14 +289,9 @@ public:
         new_exam = page->found_content_table->item(row, 0)->text();
         QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
         QCOMPARE(page->shown_record_title->text(), QStringLiteral("New exam"));
-        QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(3), wait_ms);
-        page->content_tabs->setCurrentIndex(3);
-        bw_edit *editor = page->editor;
-        QTRY_VERIFY_WITH_TIMEOUT(editor->tree && editor->tree->topLevelItemCount() > 0
-                                     && editor->tree->topLevelItem(0)->childCount() > 0,
-                                 wait_ms);
+        bw_edit *editor = editor_on_first_screen(page);
+        QVERIFY(editor);
         const int versions_before = editor->tree->topLevelItemCount();
-        editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
         QVERIFY(editor->shown_screen());
         keep_picture(window.get(), QStringLiteral("content_screens"));
         // A new record from the station holds few options: every menu of the
@@ -355,18 +351,48 @@ public:
         QCOMPARE(edit->text(), text);
     }
 
+    // Found by what the user types and opened with its row's button.
+    static void open_found(bw_page_content *page, const QString &typed, const QString &name)
+    {
+        type_over(page->find_name.line_edit, typed);
+        QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
+        const int row = row_named(page, name);
+        QVERIFY(row >= 0);
+        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        QCOMPARE(page->shown_record_title->text(), name);
+    }
+
+    // The exam editor's tab of the open record, on its first screen; null
+    // when it does not come.
+    static bw_edit *editor_on_first_screen(bw_page_content *page)
+    {
+        [page] {
+            QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(3), wait_ms);
+            page->content_tabs->setCurrentIndex(3);
+            bw_edit *editor = page->editor;
+            QTRY_VERIFY_WITH_TIMEOUT(editor->tree && editor->tree->topLevelItemCount() > 0
+                                         && editor->tree->topLevelItem(0)->childCount() > 0,
+                                     wait_ms);
+            editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+        }();
+        return QTest::currentTestFailed() ? nullptr : page->editor.data();
+    }
+
+    // The content page showing that record; null when it does not.
+    bw_page_content *content_page_with(const QString &typed, const QString &name)
+    {
+        bw_page_content *page = content_page();
+        if (page)
+            open_found(page, typed, name);
+        return QTest::currentTestFailed() ? nullptr : page;
+    }
+
     // The results tab of "Station exam": the summary report's panels fill
     // from the station's figures and their bars run up.
     void content_results_are_shown()
     {
-        bw_page_content *page = content_page();
+        bw_page_content *page = content_page_with(QStringLiteral("station"), QStringLiteral("Station exam"));
         QVERIFY(page);
-        type_over(page->find_name.line_edit, QStringLiteral("station"));
-        QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
-        const int row = row_named(page, QStringLiteral("Station exam"));
-        QVERIFY(row >= 0);
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
-        QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
         QVERIFY(page->content_tabs->isTabEnabled(bw_content_page_keys::results_tab_index));
         page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
         QCOMPARE(page->results_title->text(), QStringLiteral("Station exam"));
@@ -825,6 +851,39 @@ public:
                  qPrintable(situation()));
     }
 
+    // The station stops in the middle of a publication's upload. After the
+    // next log-on the upload goes again, whole, and the version's settings
+    // follow it: the publication is not lost with the connection.
+    void publication_cut_off_goes_again()
+    {
+        bw_page_content *page = content_page_with(QStringLiteral("New exam"), QStringLiteral("New exam"));
+        QVERIFY(page);
+        bw_edit *editor = editor_on_first_screen(page);
+        QVERIFY(editor);
+        QAction *publish = nullptr;
+        for (QAction *action : editor->publish_menu->actions())
+            if (action->text() == editor->settings.get_string(QStringLiteral("publish.publish_new_version")))
+                publish = action;
+        QVERIFY(publish);
+        const auto settings_sent = [&] {
+            return station.lines().filter(QRegularExpression(QStringLiteral("^settings <content0><bwid>") + new_exam)).size();
+        };
+        const qsizetype sent_before = settings_sent();
+        const qsizetype uploads_before = station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size();
+        QVERIFY(station.option(QStringLiteral("stop_at_part"), QStringLiteral("40")));
+        publish->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(connection->label(QStringLiteral("upload_kept_warning"))),
+                                  qPrintable(situation()), wait_ms);
+        QCOMPARE(settings_sent(), sent_before);
+        QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+        log_on_again();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(settings_sent() == sent_before + 1, qPrintable(situation()), 60000);
+        QCOMPARE(station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size(), uploads_before + 1);
+    }
+
     // The dock's log-on button, as after a log-off: the password is not kept,
     // so the dialog opens at it, and the user types it and logs on.
     void log_on_again()
@@ -959,6 +1018,7 @@ void test_road_station::whole_session_over_a_failing_connection()
     ROAD_STEP(exam_is_made_and_published);
     ROAD_STEP(users_are_made_and_one_edited);
     ROAD_STEP(station_goes_down_and_comes_back);
+    ROAD_STEP(publication_cut_off_goes_again);
     ROAD_STEP(group_is_made_and_renamed);
     ROAD_STEP(account_is_made_and_renamed);
     ROAD_STEP(live_attempt_is_force_finished);
