@@ -1,12 +1,15 @@
-// The content page over 10,000 content records (--records=N for another
-// number), in enciphered tables as the connection keeps them:
+// The content page over 10,000 and 100,000 content records (--records=N for
+// one other number), in enciphered tables as the connection keeps them:
 // - read_records: the table opened and every record read, the table store alone;
 // - log_on_and_find: the table opened and the page's log-on run on it: the
 //   cached lists and menus filled and the default find shown in the table;
 // - find: one more find of everything on a page already logged on;
 // - construction: the page with its embedded exam editor built, with the
 //   number of widgets it makes as a counter.
-// Aim: the log-on and find add less than twice the reading alone.
+// Aim: the log-on and find cost at most three times the reading alone, at
+// every size, so that the page's work grows with the records, not their
+// square. With --guard (ctest runs it at 10,000 records) a log-on of more
+// than ten times the reading fails.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -19,26 +22,28 @@
 #include "bw_test.h"
 
 namespace {
-long long record_count = 10000;
 QTemporaryDir *folder = nullptr;
+const double guard_limit = 10;
 QString page_spec;
 QString settings;
 
-QString table_folder(const char *name)
+// Each size's tables in a folder of their own.
+QString table_folder(long long size, const char *name)
 {
-    return folder->path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+    return folder->path() + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + QLatin1String(name)
+           + QLatin1Char('/');
 }
 
-std::unique_ptr<bw_table> open_table(const char *name, const char *prefix)
+std::unique_ptr<bw_table> open_table(long long size, const char *name, const char *prefix)
 {
-    return std::make_unique<bw_table>(nullptr, table_folder(name), 100, QLatin1String(prefix), et_encrypted);
+    return std::make_unique<bw_table>(nullptr, table_folder(size, name), 100, QLatin1String(prefix), et_encrypted);
 }
 
 // Records of the size and shape a station's are: kinds, accounts, access
 // blocks and pass categories.
-void make_tables()
+void make_tables(long long record_count)
 {
-    auto records = open_table("content_records", "c");
+    auto records = open_table(record_count, "content_records", "c");
     records->begin_batch();
     for (long long i = 0; i < record_count; ++i) {
         const QString n = QString::number(i);
@@ -59,16 +64,16 @@ void make_tables()
                 .arg(i % 20));
     }
     records->end_batch();
-    auto accounts = open_table("accounts", "ac");
+    auto accounts = open_table(record_count, "accounts", "ac");
     for (int i = 0; i < 20; ++i)
         accounts->amend_record(QStringLiteral("<bwid>ac-%1</bwid><name>Account %1</name><status>1</status>").arg(i));
-    auto groups = open_table("usergroups", "ug");
+    auto groups = open_table(record_count, "usergroups", "ug");
     for (int i = 0; i < 50; ++i)
         groups->amend_record(
             QStringLiteral("<bwid>ug-%1</bwid><name>Group %1</name><status>1</status><account_id><a>ac-1</a>"
                            "</account_id>")
                 .arg(i));
-    open_table("content_edit", "screen");
+    open_table(record_count, "content_edit", "screen");
 }
 
 QString shipped(const QString &name)
@@ -79,8 +84,9 @@ QString shipped(const QString &name)
 
 void read_records(benchmark::State &state)
 {
+    const long long size = state.range(0);
     for (auto _ : state) {
-        auto records = open_table("content_records", "c");
+        auto records = open_table(size, "content_records", "c");
         long long read = 0;
         for (qint64 row = 0; row < records->max_records; ++row)
             read += records->get_record_at(row).size();
@@ -90,12 +96,13 @@ void read_records(benchmark::State &state)
 
 void log_on_and_find(benchmark::State &state)
 {
+    const long long size = state.range(0);
     bw_page_content page(nullptr, page_spec, QString());
-    auto edits = open_table("content_edit", "screen");
-    auto groups = open_table("usergroups", "ug");
-    auto accounts = open_table("accounts", "ac");
+    auto edits = open_table(size, "content_edit", "screen");
+    auto groups = open_table(size, "usergroups", "ug");
+    auto accounts = open_table(size, "accounts", "ac");
     for (auto _ : state) {
-        auto records = open_table("content_records", "c");
+        auto records = open_table(size, "content_records", "c");
         page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
                              groups.get(), accounts.get());
         // What the event loop does between two user actions belongs to them.
@@ -107,11 +114,12 @@ void log_on_and_find(benchmark::State &state)
 
 void find(benchmark::State &state)
 {
+    const long long size = state.range(0);
     bw_page_content page(nullptr, page_spec, QString());
-    auto records = open_table("content_records", "c");
-    auto edits = open_table("content_edit", "screen");
-    auto groups = open_table("usergroups", "ug");
-    auto accounts = open_table("accounts", "ac");
+    auto records = open_table(size, "content_records", "c");
+    auto edits = open_table(size, "content_edit", "screen");
+    auto groups = open_table(size, "usergroups", "ug");
+    auto accounts = open_table(size, "accounts", "ac");
     page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
                          groups.get(), accounts.get());
     for (auto _ : state) {
@@ -132,19 +140,16 @@ void construction(benchmark::State &state)
     state.counters["widgets"] = double(widgets);
 }
 
-BENCHMARK(read_records)->Unit(benchmark::kMillisecond);
-BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
-BENCHMARK(find)->Unit(benchmark::kMillisecond);
-BENCHMARK(construction)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     std::vector<char *> arguments;
+    std::vector<long long> sizes{10000, 100000};
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0)
-            record_count = std::max(10LL, std::atoll(argv[i] + 10));
+            sizes = {std::max(10LL, std::atoll(argv[i] + 10))};
         else
             arguments.push_back(argv[i]);
     }
@@ -153,8 +158,17 @@ int main(int argc, char **argv)
     const bw_string whole(shipped(QStringLiteral("specification.bwc")));
     page_spec = whole.get_string(QStringLiteral("content_spec")) + whole.text;
     settings = shipped(QStringLiteral("resources/pdb/db.bweset"));
-    make_tables();
+    std::vector<bw_ratio> ratios;
+    for (const long long size : sizes) {
+        make_tables(size);
+        const std::string n = std::to_string(size);
+        benchmark::RegisterBenchmark("read_records", read_records)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("log_on_and_find", log_on_and_find)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("find", find)->Arg(size)->Unit(benchmark::kMillisecond);
+        ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
+                          "log_on_and_find/" + n, "read_records/" + n, guard_limit});
+    }
+    benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     int count = int(arguments.size());
-    return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find over reading", "log_on_and_find", "read_records"}});
+    return bw_run_benchmarks(count, arguments.data(), ratios);
 }

@@ -33,6 +33,15 @@ QString numbered_line(QString line, const QString &position)
     return line.replace(QStringLiteral("__num__"), number(position.toLongLong() + 1));
 }
 
+// Options of a results line: the results page shows them as text.
+QStringList html_texts(const QStringList &texts)
+{
+    QStringList escaped;
+    for (const QString &text : texts)
+        escaped << bw_bwml::html_text(text);
+    return escaped;
+}
+
 QString bracketed(const QStringList &items)
 {
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -78,7 +87,8 @@ QString bw_main_app::element_position(const s_build_screen &screen)
 QString bw_main_app::linked_text(const s_build_screen &screen, const bw_string &record)
 {
     const QString link = record.get_string(QStringLiteral("text_link"));
-    return link.isEmpty() ? QString() : screen.text_hash.value(published_form(link));
+    // The results line is a page: the words stay text there.
+    return link.isEmpty() ? QString() : bw_bwml::html_text(screen.text_hash.value(published_form(link)));
 }
 
 void bw_main_app::add_elements(s_build_screen &screen, const QStringList &items)
@@ -279,17 +289,15 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
     add_elements(screen, {object.id, QStringLiteral("g_element_type.menu"), QStringLiteral("0"), QStringLiteral("[]"),
                           quoted(object.id), script_strings(QStringList{best_number} + answers), bracketed(marks)});
 
-    // Options are HTML: what the author typed must stay text there.
-    QStringList options_html{QStringLiteral(" ")};
-    for (const QString &answer : answers)
-        options_html << bw_bwml::escaped_html(answer);
-    html.replace(QStringLiteral("__options__"), QStringLiteral("<option>")
-                                                    + options_html.join(QStringLiteral("</option>\n<option>"))
+    // Options are HTML, in the screen and on the results page: what the
+    // author typed must stay text there.
+    const QStringList options = html_texts(QStringList{QStringLiteral(" ")} + answers);
+    html.replace(QStringLiteral("__options__"), QStringLiteral("<option>") + options.join(QStringLiteral("</option>\n<option>"))
                                                     + QStringLiteral("</option>"));
     screen.inner_html += html;
 
     QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_menu") : QStringLiteral("menu"));
-    line.replace(QStringLiteral("__options__"), (QStringList{QStringLiteral(" ")} + answers).join(QLatin1String(choice_separator)));
+    line.replace(QStringLiteral("__options__"), options.join(QLatin1String(choice_separator)));
     line = numbered_line(line, position);
     line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for menu: "));
@@ -337,11 +345,9 @@ void bw_main_app::field_object(s_build_screen &screen, const s_build_object &obj
     add_elements(screen, {object.id, QLatin1String(type.element_type), QStringLiteral("''"), QStringLiteral("''"),
                           quoted(object.id), script_strings(choices), bracketed(marks)});
 
-    QStringList escaped;
-    for (const QString &choice : choices)
-        escaped << script_string(choice);
+    // The calculator reads them back to mark the typed answer.
     QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_field") : QStringLiteral("field"));
-    line.replace(QStringLiteral("__options__"), escaped.join(QLatin1String(choice_separator)));
+    line.replace(QStringLiteral("__options__"), html_texts(choices).join(QLatin1String(choice_separator)));
     line = numbered_line(line, position);
     line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for field: "));
@@ -410,9 +416,10 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
                           quoted(object.id), correct, bracketed(marks)});
 
     QString line = results_template.get_string(QStringLiteral("drag"));
-    line.replace(QStringLiteral("__options__"), targets.join(QLatin1String(choice_separator)));
+    line.replace(QStringLiteral("__options__"), html_texts(targets).join(QLatin1String(choice_separator)));
     line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"), bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml"))));
+    line.replace(QStringLiteral("__text__"),
+                 bw_bwml::html_text(bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml")))));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for drag: "));
     add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
 }

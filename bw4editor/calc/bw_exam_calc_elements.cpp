@@ -3,6 +3,7 @@
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "core/calc/bw_marking.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 // Where an element's choice list stood, once taken out of the screen text.
@@ -94,8 +95,11 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
                 fail(QStringLiteral("element_marks too small for field: ") + size);
                 continue;
             }
-            const QStringList accepted =
+            // The accepted answers stand in the results text as page text.
+            QStringList accepted =
                 screen_text.get_string(bw_calc_tags::choice_list_tag + index).split(bw_calc_tags::option_marker);
+            for (QString &one : accepted)
+                one = bw_bwml::from_html_text(one);
             if (accepted.size() != list.size()) {
                 fail(QStringLiteral("element_marks and field_answers are different sizes. element_marks: ")
                      + size + QStringLiteral(" field_answers: ") + QString::number(accepted.size()));

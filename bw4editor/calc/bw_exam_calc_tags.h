@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // The markers of the published marking lists and the posted run data.
 namespace bw_calc_tags {
@@ -77,6 +78,9 @@ inline QStringList decode_answers(const QString &answers)
         answer.replace(QStringLiteral("__bw_gt__"), QStringLiteral(">"));
         answer.replace(QStringLiteral("__bw_l_bracket__"), QStringLiteral("["));
         answer.replace(QStringLiteral("__bw_r_bracket__"), QStringLiteral("]"));
+        // The page's short escapes, "%" and the character's code: the page
+        // writes "%" and "_" so too, so none of the words above come from it.
+        answer = QUrl::fromPercentEncoding(answer.toUtf8());
     }
     return decoded;
 }

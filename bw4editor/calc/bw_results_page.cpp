@@ -30,13 +30,12 @@ QString category_rows(const QString &row_template, const bw_string &final_result
         if (category.is_empty())
             break;
         QString row = row_template;
-        // The author's category text is markup; the name and figures are text.
-        for (const char *key : {"cat_name", "cat_score", "cat_max", "cat_min", "cat_percent"})
+        // What the author typed is text in the page, as the figures are.
+        for (const char *key : {"cat_name", "cat_text", "cat_score", "cat_max", "cat_min", "cat_percent"})
             row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
                         bw_bwml::html_text(QLatin1String(key) == QLatin1String("cat_percent")
                                                ? percentage(category.get_string(QLatin1String(key)))
                                                : category.get_string(QLatin1String(key))));
-        row.replace(QStringLiteral("__cat_text__"), category.get_string(QStringLiteral("cat_text")));
         rows += row;
     }
     return rows;
@@ -102,16 +101,17 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 
-    // What a person or the station wrote is text in the page; the author's
-    // descriptions, notes and results texts, and the page's own blocks, are markup.
+    // What a person or the station wrote is text in the page, the author's
+    // descriptions and notes too; the results texts come escaped from the
+    // build, and the page's own blocks are markup.
     const auto text = [](const QString &value) { return bw_bwml::html_text(value); };
+    QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
+    for (QString &note : notes)
+        note = text(note);
     const QString replacements[][2] = {
         {QStringLiteral("__title__"), text(context.content_record.get_string(QStringLiteral("name")))},
-        {QStringLiteral("__result_description__"), result.get_string(bw_calc_tags::result_description)},
-        {QStringLiteral("__custom_result_note__"),
-         try_again ? QString()
-                   : result.get_string(bw_calc_tags::custom_result_note)
-                         .replace(bw_calc_tags::note_marker, QStringLiteral("<br/>"))},
+        {QStringLiteral("__result_description__"), text(result.get_string(bw_calc_tags::result_description))},
+        {QStringLiteral("__custom_result_note__"), try_again ? QString() : notes.join(QStringLiteral("<br/>"))},
         {QStringLiteral("__overall_score__"), text(result.get_string(QStringLiteral("total")))},
         {QStringLiteral("__overall_max__"), text(result.get_string(QStringLiteral("max")))},
         {QStringLiteral("__overall_min__"), text(result.get_string(QStringLiteral("min")))},

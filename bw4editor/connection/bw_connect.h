@@ -376,6 +376,9 @@ private:
     // stay out of the saved sync cache until it ends, so that a crash
     // half-way has the station send them whole again.
     QSet<QString> stale_tables;
+    // The bytes of the block file being written, kept from block to block
+    // of a download rather than made afresh for each.
+    QByteArray block_bytes;
     // The sync changes of the package being applied, by table and bwid, worked
     // out in log order and stored together in row order; and the sync
     // positions as the stored records stand.

@@ -43,6 +43,37 @@ bool plain_file_name(const QString &name)
            && !name.contains(QChar(0));
 }
 
+// Enough of a record's start to hold its id, which a record puts first.
+const qsizetype id_search_bytes = 120;
+
+// A record's id from its UTF-8 bytes, read as the record's text would read
+// it: the first opening tag and the first closing one, a closing one before
+// the opening giving the rest of the text, no tag the null string; the text
+// ends at a zero byte where to_zero says so. False when the bytes are only
+// the start of the record (not whole) and the id may lie beyond them.
+bool record_id(QByteArrayView bytes, bool whole, bool to_zero, bool &has_record, QString &id)
+{
+    if (to_zero) {
+        const qsizetype zero = bytes.indexOf('\0');
+        if (zero >= 0) {
+            bytes = bytes.first(zero);
+            whole = true;
+        }
+    }
+    const qsizetype open = bytes.indexOf("<bwid>");
+    const qsizetype close = bytes.indexOf("</bwid>");
+    if (!whole && (open < 0 || close < 0 || close < open + 6))
+        return false;
+    has_record = !bytes.isEmpty();
+    if (open < 0 || close < 0)
+        id = QString();
+    else if (close < open + 6)
+        id = QString::fromUtf8(bytes.sliced(open + 6));
+    else
+        id = QString::fromUtf8(bytes.sliced(open + 6, close - open - 6));
+    return true;
+}
+
 // A pack as qCompress makes it (the unpacked size, then a zlib stream),
 // unpacked no further than the limit. Its stated size is not trusted beyond
 // a first reservation of at most the limit; the stream inflates straight
@@ -238,11 +269,10 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     bw_string::make_folder(folder);
     const QString marker = QLatin1String(bw_table::cipher_marker);
     const QString separator = QLatin1String(bw_table::block_separator);
-    // Views into the chunk's text: a line is copied only when it must be
-    // enciphered anew, and a block whose lines are all enciphered already is
-    // written as it came.
+    // Views into the chunk's text: the block's bytes are built in one buffer
+    // kept from block to block, each line as it came unless it must be
+    // enciphered anew.
     const QList<QStringView> lines = QStringView(table_data).split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    QStringList rewritten;
     if (lines.size() > rows_per_block_of(table_name)) {
         // Its extra lines would take the rows of the next block.
         connection_record.log_event(ls_warning,
@@ -256,31 +286,49 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     // own index the one to trust.
     const bool indexed = downloaded_ids.contains(table_name) || !downloaded_blocks.contains(table_name);
     s_block_ids block_ids;
+    const QByteArray separator_bytes = separator.toUtf8();
+    const QByteArray marker_bytes = marker.toUtf8();
+    block_bytes.resize(0);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QStringView line = lines.at(k);
-        QString record;
+        if (k > 0)
+            block_bytes += separator_bytes;
+        QString bwid;
+        bool has_record = false;
         if (line.contains(marker)) {
-            if (indexed)
-                record = cipher.decrypt_to_string(line.mid(marker.size()).toUtf8());
-        } else {
-            record = line.contains(QLatin1String("<bwid>"))
-                         ? line.toString()
-                         : bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
-            if (rewritten.isEmpty()) {
-                rewritten.reserve(lines.size());
-                for (const QStringView &earlier : lines)
-                    rewritten.append(earlier.toString());
+            block_bytes += line.toUtf8();
+            if (indexed) {
+                // The id is near the start of a record: the start is
+                // deciphered first, the whole line only when it is not there.
+                const QStringView enciphered = line.mid(marker.size());
+                bool whole = false;
+                const QByteArray start = cipher.decrypt_start(enciphered, id_search_bytes, whole);
+                if (!record_id(start, whole, true, has_record, bwid))
+                    record_id(cipher.decrypt_to_array(enciphered.toUtf8()), true, true, has_record, bwid);
             }
-            rewritten[k] = marker + QString::fromLatin1(cipher.encrypt_string(record));
+        } else {
+            QByteArray record;
+            if (line.contains(QLatin1String("<bwid>"))) {
+                record = line.toUtf8();
+                record_id(record, true, false, has_record, bwid);
+            } else {
+                // Decoded in place; the bytes are the record's own text when
+                // they are whole UTF-8 with no zero in them.
+                record = QByteArray::fromBase64Encoding(line.toUtf8()).decoded;
+                if (record.contains('\0') || record.startsWith("\xef\xbb\xbf") || !QByteArrayView(record).isValidUtf8())
+                    record = bw_string::from_utf8_to_zero(record).toUtf8();
+                record_id(record, true, true, has_record, bwid);
+            }
+            block_bytes += marker_bytes;
+            block_bytes += cipher.encrypt_array(record);
         }
         if (!indexed)
             continue;
         const qint64 row = block * rows_per_block_of(table_name) + k;
-        if (record.isEmpty()) {
+        if (!has_record) {
             block_ids.free_rows.append(row);
             continue;
         }
-        const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
         if (bwid.isEmpty())
             block_ids.every_line_has_an_id = false;
         bw_table::append_index_entry(block_ids.entries, bwid, row);
@@ -306,10 +354,10 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     }
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
     QFile file(path);
-    const QByteArray bytes = rewritten.isEmpty() ? table_data.toUtf8() : rewritten.join(separator).toUtf8();
     // Owner only, as every file of the table store.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 || file.write(bytes) != bytes.size() || !file.flush()) {
+        || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 || file.write(block_bytes) != block_bytes.size()
+        || !file.flush()) {
         // The pack is asked for again, rather than taken with a block missing.
         connection_record.log_event(ls_warning, QStringLiteral("unable to open file for writing: ") + path,
                                     le_editor);
@@ -595,6 +643,7 @@ void bw_connect::end_download()
     create_table(QStringLiteral("all"));
     download_changes.clear();
     downloaded_blocks.clear();
+    block_bytes = QByteArray();
     sync_running = false;
     display.status_text = label(QStringLiteral("connected_label"));
     emit connection_changed(state, connection_number);

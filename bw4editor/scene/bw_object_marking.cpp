@@ -381,6 +381,8 @@ void bw_object::show_score_space(int show_ps)
         space->setPen(QPen(QColor(128, 128, 128), 0, Qt::DashLine));
         space->setBrush(Qt::NoBrush);
         space->setAcceptedMouseButtons(Qt::NoButton);
+        // Behind the item, as its grey edit panel is, and under that panel.
+        space->setFlag(QGraphicsItem::ItemStacksBehindParent);
         space->setZValue(-1);
     }
     // The shade reaches 40 pixels beside the panel, 5 above it and 15 below.

@@ -66,31 +66,36 @@ void bw_results::create_results_package(s_results_package &package, QWidget *par
     package.explanation_row = -1;
     package.panel = new QWidget(parent);
     package.grid = new QGridLayout(package.panel);
+    // The labels may be a whole specification: each of a package's many bars
+    // reads its style from a record of the two keys it needs, read once.
+    bw_string bar_labels;
+    bar_labels.set(k::progress_bar_style_sheet, labels.get_string(k::progress_bar_style_sheet));
+    bar_labels.set(k::default_green, labels.get_string(k::default_green));
 
     create_results_line(package, package.percent_correct,
-                        labels.get_string(k::percent_correct_label), true, labels);
+                        labels.get_string(k::percent_correct_label), true, bar_labels);
     create_results_line(package, package.pass_rate, labels.get_string(k::pass_rate_label), true,
-                        labels);
+                        bar_labels);
 
     if (!package.pass_cats_label)
         package.pass_cats_label = new_heading(package, labels.get_string(k::pass_cats_label));
     package.pass_cats_label->hide();
     for (int made = 0; made < pass_category_lines; ++made) {
         s_results_line line;
-        create_results_line(package, line, QString(), true, labels);
+        create_results_line(package, line, QString(), true, bar_labels);
         hide_line(line);
         package.pass_cats.append(line);
     }
 
     create_results_line(package, package.num_results, labels.get_string(k::num_results_label),
-                        false, labels);
+                        false, bar_labels);
 
     if (!package.screen_cats_label)
         package.screen_cats_label = new_heading(package, labels.get_string(k::screen_cats_label));
     package.screen_cats_label->hide();
     for (int made = 0; made < screen_category_lines; ++made) {
         s_results_line line;
-        create_results_line(package, line, QString(), true, labels);
+        create_results_line(package, line, QString(), true, bar_labels);
         hide_line(line);
         package.screen_cats.append(line);
     }

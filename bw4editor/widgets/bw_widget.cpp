@@ -1,5 +1,6 @@
 #include "bw4editor/widgets/bw_widget.h"
 
+#include <QSignalBlocker>
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
@@ -897,10 +898,16 @@ void bw_widget::disable(bool disabled)
     case bww_check_list:
         // The list stays enabled so it still scrolls; only its ticks lock.
         if (check_list) {
+            // A lock changes no tick: the rows' flags change quietly, not as
+            // thousands of cell changes to the list's slot, and the list is
+            // painted once.
+            const Qt::ItemFlags flags = disabled ? Qt::NoItemFlags : tick_flags;
+            const QSignalBlocker quiet(check_list->model());
             for (int row = 0; row < check_list->rowCount(); ++row) {
-                if (QTableWidgetItem *item = check_list->item(row, 1))
-                    item->setFlags(disabled ? Qt::NoItemFlags : tick_flags);
+                if (QTableWidgetItem *item = check_list->item(row, 1); item && item->flags() != flags)
+                    item->setFlags(flags);
             }
+            check_list->viewport()->update();
         }
         break;
     case bww_entry_list:

@@ -1,5 +1,6 @@
 // The dock's construction and its small windows.
 #include "bw4editor/window/bw_dock.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QGridLayout>
 #include <QListView>
@@ -144,7 +145,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     view_list->setMinimumContentsLength(list_minimum_characters);
     view_list->setIconSize(QSize(32, 27));
     QFont font = view_list->font();
-    font.setPointSize(font.pointSize() + 2);
+    font = bw_font::resized(font, 2);
     view_list->setFont(font);
     view_list->view()->setFont(font);
     connect(view_list, &QComboBox::currentIndexChanged, this, &bw_dock::view_change);

@@ -1,4 +1,5 @@
 #include "bw4editor/window/bw_message.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,7 +18,7 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     // Its texts carry the station's words: never read as markup.
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
-    font.setPointSize(font.pointSize() + 2);
+    font = bw_font::resized(font, 2);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

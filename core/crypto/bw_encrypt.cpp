@@ -1,5 +1,7 @@
 #include "core/crypto/bw_encrypt.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -137,13 +139,12 @@ void bw_encrypt::check_key(QList<unsigned char> &key, const QList<unsigned char>
 }
 
 namespace {
-// out[p] = in[p] + sign * table(key_2[p mod L2], key_1[p mod L1])
-QByteArray shift(const QByteArray &in, const std::array<QList<unsigned char>, 256> &table,
-                 const QList<unsigned char> &key_1, const QList<unsigned char> &key_2, int sign)
+// out[p] = in[p] + sign * table(key_2[p mod L2], key_1[p mod L1]); in and
+// out may be the same bytes.
+void shift_into(const unsigned char *source, unsigned char *target, qsizetype n,
+                const std::array<QList<unsigned char>, 256> &table, const QList<unsigned char> &key_1,
+                const QList<unsigned char> &key_2, int sign)
 {
-    QByteArray out(in.size(), Qt::Uninitialized);
-    const unsigned char *source = reinterpret_cast<const unsigned char *>(in.constData());
-    unsigned char *target = reinterpret_cast<unsigned char *>(out.data());
     const unsigned char *k1 = key_1.constData();
     const unsigned char *k2 = key_2.constData();
     const qsizetype l1 = key_1.size(), l2 = key_2.size();
@@ -151,7 +152,7 @@ QByteArray shift(const QByteArray &in, const std::array<QList<unsigned char>, 25
     for (int r = 0; r < 256; ++r)
         rows[r] = table[r].constData();
     qsizetype i = 0, j = 0;
-    for (qsizetype p = 0, n = in.size(); p < n; ++p) {
+    for (qsizetype p = 0; p < n; ++p) {
         const unsigned char entry = rows[k2[j]][k1[i]];
         target[p] = static_cast<unsigned char>(sign > 0 ? source[p] + entry : source[p] - entry);
         if (++i == l1)
@@ -159,7 +160,14 @@ QByteArray shift(const QByteArray &in, const std::array<QList<unsigned char>, 25
         if (++j == l2)
             j = 0;
     }
-    return out;
+}
+
+bool base64_characters(QByteArrayView text)
+{
+    for (const char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+            return false;
+    return true;
 }
 }
 
@@ -171,10 +179,13 @@ QByteArray bw_encrypt::encrypt(const QByteArray &data, QList<unsigned char> key_
                       le_shared_classes);
         return QByteArray();
     }
-    const QByteArray text = data.toBase64();
+    // Shifted in place: a download enciphers records by the hundred thousand.
+    QByteArray text = data.toBase64();
     check_key(key_1, default_key_1, false);
     check_key(key_2, default_key_2, false);
-    return shift(text, table, key_1, key_2, 1).toBase64();
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(text.data());
+    shift_into(bytes, bytes, text.size(), table, key_1, key_2, 1);
+    return text.toBase64();
 }
 
 QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char> key_1,
@@ -185,10 +196,40 @@ QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char
                       le_shared_classes);
         return QByteArray();
     }
-    const QByteArray shifted = QByteArray::fromBase64(enciphered);
+    // Unshifted and decoded in place, in the one buffer the first decoding made.
+    QByteArray shifted = QByteArray::fromBase64(enciphered);
     check_key(key_1, default_key_1, true);
     check_key(key_2, default_key_2, true);
-    return QByteArray::fromBase64(shift(shifted, table, key_1, key_2, -1));
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(shifted.data());
+    shift_into(bytes, bytes, shifted.size(), table, key_1, key_2, -1);
+    return QByteArray::fromBase64Encoding(std::move(shifted)).decoded;
+}
+
+QByteArray bw_encrypt::decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole)
+{
+    whole = false;
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return QByteArray();
+    }
+    // Base64 turns each 4 characters into 3 bytes on its own, and the key
+    // runs from the first byte: the start of the text gives the start of the
+    // data, as long as it holds no padding and nothing Base64 would skip.
+    const qsizetype inner = (std::max<qsizetype>(bytes, 1) + 2) / 3 * 4;
+    const qsizetype outer = (inner + 2) / 3 * 4;
+    if (enciphered.size() <= outer) {
+        whole = true;
+        return decrypt_to_array(enciphered.toUtf8());
+    }
+    QByteArray text = enciphered.first(outer).toLatin1();
+    if (!base64_characters(text))
+        return QByteArray();
+    QByteArray shifted = QByteArray::fromBase64Encoding(std::move(text)).decoded;
+    unsigned char *data = reinterpret_cast<unsigned char *>(shifted.data());
+    shift_into(data, data, shifted.size(), table, default_key_1, default_key_2, -1);
+    if (!base64_characters(shifted))
+        return QByteArray();
+    return QByteArray::fromBase64Encoding(std::move(shifted)).decoded;
 }
 
 QByteArray bw_encrypt::encrypt_array(const QByteArray &data)

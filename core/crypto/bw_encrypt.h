@@ -42,6 +42,12 @@ public:
     QByteArray encrypt_string(const QString &data);
     QByteArray decrypt_to_array(const QByteArray &enciphered);
     QString decrypt_to_string(const QByteArray &enciphered);
+    // The start of what decrypt_to_array gives for the whole text, about the
+    // bytes asked for, deciphered from the start of the text alone; whole
+    // says whether that was all of the text. Empty, and not whole, where the
+    // start holds anything but the cipher's own characters: only the whole
+    // text can then be read.
+    QByteArray decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole);
     QList<unsigned char> convert_key(const QByteArray &key_text);
 
 private:

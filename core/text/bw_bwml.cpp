@@ -168,12 +168,23 @@ QString bw_bwml::list_closing(int list_type)
 
 QString bw_bwml::escaped_html(QString text)
 {
-    return text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    return text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
 }
 
 QString bw_bwml::html_text(const QString &text)
 {
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+QString bw_bwml::from_html_text(QString text)
+{
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 QString bw_bwml::notice_page(const QString &language, const QString &title, const QString &text)

@@ -62,10 +62,12 @@ public:
     static QString plain_text(const QString &bwml);
     static QString list_opening(int list_type);
     static QString list_closing(int list_type);
-    static QString escaped_html(QString text);
+    static QString escaped_html(QString text);  // element content: "&", "<" and ">" as text
     // Text from a person or the station, shown as text wherever it lands in a
     // page: element content, either kind of quoted attribute.
     static QString html_text(const QString &text);
+    // The text as it was before html_text.
+    static QString from_html_text(QString text);
     // A whole page of a heading and one paragraph, both plain text: what an
     // end page says when there are no results to show.
     static QString notice_page(const QString &language, const QString &title, const QString &text);

@@ -7,10 +7,15 @@
 #include <QDirIterator>
 #include <QSaveFile>
 #include <QUuid>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 
 namespace {
 QString program_folder_override;
+// Beyond this many characters to search, a whole-tag search beats a pass over every element.
+const qsizetype long_text = 4096;
 }
 
 QString bw_string::watched_start;
@@ -25,11 +30,45 @@ bw_string::bw_string(const QString &initial) : text(initial) {}
 bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
                              long long &value_start, long long &close_start) const
 {
-    open_start = text.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'), from);
-    if (open_start < 0)
+    const QStringView all(text);
+    const qsizetype size = all.size(), length = tag.size();
+    if (from < 0)
+        from += size;
+    if (from < 0)
         return false;
-    close_start = text.indexOf(QLatin1String("</") + tag + QLatin1Char('>'), from);
-    if (close_start < 0)
+    open_start = close_start = -1;
+    if (size - from > long_text) {
+        // A long text (a specification, a list) is searched for each whole
+        // tag, which skips ahead over text that cannot hold it. The tags are
+        // built on the stack: "</tag>", and the opening one the same less its
+        // slash.
+        QVarLengthArray<QChar, 64> closing(length + 3);
+        closing[0] = QLatin1Char('<');
+        closing[1] = QLatin1Char('<');
+        std::copy(tag.cbegin(), tag.cend(), closing.begin() + 2);
+        closing[length + 2] = QLatin1Char('>');
+        const QStringView tags(closing.constData(), closing.size());
+        open_start = all.indexOf(tags.mid(1), from);
+        if (open_start < 0)
+            return false;
+        closing[1] = QLatin1Char('/');
+        close_start = all.indexOf(tags, from);
+    } else {
+        // A record is read field by field, thousands of records at a time:
+        // one pass from '<' to '<' finds both tags.
+        for (qsizetype at = from; open_start < 0 || close_start < 0; ++at) {
+            at = all.indexOf(QLatin1Char('<'), at);
+            if (at < 0)
+                break;
+            const QStringView rest = all.mid(at + 1);
+            if (open_start < 0 && rest.size() > length && rest.at(length) == QLatin1Char('>') && rest.startsWith(tag))
+                open_start = at;
+            else if (close_start < 0 && rest.size() > length + 1 && rest.at(0) == QLatin1Char('/')
+                     && rest.at(length + 1) == QLatin1Char('>') && rest.mid(1).startsWith(tag))
+                close_start = at;
+        }
+    }
+    if (open_start < 0 || close_start < 0)
         return false;
     value_start = open_start + tag.length() + 2;
     return true;

@@ -202,13 +202,13 @@ void test_bw_main_app_answers::choices_data()
                                                     << "[' ',' ','a','b']" << "[0,50,30,40]"
                                                     << " bwmu4chice bwmu4chiceabwmu4chiceb";
     QTest::newRow("field, apostrophe") << 1 << answers({"it's", "10"}) << "['it\\'s',' ','it\\'s']" << "[0,0,10]"
-                                       << "it\\'sbwmu4chice bwmu4chiceit\\'s";
+                                       << "it&#39;sbwmu4chice bwmu4chiceit&#39;s";
     QTest::newRow("menu, apostrophe and markup") << 7 << answers({"it's <b>", "10"}) << "['1','it\\'s \\x3cb\\x3e']" << "[0,10]"
-                                                 << "<option> </option>\n<option>it's &lt;b></option>";
+                                                 << "<option> </option>\n<option>it&#39;s &lt;b&gt;</option>";
     QTest::newRow("field, backslash and quotes") << 1 << answers({"a\\',\"b\"\nc\\", "10"})
                                                  << "['a\\\\\\',\\\"b\\\"\\nc\\\\',' ','a\\\\\\',\\\"b\\\"\\nc\\\\']"
                                                  << "[0,0,10]"
-                                                 << "a\\\\\\',\\\"b\\\"\\nc\\\\bwmu4chice bwmu4chicea\\\\\\',\\\"b\\\"\\nc\\\\";
+                                                 << "a\\&#39;,&quot;b&quot;\nc\\bwmu4chice bwmu4chicea\\&#39;,&quot;b&quot;\nc\\";
     QTest::newRow("menu, mark that is no number") << 7 << answers({"a", "1];alert(1);//", "b", "2.5"}) << "[' ','a','b']"
                                                   << "[0,0,2.5]" << "<option> </option>\n<option>a</option>\n<option>b</option>";
     QTest::newRow("integer field, negative") << 4 << answers({"-5", "10"}) << "['-5',' ','-5']" << "[0,0,10]"

@@ -421,7 +421,7 @@ void test_bw_main_app_control::export_rules_script()
              QStringLiteral("\nvar a = 'of Score  Done 2026-03-04 05:06';\n"
                             "m = ['Jan','Feb','Nov','Dec','__month12__'];\n"
                             "d = ['Mon','Tue','__day2__'];\nif (1) {\n"
-                            "if (p < 50) rd = \"Failed\";\r\n\t\telse if (p >= 75) rd = \"\\x3cb\\x3ePassed\\x3c\\/b\\x3e \\\"well\\\"\";\r\n\t\t"
+                            "if (p < 50) rd = \"Failed\";\r\n\t\telse if (p >= 75) rd = \"&lt;b&gt;Passed&lt;\\/b&gt; &quot;well&quot;\";\r\n\t\t"
                             "else if (p < -5) rd = \"Failed\";\r\n\t\t}"));
 }
 

@@ -118,7 +118,8 @@ void test_bw_main_app_objects::screen_of_media_objects()
              "{T(" + published(1) + ",visible,3,10,20,200,50)[<p><b>Hi &lt;there</b></p>\n<p>you</p>]"
              "S(" + published(2) + ",visible,5,6,100,40,3,3,94,34,red,blue,1)"
              "P(" + published(4) + ".png,hidden,1,2,30,40,1)}");
-    QCOMPARE(app->lists.results_screens, QStringList{"H:quiet\nP:Hi <there you\nF"});
+    // The results text is a page: the typed "<" stays text.
+    QCOMPARE(app->lists.results_screens, QStringList{"H:quiet\nP:Hi &lt;there you\nF"});
     QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("Warning: Unidentified object type")));
 }
 

@@ -239,6 +239,16 @@ public:
     // Text typed into the focused field, as a keyboard's input method gives it.
     void type(const QString &text) { call(QStringLiteral("Input.insertText"), {{"text", text}}); }
 
+    // Each character a key pressed and let go, the next key at once, with no
+    // time between them, as the fastest typist gives them.
+    void type_keys(const QString &text)
+    {
+        for (const QChar c : text) {
+            call(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyDown"}, {"key", QString(c)}, {"text", QString(c)}});
+            call(QStringLiteral("Input.dispatchKeyEvent"), {{"type", "keyUp"}, {"key", QString(c)}});
+        }
+    }
+
     // The left button pressed at one point, moved in steps and let go at another.
     void drag(double x0, double y0, double x1, double y1)
     {

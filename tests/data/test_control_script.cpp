@@ -155,6 +155,7 @@ void test_control_script::answers_keep_to_their_record()
                             QStringLiteral("[x] > y < z"),
                             QStringLiteral("\"it's\", 1+1\nnext"),
                             QStringLiteral("<t_record>forged</t_record>"),
+                            QStringLiteral("50%41 __bw_comma__ bwend"),
                             QStringLiteral("plain")};
     QTemporaryDir folder;
     // Written into a script element, which a "</script>" of the answers would end.
@@ -170,8 +171,10 @@ void test_control_script::answers_keep_to_their_record()
                              .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
                              .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
                              .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    for (const QChar reserved : QStringLiteral("<>[]\"' +\n"))
+    for (const QChar reserved : QStringLiteral("<>[]\"'+\n"))
         QVERIFY2(!list.contains(reserved), qPrintable(list));
+    // Nor the form's end word, which would end the post early.
+    QVERIFY2(!list.contains(QStringLiteral("bwend")), qPrintable(list));
     QCOMPARE(list.count(QLatin1Char(',')), typed.size() - 1);
     QCOMPARE(bw_calc_tags::decode_answers(list), typed);
 }

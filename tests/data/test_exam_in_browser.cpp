@@ -494,6 +494,66 @@ void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &pr
         browser.pause(100);
 }
 
+// The pages written into the folder, as an export leaves them.
+bool write_pages(const QHash<QString, QByteArray> &files, const QTemporaryDir &folder)
+{
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        if (!QDir(folder.path()).mkpath(QFileInfo(file.key()).path())
+            || !bw_test::write_file(folder.filePath(file.key()), file.value()))
+            return false;
+    return true;
+}
+
+// What an author may type into any field, markup and script elsewhere; the
+// field's name tells which one came out as markup.
+QString hostile(const char *field)
+{
+    return QStringLiteral("<img src=x onerror=alert('%1')> \"q\" 's' </script><b>&amp; %1").arg(QLatin1String(field));
+}
+
+// The text as a script's string.
+QString script_text(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// Every text field of an exam holds hostile text: the exam's name, a screen's
+// text linked to a menu and a field, their options and answers, a drag's
+// label and its box's name, a category, a pass level and a rule's note.
+QStringList hostile_screens()
+{
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    return {bw_test_objects::screen(QStringLiteral("h0"), 0,
+                                    object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("screen") + QStringLiteral("</bwml>"))
+                                        + object(2, 7, box(40, 60, 300, 24) + linked + answers({hostile("option"), "100", "b", "0"}))
+                                        + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({hostile("answer"), "100"})),
+                                    QStringLiteral("<maximum_score>200</maximum_score>")),
+            bw_test_objects::screen(QStringLiteral("h1"), 0,
+                                    object(4, 2, box(300, 40, 120, 120) + QStringLiteral("<name>") + hostile("box") + QStringLiteral("</name>"))
+                                        + object(5, 9, box(40, 60, 200, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("label")
+                                                           + QStringLiteral("</bwml><marks_array><sid>") + object_id(4)
+                                                           + QStringLiteral("</sid><mk>100</mk></marks_array>")),
+                                    QStringLiteral("<maximum_score>100</maximum_score>"))};
+}
+
+QString hostile_content()
+{
+    return QStringLiteral("<name>") + hostile("name") + QStringLiteral("</name><bwid>K1</bwid><screen_list>h0,h1</screen_list>"
+           "<bwcats><cat_list>c1</cat_list><c1><cat_name>") + hostile("category") + QStringLiteral("</cat_name><text>")
+           + hostile("cattext") + QStringLiteral("</text><cat_type>0</cat_type><s_list>h0,h1</s_list></c1></bwcats>"
+           "<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type><comp>3</comp><num>0</num>"
+           "<level>1</level><text>") + hostile("note") + QStringLiteral("</text></r1></pass_rules>"
+           "<pass_category><level_1><result_description>") + hostile("level") + QStringLiteral("</result_description></level_1></pass_category>"
+           "<options_and_buttons><finish_button>1</finish_button><show_overall_score>0</show_overall_score><custom_results_template>"
+           "<bw_main_page><html><head><title>__title__</title></head><body><p id=\"bw_level\">__result_description__</p>"
+           "<p>__custom_result_note__</p><div>__category_scores__</div><div>__results_text__</div></body></html></bw_main_page>"
+           "<bw_category_template><p>__cat_name__ / __cat_text__</p></bw_category_template>"
+           "<menu><p>__text__: <bwmu7ops__num__>__options__</bwmu7ops__num__></p></menu>"
+           "<field><p>__text__: <bwmu7ops__num__>__options__</bwmu7ops__num__> __score___num____</p></field>"
+           "<drag><p>__text__: <bwmu7ops__num__>__options__</bwmu7ops__num__></p></drag>"
+           "</custom_results_template></options_and_buttons>");
+}
+
 // The exam served and opened in a laptop's window, its first screen drawn.
 bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_browser &browser)
 {
@@ -517,7 +577,10 @@ private:
     QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
                                      const QString &screen_size = {}, const QString &database = {},
-                                     bool drag_picture = true);
+                                     bool drag_picture = true, const QString &preparation_objects = {});
+    QHash<QString, QByteArray> build_content(const QString &publish_type, const QString &style_folder,
+                                             const QStringList &screens, const QString &content,
+                                             const QString &database = {});
     QString browse(const QString &url, const QStringList &more);
     void styles_table();
     QString first_style() const;
@@ -536,9 +599,14 @@ private slots:
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
+    void author_text_stays_text_data();
+    void author_text_stays_text();
+    void fast_typing_keeps_every_character();
+    void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
     void style_without_images_shows_words();
+    void answers_in_words_without_images();
     void score_panels_wait_for_the_mark();
 };
 
@@ -577,18 +645,14 @@ void test_exam_in_browser::initTestCase()
 
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
                                                        const QString &options, const QString &screen_size,
-                                                       const QString &database, bool with_drag_picture)
+                                                       const QString &database, bool with_drag_picture,
+                                                       const QString &preparation_objects)
 {
-    bw_test_editor editor;
-    bw_string style_settings;
-    style_settings.load_file(style_folder + QStringLiteral("style.txt"));
-    if (style_settings.is_empty())
-        return {};
-    QProcess program;
-    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
-    [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
-
     QStringList screens, ids;
+    if (!preparation_objects.isEmpty()) {
+        ids << QStringLiteral("p0");
+        screens << bw_test_objects::screen(ids.first(), 1, preparation_objects);
+    }
     int k = 0;
     for (const s_kind_screen &s : kind_screens()) {
         const QString id = QStringLiteral("s%1").arg(k++);
@@ -609,6 +673,22 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
                          "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
                          "__percent_str__</p>__warning__<div id=\"bw_lines\">__results_text__</div></body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
+    return build_content(publish_type, style_folder, screens, content, database);
+}
+
+// The installed build program's pages of the content.
+QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &publish_type, const QString &style_folder,
+                                                               const QStringList &screens, const QString &content,
+                                                               const QString &database)
+{
+    bw_test_editor editor;
+    bw_string style_settings;
+    style_settings.load_file(style_folder + QStringLiteral("style.txt"));
+    if (style_settings.is_empty())
+        return {};
+    QProcess program;
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
     editor.send(bw_test_editor::start(screens, content, style_folder, style_settings.text,
                                       QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>")
                                           + database,
@@ -717,6 +797,16 @@ void test_exam_in_browser::every_kind_answered_and_scored()
                  qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
         browser.pause(300);
+        // The mark on the answer's corner is hidden neither by the answer nor by its score panel:
+        // both its edges are on top.
+        QCOMPARE(js(browser, QStringLiteral(
+                                 "Array.prototype.filter.call(screen_doc().querySelectorAll('.bw_tick, .bw_cross'), function (m) {"
+                                 "  return screen_doc().defaultView.getComputedStyle(m).visibility == 'visible'; }).map(function (m) {"
+                                 "  var r = m.getBoundingClientRect();"
+                                 "  return [r.left + 2, r.right - 2].map(function (x) { var top = screen_doc().elementFromPoint(x, r.top + r.height / 2);"
+                                 "    return top == m ? '' : m.id + ' under ' + (top ? top.id || top.tagName : 'nothing'); }).join(''); }).join('')"))
+                     .toString(),
+                 QString());
         // What the candidate reads: each shown text has words, inside the window.
         QCOMPARE(js(browser, QStringLiteral("shown_texts()")).toString(), shown_texts.at(k));
         picture(browser, name + QLatin1Char('_') + kind);
@@ -764,10 +854,7 @@ void test_exam_in_browser::export_runs_from_disk()
     QTemporaryDir folder;
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
         folder.setAutoRemove(false);
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        QVERIFY(QDir(folder.path()).mkpath(QFileInfo(file.key()).path()));
-        QVERIFY(bw_test::write_file(folder.filePath(file.key()), file.value()));
-    }
+    QVERIFY(write_pages(files, folder));
     // From disk the pages are of different origins: the control page answers
     // through its own functions and hands its results page up by message.
     QString index = QString::fromUtf8(files.value(QStringLiteral("index.html")));
@@ -1183,9 +1270,199 @@ void test_exam_in_browser::results_page_shows_names_as_text()
     }
 }
 
+void test_exam_in_browser::author_text_stays_text_data()
+{
+    styles_table();
+}
+
 void test_exam_in_browser::accessible_in_every_style_data()
 {
     styles_table();
+}
+
+// Hostile text in every field an author fills reads back as the author typed
+// it, on the screens and on the results page, and runs nowhere.
+void test_exam_in_browser::author_text_stays_text()
+{
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), style, hostile_screens(), hostile_content());
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    exam_preview preview(specification, files, QStringLiteral("<name>") + hostile("name") + QStringLiteral("</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    const QString no_markup = QStringLiteral("[document, control.document, screen_doc()].every(function (d) { return !d.querySelector('img[src=\"x\"]'); })");
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("document.title")).toString(), hostile("name"));
+    QCOMPARE(js(browser, QStringLiteral("control.document.title")).toString(), hostile("name"));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('%1').innerText.trim()").arg(bw_test_objects::published(1))).toString(),
+             hostile("screen"));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(0)).options[1].text")).toString(), hostile("option"));
+    QVERIFY(js(browser, no_markup).toBool());
+
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("answer(0)")).toString()));
+    browser.key(QStringLiteral("ArrowDown"));
+    click(browser, QStringLiteral("rect('screen', screen_doc().getElementById(last_answer(0)))"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + last_answer(0)) == 0")));
+    browser.type(hostile("answer"));
+    QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[0]) == JSON.stringify([1, %1])").arg(script_text(hostile("answer")))),
+             qPrintable(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[0])")).toString()));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(1)).innerText.trim()")).toString(), hostile("label"));
+    QVERIFY(js(browser, no_markup).toBool());
+    const QJsonObject from = js(browser, QStringLiteral("answer_rect(1)")).toObject();
+    const QJsonObject to = js(browser, QStringLiteral("target_point(1)")).toObject();
+    browser.drag(from.value("x").toDouble() + 5, from.value("y").toDouble() + 5, to.value("x").toDouble(), to.value("y").toDouble());
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[1][0] == 0")));
+
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_level') != null")), where(browser));
+    browser.pause(500);
+    // The typed answer is the author's, character for character: full marks.
+    QCOMPARE(preview.run_data(QStringLiteral("screen_scores")), QStringLiteral("[[200,0,200],[100,0,100]]"));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("3.00"));
+    QCOMPARE(js(browser, QStringLiteral("document.title")).toString(), hostile("name"));
+    const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
+    for (const char *field : {"screen", "option", "answer", "box", "label", "category", "cattext", "level", "note"})
+        QVERIFY2(shown.contains(hostile(field)), qPrintable(QLatin1String(field) + QStringLiteral(": ") + shown));
+    QVERIFY2(!js(browser, QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool(), where(browser));
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+
+    // An export opened from disk works its result out in the page: the pass
+    // level's name is text there too.
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build_content(QStringLiteral("7"), style, hostile_screens(), hostile_content()), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    const auto in_frame = [&reader](const char *frame, const QString &expression) {
+        const QDeadlineTimer limit(20000);
+        while (!limit.hasExpired()) {
+            if (reader.eval_in_frame(QLatin1String(frame), expression).toBool())
+                return true;
+            reader.pause(100);
+        }
+        return false;
+    };
+    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('screen')")));
+    QVERIFY(in_frame("control", QStringLiteral("document.readyState == 'complete'")));
+    QVERIFY(in_frame("control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    const QString exported = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(exported.contains(hostile("level")), qPrintable(exported));
+    QVERIFY(!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool());
+    QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
+}
+
+// Keys pressed with no gap between them all reach the field and the answer.
+void test_exam_in_browser::fast_typing_keeps_every_character()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    const int field = 4;
+    for (int k = 0; k < field; ++k) {
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(k)), where(browser));
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    }
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(field)), where(browser));
+    click(browser, QStringLiteral("answer_rect(%1)").arg(field));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(field)));
+    const QString typed = QStringLiteral("The quick brown fox jumps over");
+    QCOMPARE(typed.size(), 30);
+    browser.type_keys(typed);
+    const QString state = QStringLiteral("screen_doc().getElementById(answer(%1)).value + '|' + control.g_screen_user_answers[%1][0]").arg(field);
+    wait_js(browser, state + QStringLiteral(" == '%1|%1'").arg(typed), 3000);
+    browser.pause(500);
+    QCOMPARE(js(browser, state).toString(), typed + QLatin1Char('|') + typed);
+}
+
+// A megabyte pasted into a field stops at the field's limit, which the page
+// names; the run data is about as long as the answers; a post the server
+// refuses leaves the attempt as it was, says so in the page, and is kept
+// when the exam is opened again.
+void test_exam_in_browser::long_answer_keeps_the_attempt()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    const int field = 4;
+    for (int k = 0; k < field; ++k) {
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(k)), where(browser));
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+    }
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(field)), where(browser));
+    click(browser, QStringLiteral("answer_rect(%1)").arg(field));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(field)));
+
+    QString words;
+    while (words.size() < 1024 * 1024)
+        words += QStringLiteral("ab, cd, ef, ");
+    browser.type(words);
+    const QString message = QStringLiteral("screen_doc().getElementById('screen_message')");
+    QVERIFY2(wait_js(browser, QStringLiteral("control.g_screen_user_answers[%1][0].length == 10000 && %2.style.display == 'block'").arg(field).arg(message)),
+             qPrintable(js(browser, QStringLiteral("control.g_screen_user_answers[%1][0].length + ' ' + %2.outerHTML").arg(field).arg(message)).toString()));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(%1)).value.length").arg(field)).toInt(), 10000);
+    QCOMPARE(js(browser, message + QStringLiteral(".textContent")).toString(), QStringLiteral("An answer holds at most 10000 characters."));
+
+    // The run data of a megabyte's answer, and of an answer all of commas.
+    const QString run_data_of = QStringLiteral(
+        "(function (answer) { var kept = control.g_screen_user_answers[%1][0]; control.g_screen_user_answers[%1][0] = answer;"
+        " var size = new Blob([control.bw_run_data()]).size; control.g_screen_user_answers[%1][0] = kept; return size; })").arg(field);
+    const int base = js(browser, run_data_of + QStringLiteral("('')")).toInt();
+    const int of_words = js(browser, run_data_of + QStringLiteral("('ab, cd, ef, '.repeat(87382))")).toInt() - base;
+    const int of_commas = js(browser, run_data_of + QStringLiteral("(','.repeat(1048576))")).toInt() - base;
+    qInfo() << "run data of 1 MB of words and commas:" << of_words << "bytes; of 1 MB of commas:" << of_commas << "bytes";
+    QVERIFY2(of_words <= 1048584 * 3 / 2, qPrintable(QString::number(of_words)));
+
+    // An answer the page's limit never let in, over what the server takes.
+    QVERIFY(js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] = ','.repeat(1450000), true").arg(field)).toBool());
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString comms = QStringLiteral("The answers could not be sent. Please check the connection and try again.");
+    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
+    for (int i = 0; i < 4 && !js(browser, message + QStringLiteral(".textContent == '%1'").arg(comms)).toBool(); ++i) {
+        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog').style.display == 'flex'"), 2000))
+            click(browser, ok);
+        browser.pause(300);
+    }
+    QVERIFY2(wait_js(browser, message + QStringLiteral(".textContent == '%1' && %2.style.display == 'block'").arg(comms, message)), where(browser));
+    QVERIFY(preview.exam_status() != 3);
+    QVERIFY2(js(browser, QStringLiteral("loaded('q%1.html')").arg(field)).toBool(), where(browser));
+
+    // Opened again, the attempt is as it was.
+    js(browser, QStringLiteral("window.bw_before_reload = true"));
+    browser.reload();
+    QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && loaded('q%1.html')").arg(field)), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("control.g_screen_user_answers[0][0] + ' ' + control.g_screen_user_answers[%1][0].length").arg(field)).toString(),
+             QStringLiteral("1 1450000"));
+
+    // Made short again, with every character the run data must carry, it is sent and scored.
+    const QString odd = QStringLiteral("x \"a\", 'b' <c> [d] +e 50% __bw_comma__ bwend\\ f");
+    QVERIFY(js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] = %2, true").arg(field).arg(script_text(odd))).toBool());
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_total') != null")), where(browser));
+    QVERIFY2(js(browser, QStringLiteral("document.body.innerText")).toString().contains(odd),
+             qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
+    // No pop-up, and nothing failed but the refused post: only the reload asked whether to leave.
+    QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
+    QVERIFY2(browser.failed_loads.size() == 1 && browser.failed_loads.constFirst().endsWith(QStringLiteral("/end_exam.html")),
+             qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
 // Every screen kind (the drag with its words, as the editor publishes it
@@ -1268,6 +1545,66 @@ void test_exam_in_browser::style_without_images_shows_words()
     picture(browser, QStringLiteral("style_without_images"));
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+}
+
+// In the same bare style the screens' own pictures are words too: the start
+// button says so, a select button is a box that shows its tick, the true/false
+// halves say "True" and "False", each pressed state shown; they answer as before.
+void test_exam_in_browser::answers_in_words_without_images()
+{
+    QTemporaryDir bare;
+    QVERIFY(QFile::copy(first_style() + QStringLiteral("style.txt"), bare.filePath(QStringLiteral("style.txt"))));
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), bare.path() + QLatin1Char('/'), QStringLiteral("<forward_only>0</forward_only>"), {}, {}, true,
+              object(30, 11, box(40, 40, 100, 40)));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    // What of the screen is a picture that did not load, and what a part shows in words (its own or drawn by its style).
+    const QString broken = QStringLiteral("Array.prototype.filter.call(screen_doc().images, function (i) { return !i.naturalWidth; })"
+                                          ".map(function (i) { return i.getAttribute('src'); }).join(',')");
+    const QString shown = QStringLiteral("(function (n) { var after = n.ownerDocument.defaultView.getComputedStyle(n, '::after').content;"
+                                         " return (n.textContent + (after == 'none' ? '' : after.replace(/\"/g, ''))).trim(); })");
+    QCOMPARE(js(browser, broken).toString(), QString());
+    const QString button = QStringLiteral("screen_doc().getElementById(answer(0))");
+    QCOMPARE(js(browser, button + QStringLiteral(".getAttribute('role') + '|' + ") + shown + QStringLiteral("(") + button + QStringLiteral(")")).toString(),
+             QStringLiteral("button|"));
+    QVERIFY(js(browser, QStringLiteral("answer_rect(0).w >= 24 && answer_rect(0).h >= 24")).toBool());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    QVERIFY(wait_js(browser, button + QStringLiteral(".getAttribute('aria-pressed') == 'true'")));
+    QCOMPARE(js(browser, shown + QStringLiteral("(") + button + QStringLiteral(")")).toString(), QStringLiteral("\u2713"));
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    picture(browser, QStringLiteral("words_button"));
+
+    for (const QString &page : {QStringLiteral("q1.html"), QStringLiteral("q2.html")}) {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_forward'))"));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && screen_doc().getElementById(answer(%2)).getAttribute('aria-label') != null")
+                                      .arg(page, page.mid(1, 1))),
+                 where(browser));
+    }
+    QCOMPARE(js(browser, broken).toString(), QString());
+    const QString halves = QStringLiteral("['_true', '_false'].map(function (half) { return ") + shown
+                           + QStringLiteral("(screen_doc().getElementById(answer(2) + half)); }).join(',')");
+    QCOMPARE(js(browser, halves).toString(), QStringLiteral("True,False"));
+    click(browser, QStringLiteral("answer_rect(2, '_false')"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[2][0] == 2")));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(2) + '_false').getAttribute('aria-pressed') == 'true'")));
+    // The pressed half is drawn otherwise than the other.
+    QVERIFY(js(browser, QStringLiteral("['_true', '_false'].map(function (half) { return screen_doc().defaultView.getComputedStyle("
+                                       "screen_doc().getElementById(answer(2) + half)).backgroundColor; }).reduce(function (a, b) { return a != b; })"))
+                .toBool());
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    picture(browser, QStringLiteral("words_true_false"));
+
+    // The preparation page, on its own, shows its start button in words.
+    browser.go(QStringLiteral("http://localhost:%1/p0.html").arg(preview.port()));
+    QVERIFY(wait_js(browser, QStringLiteral("document.readyState == 'complete' && document.querySelector('.bw_start_button') != null")));
+    browser.pause(300);
+    QCOMPARE(js(browser, QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return !i.naturalWidth; }).length")).toInt(), 0);
+    QCOMPARE(js(browser, shown + QStringLiteral("(document.querySelector('.bw_start_button'))")).toString(), QStringLiteral("Start"));
+    picture(browser, QStringLiteral("words_start"));
 }
 
 // The score panels are the place of a mark: nothing shows of them until the

@@ -61,7 +61,8 @@ void bw_station::content_change(s_station_request &request)
 
 // The new record gets an id of the station's; its first screen becomes a
 // screen record of its own, named in the record's screen list. Both come to
-// the editor by a sync update ahead of the reply.
+// the editor by a sync update ahead of the reply, or with option
+// "new_content_late" "1" only by the next sync, after the reply.
 void bw_station::new_content(s_station_request &request)
 {
     if (!session_of(request))
@@ -92,11 +93,13 @@ void bw_station::new_content(s_station_request &request)
     add_log(*records, bwid, QStringLiteral("<tag>create</tag>"), content.text);
     print(QStringLiteral("new_content ") + bwid);
     // The new records reach the editor before the reply, which finds them.
-    QStringList chunks = sync_chunk(*records, records_before - 1);
-    if (screens->logs.size() > screens_before)
-        chunks += sync_chunk(*screens, screens_before - 1);
-    request.replies << QStringLiteral("<cmd>sync_update</cmd>")
-                           + element(QStringLiteral("bw_data"), QString::fromLatin1(package(chunks.join(QString()))));
+    if (options.value(QStringLiteral("new_content_late")) != QLatin1String("1")) {
+        QStringList chunks = sync_chunk(*records, records_before - 1);
+        if (screens->logs.size() > screens_before)
+            chunks += sync_chunk(*screens, screens_before - 1);
+        request.replies << QStringLiteral("<cmd>sync_update</cmd>")
+                               + element(QStringLiteral("bw_data"), QString::fromLatin1(package(chunks.join(QString()))));
+    }
     request.replies << QStringLiteral("<cmd>db_content_created</cmd>") + element(QStringLiteral("bwid"), bwid)
                            + element(QStringLiteral("data_changed"), content.text);
 }

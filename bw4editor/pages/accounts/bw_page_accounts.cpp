@@ -1,6 +1,7 @@
 // The accounts page's frame: its three tabs, the find and view levels, the
 // saving of the levels, the tab change and clear.
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -116,7 +117,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
     // The record's name: cut short rather than widening the tab.
     view_title_label = new bw_name_label(this);
     QFont title_font = view_title_label->font();
-    title_font.setPointSize(title_font.pointSize() + 4);
+    title_font = bw_font::resized(title_font, 4);
     view_title_label->setFont(title_font);
     view_title_label->setAlignment(Qt::AlignHCenter);
     view_title_label->hide();

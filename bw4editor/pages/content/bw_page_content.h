@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
@@ -138,6 +139,8 @@ public:
     QList<int> found_indexes;
     QList<QString> found_bwids;
     int found_position = -1;
+    // The kinds' icons by file, read from disk once rather than at every find.
+    QHash<QString, QIcon> kind_icons;
     QFrame *find_separator = nullptr;
     bw_widget global_edit_what_to_change;
     bw_widget global_edit_range;
@@ -348,6 +351,7 @@ public:
     static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown
     static constexpr int view_buttons_ahead = 20;   // rows beyond the last one in sight
     QString kind_name(int c_type) const;
+    QIcon kind_icon(int c_type, bool grouped);
     QString status_name(int status) const;
     QString account_text(const QString &account_id) const;
     // The row list of the course-grouped view.
@@ -420,6 +424,12 @@ public slots:
     void found_content_cell_changed(int row, int column);
     void global_edit_what_change(int selection);
     void global_edit_button_slot(bool clicked);
+
+public:
+    // A choice of a cell editor shown in every row of the record, wherever a
+    // re-sort has moved it, and queued when it changes what the row showed.
+    void show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,
+                          const QString &value);
 
     // ---- Lending and borrowing, availability times, external links
     // (bw_page_content_lend.cpp, _times.cpp, _external.cpp) ----
@@ -522,8 +532,15 @@ private:
     int save_questions_open = 0;  // a save question's own event loop is running
     bool data_change_waiting = false;  // a data change's closing steps wait for the open question to close
     bool redisplay_waiting = false;  // and they include showing the record again
+    bool question_waiter_armed = false;  // finish_waiting_data_change is due
+    QString new_content_reply_waiting;  // a "content created" reply heard under the question
+    QString new_content_find_waiting;  // the name of a new record that arrived under the question
+    QString awaited_new_content;  // a created record the station announced before sending it
+    void wait_for_open_question();
     void finish_data_change(bool redisplay);
     void finish_waiting_data_change();
+    // Finds the new record by its name on the find tab, an open edit saved first.
+    void find_new_content(const QString &name);
     bool refresh_shown_editor(const QString &tag);  // true: the record view must be shown again
     // While edits of the shown record wait in the queue, the view is not shown
     // again whole: the row of a changed field follows on its own, unless that

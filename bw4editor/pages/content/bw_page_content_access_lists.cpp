@@ -44,7 +44,9 @@ void bw_page_content::ic_account_id_slot(int row, int)
 void bw_page_content::ic_course_content_slot(int, int)
 {
     QTableWidget *list = individual_course_content_box.check_list;
-    if (!list)
+    // While the page fills or clears the list, every row it touches signals:
+    // walking the whole list for each would cost the square of its rows.
+    if (filling_widgets || !list)
         return;
     individual_text_change(ck::linked_content, ticked_entries(list, ck::content_run));
 }

@@ -16,12 +16,6 @@ namespace {
 // Cell editors close a moment after a choice, not inside their own signal.
 constexpr int cell_editor_close_ms = 250;
 
-
-QString item_data(const QString &value, const QString &bwid)
-{
-    return QStringLiteral("<s>") + value + QStringLiteral("</s><bwid>") + bwid + QStringLiteral("</bwid>");
-}
-
 // The data of a combo box's current entry as text; none reads as empty.
 QString current_data(const bw_widget &row)
 {
@@ -78,20 +72,18 @@ void bw_page_content::found_content_cell_clicked(int row, int column)
         for (int kind = ck::course; kind <= ck::message; ++kind) {
             if ((kind == ck::course || kind == ck::message) && user_type != ut_super_user)
                 continue;
-            combo->addItem(spec.get_string(QLatin1String(kind_keys[kind])), item_data(QString::number(kind), bwid));
+            combo->addItem(spec.get_string(QLatin1String(kind_keys[kind])), QString::number(kind));
         }
         cell_editor = &type_cell_editor;
         slot = &bw_page_content::type_edit;
     } else if (column == 4) {
         for (int status : {1, 2, 0, -1})
-            combo->addItem(status_name(status), item_data(QString::number(status), bwid));
+            combo->addItem(status_name(status), QString::number(status));
         cell_editor = &status_cell_editor;
         slot = &bw_page_content::status_edit;
     } else if (column == 5 && user_type > ut_learning_manager) {
         for (const s_account_details &account : std::as_const(accounts))
-            combo->addItem(account.name, QStringLiteral("<account_bwid>") + account.bwid
-                                             + QStringLiteral("</account_bwid><bwid>") + bwid
-                                             + QStringLiteral("</bwid>"));
+            combo->addItem(account.name, account.bwid);
         cell_editor = &account_cell_editor;
         slot = &bw_page_content::account_edit;
     } else {
@@ -102,38 +94,50 @@ void bw_page_content::found_content_cell_clicked(int row, int column)
     const int shown = combo->findText(cell->text());
     combo->setCurrentIndex(shown >= 0 ? shown : 0);
     connect(combo, &QComboBox::currentIndexChanged, this, slot);
+    // The record goes with the editor, its value alone with each item: the
+    // row may move under a re-sort, and a station id is never parsed back.
     cell_editor->row = row;
     cell_editor->column = column;
     cell_editor->combo = combo;
+    cell_editor->id = bwid;
     found_content_table->setCellWidget(row, column, combo);
     combo->showPopup();
+}
+
+void bw_page_content::show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,
+                                       const QString &value)
+{
+    QList<QTableWidgetItem *> cells;
+    for (int row = 0; row < found_content_table->rowCount(); ++row) {
+        const QTableWidgetItem *id = found_content_table->item(row, 0);
+        if (id && id->text() == bwid)
+            if (QTableWidgetItem *cell = found_content_table->item(row, column))
+                cells << cell;
+    }
+    if (cells.isEmpty() || cells.first()->text() == text)
+        return;
+    // A sorted table moves the rows as each text is set; the items stay.
+    for (QTableWidgetItem *cell : std::as_const(cells))
+        cell->setText(text);
+    add_change_to_queue(bwid, tag, value);
 }
 
 void bw_page_content::type_edit(int selection)
 {
     if (type_cell_editor.row < 0)
         return;
-    const int row = type_cell_editor.row;
-    const int column = type_cell_editor.column;
+    const QString bwid = type_cell_editor.id;
     QComboBox *combo = type_cell_editor.combo;
     if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
         if (data.isValid()) {
-            const bw_string chosen(data.toString());
-            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
-            const QString value = chosen.get_string(QStringLiteral("s"));
+            const QString value = data.toString();
             bool number = false;
             const int kind = value.toInt(&number);
             const int index = find_record(bwid);
             // The kind is checked here, not only by the items offered.
-            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index).c_type, kind)) {
-                QTableWidgetItem *cell = found_content_table->item(row, column);
-                const QString text = combo->itemText(selection);
-                if (cell && cell->text() != text) {
-                    cell->setText(text);
-                    add_change_to_queue(bwid, ck::c_type, value);
-                }
-            }
+            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index).c_type, kind))
+                show_cell_choice(bwid, type_cell_editor.column, combo->itemText(selection), ck::c_type, value);
         }
     }
     QTimer::singleShot(cell_editor_close_ms, this, &bw_page_content::remove_all_cell_widgets);
@@ -143,29 +147,20 @@ void bw_page_content::status_edit(int selection)
 {
     if (status_cell_editor.row < 0)
         return;
-    const int row = status_cell_editor.row;
-    const int column = status_cell_editor.column;
+    const QString bwid = status_cell_editor.id;
     QComboBox *combo = status_cell_editor.combo;
     if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
         if (data.isValid()) {
-            const bw_string chosen(data.toString());
-            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
-            const QString value = chosen.get_string(QStringLiteral("s"));
+            const QString value = data.toString();
             bool number = false;
             const int status = value.toInt(&number);
             if (number && status >= -1 && status <= 2 && !bwid.isEmpty()) {
-                QTableWidgetItem *cell = found_content_table->item(row, column);
-                QString text = combo->itemText(selection);
                 const int index = find_record(bwid);
-                if (cell && index >= 0 && needs_publishing(content_records.at(index), status)) {
+                if (index >= 0 && needs_publishing(content_records.at(index), status))
                     emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
-                    text = cell->text();
-                }
-                if (cell && cell->text() != text) {
-                    cell->setText(text);
-                    add_change_to_queue(bwid, ck::status, value);
-                }
+                else
+                    show_cell_choice(bwid, status_cell_editor.column, combo->itemText(selection), ck::status, value);
             }
         }
     }
@@ -176,27 +171,18 @@ void bw_page_content::account_edit(int selection)
 {
     if (account_cell_editor.row < 0)
         return;
-    const int row = account_cell_editor.row;
-    const int column = account_cell_editor.column;
+    const QString bwid = account_cell_editor.id;
     QComboBox *combo = account_cell_editor.combo;
     // Accounts are a database manager's or a super user's to change.
     if (!filling_widgets && !read_only && user_type > ut_learning_manager && combo && selection >= 0
         && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
-        if (data.isValid()) {
-            const bw_string chosen(data.toString());
-            const QString bwid = chosen.get_string(QStringLiteral("bwid"));
-            const QString account = chosen.get_string(QStringLiteral("account_bwid"));
-            if (!bwid.isEmpty() && !account.isEmpty() && !account_names.value(account).isEmpty()) {
-                QTableWidgetItem *cell = found_content_table->item(row, column);
-                const QString text = combo->itemText(selection);
-                if (cell && cell->text() != text) {
-                    cell->setText(text);
-                    add_change_to_queue(bwid, ck::account_id,
-                                        QStringLiteral("<a>") + account + QStringLiteral("</a>"));
-                }
-            }
-        }
+        const QString account = data.isValid() ? data.toString() : QString();
+        // An id holding markup would change the tagged value it goes into.
+        if (!bwid.isEmpty() && !account.isEmpty() && !bw_refusal::holds_angle_bracket(account)
+            && !account_names.value(account).isEmpty())
+            show_cell_choice(bwid, account_cell_editor.column, combo->itemText(selection), ck::account_id,
+                             QStringLiteral("<a>") + account + QStringLiteral("</a>"));
     }
     QTimer::singleShot(cell_editor_close_ms, this, &bw_page_content::remove_all_cell_widgets);
 }

@@ -90,6 +90,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     bool redisplay = false;
+    QString new_record_name;
     const int entries = int(qMin(type_list.size(), data_list.size()));
     for (int i = 0; i < entries; ++i) {
         const QString &type = type_list.at(i);
@@ -117,6 +118,14 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     fresh.description = data.get_string(ck::description);
                     fresh.linked_content = data.get_string(ck::linked_content);
                     fresh.record = data;
+                    // The reply that the record was created came first: its
+                    // find found nothing, and finds again now it is here, if
+                    // the find tab is still the one in sight.
+                    if (!fresh.bwid.isEmpty() && fresh.bwid == awaited_new_content) {
+                        awaited_new_content.clear();
+                        if (content_tabs->currentIndex() == k::find_tab)
+                            new_record_name = fresh.name;
+                    }
                     // A create heard twice is still one record.
                     if (!fresh.bwid.isEmpty()) {
                         const int known = find_record(fresh.bwid);
@@ -223,27 +232,76 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     if (save_questions_open > 0) {
         // Redisplaying or publishing now would show or ask over the open
         // question: both wait until it has been answered.
-        const bool first = !data_change_waiting;
         data_change_waiting = true;
         redisplay_waiting = redisplay_waiting || redisplay;
-        if (first)
-            QTimer::singleShot(0, this, &bw_page_content::finish_waiting_data_change);
+        if (!new_record_name.isEmpty())
+            new_content_find_waiting = new_record_name;
+        wait_for_open_question();
         return;
     }
     finish_data_change(redisplay);
+    if (!new_record_name.isEmpty())
+        find_new_content(new_record_name);
+}
+
+void bw_page_content::wait_for_open_question()
+{
+    if (question_waiter_armed)
+        return;
+    question_waiter_armed = true;
+    QTimer::singleShot(0, this, &bw_page_content::finish_waiting_data_change);
 }
 
 void bw_page_content::finish_waiting_data_change()
 {
     // The question's own loop runs this timer too: look again a little later.
-    if (save_questions_open > 0 || filling_widgets) {
+    // Only the question is waited for; the page's filling guard may stay up
+    // at rest and would keep this timer going for ever.
+    if (save_questions_open > 0) {
         QTimer::singleShot(50, this, &bw_page_content::finish_waiting_data_change);
         return;
     }
-    const bool redisplay = redisplay_waiting;
-    data_change_waiting = false;
-    redisplay_waiting = false;
-    finish_data_change(redisplay);
+    question_waiter_armed = false;
+    if (data_change_waiting) {
+        const bool redisplay = redisplay_waiting;
+        data_change_waiting = false;
+        redisplay_waiting = false;
+        finish_data_change(redisplay);
+    }
+    if (!new_content_reply_waiting.isEmpty()) {
+        const QString reply = new_content_reply_waiting;
+        new_content_reply_waiting.clear();
+        data_available_slot(k::new_content_feedback, reply);
+    }
+    if (!new_content_find_waiting.isEmpty()) {
+        const QString name = new_content_find_waiting;
+        new_content_find_waiting.clear();
+        find_new_content(name);
+    }
+}
+
+void bw_page_content::find_new_content(const QString &name)
+{
+    // An edit still open in the found table is saved before the find fields
+    // change under it.
+    check_for_save(true);
+    filling_widgets = true;
+    if (find_name.line_edit)
+        find_name.line_edit->setText(name);
+    for (bw_widget *row : {&find_description, &find_any_text})
+        if (row->line_edit)
+            row->line_edit->clear();
+    for (bw_widget *row : {&find_type, &find_account, &find_availability, &find_status})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+    content_tabs->setCurrentIndex(k::find_tab);
+    find_content_slot();
+    // The name found the new record once; the next find is not narrowed by it.
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    if (find_name.line_edit)
+        find_name.line_edit->clear();
+    filling_widgets = was_filling;
 }
 
 bool bw_page_content::refresh_shown_editor(const QString &tag)
@@ -431,6 +489,13 @@ void bw_page_content::finish_data_change(bool redisplay)
 void bw_page_content::data_available_slot(QString type, QString data)
 {
     if (type == k::new_content_feedback) {
+        // Asking to save now would open a second question over the open one,
+        // and the find would change the fields under it: wait for the answer.
+        if (save_questions_open > 0) {
+            new_content_reply_waiting = data;
+            wait_for_open_question();
+            return;
+        }
         emit msg_display(spec.get_string(QStringLiteral("create_content_created_message")));
         if (!(read_only || may_not_edit_content()))
             for (QPushButton *button : {create_button, individual_create_button})
@@ -438,23 +503,21 @@ void bw_page_content::data_available_slot(QString type, QString data)
         const bw_string reply(data);
         const bw_string record(reply.get_string(QStringLiteral("data_changed")));
         const QString name = record.is_empty() ? reply.get_string(ck::name) : record.get_string(ck::name);
-        filling_widgets = true;
-        if (find_name.line_edit)
-            find_name.line_edit->setText(name);
-        for (bw_widget *row : {&find_description, &find_any_text})
-            if (row->line_edit)
-                row->line_edit->clear();
-        for (bw_widget *row : {&find_type, &find_account, &find_availability, &find_status})
-            if (row->combo_box && row->combo_box->count() > 0)
-                row->combo_box->setCurrentIndex(0);
-        content_tabs->setCurrentIndex(k::find_tab);
-        find_content_slot();
+        QString bwid = record.get_string(ck::bwid);
+        if (bwid.isEmpty())
+            bwid = reply.get_string(ck::bwid);
+        // A station may send the reply before the record: it is found again
+        // when it arrives.
+        awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
+        find_new_content(name);
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_records.size()
             || !data.contains(QStringLiteral("<bwid>") + content_records.at(shown_record).bwid + QStringLiteral("</bwid>")))
             return;
-        individual_change_history.set(k::history_entry_end, data);
+        // A super user also sees who made each change, by id.
+        individual_change_history.set(k::history_entry_end, data, QString(),
+                                      user_type == ut_super_user ? bw_widget::history_show_user_ids : 0);
         if (individual_change_history.history_table)
             individual_change_history.history_table->show();
     } else if (type == QLatin1String("upload_complete")) {

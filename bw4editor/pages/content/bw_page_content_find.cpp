@@ -2,6 +2,7 @@
 // content pick lists.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include <QSignalBlocker>
 #include <QStringMatcher>
 #include <algorithm>
 #include <utility>
@@ -140,6 +141,9 @@ void bw_page_content::populate_pairs(bw_widget &row, const QList<std::pair<QStri
     list->clearContents();
     list->setRowCount(int(pairs.size()));
     list->scrollToTop();
+    // Each row set would signal its change, and the list's change slot would
+    // run for it: the rows go in quietly and the list is painted once.
+    const QSignalBlocker quiet(list->model());
     for (int i = 0; i < pairs.size(); ++i) {
         auto *id = new QTableWidgetItem(pairs.at(i).first);
         id->setFlags(Qt::NoItemFlags);
@@ -149,6 +153,7 @@ void bw_page_content::populate_pairs(bw_widget &row, const QList<std::pair<QStri
         name->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         list->setItem(i, 1, name);
     }
+    list->viewport()->update();
 }
 
 void bw_page_content::populate_content_boxes()

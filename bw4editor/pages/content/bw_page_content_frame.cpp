@@ -163,6 +163,10 @@ void bw_page_content::clear()
         if (borrow->combo_box)
             borrow->combo_box->clear();
     change_queue.clear();
+    // A reply or record of a creation of the last log-on finds nothing now.
+    awaited_new_content.clear();
+    new_content_reply_waiting.clear();
+    new_content_find_waiting.clear();
     clear_results_view();
     set_titles(QString());
     if (editor && editor->tree)

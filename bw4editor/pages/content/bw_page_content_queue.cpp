@@ -191,7 +191,9 @@ bool bw_page_content::check_for_save(bool ask)
                 ask = false;
             }
         }
-        if (send) {
+        // Whatever ran while the question was open may have sent the queue:
+        // an empty change is never sent.
+        if (send && !change_queue.isEmpty()) {
             if (editor_live_flag) {
                 for (QPushButton *button : {access_save_button, individual_save_button, save_button})
                     if (button)

@@ -2,6 +2,7 @@
 // question analysis by version; the report and history requests of the shown
 // record, the station's report replies and the linked user groups window.
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QAbstractAnimation>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void bw_page_content::build_results_tab()
     auto *box = new QVBoxLayout(results_tab);
     results_title = new bw_name_label(results_tab);
     QFont font = results_title->font();
-    font.setPointSize(font.pointSize() + 4);
+    font = bw_font::resized(font, 4);
     results_title->setFont(font);
     results_title->setAlignment(Qt::AlignHCenter);
     results_title->hide();  // shown with a record's name

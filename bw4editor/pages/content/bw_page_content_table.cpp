@@ -3,7 +3,9 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "bw4editor/widgets/bw_refusal.h"
@@ -16,11 +18,14 @@ namespace {
 
 const char *const kind_words[5] = {"course", "exam", "survey", "lesson", "message"};
 
+// Thousands of cells are made at each find: an empty text and the view's own
+// alignment (left, centred on the line) are not stored in the cell.
 QTableWidgetItem *item_with(const QString &text, Qt::ItemFlags flags, Qt::Alignment alignment)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = text.isEmpty() ? new QTableWidgetItem : new QTableWidgetItem(text);
     item->setFlags(flags);
-    item->setTextAlignment(alignment);
+    if (alignment != (Qt::AlignLeft | Qt::AlignVCenter))
+        item->setTextAlignment(alignment);
     return item;
 }
 
@@ -53,6 +58,20 @@ QString bw_page_content::kind_name(int c_type) const
     if (c_type < 0 || c_type > 4)
         return QString();
     return spec.get_string(QLatin1String(kind_keys[c_type]));
+}
+
+QIcon bw_page_content::kind_icon(int c_type, bool grouped)
+{
+    if (c_type < 0 || c_type > 4)
+        return QIcon();
+    const QString file = bw_string::program_folder() + QStringLiteral("/resources/icon_")
+                         + QLatin1String(kind_words[c_type])
+                         + (grouped && c_type != ck::course ? QStringLiteral("_long") : QString())
+                         + QStringLiteral(".png");
+    auto known = kind_icons.constFind(file);
+    if (known == kind_icons.constEnd())
+        known = kind_icons.insert(file, QIcon(file));
+    return *known;
 }
 
 QString bw_page_content::status_name(int status) const
@@ -161,10 +180,7 @@ void bw_page_content::display_search_result()
     };
     QIcon icons[5];
     for (int kind = 0; kind < 5; ++kind)
-        icons[kind] = QIcon(bw_string::program_folder() + QStringLiteral("/resources/icon_")
-                            + QLatin1String(kind_words[kind])
-                            + (grouped && kind != ck::course ? QStringLiteral("_long") : QString())
-                            + QStringLiteral(".png"));
+        icons[kind] = kind_icon(kind, grouped);
 
     const QList<int> rows = grouped ? course_grouped_rows() : found_indexes;
     found_content_table->setUpdatesEnabled(false);
@@ -172,6 +188,9 @@ void bw_page_content::display_search_result()
     found_content_table->scrollToTop();
     const QString own_account = QStringLiteral("<a>") + user_record.get_string(ck::account_id) + QStringLiteral("</a>");
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    // Each cell set would tell the view of its change: the view hears of the
+    // whole table once, by the sort or by its updates coming back on.
+    std::optional<QSignalBlocker> quiet(found_content_table->model());
 
     for (int row = 0; row < rows.size(); ++row) {
         const int position = rows.at(row);
@@ -231,6 +250,7 @@ void bw_page_content::display_search_result()
         details->setData(Qt::UserRole, id);
         found_content_table->setItem(row, 6, details);
     }
+    quiet.reset();
     if (!grouped)
         found_content_table->setSortingEnabled(true);
     found_content_table->setUpdatesEnabled(true);
@@ -283,10 +303,7 @@ void bw_page_content::update_table(int column, QString bwid, QString text)
                 const int c_type = content_records.at(index).c_type;
                 if (c_type >= 0 && c_type <= 4)
                     if (QTableWidgetItem *name = found_content_table->item(row, 2))
-                        name->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/icon_")
-                                            + QLatin1String(kind_words[c_type])
-                                            + (grouped && c_type != ck::course ? QStringLiteral("_long") : QString())
-                                            + QStringLiteral(".png")));
+                        name->setIcon(kind_icon(c_type, grouped));
             }
         }
         QTableWidgetItem *cell = found_content_table->item(row, column);
@@ -338,6 +355,7 @@ void bw_page_content::remove_all_cell_widgets()
         cell->row = -1;
         cell->column = -1;
         cell->combo = nullptr;
+        cell->id.clear();
     }
     pass_category_cell_editor.spin = nullptr;
     if (editor)

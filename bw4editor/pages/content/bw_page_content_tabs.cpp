@@ -1,5 +1,6 @@
 // The find, view, access and results tabs, as the constructor builds them.
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,7 +42,7 @@ QLabel *title_label(QWidget *parent)
     auto *label = new bw_name_label(parent);
     label->hide();  // shown with a record's name
     QFont font = label->font();
-    font.setPointSize(font.pointSize() + 4);
+    font = bw_font::resized(font, 4);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     return label;

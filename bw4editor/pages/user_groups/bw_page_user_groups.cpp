@@ -1,6 +1,7 @@
 // The user groups page's frame: its three tabs, the find and view levels,
 // the saving of the levels, the tab change and clear.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -105,7 +106,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
     // The record's name: cut short rather than widening the tab.
     view_title_label = new bw_name_label(this);
     QFont title_font = view_title_label->font();
-    title_font.setPointSize(title_font.pointSize() + 4);
+    title_font = bw_font::resized(title_font, 4);
     view_title_label->setFont(title_font);
     view_title_label->setAlignment(Qt::AlignHCenter);
     view_title_label->hide();

@@ -1,6 +1,7 @@
 // The users page's frame: construction, the form-row builders, the find
 // panel's display levels and the saved display state.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -191,7 +192,7 @@ void bw_page_users::build_view_tab(QWidget *tab)
     // The user's name: cut short rather than pushing the rows off the page.
     individual_title_label = new bw_name_label(this);
     QFont heading_font = individual_title_label->font();
-    heading_font.setPointSize(heading_font.pointSize() + 4);
+    heading_font = bw_font::resized(heading_font, 4);
     individual_title_label->setFont(heading_font);
     individual_title_label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     individual_title_label->hide();  // shown with a user's name

@@ -4,6 +4,7 @@
 // and the links that open a card's details and panels or send a cancel or
 // resurrect.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_font.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
     auto *heading_label = new bw_name_label(heading, this);
     heading_label->setStyleSheet(style);
     QFont heading_font = heading_label->font();
-    heading_font.setPointSize(heading_font.pointSize() + 2);
+    heading_font = bw_font::resized(heading_font, 2);
     heading_label->setFont(heading_font);
     result_group_labels.append(heading_label);
     result_cards_layout->addSpacing(10);

@@ -181,6 +181,9 @@ private slots:
                                          << "S=0.00;M=1.00;A=__no_answer__;";
         QTest::newRow("field comma kept") << 4 << "0,0,100" << "abwmu4chicebbwmu4chicea,b" << "a__bw_comma__b"
                                           << "S=1.00;M=1.00;A=<b>a,b</b>;";
+        // The build writes the accepted answers as page text, the page the typed one in its short escapes.
+        QTest::newRow("field as build and page write it") << 4 << "0,0,100" << "abwmu4chicebbwmu4chiceit&#39;s &lt;b&gt; &amp; 5%"
+                                                          << "it%27s %3Cb%3E & 5%25" << "S=1.00;M=1.00;A=<b>it's &lt;b&gt; &amp; 5%</b>;";
         QTest::newRow("number field not a number") << 9 << "0,30,100" << "abwmu4chicebbwmu4chice3" << "abc"
                                                    << "S=0.30;M=1.00;A=<b>abc</b>;";
         QTest::newRow("lowest of -200.00 counts") << 1 << "100,-20000" << "" << "0"

@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(bw_results_page::fill(a, c), expected);
     }
 
-    // What a person or the station wrote lands in the page as text; the
-    // author's description and category text stay markup.
+    // What a person, the station or the author wrote lands in the page as
+    // text: the author's description and category text too.
     void person_and_station_values_are_text_data()
     {
         QTest::addColumn<QString>("user");
@@ -171,8 +171,8 @@ private slots:
             << "<total><b>9</b></total><content_version>\"><i></content_version>"
                "<categories><category><cat_name><u>Geo</u></cat_name><cat_text><em>well</em></cat_text></category>"
                "</categories><warning><s>w</s></warning><result_description><b>Done</b></result_description>"
-            << "[C][Ann Lee][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{&lt;u&gt;Geo&lt;/u&gt;:<em>well</em>}"
-               "<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n<b>Done</b>";
+            << "[C][Ann Lee][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{&lt;u&gt;Geo&lt;/u&gt;:&lt;em&gt;well&lt;/em&gt;}"
+               "<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n&lt;b&gt;Done&lt;/b&gt;";
     }
     void person_and_station_values_are_text()
     {

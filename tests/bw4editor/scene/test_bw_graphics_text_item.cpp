@@ -337,7 +337,7 @@ void test_bw_graphics_text_item::writer_follows_the_document()
     QCOMPARE(item->get_html_from_bwml(expected),
              QStringLiteral("<h2>Hello there <b>big world</b></h2>\n<p>Say 'yes'</p>\n<p></p>"));
     QCOMPARE(item->get_html_from_bwml(QStringLiteral("0<bws>0<bws>x<y & z")),
-             QStringLiteral("<p>x&lt;y & z</p>"));
+             QStringLiteral("<p>x&lt;y &amp; z</p>"));
 }
 
 void test_bw_graphics_text_item::empty_text_edits_to_one_empty_paragraph()

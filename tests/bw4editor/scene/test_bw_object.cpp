@@ -111,6 +111,8 @@ private slots:
     void score_space_beside_answers_data();
     void score_space_beside_answers();
     void score_space_follows_the_mark_display();
+    void score_space_under_the_edit_panel_data();
+    void score_space_under_the_edit_panel();
 };
 
 void test_bw_object::makes_the_item_of_its_kind_data()
@@ -539,6 +541,47 @@ void test_bw_object::score_space_follows_the_mark_display()
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(354, -17, 180, 34)});
     f.screen->set_score_space(0);
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{});
+}
+
+// The selected answer's grey edit panel covers the outline where the two
+// meet: the outline is drawn under it, not across its labels and boxes.
+void test_bw_object::score_space_under_the_edit_panel_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mark_display");
+    QTest::newRow("button, right") << 4 << 2;
+    QTest::newRow("menu, below") << 7 << 4;
+    QTest::newRow("field, below") << 8 << 4;
+}
+
+void test_bw_object::score_space_under_the_edit_panel()
+{
+    QFETCH(int, kind);
+    QFETCH(int, mark_display);
+    object_fixture f(object_record(kind, 100, 100, 100, 40),
+                     QStringLiteral("<show_percent_or_score>%1</show_percent_or_score>").arg(mark_display));
+    QGraphicsRectItem *panel = nullptr;
+    if (kind == 4) {
+        f.object.edit_button_item->show_controls(true, true);
+        panel = f.object.edit_button_item->panel_background;
+    } else if (kind == 7) {
+        f.object.edit_menu_item->show_controls(true, true);
+        panel = f.object.edit_menu_item->panel_background;
+    } else {
+        f.object.edit_field_item->show_controls(true, true);
+        panel = f.object.edit_field_item->panel_background;
+    }
+    QVERIFY(panel && panel->isVisible());
+    const QList<QRectF> outlines = score_spaces(f.layout);
+    QCOMPARE(outlines.size(), 1);
+    const QRectF shared = outlines.first() & panel->mapRectToScene(panel->rect());
+    QVERIFY(!shared.isEmpty());
+    // Topmost first: the panel comes before the outline.
+    const QList<QGraphicsItem *> stack = f.layout.items(shared.center(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
+    const auto outline = std::find_if(stack.begin(), stack.end(),
+                                      [](const QGraphicsItem *item) { return item->data(bw_score_space::item_data).toBool(); });
+    QVERIFY(outline != stack.end());
+    QVERIFY(stack.indexOf(panel) >= 0 && stack.indexOf(panel) < outline - stack.begin());
 }
 
 QTEST_MAIN(test_bw_object)

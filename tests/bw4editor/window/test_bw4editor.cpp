@@ -133,6 +133,7 @@ private slots:
     void web_links_say_when_nothing_opens();
     void web_links_say_when_nothing_opens_data();
     void every_caption_says_something();
+    void no_text_shrinks_under_a_pixel_font();
     void the_program_ends_after_a_close();
 };
 
@@ -1078,6 +1079,40 @@ void test_bw4editor::web_links_say_when_nothing_opens()
 
 // Every caption the main window shows, on the shipped texts, says something:
 // no empty or letterless text on a button, label, action, menu, tab or group.
+// A desktop may give the program a font set in pixels, which has no point size:
+// a heading made a few points larger must not come out at one point.
+void test_bw4editor::no_text_shrinks_under_a_pixel_font()
+{
+    const QFont before = QApplication::font();
+    QFont pixels = before;
+    pixels.setPixelSize(15);
+    QApplication::setFont(pixels);
+    struct s_restore
+    {
+        QFont font;
+        ~s_restore() { QApplication::setFont(font); }
+    } restore{before};
+
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "new_dock"));
+    QStringList small;
+    int seen = 0;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        const QFont font = widget->font();
+        ++seen;
+        if ((font.pointSizeF() > 0 && font.pointSizeF() < 6) || (font.pixelSize() > 0 && font.pixelSize() < 8))
+            small << QLatin1String(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
+                         + QStringLiteral(" at %1 pt / %2 px").arg(font.pointSizeF()).arg(font.pixelSize());
+    }
+    QVERIFY(seen > 1000);
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+}
+
 void test_bw4editor::every_caption_says_something()
 {
     window_fixture fixture;

@@ -282,7 +282,7 @@ public:
         QVERIFY(exam);
         exam->trigger();
         QTRY_VERIFY2_WITH_TIMEOUT(page->create_button->isEnabled()
-                                      && page->find_name.line_edit->text() == QLatin1String("New exam"),
+                                      && row_named(page, QStringLiteral("New exam")) >= 0,
                                   qPrintable(situation()), wait_ms);
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = row_named(page, QStringLiteral("New exam"))) >= 0, wait_ms);

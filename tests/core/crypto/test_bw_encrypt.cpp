@@ -86,6 +86,8 @@ private slots:
     void known_answer_of_installed_files();
     void round_trips();
     void lengths();
+    void deciphered_start_data();
+    void deciphered_start();
     void session_keys();
     void key_sizes_data();
     void key_sizes();
@@ -139,6 +141,49 @@ void test_bw_encrypt::round_trips()
     QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_string(text)), text);
     QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_array(QByteArray("ab\0cd", 5))),
              QStringLiteral("ab"));
+}
+
+void test_bw_encrypt::deciphered_start_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("damage");  // put into the enciphered text at its start
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("short: all of it") << 40 << 120 << QString() << true << false;
+    QTest::newRow("long: its start") << 2000 << 120 << QString() << false << false;
+    QTest::newRow("one byte asked") << 2000 << 1 << QString() << false << false;
+    QTest::newRow("every length near the edge") << 91 << 64 << QString() << false << false;
+    QTest::newRow("a character Base64 skips") << 2000 << 120 << QStringLiteral("\n") << false << true;
+    QTest::newRow("padding in the start") << 2000 << 120 << QStringLiteral("=") << false << true;
+    QTest::newRow("beyond Latin-1") << 2000 << 120 << QStringLiteral("\u4e2d") << false << true;
+}
+
+void test_bw_encrypt::deciphered_start()
+{
+    QFETCH(int, size);
+    QFETCH(int, asked);
+    QFETCH(QString, damage);
+    QFETCH(bool, whole);
+    QFETCH(bool, empty);
+    bw_encrypt cipher;
+    cipher.initialize();
+    QByteArray data(size, '\0');
+    for (char &byte : data)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QString enciphered = QString::fromLatin1(cipher.encrypt_array(data));
+    enciphered.insert(10, damage);
+    bool said_whole = !whole;
+    const QByteArray start = cipher.decrypt_start(enciphered, asked, said_whole);
+    QCOMPARE(said_whole, whole);
+    QCOMPARE(start.isEmpty(), empty);
+    if (empty)
+        return;
+    // Always a start of what the whole text deciphers to, and at least what was asked.
+    QVERIFY(start.size() >= qMin(asked, size));
+    QCOMPARE(start, data.left(start.size()));
+    if (whole)
+        QCOMPARE(start, data);
 }
 
 void test_bw_encrypt::lengths()

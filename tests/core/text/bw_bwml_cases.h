@@ -70,7 +70,7 @@ inline QList<s_reading> readings()
         {"styles out of range", "0<bws>0,-1,3,x<bws>a<bwf>b<bwf>c<bwf>d", "<p>abcd</p>", "abcd"},
         {"style numbers beyond the runs", "0<bws>1,2,2<bws>a<bwf>b", "<p><b>a</b><u>b</u></p>", "ab"},
         {"typed markup stays text", "0<bws>0<bws>x<y & z<bwb>0<bws>1<bws><script>",
-         "<p>x&lt;y & z</p>\n<p><b>&lt;script></b></p>", "x<y & z <script>"},
+         "<p>x&lt;y &amp; z</p>\n<p><b>&lt;script&gt;</b></p>", "x<y & z <script>"},
         {"runs join in plain text", "0<bws>0<bws>  Hel<bwf>lo <bwb>0<bws>0<bws>B\t",
          "<p>  Hello </p>\n<p>B\t</p>", "Hello B"},
     };

@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,7 +48,11 @@ private slots:
     void create_records_per_kind();
     void content_ids_are_whole_and_differ();
     void create_is_refused_without_the_right();
+    void new_content_feedback_finds_the_new_record_data();
     void new_content_feedback_finds_the_new_record();
+    void new_content_feedback_saves_an_open_name_edit_first();
+    void new_content_feedback_waits_for_an_open_question();
+    void a_notice_under_finds_question_lets_a_publication_go_on();
     void station_changes_reach_cache_table_and_view();
     void levels_are_stored_and_restored();
     void pass_categories_are_found_by_the_plus_button_data();
@@ -57,11 +62,16 @@ private slots:
     void cell_choices_queue_or_refuse_data();
     void cell_choices_queue_or_refuse();
     void cell_slots_check_the_rights_themselves();
+    void cell_choices_follow_the_record_when_the_table_sorts_data();
+    void cell_choices_follow_the_record_when_the_table_sorts();
+    void an_account_id_holding_tags_redirects_nothing();
     void names_typed_in_the_table();
     void a_short_name_is_refused_naming_the_content_data();
     void a_short_name_is_refused_naming_the_content();
     void the_history_names_fields_by_the_pages_captions_data();
     void the_history_names_fields_by_the_pages_captions();
+    void the_history_shows_the_changers_id_to_a_super_user_data();
+    void the_history_shows_the_changers_id_to_a_super_user();
     void global_edit_asks_and_queues_data();
     void global_edit_asks_and_queues();
 };
@@ -706,23 +716,157 @@ void test_bw_page_content::create_is_refused_without_the_right()
     QCOMPARE(fixture.sent.size(), 1);
 }
 
+void test_bw_page_content::new_content_feedback_finds_the_new_record_data()
+{
+    QTest::addColumn<bool>("reply_first");
+    QTest::newRow("the record before the reply") << false;
+    QTest::newRow("the reply before the record") << true;
+}
+
+// The find lists the new record whichever of the station's reply and its data
+// change comes first, and leaves the name field empty for the next find.
 void test_bw_page_content::new_content_feedback_finds_the_new_record()
 {
+    QFETCH(bool, reply_first);
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Old"), 1, 1)});
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     page.create_content(QStringLiteral("exam"), 0);
     const QString created = content(QStringLiteral("c-2"), QStringLiteral("New exam"), 1, 0);
-    page.update_data({QStringLiteral("content_records")},
-                     {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
-                      + created + QStringLiteral("</data_changed>")});
+    const auto record_arrives = [&] {
+        page.update_data({QStringLiteral("content_records")},
+                         {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
+                          + created + QStringLiteral("</data_changed>")});
+    };
+    if (!reply_first)
+        record_arrives();
     page.data_available_slot(QStringLiteral("new_content_feedback"),
                              QStringLiteral("<bwid>c-2</bwid><data_changed>") + created
                                  + QStringLiteral("</data_changed>"));
     QCOMPARE(fixture.shown.last(), QStringLiteral("The new content has been created and is shown in the find tab."));
     QVERIFY(page.create_button->isEnabled());
-    QCOMPARE(page.find_name.line_edit->text(), QStringLiteral("New exam"));
+    if (reply_first) {
+        QCOMPARE(fixture.found_ids(), QStringList());
+        record_arrives();
+    }
     QCOMPARE(fixture.found_ids(), QStringList({"c-2"}));
+    QCOMPARE(page.found_number_label->text().section(QLatin1Char(' '), -1), QStringLiteral("1"));
+    QCOMPARE(page.content_tabs->currentIndex(), 0);
+    QCOMPARE(page.find_name.line_edit->text(), QString());
+    // Found once: the same record heard again does not find it again.
+    fixture.select(page.find_status, QStringLiteral("1"));
+    page.find_content_slot();
+    QCOMPARE(fixture.found_ids(), QStringList({"c-1"}));
+    record_arrives();
+    QCOMPARE(fixture.found_ids(), QStringList({"c-1"}));
+}
+
+// A name still open in the found table is saved before the reply's find.
+void test_bw_page_content::new_content_feedback_saves_an_open_name_edit_first()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    page.create_content(QStringLiteral("exam"), 0);
+    fixture.sent.clear();
+    table->setCurrentCell(0, 2);
+    table->editItem(table->item(0, 2));
+    QLineEdit *cell_editor = table->findChild<QLineEdit *>();
+    QVERIFY(cell_editor);
+    cell_editor->selectAll();
+    QTest::keyClicks(cell_editor, QStringLiteral("Uno"));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    page.data_available_slot(QStringLiteral("new_content_feedback"),
+                             QStringLiteral("<bwid>c-2</bwid><data_changed>")
+                                 + content(QStringLiteral("c-2"), QStringLiteral("New exam"), 1, 0)
+                                 + QStringLiteral("</data_changed>"));
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(fixture.sent.size(), 1);
+    QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>Uno</name>")), qPrintable(fixture.sent.first()));
+}
+
+// The reply that comes while a save question is open waits for its answer: no
+// second question over the first, and no empty change sent after it.
+void test_bw_page_content::new_content_feedback_waits_for_an_open_question()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    page.create_content(QStringLiteral("exam"), 0);
+    fixture.sent.clear();
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Uno"));
+    const QString created = content(QStringLiteral("c-2"), QStringLiteral("New exam"), 1, 0);
+    int open = 0;
+    int most_open = 0;
+    int asked = 0;
+    const bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        ++asked;
+        most_open = qMax(most_open, ++open);
+        if (asked == 1) {
+            page.update_data({QStringLiteral("content_records")},
+                             {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed>"
+                                             "<data_changed>")
+                              + created + QStringLiteral("</data_changed>")});
+            page.data_available_slot(QStringLiteral("new_content_feedback"),
+                                     QStringLiteral("<bwid>c-2</bwid><data_changed>") + created
+                                         + QStringLiteral("</data_changed>"));
+        }
+        --open;
+        return int(QMessageBox::Yes);
+    };
+    page.find_button_slot(true);
+    QTRY_COMPARE(fixture.found_ids(), QStringList({"c-2"}));
+    bw_question::ask = previous;
+    QCOMPARE(most_open, 1);
+    QCOMPARE(fixture.sent.size(), 1);
+    QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>Uno</name>")), qPrintable(fixture.sent.first()));
+
+    // Whatever saves the queue while the question is open, no empty change follows.
+    fixture.sent.clear();
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Dos"));
+    bw_question::ask = [&](const bw_question::s_question &) {
+        page.check_for_save(false);
+        return int(QMessageBox::Yes);
+    };
+    page.check_for_save(true);
+    bw_question::ask = previous;
+    QCOMPARE(fixture.sent.size(), 1);
+    QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>Dos</name>")), qPrintable(fixture.sent.first()));
+}
+
+// A data change heard while Find asks about saving finishes once the
+// question is answered: a publication waiting on it goes on.
+void test_bw_page_content::a_notice_under_finds_question_lets_a_publication_go_on()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QVERIFY(page.editor);
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Uno"));
+    const bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        page.update_data({QStringLiteral("content_records")},
+                         {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>status</tag></tags_changed>"
+                                         "<data_changed><status>0</status></data_changed>")});
+        return int(QMessageBox::Yes);
+    };
+    // A publication that waits for the data change; its progress window
+    // stands for one already running, so going on ends at once.
+    s_build &build = page.editor->build_state;
+    build.publish_pending = true;
+    build.save_asked = true;
+    QProgressDialog running;
+    build.progress_dialog = &running;
+    page.find_button_slot(true);
+    bw_question::ask = previous;
+    // The page's own guard may be up at rest (no record shown, a view that
+    // found nothing): only the question is waited for.
+    page.filling_widgets = true;
+    QTRY_VERIFY(!build.publish_pending);
+    build.progress_dialog = nullptr;
 }
 
 void test_bw_page_content::station_changes_reach_cache_table_and_view()
@@ -883,10 +1027,12 @@ void test_bw_page_content::cell_combo_boxes_per_user()
     QStringList values;
     for (int i = 0; i < combo->count(); ++i) {
         texts << combo->itemText(i);
-        const bw_string item(combo->itemData(i).toString());
-        QCOMPARE(item.get_string(QStringLiteral("bwid")), QStringLiteral("c-1"));
-        values << item.get_string(column == 5 ? QStringLiteral("account_bwid") : QStringLiteral("s"));
+        values << combo->itemData(i).toString();
     }
+    // The record goes with the editor, not with each item.
+    const bw_table_edit_combo &editor =
+        column == 3 ? page.type_cell_editor : column == 4 ? page.status_cell_editor : page.account_cell_editor;
+    QCOMPARE(editor.id, QStringLiteral("c-1"));
     QStringList expected;
     for (const QString &key : items)
         expected << (column == 5 ? key : page.spec.get_string(key));
@@ -974,13 +1120,14 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     const int alpha = row_of(table, QStringLiteral("Alpha"));
     QComboBox *kinds = click_cell(table, alpha, 3);
     QVERIFY(kinds);
-    kinds->addItem(QStringLiteral("Message"), QStringLiteral("<s>4</s><bwid>c-1</bwid>"));
-    kinds->addItem(QStringLiteral("Course"), QStringLiteral("<s>0</s><bwid>c-1</bwid>"));
-    kinds->addItem(QStringLiteral("Lesson"), QStringLiteral("<s>3</s><bwid>c-2</bwid>"));  // a course
+    kinds->addItem(QStringLiteral("Message"), QStringLiteral("4"));
+    kinds->addItem(QStringLiteral("Course"), QStringLiteral("0"));
+    kinds->addItem(QStringLiteral("Lesson"), QStringLiteral("3"));  // for a course
     for (int i = 3; i < kinds->count(); ++i) {
         page.type_cell_editor.row = alpha;
         page.type_cell_editor.column = 3;
         page.type_cell_editor.combo = kinds;
+        page.type_cell_editor.id = i == 5 ? QStringLiteral("c-2") : QStringLiteral("c-1");
         page.type_edit(i);
     }
     QVERIFY(page.change_queue.isEmpty());
@@ -991,13 +1138,83 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     learning.page->show();
     learning.log_on(ut_learning_manager, user(QStringLiteral("ac-1")));
     QComboBox accounts;
-    accounts.addItem(QStringLiteral("Twelve"), QStringLiteral("<account_bwid>ac-12</account_bwid><bwid>c-1</bwid>"));
+    accounts.addItem(QStringLiteral("Twelve"), QStringLiteral("ac-12"));
     learning.page->account_cell_editor.row = 0;
     learning.page->account_cell_editor.column = 5;
     learning.page->account_cell_editor.combo = &accounts;
+    learning.page->account_cell_editor.id = QStringLiteral("c-1");
     learning.page->account_edit(0);
     QVERIFY(learning.page->change_queue.isEmpty());
     QCOMPARE(learning.page->found_content_table->item(0, 5)->text(), QStringLiteral("Main"));
+}
+
+void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");  // the other record's change that moves the rows
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("queue");
+    QTest::newRow("status") << 4 << "status" << "2" << "Deleted" << "c-2 status=-1";
+    QTest::newRow("kind") << 3 << "c_type" << "2" << "Lesson" << "c-2 c_type=3";
+    QTest::newRow("account") << 5 << "account_id" << "<a>ac-12</a>" << "Twelve" << "c-2 account_id=<a>ac-12</a>";
+}
+
+// Sorted by the edited column, the rows move when the other record changes
+// while the list is open: the choice lands on the record clicked.
+void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts()
+{
+    QFETCH(int, column);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(QString, choice);
+    QFETCH(QString, queue);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1 + published),
+                          content(QStringLiteral("c-2"), QStringLiteral("Bravo"), 1, 1, acc1 + published)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    table->sortByColumn(column, Qt::AscendingOrder);
+    const int bravo = row_of(table, QStringLiteral("Bravo"));
+    QCOMPARE(bravo, 1);
+    QPointer<QComboBox> combo = click_cell(table, bravo, column);
+    QVERIFY(combo);
+    const QString element = QStringLiteral("<%1>%2</%1>").arg(tag, value);
+    page.update_data({QStringLiteral("content_records")},
+                     {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>") + tag
+                      + QStringLiteral("</tag></tags_changed><data_changed>") + element
+                      + QStringLiteral("</data_changed>")});
+    QCOMPARE(row_of(table, QStringLiteral("Bravo")), 0);
+    const QString alpha = table->item(1, column)->text();
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText(choice));
+    QCOMPARE(queued(page), QStringList{queue});
+    QCOMPARE(table->item(row_of(table, QStringLiteral("Bravo")), column)->text(), choice);
+    QCOMPARE(table->item(row_of(table, QStringLiteral("Alpha")), column)->text(), alpha);
+}
+
+// Account ids come from the station: one holding tags is no account, and
+// never names the record the change goes to.
+void test_bw_page_content::an_account_id_holding_tags_redirects_nothing()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Bravo"), 1, 1, acc1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    const QString tagged = QStringLiteral("ac-12</account_bwid><bwid>c-2</bwid><x>");
+    s_account_details sneaky;
+    sneaky.bwid = tagged;
+    sneaky.name = QStringLiteral("Sneaky");
+    page.accounts.append(sneaky);
+    page.account_names.insert(tagged, sneaky.name);
+    QTableWidget *table = page.found_content_table;
+    QComboBox *combo = click_cell(table, row_of(table, QStringLiteral("Alpha")), 5);
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Sneaky")));
+    QCOMPARE(queued(page), QStringList());
+    QCOMPARE(table->item(row_of(table, QStringLiteral("Bravo")), 5)->text(), QStringLiteral("Main"));
 }
 
 void test_bw_page_content::a_short_name_is_refused_naming_the_content_data()
@@ -1054,6 +1271,30 @@ void test_bw_page_content::the_history_names_fields_by_the_pages_captions()
     QTableWidget *table = fixture.page->individual_change_history.history_table;
     QVERIFY(table->item(0, 2));
     QCOMPARE(table->item(0, 2)->text(), shown);
+}
+
+void test_bw_page_content::the_history_shows_the_changers_id_to_a_super_user_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("super user") << int(ut_super_user) << "u-7";
+    QTest::newRow("database manager") << int(ut_database_manager) << "";
+}
+
+void test_bw_page_content::the_history_shows_the_changers_id_to_a_super_user()
+{
+    QFETCH(int, type);
+    QFETCH(QString, tip);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1, acc1)});
+    fixture.log_on(e_user_type(type));
+    fixture.show(QStringLiteral("c-1"));
+    fixture.page->data_available_slot(QStringLiteral("change_history_data"),
+                                      QStringLiteral("<bwid>c-1</bwid><change><in_id>u-7</in_id>"
+                                                     "<in_first_name>Ann</in_first_name><in_last_name>Lee</in_last_name>"
+                                                     "<change_date>20260105093000</change_date><tag>name</tag></change>"));
+    QTableWidget *table = fixture.page->individual_change_history.history_table;
+    QVERIFY(table->item(0, 0));
+    QCOMPARE(table->item(0, 0)->toolTip(), tip);
 }
 
 void test_bw_page_content::names_typed_in_the_table()

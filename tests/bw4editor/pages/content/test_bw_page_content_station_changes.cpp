@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -5,6 +6,7 @@
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -24,6 +26,7 @@ private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
     void a_second_editor_renames_and_changes_records_while_the_page_is_open();
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
+    void new_content_announced_after_the_reply_is_found();
 };
 
 using namespace content_window;
@@ -168,6 +171,32 @@ void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_
     QTRY_COMPARE_WITH_TIMEOUT(
         bw_string(connection->content_records->get_record(QStringLiteral("c-9"))).get_string(QStringLiteral("name")),
         QStringLiteral("Kept exam"), 10000);
+}
+
+// A station that answers "created" before it sends the record: the find tab
+// lists the new record once it arrives, not "Found: 0".
+void test_bw_page_content_station_changes::new_content_announced_after_the_reply_is_found()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    QVERIFY(station.option(QStringLiteral("new_content_late"), QStringLiteral("1")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
+    QCOMPARE(page->found_content_table->rowCount(), 0);
+    fixture.connection->activity_timer_slot();
+    QTRY_VERIFY_WITH_TIMEOUT(row_named(page, QStringLiteral("New exam")) >= 0, 10000);
+    QCOMPARE(page->found_content_table->rowCount(), 1);
+    QCOMPARE(page->found_number_label->text().section(QLatin1Char(' '), -1), QStringLiteral("1"));
+    QCOMPARE(page->content_tabs->currentIndex(), 0);
+    QCOMPARE(page->find_name.line_edit->text(), QString());
 }
 
 QTEST_MAIN(test_bw_page_content_station_changes)

@@ -109,7 +109,8 @@ bool make_exam(bw_page_content *page)
     for (QAction *action : page->create_button->menu()->actions())
         if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam")) {
             action->trigger();
-            return QTest::qWaitFor([page] { return page->find_name.line_edit->text() == QLatin1String("New exam"); });
+            return QTest::qWaitFor(
+                [page] { return page->create_button->isEnabled() && row_named(page, QStringLiteral("New exam")) >= 0; });
         }
     return false;
 }
@@ -136,9 +137,10 @@ void test_bw_page_content_window::an_exam_is_made_found_opened_edited_and_kept()
         QVERIFY(exam);
         QCOMPARE(exam->text(), QStringLiteral("Exam"));
         exam->trigger();
-        // The personal database answers at once: the new exam is found.
-        QTRY_COMPARE(page->find_name.line_edit->text(), QStringLiteral("New exam"));
-        QVERIFY(page->create_button->isEnabled());
+        // The personal database answers at once: the new exam is found, and
+        // the name field is left empty for the next find.
+        QTRY_VERIFY(page->create_button->isEnabled() && row_named(page, QStringLiteral("New exam")) >= 0);
+        QCOMPARE(page->find_name.line_edit->text(), QString());
         QCOMPARE(page->found_content_table->rowCount(), 1);
         QCOMPARE(page->found_content_table->item(0, 3)->text(), QStringLiteral("Exam"));
         picture(window.get(), page, 0, QStringLiteral("find"));
