@@ -72,7 +72,8 @@ bool bw_server::make_room(connection_handler *newcomer)
         handler->read_waiting();
         if (!handler || handler->authenticated || handler->dropped)
             continue;
-        if (!said_something && (!handler->buffer.isEmpty() || handler->age_ms() < idle_grace_ms))
+        // Half a browser's request holds no place: only a link peer's proof in the making does.
+        if (!said_something && ((!handler->buffer.isEmpty() && !handler->browser) || handler->age_ms() < idle_grace_ms))
             continue;
         handler->drop();
         return true;
