@@ -289,16 +289,21 @@ void bw_page_content::make_view_buttons()
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
 {
+    update_table(column, QSet<QString>{bwid}, text);
+}
+
+void bw_page_content::update_table(int column, const QSet<QString> &bwids, const QString &text)
+{
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
     const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
     for (int row = 0; row < found_content_table->rowCount(); ++row) {
         const QTableWidgetItem *id = found_content_table->item(row, 0);
-        if (!id || id->text() != bwid)
+        if (!id || !bwids.contains(id->text()))
             continue;
         if (column == 3) {
-            const int index = find_record(bwid);
+            const int index = find_record(id->text());
             if (index >= 0) {
                 const int c_type = content_records.at(index).c_type;
                 if (c_type >= 0 && c_type <= 4)
