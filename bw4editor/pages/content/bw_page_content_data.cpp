@@ -196,7 +196,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 // each of them grows with the square of the records.
                 QSet<QString> single;
                 for (const s_content_record_details &record : std::as_const(content_records)) {
-                    const QStringList ids = account_ids(record.account_id);
+                    const QStringList ids = bw_page_rules::account_ids(record.account_id);
                     if (ids.size() == 1 && ids.first() == bwid)
                         single.insert(record.bwid);
                 }
