@@ -4,12 +4,15 @@
 // - log_on_and_find: the table opened and the page's log-on run on it: the
 //   cached lists and menus filled and the default find shown in the table;
 // - find: one more find of everything on a page already logged on;
+// - account_rename: a data-change notice renaming the account that a
+//   twentieth of the found records belong to;
 // - construction: the page with its embedded exam editor built, with the
 //   number of widgets it makes as a counter.
 // Aim: the log-on and find cost at most three times the reading alone, at
 // every size, so that the page's work grows with the records, not their
 // square. With --guard (ctest runs it at 10,000 records) a log-on of more
-// than ten times the reading fails.
+// than ten times the reading fails, and so does a rename of one account that
+// costs more than the reading (a walk of the table for each of its records).
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -24,6 +27,7 @@
 namespace {
 QTemporaryDir *folder = nullptr;
 const double guard_limit = 10;
+const double rename_limit = 1;
 QString page_spec;
 QString settings;
 
@@ -129,6 +133,28 @@ void find(benchmark::State &state)
     }
 }
 
+void account_rename(benchmark::State &state)
+{
+    const long long size = state.range(0);
+    bw_page_content page(nullptr, page_spec, QString());
+    auto records = open_table(size, "content_records", "c");
+    auto edits = open_table(size, "content_edit", "screen");
+    auto groups = open_table(size, "usergroups", "ug");
+    auto accounts = open_table(size, "accounts", "ac");
+    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
+                         groups.get(), accounts.get());
+    QCoreApplication::processEvents();
+    int renames = 0;
+    for (auto _ : state) {
+        // A new name each time, so that every row of the account changes.
+        page.update_data({QStringLiteral("accounts")},
+                         {QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
+                                         "<data_changed><name>Account renamed %1</name></data_changed>")
+                              .arg(++renames)});
+        QCoreApplication::processEvents();
+    }
+}
+
 void construction(benchmark::State &state)
 {
     qsizetype widgets = 0;
@@ -165,8 +191,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("read_records", read_records)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("log_on_and_find", log_on_and_find)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("find", find)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
                           "log_on_and_find/" + n, "read_records/" + n, guard_limit});
+        ratios.push_back({"one account renamed over reading at " + n + " records (aim: well under 1)",
+                          "account_rename/" + n, "read_records/" + n, rename_limit});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     int count = int(arguments.size());

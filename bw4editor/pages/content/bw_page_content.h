@@ -13,6 +13,7 @@
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
@@ -340,6 +341,8 @@ public:
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
     void update_table(int column, QString bwid, QString text);
+    // One walk of the table for every row of a set of records.
+    void update_table(int column, const QSet<QString> &bwids, const QString &text);
     // The view buttons of the rows in sight that have none yet.
     void make_view_buttons();
     static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown

@@ -192,11 +192,16 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 find_account.item_name_change(bwid, name);
                 global_edit_account.item_name_change(bwid, name);
                 individual_accounts_box.item_name_change(bwid, name);
+                // The account's rows all at once: a walk of the table for
+                // each of them grows with the square of the records.
+                QSet<QString> single;
                 for (const s_content_record_details &record : std::as_const(content_records)) {
                     const QStringList ids = bw_page_rules::account_ids(record.account_id);
                     if (ids.size() == 1 && ids.first() == bwid)
-                        update_table(5, record.bwid, name);
+                        single.insert(record.bwid);
                 }
+                if (!single.isEmpty())
+                    update_table(5, single, name);
                 account_names.insert(bwid, name);
             }
         } else if (type == QLatin1String("usergroups")) {

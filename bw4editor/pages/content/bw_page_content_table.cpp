@@ -289,30 +289,53 @@ void bw_page_content::make_view_buttons()
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
 {
+    update_table(column, QSet<QString>{bwid}, text);
+}
+
+void bw_page_content::update_table(int column, const QSet<QString> &bwids, const QString &text)
+{
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
     const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
+    // A changed item of a sorted table is looked for among all the table's
+    // items, once the table has been sorted: the cells are replaced by
+    // changed copies instead, each found by its place. A cell replaced in
+    // the sorted column would move rows under the walk: the table is sorted
+    // once, after it.
+    const bool sorting = found_content_table->isSortingEnabled();
+    const int sorted_by = found_content_table->horizontalHeader()->sortIndicatorSection();
+    const bool resort = sorting && (sorted_by == column || (column == 3 && sorted_by == 2));
+    if (resort)
+        found_content_table->setSortingEnabled(false);
+    const auto replace = [this](int row, int at, const auto &change) {
+        QTableWidgetItem *copy = found_content_table->item(row, at)->clone();
+        change(copy);
+        found_content_table->setItem(row, at, copy);
+    };
     for (int row = 0; row < found_content_table->rowCount(); ++row) {
         const QTableWidgetItem *id = found_content_table->item(row, 0);
-        if (!id || id->text() != bwid)
+        if (!id || !bwids.contains(id->text()))
             continue;
         if (column == 3) {
-            const int index = find_record(bwid);
+            const int index = find_record(id->text());
             if (index >= 0) {
                 const int c_type = content_records.at(index).c_type;
-                if (c_type >= 0 && c_type <= 4)
-                    if (QTableWidgetItem *name = found_content_table->item(row, 2))
-                        name->setIcon(kind_icon(c_type, grouped));
+                if (c_type >= 0 && c_type <= 4 && found_content_table->item(row, 2))
+                    replace(row, 2, [&](QTableWidgetItem *name) { name->setIcon(kind_icon(c_type, grouped)); });
             }
         }
-        QTableWidgetItem *cell = found_content_table->item(row, column);
+        const QTableWidgetItem *cell = found_content_table->item(row, column);
         if (!cell || cell->text() == text)
             continue;
-        cell->setText(text);
-        if (column == 5)
-            cell->setFlags(text == multiple ? no_flags : Qt::ItemIsEnabled);
+        replace(row, column, [&](QTableWidgetItem *copy) {
+            copy->setText(text);
+            if (column == 5)
+                copy->setFlags(text == multiple ? no_flags : Qt::ItemIsEnabled);
+        });
     }
+    if (resort)
+        found_content_table->setSortingEnabled(true);
     filling_widgets = was_filling;
 }
 

@@ -20,6 +20,8 @@ private slots:
     void account_and_status_labels_data();
     void account_and_status_labels();
     void accounts_groups_and_settings();
+    void an_account_renamed_under_each_sort_data();
+    void an_account_renamed_under_each_sort();
     void a_notice_keeps_the_fill_guard();
     void a_notice_during_the_save_question_waits_for_the_answer();
     void rows_follow_notices_while_edits_wait();
@@ -204,6 +206,37 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     page.update_data({}, {});
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(!page.individual_save_button->isEnabled());
+}
+
+void test_bw_page_content_data::an_account_renamed_under_each_sort_data()
+{
+    QTest::addColumn<int>("sort_column");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("accounts");
+    QTest::newRow("by name") << 2 << QStringList{"A", "B", "C", "D", "E"}
+                             << QStringList{"Zulu", "Twelve", "Zulu", "Twelve", "Zulu"};
+    // The renamed rows move past the others while they are being renamed.
+    QTest::newRow("by account") << 5 << QStringList{"B", "D", "A", "C", "E"}
+                                << QStringList{"Twelve", "Twelve", "Zulu", "Zulu", "Zulu"};
+}
+
+void test_bw_page_content_data::an_account_renamed_under_each_sort()
+{
+    QFETCH(int, sort_column);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, accounts);
+    QStringList records;
+    for (int i = 0; i < 5; ++i)
+        records << content(QStringLiteral("c-%1").arg(i), QString(QChar(u'A' + i)), 1, 1,
+                           i % 2 ? QStringLiteral("<account_id><a>ac-12</a></account_id>")
+                                 : QStringLiteral("<account_id><a>ac-1</a></account_id>"));
+    page_fixture fixture(records);
+    fixture.log_on(ut_super_user);
+    fixture.page->found_content_table->sortByColumn(sort_column, Qt::AscendingOrder);
+    fixture.page->update_data({QStringLiteral("accounts")},
+                              {notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Zulu</name>"))});
+    QCOMPARE(fixture.column(2), names);
+    QCOMPARE(fixture.column(5), accounts);
 }
 
 void test_bw_page_content_data::a_notice_keeps_the_fill_guard()
