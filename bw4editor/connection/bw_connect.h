@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,10 @@ struct s_server_status
     QString live_result_summary;    // "lrs"
     QString paused_result_summary;  // "prs"
     QString status_information;
+    // The live notices since the last log-on (kind, record), in order: a
+    // page wired later gets them again, so none that came before the user
+    // looked is lost.
+    QList<QPair<QString, QString>> live_notices;
 };
 
 // One configured connection: a station reached over HTTP, or the personal
@@ -158,9 +163,12 @@ public:
     static const char *const personal_database_id;  // "local_id"
     static const int upload_parts_count = 100;
     static const int upload_time_out = -1000;       // the time-out that asks for an upload in parts
+    static const int next_part_time_out = 40000;
+    static const int most_live_notices = 20000;
     static const int visible_interval = 100;
     static const int activity_interval = 60000;
     static const int sleep_interval = 10000;
+    static const int idle_probe_delay = 1000;   // an idle connection the station closed is opened again after this
     static const int contact_seconds = 300;
     static const int visible_ticks_limit = 300;     // 30 s of the visible timer
     static const char *const editor_version;        // "4.0.700"
@@ -207,11 +215,17 @@ public:
     QList<s_sent_request> pending_requests;
     QList<s_sent_request> unanswered;  // written on this socket since its last reply
     // Changes that never reached the station when contact was lost: sent after
-    // the next log-on of the same user has its download; kept in memory only.
+    // the next log-on of the same user has its download; kept on disk too.
     QList<s_sent_request> kept_changes;
     QString kept_for_username;
+    bool upload_cut = false;         // an upload was cut off by a lost connection
+    bool upload_parts_held = false;  // and its parts are still in upload_parts
+    // Contact with the station was lost (not logged off): the pages stay as
+    // they were and the local tables stay open until the next log-on.
+    bool contact_lost = false;
     QString session_username;  // the user name of the last log-on the station accepted
     bool station_closes = false;       // a reply on this socket said "Connection: close"
+    bool socket_carried_requests = false;  // something was written on this socket
     QByteArray receive_buffer;
     QByteArrayMatcher end_marker_matcher;
     QByteArrayMatcher web_page_matcher;
@@ -309,6 +323,11 @@ private:
     QString lost_contact_text(const QString &warning);
     void check_kept_changes_user();
     void send_kept_changes();
+    QString kept_file_path(const QString &username) const;
+    void save_kept_changes();
+    void load_kept_changes(const QString &username);
+    void resume_cut_upload();
+    void lose_contact(const QString &key);
 
     // Replies
     QString decipher_envelope(const QString &envelope);

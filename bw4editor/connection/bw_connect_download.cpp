@@ -17,7 +17,6 @@ const int max_sync_entries = 10000;
 const int max_tags = 500;
 const int pack_time_out = 20000;
 const int status_time_out = 20000;
-const int next_part_time_out = 40000;
 const int progress_full = 300;
 const qint64 settings_t_num = -30;
 const qint64 sync_position_t_num = -20;

@@ -145,6 +145,13 @@ void bw_connect::dispatch_reply(bw_string record)
     for (const auto &row : page_replies) {
         if (row.kind != kind)
             continue;
+        // The live notices are kept for a page wired later (a dock that
+        // switches to this connection after they came).
+        if (row.activity == act_none) {
+            if (server_status.live_notices.size() >= most_live_notices)
+                server_status.live_notices.removeFirst();
+            server_status.live_notices.append({QLatin1String(row.data_kind), record.text});
+        }
         emit data_available_signal(QLatin1String(row.data_kind), record.text);
         if (row.activity == act_restart)
             restart_activity_timer();
@@ -155,11 +162,8 @@ void bw_connect::dispatch_reply(bw_string record)
 
     switch (kind) {
     case ed_none:
-        if (contact_deadline_passed()) {
-            user_type = 0;
-            change_state(cs_disconnected);
-            emit warning_message(warning_prefix() + label(QStringLiteral("machine_asleep_warning")) + address);
-        }
+        if (contact_deadline_passed())
+            lose_contact(warning_prefix() + label(QStringLiteral("machine_asleep_warning")) + address);
         return;
     case ed_host_not_found:
     case ed_log_off_accepted:
@@ -238,6 +242,13 @@ bool bw_connect::log_on_accepted(const bw_string &record)
     user_details.text = record.get_string(QStringLiteral("user_details"));
     session_id = record.get_string(QStringLiteral("session_id")).toUtf8();
     check_kept_changes_user();
+    // The tables kept open for the pages since contact was lost are read
+    // afresh for this session.
+    if (contact_lost) {
+        contact_lost = false;
+        remove_table(QStringLiteral("all"));
+    }
+    server_status.live_notices.clear();
 
     get_database_path();
     // A file that cannot be read counts as none, never as the previous log-on's text.
@@ -387,5 +398,8 @@ void bw_connect::update_live_result_info()
                                QStringLiteral("<lrs>") + server_status.live_result_summary
                                    + QStringLiteral("</lrs><prs>") + server_status.paused_result_summary
                                    + QStringLiteral("</prs>"));
+    const QList<QPair<QString, QString>> notices = server_status.live_notices;
+    for (const QPair<QString, QString> &notice : notices)
+        emit data_available_signal(notice.first, notice.second);
     emit data_available_signal(QStringLiteral("status_information"), server_status.status_information);
 }

@@ -61,6 +61,7 @@ void bw_connect::write_request(const s_sent_request &request)
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         if (!station_closes && !peer_has_closed(socket)) {
+            socket_carried_requests = true;
             socket->write(request.bytes);
             unanswered.append(request);
             ++unanswered.last().sends;
@@ -90,6 +91,17 @@ void bw_connect::send(QString msg, int timeout)
         emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
         return;
     }
+    if (((state == cs_connected && sync_running && !kept_changes.isEmpty())
+         || (state == cs_logging_on && !session_username.isEmpty()))
+        && keeps_when_unsent(msg)) {
+        // A change made while the log-on and its download run goes after
+        // them, and after the changes kept from before, in the order made.
+        s_sent_request kept;
+        kept.message = msg;
+        kept.timeout = timeout;
+        keep_change(kept);
+        return;
+    }
     if (state == cs_not_set || state == cs_deleted || state == cs_disconnecting_for_quit
         || state == cs_disconnected) {
         connection_record.log_event(ls_warning,
@@ -105,10 +117,8 @@ void bw_connect::send(QString msg, int timeout)
         kept.message = msg;
         kept.timeout = timeout;
         keep_change(kept);
-        user_type = 0;
-        change_state(cs_disconnected);
-        emit warning_message(lost_contact_text(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
-                                               + connection_record.get_string(QStringLiteral("address"))));
+        lose_contact(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                     + connection_record.get_string(QStringLiteral("address")));
         return;
     }
     if (timeout == upload_time_out) {

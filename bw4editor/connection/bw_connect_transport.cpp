@@ -58,6 +58,7 @@ void bw_connect::create_new_socket()
     }
     unanswered.clear();
     station_closes = false;
+    socket_carried_requests = false;
     socket = new QTcpSocket(this);
     connect(socket, &QAbstractSocket::stateChanged, this, &bw_connect::socket_state_change);
     connect(socket, &QAbstractSocket::connected, this, &bw_connect::socket_state_connected);
@@ -157,7 +158,10 @@ void bw_connect::end_connection()
         return;
     contact_deadline = QDateTime::currentDateTime().addSecs(-contact_seconds);
     create_new_socket();
-    remove_table(QStringLiteral("all"));
+    // After a lost contact the pages keep what they show: the tables stay
+    // open for them until the next log-on.
+    if (!(contact_lost && state == cs_disconnected))
+        remove_table(QStringLiteral("all"));
     user_type = 0;
     sync_running = false;
     // Only acknowledgements move the upload on: once the connection is gone
@@ -211,6 +215,7 @@ void bw_connect::socket_state_connected()
         return;
     }
     for (const s_sent_request &request : std::as_const(pending_requests)) {
+        socket_carried_requests = true;
         socket->write(request.bytes);
         unanswered.append(request);
         ++unanswered.last().sends;
@@ -230,6 +235,24 @@ void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
         emit connection_changed(state, connection_number);
         emit connection_update();
         return;
+    }
+    // The station closed the connection with nothing left to answer: a
+    // station that stopped refuses the next one at once, so a new connection
+    // is opened and a stopped station is noticed now, not at the user's next
+    // request. One that only closes idle connections leaves the new one open;
+    // an idle one it closed is tried again a little later, so a station that
+    // closes every connection at once is not tried without pause.
+    if (socket_state == QAbstractSocket::UnconnectedState && (state == cs_connected || state == cs_checking)
+        && user_type > 0) {
+        if (socket_carried_requests) {
+            open_connection();
+        } else {
+            QTimer::singleShot(idle_probe_delay, this, [this] {
+                if ((state == cs_connected || state == cs_checking) && user_type > 0 && socket
+                    && socket->state() == QAbstractSocket::UnconnectedState && pending_requests.isEmpty())
+                    open_connection();
+            });
+        }
     }
     if (socket_state == QAbstractSocket::UnconnectedState) {
         if (state == cs_deleting) {
@@ -272,9 +295,26 @@ void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
                              + address);
         return;
     }
+    if (live) {
+        lose_contact(name + QStringLiteral(" - ") + label(key) + address);
+        return;
+    }
     user_type = 0;
     change_state(cs_disconnected);
     emit warning_message(lost_contact_text(name + QStringLiteral(" - ") + label(key) + address));
+}
+
+// Contact with the station is gone while logged on: the user is told once,
+// the changes not yet sent are kept, and the pages stay as they are.
+void bw_connect::lose_contact(const QString &warning)
+{
+    const bool told = contact_lost;
+    contact_lost = true;
+    stop_visible_timer();
+    user_type = 0;
+    change_state(cs_disconnected);
+    if (!told)
+        emit warning_message(lost_contact_text(warning));
 }
 
 void bw_connect::data_sent(qint64)
@@ -329,10 +369,9 @@ void bw_connect::visible_timer_slot()
         key = QStringLiteral("failed_to_connect_warning");
         break;
     case cs_checking:
-        user_type = 0;
-        change_state(cs_disconnected);
-        key = QStringLiteral("lost_contact_warning");
-        break;
+        lose_contact(warning_prefix() + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ')
+                     + connection_record.get_string(QStringLiteral("address")));
+        return;
     default:
         connection_record.log_event(ls_warning,
                                     QStringLiteral("Unhandled switch in visible_timer_slot: ")
@@ -356,10 +395,8 @@ void bw_connect::sleep_timer_slot()
 {
     if (!contact_deadline_passed())
         return;
-    user_type = 0;
-    change_state(cs_disconnected);
-    emit warning_message(lost_contact_text(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
-                                           + connection_record.get_string(QStringLiteral("address"))));
+    lose_contact(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
+                 + connection_record.get_string(QStringLiteral("address")));
 }
 
 void bw_connect::activity_timer_slot()

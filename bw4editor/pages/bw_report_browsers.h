@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/bw_results.h"
 #include "bw4editor/widgets/bw_splitter_handle.h"
 
@@ -100,14 +100,6 @@ inline constexpr s_result_set result_sets[s_results_browser::package_count] = {
 inline constexpr const char *version_colours[] = {"e8e8ff", "ffe8e8", "ffffd0", "e0ffe0"};
 inline constexpr const char *current_version_colour = "e0ffe0";
 
-// Ids that go into a report request stand between tags of the message: only
-// letters, digits, "-", "_" and "." are let through, so no id can end its
-// element early or add elements of its own.
-inline bool is_report_id(const QString &id)
-{
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_.-]{1,200}$"));
-    return form.match(id).hasMatch();
-}
 }  // namespace bw_report_keys
 
 #endif

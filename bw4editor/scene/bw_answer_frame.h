@@ -21,21 +21,9 @@
 namespace bw_answer_frame {
 
 // Whether the item keeps a size of its own (hotspot, menu, field) or takes its image's.
-template <typename T, typename = void> struct has_size : std::false_type
+template <typename T> struct has_size : std::is_base_of<QGraphicsRectItem, T>
 {
 };
-template <typename T>
-struct has_size<T, std::void_t<decltype(std::declval<T &>().item_width)> > : std::true_type
-{
-};
-
-template <typename T> QList<bw_number_display *> displays(T *item)
-{
-    if constexpr (has_size<T>::value)
-        return {item->left_display, item->top_display, item->width_display, item->height_display};
-    else
-        return {item->left_display, item->top_display};
-}
 
 // The text-link icon and its line show while the controls do not.
 template <typename T> void show_text_link(T *item, bool controls_shown)
@@ -66,28 +54,13 @@ void show_controls(T *item, bool show, bool full, const QList<bw_button_holder *
     show_text_link(item, show);
 }
 
-template <typename T> void hide_controls(T *item, bool hide)
-{
-    bw_item_frame::hide_controls(
-        item->controls_hidden, hide, item->owner,
-        [item](bool show, bool full) { item->show_controls(show, full); }, displays(item));
-}
-
 template <typename T> void set_selected(T *item, bool selected, bool full)
 {
     if (!item->owner)
         return;
-    bw_item_frame::select(item, item->owner, selected, full, item->layer, true, displays(item),
+    bw_item_frame::select(item, item->owner, selected, full, item->layer, true, item->displays(),
                           item->controls_hidden);
     item->show_controls(selected, full);
-}
-
-template <typename T> void set_show_text_links(T *item, int value)
-{
-    if (!item->owner)
-        return;
-    item->show_text_links = value == 1;
-    show_text_link(item, item->owner && item->owner->selected);
 }
 
 // False when the item lacks what the switch needs and lays out nothing.
@@ -106,21 +79,6 @@ template <typename T> void set_show_advanced(T *item, int state, bool has_the_re
     else if (item->selection_frame && item->selection_frame->isVisible())
         bw_item_frame::show_holders(advanced, true);
     item->position_edit_controls();
-}
-
-template <typename T> void move_object(T *item, int dx, int dy, bool finished)
-{
-    if (!item->owner)
-        return;
-    if (bw_item_frame::group_move(item, item->left, item->top, dx, dy, finished, item->grid_step,
-                                  true, item->left_display, item->top_display))
-        item->owner->check_position();
-}
-
-template <typename T> void check_movement(T *item)
-{
-    bw_item_frame::check_movement(item, item->drag_state == 1, item->owner, item->left_display,
-                                  item->top_display);
 }
 
 // Left and top for every answer kind; a size for the kinds that have one.
@@ -154,26 +112,14 @@ template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type 
 
 template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob kind)
 {
+    item->fill_panel(p);
     p.kind = kind;
-    p.r = item->boundingRect();
-    p.advanced = item->show_advanced;
-    p.highlight_frame = item->highlight_frame;
-    p.dotted_frame = item->selection_frame;
-    p.grey_panel = item->panel_background;
     p.link = item->text_link;
     p.marks_panel = item->marks_frame_holder;
     p.results_menu = item->results_text_menu_holder;
     p.results_widget = item->results_text_menu;
-    p.layer_menu = item->layer_menu_holder;
-    p.lock_box = item->lock_box_holder;
-    if constexpr (has_size<T>::value) {
-        p.width = item->item_width;
-        p.height = item->item_height;
-        p.width_display = item->width_display;
-        p.height_display = item->height_display;
-    } else {
+    if constexpr (!has_size<T>::value)
         p.image_width = item->main_image.width();
-    }
 }
 
 // The size a sized item is built with. Only the menu's and field's widths

@@ -51,17 +51,10 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
                                                  QString record_text, s_style style,
                                                  int grid_step, QString settings_text,
                                                  bool layout_view, bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
-      text_link(nullptr), show_text_links(false), tick_cross(nullptr), percentage_text(nullptr),
-      percentage_box(nullptr), score_panel(nullptr), left(0), top(0), busy(false), owner(owner),
-      drag_state(0), left_display(nullptr), top_display(nullptr), grid_step(grid_step),
-      controls_hidden(false), style(style), selection_frame(nullptr), panel_background(nullptr),
-      highlight_frame(nullptr), layout_view(layout_view), show_advanced(false), style_number(0),
-      hover_image(nullptr), selected_image(nullptr), layer(1), read_only(read_only),
-      shading_opacity(0.5)
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      style_number(0), hover_image(nullptr), selected_image(nullptr)
 {
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     style_number = int(record.get_int(QStringLiteral("style"), 0));
     bw_answer_frame::build(this, bwob_button, object_id, record,
                            QStringLiteral("ob_graphic_button"), true);
@@ -102,20 +95,6 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
 
 bw_graphics_button_item::~bw_graphics_button_item() = default;
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 void bw_graphics_button_item::update_style(s_style new_style)
 {
     bw_face_item::update_style(this, new_style, button_face(this));
@@ -152,41 +131,13 @@ void bw_graphics_button_item::reset()
     show_answer(false);
 }
 
-void bw_graphics_button_item::show_tick_cross(QString name)
+void bw_graphics_button_item::preview_press(QGraphicsSceneMouseEvent *)
 {
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_button"), name, boundingRect());
-}
-
-void bw_graphics_button_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(pixmap().width() + 5, -5));
-}
-
-void bw_graphics_button_item::display_score(int maximum, int minimum, int score, int percent,
-                                                       e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_button.score")),
-                                      pixmap().width(), pixmap().height(), placement);
-}
-
-void bw_graphics_button_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (!owner)
-        return;
-    if (layout_view) {
-        bw_answer_mouse::press(this, event, true);
-    } else {
-        const bool chosen = owner->select_button_pressed();
-        if (selected_image)
-            selected_image->setVisible(chosen);
-        if (owner)
-            owner->hide_tick_and_crosses();
-    }
-    QGraphicsPixmapItem::mousePressEvent(event);
+    const bool chosen = owner->select_button_pressed();
+    if (selected_image)
+        selected_image->setVisible(chosen);
+    if (owner)
+        owner->hide_tick_and_crosses();
 }
 
 void bw_graphics_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent * event)
@@ -201,93 +152,6 @@ void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
     if (!layout_view && hover_image)
         hover_image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
-}
-
-void bw_graphics_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, 0))
-        QGraphicsPixmapItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, 0))
-        QGraphicsPixmapItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_button_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_button);
-}
-
-void bw_graphics_button_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsPixmapItem::contextMenuEvent(event);
-}
-QRect bw_graphics_button_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_button_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_button_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, layout_view, state);
-}
-
-void bw_graphics_button_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
-}
-
-void bw_graphics_button_item::set_common_value(e_common_type type, int value, bool apply)
-{
-    bw_answer_frame::set_common_value(this, bwob_button, type, value, apply);
-}
-
-void bw_graphics_button_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
-void bw_graphics_button_item::show_controls(bool show, bool full)
-{
-    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
-}
-
-void bw_graphics_button_item::hide_controls(bool hide)
-{
-    bw_answer_frame::hide_controls(this, hide);
-}
-
-void bw_graphics_button_item::set_show_text_links(int value)
-{
-    bw_answer_frame::set_show_text_links(this, value);
-}
-
-void bw_graphics_button_item::move_object(int dx, int dy, bool finished)
-{
-    bw_answer_frame::move_object(this, dx, dy, finished);
-}
-
-void bw_graphics_button_item::check_movement()
-{
-    bw_answer_frame::check_movement(this);
-}
-
-void bw_graphics_button_item::set_show_advanced(int state)
-{
-    bw_answer_frame::set_show_advanced(this, state, true);
-}
-
-void bw_graphics_button_item::set_selected(bool selected, bool full)
-{
-    bw_answer_frame::set_selected(this, selected, full);
 }
 
 void bw_graphics_button_item::position_edit_controls()

@@ -49,17 +49,17 @@ private:
 
 bw_graphics_drag_item::bw_graphics_drag_item(bw_object *owner, QString object_id,
                                              QString record_text, s_style style, int grid_step,
-                                             QString settings_text, bool edit_view,
+                                             QString settings_text, bool layout_view,
                                              bool read_only)
     : bw_graphics_text_item(owner, object_id, record_text, style, grid_step, settings_text,
-                            edit_view, read_only)
+                            layout_view, read_only)
 {
     if (!owner)
         return;
     hide_box_offered = false;
     const bw_string record(record_text);
     setCursor(Qt::OpenHandCursor);
-    if (edit_view)
+    if (layout_view)
         make_panel(record);
     populate_drag_targets(record.get_string(QStringLiteral("marks_array")));
     change_image(record.get_string(QStringLiteral("image")));
@@ -375,7 +375,7 @@ void bw_graphics_drag_item::change_image(QString data)
 QString bw_graphics_drag_item::save_image()
 {
     const int h = bw_item_frame::nearest(boundingRect().height());
-    QRect r(item_left, item_top, item_width, h);
+    QRect r(left, top, item_width, h);
     int adjustment = 0;
     if (background_rect) {
         int half = 0;
@@ -415,7 +415,7 @@ void bw_graphics_drag_item::show_answer(QString target)
     if (!owner)
         return;
     if (target.isEmpty()) {
-        owner->drag_move(item_left, item_top);
+        owner->drag_move(left, top);
         return;
     }
     const s_drag_mark *found = find_target(target);
@@ -451,11 +451,16 @@ QPoint bw_graphics_drag_item::preview_drop()
         return place;
     }
     owner->ask_for_drag_selected_update(QString(), 0);
-    owner->drag_move(item_left, item_top);
-    return QPoint(item_left, item_top);
+    owner->drag_move(left, top);
+    return QPoint(left, top);
 }
 
 void bw_graphics_drag_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
 {
     bw_graphics_text_item::contextMenuEvent(event);
+}
+
+void bw_graphics_drag_item::fill_answers(QString marks_array)
+{
+    populate_drag_targets(marks_array);
 }

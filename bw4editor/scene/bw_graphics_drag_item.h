@@ -23,13 +23,16 @@ public:
     QList<QPointer<bw_check_box> > target_boxes;
 
     bw_graphics_drag_item(bw_object *owner, QString object_id, QString record_text, s_style style,
-                          int grid_step, QString settings_text, bool edit_view, bool read_only);
+                          int grid_step, QString settings_text, bool layout_view, bool read_only);
+
+    e_bwob kind() const override { return bwob_drag; }
 
     void populate_drag_targets(QString marks_array);
+    void fill_answers(QString marks_array) override;
     void update_shape_object_list(QList<bw_object *> shapes);
     void update_marks_in_boxes();
-    void select_image();
-    void change_image(QString data);
+    void select_image() override;
+    void change_image(QString data) override;
     QString save_image();
     void show_answer(QString target);
     // The candidate let the item go in the preview: it glides to the first

@@ -20,16 +20,13 @@
 bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString object_id,
                                                      QString record_text, QString settings_text,
                                                      bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
-      left(0), top(0), left_display(nullptr), top_display(nullptr), text_link(nullptr),
-      show_text_links(false), control_link_marker(nullptr), owner(owner),
-      selection_frame(nullptr), highlight_frame(nullptr), panel_background(nullptr),
-      drag_state(0), read_only(read_only), shading_opacity(0.5)
+    : bw_item_object(), QGraphicsPixmapItem(),
+      bw_scene_item(owner, settings_text, 0, true, read_only),
+      control_link_marker(nullptr)
 {
     if (owner)
         owner->selected = false;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     shading_opacity = bw_item_frame::shading_opacity(settings);
     show_text_links = settings.get_int(QStringLiteral("show_text_links"), 0) == 1;
     setData(0, object_id);
@@ -115,15 +112,6 @@ void bw_graphics_feedback_item::disable_rule()
 
 bw_graphics_feedback_item::~bw_graphics_feedback_item() = default;
 
-
-
-
-
-
-
-
-
-
 void bw_graphics_feedback_item::update_controls()
 {
     if (!target_menu || !condition_menu || !mark_1_box || !mark_2_box || !control_link_marker
@@ -148,7 +136,6 @@ void bw_graphics_feedback_item::update_controls()
     if (read_only)
         disable_rule();
 }
-
 
 void bw_graphics_feedback_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
 {
@@ -235,15 +222,6 @@ void bw_graphics_feedback_item::contextMenuEvent(QGraphicsSceneContextMenuEvent 
     }
     event->accept();
     owner->show_context_menu(event->screenPos());
-}
-QRect bw_graphics_feedback_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_feedback_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
 }
 
 void bw_graphics_feedback_item::set_common_value(e_common_type type, int value, bool apply)
@@ -401,4 +379,13 @@ void bw_graphics_feedback_item::update_object_list(QList<QPointer<bw_object> > o
         control_link_marker->update_object_list(objects);
     if (text_link)
         text_link->update_object_list(objects);
+}
+
+QDoubleSpinBox *bw_graphics_feedback_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("fb_mark_1"))
+        return mark_1_box;
+    if (key == QLatin1String("fb_mark_2"))
+        return mark_2_box;
+    return nullptr;
 }

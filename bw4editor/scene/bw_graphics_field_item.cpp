@@ -30,17 +30,11 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : QObject(), QGraphicsRectItem(),
-      left(0), top(0), item_width(100), item_height(100), left_display(nullptr),
-      top_display(nullptr), width_display(nullptr), height_display(nullptr),
-      show_text_links(false), text_link(nullptr), tick_cross(nullptr), percentage_text(nullptr),
-      percentage_box(nullptr), score_panel(nullptr), owner(owner), hover_zone(0), drag_state(0),
-      grid_step(grid_step), controls_hidden(false), selection_frame(nullptr),
-      highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
-      show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
+    item_width = 100;
+    item_height = 100;
     record = bw_string(record_text);
-    settings = bw_string(settings_text);
     setAcceptDrops(layout_view && !read_only);
     bw_answer_frame::build(this, bwob_field, object_id, record, QStringLiteral("ob_graphic_field"), true);
     setAcceptHoverEvents(true);
@@ -102,24 +96,6 @@ void bw_graphics_field_item::restrict_entry(QLineEdit *line, int field_type)
 }
 
 bw_graphics_field_item::~bw_graphics_field_item() = default;
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 void bw_graphics_field_item::update_style(s_style new_style)
 {
@@ -190,170 +166,9 @@ void bw_graphics_field_item::reset()
     entry_line->clear();
 }
 
-void bw_graphics_field_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_field"), name, boundingRect());
-}
-
-void bw_graphics_field_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(boundingRect().width() + 5, -10));
-}
-
-void bw_graphics_field_item::display_score(int maximum, int minimum, int score, int percent,
-                                                      e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_field.score")),
-                                      item_width, item_height, placement);
-}
-
-void bw_graphics_field_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
-{
-    bw_answer_mouse::hover(this, event);
-    QGraphicsRectItem::hoverMoveEvent(event);
-}
-
-void bw_graphics_field_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (!owner)
-        return;
-    if (layout_view) {
-        if (!lock_box)
-            return;
-        bw_answer_mouse::press(this, event, false);
-    }
-    QGraphicsRectItem::mousePressEvent(event);
-}
-
-void bw_graphics_field_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, minimum_width))
-        QGraphicsRectItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_field_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, minimum_width))
-        QGraphicsRectItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_field_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_field);
-}
-
-void bw_graphics_field_item::dragEnterEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::accept_text(event, false);
-}
-
-void bw_graphics_field_item::dragMoveEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::accept_text(event, true);
-}
-
-void bw_graphics_field_item::dropEvent(QGraphicsSceneDragDropEvent * event)
-{
-    bw_answer_mouse::drop(this, event);
-}
-
-void bw_graphics_field_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsRectItem::contextMenuEvent(event);
-}
-QRect bw_graphics_field_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_field_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_field_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, layout_view, state);
-}
-
-void bw_graphics_field_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
-}
-
-void bw_graphics_field_item::set_common_value(e_common_type type, int value, bool apply)
-{
-    bw_answer_frame::set_common_value(this, bwob_field, type, value, apply);
-}
-
-void bw_graphics_field_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
 void bw_graphics_field_item::show_controls(bool show, bool full)
 {
     bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, field_type_menu_holder});
-}
-
-void bw_graphics_field_item::hide_controls(bool hide)
-{
-    bw_answer_frame::hide_controls(this, hide);
-}
-
-void bw_graphics_field_item::set_show_text_links(int value)
-{
-    bw_answer_frame::set_show_text_links(this, value);
-}
-
-void bw_graphics_field_item::move_object(int dx, int dy, bool finished)
-{
-    bw_answer_frame::move_object(this, dx, dy, finished);
-}
-
-void bw_graphics_field_item::check_movement()
-{
-    bw_answer_frame::check_movement(this);
-}
-
-void bw_graphics_field_item::set_show_advanced(int state)
-{
-    bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
-}
-
-int bw_graphics_field_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_field_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_field_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_field_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
-}
-
-void bw_graphics_field_item::set_selected(bool selected, bool full)
-{
-    if (!owner)
-        return;
-    illuminate(false, ht_none);
-    if (full)
-        create_marks_area();
-    bw_answer_frame::set_selected(this, selected, full);
 }
 
 void bw_graphics_field_item::position_edit_controls()
@@ -365,4 +180,16 @@ void bw_graphics_field_item::position_edit_controls()
     bw_item_frame::layout_panel(p);
     if (entry_line)
         entry_line->resize(item_width, item_height);
+}
+
+void bw_graphics_field_item::fill_answers(QString marks_array)
+{
+    populate_field(marks_array);
+}
+
+QDoubleSpinBox *bw_graphics_field_item::mark_box(const QString &key)
+{
+    if (key == QLatin1String("mark_if_unmatched"))
+        return mark_if_unmatched_box;
+    return bw_scene_item::mark_box(key);
 }

@@ -32,17 +32,11 @@ bw_graphics_hotspot_item::bw_graphics_hotspot_item(bw_object *owner, QString obj
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : QObject(), QGraphicsRectItem(),
-      left(0), top(0), item_width(100), item_height(100), left_display(nullptr),
-      top_display(nullptr), width_display(nullptr), height_display(nullptr),
-      show_text_links(false), text_link(nullptr), tick_cross(nullptr), percentage_text(nullptr),
-      percentage_box(nullptr), score_panel(nullptr), owner(owner), hover_zone(0), drag_state(0),
-      grid_step(grid_step), controls_hidden(false), selection_frame(nullptr),
-      highlight_frame(nullptr), panel_background(nullptr), layout_view(layout_view),
-      show_advanced(false), layer(1), style(style), read_only(read_only), shading_opacity(0.5)
+    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
+    item_width = 100;
+    item_height = 100;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     busy = false;
     current_style = int(record.get_int(QStringLiteral("style"), 0));
     bw_answer_frame::build(this, bwob_hotspot, object_id, record, QStringLiteral("ob_graphic_hotspot"), true);
@@ -186,33 +180,6 @@ void bw_graphics_hotspot_item::set_visual_state(QString state)
         setOpacity(state_opacity(chosen, state));
 }
 
-void bw_graphics_hotspot_item::show_tick_cross(QString name)
-{
-    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
-                                        QStringLiteral("ob_graphic_hotspot"), name, boundingRect());
-}
-
-void bw_graphics_hotspot_item::display_percentage(QString text)
-{
-    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
-                                           style.record, QPointF(qRound(boundingRect().width()) + 5, -5));
-}
-
-void bw_graphics_hotspot_item::display_score(int maximum, int minimum, int score, int percent,
-                                                        e_show_ps placement)
-{
-    bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
-                                      percent, style.record,
-                                      settings.get_string(QStringLiteral("ob_graphic_hotspot.score")),
-                                      item_width, item_height, placement);
-}
-
-void bw_graphics_hotspot_item::hoverMoveEvent(QGraphicsSceneHoverEvent * event)
-{
-    bw_answer_mouse::hover(this, event);
-    QGraphicsRectItem::hoverMoveEvent(event);
-}
-
 void bw_graphics_hotspot_item::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
     if (!layout_view && owner && owner->answer_number != 1)
@@ -225,126 +192,12 @@ void bw_graphics_hotspot_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
         set_visual_state(QStringLiteral("normal"));
 }
 
-void bw_graphics_hotspot_item::mousePressEvent(QGraphicsSceneMouseEvent * event)
+void bw_graphics_hotspot_item::preview_press(QGraphicsSceneMouseEvent *)
 {
-    if (!owner)
-        return;
-    if (layout_view) {
-        bw_answer_mouse::press(this, event, true);
-    } else {
-        const bool chosen = owner->select_button_pressed();
-        set_visual_state(chosen ? QStringLiteral("down") : QStringLiteral("over"));
-        if (owner)
-            owner->hide_tick_and_crosses();
-    }
-    QGraphicsRectItem::mousePressEvent(event);
-}
-
-void bw_graphics_hotspot_item::mouseMoveEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::move(this, event, bw_scene_size::minimum))
-        QGraphicsRectItem::mouseMoveEvent(event);
-}
-
-void bw_graphics_hotspot_item::mouseReleaseEvent(QGraphicsSceneMouseEvent * event)
-{
-    if (bw_answer_mouse::release(this, bw_scene_size::minimum))
-        QGraphicsRectItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_hotspot_item::keyPressEvent(QKeyEvent * event)
-{
-    bw_answer_mouse::key(this, event, bwob_hotspot);
-}
-
-void bw_graphics_hotspot_item::contextMenuEvent(QGraphicsSceneContextMenuEvent * event)
-{
-    if (!bw_answer_mouse::context_menu(this, event))
-        QGraphicsRectItem::contextMenuEvent(event);
-}
-QRect bw_graphics_hotspot_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_hotspot_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_hotspot_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, layout_view, state);
-}
-
-void bw_graphics_hotspot_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, layout_view, layer_menu, layer, new_layer);
-}
-
-void bw_graphics_hotspot_item::set_common_value(e_common_type type, int value, bool apply)
-{
-    bw_answer_frame::set_common_value(this, bwob_hotspot, type, value, apply);
-}
-
-void bw_graphics_hotspot_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
-void bw_graphics_hotspot_item::show_controls(bool show, bool full)
-{
-    bw_answer_frame::show_controls(this, show, full, {marks_frame_holder, style_menu_holder});
-}
-
-void bw_graphics_hotspot_item::hide_controls(bool hide)
-{
-    bw_answer_frame::hide_controls(this, hide);
-}
-
-void bw_graphics_hotspot_item::set_show_text_links(int value)
-{
-    bw_answer_frame::set_show_text_links(this, value);
-}
-
-void bw_graphics_hotspot_item::move_object(int dx, int dy, bool finished)
-{
-    bw_answer_frame::move_object(this, dx, dy, finished);
-}
-
-void bw_graphics_hotspot_item::check_movement()
-{
-    bw_answer_frame::check_movement(this);
-}
-
-void bw_graphics_hotspot_item::set_show_advanced(int state)
-{
-    bw_answer_frame::set_show_advanced(this, state, selection_frame != nullptr);
-}
-
-int bw_graphics_hotspot_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_hotspot_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_hotspot_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_hotspot_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
-}
-
-void bw_graphics_hotspot_item::set_selected(bool selected, bool full)
-{
-    bw_answer_frame::set_selected(this, selected, full);
+    const bool chosen = owner->select_button_pressed();
+    set_visual_state(chosen ? QStringLiteral("down") : QStringLiteral("over"));
+    if (owner)
+        owner->hide_tick_and_crosses();
 }
 
 void bw_graphics_hotspot_item::position_edit_controls()

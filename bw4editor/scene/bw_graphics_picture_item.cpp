@@ -27,33 +27,28 @@
 
 bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString object_id,
                                                    QString record_text, int grid_step,
-                                                   QString settings_text, bool edit_flag,
+                                                   QString settings_text, bool layout_view,
                                                    bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
-      item_left(0), item_top(0), item_width(0), item_height(0), size_mode(0),
-      left_display(nullptr), top_display(nullptr), width_display(nullptr),
-      height_display(nullptr), busy(false), owner(owner), hover_zone(0), mouse_action(0),
-      grid_step(grid_step), controls_hidden(false), dotted_frame(nullptr), grey_panel(nullptr),
-      edit_flag(edit_flag), show_advanced(false), aspect_mode(Qt::KeepAspectRatio), layer(1),
-      highlight_frame(nullptr), read_only(read_only), shading_opacity(0.5)
+    : bw_item_object(), QGraphicsPixmapItem(),
+      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
+      size_mode(0), mouse_action(0), aspect_mode(Qt::KeepAspectRatio)
 {
     if (owner)
         owner->selected = false;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     shading_opacity = bw_item_frame::shading_opacity(settings);
     show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
     setData(0, object_id);
-    item_left = int(record.get_int(QStringLiteral("position.left"), 0));
-    item_top = int(record.get_int(QStringLiteral("position.top"), 0));
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
     item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
     item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
     size_mode = int(record.get_int(QStringLiteral("style"), 0));
     layer = int(record.get_int(QStringLiteral("layer"), 1));
     setZValue(layer);
-    setPos(item_left, item_top);
+    setPos(left, top);
     const QRectF r(0, 0, item_width, item_height);
-    if (edit_flag) {
+    if (layout_view) {
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
@@ -61,7 +56,7 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
         setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
         const QString kind = QStringLiteral("ob_graphic_picture");
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, kind, item_left, item_top, item_width, item_height, true,
+            this, owner, settings, kind, left, top, item_width, item_height, true,
             read_only);
         left_display = d.left;
         top_display = d.top;
@@ -80,8 +75,8 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
         lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
                                                  int(record.get_int(QStringLiteral("locked"), 0)));
         lock_box_holder = bw_item_frame::hold(this, lock_box, item_width + 5, 50, 100);
-        dotted_frame = bw_item_frame::make_dotted_frame(this, r);
-        grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
+        selection_frame = bw_item_frame::make_dotted_frame(this, r);
+        panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
         if (!read_only && owner) {
             owner->link_up_menu(size_menu);
             owner->link_up_image_button(select_button);
@@ -258,7 +253,7 @@ void bw_graphics_picture_item::warn(const QString &key)
 
 QString bw_graphics_picture_item::save_image()
 {
-    const QRectF source(item_left, item_top, item_width, item_height);
+    const QRectF source(left, top, item_width, item_height);
     QImage image(bw_item_frame::nearest(source.width()), bw_item_frame::nearest(source.height()),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -276,7 +271,7 @@ QString bw_graphics_picture_item::save_image()
 
 bw_media_events::s_mover bw_graphics_picture_item::mover()
 {
-    return {this, owner, &item_left, &item_top, &mouse_action, grid_step, left_display,
+    return {this, owner, &left, &top, &mouse_action, grid_step, left_display,
             top_display};
 }
 
@@ -287,7 +282,7 @@ bool bw_graphics_picture_item::locked() const
 
 void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (edit_flag && !read_only) {
+    if (layout_view && !read_only) {
         int zone = bw_media_events::zone_at(event->pos(), item_width, item_height);
         // At its own size the picture has no edges to pull; resized, only the corner.
         if (size_mode == 0 || (size_mode == 1 && zone != 3))
@@ -301,7 +296,7 @@ void bw_graphics_picture_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!owner)
         return;
-    if (edit_flag) {
+    if (layout_view) {
         if (hover_zone == 3 && !locked())
             aspect_mode = Qt::KeepAspectRatio;
         if (!bw_media_events::layout_press(mover(), lock_box, hover_zone, read_only,
@@ -314,47 +309,20 @@ void bw_graphics_picture_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void bw_graphics_picture_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    if (edit_flag && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::follow_move(mover());
-            show_controls(false, false);
-        } else if (mouse_action >= 2) {
-            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
-                                       item_height);
-            set_pix();
-            position_edit_controls();
-        }
-    }
-    QGraphicsPixmapItem::mouseMoveEvent(event);
+    if (bw_media_events::drag_pointer(this, mover(), event->pos(), [this] { set_pix(); }))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_picture_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    bw_media_events::stop_movement_timer(owner);
-    if (edit_flag && !owner->selected)
-        return;
-    if (edit_flag && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::finish_move(mover());
-            show_controls(true, true);
-        } else if (mouse_action >= 2) {
-            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
-            owner->check_size();
-        }
-        set_pix();
-        position_edit_controls();
-        mouse_action = 0;
-    }
-    QGraphicsPixmapItem::mouseReleaseEvent(event);
+    // The size is shown with the new image once the owner has it.
+    if (bw_media_events::let_go(this, mover(), [] {}, [this] { set_pix(); }))
+        QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_picture_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (edit_flag && !read_only && owner) {
+    if (layout_view && !read_only && owner) {
         select_image();
         return;
     }
@@ -363,53 +331,13 @@ void bw_graphics_picture_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e
 
 void bw_graphics_picture_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    bw_media_events::context_menu(event, owner, edit_flag && !read_only);
+    bw_media_events::context_menu(event, owner, layout_view && !read_only);
 }
 
 void bw_graphics_picture_item::keyPressEvent(QKeyEvent *event)
 {
-    bw_media_events::key_press(event, owner, edit_flag && !read_only && !locked(), bwob_picture,
+    bw_media_events::key_press(event, owner, layout_view && !read_only && !locked(), bwob_picture,
                                grid_step);
-}
-
-int bw_graphics_picture_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_picture_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_picture_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_picture_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
-}
-
-QRect bw_graphics_picture_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_picture_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_picture_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, edit_flag, state);
-}
-
-void bw_graphics_picture_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, edit_flag, layer_menu, layer, new_layer);
 }
 
 void bw_graphics_picture_item::set_common_value(e_common_type type, int value, bool apply)
@@ -420,10 +348,10 @@ void bw_graphics_picture_item::set_common_value(e_common_type type, int value, b
     if (size && size_mode == 0)
         return;
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        item_left, item_top, item_width, item_height, bw_item_frame::size_rule(bwob_picture), type,
+        left, top, item_width, item_height, bw_item_frame::size_rule(bwob_picture), type,
         value, apply);
     if (done.left_top)
-        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     if (done.width || done.height) {
         aspect_mode = Qt::IgnoreAspectRatio;
         if (apply)
@@ -432,74 +360,34 @@ void bw_graphics_picture_item::set_common_value(e_common_type type, int value, b
     position_edit_controls();
 }
 
-void bw_graphics_picture_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
 void bw_graphics_picture_item::show_controls(bool show, bool panel)
 {
     if (controls_hidden && show)
         return;
     const bool both = show && panel;
-    if (dotted_frame)
-        dotted_frame->setVisible(show);
-    if (grey_panel)
-        grey_panel->setVisible(panel);
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(panel);
     bw_item_frame::show_holders({select_button_holder, size_menu_holder}, both);
     if (show_advanced)
         bw_item_frame::show_holders({layer_menu_holder, lock_box_holder}, both);
-}
-
-void bw_graphics_picture_item::hide_controls(bool hide)
-{
-    bw_item_frame::hide_controls(
-        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
-        {left_display, top_display, width_display,
-                                                 height_display});
 }
 
 void bw_graphics_picture_item::set_selected(bool selected, bool primary)
 {
     if (!owner)
         return;
-    bw_item_frame::select(this, owner, selected, primary, layer, true,
-                          {left_display, top_display, width_display, height_display},
-                          controls_hidden);
+    select(selected, primary);
     show_controls(selected, primary);
-}
-
-void bw_graphics_picture_item::move_object(int dx, int dy, bool finished)
-{
-    if (!owner)
-        return;
-    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid_step, true,
-                                  left_display, top_display))
-        owner->check_position();
-}
-
-void bw_graphics_picture_item::check_movement()
-{
-    bw_item_frame::check_movement(this, mouse_action == 1, owner, left_display, top_display);
 }
 
 void bw_graphics_picture_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
-    p.kind = bwob_picture;
-    p.r = boundingRect();
-    p.width = item_width;
-    p.height = item_height;
-    p.advanced = show_advanced;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = dotted_frame;
-    p.grey_panel = grey_panel;
-    p.width_display = width_display;
-    p.height_display = height_display;
+    fill_panel(p);
     p.image_button = select_button_holder;
     p.style_menu = size_menu_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     bw_item_frame::layout_panel(p);
 }
 
@@ -511,8 +399,12 @@ void bw_graphics_picture_item::set_show_advanced(int state)
     const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder};
     if (!show_advanced)
         bw_item_frame::show_holders(advanced, false);
-    else if (dotted_frame && dotted_frame->isVisible())
+    else if (selection_frame && selection_frame->isVisible())
         bw_item_frame::show_holders(advanced, true);
     position_edit_controls();
 }
 
+bool bw_graphics_picture_item::dragged() const
+{
+    return mouse_action == 1;
+}

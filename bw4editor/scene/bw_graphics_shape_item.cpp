@@ -20,40 +20,35 @@
 bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_id,
                                                QString record_text, QString style_record,
                                                int grid_step, QString settings_text,
-                                               bool edit_flag, bool read_only)
-    : QObject(), QGraphicsRectItem(),
-      item_left(0), item_top(0), item_width(0), item_height(0), left_display(nullptr),
-      top_display(nullptr), width_display(nullptr), height_display(nullptr), name_label(nullptr),
-      busy(false), owner(owner), hover_zone(0), mouse_action(0), grid_step(grid_step),
-      controls_hidden(false), dotted_frame(nullptr), grey_panel(nullptr), style_number(0),
-      edit_flag(edit_flag), show_advanced(false), layer(1), highlight_frame(nullptr),
-      read_only(read_only), shading_opacity(0.5)
+                                               bool layout_view, bool read_only)
+    : bw_item_object(), QGraphicsRectItem(),
+      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
+      name_label(nullptr), mouse_action(0), style_number(0)
 {
     if (owner)
         owner->selected = false;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     style.record = bw_string(style_record);
     shading_opacity = bw_item_frame::shading_opacity(settings);
     show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
     setData(0, object_id);
-    item_left = int(record.get_int(QStringLiteral("position.left"), 0));
-    item_top = int(record.get_int(QStringLiteral("position.top"), 0));
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
     item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
     item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
     style_number = int(record.get_int(QStringLiteral("style"), 0));
     layer = int(record.get_int(QStringLiteral("layer"), 1));
     setZValue(layer);
-    setPos(item_left, item_top);
+    setPos(left, top);
     setRect(0, 0, item_width, item_height);
-    if (edit_flag) {
+    if (layout_view) {
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
         setAcceptHoverEvents(true);
         setAcceptDrops(!read_only);
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, QStringLiteral("ob_graphic_shape"), item_left, item_top,
+            this, owner, settings, QStringLiteral("ob_graphic_shape"), left, top,
             item_width, item_height, true, read_only);
         left_display = d.left;
         top_display = d.top;
@@ -87,12 +82,12 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         hide_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".hide"),
                                                  int(record.get_int(QStringLiteral("hidden"), 0)));
         hide_box_holder = bw_item_frame::hold(this, hide_box, x, 72, 100);
-        dotted_frame = bw_item_frame::make_dotted_frame(this, rect());
-        grey_panel = bw_item_frame::make_grey_panel(this, rect(), shading_opacity);
+        selection_frame = bw_item_frame::make_dotted_frame(this, rect());
+        panel_background = bw_item_frame::make_grey_panel(this, rect(), shading_opacity);
     }
     highlight_frame = bw_item_frame::make_highlight_frame(this, rect(), shading_opacity, false);
     update_style(style_record);
-    if (!edit_flag)
+    if (!layout_view)
         return;
     if (!read_only && owner) {
         owner->link_up_menu(style_menu);
@@ -109,23 +104,10 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
 
 bw_graphics_shape_item::~bw_graphics_shape_item() = default;
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
+void bw_graphics_shape_item::update_style(s_style new_style)
+{
+    update_style(new_style.record.text);
+}
 
 void bw_graphics_shape_item::update_style(QString style_record)
 {
@@ -192,7 +174,7 @@ void bw_graphics_shape_item::apply_shape_style(const bw_string &shape_style,
 
 bw_media_events::s_mover bw_graphics_shape_item::mover()
 {
-    return {this, owner, &item_left, &item_top, &mouse_action, grid_step, left_display,
+    return {this, owner, &left, &top, &mouse_action, grid_step, left_display,
             top_display};
 }
 
@@ -203,7 +185,7 @@ bool bw_graphics_shape_item::locked() const
 
 void bw_graphics_shape_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (edit_flag && !read_only)
+    if (layout_view && !read_only)
         bw_media_events::set_zone(this, hover_zone,
                                   bw_media_events::zone_at(event->pos(), item_width, item_height));
     QGraphicsRectItem::hoverMoveEvent(event);
@@ -213,7 +195,7 @@ void bw_graphics_shape_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!owner)
         return;
-    if (edit_flag) {
+    if (layout_view) {
         if (!bw_media_events::layout_press(mover(), lock_box, hover_zone, read_only,
                                            event->modifiers() & Qt::ShiftModifier,
                                            [this](bool s, bool p) { set_selected(s, p); }))
@@ -224,43 +206,19 @@ void bw_graphics_shape_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void bw_graphics_shape_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    if (edit_flag && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::follow_move(mover());
-            show_controls(false, false);
-        } else if (mouse_action >= 2) {
-            bw_media_events::pull_size(mouse_action, event->pos(), boundingRect(), item_width,
-                                       item_height);
-            show_size();
-            position_edit_controls();
-        }
-    }
-    QGraphicsRectItem::mouseMoveEvent(event);
+    if (bw_media_events::drag_pointer(this, mover(), event->pos(), [this] { show_size(); }))
+        QGraphicsRectItem::mouseMoveEvent(event);
 }
 
 void bw_graphics_shape_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!owner)
-        return;
-    bw_media_events::stop_movement_timer(owner);
-    if (edit_flag && !owner->selected)
-        return;
-    if (edit_flag && !read_only) {
-        if (mouse_action == 1) {
-            bw_media_events::finish_move(mover());
-            show_controls(true, true);
-        } else if (mouse_action >= 2) {
-            bw_media_events::snap_pulled_size(mouse_action, grid_step, item_width, item_height);
-            show_size();
-            owner->check_size();
-        }
-        owner->ask_for_shape_positions();
-        position_edit_controls();
-        mouse_action = 0;
-    }
-    QGraphicsRectItem::mouseReleaseEvent(event);
+    // Drags that target this shape learn its new place and size.
+    if (bw_media_events::let_go(this, mover(), [this] { show_size(); },
+                                [this] {
+                                    if (owner)
+                                        owner->ask_for_shape_positions();
+                                }))
+        QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
 void bw_graphics_shape_item::show_size()
@@ -278,12 +236,12 @@ void bw_graphics_shape_item::show_size()
 
 void bw_graphics_shape_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    bw_media_events::context_menu(event, owner, edit_flag && !read_only);
+    bw_media_events::context_menu(event, owner, layout_view && !read_only);
 }
 
 void bw_graphics_shape_item::keyPressEvent(QKeyEvent *event)
 {
-    bw_media_events::key_press(event, owner, edit_flag && !read_only && !locked(), bwob_shape,
+    bw_media_events::key_press(event, owner, layout_view && !read_only && !locked(), bwob_shape,
                                grid_step);
 }
 
@@ -305,58 +263,13 @@ void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
     event->accept();
 }
 
-int bw_graphics_shape_item::width() const
-{
-    return item_width;
-}
-
-int bw_graphics_shape_item::height() const
-{
-    return item_height;
-}
-
-void bw_graphics_shape_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-void bw_graphics_shape_item::set_height(int value)
-{
-    set_common_value(ct_height, value, true);
-}
-
-QRect bw_graphics_shape_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_shape_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_shape_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, edit_flag, state);
-}
-
-void bw_graphics_shape_item::set_hidden(int state)
-{
-    bw_item_frame::set_box_state(hide_box, edit_flag, state);
-}
-
-void bw_graphics_shape_item::set_layer(int new_layer)
-{
-    bw_item_frame::set_layer(this, edit_flag, layer_menu, layer, new_layer);
-}
-
 void bw_graphics_shape_item::set_common_value(e_common_type type, int value, bool apply)
 {
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        item_left, item_top, item_width, item_height, bw_item_frame::size_rule(bwob_shape), type,
+        left, top, item_width, item_height, bw_item_frame::size_rule(bwob_shape), type,
         value, apply);
     if (done.left_top)
-        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     if ((done.width || done.height) && apply)
         setRect(0, 0, item_width, item_height);
     if (done.width && width_display) {
@@ -366,20 +279,15 @@ void bw_graphics_shape_item::set_common_value(e_common_type type, int value, boo
     position_edit_controls();
 }
 
-void bw_graphics_shape_item::set_grid(int step)
-{
-    grid_step = step;
-}
-
 void bw_graphics_shape_item::show_controls(bool show, bool panel)
 {
     if (controls_hidden && show)
         return;
     const bool both = show && panel;
-    if (dotted_frame)
-        dotted_frame->setVisible(show);
-    if (grey_panel)
-        grey_panel->setVisible(panel);
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(panel);
     bw_item_frame::show_holders({style_menu_holder, name_box_holder}, both);
     if (show_advanced)
         bw_item_frame::show_holders({layer_menu_holder, lock_box_holder, hide_box_holder}, both);
@@ -389,54 +297,19 @@ void bw_graphics_shape_item::show_controls(bool show, bool panel)
         name_box->clearFocus();
 }
 
-void bw_graphics_shape_item::hide_controls(bool hide)
-{
-    bw_item_frame::hide_controls(
-        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
-        {left_display, top_display, width_display,
-                                                 height_display});
-}
-
 void bw_graphics_shape_item::set_selected(bool selected, bool primary)
 {
     if (!owner)
         return;
-    bw_item_frame::select(this, owner, selected, primary, layer, true,
-                          {left_display, top_display, width_display, height_display},
-                          controls_hidden);
+    select(selected, primary);
     show_controls(selected, primary);
-}
-
-void bw_graphics_shape_item::move_object(int dx, int dy, bool finished)
-{
-    if (!owner)
-        return;
-    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid_step, true,
-                                  left_display, top_display))
-        owner->check_position();
-}
-
-void bw_graphics_shape_item::check_movement()
-{
-    bw_item_frame::check_movement(this, mouse_action == 1, owner, left_display, top_display);
 }
 
 void bw_graphics_shape_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
-    p.kind = bwob_shape;
-    p.r = boundingRect();
-    p.width = item_width;
-    p.height = item_height;
-    p.advanced = show_advanced;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = dotted_frame;
-    p.grey_panel = grey_panel;
-    p.width_display = width_display;
-    p.height_display = height_display;
+    fill_panel(p);
     p.style_menu = style_menu_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     p.hide_box = hide_box_holder;
     p.name_box = name_box_holder;
     p.name_widget = name_box;
@@ -450,8 +323,12 @@ void bw_graphics_shape_item::set_show_advanced(int state)
                                                 hide_box_holder};
     if (!show_advanced)
         bw_item_frame::show_holders(advanced, false);
-    else if (dotted_frame && dotted_frame->isVisible())
+    else if (selection_frame && selection_frame->isVisible())
         bw_item_frame::show_holders(advanced, true);
     position_edit_controls();
 }
 
+bool bw_graphics_shape_item::dragged() const
+{
+    return mouse_action == 1;
+}

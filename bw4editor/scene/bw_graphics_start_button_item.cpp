@@ -15,23 +15,19 @@
 bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, QString object_id,
                                                              QString record_text, s_style style,
                                                              int grid_step, QString settings_text,
-                                                             bool edit_view, bool read_only)
-    : QObject(), QGraphicsPixmapItem(),
-      item_left(0), item_top(0), updating_style(false), owner(owner), pointer_action(0),
-      left_display(nullptr), top_display(nullptr), grid(grid_step), controls_hidden(false),
-      style(style), dotted_frame(nullptr), grey_panel(nullptr), highlight_frame(nullptr),
-      edit_view(edit_view), over_image(nullptr), pressed_image(nullptr), read_only(read_only),
-      shading_opacity(0.5)
+                                                             bool layout_view, bool read_only)
+    : bw_item_object(), QGraphicsPixmapItem(),
+      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      pointer_action(0), over_image(nullptr), pressed_image(nullptr)
 {
     if (owner)
         owner->selected = false;
     const bw_string record(record_text);
-    settings = bw_string(settings_text);
     shading_opacity = bw_item_frame::shading_opacity(settings);
     setData(0, object_id);
-    item_left = int(record.get_int(QStringLiteral("position.left"), 0));
-    item_top = int(record.get_int(QStringLiteral("position.top"), 0));
-    setPos(item_left, item_top);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    setPos(left, top);
     setZValue(rest_z);
     over_image = new QGraphicsPixmapItem(this);
     over_image->setZValue(1);
@@ -40,42 +36,32 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
     pressed_image->setZValue(2);
     pressed_image->hide();
     const QRectF r = boundingRect();
-    if (edit_view) {
+    if (layout_view) {
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, QStringLiteral("ob_graphic_start_button"), item_left, item_top,
+            this, owner, settings, QStringLiteral("ob_graphic_start_button"), left, top,
             0, 0, false, read_only);
         left_display = d.left;
         top_display = d.top;
-        dotted_frame = bw_item_frame::make_dotted_frame(this, r);
-        grey_panel = bw_item_frame::make_grey_panel(this, r, shading_opacity);
+        selection_frame = bw_item_frame::make_dotted_frame(this, r);
+        panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
     }
     setAcceptHoverEvents(true);
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, shading_opacity, true);
     update_style(style);
-    updating_style = false;
+    busy = false;
 }
 
 bw_graphics_start_button_item::~bw_graphics_start_button_item() = default;
 
-
-
-
-
-
-
-
-
-
-
 void bw_graphics_start_button_item::update_style(s_style new_style)
 {
     style = new_style;
-    updating_style = true;
+    busy = true;
     display_button_image();
-    updating_style = false;
+    busy = false;
 }
 
 void bw_graphics_start_button_item::display_button_image()
@@ -127,12 +113,12 @@ void bw_graphics_start_button_item::display_button_image()
 
 bw_media_events::s_mover bw_graphics_start_button_item::mover()
 {
-    return {this, owner, &item_left, &item_top, &pointer_action, grid, left_display, top_display};
+    return {this, owner, &left, &top, &pointer_action, grid_step, left_display, top_display};
 }
 
 void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!edit_view) {
+    if (!layout_view) {
         pressed_image->show();
     } else if (owner) {
         if (!read_only)
@@ -145,14 +131,14 @@ void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent *ev
 
 void bw_graphics_start_button_item::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!edit_view)
+    if (!layout_view)
         over_image->show();
     QGraphicsPixmapItem::hoverEnterEvent(event);
 }
 
 void bw_graphics_start_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!edit_view) {
+    if (!layout_view) {
         over_image->hide();
         pressed_image->hide();
     }
@@ -162,7 +148,7 @@ void bw_graphics_start_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *ev
 void bw_graphics_start_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     pressed_image->hide();
-    if (edit_view && owner && !read_only && pointer_action == 1) {
+    if (layout_view && owner && !read_only && pointer_action == 1) {
         bw_media_events::follow_move(mover());
         show_controls(false, false);
     }
@@ -174,7 +160,7 @@ void bw_graphics_start_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *
     if (!owner)
         return;
     bw_media_events::stop_movement_timer(owner);
-    if (!edit_view)
+    if (!layout_view)
         pressed_image->hide();
     else if (!owner->selected)
         return;
@@ -190,17 +176,7 @@ void bw_graphics_start_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *
 
 void bw_graphics_start_button_item::keyPressEvent(QKeyEvent *event)
 {
-    bw_media_events::key_press(event, owner, edit_view && !read_only, bwob_start_button, grid);
-}
-
-QRect bw_graphics_start_button_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_start_button_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
+    bw_media_events::key_press(event, owner, layout_view && !read_only, bwob_start_button, grid_step);
 }
 
 void bw_graphics_start_button_item::set_common_value(e_common_type type, int value, bool apply)
@@ -208,40 +184,21 @@ void bw_graphics_start_button_item::set_common_value(e_common_type type, int val
     int width = 0;
     int height = 0;
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        item_left, item_top, width, height, bw_item_frame::size_rule(bwob_start_button), type,
+        left, top, width, height, bw_item_frame::size_rule(bwob_start_button), type,
         value, apply);
     if (done.left_top)
-        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     position_edit_controls();
-}
-
-void bw_graphics_start_button_item::set_grid(int step)
-{
-    grid = step;
 }
 
 void bw_graphics_start_button_item::show_controls(bool show, bool panel)
 {
     if (controls_hidden && show)
         return;
-    if (dotted_frame)
-        dotted_frame->setVisible(show);
-    if (grey_panel)
-        grey_panel->setVisible(panel);
-}
-
-void bw_graphics_start_button_item::hide_controls(bool hide)
-{
-    controls_hidden = hide;
-    if (!owner)
-        return;
-    if (hide) {
-        show_controls(false, false);
-        bw_item_frame::show_displays({left_display, top_display}, false);
-    } else if (owner->selected) {
-        show_controls(true, false);
-        bw_item_frame::show_displays({left_display, top_display}, true);
-    }
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(panel);
 }
 
 void bw_graphics_start_button_item::set_selected(bool selected, bool primary)
@@ -253,28 +210,18 @@ void bw_graphics_start_button_item::set_selected(bool selected, bool primary)
     show_controls(selected, primary);
 }
 
-void bw_graphics_start_button_item::move_object(int dx, int dy, bool finished)
-{
-    if (!owner)
-        return;
-    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid, true,
-                                  left_display, top_display))
-        owner->check_position();
-}
-
-void bw_graphics_start_button_item::check_movement()
-{
-    bw_item_frame::check_movement(this, pointer_action == 1, owner, left_display, top_display);
-}
-
 void bw_graphics_start_button_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
     p.kind = bwob_start_button;
     p.r = boundingRect();
     p.highlight_frame = highlight_frame;
-    p.dotted_frame = dotted_frame;
-    p.grey_panel = grey_panel;
+    p.dotted_frame = selection_frame;
+    p.grey_panel = panel_background;
     bw_item_frame::layout_panel(p);
 }
 
+bool bw_graphics_start_button_item::dragged() const
+{
+    return pointer_action == 1;
+}

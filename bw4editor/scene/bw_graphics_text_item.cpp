@@ -35,41 +35,35 @@ constexpr int resize_zone = 6;
 
 bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id,
                                              QString record_text, s_style style, int grid_step,
-                                             QString settings_text, bool edit_view,
+                                             QString settings_text, bool layout_view,
                                              bool read_only)
     : QGraphicsTextItem(),
-      item_width(100), item_left(0), item_top(0), left_display(nullptr), top_display(nullptr),
-      width_display(nullptr), hide_box_offered(true), tick_cross_image(nullptr),
-      percentage_text(nullptr), percentage_back(nullptr), score_panel(nullptr),
-      drag_image(nullptr), edit_view(edit_view), owner(owner), updating_menus(false),
-      item_style(style), background_rect(nullptr), background_index(0), read_only(read_only),
-      in_resize_zone(false), pointer_action(0), grid(grid_step), controls_hidden(false),
-      dotted_frame(nullptr), highlight_frame(nullptr), grey_panel(nullptr), show_advanced(false),
-      item_layer(1), shading_opacity(0.5)
+      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      hide_box_offered(true), drag_image(nullptr), updating_menus(false), background_rect(nullptr), background_index(0), in_resize_zone(false), pointer_action(0)
 {
+    item_width = 100;
     if (owner)
         owner->selected = false;
     const bw_string record(record_text);
-    if (!edit_view && owner && owner->object_type == bwob_drag) {
-        tick_cross_image = new QGraphicsPixmapItem(this);
-        tick_cross_image->setZValue(3);
-        tick_cross_image->hide();
+    if (!layout_view && owner && owner->object_type == bwob_drag) {
+        tick_cross = new QGraphicsPixmapItem(this);
+        tick_cross->setZValue(3);
+        tick_cross->hide();
     }
-    if (edit_view)
+    if (layout_view)
         setAcceptDrops(!read_only);
     bwml_text = record.get_string(QStringLiteral("bwml"));
-    settings = bw_string(settings_text);
     shading_opacity = bw_item_frame::shading_opacity(settings);
     setData(0, object_id);
     item_width = int(record.get_int(QStringLiteral("position.width"), 100));
-    item_left = int(record.get_int(QStringLiteral("position.left"), 0));
-    item_top = int(record.get_int(QStringLiteral("position.top"), 0));
-    setPos(item_left, item_top);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    setPos(left, top);
     show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
     background_index = int(record.get_int(QStringLiteral("background_style"), 0));
-    item_layer = int(record.get_int(QStringLiteral("layer"), 1));
-    setZValue(item_layer);
-    if (edit_view) {
+    layer = int(record.get_int(QStringLiteral("layer"), 1));
+    setZValue(layer);
+    if (layout_view) {
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
@@ -77,11 +71,11 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
     }
     document()->setTextWidth(item_width);
     const QRectF r = QGraphicsTextItem::boundingRect();
-    if (edit_view) {
+    if (layout_view) {
         left_display = new bw_number_display(this, owner, settings.get_string(QStringLiteral("ob_graphic_text.left")),
-                                             ct_left, -25, 0, item_left, settings_text, read_only);
+                                             ct_left, -25, 0, left, settings_text, read_only);
         top_display = new bw_number_display(this, owner, settings.get_string(QStringLiteral("ob_graphic_text.top")),
-                                            ct_top, 1, -15, item_top, settings_text, read_only);
+                                            ct_top, 1, -15, top, settings_text, read_only);
         width_display = new bw_number_display(this, owner, settings.get_string(QStringLiteral("ob_graphic_text.width")),
                                               ct_width, item_width + 5, 0, item_width, settings_text,
                                               read_only);
@@ -102,7 +96,7 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
         character_menu = combo(20, style_menu_width);
         character_menu_holder = bw_item_frame::hold(this, character_menu, 0, 0, 100);
         layer_menu = bw_item_frame::make_layer_menu(settings, QStringLiteral("ob_graphic_text"),
-                                                    item_layer, 100);
+                                                    layer, 100);
         layer_menu_holder = bw_item_frame::hold(this, layer_menu, column, 20, 101);
         results_text_menu = combo(10, menu_width + 20);
         results_text_menu_holder = bw_item_frame::hold(this, results_text_menu, 0, 0, 102);
@@ -129,15 +123,15 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
             image_button = new QPushButton(text("select"));
             image_button_holder = bw_item_frame::hold(this, image_button, 0, 0, 100);
         }
-        dotted_frame = bw_item_frame::make_dotted_frame(this, r);
-        grey_panel = bw_item_frame::make_grey_panel(
+        selection_frame = bw_item_frame::make_dotted_frame(this, r);
+        panel_background = bw_item_frame::make_grey_panel(
             this, QRectF(r.x() - 32, r.y() - 20, r.width() + 182, r.height() + 120),
             shading_opacity);
-        grey_panel->setZValue(-5);
+        panel_background->setZValue(-5);
     }
     highlight_frame = bw_item_frame::make_highlight_frame(this, r, 0.5, false);
-    update_style(item_style);
-    if (!edit_view)
+    update_style(style);
+    if (!layout_view)
         return;
     if (read_only) {
         for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -177,7 +171,7 @@ void bw_graphics_text_item::paint(QPainter *painter, const QStyleOptionGraphicsI
     QGraphicsTextItem::paint(painter, option, widget);
     // A text object without words would leave the author nothing to see or
     // click on the layout.
-    if (edit_view && !drag_image && document()->toPlainText().trimmed().isEmpty())
+    if (layout_view && !drag_image && document()->toPlainText().trimmed().isEmpty())
         bw_placeholder::paint(painter, QGraphicsTextItem::boundingRect(), bwob_text, 1);
 }
 
@@ -193,7 +187,7 @@ void bw_graphics_text_item::proxy_mouse_event(int kind, QGraphicsSceneMouseEvent
 
 void bw_graphics_text_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!edit_view || read_only) {
+    if (!layout_view || read_only) {
         QGraphicsItem::hoverMoveEvent(event);
         return;
     }
@@ -212,7 +206,7 @@ void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!owner)
         return;
-    if (!edit_view) {
+    if (!layout_view) {
         if (owner->object_type == bwob_drag) {
             owner->ask_for_shape_positions();
             setFlag(QGraphicsItem::ItemIsMovable, true);
@@ -242,7 +236,7 @@ void bw_graphics_text_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!owner)
         return;
-    if (edit_view && !read_only) {
+    if (layout_view && !read_only) {
         if (pointer_action == 1) {
             bw_media_events::follow_move(mover());
             show_controls(false, false);
@@ -260,7 +254,7 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (!owner)
         return;
     bw_media_events::stop_movement_timer(owner);
-    if (!edit_view) {
+    if (!layout_view) {
         setFlag(QGraphicsItem::ItemIsMovable, false);
         if (owner->object_type == bwob_drag)
             if (auto *drag = dynamic_cast<bw_graphics_drag_item *>(this))
@@ -278,7 +272,7 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         bw_media_events::finish_move(mover());
         show_controls(true, true);
     } else if (pointer_action == 2) {
-        item_width = bw_item_frame::snap_size(item_width, grid, bw_scene_size::minimum);
+        item_width = bw_item_frame::snap_size(item_width, grid_step, bw_scene_size::minimum);
         show_width();
         owner->check_size();
     }
@@ -303,12 +297,12 @@ void bw_graphics_text_item::show_width()
 
 bw_media_events::s_mover bw_graphics_text_item::mover()
 {
-    return {this, owner, &item_left, &item_top, &pointer_action, grid, left_display, top_display};
+    return {this, owner, &left, &top, &pointer_action, grid_step, left_display, top_display};
 }
 
 void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (edit_view && !read_only && owner) {
+    if (layout_view && !read_only && owner) {
         start_editing();
         return;
     }
@@ -317,7 +311,7 @@ void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *even
 
 void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    if (!edit_view || read_only) {
+    if (!layout_view || read_only) {
         event->ignore();
         return;
     }
@@ -328,12 +322,12 @@ void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *eve
 
 void bw_graphics_text_item::keyPressEvent(QKeyEvent *event)
 {
-    if (!edit_view || !owner || read_only || (lock_box && lock_box->isChecked()))
+    if (!layout_view || !owner || read_only || (lock_box && lock_box->isChecked()))
         return;
     e_common_type type = ct_left;
     int value = 0;
     if (bw_item_frame::key_to_common(event->key(), event->modifiers() & Qt::ShiftModifier,
-                                     bw_item_frame::size_rule(bwob_text), grid, type, value))
+                                     bw_item_frame::size_rule(bwob_text), grid_step, type, value))
         owner->key_action(type, value);
 }
 
@@ -359,7 +353,7 @@ void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *)
 
 void bw_graphics_text_item::show_tick_cross(QString name)
 {
-    bw_marking_display::show_tick_cross(edit_view, tick_cross_image, item_style, settings,
+    bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
                                         QStringLiteral("ob_graphic_drag"), name,
                                         QGraphicsTextItem::boundingRect());
 }
@@ -367,57 +361,22 @@ void bw_graphics_text_item::show_tick_cross(QString name)
 void bw_graphics_text_item::display_percentage(QString text)
 {
     const QRectF r = QGraphicsTextItem::boundingRect();
-    bw_marking_display::display_percentage(this, edit_view, percentage_text, percentage_back, text,
-                                           item_style.record, QPointF(r.width() + 5, -10));
+    bw_marking_display::display_percentage(this, layout_view, percentage_text, percentage_box, text,
+                                           style.record, QPointF(r.width() + 5, -10));
 }
 
 void bw_graphics_text_item::display_score(int maximum, int minimum, int score, int percent,
                                           e_show_ps placement)
 {
     bw_marking_display::display_score(
-        this, edit_view, score_panel, maximum, minimum, score, percent, item_style.record,
+        this, layout_view, score_panel, maximum, minimum, score, percent, style.record,
         settings.get_string(QStringLiteral("ob_graphic_drag.score")), item_width,
         qRound(QGraphicsTextItem::boundingRect().height()), placement);
 }
 
-int bw_graphics_text_item::width() const
-{
-    return item_width;
-}
-
-void bw_graphics_text_item::set_width(int value)
-{
-    set_common_value(ct_width, value, true);
-}
-
-QRect bw_graphics_text_item::get_rect() const
-{
-    return bw_item_frame::scene_rect(this);
-}
-
-void bw_graphics_text_item::illuminate(bool show, e_highlight_type type)
-{
-    bw_item_frame::illuminate(highlight_frame, show, type);
-}
-
-void bw_graphics_text_item::set_locked(int state)
-{
-    bw_item_frame::set_box_state(lock_box, edit_view, state);
-}
-
-void bw_graphics_text_item::set_hidden(int state)
-{
-    bw_item_frame::set_box_state(hide_box, edit_view, state);
-}
-
 void bw_graphics_text_item::set_note(int state)
 {
-    bw_item_frame::set_box_state(note_box, edit_view, state);
-}
-
-void bw_graphics_text_item::set_layer(int layer)
-{
-    bw_item_frame::set_layer(this, edit_view, layer_menu, item_layer, layer);
+    bw_item_frame::set_box_state(note_box, layout_view, state);
 }
 
 void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool apply)
@@ -427,20 +386,15 @@ void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool
         return;
     int height = 0;
     const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        item_left, item_top, item_width, height, bw_item_frame::size_rule(bwob_text), type, value,
+        left, top, item_width, height, bw_item_frame::size_rule(bwob_text), type, value,
         apply);
     if (!done.known)
         return;
     if (done.left_top)
-        bw_item_frame::show_place(this, item_left, item_top, left_display, top_display, apply);
+        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     if (done.width && apply)
         show_width();
     position_edit_controls();
-}
-
-void bw_graphics_text_item::set_grid(int step)
-{
-    grid = step;
 }
 
 void bw_graphics_text_item::show_controls(bool show, bool panel)
@@ -448,10 +402,10 @@ void bw_graphics_text_item::show_controls(bool show, bool panel)
     if ((controls_hidden && show) || editor)
         return;
     const bool both = show && panel;
-    if (dotted_frame)
-        dotted_frame->setVisible(show);
-    if (grey_panel)
-        grey_panel->setVisible(panel);
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(panel);
     bw_item_frame::show_holders({edit_button_holder, image_button_holder, drag_panel_holder,
                                  background_menu_holder},
                                 both);
@@ -466,24 +420,17 @@ void bw_graphics_text_item::show_controls(bool show, bool panel)
         hide_box_holder->setVisible(both);
 }
 
-void bw_graphics_text_item::hide_controls(bool hide)
-{
-    bw_item_frame::hide_controls(
-        controls_hidden, hide, owner, [this](bool show, bool panel) { show_controls(show, panel); },
-        {left_display, top_display, width_display});
-}
-
 void bw_graphics_text_item::set_selected(bool selected, bool primary)
 {
     if (!owner)
         return;
-    if (primary && edit_view)
+    if (primary && layout_view)
         setToolTip(settings.get_string(QStringLiteral("ob_graphic_text.height"))
                    + QStringLiteral(": ")
                    + QString::number(bw_item_frame::nearest(boundingRect().height())));
     else if (!primary)
         setToolTip(QString());
-    bw_item_frame::select(this, owner, selected, primary, item_layer, true,
+    bw_item_frame::select(this, owner, selected, primary, layer, true,
                           {left_display, top_display, width_display}, controls_hidden);
     if (primary)
         position_edit_controls();
@@ -499,24 +446,10 @@ QRectF bw_graphics_text_item::boundingRect()
     return QGraphicsTextItem::boundingRect();
 }
 
-void bw_graphics_text_item::move_object(int dx, int dy, bool finished)
-{
-    if (!owner)
-        return;
-    if (bw_item_frame::group_move(this, item_left, item_top, dx, dy, finished, grid, true,
-                                  left_display, top_display))
-        owner->check_position();
-}
-
-void bw_graphics_text_item::check_movement()
-{
-    bw_item_frame::check_movement(this, pointer_action == 1, owner, left_display, top_display);
-}
-
 void bw_graphics_text_item::position_edit_controls()
 {
     const QRectF r = boundingRect();
-    if (!edit_view && drag_image) {
+    if (!layout_view && drag_image) {
         if (background_rect)
             background_rect->setRect(r.adjusted(-2, -2, 2, 2));
         if (highlight_frame)
@@ -525,23 +458,16 @@ void bw_graphics_text_item::position_edit_controls()
         return;
     }
     bw_item_frame::s_panel p;
-    p.kind = bwob_text;
+    fill_panel(p);
+    p.kind = bwob_text;  // a drag's panel too
     p.r = r;
-    p.width = item_width;
-    p.advanced = show_advanced;
     p.editing = editor;
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = dotted_frame;
-    p.grey_panel = grey_panel;
     p.background_rect = background_rect;
-    p.width_display = width_display;
     p.results_menu = results_text_menu_holder;
     p.background_menu = background_menu_holder;
     p.edit_button = edit_button_holder;
     p.image_button = image_button_holder;
     p.drag_panel = drag_panel_holder;
-    p.layer_menu = layer_menu_holder;
-    p.lock_box = lock_box_holder;
     p.note_box = note_box_holder;
     p.hide_box = hide_box_holder;
     p.paragraph_menu = paragraph_menu_holder;
@@ -564,7 +490,7 @@ void bw_graphics_text_item::set_show_advanced(int state)
     if (!show_advanced) {
         advanced.append(note_box_holder);
         bw_item_frame::show_holders(advanced, false);
-    } else if (dotted_frame && dotted_frame->isVisible()) {
+    } else if (selection_frame && selection_frame->isVisible()) {
         if (owner && owner->object_type == bwob_text)
             advanced.append(note_box_holder);
         bw_item_frame::show_holders(advanced, true);
@@ -572,3 +498,7 @@ void bw_graphics_text_item::set_show_advanced(int state)
     position_edit_controls();
 }
 
+bool bw_graphics_text_item::dragged() const
+{
+    return pointer_action == 1;
+}

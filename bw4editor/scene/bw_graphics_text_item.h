@@ -9,8 +9,7 @@
 #include <QString>
 
 #include "bw4editor/scene/bw_media_events.h"
-#include "bw4editor/scene/bw_scene_types.h"
-#include "core/text/bw_string.h"
+#include "bw4editor/scene/bw_scene_item.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,13 +21,11 @@ class QGraphicsSceneMouseEvent;
 class QPushButton;
 class bw_button_holder;
 class bw_drag_image;
-class bw_number_display;
 class bw_object;
-class bw_score;
 class bw_text_edit;
 
 // The item of a text object in one scene, and the base of the drag item.
-class bw_graphics_text_item : public QGraphicsTextItem
+class bw_graphics_text_item : public QGraphicsTextItem, public bw_scene_item
 {
     Q_OBJECT
     Q_PROPERTY(QPointF pos READ pos WRITE setPos)
@@ -38,95 +35,57 @@ class bw_graphics_text_item : public QGraphicsTextItem
     Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
-    int item_width;
-    int item_left;
-    int item_top;
-    bw_number_display *left_display;
-    bw_number_display *top_display;
-    bw_number_display *width_display;
     QString bwml_text;
     QPointer<bw_text_edit> editor;
-    QPointer<QComboBox> results_text_menu;
-    bw_string settings;
-    QPointer<bw_button_holder> hide_box_holder;
     bool hide_box_offered;
     QList<s_drag_mark> drag_marks;
     QPointer<QDoubleSpinBox> drag_mark_box;
-    QGraphicsPixmapItem *tick_cross_image;
-    QGraphicsSimpleTextItem *percentage_text;
-    QGraphicsRectItem *percentage_back;
-    bw_score *score_panel;
     bw_drag_image *drag_image;
     QPointer<bw_button_holder> drag_panel_holder;
     QPointer<QFrame> drag_panel;
-    bool edit_view;
-    QPointer<bw_object> owner;
     bool updating_menus;
     QPointer<QPushButton> image_button;
-    s_style item_style;
     QGraphicsRectItem *background_rect;
     int background_index;
     QList<bw_string> background_styles;
-    bool read_only;
     bool in_resize_zone;
     int pointer_action;
-    int grid;
-    bool controls_hidden;
     QPointer<QGraphicsProxyWidget> editor_holder;
     QPointer<bw_button_holder> paragraph_menu_holder;
     QPointer<QComboBox> paragraph_menu;
     QPointer<bw_button_holder> character_menu_holder;
     QPointer<QComboBox> character_menu;
-    QPointer<bw_button_holder> layer_menu_holder;
-    QPointer<QComboBox> layer_menu;
-    QPointer<bw_button_holder> lock_box_holder;
-    QPointer<QCheckBox> lock_box;
     QPointer<bw_button_holder> note_box_holder;
     QPointer<QCheckBox> note_box;
-    QPointer<QCheckBox> hide_box;
     QPointer<bw_button_holder> image_button_holder;
-    QPointer<bw_button_holder> results_text_menu_holder;
     QPointer<bw_button_holder> background_menu_holder;
     QPointer<QComboBox> background_menu;
     QList<s_style_setting> paragraph_styles;
     QPointer<bw_button_holder> edit_button_holder;
     QPointer<QPushButton> edit_button;
-    QGraphicsRectItem *dotted_frame;
-    QGraphicsRectItem *highlight_frame;
-    QGraphicsRectItem *grey_panel;
-    bool show_advanced;
-    int item_layer;
-    double shading_opacity;
 
     bw_graphics_text_item(bw_object *owner, QString object_id, QString record_text, s_style style,
-                          int grid_step, QString settings_text, bool edit_view, bool read_only);
+                          int grid_step, QString settings_text, bool layout_view, bool read_only);
     ~bw_graphics_text_item() override;
 
+    QGraphicsItem *graphics_item() override { return this; }
+    e_bwob kind() const override { return bwob_text; }
+    bw_graphics_text_item *as_text() override { return this; }
+
     // Frame, geometry and selection
-    int width() const;
-    void set_width(int value);
-    QRect get_rect() const;
-    void illuminate(bool show, e_highlight_type type);
-    void set_locked(int state);
-    void set_hidden(int state);
     void set_note(int state);
-    void set_layer(int layer);
-    void set_common_value(e_common_type type, int value, bool apply);
-    void set_grid(int step);
-    void show_controls(bool show, bool panel);
-    void hide_controls(bool hide);
-    void set_selected(bool selected, bool primary);
+    void set_common_value(e_common_type type, int value, bool apply) override;
+    void show_controls(bool show, bool panel) override;
+    void set_selected(bool selected, bool primary) override;
     QRectF boundingRect();
     using QGraphicsTextItem::boundingRect;
 
     // Moving
     void proxy_mouse_event(int kind, QGraphicsSceneMouseEvent *event);
-    void move_object(int dx, int dy, bool finished);
-    void check_movement();
 
     // Edit controls
-    void position_edit_controls();
-    void set_show_advanced(int state);
+    void position_edit_controls() override;
+    void set_show_advanced(int state) override;
 
     // Text, editing and styles
     QString get_html_from_bwml(QString bwml);
@@ -135,21 +94,22 @@ public:
     void start_editing();
     void end_editing(bool deselect);
     void selection_changed();
-    void update_style(s_style new_style);
+    void update_style(s_style new_style) override;
     void style_change(int index);
     void paragraph_menu_changed(int index);
     void character_menu_changed(int index);
     void change_to_background_style(int index);
 
     // Marking display of a drag object
-    void show_tick_cross(QString name);
-    void display_percentage(QString text);
-    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement);
+    void show_tick_cross(QString name) override;
+    void display_percentage(QString text) override;
+    void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 
 protected:
+    bool dragged() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;

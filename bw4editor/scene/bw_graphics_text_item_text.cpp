@@ -245,11 +245,11 @@ void bw_graphics_text_item::start_editing()
                                  background_menu_holder},
                                 false);
     bw_item_frame::show_displays({left_display, top_display, width_display}, false);
-    if (grey_panel) {
+    if (panel_background) {
         QRectF panel(r.x() - 5, r.y() - 5, r.width() + 5, r.height() + 35);
         panel.setWidth(qMax(panel.width(), qreal(editing_panel_min_width)));
         panel.setHeight(qMax(panel.height(), qreal(editing_panel_min_height)));
-        grey_panel->setRect(panel);
+        panel_background->setRect(panel);
     }
     selection_changed();
 }
@@ -312,8 +312,8 @@ void bw_graphics_text_item::update_style(s_style new_style)
 {
     if (!owner)
         return;
-    item_style = new_style;
-    const QString css = item_style.record.get_string(QStringLiteral("editor_css"));
+    style = new_style;
+    const QString css = style.record.get_string(QStringLiteral("editor_css"));
     document()->setDefaultStyleSheet(css);
 
     // The menus refill before the new formats exist: no style may be applied
@@ -325,14 +325,14 @@ void bw_graphics_text_item::update_style(s_style new_style)
         character_menu->clear();
     paragraph_styles.clear();
     QStringList character_names;
-    for (const s_bwml_style &style : bw_bwml::read_styles(item_style.record, &character_names)) {
+    for (const s_bwml_style &bwml_style : bw_bwml::read_styles(style.record, &character_names)) {
         s_style_setting setting;
-        setting.name = style.name;
-        setting.start_tag = style.start_tag;
-        setting.end_tag = style.end_tag;
-        setting.list_type = style.list_type;
-        setting.character_start_tags = style.character_start_tags;
-        setting.character_end_tags = style.character_end_tags;
+        setting.name = bwml_style.name;
+        setting.start_tag = bwml_style.start_tag;
+        setting.end_tag = bwml_style.end_tag;
+        setting.list_type = bwml_style.list_type;
+        setting.character_start_tags = bwml_style.character_start_tags;
+        setting.character_end_tags = bwml_style.character_end_tags;
         paragraph_styles.append(setting);
         if (paragraph_menu)
             paragraph_menu->addItem(setting.name);
@@ -364,7 +364,7 @@ void bw_graphics_text_item::update_style(s_style new_style)
     sample->deleteLater();
     updating_menus = false;
 
-    if (!edit_view && drag_image)
+    if (!layout_view && drag_image)
         setPlainText(QStringLiteral(" "));
     else
         setHtml(get_html_from_bwml(bwml_text));
@@ -379,7 +379,7 @@ void bw_graphics_text_item::update_style(s_style new_style)
     }
     background_styles = {bw_string()};
     for (int n = 0; n < style_limit; ++n) {
-        const bw_string record(item_style.record.get_string(QStringLiteral("ss") + QString::number(n)));
+        const bw_string record(style.record.get_string(QStringLiteral("ss") + QString::number(n)));
         if (record.is_empty())
             break;
         background_styles.append(record);

@@ -11,6 +11,7 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_scene_item.h"
 #include "bw4editor/scene/bw_object.h"
 
 namespace bw_media_events {
@@ -164,6 +165,49 @@ void drag_move(QGraphicsSceneDragDropEvent *event)
         return;
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
+}
+
+bool drag_pointer(bw_scene_item *item, const s_mover &m, const QPointF &pointer,
+                  const std::function<void()> &shown)
+{
+    if (!item->owner)
+        return false;
+    if (item->layout_view && !item->read_only) {
+        if (*m.action == 1) {
+            follow_move(m);
+            item->show_controls(false, false);
+        } else if (*m.action >= 2) {
+            pull_size(*m.action, pointer, item->graphics_item()->boundingRect(), item->item_width,
+                      item->item_height);
+            shown();
+            item->position_edit_controls();
+        }
+    }
+    return true;
+}
+
+bool let_go(bw_scene_item *item, const s_mover &m, const std::function<void()> &shown,
+            const std::function<void()> &done)
+{
+    if (!item->owner)
+        return false;
+    stop_movement_timer(item->owner);
+    if (item->layout_view && !item->owner->selected)
+        return false;
+    if (item->layout_view && !item->read_only) {
+        if (*m.action == 1) {
+            finish_move(m);
+            item->show_controls(true, true);
+        } else if (*m.action >= 2) {
+            snap_pulled_size(*m.action, item->grid_step, item->item_width, item->item_height);
+            shown();
+            item->owner->check_size();
+        }
+        done();
+        item->position_edit_controls();
+        *m.action = 0;
+    }
+    return true;
 }
 
 }  // namespace bw_media_events

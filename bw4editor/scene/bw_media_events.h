@@ -15,6 +15,7 @@ class QGraphicsSceneDragDropEvent;
 class QKeyEvent;
 class bw_number_display;
 class bw_object;
+class bw_scene_item;
 
 // The mouse, key and drop steps the text, shape, picture and start button items
 // take alike; each item keeps its own state and hands it in.
@@ -56,6 +57,15 @@ void snap_pulled_size(int action, int grid, int &width, int &height);
 void follow_move(const s_mover &m);
 // The release of a move: snapped, stored and reported.
 void finish_move(const s_mover &m);
+// A picture's or shape's layout drag: a move follows the pointer, a pull at
+// an edge changes the size and shown() shows it. False without an owner.
+bool drag_pointer(bw_scene_item *item, const s_mover &m, const QPointF &pointer,
+                  const std::function<void()> &shown);
+// The drag let go: a move ends, a pull snaps its size (shown() shows it and
+// the owner records it), then done() runs before the controls are laid out.
+// False where the press went no further.
+bool let_go(bw_scene_item *item, const s_mover &m, const std::function<void()> &shown,
+            const std::function<void()> &done);
 void stop_movement_timer(bw_object *owner);
 // Arrow keys of a layout item; never passed on.
 void key_press(QKeyEvent *event, bw_object *owner, bool allowed, e_bwob kind, int grid);

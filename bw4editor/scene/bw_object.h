@@ -28,6 +28,7 @@ class QTimer;
 class bw_check_box;
 class bw_double_spin;
 class bw_line_edit;
+class bw_scene_item;
 class bw_graphics_text_item;
 class bw_graphics_shape_item;
 class bw_graphics_picture_item;
@@ -105,6 +106,14 @@ public:
     bw_object(QObject *parent, QString id, QString record_text, QString settings_text,
               QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, bool read_only);
     ~bw_object() override;
+
+    // The kind's item in the layout scene, its item in the preview scene
+    // (null where there is none), and both of them.
+    bw_scene_item *layout_item() const;
+    bw_scene_item *preview_item() const;
+    QList<bw_scene_item *> items() const;
+    // The layout item of a text or drag object, else null.
+    bw_graphics_text_item *layout_text() const;
 
     // Lifetime
     void set_blocked_state(bool state);
@@ -294,8 +303,6 @@ private:
     bool record_number(const QString &key, long long value, long long absent);
     // The object's one animation group, its earlier animations run to their end and removed.
     QParallelAnimationGroup *restart_animation_group();
-    QGraphicsItem *layout_item() const;
-    QGraphicsItem *preview_item() const;
     // The entry an answer row past the end created, with the text it holds,
     // so that the next key press in that row edits it instead of adding one.
     QHash<int, QPair<int, QString> > row_entries;

@@ -10,10 +10,7 @@
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
-#include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_hotspot_item.h"
-#include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_score.h"
 
 namespace {
@@ -25,12 +22,6 @@ void hide_all(std::initializer_list<QGraphicsItem *> items)
     for (QGraphicsItem *item : items)
         if (item)
             item->hide();
-}
-
-// The marking display of an answer item: tick or cross, percentage, its shading, score panel.
-template <typename T> void hide_marking(T *item)
-{
-    hide_all({item->tick_cross, item->percentage_text, item->percentage_box, item->score_panel});
 }
 }  // namespace
 
@@ -82,19 +73,9 @@ void bw_object::drag_move(int x, int y)
 
 void bw_object::hide_tick_and_crosses()
 {
-    if (preview_true_false_item)
-        hide_marking(preview_true_false_item);
-    else if (preview_button_item)
-        hide_marking(preview_button_item);
-    else if (preview_drag_item)
-        hide_all({preview_drag_item->tick_cross_image, preview_drag_item->percentage_text,
-                  preview_drag_item->percentage_back, preview_drag_item->score_panel});
-    else if (preview_hotspot_item)
-        hide_marking(preview_hotspot_item);
-    else if (preview_menu_item)
-        hide_marking(preview_menu_item);
-    else if (preview_field_item)
-        hide_marking(preview_field_item);
+    // The marking display: tick or cross, percentage, its shading, score panel.
+    if (bw_scene_item *item = preview_item())
+        hide_all({item->tick_cross, item->percentage_text, item->percentage_box, item->score_panel});
     emit hide_overall_score();
 }
 

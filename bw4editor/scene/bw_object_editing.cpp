@@ -2,18 +2,9 @@
 
 #include <QTimer>
 
-#include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
-#include "bw4editor/scene/bw_graphics_feedback_item.h"
-#include "bw4editor/scene/bw_graphics_field_item.h"
-#include "bw4editor/scene/bw_graphics_hotspot_item.h"
-#include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
-#include "bw4editor/scene/bw_graphics_start_button_item.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
-#include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 
 namespace {
 const char *const obid = "__obid__";
@@ -83,14 +74,13 @@ void bw_object::edit_change(QString value)
         start_edit_point(bw_scene_timing::edit_point_ms);
     record.set(key, value);
     const int number = int(record.get_int(QStringLiteral("style"), 0));
-    if (object_type == bwob_text && preview_text_item)
-        preview_text_item->set_bwml(value);
-    else if (object_type == bwob_drag && preview_drag_item)
-        preview_drag_item->set_bwml(value);
+    bw_scene_item *preview = preview_item();
+    if (!preview)
+        return;
+    if (bw_graphics_text_item *text = preview->as_text())
+        text->set_bwml(value);
     else
-        bw_each_item([number](auto *item) { item->change_to_style(number); }, preview_shape_item,
-                     preview_picture_item, preview_button_item, preview_hotspot_item,
-                     preview_true_false_item);
+        preview->change_to_style(number);
 }
 
 void bw_object::check_new_image(QString data)
@@ -102,46 +92,43 @@ void bw_object::check_new_image(QString data)
     report_change(QStringLiteral("image"), data);
     record.set(QStringLiteral("image"), data);
     start_edit_point(bw_scene_timing::edit_point_ms);
-    bw_each_item([&data](auto *item) { item->change_image(data); }, preview_picture_item,
-                 preview_button_item, preview_drag_item, preview_true_false_item);
-    if (data.isEmpty() && preview_drag_item)
-        preview_drag_item->set_bwml(preview_drag_item->bwml_text);
+    bw_scene_item *preview = preview_item();
+    if (!preview)
+        return;
+    preview->change_image(data);
+    // A drag without its image shows its text again.
+    bw_graphics_text_item *drag = preview->kind() == bwob_drag ? preview->as_text() : nullptr;
+    if (data.isEmpty() && drag)
+        drag->set_bwml(drag->bwml_text);
 }
 
 void bw_object::end_editing(bool deselect)
 {
-    if (edit_text_item) {
-        edit_text_item->end_editing(deselect);
+    bw_scene_item *item = layout_item();
+    if (!item)
         return;
-    }
-    if (edit_drag_item) {
-        edit_drag_item->end_editing(deselect);
+    if (bw_graphics_text_item *text = item->as_text()) {
+        text->end_editing(deselect);
         return;
     }
     if (!deselect && !selected)
         return;
-    bw_each_item([deselect](auto *item) { item->set_selected(!deselect, false); },
-                 edit_shape_item, edit_picture_item, edit_button_item, edit_true_false_item,
-                 edit_hotspot_item, edit_menu_item, edit_field_item, feedback_item,
-                 edit_start_button_item);
+    item->set_selected(!deselect, false);
 }
 
 void bw_object::editing_tab()
 {
-    if (edit_text_item)
-        edit_text_item->end_editing(true);
-    if (edit_drag_item)
-        edit_drag_item->end_editing(true);
+    if (bw_scene_item *item = layout_item())
+        if (bw_graphics_text_item *text = item->as_text())
+            text->end_editing(true);
     emit tab_to_next_control(object_id);
 }
 
 void bw_object::select_items(QStringList ids)
 {
     const bool chosen = ids.contains(object_id, Qt::CaseSensitive);
-    bw_each_item([chosen](auto *item) { item->set_selected(chosen, false); },
-                 edit_text_item.data(), edit_shape_item, edit_picture_item, edit_button_item,
-                 edit_drag_item, edit_true_false_item, edit_hotspot_item, edit_menu_item,
-                 edit_field_item, feedback_item, edit_start_button_item);
+    if (bw_scene_item *item = layout_item())
+        item->set_selected(chosen, false);
 }
 
 void bw_object::item_mouse_press(bool deselect_others)
@@ -158,53 +145,43 @@ void bw_object::update_last_import_dir(QString folder)
 {
     const QString key = QStringLiteral("last_import_dir");
     settings.set(key, folder);
-    bw_each_item([&](auto *item) { item->settings.set(key, folder); }, edit_picture_item,
-                 edit_button_item, edit_drag_item, edit_true_false_item,
-                 edit_start_button_item);
+    // Only the kinds that take images read it.
+    if (bw_scene_item *item = layout_item())
+        item->settings.set(key, folder);
 }
 
 void bw_object::set_advanced_controls(int state)
 {
     settings.set(QStringLiteral("show_advanced_controls"), state);
-    bw_each_item([state](auto *item) { item->set_show_advanced(state); }, edit_text_item.data(),
-                 edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
-                 edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item);
+    if (bw_scene_item *item = layout_item())
+        item->set_show_advanced(state);
 }
 
 void bw_object::set_show_text_links(int state)
 {
     settings.set(QStringLiteral("show_text_links"), state);
-    bw_each_item([state](auto *item) { item->set_show_text_links(state); }, edit_button_item,
-                 edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
-                 feedback_item);
+    if (bw_scene_item *item = layout_item())
+        item->set_show_text_links(state);
 }
 
 void bw_object::hide_object_controls(bool hide_controls)
 {
-    bw_each_item([hide_controls](auto *item) { item->hide_controls(hide_controls); },
-                 edit_text_item.data(), edit_shape_item, edit_picture_item, edit_button_item,
-                 edit_hotspot_item, edit_true_false_item, edit_menu_item, edit_field_item,
-                 edit_drag_item, edit_start_button_item);
+    if (bw_scene_item *item = layout_item())
+        item->hide_controls(hide_controls);
 }
 
 void bw_object::feedback_hide(bool hide_object, bool keep_in_layout)
 {
     const bool layout_visible = !hide_object || keep_in_layout;
-    if (edit_text_item)
-        edit_text_item->setVisible(layout_visible);
-    if (preview_text_item)
-        preview_text_item->setVisible(!hide_object);
-    if (edit_shape_item) {
-        edit_shape_item->setVisible(layout_visible);
-        if (!hide_object && !selected && edit_shape_item->name_label)
-            edit_shape_item->name_label->setVisible(true);
-    }
-    if (preview_shape_item)
-        preview_shape_item->setVisible(!hide_object);
-    if (edit_picture_item)
-        edit_picture_item->setVisible(layout_visible);
-    if (preview_picture_item)
-        preview_picture_item->setVisible(!hide_object);
+    // Feedback shows and hides texts, shapes and pictures only.
+    if (object_type != bwob_text && object_type != bwob_shape && object_type != bwob_picture)
+        return;
+    if (bw_scene_item *item = layout_item())
+        item->graphics_item()->setVisible(layout_visible);
+    if (bw_scene_item *item = preview_item())
+        item->graphics_item()->setVisible(!hide_object);
+    if (edit_shape_item && !hide_object && !selected && edit_shape_item->name_label)
+        edit_shape_item->name_label->setVisible(true);
 }
 
 void bw_object::update_link(QString target, e_link_type type, QString name)
@@ -237,13 +214,11 @@ void bw_object::update_link(QString target, e_link_type type, QString name)
 void bw_object::highlight_object(bool on, e_highlight_type type)
 {
     // The preview copies of shapes and pictures stay plain: they are the candidate's view.
-    bw_each_item([&](auto *item) { item->illuminate(on, type); }, edit_text_item.data(),
-                 preview_text_item.data(), edit_shape_item, edit_picture_item,
-                 edit_drag_item, preview_drag_item, edit_button_item, preview_button_item,
-                 edit_true_false_item, preview_true_false_item,
-                 edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
-                 edit_field_item, preview_field_item, feedback_item, edit_start_button_item,
-                 preview_start_button_item);
+    if (bw_scene_item *item = layout_item())
+        item->illuminate(on, type);
+    bw_scene_item *preview = preview_item();
+    if (preview && preview->kind() != bwob_shape && preview->kind() != bwob_picture)
+        preview->illuminate(on, type);
 }
 
 void bw_object::ask_for_object_area_update()

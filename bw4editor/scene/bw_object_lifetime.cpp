@@ -16,14 +16,13 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 #include "bw4editor/scene/bw_text_link.h"
 
 namespace {
-void into_scene(QGraphicsItem *item, QGraphicsScene *scene)
+void into_scene(bw_scene_item *item, QGraphicsScene *scene)
 {
-    if (item && scene && item->scene() != scene)
-        scene->addItem(item);
+    if (item && scene && item->graphics_item()->scene() != scene)
+        scene->addItem(item->graphics_item());
 }
 
 void out_of_scene(QGraphicsItem *item)
@@ -117,7 +116,7 @@ void bw_object::timed_set_edit_point()
     emit set_edit_point();
 }
 
-QGraphicsItem *bw_object::layout_item() const
+bw_scene_item *bw_object::layout_item() const
 {
     if (edit_text_item)
         return edit_text_item;
@@ -142,7 +141,7 @@ QGraphicsItem *bw_object::layout_item() const
     return edit_start_button_item;
 }
 
-QGraphicsItem *bw_object::preview_item() const
+bw_scene_item *bw_object::preview_item() const
 {
     if (preview_text_item)
         return preview_text_item;
@@ -163,6 +162,21 @@ QGraphicsItem *bw_object::preview_item() const
     if (preview_field_item)
         return preview_field_item;
     return preview_start_button_item;
+}
+
+bw_graphics_text_item *bw_object::layout_text() const
+{
+    bw_scene_item *item = layout_item();
+    return item ? item->as_text() : nullptr;
+}
+
+QList<bw_scene_item *> bw_object::items() const
+{
+    QList<bw_scene_item *> both;
+    for (bw_scene_item *item : {layout_item(), preview_item()})
+        if (item)
+            both.append(item);
+    return both;
 }
 
 void bw_object::hide()
@@ -332,16 +346,12 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
     into_scene(layout_item(), layout_scene);
     into_scene(preview_item(), preview_scene);
     animate(animation);
-    bw_each_item([](auto *item) { item->position_edit_controls(); }, edit_text_item.data(),
-                 edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
-                 edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
-                 feedback_item, edit_start_button_item);
-    // A new object comes in as the one selected, with its full panel.
-    if (animation == ea_appear)
-        bw_each_item([](auto *item) { item->set_selected(true, true); }, edit_text_item.data(),
-                     edit_shape_item, edit_picture_item, edit_button_item, edit_drag_item,
-                     edit_true_false_item, edit_hotspot_item, edit_menu_item, edit_field_item,
-                     feedback_item, edit_start_button_item);
+    if (bw_scene_item *item = layout_item()) {
+        item->position_edit_controls();
+        // A new object comes in as the one selected, with its full panel.
+        if (animation == ea_appear)
+            item->set_selected(true, true);
+    }
     show_score_space(screen_type == st_no_preview_answers
                          ? ps_nothing
                          : int(settings.get_int(bw_score_space::mark_display_key, ps_nothing)));
@@ -377,18 +387,10 @@ void bw_object::cleanup()
 void bw_object::update_object_list(QList<QPointer<bw_object> > objects)
 {
     blocked = true;
-    if (edit_button_item && edit_button_item->text_link)
-        edit_button_item->text_link->update_object_list(objects);
-    if (edit_hotspot_item && edit_hotspot_item->text_link)
-        edit_hotspot_item->text_link->update_object_list(objects);
-    if (edit_true_false_item && edit_true_false_item->text_link)
-        edit_true_false_item->text_link->update_object_list(objects);
-    if (edit_menu_item && edit_menu_item->text_link)
-        edit_menu_item->text_link->update_object_list(objects);
-    if (edit_field_item && edit_field_item->text_link)
-        edit_field_item->text_link->update_object_list(objects);
     if (feedback_item)
         feedback_item->update_object_list(objects);
+    else if (bw_scene_item *item = layout_item(); item && item->text_link)
+        item->text_link->update_object_list(objects);
     blocked = false;
 
     // The icons' own clearing is dropped while blocked, so a link whose
@@ -400,8 +402,7 @@ void bw_object::update_object_list(QList<QPointer<bw_object> > objects)
         QString key;
     };
     QList<s_link> links;
-    if (edit_button_item || edit_hotspot_item || edit_true_false_item || edit_menu_item
-        || edit_field_item || feedback_item)
+    if (layout_item() && layout_item()->text_link)
         links.append({lt_text, QString(), QStringLiteral("text_link")});
     if (feedback_item) {
         links.append({lt_control, QString(), QStringLiteral("control_link")});

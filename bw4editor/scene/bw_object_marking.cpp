@@ -10,13 +10,10 @@
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
-#include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_hotspot_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 #include "bw4editor/scene/bw_text_link.h"
 #include "core/calc/bw_marking.h"
 
@@ -73,8 +70,8 @@ void refill_previews(const bw_object &object, const QString &array)
         object.preview_field_item->populate_field(array);
 }
 
-template <typename T> void show_marking(T *item, const bw_string &settings, const s_object_mark &m,
-                                        bool show_ticks, e_show_ps show_ps)
+void show_marking(bw_scene_item *item, const bw_string &settings, const s_object_mark &m,
+                  bool show_ticks, e_show_ps show_ps)
 {
     if (show_ticks && m.answered)
         item->show_tick_cross(m.score >= 1 ? QStringLiteral("tick") : QStringLiteral("cross"));
@@ -149,10 +146,10 @@ void bw_object::sort_object_answers()
     queue_field(QStringLiteral("marks_array"), entries.join(entry_separator));
     const QString array = record.get_string(QStringLiteral("marks_array"));
     blocked = true;
-    bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
-                 preview_menu_item);
-    bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
-                 preview_field_item);
+    // A drag's targets keep their order.
+    if (object_type == bwob_menu || object_type == bwob_field)
+        for (bw_scene_item *item : items())
+            item->fill_answers(array);
     blocked = false;
 }
 
@@ -252,34 +249,15 @@ void bw_object::update_results_text_setting(QStringList order)
         menu->addItem(settings.get_string(QStringLiteral("ob_results_text.at_end")));
         menu->setCurrentIndex(int(order.indexOf(object_id)) + 1);
     };
-    auto link = [this](auto *item) {
-        if (!item->text_link)
-            return;
-        const bool visible = item->show_text_links && !selected;
-        item->text_link->setVisible(visible);
-        item->text_link->show_link(visible);
-    };
-    if (edit_text_item)
-        refill(edit_text_item->results_text_menu);
-    else if (edit_button_item) {
-        refill(edit_button_item->results_text_menu);
-        link(edit_button_item);
-    } else if (edit_drag_item)
-        refill(edit_drag_item->results_text_menu);
-    else if (edit_true_false_item) {
-        refill(edit_true_false_item->results_text_menu);
-        link(edit_true_false_item);
-    } else if (edit_hotspot_item) {
-        refill(edit_hotspot_item->results_text_menu);
-        link(edit_hotspot_item);
-    } else if (edit_menu_item) {
-        refill(edit_menu_item->results_text_menu);
-        link(edit_menu_item);
-    } else if (edit_field_item) {
-        refill(edit_field_item->results_text_menu);
-        link(edit_field_item);
-    } else if (feedback_item)
-        link(feedback_item);
+    bw_scene_item *item = layout_item();
+    if (item) {
+        refill(item->results_text_menu);
+        if (item->text_link) {
+            const bool visible = item->show_text_links && !selected;
+            item->text_link->setVisible(visible);
+            item->text_link->show_link(visible);
+        }
+    }
     blocked = false;
 }
 
@@ -349,7 +327,8 @@ void bw_object::show_score_space(int show_ps)
     // Kept for the item made later, and so that a change of the answer's size
     // moves the outline with it.
     settings.set(bw_score_space::mark_display_key, show_ps);
-    QGraphicsItem *item = layout_item();
+    bw_scene_item *shown = layout_item();
+    QGraphicsItem *item = shown ? shown->graphics_item() : nullptr;
     const bool answer = object_type == bwob_button || object_type == bwob_hotspot
                         || object_type == bwob_true_false || object_type == bwob_menu
                         || object_type == bwob_field || object_type == bwob_drag;
@@ -396,16 +375,6 @@ void bw_object::mark(bool show_ticks, e_show_ps show_ps)
     s_object_mark m;
     if (!marking(m))
         return;
-    if (preview_button_item)
-        show_marking(preview_button_item, settings, m, show_ticks, show_ps);
-    else if (preview_hotspot_item)
-        show_marking(preview_hotspot_item, settings, m, show_ticks, show_ps);
-    else if (preview_true_false_item)
-        show_marking(preview_true_false_item, settings, m, show_ticks, show_ps);
-    else if (preview_menu_item)
-        show_marking(preview_menu_item, settings, m, show_ticks, show_ps);
-    else if (preview_drag_item)
-        show_marking(preview_drag_item, settings, m, show_ticks, show_ps);
-    else if (preview_field_item)
-        show_marking(preview_field_item, settings, m, show_ticks, show_ps);
+    if (bw_scene_item *item = preview_item())
+        show_marking(item, settings, m, show_ticks, show_ps);
 }

@@ -5,13 +5,7 @@
 #include <QPointer>
 #include <cmath>
 
-#include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
-#include "bw4editor/scene/bw_graphics_field_item.h"
-#include "bw4editor/scene/bw_graphics_hotspot_item.h"
-#include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
@@ -47,25 +41,23 @@ struct s_true_false_pattern
     double false_selected;
 };
 
-template <typename T> void set_select_boxes(T *item, const s_select_pattern &pattern)
-{
-    if (pattern.applies)
-        set_boxes({{item->mark_if_not_selected_box, pattern.not_selected},
-                   {item->mark_if_selected_box, pattern.selected}});
-}
-
 void set_mark_pattern(bw_object &object, const s_select_pattern &select,
                       const s_true_false_pattern &true_false)
 {
-    if (object.edit_button_item)
-        set_select_boxes(object.edit_button_item, select);
-    else if (object.edit_hotspot_item)
-        set_select_boxes(object.edit_hotspot_item, select);
-    else if (bw_graphics_true_false_item *item = object.edit_true_false_item)
+    bw_scene_item *item = object.layout_item();
+    if (!item)
+        return;
+    if (item->kind() == bwob_button || item->kind() == bwob_hotspot) {
+        if (select.applies)
+            set_boxes({{item->mark_if_not_selected_box, select.not_selected},
+                       {item->mark_if_selected_box, select.selected}});
+    } else if (item->kind() == bwob_true_false) {
         set_boxes({{item->mark_if_not_selected_box, true_false.not_selected},
-                   {item->mark_if_true_selected_box, true_false.true_selected},
-                   {item->mark_if_false_selected_box, true_false.false_selected}});
+                   {item->mark_box(QStringLiteral("mark_if_true_selected")), true_false.true_selected},
+                   {item->mark_box(QStringLiteral("mark_if_false_selected")), true_false.false_selected}});
+    }
 }
+
 const QString drag_entry_separator = QStringLiteral("<b6w>");
 
 // A target that gives marks is outlined green, any other magenta.
@@ -82,7 +74,6 @@ s_drag_mark *first_target(bw_graphics_drag_item *item, const QString &shape_id)
     return nullptr;
 }
 }  // namespace
-
 
 void bw_object::gather_drag_marks_array()
 {
@@ -102,8 +93,9 @@ void bw_object::gather_drag_marks_array()
 
 void bw_object::here_is_the_shape_object_list(QList<bw_object *> shapes)
 {
-    bw_each_item([&shapes](auto *item) { item->update_shape_object_list(shapes); }, edit_drag_item,
-                 preview_drag_item);
+    for (bw_graphics_drag_item *item : {edit_drag_item, preview_drag_item})
+        if (item)
+            item->update_shape_object_list(shapes);
     const int entries =
         record.get_string(QStringLiteral("marks_array")).split(drag_entry_separator).size();
     if (entries != shapes.size())
@@ -287,11 +279,7 @@ void bw_object::insert_answer_list(QString marks_array)
     // Restored, not cleared: a caller that blocked the object keeps it blocked.
     const bool was_blocked = blocked;
     blocked = true;
-    bw_each_item([&marks_array](auto *item) { item->populate_menu(marks_array); }, edit_menu_item,
-                 preview_menu_item);
-    bw_each_item([&marks_array](auto *item) { item->populate_field(marks_array); },
-                 edit_field_item, preview_field_item);
-    bw_each_item([&marks_array](auto *item) { item->populate_drag_targets(marks_array); },
-                 edit_drag_item, preview_drag_item);
+    for (bw_scene_item *item : items())
+        item->fill_answers(marks_array);
     blocked = was_blocked;
 }

@@ -14,10 +14,7 @@
 
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
-#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 
 namespace {
 // The widest number a real-number field takes, and its decimals.
@@ -223,16 +220,18 @@ void bw_object::results_text_change(int index)
 
 void bw_object::edit_button_pressed()
 {
-    bw_each_item([](auto *item) { item->start_editing(); }, edit_text_item.data(), edit_drag_item);
+    if (bw_graphics_text_item *text = layout_text())
+        text->start_editing();
 }
 
 void bw_object::image_button_pressed()
 {
-    bw_each_item([](auto *item) { item->select_image(); }, edit_picture_item, edit_drag_item);
+    if (bw_scene_item *item = layout_item())
+        item->select_image();
 }
 
 void bw_object::selection_changed()
 {
-    bw_each_item([](auto *item) { item->selection_changed(); }, edit_text_item.data(),
-                 edit_drag_item);
+    if (bw_graphics_text_item *text = layout_text())
+        text->selection_changed();
 }

@@ -4,18 +4,9 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
-#include "bw4editor/scene/bw_graphics_button_item.h"
-#include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
-#include "bw4editor/scene/bw_graphics_field_item.h"
-#include "bw4editor/scene/bw_graphics_hotspot_item.h"
-#include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_graphics_picture_item.h"
-#include "bw4editor/scene/bw_graphics_shape_item.h"
-#include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
-#include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
+#include "bw4editor/scene/bw_item_frame.h"
 
 QParallelAnimationGroup *bw_object::restart_animation_group()
 {
@@ -36,15 +27,8 @@ void bw_object::update_style(QString folder, QString style_record)
     blocked = true;
     style.folder = folder;
     style.record = bw_string(style_record);
-    bw_each_item([this](auto *item) { item->update_style(style); }, edit_text_item.data(),
-                 preview_text_item.data(), edit_drag_item, preview_drag_item);
-    bw_each_item([this](auto *item) { item->update_style(style.record.text); }, edit_shape_item,
-                 preview_shape_item);
-    bw_each_item([this](auto *item) { item->update_style(style); }, edit_button_item,
-                 preview_button_item, edit_true_false_item, preview_true_false_item,
-                 edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
-                 edit_field_item, preview_field_item, edit_start_button_item,
-                 preview_start_button_item);
+    for (bw_scene_item *item : items())
+        item->update_style(style);
     blocked = was_blocked;
 }
 
@@ -63,24 +47,15 @@ void bw_object::animate_change()
         animation->setEasingCurve(QEasingCurve::InOutQuad);
         group->addAnimation(animation);
     };
-    const auto place_only = [&](QObject *item) { glide(item, "pos", place); };
-    const auto place_and_width = [&](QObject *item) {
-        place_only(item);
-        glide(item, "width", width);
-    };
-    const auto place_and_size = [&](QObject *item) {
-        place_and_width(item);
-        glide(item, "height", height);
-    };
-    bw_each_item(place_and_width, edit_text_item.data(), preview_text_item.data(), edit_drag_item,
-                 preview_drag_item);
-    bw_each_item(place_and_size, edit_shape_item, preview_shape_item, edit_picture_item,
-                 preview_picture_item);
-    bw_each_item(place_only, edit_button_item, preview_button_item, edit_true_false_item,
-                 preview_true_false_item);
-    bw_each_item(place_and_size, edit_hotspot_item, preview_hotspot_item, edit_menu_item,
-                 preview_menu_item, edit_field_item, preview_field_item);
-    bw_each_item(place_only, feedback_item, edit_start_button_item, preview_start_button_item);
+    for (bw_scene_item *item : items()) {
+        auto *object = dynamic_cast<QObject *>(item);
+        const bw_item_frame::s_size_rule rule = bw_item_frame::size_rule(item->kind());
+        glide(object, "pos", place);
+        if (rule.takes_width)
+            glide(object, "width", width);
+        if (rule.takes_height)
+            glide(object, "height", height);
+    }
     group->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -96,14 +71,14 @@ bool bw_object::record_number(const QString &key, long long value, long long abs
 
 void bw_object::paragraph_menu_changed(int index)
 {
-    bw_each_item([index](auto *item) { item->paragraph_menu_changed(index); },
-                 edit_text_item.data(), edit_drag_item);
+    if (bw_graphics_text_item *text = layout_text())
+        text->paragraph_menu_changed(index);
 }
 
 void bw_object::character_menu_changed(int index)
 {
-    bw_each_item([index](auto *item) { item->character_menu_changed(index); },
-                 edit_text_item.data(), edit_drag_item);
+    if (bw_graphics_text_item *text = layout_text())
+        text->character_menu_changed(index);
 }
 
 // A menu being emptied reports -1 and one being refilled reports its first
@@ -112,25 +87,17 @@ void bw_object::style_menu_changed(int index)
 {
     if (blocked || index < 0)
         return;
-    if (edit_shape_item)
-        edit_shape_item->style_menu_changed(index);
-    else if (edit_picture_item)
-        edit_picture_item->style_menu_changed(index);
-    else if (edit_button_item)
-        edit_button_item->style_menu_changed(index);
-    else if (edit_true_false_item)
-        edit_true_false_item->style_menu_changed(index);
-    else if (edit_hotspot_item)
-        edit_hotspot_item->style_menu_changed(index);
+    if (bw_scene_item *item = layout_item())
+        item->style_menu_changed(index);
 }
 
 void bw_object::background_style_menu_changed(int index)
 {
     if (index < 0)
         return;
-    bw_each_item([index](auto *item) { item->change_to_background_style(index); },
-                 edit_text_item.data(), preview_text_item.data(), edit_drag_item,
-                 preview_drag_item);
+    for (bw_scene_item *item : items())
+        if (bw_graphics_text_item *text = item->as_text())
+            text->change_to_background_style(index);
     record_number(QStringLiteral("background_style"), index, 0);
 }
 
@@ -139,12 +106,9 @@ void bw_object::layer_menu_changed(int layer)
     if (blocked || layer < 0 || layer > 9)
         return;
     const int chosen = layer + 1;
-    bw_each_item([chosen](auto *item) { item->set_layer(chosen); }, edit_text_item.data(),
-                 preview_text_item.data(), edit_shape_item, preview_shape_item, edit_picture_item,
-                 preview_picture_item, edit_button_item, preview_button_item, edit_drag_item,
-                 preview_drag_item, edit_true_false_item, preview_true_false_item,
-                 edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
-                 edit_field_item, preview_field_item);
+    // Only a layout item with a layer menu takes it.
+    for (bw_scene_item *item : items())
+        item->set_layer(chosen);
     record_number(QStringLiteral("layer"), chosen, 1);
 }
 

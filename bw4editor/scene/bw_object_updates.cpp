@@ -5,17 +5,10 @@
 #include <QGraphicsScene>
 #include <QSignalBlocker>
 
-#include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
-#include "bw4editor/scene/bw_graphics_hotspot_item.h"
-#include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
-#include "bw4editor/scene/bw_graphics_true_false_item.h"
-#include "bw4editor/scene/bw_object_items.h"
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 
@@ -58,43 +51,35 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
         animate_change();
     } else if (first == QLatin1String("bwml")) {
         const QString bwml = record.get_string(QStringLiteral("bwml"));
-        bw_each_item([&bwml](auto *item) { item->set_bwml(bwml); }, edit_text_item.data(),
-                     preview_text_item.data(), edit_drag_item, preview_drag_item);
+        for (bw_scene_item *item : items())
+            if (bw_graphics_text_item *text = item->as_text())
+                text->set_bwml(bwml);
     } else if (first == QLatin1String("background_style")) {
         const int number = as_int("background_style", 0);
-        bw_each_item([number](auto *item) { item->change_to_background_style(number); },
-                     edit_text_item.data(), preview_text_item.data(), edit_drag_item,
-                     preview_drag_item);
+        for (bw_scene_item *item : items())
+            if (bw_graphics_text_item *text = item->as_text())
+                text->change_to_background_style(number);
     } else if (first == QLatin1String("style")) {
         const int number = as_int("style", 0);
-        bw_each_item([number](auto *item) { item->change_to_style(number); }, edit_shape_item,
-                     preview_shape_item, edit_picture_item, preview_picture_item,
-                     edit_button_item, preview_button_item, edit_true_false_item,
-                     preview_true_false_item, edit_hotspot_item, preview_hotspot_item);
+        for (bw_scene_item *item : items())
+            item->change_to_style(number);
     } else if (first == QLatin1String("image")) {
         const QString image = record.get_string(QStringLiteral("image"));
-        bw_each_item([&image](auto *item) { item->change_image(image); }, edit_picture_item,
-                     preview_picture_item, edit_button_item, preview_button_item, edit_drag_item,
-                     preview_drag_item, edit_true_false_item, preview_true_false_item);
+        for (bw_scene_item *item : items())
+            item->change_image(image);
     } else if (first == QLatin1String("layer") || first == QLatin1String("locked")) {
         const bool layer = first == QLatin1String("layer");
         const int number = layer ? as_int("layer", 1) : as_int("locked", 0);
-        bw_each_item(
-            [layer, number](auto *item) {
-                if (layer)
-                    item->set_layer(number);
-                else
-                    item->set_locked(number);
-            },
-            edit_text_item.data(), preview_text_item.data(), edit_shape_item, preview_shape_item,
-            edit_picture_item, preview_picture_item, edit_button_item, preview_button_item,
-            edit_drag_item, preview_drag_item, edit_true_false_item, preview_true_false_item,
-            edit_hotspot_item, preview_hotspot_item, edit_menu_item, preview_menu_item,
-            edit_field_item, preview_field_item);
+        for (bw_scene_item *item : items()) {
+            if (layer)
+                item->set_layer(number);
+            else
+                item->set_locked(number);
+        }
     } else if (first == QLatin1String("hidden")) {
         const int hidden = as_int("hidden", 0);
-        bw_each_item([hidden](auto *item) { item->set_hidden(hidden); }, edit_text_item.data(),
-                     edit_shape_item);
+        if (bw_scene_item *item = layout_item())
+            item->set_hidden(hidden);
         if (hidden == 2) {
             if (preview_text_item) {
                 if (preview_text_item->scene())
@@ -132,24 +117,11 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
         }
     } else if (first == QLatin1String("text_link")) {
         const QString target = record.get_string(QStringLiteral("text_link"));
-        auto relink = [this, &target](auto *item) {
-            if (!item->text_link)
-                return;
+        bw_scene_item *item = layout_item();
+        if (item && item->text_link) {
             item->text_link->target_id = target;
             item->text_link->show_link(selected ? false : item->show_text_links);
-        };
-        if (edit_button_item)
-            relink(edit_button_item);
-        else if (edit_hotspot_item)
-            relink(edit_hotspot_item);
-        else if (edit_menu_item)
-            relink(edit_menu_item);
-        else if (edit_field_item)
-            relink(edit_field_item);
-        else if (edit_true_false_item)
-            relink(edit_true_false_item);
-        else if (feedback_item)
-            relink(feedback_item);
+        }
     } else if (first == QLatin1String("control_link")) {
         if (feedback_item && feedback_item->control_link_marker) {
             feedback_item->control_link_marker->target_id =
@@ -165,41 +137,13 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
             marker->target_id = record.get_string(first);
             marker->show_link(selected);
         }
-    } else if (first == QLatin1String("mark_if_not_selected")) {
-        QDoubleSpinBox *box = nullptr;
-        if (edit_button_item)
-            box = edit_button_item->mark_if_not_selected_box;
-        else if (edit_hotspot_item)
-            box = edit_hotspot_item->mark_if_not_selected_box;
-        else if (edit_menu_item)
-            box = edit_menu_item->mark_if_not_selected_box;
-        else if (edit_field_item)
-            box = edit_field_item->mark_if_not_selected_box;
-        else if (edit_true_false_item)
-            box = edit_true_false_item->mark_if_not_selected_box;
-        show_mark(box, record, first);
-    } else if (first == QLatin1String("mark_if_unmatched")) {
-        if (edit_field_item)
-            show_mark(edit_field_item->mark_if_unmatched_box, record, first);
-    } else if (first == QLatin1String("mark_if_selected")) {
-        if (edit_button_item)
-            show_mark(edit_button_item->mark_if_selected_box, record, first);
-        else if (edit_hotspot_item)
-            show_mark(edit_hotspot_item->mark_if_selected_box, record, first);
-    } else if (first == QLatin1String("mark_if_true_selected")) {
-        if (edit_true_false_item)
-            show_mark(edit_true_false_item->mark_if_true_selected_box, record, first);
-    } else if (first == QLatin1String("mark_if_false_selected")) {
-        if (edit_true_false_item)
-            show_mark(edit_true_false_item->mark_if_false_selected_box, record, first);
+    } else if (first.startsWith(QLatin1String("mark_if_"))) {
+        if (bw_scene_item *item = layout_item())
+            show_mark(item->mark_box(first), record, first);
     } else if (first == QLatin1String("marks_array")) {
         const QString array = record.get_string(QStringLiteral("marks_array"));
-        bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
-                     preview_menu_item);
-        bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
-                     preview_field_item);
-        bw_each_item([&array](auto *item) { item->populate_drag_targets(array); },
-                     edit_drag_item, preview_drag_item);
+        for (bw_scene_item *item : items())
+            item->fill_answers(array);
     } else if (first == QLatin1String("field_type")) {
         if (edit_field_item)
             select_entry(edit_field_item->field_type_menu, as_int("field_type", 0));
@@ -211,9 +155,7 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
             select_entry(feedback_item->condition_menu, as_int("fb_condition", 1));
     } else if (first == QLatin1String("fb_mark_1") || first == QLatin1String("fb_mark_2")) {
         if (feedback_item)
-            show_mark(first.endsWith(QLatin1Char('1')) ? feedback_item->mark_1_box
-                                                        : feedback_item->mark_2_box,
-                      record, first);
+            show_mark(feedback_item->mark_box(first), record, first);
     }
     blocked = was_blocked;
 }
@@ -223,10 +165,9 @@ void bw_object::change_paragraph_style(QString style_number)
     if (read_only)
         return;
     QString bwml;
-    if (edit_text_item)
-        bwml = edit_text_item->bwml_text;
-    else if (edit_drag_item)
-        bwml = edit_drag_item->bwml_text;
+    bw_graphics_text_item *text = layout_text();
+    if (text)
+        bwml = text->bwml_text;
     QStringList blocks = bwml.split(block_separator);
     for (QString &block : blocks) {
         QStringList parts = block.split(run_separator);
@@ -236,10 +177,8 @@ void bw_object::change_paragraph_style(QString style_number)
         block = parts.join(run_separator);
     }
     bwml = blocks.join(block_separator);
-    if (edit_text_item)
-        edit_text_item->set_bwml(bwml);
-    else if (edit_drag_item)
-        edit_drag_item->set_bwml(bwml);
+    if (text)
+        text->set_bwml(bwml);
     edit_change(bwml);
 }
 
@@ -259,8 +198,9 @@ void bw_object::paste_text(QString text)
         report_change(QStringLiteral("bwml"), bwml);
         emit set_edit_point();
         record.set(QStringLiteral("bwml"), bwml);
-        bw_each_item([&bwml](auto *item) { item->set_bwml(bwml); }, edit_text_item.data(),
-                     preview_text_item.data(), edit_drag_item, preview_drag_item);
+        for (bw_scene_item *item : items())
+            if (bw_graphics_text_item *text = item->as_text())
+                text->set_bwml(bwml);
         break;
     }
     case bwob_shape: {
@@ -289,10 +229,8 @@ void bw_object::paste_text(QString text)
                                             : QString());
         const QString array = entries.join(entry_separator);
         queue_field(QStringLiteral("marks_array"), array);
-        bw_each_item([&array](auto *item) { item->populate_menu(array); }, edit_menu_item,
-                     preview_menu_item);
-        bw_each_item([&array](auto *item) { item->populate_field(array); }, edit_field_item,
-                     preview_field_item);
+        for (bw_scene_item *item : items())
+            item->fill_answers(array);
         break;
     }
     default:

@@ -72,6 +72,9 @@ class bw_screen : public QObject
     Q_OBJECT
 
 public:
+    // The start of every object id the screen makes.
+    static constexpr const char *object_prefix = "bw_object";
+
     bw_string saved_record;
     bw_string live_record;
     QString screen_bwid;

@@ -5,7 +5,6 @@
 namespace {
 // A walk of undo or redo that meets no edit point stops here.
 constexpr int most_undo_steps = 50000;
-const char *const object_prefix = "bw_object";
 }  // namespace
 
 void bw_screen::object_change(QString tag, QString data, QString undo_tag, QString undo_data)

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int cleanup_remove_ms = 30;
-const char *const object_prefix = "bw_object";
 
 // Shapes, menus and fields carry a number per kind that the author sees.
 bool numbered(e_bwob kind)

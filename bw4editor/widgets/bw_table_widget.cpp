@@ -109,6 +109,16 @@ bw_table_widget::bw_table_widget(int rows, int columns, QWidget *parent,
     }
 }
 
+int bw_table_widget::row_of_id(const QString &id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int row = 0; row < rowCount(); ++row)
+        if (const QTableWidgetItem *item = this->item(row, 0); item && item->text() == id)
+            return row;
+    return -1;
+}
+
 void bw_table_widget::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);

@@ -46,6 +46,10 @@ public:
     bw_table_widget(int rows, int columns, QWidget *parent, const QStringList &header_labels,
                     e_tt kind, const QString &width_record);
 
+    // The row that shows the record of this id now, or -1: rows move when
+    // the table sorts, ids do not.
+    int row_of_id(const QString &id) const;
+
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;
 

@@ -822,21 +822,34 @@ void bw_widget::set_history(const QString &separator, const QString &value,
 
 void bw_widget::populate(const QStringList &records, const QString &id_tag)
 {
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString &text : records) {
+        const bw_string record(text);
+        pairs.append({record.get_string(id_tag), record.get_string(k::opt_name)});
+    }
+    populate_pairs(pairs);
+}
+
+void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly)
+{
     if (kind != bww_check_list || !check_list)
         return;
     check_list->clearContents();
-    check_list->setRowCount(int(records.size()));
+    check_list->setRowCount(int(pairs.size()));
     check_list->scrollToTop();
-    for (int row = 0; row < records.size(); ++row) {
-        const bw_string record(records.at(row));
-        auto *id = new QTableWidgetItem(record.get_string(id_tag));
-        id->setFlags(Qt::NoItemFlags);
-        check_list->setItem(row, 0, id);
-        auto *name = new QTableWidgetItem(record.get_string(k::opt_name));
-        name->setCheckState(Qt::Unchecked);
-        name->setFlags(tick_flags);
-        check_list->setItem(row, 1, name);
+    {
+        const QSignalBlocker quiet(quietly ? check_list->model() : nullptr);
+        for (int row = 0; row < pairs.size(); ++row) {
+            auto *id = new QTableWidgetItem(pairs.at(row).first);
+            id->setFlags(Qt::NoItemFlags);
+            check_list->setItem(row, 0, id);
+            auto *name = new QTableWidgetItem(pairs.at(row).second);
+            name->setCheckState(Qt::Unchecked);
+            name->setFlags(tick_flags);
+            check_list->setItem(row, 1, name);
+        }
     }
+    check_list->viewport()->update();
 }
 
 void bw_widget::item_name_change(const QString &id, const QString &name)

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 
+#include <utility>
+
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
@@ -207,6 +209,10 @@ public:
     void clear();
 
     void populate(const QStringList &records, const QString &id_tag);
+    // The same from (id, name) pairs: no id is read back out of tagged text,
+    // so a name holding tags of its own cannot change the id of its row.
+    // Quietly: no change signal per row, the list painted once.
+    void populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly = false);
     void item_name_change(const QString &id, const QString &name);
     void add_item(const QString &id, const QString &record);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);

@@ -82,6 +82,7 @@ void bw4editor::start_up_actions()
     for (bw_dock *dock : std::as_const(docks))
         dock->connection_button->setEnabled(true);
     reset_size_minimum(QSize(740, 440));
+    bw_connect *logging_on = nullptr;
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
             continue;
@@ -91,7 +92,31 @@ void bw4editor::start_up_actions()
         if (state == cs_logging_on || state == cs_connected || state == cs_checking)
             continue;
         connection->change_state(cs_connected);
+        if (!logging_on && connection->state == cs_logging_on)
+            logging_on = connection;
     }
+    show_connection_logging_on(logging_on);
+}
+
+// A dock that shows a station being logged on tells its state, and its pages
+// take the station's first notices; the first dock left on the personal
+// database or on a connection that stays logged off shows it instead.
+void bw4editor::show_connection_logging_on(bw_connect *connection)
+{
+    if (!connection)
+        return;
+    bw_dock *free_dock = nullptr;
+    for (bw_dock *dock : std::as_const(docks)) {
+        const qint16 index = dock->current_connection_index;
+        bw_connect *shown = index >= 0 && index < dock->connections.size() ? dock->connections.at(index) : nullptr;
+        if (shown && !shown->database_cache.personal_database && shown->state != cs_disconnected)
+            return;
+        if (!free_dock)
+            free_dock = dock;
+    }
+    const int index = free_dock ? int(free_dock->connections.indexOf(connection)) : -1;
+    if (index >= 0)
+        free_dock->connection_list->setCurrentIndex(index);
 }
 
 void bw4editor::message_from_local_client(connection_handler *socket)

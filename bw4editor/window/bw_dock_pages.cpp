@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 struct s_page_access
 {
@@ -90,6 +92,31 @@ void bw_dock::get_connection_state()
     // The personal database is always open: there is nothing to log on or
     // off, and its button would only show a meaningless dash.
     connection_button->setHidden(c->database_cache.personal_database);
+
+    // Contact lost, not logged off: every page stays as it was, with what it
+    // shows; an edit waiting on the page in view goes to the connection,
+    // which keeps it for the same user's next log-on.
+    if (c->contact_lost && c->state == cs_disconnected && view_list->count() > 0) {
+        check_for_save(false);
+        pages_kept_after_loss = true;
+        if (home_page)
+            home_page->hide_connection_progress();
+        set_window_title();
+        return;
+    }
+    // Logging on again: the pages kept since contact was lost start afresh
+    // for the new session, their edits handed to the connection first.
+    if (pages_kept_after_loss) {
+        check_for_save(false);
+        // A publication whose upload the connection sends again keeps the
+        // settings that go once the station has all of it.
+        QString publication;
+        if (c->upload_cut && c->upload_parts_held && content_page && content_page->editor)
+            publication = std::exchange(content_page->editor->build_state.pending_settings_message, QString());
+        clear_pages();
+        if (!publication.isEmpty())
+            content_page->editor->build_state.pending_settings_message = publication;
+    }
 
     const QStringList names = visible_pages(c);
     const bool connected = c->state == cs_connected;
@@ -321,6 +348,7 @@ void bw_dock::closeEvent(QCloseEvent *event)
 void bw_dock::clear_pages()
 {
     shown_log_on.clear();
+    pages_kept_after_loss = false;
     if (home_page)
         home_page->clear();
     if (content_page)

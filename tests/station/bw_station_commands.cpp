@@ -167,6 +167,14 @@ void bw_station::upload_part(s_station_request &request)
         request.replies << QStringLiteral("<cmd>error</cmd><explanation>No such part</explanation>");
         return;
     }
+    // The station stops as this part comes, once, without answering it.
+    if (options.contains(QStringLiteral("stop_at_part"))
+        && options.value(QStringLiteral("stop_at_part")) == QString::number(number)) {
+        options.remove(QStringLiteral("stop_at_part"));
+        print(QStringLiteral("stopped at part ") + QString::number(number));
+        stop_listening(request);
+        return;
+    }
     // Stored by number, a new upload starting at part 0: a part that comes
     // again (its answer was lost) leaves the same upload.
     if (number == 0 || session->upload_parts.size() != upload_parts)

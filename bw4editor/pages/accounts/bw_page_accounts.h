@@ -135,6 +135,7 @@ public:
     QList<s_account_details> account_list;
     int cell_editor_row = -1;
     int cell_editor_column = -1;
+    QString cell_editor_id;  // the account being edited: rows move when the table sorts
     QPointer<QDateEdit> cell_editor;
     QList<s_change> change_queue;
     bool filling = true;

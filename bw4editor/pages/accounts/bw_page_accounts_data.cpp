@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 
@@ -304,7 +305,13 @@ void bw_page_accounts::change_fav_icon()
         bw_string().log_event(ls_warning, QStringLiteral("Could not open file: ") + chosen.first(), le_editor);
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Bounded as the page's imports are, so a wrong file cannot swamp the
+    // page or the station.
+    if (file.size() > bw_import_file::max_bytes) {
+        emit msg_display(text(QStringLiteral("picture_too_large_warning")));
+        return;
+    }
+    const QByteArray bytes = file.read(bw_import_file::max_bytes);
     if (bytes.isEmpty())
         return;
     const QFileInfo info(chosen.first());
@@ -334,7 +341,13 @@ void bw_page_accounts::change_logo()
         bw_string().log_event(ls_warning, QStringLiteral("Could not open file: ") + chosen.first(), le_editor);
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Bounded as the page's imports are, so a wrong file cannot swamp the
+    // page or the station.
+    if (file.size() > bw_import_file::max_bytes) {
+        emit msg_display(text(QStringLiteral("picture_too_large_warning")));
+        return;
+    }
+    const QByteArray bytes = file.read(bw_import_file::max_bytes);
     if (bytes.isEmpty())
         return;
     const QString value = logo_value(bytes);

@@ -288,6 +288,8 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
     cell_editor = editor;
     cell_editor_row = row;
     cell_editor_column = col_expiry;
+    const QTableWidgetItem *id = found_table->item(row, col_bwid);
+    cell_editor_id = id ? id->text() : QString();
     found_table->setCellWidget(row, col_expiry, editor);
 }
 
@@ -295,11 +297,12 @@ void bw_page_accounts::account_expiry_edit_slot(QDate selection)
 {
     if (cell_editor_row < 0 || filling || read_only)
         return;
-    const QTableWidgetItem *id = found_table->item(cell_editor_row, col_bwid);
-    if (!id)
+    // The account by its id: the first change may re-sort the table.
+    const int row = found_table->row_of_id(cell_editor_id);
+    if (row < 0)
         return;
-    add_change_to_queue(id->text(), k::expiry, selection.toString(k::date_digits));
-    if (QTableWidgetItem *cell = found_table->item(cell_editor_row, col_expiry)) {
+    add_change_to_queue(cell_editor_id, k::expiry, selection.toString(k::date_digits));
+    if (QTableWidgetItem *cell = found_table->item(row, col_expiry)) {
         const bool was_filling = filling;
         filling = true;
         cell->setText(selection.toString(k::shown_date));
@@ -376,4 +379,5 @@ void bw_page_accounts::remove_all_cell_widgets()
     cell_editor = nullptr;
     cell_editor_row = -1;
     cell_editor_column = -1;
+    cell_editor_id.clear();
 }

@@ -27,8 +27,21 @@ void bw_page_accounts::withdraw_change(const QString &bwid, const QString &tag)
 
 void bw_page_accounts::add_change_to_queue(QString bwid, QString tag, QString value)
 {
-    // The right is held here, not only by the disabled controls.
+    // The rights are held here, not only by the disabled controls: the
+    // page-wide right, then the record's own limits (a special account takes
+    // no change, logo and icon included; nobody changes their own account's
+    // status).
     if (filling || !may_edit())
+        return;
+    const s_account_details *account = nullptr;
+    for (const s_account_details &candidate : std::as_const(account_list))
+        if (candidate.bwid == bwid) {
+            account = &candidate;
+            break;
+        }
+    if (!account || account->special || account->record.get_int(k::special, 0) == 1)
+        return;
+    if (tag == k::status && bwid == own_record.get_string(k::account_id))
         return;
     bw_change_queue::add(change_queue, bwid, tag, value);
 }

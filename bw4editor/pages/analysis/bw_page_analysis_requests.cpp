@@ -11,7 +11,6 @@ namespace k = bw_report_keys;
 
 namespace {
 const QString none_value = QStringLiteral("none");
-const QString any_account = QStringLiteral("any_account");
 
 struct s_report_menu_entry
 {
@@ -41,8 +40,8 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
             const bw_string record(content_table->get_record_at(row));
             if (record.is_empty())
                 continue;
-            if (user_type <= ut_learning_manager && !record.text.contains(account)
-                && !record.text.contains(any_account))
+            if (user_type <= ut_learning_manager
+                && !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account))
                 continue;
             if (record.get_int(QStringLiteral("status"), -2) < 1)
                 continue;
@@ -166,7 +165,7 @@ void bw_page_analysis::results_report_select(int selection)
     if (id == none_value) {
         if (rb.title)
             rb.title->clear();
-    } else if (k::is_report_id(id)) {
+    } else if (bw_page_rules::is_id(id)) {
         if (rb.title)
             rb.title->setText(page_spec.get_string(QStringLiteral("retrieving_report")));
         emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>results</folder><c_bwid>") + id
@@ -190,7 +189,7 @@ void bw_page_analysis::qa_report_select(int selection)
     for (QLabel *label : {qb.explanation.data(), qb.analysed_line.data(), qb.excluded_line.data()})
         if (label)
             label->clear();
-    if (id != none_value && k::is_report_id(id)) {
+    if (id != none_value && bw_page_rules::is_id(id)) {
         if (qb.title)
             qb.title->setText(page_spec.get_string(QStringLiteral("retrieving_report")));
         emit call_to_connection_signal(QStringLiteral("<cmd>report_request</cmd><folder>questions</folder><c_bwid>")
@@ -210,7 +209,7 @@ void bw_page_analysis::security_report_select(int selection)
     if (id.isEmpty() || !bw_rights::granted(may(e_report_right::security)))
         return;
     QTextEdit *view = security_browser.report_view;
-    if (id == none_value || !k::is_report_id(id)) {
+    if (id == none_value || !bw_page_rules::is_id(id)) {
         if (view)
             view->clear();
         return;
@@ -228,7 +227,7 @@ void bw_page_analysis::database_report_select(int selection)
     if (id.isEmpty() || !bw_rights::granted(may(e_report_right::database)))
         return;
     QTextEdit *view = database_browser.report_view;
-    if (id == none_value || !k::is_report_id(id)) {
+    if (id == none_value || !bw_page_rules::is_id(id)) {
         if (view)
             view->clear();
         return;
@@ -245,7 +244,7 @@ void bw_page_analysis::individual_results(QString selection, int)
     const QString &id = results_browser.content_id;
     if (requests_blocked || id.isEmpty() || !bw_rights::granted(may(e_report_right::individual_links)))
         return;
-    if (!k::is_report_id(id) || !k::is_report_id(selection))
+    if (!bw_page_rules::is_id(id) || !bw_page_rules::is_id(selection))
         return;
     for (int i = 0; i < s_results_browser::package_count; ++i) {
         const s_results_package &package = *results_browser.package(i);

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
 #include "bw4editor/widgets/bw_splitter.h"
@@ -326,19 +327,12 @@ public:
     // ---- Log-on settings and cached lists (bw_page_content_settings.cpp) ----
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
-    // The whole account ids of an "account_id" text's "<a>" runs, in order.
-    static QStringList account_ids(const QString &account_id);
-    // The user may see a record of these accounts: an own account among them,
-    // or content open to any account.
-    static bool account_admits(const QString &record_account_id, const QString &own_account);
     void resolve_borrowed_settings();
     void enable_edit_buttons();
     bool may_not_edit_content() const;
 
     // ---- Find (bw_page_content_find.cpp) ----
     void populate_content_boxes();
-    // Fills a two-column list from (id, name) pairs, one unticked row each.
-    static void populate_pairs(bw_widget &row, const QList<std::pair<QString, QString>> &pairs);
     // Whether one cached record passes the find's tests.
     bool record_found(const s_content_record_details &record, int status, int kind, int availability,
                       const QString &name, const QString &account, const QString &any_text) const;

@@ -3,7 +3,6 @@
 // turned into the record's fields, and the borrow selectors of the view tab.
 #include "bw4editor/pages/content/bw_page_content.h"
 
-#include "bw4editor/widgets/bw_refusal.h"
 
 namespace ck = bw_content_keys;
 
@@ -18,11 +17,6 @@ const QString view_unseen = QStringLiteral("view_unseen");
 const QString yes_and_step = QStringLiteral("yes_and_step");
 const QString yes = QStringLiteral("yes");
 const QString no = QStringLiteral("no");
-
-bool holds_markup(const QString &text)
-{
-    return bw_refusal::holds_angle_bracket(text);
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ QString bw_page_content::ticked_entries(QTableWidget *list, const QString &run_t
         if (!tick || tick->checkState() == Qt::Unchecked || !id || id->text().isEmpty())
             continue;
         // An id is the station's: one that would open or close an element is no id.
-        if (holds_markup(id->text()))
+        if (bw_page_rules::holds_angle_bracket(id->text()))
             continue;
         text += QLatin1Char('<') + run_tag + QLatin1Char('>') + id->text() + QStringLiteral("</") + run_tag
                 + QLatin1Char('>');
@@ -112,7 +106,7 @@ void bw_page_content::ic_access_value_slot(int value)
             known = known || name == QLatin1String(tag);
         const QVariant data = combo->itemData(value, Qt::UserRole);
         // A lender's id comes from the station and goes into a tagged message.
-        if (!known || !data.isValid() || holds_markup(data.toString()))
+        if (!known || !data.isValid() || bw_page_rules::holds_angle_bracket(data.toString()))
             return;
         individual_text_change(name, data.toString());
         return;
@@ -155,7 +149,7 @@ void bw_page_content::ic_access_value_slot(int value)
         if (!data.isValid())
             return;
         s = data.toString();
-        if (holds_markup(s))
+        if (bw_page_rules::holds_angle_bracket(s))
             return;
     }
 

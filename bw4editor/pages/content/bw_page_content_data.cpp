@@ -193,7 +193,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 global_edit_account.item_name_change(bwid, name);
                 individual_accounts_box.item_name_change(bwid, name);
                 for (const s_content_record_details &record : std::as_const(content_records)) {
-                    const QStringList ids = account_ids(record.account_id);
+                    const QStringList ids = bw_page_rules::account_ids(record.account_id);
                     if (ids.size() == 1 && ids.first() == bwid)
                         update_table(5, record.bwid, name);
                 }

@@ -74,7 +74,7 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
     if (!name.isEmpty() && !record.name_lower.contains(name))
         return false;
     if (!account.isEmpty()
-        && !account_ids(record.account_id).contains(account))
+        && !bw_page_rules::account_ids(record.account_id).contains(account))
         return false;
     if (!any_text.isEmpty()) {
         const QString stored = content_records_table ? content_records_table->get_record(record.bwid) : QString();
@@ -133,29 +133,6 @@ void bw_page_content::find_content_slot()
     display_search_result();
 }
 
-void bw_page_content::populate_pairs(bw_widget &row, const QList<std::pair<QString, QString>> &pairs)
-{
-    QTableWidget *list = row.check_list;
-    if (row.kind != bww_check_list || !list)
-        return;
-    list->clearContents();
-    list->setRowCount(int(pairs.size()));
-    list->scrollToTop();
-    // Each row set would signal its change, and the list's change slot would
-    // run for it: the rows go in quietly and the list is painted once.
-    const QSignalBlocker quiet(list->model());
-    for (int i = 0; i < pairs.size(); ++i) {
-        auto *id = new QTableWidgetItem(pairs.at(i).first);
-        id->setFlags(Qt::NoItemFlags);
-        list->setItem(i, 0, id);
-        auto *name = new QTableWidgetItem(pairs.at(i).second);
-        name->setCheckState(Qt::Unchecked);
-        name->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        list->setItem(i, 1, name);
-    }
-    list->viewport()->update();
-}
-
 void bw_page_content::populate_content_boxes()
 {
     // Sorted by the whole entry text a list entry of the station's form would
@@ -183,6 +160,6 @@ void bw_page_content::populate_content_boxes()
     };
     const QList<std::pair<QString, QString>> active = entries(true);
     for (int role = 0; role < 3; ++role)
-        populate_pairs(individual_ca_content_box[role], active);
-    populate_pairs(individual_course_content_box, entries(false));
+        individual_ca_content_box[role].populate_pairs(active, true);
+    individual_course_content_box.populate_pairs(entries(false), true);
 }

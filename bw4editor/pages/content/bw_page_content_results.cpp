@@ -194,7 +194,7 @@ QString bw_page_content::shown_request_id() const
     if (shown_record < 0 || shown_record >= content_records.size())
         return QString();
     const QString &bwid = content_records.at(shown_record).bwid;
-    return rk::is_report_id(bwid) ? bwid : QString();
+    return bw_page_rules::is_id(bwid) ? bwid : QString();
 }
 
 // The question analysis is offered from the settings' lowest user type up;

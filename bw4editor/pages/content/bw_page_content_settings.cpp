@@ -9,59 +9,6 @@
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
-namespace {
-
-struct s_borrow_group
-{
-    const char *borrow_tag;
-    QList<const char *> copied;
-};
-
-const QList<s_borrow_group> &borrow_groups()
-{
-    static const QList<s_borrow_group> groups = {
-        {"availability_borrow", {"availability"}},
-        {"access_borrow",
-         {"guest_access", "candidate_access", "tutor_access", "learning_manager_access", "higher_access"}},
-        {"advanced_borrow", {"resume", "proxy", "valid_for_type", "valid_for", "valid_until", "valid_from"}},
-        {"pass_categories_borrow", {"pass_category"}},
-        {"pass_rules_borrow", {"pass_rules", "bwcats"}},
-        {"options_and_buttons_borrow", {"options_and_buttons"}},
-    };
-    return groups;
-}
-
-bool lends(const s_content_record_details &record)
-{
-    return record.c_type >= ck::exam && record.c_type <= ck::lesson
-           && record.record.get_int(ck::lend_settings, 0) == 1;
-}
-
-}  // namespace
-
-QStringList bw_page_content::account_ids(const QString &account_id)
-{
-    QStringList ids;
-    const bw_string runs(account_id);
-    long long position = 0;
-    // An empty run ends the list, as it ends every list of the records.
-    for (int read = 0; read < bw_widget::max_ticks; ++read) {
-        const QString id = runs.get_from_list(position, ck::account_run);
-        if (id.isEmpty())
-            break;
-        ids << id;
-    }
-    return ids;
-}
-
-bool bw_page_content::account_admits(const QString &record_account_id, const QString &own_account)
-{
-    const QStringList ids = account_ids(record_account_id);
-    if (ids.contains(ck::any_account))
-        return true;
-    return !own_account.isEmpty() && ids.contains(own_account);
-}
-
 bool bw_page_content::may_not_edit_content() const
 {
     return user_type != ut_super_user && user_record.get_int(QStringLiteral("edit_rs.cannot_edit_content"), 0) == 1;
@@ -80,29 +27,7 @@ void bw_page_content::enable_edit_buttons()
 
 void bw_page_content::resolve_borrowed_settings()
 {
-    QList<int> lenders;
-    for (int i = 0; i < content_records.size(); ++i)
-        if (lends(content_records.at(i)))
-            lenders << i;
-    if (lenders.isEmpty())
-        return;
-    for (s_content_record_details &borrower : content_records) {
-        if (borrower.c_type < ck::exam || borrower.c_type > ck::lesson || lends(borrower))
-            continue;
-        for (const s_borrow_group &group : borrow_groups()) {
-            const QString lender_id = borrower.record.get_string(QLatin1String(group.borrow_tag));
-            if (lender_id.length() < ck::borrowed_length)
-                continue;
-            for (int lender : std::as_const(lenders)) {
-                const s_content_record_details &source = content_records.at(lender);
-                if (source.bwid != lender_id)
-                    continue;
-                for (const char *tag : group.copied)
-                    borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
-                break;
-            }
-        }
-    }
+    bw_page_rules::resolve_borrowed_settings(content_records);
 }
 
 void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
@@ -163,7 +88,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
                 continue;
             content_ids << bwid;
             const QString account_id = record.get_string(ck::account_id);
-            if (scoped && !account_admits(account_id, own_account))
+            if (scoped && !bw_page_rules::belongs_to_account(account_id, own_account))
                 continue;
             s_content_record_details entry;
             entry.bwid = bwid;
@@ -237,7 +162,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             if (record.is_empty())
                 continue;
             const QString account_id = record.get_string(ck::account_id);
-            if (scoped && !account_admits(account_id, own_account))
+            if (scoped && !bw_page_rules::belongs_to_account(account_id, own_account))
                 continue;
             if (record.get_int(ck::status, -2) != 1)
                 continue;
@@ -259,7 +184,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         find_account.combo_box->setCurrentIndex(0);
     if (global_edit_account.combo_box && global_edit_account.combo_box->count() > 0)
         global_edit_account.combo_box->setCurrentIndex(0);
-    populate_pairs(individual_accounts_box, account_rows);
+    individual_accounts_box.populate_pairs(account_rows, true);
 
     populate_borrow_menus();
 

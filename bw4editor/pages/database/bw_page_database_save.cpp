@@ -12,9 +12,9 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_rights.h"
 
 namespace {
@@ -23,13 +23,6 @@ const QString style_setting = QStringLiteral("bw_update_style");
 QString tag_entry(const QString &name)
 {
     return QStringLiteral("<tag>") + name + QStringLiteral("</tag>");
-}
-
-// A typed text goes into the request between tags: one holding "<" or ">"
-// could close its element and add settings of its own.
-bool is_plain(const QString &text)
-{
-    return !bw_refusal::holds_angle_bracket(text);
 }
 
 QString hex_colour(const QColor &colour)
@@ -116,7 +109,7 @@ bool bw_page_database::check_for_save(bool ask)
         for (const s_form_value &current : control_values(control)) {
             if (current.value == shown_values.value(current.setting))
                 continue;
-            if (!is_plain(current.typed)) {
+            if (bw_page_rules::holds_angle_bracket(current.typed)) {
                 if (!refused.contains(display_name))
                     refused << display_name;
                 continue;
@@ -206,7 +199,7 @@ QString bw_page_database::style_upload_text() const
     for (const QString &name : names) {
         // Names go between tags of the upload and come back as paths on every
         // editor of the database.
-        if (!is_plain(name))
+        if (bw_page_rules::holds_angle_bracket(name))
             continue;
         const QString style_folder = styles + name + QLatin1Char('/');
         if (QFile::exists(style_folder + QStringLiteral("style.bw")) || QFile::exists(style_folder + QStringLiteral("style.txt")))
@@ -217,7 +210,7 @@ QString bw_page_database::style_upload_text() const
         const QDir style_folder(styles + name);
         const QStringList files = style_folder.entryList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
         for (const QString &file_name : files) {
-            if (!is_plain(file_name))
+            if (bw_page_rules::holds_angle_bracket(file_name))
                 continue;
             QFile file(style_folder.filePath(file_name));
             if (!file.open(QIODevice::ReadOnly))

@@ -11,7 +11,6 @@
 
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_font.h"
-#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tool_button.h"
 
 const char *const bw_page_me::editor_version = "4.0.700";
@@ -34,17 +33,6 @@ bw_page_me::bw_page_me(QWidget *parent, QString spec)
     platform_list = list("platform_list", QLatin1Char(','));
     agent_list = list("agent_list", QLatin1Char(','));
     role_titles = QStringLiteral("0,1,2,3,4,5").split(QLatin1Char(','));
-}
-
-bool bw_page_me::is_id(const QString &id)
-{
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.:@-]{0,199}$"));
-    return form.match(id).hasMatch();
-}
-
-bool bw_page_me::has_tag_characters(const QString &text)
-{
-    return bw_refusal::holds_angle_bracket(text);
 }
 
 QString bw_page_me::plain_tip(const QString &text)

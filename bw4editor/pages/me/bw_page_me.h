@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/me/bw_result_display.h"
 #include "bw4editor/pages/me/bw_server_display.h"
 #include "bw4editor/pages/me/bw_splitter_panel.h"
@@ -113,10 +114,6 @@ public:
     void update_server_display(bw_server_display display, bw_string data);
     void remove_server(bw_server_display display);
 
-    // What the page sends: ids in the id form only, typed texts without tag
-    // characters.
-    static bool is_id(const QString &id);
-    static bool has_tag_characters(const QString &text);
     // A tool tip that shows station text as it is, never as markup.
     static QString plain_tip(const QString &text);
 

@@ -192,7 +192,7 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
                        || (command == QLatin1String("force_finish") && find_display(paused_results, id) >= 0);
     if (!shown || !bw_rights::granted(may_force(id)))
         return;
-    if (!is_id(id)) {
+    if (!bw_page_rules::is_id(id)) {
         page_spec.log_event(ls_warning, QStringLiteral("A force request for an id of the wrong form was refused"),
                             le_editor);
         return;

@@ -202,7 +202,7 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
         return;
     // The message goes to the station inside tagged text: tag characters in
     // it, or an id of another form, would change the request itself.
-    if (!is_id(id) || has_tag_characters(text)) {
+    if (!bw_page_rules::is_id(id) || bw_page_rules::holds_angle_bracket(text)) {
         emit msg_display(page_spec.get_string(QStringLiteral("tag_characters_refused")));
         return;
     }

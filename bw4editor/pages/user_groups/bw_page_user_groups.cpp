@@ -380,6 +380,7 @@ void bw_page_user_groups::clear()
     database_settings.text.clear();
     own_record.text.clear();
     shown_group.text.clear();
+    heard_accounts.clear();
     user_type = ut_guest;
     read_only = true;
     filling = true;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
@@ -30,7 +31,7 @@ inline const QString status = QStringLiteral("status");
 inline const QString account_id = QStringLiteral("account_id");
 inline const QString linked_content = QStringLiteral("linked_content");
 inline const QString special = QStringLiteral("special");
-inline const QString any_account = QStringLiteral("any_account");
+inline const QString &any_account = bw_page_rules::any_account;
 inline const QString account_element = QStringLiteral("a");
 inline const QString content_element = QStringLiteral("c");
 inline const QString create = QStringLiteral("create");
@@ -227,6 +228,12 @@ private:
     void create_feedback(const QString &data);
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
+    bool may_edit_group(const QString &bwid, const QString &tag) const;
+    // Accounts the station has announced since the log-on, by bwid: the
+    // menus list them before the local table holds them.
+    QHash<QString, QString> heard_accounts;
+    void fill_account_menus();
+    void account_created(const QString &bwid, const QString &record);
 };
 
 #endif

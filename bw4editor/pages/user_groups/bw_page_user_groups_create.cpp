@@ -23,10 +23,6 @@ void mark(QTableWidgetItem *item, const QColor &colour, const QString &tip)
     item->setToolTip(tip);
 }
 
-bool has_angle_brackets(const QString &value)
-{
-    return bw_refusal::holds_angle_bracket(value);
-}
 }
 
 void bw_page_user_groups::create_table_cell_move(int new_row, int, int, int)
@@ -109,13 +105,13 @@ void bw_page_user_groups::create_user_groups_slot()
         if (name.length() < 2) {
             mark(name_cell, QColor(k::error_colour), text(QStringLiteral("name_too_short_warning")));
             failed = true;
-        } else if (has_angle_brackets(name)) {
+        } else if (bw_page_rules::holds_angle_bracket(name)) {
             mark(name_cell, QColor(k::error_colour), text(QStringLiteral("angle_brackets_warning")));
             failed = true;
         } else {
             mark(name_cell, Qt::transparent, QString());
         }
-        if (has_angle_brackets(description)) {
+        if (bw_page_rules::holds_angle_bracket(description)) {
             mark(description_cell, QColor(k::error_colour), text(QStringLiteral("angle_brackets_warning")));
             failed = true;
         } else {
@@ -131,7 +127,7 @@ void bw_page_user_groups::create_user_groups_slot()
             const QString lower = name.toLower();
             for (const s_usergroup_details &group : std::as_const(group_list)) {
                 if (group.name_lower == lower) {
-                    if (!has_angle_brackets(name))
+                    if (!bw_page_rules::holds_angle_bracket(name))
                         mark(name_cell, Qt::yellow, text(QStringLiteral("create_name_not_unique_warning")));
                     duplicate = true;
                     break;

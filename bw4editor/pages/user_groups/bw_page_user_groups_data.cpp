@@ -91,6 +91,10 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                 const QString tag = tags.get_from_list(position, k::tag);
                 if (tag.isEmpty())
                     break;
+                if (tag == k::create && table == QLatin1String("accounts")) {
+                    account_created(bwid, changed.text);
+                    break;
+                }
                 if (tag != k::name)
                     continue;
                 const QString name = changed.get_string(k::name);
@@ -105,7 +109,7 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
                 individual_accounts_box.item_name_change(bwid, name);
                 create_account_menu.item_name_change(bwid, name);
                 for (s_usergroup_details &group : group_list) {
-                    if (!group.account_id.contains(bwid) || group.account_id.count(QStringLiteral("<a>")) != 1)
+                    if (bw_page_rules::account_ids(group.account_id) != QStringList{bwid})
                         continue;
                     group.account_name = name;
                     update_table(col_account, group.bwid, name);
@@ -117,6 +121,24 @@ void bw_page_user_groups::update_data(QStringList type_list, QStringList data_li
     set_save_buttons();
     // The notices may come while the page fills itself: leave the flag as found.
     filling = was_filling;
+}
+
+// A new account joins the menus and the view's list where the user may
+// see it, each menu keeping its choice and the shown group its ticks.
+void bw_page_user_groups::account_created(const QString &bwid, const QString &record)
+{
+    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid))
+        return;
+    heard_accounts.insert(bwid, record);
+    QList<std::pair<QComboBox *, QVariant>> chosen;
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
+        if (row->combo_box)
+            chosen.append({row->combo_box, row->combo_box->currentData()});
+    fill_account_menus();
+    for (const auto &[combo, data] : std::as_const(chosen))
+        if (const int index = combo->findData(data); data.isValid() && index >= 0)
+            combo->setCurrentIndex(index);
+    individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
 }
 
 void bw_page_user_groups::global_edit_what_change(int)

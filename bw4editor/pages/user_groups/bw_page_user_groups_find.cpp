@@ -170,8 +170,7 @@ void bw_page_user_groups::user_cell_clicked(int row, int column)
     cell_editor.combo = combo;
     int current = -1;
     for (const s_account_details &account : std::as_const(account_list)) {
-        combo->addItem(account.name, QStringLiteral("<account_bwid>") + account.bwid + QStringLiteral("</account_bwid><bwid>")
-                                         + group + QStringLiteral("</bwid>"));
+        combo->addItem(account.name, account.bwid);
         if (current < 0 && account.name == shown)
             current = combo->count() - 1;
     }
@@ -190,14 +189,17 @@ void bw_page_user_groups::account_edit(int)
     if (cell_editor.row < 0)
         return;
     if (!filling && !read_only && cell_editor.combo) {
-        const bw_string choice(cell_editor.combo->currentData().toString());
-        const QString group = choice.get_string(k::bwid);
-        const QString account = choice.get_string(QStringLiteral("account_bwid"));
+        // The group by its id and the account as the entry's own item data:
+        // the table may have sorted since the click, and no id is read back
+        // out of tagged text.
+        const QString group = cell_editor.id;
+        const QString account = cell_editor.combo->currentData().toString();
         const QString name = cell_editor.combo->currentText();
-        QTableWidgetItem *cell = found_table->item(cell_editor.row, cell_editor.column);
+        const int row = found_table->row_of_id(group);
+        QTableWidgetItem *cell = row >= 0 ? found_table->item(row, cell_editor.column) : nullptr;
         if (!account_names.value(account).isEmpty() && !group.isEmpty() && cell && cell->text() != name) {
             cell->setText(name);
-            add_change_to_queue(group, k::account_id, QStringLiteral("<a>") + account + QStringLiteral("</a>"));
+            add_change_to_queue(group, k::account_id, bw_string::element(QStringLiteral("a"), account));
         }
     }
     QTimer::singleShot(editor_close_ms, this, &bw_page_user_groups::remove_all_cell_widgets);
@@ -232,11 +234,12 @@ void bw_page_user_groups::update_table(int column, QString bwid, QString value)
             continue;
         QTableWidgetItem *cell = found_table->item(row, column);
         if (cell && cell->text() != value) {
+            // A row the search made read-only stays so, whatever the notice
+            // says; read before the new text can re-sort the rows.
+            const QTableWidgetItem *name = found_table->item(row, col_name);
+            const bool row_read_only = !name || name->flags() == Qt::NoItemFlags;
             cell->setText(value);
             if (column == col_account) {
-                // A row the search made read-only stays so, whatever the notice says.
-                const QTableWidgetItem *name = found_table->item(row, col_name);
-                const bool row_read_only = !name || name->flags() == Qt::NoItemFlags;
                 cell->setFlags(row_read_only || value == text(QStringLiteral("multiple_accounts_label"))
                                    ? Qt::NoItemFlags
                                    : Qt::ItemIsEnabled);

@@ -27,15 +27,13 @@ void bw_page_user_groups::set_save_buttons()
 }
 
 // Database and super users see everything; the others what names their own
-// account or any account. An own record without an account names none.
-bool bw_page_user_groups::visible_to_user(const QString &text_to_test) const
+// account or any account, by whole ids of the record's "account_id".
+bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 {
     if (user_type >= ut_database_manager)
         return true;
-    const QString own = own_record.get_string(k::account_id);
-    if (!own.isEmpty() && text_to_test.contains(own))
-        return true;
-    return text_to_test.contains(k::any_account);
+    return bw_page_rules::belongs_to_account(bw_string(record_text).get_string(k::account_id),
+                                             own_record.get_string(k::account_id));
 }
 
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
@@ -49,6 +47,73 @@ QString bw_page_user_groups::account_display_of(const QString &accounts) const
     id.remove(QStringLiteral("<a>"));
     id.remove(QStringLiteral("</a>"));
     return account_names.value(id);
+}
+
+// The account menus and the view's account list, from the local accounts
+// table and the accounts the station's notices have announced since.
+void bw_page_user_groups::fill_account_menus()
+{
+    // The accounts, by name with the special ones first.
+    account_names.clear();
+    account_list.clear();
+    QStringList sorted;
+    QHash<QString, QString> records;  // by bwid: the table's, then those only notices have brought yet
+    if (accounts_table)
+        for (qint64 row = 0; row < accounts_table->max_records; ++row) {
+            const QString record = accounts_table->get_record_at(row);
+            records.insert(bw_string(record).get_string(k::bwid), record);
+        }
+    for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
+        if (!records.contains(it.key()))
+            records.insert(it.key(), it.value());
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const bw_string record(it.value());
+        const QString &bwid = it.key();
+        if (bwid.isEmpty())
+            continue;
+        const QString name = record.get_string(k::name);
+        account_names.insert(bwid, name);
+        const QString key = (record.get_int(k::special, 0) == 1 ? QStringLiteral("  ") : QString()) + name;
+        sorted.append(QStringLiteral("<a_name>") + key + QStringLiteral("</a_name>") + record.text);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
+        if (row->combo_box)
+            row->combo_box->clear();
+    QStringList offered;
+    const QString own_account = own_record.get_string(k::account_id);
+    for (const QString &entry : std::as_const(sorted)) {
+        const bw_string record(entry);
+        s_account_details account;
+        account.bwid = record.get_string(k::bwid);
+        account.name = record.get_string(k::name);
+        account.status = int(record.get_int(k::status, -2));
+        account.special = record.get_int(k::special, 0) == 1;
+        account_list.append(account);
+        if (user_type >= ut_database_manager) {
+            for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
+                if (row->combo_box)
+                    row->combo_box->addItem(account.name, account.bwid);
+            offered.append(entry);
+            continue;
+        }
+        // Only the own account, by whole id; an own record without an
+        // account is offered none.
+        if (!bw_page_rules::account_ids(own_account).contains(account.bwid))
+            continue;
+        for (bw_widget *row : {&find_ug_accounts, &create_account_menu})
+            if (row->combo_box)
+                row->combo_box->addItem(account.name, account.bwid);
+        offered.append(entry);
+        break;
+    }
+    if (create_account_menu.combo_box)
+        create_account_menu.combo_box->setCurrentIndex(
+            user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+    individual_accounts_box.populate(offered, k::bwid);
 }
 
 void bw_page_user_groups::update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,
@@ -99,59 +164,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     if (find_ug_status.combo_box)
         find_ug_status.combo_box->setCurrentIndex(find_ug_status.combo_box->count() > 0 ? 0 : -1);
 
-    // The accounts, by name with the special ones first.
-    account_names.clear();
-    account_list.clear();
-    QStringList sorted;
-    if (accounts_table) {
-        for (qint64 row = 0; row < accounts_table->max_records; ++row) {
-            const bw_string record(accounts_table->get_record_at(row));
-            const QString bwid = record.get_string(k::bwid);
-            if (bwid.isEmpty())
-                continue;
-            const QString name = record.get_string(k::name);
-            account_names.insert(bwid, name);
-            const QString key = (record.get_int(k::special, 0) == 1 ? QStringLiteral("  ") : QString()) + name;
-            sorted.append(QStringLiteral("<a_name>") + key + QStringLiteral("</a_name>") + record.text);
-        }
-    }
-    std::sort(sorted.begin(), sorted.end());
-    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
-        if (row->combo_box)
-            row->combo_box->clear();
-    QStringList offered;
-    const QString own_account = own_record.get_string(k::account_id);
-    for (const QString &entry : std::as_const(sorted)) {
-        const bw_string record(entry);
-        s_account_details account;
-        account.bwid = record.get_string(k::bwid);
-        account.name = record.get_string(k::name);
-        account.status = int(record.get_int(k::status, -2));
-        account.special = record.get_int(k::special, 0) == 1;
-        account_list.append(account);
-        if (user_type >= ut_database_manager) {
-            for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
-                if (row->combo_box)
-                    row->combo_box->addItem(account.name, account.bwid);
-            offered.append(entry);
-            continue;
-        }
-        // An own record without an account is offered none.
-        if (own_account.isEmpty() || !entry.contains(own_account))
-            continue;
-        for (bw_widget *row : {&find_ug_accounts, &create_account_menu})
-            if (row->combo_box)
-                row->combo_box->addItem(account.name, account.bwid);
-        offered.append(entry);
-        break;
-    }
-    if (create_account_menu.combo_box)
-        create_account_menu.combo_box->setCurrentIndex(
-            user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
-    for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
-        if (row->combo_box && row->combo_box->count() > 0)
-            row->combo_box->setCurrentIndex(0);
-    individual_accounts_box.populate(offered, k::bwid);
+    fill_account_menus();
 
     // The groups the user may see, in table order.
     group_list.clear();

@@ -8,10 +8,27 @@ namespace k = bw_user_groups_keys;
 
 void bw_page_user_groups::add_change_to_queue(QString bwid, QString tag, QString value)
 {
-    // The right is held here, not only by the disabled controls.
-    if (filling || !may_edit())
+    // The rights are held here, not only by the disabled controls: the
+    // page-wide right, then the group's own limits.
+    if (filling || !may_edit() || !may_edit_group(bwid, tag))
         return;
     bw_change_queue::add(change_queue, bwid, tag, value);
+}
+
+// A learning manager or below changes neither a group's accounts nor a
+// group open to any account or to several accounts, nor one of another
+// account; the others any group.
+bool bw_page_user_groups::may_edit_group(const QString &bwid, const QString &tag) const
+{
+    if (user_type > ut_learning_manager)
+        return true;
+    if (tag == k::account_id || !usergroups_table)
+        return false;
+    const QString accounts = bw_string(usergroups_table->get_record(bwid)).get_string(k::account_id);
+    const QStringList ids = bw_page_rules::account_ids(accounts);
+    if (ids.contains(k::any_account) || ids.size() > 1)
+        return false;
+    return ids.isEmpty() || bw_page_rules::belongs_to_account(accounts, own_record.get_string(k::account_id));
 }
 
 void bw_page_user_groups::individual_text_change(QString tag, QString value)

@@ -623,7 +623,7 @@ QString bw_page_users::find_display_level()
     display_levels.set(QStringLiteral("individual_display_level"), individual_display_level);
     display_levels.set(QStringLiteral("find_advanced_detail"), find_advanced_detail);
     // A folder name that could close the element is not kept.
-    if (!holds_angle_bracket(last_import_directory))
+    if (!bw_page_rules::holds_angle_bracket(last_import_directory))
         display_levels.set(QStringLiteral("last_import_directory"), last_import_directory);
     if (create_email_users.check_box)
         display_levels.set(QStringLiteral("email_users"), int(create_email_users.check_box->checkState()));

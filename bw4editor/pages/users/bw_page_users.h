@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
 #include "bw4editor/widgets/bw_label.h"
@@ -304,12 +305,10 @@ public:
     // The user types the logged-on user may change at all: below their own,
     // every type for a super user.
     bool may_edit_rank(int user_type) const;
+    bool may_act_on_shown_user() const;
+    bool may_create_users() const;
     // Whether a record belongs to the logged-on user's accounts, by whole ids.
     bool in_own_accounts(const bw_string &record, bool any_account_counts) const;
-    static QStringList account_ids(const QString &text);
-    static bool holds_angle_bracket(const QString &text);
-    // Whether a group or content record is offered to a user of this account.
-    static bool offered_to(const bw_string &record, const QString &account_id);
     // Whether the panel offers this privilege for a user of this type.
     bool privilege_offered(int type, const QString &key) const;
     // The own right ("edit_rs." tag) that locks the field a global edit

@@ -31,7 +31,7 @@ QString bw_page_users::explanation_to_send(const QString &typed, QString &refusa
 {
     const QString explanation = typed.simplified();
     refusal.clear();
-    if (holds_angle_bracket(explanation)) {
+    if (bw_page_rules::holds_angle_bracket(explanation)) {
         refusal = QStringLiteral("markup");
         return QString();
     }
@@ -115,7 +115,7 @@ bw_string bw_page_users::amendment(const s_amend_input &input)
     const int port = external_port(content.get_string(prefix + QStringLiteral("external_port")));
     // What the content holds goes into the message as it is: it must keep to
     // the message's own markup and name a plain host and a real port.
-    if (holds_angle_bracket(call_template) || !plain_host(host) || port == 0) {
+    if (bw_page_rules::holds_angle_bracket(call_template) || !plain_host(host) || port == 0) {
         bw_string().log_event(ls_warning,
                               QStringLiteral("The outside system's amend call of content ")
                                   + input.content.get_string(QStringLiteral("bwid"))

@@ -217,10 +217,11 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 const QString group = groups.get_from_list(at, QStringLiteral("g"));
                 if (group.isEmpty())
                     break;
-                allowed = user_groups.contains(group);
+                allowed = bw_page_rules::run_ids(user_groups, QStringLiteral("g")).contains(group);
             }
         } else if (available == QLatin1String("see_individual_membership")) {
-            allowed = shown_user.get_string(QStringLiteral("linked_content")).contains(content.bwid);
+            allowed = bw_page_rules::run_ids(shown_user.get_string(QStringLiteral("linked_content")), QStringLiteral("c"))
+                          .contains(content.bwid);
         }
 
         if (chosen.isEmpty()) {
@@ -785,7 +786,7 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     QString explanation = card.cancel_explanation->text().simplified();
     if (action == QLatin1String("1"))
         explanation = explanation_to_send(explanation, refusal);
-    else if (holds_angle_bracket(explanation))
+    else if (bw_page_rules::holds_angle_bracket(explanation))
         refusal = QStringLiteral("markup");
     if (!refusal.isEmpty()) {
         emit msg_display(text(refusal == QLatin1String("markup") ? "cancel_result_markup_refused"
@@ -795,7 +796,7 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     for (const s_result_details &result : std::as_const(result_records)) {
         if (result.ruid != ruid)
             continue;
-        if (!ruid.isEmpty() && !holds_angle_bracket(ruid) && !holds_angle_bracket(result.bwid)
+        if (!ruid.isEmpty() && !bw_page_rules::holds_angle_bracket(ruid) && !bw_page_rules::holds_angle_bracket(result.bwid)
             && (action == QLatin1String("1") ? can_cancel : can_resurrect) && !read_only)
             emit call_to_connection_signal(cancel_resurrect_command(action, result.bwid, ruid, explanation),
                                            cancel_resurrect_time_out);

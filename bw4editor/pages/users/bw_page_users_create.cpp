@@ -82,9 +82,18 @@ void bw_page_users::create_user_type_edit(int selection)
     QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
 }
 
+// Whether the logged-on user may create users at all; the buttons follow
+// it, and the slots hold it themselves.
+bool bw_page_users::may_create_users() const
+{
+    return !read_only
+           && !(own_record.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1
+                && own_user.user_type < ut_super_user);
+}
+
 void bw_page_users::create_users_slot()
 {
-    if (read_only || user_type_titles.size() < 6 || !create_table)
+    if (!may_create_users() || user_type_titles.size() < 6 || !create_table)
         return;
     if (create_table->rowCount() > 0) {
         create_table->setCurrentCell(0, 2);
@@ -99,6 +108,10 @@ void bw_page_users::create_users_slot()
         emit msg_display(text("create_select_account_warning"));
         return;
     }
+    // Only into an account of the user's own, whatever the menu holds.
+    if (bw_page_rules::holds_angle_bracket(account_id)
+        || !in_own_accounts(bw_string(bw_string::element(QStringLiteral("account_id"), account_id)), false))
+        return;
     const bw_string account(accounts_db ? accounts_db->get_record(account_id) : QString());
     if (account.is_empty()) {
         emit msg_display(text("create_select_account_sync_warning"));
@@ -173,6 +186,7 @@ void bw_page_users::create_users_slot()
             }
         }
         int type = 0;
+        bool refused_type = false;
         for (int t = 1; t <= 5; ++t)
             if (type_text == user_type_titles.at(t)) {
                 type = t;
@@ -181,6 +195,11 @@ void bw_page_users::create_users_slot()
         if (type == 0) {
             mark(item_at(row, 6), bad_colour, text("user_type_unrecognized_warning"));
             all_good = false;
+        } else if (!grantable_types(own_user.user_type).contains(type)) {
+            // A rank the creator may not give, however the cell came by it.
+            mark(item_at(row, 6), bad_colour, text("user_type_not_grantable_warning"));
+            all_good = false;
+            refused_type = true;
         } else {
             mark_good(item_at(row, 6));
         }
@@ -196,7 +215,7 @@ void bw_page_users::create_users_slot()
         const std::pair<int, QString> typed[] = {{2, first},    {3, last},       {4, username},
                                                  {5, password}, {6, type_text}, {7, email}};
         for (const auto &[column, value] : typed)
-            if (holds_angle_bracket(value)) {
+            if (bw_page_rules::holds_angle_bracket(value)) {
                 mark(item_at(row, column), bad_colour, text("create_angle_bracket_warning"));
                 brackets = true;
             }
@@ -227,6 +246,8 @@ void bw_page_users::create_users_slot()
         if (!brackets)
             mark_good(name_item);
         accepted << username;
+        if (refused_type)
+            continue;
         ++account_count;
         if (account_max > 0 && account_count > account_max) {
             emit msg_display(text("too_many_users_warning"));
@@ -298,7 +319,7 @@ QList<QStringList> bw_page_users::parse_import(const QString &file_text)
 
 void bw_page_users::create_import_slot()
 {
-    if (!create_table)
+    if (!create_table || !may_create_users())
         return;
     const QStringList chosen = bw_dialog_hooks::open_files(this, text("import_dialog_title"), last_import_directory,
                                                            text("import_dialog_file_spec"), false);
@@ -333,6 +354,7 @@ void bw_page_users::create_import_slot()
         --start;
     }
     remove_all_cell_widgets();
+    const QList<int> grantable = grantable_types(own_user.user_type);
     const QSignalBlocker quiet(create_table);
     create_table->setRowCount(start + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
@@ -342,15 +364,18 @@ void bw_page_users::create_import_slot()
         for (int f = 0; f < 6 && f < fields.size(); ++f)
             if (columns[f] > 0)
                 create_table->setItem(row, columns[f], new QTableWidgetItem(fields.at(f).left(import_field_length)));
+        // Only the titles the user may grant (and the empty one, which create
+        // then marks); the cell changes by the type editor alone.
         QString title = user_type_titles.value(1);
         if (fields.size() >= 5) {
-            for (const QString &candidate : std::as_const(user_type_titles))
-                if (candidate.startsWith(fields.at(4))) {
-                    title = candidate;
+            for (int t = 0; t < user_type_titles.size(); ++t)
+                if ((t == 0 || grantable.contains(t)) && user_type_titles.at(t).startsWith(fields.at(4))) {
+                    title = user_type_titles.at(t);
                     break;
                 }
         }
         auto *type = new QTableWidgetItem(title);
+        type->setFlags(Qt::ItemIsEnabled);
         type->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         create_table->setItem(row, 6, type);
     }

@@ -98,9 +98,14 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                         row->item_name_change(bwid, name);
                     account_names.insert(bwid, name);
                 } else if (tag == QLatin1String("create")) {
+                    // Only where the user may see the account, as the log-on
+                    // fills the menus; "any_account" is a find choice only.
+                    if (!in_own_accounts(bw_string(bw_string::element(QStringLiteral("account_id"), bwid)), false))
+                        continue;
                     for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts,
                                            &create_account_menu})
-                        row->add_item(bwid, changed.text);
+                        if (row == &find_accounts || bwid != bw_page_rules::any_account)
+                            row->add_item(bwid, changed.text);
                     account_names.insert(bwid, name);
                 }
             }

@@ -15,7 +15,7 @@ const s_yes_no_action yes_no_actions[] = {
     {"set_view_change_history", "view_change_history", "view_change_history"},
     {"set_global_edit", "global_edit", "global_edit"},
     {"set_can_act_as_proxy", "can_act_as_proxy", "can_act_as_proxy"},
-    {"set_create_users", "connect_create_users", "cannot_create_users"},
+    {"set_create_users", "cannot_create_users", "cannot_create_users"},
     {"set_user_type_er", "user_type_r", "user_type_r"},
     {"set_username_er", "username_r", "username_r"},
     {"set_password_er", "user_password_r", "user_password_r"},
@@ -113,7 +113,7 @@ void bw_page_users::global_edit_button_slot(bool)
             yes_no = &candidate;
     if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")) {
         value = data_of(global_edit_user_groups);
-        if (value.isEmpty() || holds_angle_bracket(value))
+        if (value.isEmpty() || bw_page_rules::holds_angle_bracket(value))
             return;
         tag = QStringLiteral("user_groups");
         entry = run(QStringLiteral("g"), value);
@@ -124,7 +124,7 @@ void bw_page_users::global_edit_button_slot(bool)
         }
     } else if (action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content")) {
         value = data_of(global_edit_linked_content);
-        if (value.isEmpty() || holds_angle_bracket(value))
+        if (value.isEmpty() || bw_page_rules::holds_angle_bracket(value))
             return;
         tag = QStringLiteral("linked_content");
         entry = run(QStringLiteral("c"), value);
@@ -150,7 +150,9 @@ void bw_page_users::global_edit_button_slot(bool)
         value = QString::number(status);
     } else if (action == QLatin1String("set_account")) {
         value = data_of(global_edit_account);
-        if (value.isEmpty() || holds_angle_bracket(value))
+        // Only an account of the user's own, whatever the menu holds.
+        if (value.isEmpty() || bw_page_rules::holds_angle_bracket(value)
+            || !in_own_accounts(bw_string(bw_string::element(QStringLiteral("account_id"), value)), false))
             return;
         tag = QStringLiteral("account_id");
     } else if (action == QLatin1String("set_extra_time")) {
@@ -200,7 +202,7 @@ void bw_page_users::global_edit_button_slot(bool)
                 bool sound = true;
                 for (int i = 0; i < 6 && sound; ++i) {
                     // A value holding a bracket could add elements of its own.
-                    sound = !holds_angle_bracket(values[i]);
+                    sound = !bw_page_rules::holds_angle_bracket(values[i]);
                     block += run(QLatin1String(tags[i]), values[i]);
                 }
                 if (!sound)
@@ -213,7 +215,7 @@ void bw_page_users::global_edit_button_slot(bool)
             QString changed = value;
             if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("add_linked_content")) {
                 const QString account = record.get_string(QStringLiteral("account_id"));
-                if (old.contains(entry) || !offered_to(group_or_content, account))
+                if (old.contains(entry) || !bw_page_rules::belongs_to_account(group_or_content.get_string(QStringLiteral("account_id")), account))
                     continue;
                 if (action == QLatin1String("add_linked_content")) {
                     static const char *const access[] = {nullptr, "candidate_access.available",

@@ -239,7 +239,7 @@ void bw_page_users::live_user_info_slot(QString bwid, QString data)
     if ((status == 0 || status > 2) && live_display.grid) {
         release_live_panel();
         const QString shown = shown_user.get_string(QStringLiteral("bwid"));
-        if (!holds_angle_bracket(shown))
+        if (!bw_page_rules::holds_angle_bracket(shown))
             emit call_to_connection_signal(QStringLiteral("<cmd>editor_get_user_results</cmd><bwid>") + shown
                                                + QStringLiteral("</bwid>"),
                                            live_time_out);
@@ -263,7 +263,7 @@ void bw_page_users::live_result_pause_finish(QString type)
     // The links are hidden where they do not apply; the slot holds the same rule.
     const bool paused = bw_string(live_display.data).get_int(QStringLiteral("paused"), 0) == 1;
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (bwid.isEmpty() || holds_angle_bracket(bwid) || !may_force(type == QLatin1String("p") && paused))
+    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || !may_force(type == QLatin1String("p") && paused))
         return;
     if (bw_question::question(this, text("application_title") + QStringLiteral(": "), text(question),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)

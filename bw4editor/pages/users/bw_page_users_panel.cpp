@@ -4,12 +4,12 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 
 #include <QPropertyAnimation>
+#include <algorithm>
 #include <QRegularExpression>
 
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
-const QString any_account_run = QStringLiteral("<a>any_account</a>");
 const char *const template_keys[] = {nullptr, "candidate_template", "tutor_template", "learning_manager_template",
                                      "database_manager_template"};
 const char *const privilege_keys[] = {nullptr,
@@ -26,6 +26,16 @@ bool plain_list(const QString &value, const QString &tag)
     return list.match(value).hasMatch();
 }
 
+// The (id, name) rows of a list, in the order of their names.
+QList<std::pair<QString, QString>> by_name(QList<std::pair<QString, QString>> name_id)
+{
+    std::sort(name_id.begin(), name_id.end());
+    QList<std::pair<QString, QString>> rows;
+    for (const auto &[name, id] : std::as_const(name_id))
+        rows.append({id, name});
+    return rows;
+}
+
 // Rights: elements of plain values, one level deep.
 bool plain_rights(const QString &value)
 {
@@ -35,24 +45,12 @@ bool plain_rights(const QString &value)
 
 }
 
-// Whether a record is offered to a user of the given account: by whole ids,
-// or when it is open to any account. A user without an account is offered
-// only what is open to any account.
-bool bw_page_users::offered_to(const bw_string &record, const QString &account_id)
-{
-    const QString accounts = record.get_string(QStringLiteral("account_id"));
-    if (accounts.contains(any_account_run) || accounts == QLatin1String("any_account"))
-        return true;
-    const QStringList wanted = bw_page_users::account_ids(account_id);
-    const QStringList theirs = bw_page_users::account_ids(accounts);
-    for (const QString &id : wanted)
-        if (theirs.contains(id))
-            return true;
-    return false;
-}
-
 void bw_page_users::view_button_slot(QString bwid)
 {
+    // Without the local users table there is nobody to show: the page's
+    // state stays as it is rather than left with its edits blocked.
+    if (!users_db)
+        return;
     block_edits = true;
     check_for_save(true);
     block_edits = true;
@@ -218,38 +216,34 @@ void bw_page_users::display_next_user(bool)
 
 void bw_page_users::update_individual_user_group(QString account_id)
 {
-    QStringList entries;
+    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
     if (usergroups_db) {
         for (qint64 row = 0; row < usergroups_db->max_records; ++row) {
             const bw_string record(usergroups_db->get_record_at(row));
             const QString bwid = record.get_string(QStringLiteral("bwid"));
-            if (!bwid.isEmpty() && offered_to(record, account_id))
-                entries << bw_string::element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
-                               + bw_string::element(QStringLiteral("id"), bwid);
+            if (!bwid.isEmpty() && bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id))
+                entries.append({record.get_string(QStringLiteral("name")), bwid});
         }
     }
-    entries.sort();
-    individual_user_groups_box.populate(entries, QStringLiteral("id"));
+    individual_user_groups_box.populate_pairs(by_name(entries));
 }
 
 void bw_page_users::update_linked_content(QString account_id, e_user_type type)
 {
     static const char *const access[] = {nullptr, "candidate_access.available", "tutor_access.available",
                                          "learning_manager_access.available"};
-    QStringList entries;
+    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
     if (content_db && type >= ut_candidate && type <= ut_learning_manager) {
         for (qint64 row = 0; row < content_db->max_records; ++row) {
             const bw_string record(content_db->get_record_at(row));
             const QString bwid = record.get_string(QStringLiteral("bwid"));
-            if (bwid.isEmpty() || !offered_to(record, account_id)
+            if (bwid.isEmpty() || !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id)
                 || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
                 continue;
-            entries << bw_string::element(QStringLiteral("name"), record.get_string(QStringLiteral("name")))
-                           + bw_string::element(QStringLiteral("id"), bwid);
+            entries.append({record.get_string(QStringLiteral("name")), bwid});
         }
     }
-    entries.sort();
-    individual_linked_content_box.populate(entries, QStringLiteral("id"));
+    individual_linked_content_box.populate_pairs(by_name(entries));
 }
 
 void bw_page_users::update_privileges_options(e_user_type type)
@@ -280,6 +274,16 @@ bool bw_page_users::privilege_offered(int type, const QString &key) const
     return options.get_int(key + bw_widget_keys::option_needed, 0) == rights.get_int(key, 0);
 }
 
+// Whether the logged-on user may act on the shown user from the panel's
+// buttons: not on a read-only page, not on the own record, only below the
+// own rank (a super user on anybody else).
+bool bw_page_users::may_act_on_shown_user() const
+{
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    return !read_only && !bwid.isEmpty() && bwid != own_user.bwid
+           && may_edit_rank(int(shown_user.get_int(QStringLiteral("user_type"), 0)));
+}
+
 void bw_page_users::save_as_template_slot()
 {
     if (shown_user.is_empty()) {
@@ -292,6 +296,11 @@ void bw_page_users::save_as_template_slot()
         emit msg_display(text("template_type_warning"));
         return;
     }
+    // The templates are the station's settings: only a database manager or
+    // super user sets them, and only for a type they may grant.
+    if (own_user.user_type < ut_database_manager || !may_act_on_shown_user()
+        || !grantable_types(own_user.user_type).contains(type))
+        return;
     const QString key = QLatin1String(template_keys[type]);
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
@@ -332,6 +341,8 @@ void bw_page_users::email_details_slot()
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
+    if (!may_act_on_shown_user())
+        return;
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
     };
@@ -358,7 +369,7 @@ void bw_page_users::email_details_slot()
     QString body;
     for (int i = 0; i < 6; ++i) {
         // A value holding a bracket could add elements of its own to the request.
-        if (holds_angle_bracket(values[i])) {
+        if (bw_page_rules::holds_angle_bracket(values[i])) {
             emit msg_display(text("individual_email_refused"));
             return;
         }
@@ -435,10 +446,19 @@ void bw_page_users::animate_change(QWidget *widget, int collapsed, int full, e_a
 
 void bw_page_users::animation_finished()
 {
-    for (const QPointer<QWidget> &widget : std::as_const(collapsing_widgets))
-        if (widget)
-            widget->hide();
-    collapsing_widgets.clear();
+    if (!collapsing_widgets.isEmpty()) {
+        for (const QPointer<QWidget> &widget : std::as_const(collapsing_widgets))
+            if (widget)
+                widget->hide();
+        collapsing_widgets.clear();
+        return;
+    }
+    // An opening grew the category bars with their rows: back to the
+    // height the cards give their bars.
+    for (const s_result_display &card : std::as_const(result_cards))
+        for (const s_category_display &line : card.categories)
+            if (line.bar && !line.bar->isHidden())
+                line.bar->setMaximumHeight(17);
 }
 
 // Every listing or opening of the results lets their links glow once more.
@@ -469,12 +489,15 @@ void bw_page_users::link_glow_slot()
     if (results_heading)
         results_heading->setStyleSheet(style);
     // Every link of the cards and of the live exam glows with the heading.
-    for (const s_result_display &card : std::as_const(result_cards))
+    for (const s_result_display &card : std::as_const(result_cards)) {
+        if (card.started_title)
+            card.started_title->setStyleSheet(style);
         for (bw_label *link : {card.head.data(), card.cancel_title.data(), card.cancel_link.data(),
                                card.resurrect_title.data(), card.resurrect_link.data(), card.amend_title.data(),
                                card.amend_link.data()})
             if (link)
                 link->setStyleSheet(style);
+    }
     for (bw_label *link : {live_display.pause_button.data(), live_display.finish_button.data()})
         if (link)
             link->setStyleSheet(style);

@@ -4,6 +4,8 @@
 // value. Every slot holds the own rights itself, whatever the panel enables.
 #include "bw4editor/pages/users/bw_page_users.h"
 
+#include <QRegularExpression>
+
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -55,19 +57,18 @@ bool bw_page_users::panel_field_locked(const QString &tag) const
 
 void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
 {
-    const QString listed = QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-    for (qsizetype i = 0; i < change_queue.size(); ++i) {
-        s_change &change = change_queue[i];
-        if (change.bwid != bwid)
-            continue;
-        if (change.change_list.contains(listed)) {
-            change.change_list.remove(listed);
-            change.change_data.remove(tag);
-            if (change.change_list.isEmpty())
-                change_queue.removeAt(i);
-        }
-        return;
-    }
+    // Dotted tags inside the dropped element (a global edit's
+    // "edit_rs.read_only" beside the panel's whole "edit_rs") go with it:
+    // left alone they would be sent with no value.
+    QStringList inside;
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            for (const QString &listed : bw_page_rules::run_ids(change.change_list, QStringLiteral("tag")))
+                if (listed.startsWith(tag + QLatin1Char('.')))
+                    inside << listed;
+    for (const QString &dotted : std::as_const(inside))
+        bw_change_queue::withdraw(change_queue, bwid, dotted);
+    bw_change_queue::withdraw(change_queue, bwid, tag);
 }
 
 void bw_page_users::individual_text_change(QString tag, QString value)
@@ -108,7 +109,7 @@ void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, in
     if (block_edits || read_only || !row.combo_box || index < 0)
         return;
     const QVariant data = row.combo_box->itemData(index);
-    if (!data.isValid() || holds_angle_bracket(data.toString()))
+    if (!data.isValid() || bw_page_rules::holds_angle_bracket(data.toString()))
         return;
     individual_text_change(tag, data.toString());
 }
@@ -242,7 +243,7 @@ void bw_page_users::ic_account_id_slot(int index)
         return;
     // Only an account of the user's own: the menu lists no other.
     const QString account = combo->itemData(index).toString();
-    if (account.isEmpty() || holds_angle_bracket(account)
+    if (account.isEmpty() || bw_page_rules::holds_angle_bracket(account)
         || !in_own_accounts(bw_string(bw_string::element(QStringLiteral("account_id"), account)), false))
         return;
     panel_menu_edit(individual_accounts, QStringLiteral("account_id"), index);
@@ -283,7 +284,7 @@ void bw_page_users::ic_email_to_slot(int, int)
         const QTableWidgetItem *item = list->item(row, 0);
         if (!item || item->text().isEmpty())
             continue;
-        if (holds_angle_bracket(item->text())) {
+        if (bw_page_rules::holds_angle_bracket(item->text())) {
             // Told beside the list, not in the message window, which would
             // take the keys typed into the next row.
             if (!panel_field_locked(QStringLiteral("email_results_to"))) {
@@ -323,6 +324,7 @@ void bw_page_users::ic_privileges_slot(int, int)
     const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
     const bw_string stored(shown_user.get_string(QStringLiteral("edit_rs")));
     QString value;
+    QStringList listed;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QTableWidgetItem *id = list->item(row, 0);
         const QTableWidgetItem *box = list->item(row, 1);
@@ -335,6 +337,17 @@ void bw_page_users::ic_privileges_slot(int, int)
                                  : QString::number(stored.get_int(id->text(), 0) != 0 ? 1 : 0);
         value += QLatin1Char('<') + id->text() + QLatin1Char('>') + flag + QStringLiteral("</") + id->text()
                  + QStringLiteral(">\n");
+        listed << id->text();
+    }
+    // Rights the list has no row for stay as stored: the list rebuilds the
+    // whole element, and must not drop them.
+    static const QRegularExpression right(QStringLiteral("<(\\w+)>([^<>]*)</\\1>"));
+    for (auto it = right.globalMatch(stored.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (listed.contains(match.captured(1)))
+            continue;
+        listed << match.captured(1);
+        value += match.captured(0) + QLatin1Char('\n');
     }
     individual_text_change(QStringLiteral("edit_rs"), value);
 }

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 
 #include "bw4editor/pages/users/bw_page_users.h"
 
@@ -25,7 +26,7 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
         || card.result_position < 0 || card.result_position >= records.size())
         return;
     const R &result = records.at(card.result_position);
-    if (result.bwid == own_user.bwid || holds_angle_bracket(result.bwid) || holds_angle_bracket(result.ruid))
+    if (result.bwid == own_user.bwid || bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid))
         return;
 
     s_amend_input input;
@@ -136,8 +137,22 @@ void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records,
         };
         // The card's figures show the amended ones, as a new listing would;
         // hidden numbers ("--") stay hidden.
-        if (percent_changed && card.percent_label && !card.percent_label->text().startsWith(QStringLiteral("--")))
+        if (percent_changed && card.percent_label && !card.percent_label->text().startsWith(QStringLiteral("--"))) {
             plain(card.percent_label, result->percent_str_manual + QStringLiteral("* %"));
+            // The bar shows the effective percent as the label does, a fill
+            // still running included.
+            const int effective = int(qBound(qint64(0),
+                                             qint64(result->percent_int_manual >= 0 ? result->percent_int_manual
+                                                                                   : result->percent_int),
+                                             qint64(10000)));
+            if (card.bar) {
+                for (int a = 0; animation_group && a < animation_group->animationCount(); ++a)
+                    if (auto *fill = qobject_cast<QPropertyAnimation *>(animation_group->animationAt(a));
+                        fill && fill->targetObject() == card.bar.data())
+                        fill->setEndValue(effective);
+                card.bar->setValue(effective);
+            }
+        }
         if (level_changed && card.pass_level_label && card.pass_level_label->text() != QLatin1String("--"))
             plain(card.pass_level_label,
                   content.get_string(QStringLiteral("pass_category.level_") + QString::number(result->pass_level_manual)

@@ -8,19 +8,6 @@
 
 namespace {
 const QString result_delimiter = QStringLiteral("bw_2711_result_delim");
-
-// A content record belongs to the user's account: by whole ids, or when it is
-// open to any account. A user without an account sees every record's group.
-bool in_account(const QString &content_accounts, const QString &user_account)
-{
-    if (user_account.isEmpty() || content_accounts.contains(QStringLiteral("any_account")))
-        return true;
-    const QStringList theirs = bw_page_users::account_ids(content_accounts);
-    for (const QString &id : bw_page_users::account_ids(user_account))
-        if (theirs.contains(id))
-            return true;
-    return false;
-}
 }
 
 QList<s_result_details> bw_page_users::parse_individual_results(const QString &data)
@@ -90,7 +77,7 @@ void bw_page_users::individual_results_reply(const QString &data)
 void bw_page_users::request_user_results(const bw_string &user)
 {
     const QString bwid = user.get_string(QStringLiteral("bwid"));
-    if (bwid.isEmpty() || holds_angle_bracket(bwid) || user.get_int(QStringLiteral("user_type"), 0) > 3)
+    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || user.get_int(QStringLiteral("user_type"), 0) > 3)
         return;
     emit call_to_connection_signal(
         QStringLiteral("<cmd>editor_get_user_results</cmd><bwid>") + bwid + QStringLiteral("</bwid>"),
@@ -151,14 +138,14 @@ void bw_page_users::update_results_display()
     // Courses of the user's account, each with the contents it links.
     for (int c = 0; c < content_list.size(); ++c) {
         const s_users_content &course = content_list.at(c);
-        if (course.c_type != 0 || course.status <= 0 || !in_account(course.account_id, account))
+        if (course.c_type != 0 || course.status <= 0 || !bw_page_rules::belongs_to_account(course.account_id, account))
             continue;
         const QString linked = course.record.get_string(QStringLiteral("linked_content"));
         QList<int> members;
         for (int i = 0; i < content_list.size(); ++i) {
             const s_users_content &content = content_list.at(i);
             if (content.status > 0 && content.c_type >= 1 && content.c_type <= 3 && !content.bwid.isEmpty()
-                && linked.contains(content.bwid) && in_account(content.account_id, account))
+                && bw_page_rules::run_ids(linked, QStringLiteral("c")).contains(content.bwid) && bw_page_rules::belongs_to_account(content.account_id, account))
                 members << i;
         }
         if (!members.isEmpty())
@@ -169,7 +156,7 @@ void bw_page_users::update_results_display()
     for (int i = 0; i < content_list.size(); ++i) {
         const s_users_content &content = content_list.at(i);
         if (content.status > 0 && content.c_type >= 1 && content.c_type <= 3 && content.listed != 2
-            && in_account(content.account_id, account))
+            && bw_page_rules::belongs_to_account(content.account_id, account))
             unattached << i;
     }
     if (!unattached.isEmpty())

@@ -5,11 +5,13 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_date_formats.h"
 
 namespace {
-const QString any_account = QStringLiteral("any_account");
+const QString &any_account = bw_page_rules::any_account;
 const QString title_keys[] = {QStringLiteral("user_title"), QStringLiteral("tutor_title"),
                               QStringLiteral("learning_manager_title"), QStringLiteral("database_manager_title"),
                               QStringLiteral("super_user_title")};
@@ -25,39 +27,20 @@ template <typename F> void each_record(bw_table *table, F f)
 }
 }
 
-QStringList bw_page_users::account_ids(const QString &text)
-{
-    // "<a>id</a>" runs, or a plain id.
-    QStringList ids;
-    static const QRegularExpression run(QStringLiteral("<a>([^<>]*)</a>"));
-    auto it = run.globalMatch(text);
-    while (it.hasNext()) {
-        const QString id = it.next().captured(1).trimmed();
-        if (!id.isEmpty())
-            ids << id;
-    }
-    if (ids.isEmpty() && !text.contains(QLatin1Char('<')) && !text.trimmed().isEmpty())
-        ids << text.trimmed();
-    return ids;
-}
-
 bool bw_page_users::in_own_accounts(const bw_string &record, bool any_account_counts) const
 {
     if (own_user.user_type >= ut_database_manager)
         return true;
-    const QStringList own = account_ids(own_record.get_string(QStringLiteral("account_id")));
-    const QStringList theirs = account_ids(record.get_string(QStringLiteral("account_id")));
-    if (any_account_counts && theirs.contains(any_account))
-        return true;
-    for (const QString &id : own)
-        if (theirs.contains(id))
+    const QString theirs = record.get_string(QStringLiteral("account_id"));
+    const QString own = own_record.get_string(QStringLiteral("account_id"));
+    if (any_account_counts)
+        return bw_page_rules::belongs_to_account(theirs, own);
+    // An account named by id: one of the user's own, whole.
+    const QStringList named = bw_page_rules::account_ids(theirs);
+    for (const QString &id : bw_page_rules::account_ids(own))
+        if (id != any_account && named.contains(id))
             return true;
     return false;
-}
-
-bool bw_page_users::holds_angle_bracket(const QString &text)
-{
-    return bw_refusal::holds_angle_bracket(text);
 }
 
 QString bw_page_users::redacted(QString message)
@@ -173,8 +156,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     own_user.read_only = read_only;
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(!read_only);
-    const bool may_create =
-        !read_only && !(own_record.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1 && type < ut_super_user);
+    const bool may_create = may_create_users();
     create_button->setEnabled(may_create);
     import_button->setEnabled(may_create);
     create_table->setEnabled(may_create);
@@ -278,15 +260,15 @@ void bw_page_users::fill_type_menus()
 
 void bw_page_users::fill_group_menus()
 {
-    QStringList entries;
+    // (name, bwid): sorted by name, the id never read back out of a text.
+    QList<std::pair<QString, QString>> entries;
     each_record(usergroups_db, [&](const bw_string &record) {
         const QString bwid = record.get_string(QStringLiteral("bwid"));
         if (bwid.isEmpty() || !in_own_accounts(record, true))
             return;
-        entries << QStringLiteral("<ug_name>") + record.get_string(QStringLiteral("name"))
-                       + QStringLiteral("</ug_name><bwid>") + bwid + QStringLiteral("</bwid>");
+        entries.append({record.get_string(QStringLiteral("name")), bwid});
     });
-    entries.sort();
+    std::sort(entries.begin(), entries.end());
     if (find_user_group.combo_box) {
         find_user_group.combo_box->clear();
         find_user_group.combo_box->addItem(text("find_user_groups_dnm"));
@@ -294,19 +276,17 @@ void bw_page_users::fill_group_menus()
     }
     if (global_edit_user_groups.combo_box)
         global_edit_user_groups.combo_box->clear();
-    for (const QString &entry : std::as_const(entries)) {
-        const bw_string e(entry);
+    for (const auto &[name, bwid] : std::as_const(entries))
         for (bw_widget *row : {&find_user_group, &global_edit_user_groups})
             if (row->combo_box)
-                row->combo_box->addItem(e.get_string(QStringLiteral("ug_name")), e.get_string(QStringLiteral("bwid")));
-    }
+                row->combo_box->addItem(name, bwid);
 }
 
 void bw_page_users::fill_account_menus()
 {
     account_names.clear();
-    QStringList entries;
-    const QStringList own = account_ids(own_record.get_string(QStringLiteral("account_id")));
+    QList<std::pair<QString, QString>> entries;  // (shown name, bwid), sorted
+    const QStringList own = bw_page_rules::account_ids(own_record.get_string(QStringLiteral("account_id")));
     each_record(accounts_db, [&](const bw_string &record) {
         const QString bwid = record.get_string(QStringLiteral("bwid"));
         if (bwid.isEmpty())
@@ -317,16 +297,13 @@ void bw_page_users::fill_account_menus()
         const QString name = record.get_string(QStringLiteral("name"));
         account_names.insert(bwid, name);
         const QString shown = record.get_int(QStringLiteral("special"), 0) == 1 ? QStringLiteral(" ") + name : name;
-        entries << QStringLiteral("<a_name>") + shown + QStringLiteral("</a_name><bwid>") + bwid
-                       + QStringLiteral("</bwid>") + record.text;
+        entries.append({shown, bwid});
     });
-    entries.sort();
+    std::sort(entries.begin(), entries.end());
     for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu})
         if (row->combo_box)
             row->combo_box->clear();
-    for (const QString &entry : std::as_const(entries)) {
-        const bw_string e(entry);
-        const QString bwid = e.get_string(QStringLiteral("bwid"));
+    for (const auto &[shown, bwid] : std::as_const(entries)) {
         const QString name = account_names.value(bwid);
         if (find_accounts.combo_box)
             find_accounts.combo_box->addItem(name, bwid);
@@ -355,46 +332,54 @@ void bw_page_users::fill_account_menus()
 
 void bw_page_users::fill_content()
 {
-    QStringList sorted;
+    // Every record first, so that a record borrows from its lender whatever
+    // account the lender belongs to; then those of the user's accounts, by
+    // sort order and name.
+    QList<s_users_content> all;
     each_record(content_db, [&](const bw_string &record) {
-        if (record.get_string(QStringLiteral("bwid")).isEmpty() || !in_own_accounts(record, true))
-            return;
+        s_users_content content;
+        content.record = record;
+        content.bwid = record.get_string(QStringLiteral("bwid"));
+        content.c_type = int(record.get_int(QStringLiteral("c_type"), 0));
+        if (!content.bwid.isEmpty())
+            all.append(content);
+    });
+    bw_page_rules::resolve_borrowed_settings(all);
+    QList<std::pair<QString, qsizetype>> sorted;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const bw_string &record = all.at(i).record;
+        if (!in_own_accounts(record, true))
+            continue;
         QString key = record.get_string(QStringLiteral("sort_order"));
         if (key.isEmpty())
             key = QStringLiteral("050");
         while (key.size() < 3)
             key.prepend(QLatin1Char('0'));
-        sorted << key + record.get_string(QStringLiteral("name")) + record.text;
-    });
-    sorted.sort();
+        sorted.append({key + record.get_string(QStringLiteral("name")) + record.text, i});
+    }
+    std::sort(sorted.begin(), sorted.end());
     content_list.clear();
-    QStringList linked;
-    for (const QString &entry : std::as_const(sorted)) {
-        s_users_content content;
-        content.record = bw_string(entry);
-        content.bwid = content.record.get_string(QStringLiteral("bwid"));
-        content.c_type = int(content.record.get_int(QStringLiteral("c_type"), 0));
+    QList<std::pair<QString, QString>> linked;  // (name, bwid)
+    for (const auto &[key, index] : std::as_const(sorted)) {
+        s_users_content content = all.at(index);
         content.status = int(content.record.get_int(QStringLiteral("status"), -2));
         content.name = content.record.get_string(QStringLiteral("name"));
         content.account_id = content.record.get_string(QStringLiteral("account_id"));
         content_list.append(content);
-        if (entry.contains(QStringLiteral("<available>see_individual_membership</available>")))
-            linked << QStringLiteral("<c_name>") + content.name + QStringLiteral("</c_name><bwid>") + content.bwid
-                          + QStringLiteral("</bwid>");
+        if (content.record.text.contains(QStringLiteral("<available>see_individual_membership</available>")))
+            linked.append({content.name, content.bwid});
     }
-    linked.sort();
+    std::sort(linked.begin(), linked.end());
     if (find_linked_content.combo_box) {
         find_linked_content.combo_box->clear();
         find_linked_content.combo_box->addItem(text("find_linked_content_dnm"));
     }
     if (global_edit_linked_content.combo_box)
         global_edit_linked_content.combo_box->clear();
-    for (const QString &entry : std::as_const(linked)) {
-        const bw_string e(entry);
+    for (const auto &[name, bwid] : std::as_const(linked))
         for (bw_widget *row : {&find_linked_content, &global_edit_linked_content})
             if (row->combo_box)
-                row->combo_box->addItem(e.get_string(QStringLiteral("c_name")), e.get_string(QStringLiteral("bwid")));
-    }
+                row->combo_box->addItem(name, bwid);
 }
 
 void bw_page_users::fill_results_options()

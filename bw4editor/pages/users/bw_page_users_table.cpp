@@ -220,6 +220,7 @@ void bw_page_users::remove_all_cell_widgets()
     }
     cell_editor.row = -1;
     cell_editor.column = -1;
+    cell_editor.id.clear();
 }
 
 void bw_page_users::user_cell_clicked(int row, int column)
@@ -238,8 +239,7 @@ void bw_page_users::user_cell_clicked(int row, int column)
     cell_editor.combo = combo;
     for (int type : grantable_types(own_user.user_type)) {
         if (type < user_type_titles.size())
-            combo->addItem(user_type_titles.at(type),
-                           QStringLiteral("<s>%1</s><bwid>").arg(type) + id->text() + QStringLiteral("</bwid>"));
+            combo->addItem(user_type_titles.at(type), type);
     }
     const int current = combo->findText(title->text(), Qt::MatchExactly);
     if (current >= 0)
@@ -247,6 +247,7 @@ void bw_page_users::user_cell_clicked(int row, int column)
     connect(combo, &QComboBox::currentIndexChanged, this, &bw_page_users::user_type_edit);
     cell_editor.row = row;
     cell_editor.column = 6;
+    cell_editor.id = id->text();
     users_table->setCellWidget(row, 6, combo);
     combo->showPopup();
 }
@@ -269,9 +270,10 @@ void bw_page_users::user_type_edit(int selection)
         close_later();
         return;
     }
-    const bw_string chosen(data.toString());
-    const int type = int(chosen.get_int(QStringLiteral("s"), 0));
-    const QString bwid = chosen.get_string(QStringLiteral("bwid"));
+    // The user by id and the type as the entry's own number: the table may
+    // have sorted since the click, and no id is read out of tagged text.
+    const int type = data.toInt();
+    const QString bwid = cell_editor.id;
     int cached = -1;
     for (const s_user_details &user : std::as_const(user_list))
         if (user.bwid == bwid) {
@@ -288,7 +290,8 @@ void bw_page_users::user_type_edit(int selection)
         emit msg_display(text("incompatible_user_type_warning"));
         return;
     }
-    QTableWidgetItem *item = users_table->item(cell_editor.row, cell_editor.column);
+    const int row = users_table->row_of_id(bwid);
+    QTableWidgetItem *item = row >= 0 ? users_table->item(row, cell_editor.column) : nullptr;
     const QString title = cell_editor.combo->itemText(selection);
     if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title) {
         const bool was_blocked = block_edits;

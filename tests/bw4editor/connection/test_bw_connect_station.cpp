@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -65,9 +66,13 @@ private slots:
     void log_on_holding_an_angle_bracket_is_not_sent();
     void upload_in_one_hundred_parts();
     void an_upload_part_whose_answer_is_lost_goes_again();
+    void upload_cut_off_by_a_lost_station_data();
+    void upload_cut_off_by_a_lost_station();
     void faults_of_the_station_data();
     void faults_of_the_station();
     void unreachable_port_and_dropped_sockets();
+    void stopped_station_is_noticed_without_a_request_data();
+    void stopped_station_is_noticed_without_a_request();
     void changes_kept_while_the_station_is_down_data();
     void changes_kept_while_the_station_is_down();
     void log_off_goes_out_at_quit_after_an_idle_close();
@@ -409,6 +414,65 @@ void test_bw_connect_station::upload_in_one_hundred_parts()
     QVERIFY(station->lines().contains(QStringLiteral("upload 12345 ") + digest));
 }
 
+void test_bw_connect_station::upload_cut_off_by_a_lost_station_data()
+{
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("the same editor logs on again") << false;
+    QTest::newRow("the editor was started again") << true;
+}
+
+// The station stops in the middle of an upload. The next log-on sends it
+// again from its first part, whole; an editor started again in between no
+// longer has its parts, and tells the author to publish again.
+void test_bw_connect_station::upload_cut_off_by_a_lost_station()
+{
+    QFETCH(bool, restarted);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QString message = QStringLiteral("<cmd>editor_new_version</cmd><package>");
+    while (message.size() < 5000)
+        message += QStringLiteral("klmnopqrst");
+    message += QStringLiteral("</package>");
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_c_edit_upload_part"), 1, 0));
+    connection->send(message, bw_connect::upload_time_out);
+    QTRY_VERIFY(station->received().contains(QStringLiteral("editor_c_edit_upload_part")));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().at(0).toString().endsWith(label(QStringLiteral("upload_kept_warning"))));
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    if (restarted) {
+        delete connection;
+        connection = make(record(station->port()));
+    }
+    QSignalSpy later_warnings(connection, &bw_connect::warning_message);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    const qsizetype parts_before = station->received().count(QStringLiteral("editor_c_edit_upload_part"));
+    QVERIFY(log_on_and_download(connection));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
+    if (!restarted) {
+        QTRY_VERIFY(station->lines().contains(QStringLiteral("upload %1 ").arg(message.size()) + digest));
+        QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), parts_before + 100);
+        QTRY_VERIFY(available.contains(QVariantList({QStringLiteral("upload_complete"), QString()})));
+    } else {
+        QTRY_VERIFY(!later_warnings.isEmpty());
+        QCOMPARE(later_warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("upload_lost_warning")));
+        QTest::qWait(200);
+        QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), parts_before);
+    }
+    // Told or sent once: the next log-on says and sends nothing of it.
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    later_warnings.clear();
+    QVERIFY(log_on_and_download(connection));
+    QTest::qWait(200);
+    QVERIFY(later_warnings.isEmpty());
+    QVERIFY(QDir(connection->database_cache.database_folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+}
+
 // The station takes a part and closes the connection before it answers: the
 // part goes again on a new connection, and the upload completes whole.
 void test_bw_connect_station::an_upload_part_whose_answer_is_lost_goes_again()
@@ -477,10 +541,15 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QVERIFY(log_on_and_download(connection));
     QSignalSpy warnings(connection, &bw_connect::warning_message);
 
-    // The station closes an idle socket: nothing changes, the next request reconnects.
+    // The station closes its sockets: a new connection opens at once (a
+    // stopped station would refuse it); nothing else changes, and the next
+    // request goes on the new connection.
+    QPointer<QTcpSocket> closed = connection->socket.data();
     QVERIFY(station->close_sockets());
-    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY(!closed || closed != connection->socket);
+    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(connection->state, cs_connected);
+    QVERIFY(warnings.isEmpty());
     const int before = station->received().size();
     connection->activity_timer_slot();
     QTRY_COMPARE(station->received().size(), before + 1);
@@ -501,7 +570,8 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     const int sent_before = station->received().count(QStringLiteral("stay_alive"));
     connection->activity_timer_slot();
     QTRY_COMPARE(station->received().count(QStringLiteral("stay_alive")), sent_before + 2);
-    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    // The station is still there: the connection opened again carries nothing.
+    QTRY_VERIFY(connection->unanswered.isEmpty() && connection->socket->state() == QAbstractSocket::ConnectedState);
     QMetaObject::invokeMethod(connection, "call_timer_slot");
     QCOMPARE(connection->state, cs_checking);
     connection->visible_timer->stop();
@@ -511,7 +581,45 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().at(0).toString(),
              name + QStringLiteral(" - ") + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ') + address);
-    QVERIFY(!connection->users);
+    // Contact lost, not logged off: the pages go on reading the local tables.
+    QVERIFY(connection->users);
+    QVERIFY(connection->contact_lost);
+}
+
+void test_bw_connect_station::stopped_station_is_noticed_without_a_request_data()
+{
+    QTest::addColumn<bool>("idle_socket");
+    QTest::newRow("its socket carried requests") << false;
+    QTest::newRow("its socket was idle") << true;
+}
+
+// The station stops while the user only looks: the connection notices it in
+// a few seconds, says so once, and keeps the local tables open for the pages.
+void test_bw_connect_station::stopped_station_is_noticed_without_a_request()
+{
+    QFETCH(bool, idle_socket);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    if (idle_socket) {
+        QPointer<QTcpSocket> closed = connection->socket.data();
+        QVERIFY(station->close_sockets());
+        QTRY_VERIFY(!closed || closed != connection->socket);
+        QTRY_COMPARE(connection->socket->state(), QAbstractSocket::ConnectedState);
+    }
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 3000);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(),
+             name + QStringLiteral(" - ") + label(QStringLiteral("connection_lost_warning")) + address);
+    QVERIFY(connection->contact_lost);
+    QVERIFY(connection->users);
+    QVERIFY(!connection->users->get_record(QStringLiteral("u-manager")).isEmpty());
+    // Said once: a request that meets the stopped station says nothing more.
+    connection->send(QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-manager</bwid>"), 20000);
+    QTest::qWait(200);
+    QCOMPARE(warnings.size(), 1);
 }
 
 void test_bw_connect_station::changes_kept_while_the_station_is_down_data()
@@ -552,12 +660,26 @@ void test_bw_connect_station::changes_kept_while_the_station_is_down()
     QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_kept_warning")));
 
     QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
-    connection->connection_record.set(QStringLiteral("username"), next_user);
+    // They are on disk, enciphered and for the owner only, so the editor may
+    // be closed (or end) before the next log-on.
+    const QString folder = connection->database_cache.database_folder;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile kept(folder + files.first());
+    QCOMPARE(kept.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(!kept.readAll().contains("kept_change"));
+    delete connection;
+    connection = make(record(station->port(), next_user));
+    QSignalSpy later_warnings(connection, &bw_connect::warning_message);
     QVERIFY(log_on_and_download(connection));
     if (sent) {
         QTRY_COMPARE(station->received().count(QStringLiteral("db_settings_change")), 1);
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
-        QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_sent_notice")));
+        QCOMPARE(later_warnings.last().at(0).toString(),
+                 name + QStringLiteral(" - ") + label(QStringLiteral("changes_sent_notice")));
+        QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
         connection->activity_timer_slot();
         QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
                      QStringLiteral("Kept"));
@@ -567,10 +689,18 @@ void test_bw_connect_station::changes_kept_while_the_station_is_down()
         QVERIFY(log_on_and_download(connection));
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
     } else {
-        QCOMPARE(warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("changes_dropped_warning")));
+        QCOMPARE(later_warnings.last().at(0).toString(),
+                 name + QStringLiteral(" - ") + label(QStringLiteral("changes_dropped_warning")));
         QTest::qWait(300);
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
         QCOMPARE(station->received().count(QStringLiteral("db_settings_change")), 0);
+        // They wait for their own user, whose next log-on sends them.
+        connection->change_state(cs_disconnected);
+        QTRY_COMPARE(connection->state, cs_disconnected);
+        connection->connection_record.set(QStringLiteral("username"), QStringLiteral("admin"));
+        QVERIFY(log_on_and_download(connection));
+        QTRY_COMPARE(station->received().count(QStringLiteral("db_settings_change")), 1);
+        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
     }
     QCOMPARE(station->received().count(QStringLiteral("send_change_history")), 0);
 }
@@ -580,8 +710,9 @@ void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()
     start();
     connection = make(record(station->port()));
     QVERIFY(log_on_and_download(connection));
+    QPointer<QTcpSocket> closed = connection->socket.data();
     QVERIFY(station->close_sockets());
-    QTRY_COMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY(!closed || closed->state() == QAbstractSocket::UnconnectedState);
 
     connection->change_state(cs_disconnected_for_quit);
     QCOMPARE(connection->state, cs_disconnecting_for_quit);

@@ -130,6 +130,9 @@ private slots:
     void notices();
     void global_edit();
     void logo_and_icon();
+    void the_queue_holds_each_account_s_limits();
+    void expiry_editor_follows_its_account_when_sorted();
+    void logo_and_icon_files_are_bounded();
     void against_the_station();
 };
 
@@ -552,6 +555,83 @@ void test_bw_page_accounts::logo_and_icon()
     page.icon_button->click();
     QCOMPARE(page.icon_label->text(), QString());
     QCOMPARE(page.icon_button->text(), page.text(QStringLiteral("individual_icon_button.label_load")));
+}
+
+// The queue holds the limits of each account, as the disabled view does: a
+// special account takes no change (its logo and icon neither), and nobody
+// changes the status of their own account.
+void test_bw_page_accounts::the_queue_holds_each_account_s_limits()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    const struct
+    {
+        const char *account;
+        const char *tag;
+        bool queued;
+    } cases[] = {
+        {"any_account", "name", false},     {"any_account", "logo_data", false},
+        {"any_account", "fav_icon_data", false}, {"ac-a", "status", false},
+        {"ac-a", "name", true},              {"ac-b", "status", true},
+        {"ac-none", "name", false},
+    };
+    for (const auto &c : cases) {
+        page.add_change_to_queue(QLatin1String(c.account), QLatin1String(c.tag), QStringLiteral("0"));
+        QVERIFY2(page.change_queue.size() == (c.queued ? 1 : 0), c.account);
+        page.change_queue.clear();
+    }
+}
+
+// The in-cell expiry editor queues every change under its own account and
+// writes its own row, however the table sorted by expiry re-sorts.
+void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.found_table->sortItems(bw_page_accounts::col_expiry, Qt::DescendingOrder);
+    const int first_row = fixture.found_row(QStringLiteral("ac-a"));
+    QVERIFY(first_row < page.found_table->rowCount() - 1);
+    QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, first_row), Q_ARG(int, bw_page_accounts::col_expiry));
+    QVERIFY(page.cell_editor);
+    const QDate sooner = QDate::currentDate().addDays(10);
+    const QDate later = QDate::currentDate().addDays(20);
+    page.cell_editor->setDate(sooner);
+    QVERIFY(fixture.found_row(QStringLiteral("ac-a")) != first_row);
+    page.cell_editor->setDate(later);
+    const auto expiry = [&](const char *bwid) {
+        return page.found_table->item(fixture.found_row(QLatin1String(bwid)), bw_page_accounts::col_expiry)->text();
+    };
+    QCOMPARE(expiry("ac-a"), later.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(expiry("ac-b"), QStringLiteral("2100-01-01"));
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-a"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("expiry")),
+             later.toString(QStringLiteral("yyyyMMdd")));
+}
+
+// A logo or icon file larger than the imports' bound is not read.
+void test_bw_page_accounts::logo_and_icon_files_are_bounded()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "individual_show_button_slot", Q_ARG(bool, false));
+    fixture.view(QStringLiteral("ac-b"));
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/big.png");
+    QByteArray big = image_bytes(60, 30, "PNG");
+    big.append(QByteArray(5 * 1024 * 1024, '\0'));
+    QVERIFY(bw_test::write_file(path, big));
+    chosen_file chosen(path);
+    for (QPushButton *button : {page.logo_button, page.icon_button}) {
+        fixture.said.messages.clear();
+        button->click();
+        QVERIFY(page.change_queue.isEmpty());
+        QCOMPARE(fixture.said.messages, QStringList{page.text(QStringLiteral("picture_too_large_warning"))});
+    }
+    QVERIFY(!page.text(QStringLiteral("picture_too_large_warning")).isEmpty());
 }
 
 // The page on the real main window against the stand-in station: an account

@@ -146,6 +146,11 @@ private slots:
     void import_and_create();
     void notices();
     void global_edit();
+    void a_group_s_own_limits_hold_in_the_queue();
+    void whole_ids_decide_what_is_seen();
+    void a_new_account_joins_the_lists();
+    void account_editor_follows_its_group_when_sorted();
+    void a_notice_keeps_each_row_s_lock_when_sorted();
     void against_the_station();
 };
 
@@ -664,6 +669,137 @@ void test_bw_page_user_groups::global_edit()
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("g1"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("linked_content")), QStringLiteral("<c>c1</c>"));
     QVERIFY(fixture.said.sent.isEmpty());
+}
+
+// The queue holds each group's own limits, as the disabled view does: below
+// a database manager, no group open to any or several accounts, no group of
+// another account, and never a group's accounts.
+void test_bw_page_user_groups::a_group_s_own_limits_hold_in_the_queue()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    const struct
+    {
+        int type;
+        const char *group;
+        const char *tag;
+        bool queued;
+    } cases[] = {
+        {ut_learning_manager, "g1", "description", true},
+        {ut_learning_manager, "g1", "account_id", false},
+        {ut_learning_manager, "g2", "description", false},
+        {ut_learning_manager, "g3", "description", false},
+        {ut_learning_manager, "g4", "name", false},
+        {ut_database_manager, "g3", "description", true},
+        {ut_database_manager, "g4", "account_id", true},
+    };
+    for (const auto &c : cases) {
+        fixture.log_on(c.type);
+        page.add_change_to_queue(QLatin1String(c.group), QLatin1String(c.tag), QStringLiteral("<a>ac-alpha</a>"));
+        QVERIFY2(page.change_queue.size() == (c.queued ? 1 : 0), c.group);
+        page.change_queue.clear();
+    }
+}
+
+// An own account "ac-alph" is not "ac-alpha": a learning manager of it sees
+// only what is open to any account.
+void test_bw_page_user_groups::whole_ids_decide_what_is_seen()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_learning_manager, QString(), QStringLiteral("ac-alph"));
+    QStringList seen;
+    for (const s_usergroup_details &g : std::as_const(page.group_list))
+        seen << g.bwid;
+    QCOMPARE(seen, QStringList{QStringLiteral("g3")});
+    QCOMPARE(page.individual_linked_content_box.check_list->rowCount(), 0);
+}
+
+// An account created after the log-on joins the menus and the view's list
+// (where the user may see it), each menu keeping its choice.
+void test_bw_page_user_groups::a_new_account_joins_the_lists()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_database_manager);
+    fixture.view(QStringLiteral("g1"));
+    page.find_ug_accounts.combo_box->setCurrentIndex(page.find_ug_accounts.combo_box->findData(QStringLiteral("ac-beta")));
+    const QString created = notice(QStringLiteral("ac-gamma"), QStringLiteral("<tag>create</tag>"),
+                                   account(QStringLiteral("ac-gamma"), QStringLiteral("Gamma")));
+    page.update_data({QStringLiteral("accounts")}, {created});
+    for (const bw_widget *row : {&page.find_ug_accounts, &page.create_account_menu, &page.global_edit_account})
+        QVERIFY(row->combo_box->findData(QStringLiteral("ac-gamma")) >= 0);
+    QCOMPARE(page.find_ug_accounts.combo_box->currentData().toString(), QStringLiteral("ac-beta"));
+    QTableWidget *list = page.individual_accounts_box.check_list;
+    QStringList ticked, listed;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        listed << list->item(row, 0)->text();
+        if (list->item(row, 1)->checkState() == Qt::Checked)
+            ticked << list->item(row, 0)->text();
+    }
+    QVERIFY(listed.contains(QStringLiteral("ac-gamma")));
+    QCOMPARE(ticked, QStringList{QStringLiteral("ac-alpha")});
+    QCOMPARE(page.account_names.value(QStringLiteral("ac-gamma")), QStringLiteral("Gamma"));
+    QVERIFY(page.change_queue.isEmpty());
+    // A learning manager's lists keep to the own account.
+    fixture.log_on(ut_learning_manager);
+    page.update_data({QStringLiteral("accounts")}, {created});
+    QCOMPARE(page.find_ug_accounts.combo_box->findData(QStringLiteral("ac-gamma")), -1);
+}
+
+// The in-cell account editor changes its own group's row and queues its own
+// group's change, however the table sorted by the account column re-sorts.
+void test_bw_page_user_groups::account_editor_follows_its_group_when_sorted()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_database_manager);
+    fixture.find();
+    page.found_table->sortItems(bw_page_user_groups::col_account, Qt::AscendingOrder);
+    const auto accounts = [&] {
+        QStringList shown;
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            shown << page.found_table->item(row, 0)->text() + QLatin1Char('=')
+                         + page.found_table->item(row, bw_page_user_groups::col_account)->text();
+        shown.sort();
+        return shown;
+    };
+    QStringList expected = accounts();
+    QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, fixture.found_row(QStringLiteral("g1"))),
+                              Q_ARG(int, bw_page_user_groups::col_account));
+    QComboBox *combo = page.cell_editor.combo;
+    QVERIFY(combo);
+    for (const QString &id : {QStringLiteral("ac-beta"), QStringLiteral("any_account")})
+        combo->setCurrentIndex(combo->findData(id));
+    expected.replace(expected.indexOf(QStringLiteral("g1=Alpha")), QStringLiteral("g1=Any account"));
+    QCOMPARE(accounts(), expected);
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().bwid, QStringLiteral("g1"));
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("account_id")),
+             QStringLiteral("<a>any_account</a>"));
+}
+
+// A notice that renames a row's accounts in a table sorted by them: the row
+// keeps its own lock, not the lock of the row that took its place.
+void test_bw_page_user_groups::a_notice_keeps_each_row_s_lock_when_sorted()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_learning_manager);
+    fixture.find();
+    page.found_table->sortItems(bw_page_user_groups::col_account, Qt::AscendingOrder);
+    QCOMPARE(fixture.found_ids(), QStringList({QStringLiteral("g1"), QStringLiteral("g4")}));
+    const auto lock = [&](const char *bwid) {
+        return page.found_table->item(fixture.found_row(QLatin1String(bwid)), bw_page_user_groups::col_account)->flags();
+    };
+    QCOMPARE(lock("g4"), Qt::NoItemFlags);
+    // A name that moves the shared group to the other end of the table.
+    const bool first = fixture.found_row(QStringLiteral("g4")) == 0;
+    page.update_table(bw_page_user_groups::col_account, QStringLiteral("g4"),
+                      first ? QStringLiteral("Zzz") : QStringLiteral("Aaa"));
+    QCOMPARE(fixture.found_row(QStringLiteral("g4")) == 0, !first);
+    QCOMPARE(lock("g4"), Qt::NoItemFlags);
+    QCOMPARE(lock("g1"), Qt::ItemIsEnabled);
 }
 
 // The page on the real main window against the stand-in station: a group is

@@ -122,7 +122,7 @@ void test_bw_graphics_shape_item::new_shape_has_the_defaults()
     QCOMPARE(shape.name_label->text(), QStringLiteral("Shape 7"));
     QCOMPARE(shape.name_label->pos(), QPointF(4, 2));
     QCOMPARE(shape.layer_menu->currentIndex(), 0);
-    QCOMPARE(shape.grey_panel->opacity(), 0.5);
+    QCOMPARE(shape.panel_background->opacity(), 0.5);
     // No style applied: the pen and brush of a new rectangle item.
     QCOMPARE(shape.brush(), QGraphicsRectItem().brush());
     bw_graphics_shape_item preview(nullptr, object_id(1), record, QString(), 0, settings, false,
@@ -203,7 +203,7 @@ void test_bw_graphics_shape_item::drag_on_a_grid_snaps_and_stores()
     f.item()->setPos(29, 47);
     f.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(10, 10));
     QCOMPARE(f.item()->pos(), QPointF(20, 40));
-    QCOMPARE(f.item()->item_left, 20);
+    QCOMPARE(f.item()->left, 20);
     QCOMPARE(f.item()->mouse_action, 0);
     QCOMPARE(f.item()->opacity(), 1.0);
     QCOMPARE(f.object.record.get_int(QStringLiteral("position.left"), 0), 20);

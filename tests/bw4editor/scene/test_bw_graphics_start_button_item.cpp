@@ -74,7 +74,7 @@ void test_bw_graphics_start_button_item::loads_its_three_images()
         QCOMPARE(item.pixmap().size(), QSize(30, 20));
         QCOMPARE(item.over_image->zValue(), 1.0);
         QCOMPARE(item.pressed_image->zValue(), 2.0);
-        QCOMPARE(item.dotted_frame->rect(), item.boundingRect());
+        QCOMPARE(item.selection_frame->rect(), item.boundingRect());
     }
     const QString log = home.read_editor_log();
     if (logged.isEmpty())

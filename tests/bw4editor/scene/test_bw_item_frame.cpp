@@ -222,7 +222,7 @@ void test_bw_item_frame::text_takes_no_height()
                                QString(), true, false);
     text.set_common_value(ct_height, 50, true);
     text.set_common_value(ct_left_delta, 10, false);
-    QCOMPARE(text.item_left, 15);
+    QCOMPARE(text.left, 15);
     QCOMPARE(text.pos(), QPointF(5, 6));
     QCOMPARE(text.left_display->value, 15);
     text.set_common_value(ct_width, 10, true);

@@ -219,8 +219,8 @@ void test_bw_object::three_object_drag_gives_three_reports()
     f.screen->select_all();
     // The dragged shape lets go 10 to the right: it tells the others, then records itself.
     bw_graphics_shape_item *dragged = f.at(0)->edit_shape_item;
-    dragged->item_left += 10;
-    dragged->setPos(dragged->item_left, dragged->item_top);
+    dragged->left += 10;
+    dragged->setPos(dragged->left, dragged->top);
     f.at(0)->register_move(10, 0, true);
     f.at(0)->check_position();
     QCOMPARE(changes.count(), 3);
@@ -246,7 +246,7 @@ void test_bw_object::group_drag_snaps_to_grid()
     f.screen->grid_size_change(grid);
     f.screen->select_all();
     f.at(0)->register_move(10, 0, true);
-    QCOMPARE(f.at(1)->edit_shape_item->item_left, left);
+    QCOMPARE(f.at(1)->edit_shape_item->left, left);
     QCOMPARE(int(f.at(1)->record.get_int(QStringLiteral("position.left"))), left);
 }
 
@@ -256,10 +256,10 @@ void test_bw_object::locked_object_stays_in_group_drag()
                       object_record(2, 100, 0, 50, 50, QStringLiteral("<locked>2</locked>"))});
     f.screen->select_all();
     f.at(0)->register_move(10, 0, true);
-    QCOMPARE(f.at(1)->edit_shape_item->item_left, 100);
+    QCOMPARE(f.at(1)->edit_shape_item->left, 100);
     // Keys move it all the same.
     f.at(0)->key_action(ct_left_delta, 1);
-    QCOMPARE(f.at(1)->edit_shape_item->item_left, 101);
+    QCOMPARE(f.at(1)->edit_shape_item->left, 101);
 }
 
 void test_bw_object::arrow_presses_give_one_report()
@@ -270,13 +270,13 @@ void test_bw_object::arrow_presses_give_one_report()
     QSignalSpy changes(o, &bw_object::add_to_change_queue);
     for (int n = 0; n < 3; ++n)
         o->key_action(ct_left_delta, -1);
-    QCOMPARE(o->edit_shape_item->item_left, 97);
-    QCOMPARE(o->preview_shape_item->item_left, 97);
+    QCOMPARE(o->edit_shape_item->left, 97);
+    QCOMPARE(o->preview_shape_item->left, 97);
     QCOMPARE(changes.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, settle_ms);
     QCOMPARE(o->record.get_int(QStringLiteral("position.left")), 97);
     // The panel comes back once the keys rest, the object being selected.
-    QTRY_VERIFY_WITH_TIMEOUT(o->edit_shape_item->dotted_frame->isVisible(),
+    QTRY_VERIFY_WITH_TIMEOUT(o->edit_shape_item->selection_frame->isVisible(),
                              bw_scene_timing::display_again_ms * 2);
 }
 
@@ -420,8 +420,8 @@ void test_bw_object::select_items_is_case_sensitive()
     object_fixture f(object_record(2, 0, 0, 80, 80));
     f.object.select_items({f.object.object_id});
     QVERIFY(f.object.selected);
-    QVERIFY(f.object.edit_shape_item->dotted_frame->isVisible());
-    QVERIFY(!f.object.edit_shape_item->grey_panel->isVisible());
+    QVERIFY(f.object.edit_shape_item->selection_frame->isVisible());
+    QVERIFY(!f.object.edit_shape_item->panel_background->isVisible());
     f.object.select_items({f.object.object_id.toUpper()});
     QVERIFY(!f.object.selected);
 }

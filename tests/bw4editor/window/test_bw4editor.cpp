@@ -19,6 +19,7 @@
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 #include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_page_help.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
@@ -590,6 +591,29 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
                  + station.received().count(QStringLiteral("server_log_on")),
              1);
+
+    // The view was left on the personal database: it shows the station it
+    // logged on to, with its state.
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
+    QTRY_VERIFY_WITH_TIMEOUT(!now->sync_running, 10000);
+    QCOMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
+
+    // The station's first notices (a candidate pausing) reach the home page,
+    // and reach it again after the view shows another connection and comes back.
+    QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>2</count><paused>0</paused>")));
+    QVERIFY(station.command(
+        QStringLiteral("<cmd>notice</cmd><record><cmd>db_user_pause</cmd><bwid>u-000000</bwid><udn>Pat Doe</udn>"
+                       "<paused_data><bwid>u-000000</bwid><ruid>r-0</ruid><udn>Pat Doe</udn><account_id>ac-1</account_id>"
+                       "<exam_name>Algebra</exam_name><exam_status>0</exam_status></paused_data></record>")));
+    now->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(dock->home_page->paused_results.size(), 1, 10000);
+    dock->connection_list->setCurrentIndex(0);
+    QVERIFY(dock->home_page->paused_results.isEmpty());
+    dock->connection_list->setCurrentIndex(2);
+    QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
+    QCOMPARE(dock->home_page->paused_results.size(), 1);
 }
 
 // F1 on every page of a super user's view, with the keyboard focus inside

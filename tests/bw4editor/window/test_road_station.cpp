@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -288,14 +289,9 @@ public:
         new_exam = page->found_content_table->item(row, 0)->text();
         QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
         QCOMPARE(page->shown_record_title->text(), QStringLiteral("New exam"));
-        QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(3), wait_ms);
-        page->content_tabs->setCurrentIndex(3);
-        bw_edit *editor = page->editor;
-        QTRY_VERIFY_WITH_TIMEOUT(editor->tree && editor->tree->topLevelItemCount() > 0
-                                     && editor->tree->topLevelItem(0)->childCount() > 0,
-                                 wait_ms);
+        bw_edit *editor = editor_on_first_screen(page);
+        QVERIFY(editor);
         const int versions_before = editor->tree->topLevelItemCount();
-        editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
         QVERIFY(editor->shown_screen());
         keep_picture(window.get(), QStringLiteral("content_screens"));
         // A new record from the station holds few options: every menu of the
@@ -355,18 +351,48 @@ public:
         QCOMPARE(edit->text(), text);
     }
 
+    // Found by what the user types and opened with its row's button.
+    static void open_found(bw_page_content *page, const QString &typed, const QString &name)
+    {
+        type_over(page->find_name.line_edit, typed);
+        QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
+        const int row = row_named(page, name);
+        QVERIFY(row >= 0);
+        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        QCOMPARE(page->shown_record_title->text(), name);
+    }
+
+    // The exam editor's tab of the open record, on its first screen; null
+    // when it does not come.
+    static bw_edit *editor_on_first_screen(bw_page_content *page)
+    {
+        [page] {
+            QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(3), wait_ms);
+            page->content_tabs->setCurrentIndex(3);
+            bw_edit *editor = page->editor;
+            QTRY_VERIFY_WITH_TIMEOUT(editor->tree && editor->tree->topLevelItemCount() > 0
+                                         && editor->tree->topLevelItem(0)->childCount() > 0,
+                                     wait_ms);
+            editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+        }();
+        return QTest::currentTestFailed() ? nullptr : page->editor.data();
+    }
+
+    // The content page showing that record; null when it does not.
+    bw_page_content *content_page_with(const QString &typed, const QString &name)
+    {
+        bw_page_content *page = content_page();
+        if (page)
+            open_found(page, typed, name);
+        return QTest::currentTestFailed() ? nullptr : page;
+    }
+
     // The results tab of "Station exam": the summary report's panels fill
     // from the station's figures and their bars run up.
     void content_results_are_shown()
     {
-        bw_page_content *page = content_page();
+        bw_page_content *page = content_page_with(QStringLiteral("station"), QStringLiteral("Station exam"));
         QVERIFY(page);
-        type_over(page->find_name.line_edit, QStringLiteral("station"));
-        QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
-        const int row = row_named(page, QStringLiteral("Station exam"));
-        QVERIFY(row >= 0);
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
-        QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam"));
         QVERIFY(page->content_tabs->isTabEnabled(bw_content_page_keys::results_tab_index));
         page->content_tabs->setCurrentIndex(bw_content_page_keys::results_tab_index);
         QCOMPARE(page->results_title->text(), QStringLiteral("Station exam"));
@@ -732,9 +758,10 @@ public:
         QTRY_COMPARE(child_programs(), QStringList{QStringLiteral("bw_station")});
     }
 
-    // The station goes down while the user edits a user in the found table;
-    // the save meets no station. The user is told, logs on again once the
-    // station is back, and the edit reaches the station.
+    // The station goes down while the users page is open: the editor notices
+    // it by itself, says so once, and every page stays as it was. A table
+    // edit saved while it is down is kept; the editor is closed and started
+    // again before the next log-on, and the edit still reaches the station.
     void station_goes_down_and_comes_back()
     {
         choose_page(QStringLiteral("page_users"));
@@ -746,19 +773,46 @@ public:
         int row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
         const QString ada = page->users_table->item(row, 0)->text();
-        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
-        QCOMPARE(page->change_queue.size(), 1);
+        const int account_entry = page->create_account_menu.combo_box->findData(QStringLiteral("ac-1"));
+        QVERIFY(account_entry >= 0);
+        page->create_account_menu.combo_box->setCurrentIndex(account_entry);
+        const QStringList offered = dock->offered_pages();
 
         const qsizetype changes_before = station.received().count(QStringLiteral("editor_users_change"));
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
-        page->save_button->click();
-        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
+        // No request of the user's: the stop is noticed within a few seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 5000);
         const QString lost = connection->label(QStringLiteral("connection_lost_warning"));
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(lost), qPrintable(situation()), wait_ms);
-        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
-                 qPrintable(shown_message()));
+        // Every page as it was: the page in view, its tab, its found table
+        // and its account choice.
+        QCOMPARE(dock->page_stack->currentWidget(), page);
+        QCOMPARE(dock->offered_pages(), offered);
+        QCOMPARE(page->users_tabs->currentIndex(), 0);
+        QCOMPARE(user_row(page, QStringLiteral("ada.l")), row);
+        QCOMPARE(page->create_account_menu.combo_box->currentIndex(), account_entry);
         keep_picture(window.get(), QStringLiteral("connection_lost"));
         keep_picture(window->message_window, QStringLiteral("connection_lost_message"));
+
+        // A table edit saved while the station is down is kept, and the user told so.
+        window->message_window->hide();
+        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
+        QCOMPARE(page->change_queue.size(), 1);
+        page->save_button->click();
+        QVERIFY(page->change_queue.isEmpty());
+        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
+                 qPrintable(shown_message()));
+        // Said once: nothing more about the lost connection since.
+        QVERIFY(!shown_message().contains(lost));
+
+        // The editor closed and started again before the next log-on.
+        window->close();
+        window.reset();
+        dock = nullptr;
+        connection = nullptr;
+        open_window_again();
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
         log_on_again();
@@ -773,6 +827,8 @@ public:
         // An edit not yet saved when contact is lost is not lost with the
         // page: it is kept with the connection and goes after the log-on.
         choose_page(QStringLiteral("page_users"));
+        page = dock->users_page;
+        QVERIFY(page && dock->page_stack->currentWidget() == page);
         page->users_tabs->setCurrentIndex(0);
         page->find_last_name.line_edit->setText(QStringLiteral("king"));
         page->find_button->click();
@@ -793,6 +849,39 @@ public:
                                   wait_ms);
         QVERIFY2(synced_until([&] { return user_field(ada, QStringLiteral("first_name")) == QLatin1String("Augusta"); }),
                  qPrintable(situation()));
+    }
+
+    // The station stops in the middle of a publication's upload. After the
+    // next log-on the upload goes again, whole, and the version's settings
+    // follow it: the publication is not lost with the connection.
+    void publication_cut_off_goes_again()
+    {
+        bw_page_content *page = content_page_with(QStringLiteral("New exam"), QStringLiteral("New exam"));
+        QVERIFY(page);
+        bw_edit *editor = editor_on_first_screen(page);
+        QVERIFY(editor);
+        QAction *publish = nullptr;
+        for (QAction *action : editor->publish_menu->actions())
+            if (action->text() == editor->settings.get_string(QStringLiteral("publish.publish_new_version")))
+                publish = action;
+        QVERIFY(publish);
+        const auto settings_sent = [&] {
+            return station.lines().filter(QRegularExpression(QStringLiteral("^settings <content0><bwid>") + new_exam)).size();
+        };
+        const qsizetype sent_before = settings_sent();
+        const qsizetype uploads_before = station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size();
+        QVERIFY(station.option(QStringLiteral("stop_at_part"), QStringLiteral("40")));
+        publish->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(connection->label(QStringLiteral("upload_kept_warning"))),
+                                  qPrintable(situation()), wait_ms);
+        QCOMPARE(settings_sent(), sent_before);
+        QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+        log_on_again();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(settings_sent() == sent_before + 1, qPrintable(situation()), 60000);
+        QCOMPARE(station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size(), uploads_before + 1);
     }
 
     // The dock's log-on button, as after a log-off: the password is not kept,
@@ -824,9 +913,8 @@ public:
         }
     }
 
-    // Started again: the connection is listed, a log-on brings the changes
-    // since the last one, not the whole database.
-    void start_again_and_sync()
+    // The window of a new start, and the connection made on the road in it.
+    void open_window_again()
     {
         open_window();
         if (QTest::currentTestFailed())
@@ -835,6 +923,15 @@ public:
             if (c->connection_record.get_string(QStringLiteral("connection_name")) == connection_name)
                 connection = c;
         QVERIFY(connection);
+    }
+
+    // Started again: the connection is listed, a log-on brings the changes
+    // since the last one, not the whole database.
+    void start_again_and_sync()
+    {
+        open_window_again();
+        if (QTest::currentTestFailed())
+            return;
         const qsizetype whole_before = station.received().count(QStringLiteral("send_whole_database"));
         log_on_again();
         if (QTest::currentTestFailed())
@@ -921,6 +1018,7 @@ void test_road_station::whole_session_over_a_failing_connection()
     ROAD_STEP(exam_is_made_and_published);
     ROAD_STEP(users_are_made_and_one_edited);
     ROAD_STEP(station_goes_down_and_comes_back);
+    ROAD_STEP(publication_cut_off_goes_again);
     ROAD_STEP(group_is_made_and_renamed);
     ROAD_STEP(account_is_made_and_renamed);
     ROAD_STEP(live_attempt_is_force_finished);

@@ -104,7 +104,8 @@ void test_bw_page_analysis::initTestCase()
                                 QStringLiteral("c"), et_plain));
     const char *const records[] = {
         "<bwid>c-a</bwid><name>Maths</name><account_id>ac-1</account_id><status>1</status><c_type>1</c_type>",
-        "<bwid>c-b</bwid><name>Maths test</name><access>any_account</access><status>2</status><c_type>2</c_type>",
+        "<bwid>c-b</bwid><name>Maths test</name><account_id><a>any_account</a></account_id><status>2</status>"
+        "<c_type>2</c_type>",
         "<bwid>c-c</bwid><name>Other</name><account_id>ac-2</account_id><status>1</status><c_type>3</c_type>",
         "<bwid>c-gone</bwid><name>Gone</name><account_id>ac-1</account_id><status>1</status><c_type>1</c_type>",
         "<bwid>c-d</bwid><name>Course</name><account_id>ac-1</account_id><status>1</status><c_type>0</c_type>",
@@ -205,8 +206,13 @@ void test_bw_page_analysis::menus_and_tabs_data()
     const QStringList four{QStringLiteral("Results"), QStringLiteral("Question analysis"), QStringLiteral("Security"),
                            QStringLiteral("Database")};
     QTest::newRow("tutor: own account and any account") << 2 << QString() << account << own << four << true;
-    QTest::newRow("learning manager without an account sees all")
-        << 3 << QString() << QStringLiteral("<bwid>u-1</bwid>") << all << four << true;
+    // Whole ids, as on the content page: no account of one's own gives what
+    // is open to any account, and "ac" is not "ac-1".
+    const QStringList any_only{QStringLiteral("none"), QStringLiteral("c-b")};
+    QTest::newRow("learning manager without an account: any account only")
+        << 3 << QString() << QStringLiteral("<bwid>u-1</bwid>") << any_only << four << true;
+    QTest::newRow("an account id inside another")
+        << 3 << QString() << QStringLiteral("<bwid>u-1</bwid><account_id>ac</account_id>") << any_only << four << true;
     QTest::newRow("database manager sees every account") << 4 << QString() << account << all << four << true;
     QTest::newRow("question analysis from database managers")
         << 3 << QStringLiteral("<reports><show_question_analysis>4</show_question_analysis></reports>") << account
@@ -240,7 +246,8 @@ void test_bw_page_analysis::menus_and_tabs()
     QCOMPARE(menu_values(page->results_browser.report_menu), contents);
     QCOMPARE(menu_values(page->qa_browser.report_menu), contents);
     QCOMPARE(page->results_browser.report_menu->itemText(0), QStringLiteral("Choose a report"));
-    QCOMPARE(page->results_browser.report_menu->itemText(1), QStringLiteral("A::b"));
+    QCOMPARE(page->results_browser.report_menu->itemText(1),
+             contents.size() > 2 ? QStringLiteral("A::b") : QStringLiteral("Maths test"));
     QCOMPARE(menu_values(page->security_browser.report_menu),
              (QStringList{QStringLiteral("none"), QStringLiteral("Cancellations"), QStringLiteral("Rapid_Retakes")}));
     QCOMPARE(menu_values(page->database_browser.report_menu),

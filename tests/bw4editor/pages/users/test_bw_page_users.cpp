@@ -173,6 +173,18 @@ private slots:
     void global_edit_holds_rights_and_rank();
     void global_edit_email_is_byte_exact();
     void global_edit_saves_with_earlier_edits();
+    void create_holds_the_rights_itself_data();
+    void create_holds_the_rights_itself();
+    void import_takes_only_grantable_titles();
+    void accounts_stay_within_own_accounts();
+    void panel_buttons_hold_the_rights_themselves();
+    void cannot_create_users_label_and_right_agree();
+    void privileges_keep_rights_without_a_row();
+    void dropping_a_whole_element_drops_its_dotted_tags();
+    void opening_without_tables_leaves_edits_as_they_were();
+    void panel_lists_carry_ids_as_ids();
+    void type_editor_follows_its_user_when_sorted();
+    void clear_returns_to_the_logged_off_state();
 };
 
 void test_bw_page_users::find_levels_data()
@@ -414,10 +426,10 @@ void test_bw_page_users::type_change_refused_across_rank()
     const auto choose = [&](const QString &bwid, int type) {
         p.remove_all_cell_widgets();
         p.cell_editor.combo = new QComboBox;
-        p.cell_editor.combo->addItem(QStringLiteral("x"), QStringLiteral("<s>%1</s><bwid>").arg(type) + bwid
-                                                                 + QStringLiteral("</bwid>"));
+        p.cell_editor.combo->addItem(QStringLiteral("x"), type);
         p.cell_editor.row = qMax(0, f.row_of(bwid));
         p.cell_editor.column = 6;
+        p.cell_editor.id = bwid;
         p.user_type_edit(0);
     };
     choose(QStringLiteral("u-dm2"), 1);   // a peer
@@ -1167,3 +1179,319 @@ void test_bw_page_users::global_edit_saves_with_earlier_edits()
 
 QTEST_MAIN(test_bw_page_users)
 #include "test_bw_page_users.moc"
+
+void test_bw_page_users::create_holds_the_rights_itself_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("sent");
+    const QString lm = QStringLiteral("<bwid>u-lm</bwid><user_type>3</user_type><account_id>ac-1</account_id>");
+    const QString dm = QStringLiteral("<bwid>u-dm</bwid><user_type>4</user_type>");
+    QTest::newRow("a learning manager makes a peer") << lm << "Learning manager" << true << false;
+    QTest::newRow("a learning manager makes a database manager") << lm << "Database manager" << true << false;
+    QTest::newRow("a learning manager makes a super user") << lm << "Super user" << true << false;
+    QTest::newRow("a database manager makes a super user") << dm << "Super user" << true << false;
+    QTest::newRow("a learning manager makes a tutor") << lm << "Tutor" << false << true;
+    QTest::newRow("a database manager who cannot create users")
+        << dm + QStringLiteral("<edit_rs><cannot_create_users>1</cannot_create_users></edit_rs>") << "Tutor" << false
+        << false;
+}
+
+// The create slot itself refuses a rank the creator may not give (the cell
+// is marked, nothing is sent), and creates nothing for a user who may not
+// create users, whatever the buttons showed.
+void test_bw_page_users::create_holds_the_rights_itself()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, title);
+    QFETCH(bool, marked);
+    QFETCH(bool, sent);
+    fixture f;
+    const int type = int(bw_string(own).get_int(QStringLiteral("user_type"), 0));
+    f.log_on(type, own);
+    bw_page_users &p = *f.page;
+    QComboBox *menu = p.create_account_menu.combo_box;
+    menu->setCurrentIndex(menu->findData(QStringLiteral("ac-1")));
+    f.fill_create_row(0, {"Al", "Smith", "asmith", "pass", title});
+    p.create_users_slot();
+    QCOMPARE(f.sent.size(), sent ? 1 : 0);
+    const QTableWidgetItem *cell = p.create_table->item(0, 6);
+    QCOMPARE(cell->toolTip() == f.text("user_type_not_grantable_warning"), marked);
+    QVERIFY(!f.text("user_type_not_grantable_warning").isEmpty());
+    if (marked)
+        QCOMPARE(f.messages, QStringList{f.text("create_problems_warning")});
+}
+
+// An imported title the user may not grant becomes the candidate title, and
+// no imported type cell can be typed into.
+void test_bw_page_users::import_takes_only_grantable_titles()
+{
+    fixture f;
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id>"));
+    bw_page_users &p = *f.page;
+    const QString path = f.dir.path() + QStringLiteral("/users.csv");
+    bw_test::write_file(path, QByteArray("Ann,Lee,annlee,pass,Super user\nBob,Ray,bobray,pass,Database\n"
+                                         "Cy,Day,cyday,pass,Learn\nDee,Eve,deeeve,pass,Tu\n"));
+    open_file_answer answer(path);
+    p.create_import_slot();
+    QStringList titles;
+    for (int row = 0; row < 4; ++row) {
+        titles << p.create_table->item(row, 6)->text();
+        QVERIFY(!(p.create_table->item(row, 6)->flags() & Qt::ItemIsEditable));
+    }
+    QCOMPARE(titles, QStringList({"Candidate", "Candidate", "Candidate", "Tutor"}));
+}
+
+// An account outside the user's own, slipped into a menu or announced by
+// the station, is never used nor offered.
+void test_bw_page_users::accounts_stay_within_own_accounts()
+{
+    fixture f;
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id><edit_rs><global_edit>1</global_edit>"
+                               "</edit_rs>"));
+    bw_page_users &p = *f.page;
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    p.global_edit_account.combo_box->addItem(QStringLiteral("Tenth"), QStringLiteral("ac-10"));
+    press_global_edit(f, QStringLiteral("set_account"), QStringLiteral("ac-10"), QStringLiteral("found"), {});
+    QVERIFY(p.change_queue.isEmpty());
+
+    p.create_account_menu.combo_box->addItem(QStringLiteral("Tenth"), QStringLiteral("ac-10"));
+    p.create_account_menu.combo_box->setCurrentIndex(p.create_account_menu.combo_box->count() - 1);
+    f.fill_create_row(0, {"Al", "Smith", "asmith", "pass", "Tutor"});
+    p.create_users_slot();
+    QVERIFY(f.sent.isEmpty());
+
+    const auto announce = [](bw_page_users &page, const QString &bwid, const QString &name) {
+        page.update_data({QStringLiteral("accounts")},
+                         {QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid><tags_changed><tag>create</tag>"
+                                                                          "</tags_changed><data_changed><bwid>")
+                          + bwid + QStringLiteral("</bwid><name>") + name + QStringLiteral("</name></data_changed>")});
+    };
+    announce(p, QStringLiteral("ac-20"), QStringLiteral("Twentieth"));
+    for (QComboBox *menu : {p.find_accounts.combo_box, p.global_edit_account.combo_box,
+                            p.individual_accounts.combo_box, p.create_account_menu.combo_box})
+        QCOMPARE(menu->findData(QStringLiteral("ac-20")), -1);
+    // A database manager is offered the new account; "any_account" only to find.
+    fixture g;
+    g.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    announce(*g.page, QStringLiteral("ac-20"), QStringLiteral("Twentieth"));
+    announce(*g.page, QStringLiteral("any_account"), QStringLiteral("Any"));
+    for (QComboBox *menu : {g.page->find_accounts.combo_box, g.page->global_edit_account.combo_box,
+                            g.page->individual_accounts.combo_box, g.page->create_account_menu.combo_box}) {
+        QVERIFY(menu->findData(QStringLiteral("ac-20")) >= 0);
+        QCOMPARE(menu->findData(QStringLiteral("any_account")) >= 0, menu == g.page->find_accounts.combo_box);
+    }
+}
+
+// Save as template and e-mail details hold their rights in the slots: no
+// request for a read-only page, the own record, a peer, or (for the
+// template) a user below a database manager.
+void test_bw_page_users::panel_buttons_hold_the_rights_themselves()
+{
+    fixture f;
+    f.users->amend_record(user("u-t2", 2, "tina@x.org", "ac-1", QStringLiteral("<password>pw</password>")));
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    const auto requests = [&f] {
+        int n = 0;
+        for (const QString &message : std::as_const(f.sent))
+            n += message.contains(QLatin1String("db_settings_change"))
+                 || message.contains(QLatin1String("email_user_details"));
+        return n;
+    };
+    const struct
+    {
+        int type;
+        const char *own;
+        const char *shown;
+        bool read_only;
+    } cases[] = {
+        {4, "<bwid>u-dm</bwid>", "u-t2", true},
+        {4, "<bwid>u-dm</bwid>", "u-dm", false},
+        {4, "<bwid>u-dm</bwid>", "u-dm2", false},
+        {3, "<bwid>u-lm</bwid><account_id>ac-1</account_id>", "u-lm2", false},
+    };
+    for (const auto &c : cases) {
+        f.log_on(c.type, QLatin1String(c.own));
+        f.page->view_button_slot(QLatin1String(c.shown));
+        QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), QLatin1String(c.shown));
+        f.page->read_only = c.read_only;
+        f.page->save_as_template_slot();
+        f.page->email_details_slot();
+        QVERIFY2(requests() == 0, c.shown);
+    }
+    // A learning manager sets no template, even for a tutor.
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id>"));
+    f.page->view_button_slot(QStringLiteral("u-t2"));
+    f.page->save_as_template_slot();
+    QCOMPARE(requests(), 0);
+    // The same buttons work for a database manager on a tutor.
+    f.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    f.page->view_button_slot(QStringLiteral("u-t2"));
+    f.page->save_as_template_slot();
+    f.page->email_details_slot();
+    QCOMPARE(requests(), 2);
+}
+
+// "Cannot create users" sets the right that decides creation.
+void test_bw_page_users::cannot_create_users_label_and_right_agree()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QCOMPARE(f.page->global_edit_what_to_change.combo_box->itemText(
+                 f.page->global_edit_what_to_change.combo_box->findData(QStringLiteral("set_create_users"))),
+             QStringLiteral("Cannot create users"));
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    press_global_edit(f, QStringLiteral("set_create_users"), QStringLiteral("1"), QStringLiteral("selected"),
+                      {QStringLiteral("u-lm")});
+    QCOMPARE(queued(*f.page), QStringList{"u-lm edit_rs.cannot_create_users 1"});
+    // The user so marked may then create nobody.
+    fixture g;
+    g.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id>")
+                    + bw_string::element(QStringLiteral("edit_rs"), f.page->change_queue.first().change_data.get_string(
+                                                                        QStringLiteral("edit_rs"))));
+    QVERIFY(!g.page->create_button->isEnabled());
+}
+
+// The privileges list rebuilds the whole rights element: a right the list
+// has no row for stays as stored.
+void test_bw_page_users::privileges_keep_rights_without_a_row()
+{
+    fixture f;
+    f.users->amend_record(user("u-t2", 2, "tina", "ac-1",
+                               QStringLiteral("<edit_rs><connect_create_users>1</connect_create_users>"
+                                              "<view_change_history>0</view_change_history></edit_rs>")));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.view_button_slot(QStringLiteral("u-t2"));
+    QTableWidget *list = p.individual_privileges_box.check_list;
+    for (int row = 0; row < list->rowCount(); ++row)
+        QVERIFY(list->item(row, 0)->text() != QLatin1String("connect_create_users"));
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->item(row, 0)->text() == QLatin1String("view_change_history"))
+            list->item(row, 1)->setCheckState(Qt::Checked);
+    const bw_string rights(p.change_queue.value(0).change_data.get_string(QStringLiteral("edit_rs")));
+    QCOMPARE(rights.get_string(QStringLiteral("view_change_history")), QStringLiteral("1"));
+    QCOMPARE(rights.get_string(QStringLiteral("connect_create_users")), QStringLiteral("1"));
+}
+
+// A global edit's "edit_rs.read_only" and the panel's whole "edit_rs" for
+// the same user: when the panel's change is taken back, no right is left
+// queued without a value.
+void test_bw_page_users::dropping_a_whole_element_drops_its_dotted_tags()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.view_button_slot(QStringLiteral("u-tutor"));
+    {
+        bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+        press_global_edit(f, QStringLiteral("set_read_only"), QStringLiteral("1"), QStringLiteral("selected"),
+                          {QStringLiteral("u-tutor")});
+    }
+    QCOMPARE(queued(p), QStringList{"u-tutor edit_rs.read_only 1"});
+    QTableWidget *list = p.individual_privileges_box.check_list;
+    int history = -1;
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->item(row, 0)->text() == QLatin1String("view_change_history"))
+            history = row;
+    QVERIFY(history >= 0);
+    list->item(history, 1)->setCheckState(Qt::Checked);
+    // Stored as the list will read once the box is unticked again, so that
+    // the unticking takes the panel's change back.
+    QString stored = p.change_queue.first().change_data.get_string(QStringLiteral("edit_rs"));
+    stored.replace(QStringLiteral("<view_change_history>1<"), QStringLiteral("<view_change_history>0<"));
+    p.shown_user.set(QStringLiteral("edit_rs"), stored);
+    list->item(history, 1)->setCheckState(Qt::Unchecked);
+    for (const QString &entry : queued(p))
+        QVERIFY2(!entry.endsWith(QLatin1Char(' ')), qPrintable(entry));
+    const QString sent = bw_change_queue::message(p.change_queue, bw_change_queue::users_page);
+    QVERIFY2(!sent.contains(QLatin1String("<tag>edit_rs.read_only</tag>")) || sent.contains(QLatin1String("<read_only>1")),
+             qPrintable(sent));
+}
+
+// Opened from a home-page link before the tables are there: the page's edits
+// are left as they were, not blocked for good.
+void test_bw_page_users::opening_without_tables_leaves_edits_as_they_were()
+{
+    fixture f;
+    bw_page_users &p = *f.page;
+    p.block_edits = false;
+    p.view_button_slot(QStringLiteral("u-kim"));
+    QVERIFY(!p.block_edits);
+}
+
+// A group or content named with an id element of its own keeps its own id
+// in the panel's lists.
+void test_bw_page_users::panel_lists_carry_ids_as_ids()
+{
+    fixture f;
+    f.groups->amend_record(QStringLiteral("<bwid>g-2</bwid><name>Bad<id>g-1</id></name><account_id><a>ac-1</a>"
+                                          "</account_id>"));
+    f.content->amend_record(QStringLiteral("<bwid>c-2</bwid><name>Odd<id>c-1</id></name><account_id><a>ac-1</a>"
+                                           "</account_id><candidate_access><available>see_individual_membership"
+                                           "</available></candidate_access>"));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.update_individual_user_group(QStringLiteral("ac-1"));
+    p.update_linked_content(QStringLiteral("ac-1"), ut_candidate);
+    const auto rows = [](const bw_widget &box) {
+        QStringList pairs;
+        for (int row = 0; row < box.check_list->rowCount(); ++row)
+            pairs << box.check_list->item(row, 0)->text() + QLatin1Char('=') + box.check_list->item(row, 1)->text();
+        return pairs;
+    };
+    QCOMPARE(rows(p.individual_user_groups_box), QStringList({"g-2=Bad<id>g-1</id>", "g-1=One", "g-any=Open"}));
+    QCOMPARE(rows(p.individual_linked_content_box), QStringList({"c-1=Exam", "c-2=Odd<id>c-1</id>"}));
+}
+
+// The type editor changes its own user's row, however often the table
+// sorted by the type column re-sorts under it.
+void test_bw_page_users::type_editor_follows_its_user_when_sorted()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.users_table->sortItems(6, Qt::AscendingOrder);
+    const auto titles = [&] {
+        QStringList shown;
+        for (int row = 0; row < p.users_table->rowCount(); ++row)
+            shown << p.users_table->item(row, 0)->text() + QLatin1Char('=') + p.users_table->item(row, 6)->text();
+        shown.sort();
+        return shown;
+    };
+    QStringList expected = titles();
+    p.user_cell_clicked(f.row_of(QStringLiteral("u-kim")), 6);
+    QVERIFY(p.cell_editor.combo);
+    for (const QString &title : {QStringLiteral("Tutor"), QStringLiteral("Learning manager")})
+        p.user_type_edit(p.cell_editor.combo->findText(title));
+    expected.replace(expected.indexOf(QStringLiteral("u-kim=Candidate")), QStringLiteral("u-kim=Learning manager"));
+    QCOMPARE(titles(), expected);
+    QCOMPARE(queued(p), QStringList{"u-kim user_type 3"});
+}
+
+// Log-off: one empty create row, nobody found, the lowest levels, edits
+// blocked, the view tab closed.
+void test_bw_page_users::clear_returns_to_the_logged_off_state()
+{
+    fixture f(QStringLiteral("<users_dl><find_advanced_detail>2</find_advanced_detail>"
+                             "<individual_display_level>1</individual_display_level></users_dl>"));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.view_button_slot(QStringLiteral("u-kim"));
+    f.fill_create_row(2, {"Al", "Smith", "asmith", "pass"});
+    QVERIFY(p.users_table->rowCount() > 0 && p.find_advanced_detail > 0 && p.users_tabs->isTabEnabled(1));
+    p.clear();
+    QCOMPARE(p.create_table->rowCount(), 1);
+    QVERIFY(!p.create_table->item(0, 2) || p.create_table->item(0, 2)->text().isEmpty());
+    QCOMPARE(p.users_table->rowCount(), 0);
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 0"));
+    QCOMPARE(p.find_advanced_detail, 0);
+    QCOMPARE(p.find_max_level, 1);
+    QCOMPARE(p.individual_display_level, 0);
+    QCOMPARE(p.own_user.user_type, int(ut_guest));
+    QVERIFY(p.read_only && p.block_edits);
+    QCOMPARE(p.users_tabs->currentIndex(), 0);
+    QVERIFY(!p.users_tabs->isTabEnabled(1));
+    QVERIFY(!p.previous_user_button->isEnabled() && !p.next_user_button->isEnabled());
+}

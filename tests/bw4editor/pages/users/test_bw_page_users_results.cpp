@@ -198,6 +198,11 @@ private slots:
     void clearing_removes_cards_and_marks();
     void the_column_is_rebuilt_at_log_on_and_on_notices_data();
     void the_column_is_rebuilt_at_log_on_and_on_notices();
+    void groups_and_membership_compare_whole_ids();
+    void an_amended_bar_shows_the_amended_percent();
+    void an_opening_gives_the_category_bars_their_height_back();
+    void the_started_titles_glow_too();
+    void borrowed_settings_apply_to_the_cards();
     void the_cards_links_glow_with_the_heading();
 };
 
@@ -900,6 +905,108 @@ void test_bw_page_users_results::the_cards_links_glow_with_the_heading()
     while (f.page->link_glow_timer->isActive())
         f.page->link_glow_slot();
     QCOMPARE(card->head->styleSheet(), QStringLiteral("color: #000000;"));
+}
+
+// "c-1" is not "c-10": a course linking "c-10" holds no result of "c-1",
+// and a user linked to "c-10" is not a member of "c-1".
+void test_bw_page_users_results::groups_and_membership_compare_whole_ids()
+{
+    fixture f;
+    f.contents->amend_record(content("c-course", "Course", 0, QStringLiteral("<linked_content><c>c-10</c></linked_content>")));
+    f.contents->amend_record(content("c-10", "Tenth", 1));
+    f.contents->amend_record(content("c-1", "Exam", 1, QStringLiteral("<learning_manager_access><view_result>yes</view_result>"
+                                                                      "<available>see_individual_membership</available>"
+                                                                      "</learning_manager_access>")));
+    f.users->amend_record(user("u-kim", 1, QStringLiteral("<linked_content><c>c-10</c></linked_content>")));
+    // The super user sees every result: the one of "c-1" stands in the
+    // group of contents in no course.
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1")});
+    QString heading;
+    for (int i = 0; f.page->result_cards_layout && i < f.page->result_cards_layout->count(); ++i) {
+        QWidget *widget = f.page->result_cards_layout->itemAt(i)->widget();
+        for (const QPointer<QLabel> &label : std::as_const(f.page->result_group_labels))
+            if (widget && widget == label.data())
+                heading = label->text();
+        if (widget && widget == f.card(QStringLiteral("r-1"))->card.data())
+            break;
+    }
+    QCOMPARE(heading, f.text("results_unattached"));
+    // Not a member of "c-1": the learning manager is shown no empty card of it.
+    const QString empty_card = QStringLiteral("none:Exam - ") + f.text("no_result");
+    f.show(3, "u-lm", "u-kim", {});
+    QVERIFY(!f.cards().contains(empty_card));
+    // Linked to "c-1" itself, the user is.
+    f.users->amend_record(user("u-kim", 1, QStringLiteral("<linked_content><c>c-1</c></linked_content>")));
+    f.show(3, "u-lm", "u-kim", {});
+    QVERIFY2(f.cards().contains(empty_card), qPrintable(f.cards().join(QLatin1Char('|'))));
+}
+
+// After an amendment the bar shows the percent the label shows: the
+// amended one, whether its fill still runs or has ended.
+void test_bw_page_users_results::an_amended_bar_shows_the_amended_percent()
+{
+    for (const bool running : {false, true}) {
+        fixture f;
+        f.show(5, "u-super", "u-kim", {result("r-1", "c-1", QStringLiteral("<percent_int>4000</percent_int>"
+                                                                             "<percent_str>40.00</percent_str>"))});
+        if (!running)
+            f.page->animation_group->setCurrentTime(f.page->animation_group->totalDuration());
+        const s_result_display *card = f.card(QStringLiteral("r-1"));
+        QVERIFY(card);
+        f.page->data_available_slot(QStringLiteral("db_amend_result"),
+                                    QStringLiteral("<success>1</success><bwid>u-kim</bwid><ruid>r-1</ruid>"
+                                                   "<percent_int_manual>5500</percent_int_manual>"
+                                                   "<percent_str_manual>55.00</percent_str_manual>"));
+        QCOMPARE(card->percent_label->text(), QStringLiteral("55.00* %"));
+        if (running)
+            f.page->animation_group->setCurrentTime(f.page->animation_group->totalDuration());
+        QCOMPARE(card->bar->value(), 5500);
+    }
+}
+
+// Opening a card grows its rows, category bars too; when the opening has
+// run, the bars are back at the height the cards give them.
+void test_bw_page_users_results::an_opening_gives_the_category_bars_their_height_back()
+{
+    fixture f;
+    f.show(5, "u-super", "u-kim",
+           {result("r-1", "c-1", QStringLiteral("<categories><category><cat_name>A</cat_name><cat_percent_int>100"
+                                                "</cat_percent_int></category></categories>"))});
+    const s_result_display *card = f.card(QStringLiteral("r-1"));
+    QVERIFY(card && !card->categories.isEmpty() && card->categories.first().bar);
+    f.page->individual_result_expand(QString::number(int(card - f.page->result_cards.constData())));
+    f.page->animation_group->setCurrentTime(f.page->animation_group->totalDuration());
+    QCOMPARE(card->categories.first().bar->maximumHeight(), 17);
+}
+
+void test_bw_page_users_results::the_started_titles_glow_too()
+{
+    fixture f;
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1")});
+    const s_result_display *card = f.card(QStringLiteral("r-1"));
+    QVERIFY(card && card->started_title);
+    for (int tick = 0; tick < 6; ++tick)
+        f.page->link_glow_slot();
+    QCOMPARE(card->started_title->styleSheet(), QStringLiteral("color: #a00000;"));
+}
+
+// A content that borrows its lender's access shows what the lender's access
+// allows: here the lender hides the numbers from learning managers.
+void test_bw_page_users_results::borrowed_settings_apply_to_the_cards()
+{
+    fixture f;
+    f.contents->amend_record(content("c-lender", "Lender", 1,
+                                     QStringLiteral("<lend_settings>1</lend_settings><learning_manager_access>"
+                                                    "<view_result>no</view_result><available>review_access</available>"
+                                                    "</learning_manager_access>")));
+    f.contents->amend_record(content("c-1", "Exam", 1, QStringLiteral("<access_borrow>c-lender</access_borrow>"
+                                                                      "<learning_manager_access><view_result>yes"
+                                                                      "</view_result><available>review_access"
+                                                                      "</available></learning_manager_access>")));
+    f.show(3, "u-lm", "u-kim", {result("r-1", "c-1")});
+    const s_result_display *card = f.card(QStringLiteral("r-1"));
+    QVERIFY(card);
+    QCOMPARE(card->percent_label->text(), QStringLiteral("-- %"));
 }
 
 QTEST_MAIN(test_bw_page_users_results)

@@ -1,0 +1,86 @@
+#ifndef BW_PAGE_RULES_H
+#define BW_PAGE_RULES_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/text/bw_string.h"
+
+// The small rules every page applies alike, written once: which records
+// belong to a user's account, what a station id may look like, and which
+// typed texts a tagged message cannot carry.
+namespace bw_page_rules {
+
+inline const QString any_account = QStringLiteral("any_account");
+
+// The whole ids of a list's runs of one tag ("<g>g-1</g><g>g-2</g>"), so
+// that "c-1" is never found inside "<c>c-10</c>". Empty runs name nothing.
+QStringList run_ids(const QString &list, const QString &tag);
+
+// The whole ids of a record's "<a>" runs; a text without any tag is one
+// plain id (as a user's own "account_id" is). Empty runs name nothing.
+QStringList account_ids(const QString &account_id);
+
+// Whether a record whose "account_id" is given belongs to the user of the
+// given account: it names that account as a whole id, or any account. A user
+// without an account has only what is open to any account.
+bool belongs_to_account(const QString &record_account_id, const QString &own_account_id);
+
+// A station id that may stand between the tags of a message: letters,
+// digits, "_", ".", ":", "@" and "-", 1 to 200 of them.
+bool is_id(const QString &id);
+
+// Settings a content record borrows from a lender: the borrow flag, and the
+// tags copied from the lender named by it.
+struct s_borrow_group
+{
+    const char *borrow_tag;
+    QList<const char *> copied;
+};
+const QList<s_borrow_group> &borrow_groups();
+// A borrow flag shorter than this names no lender.
+constexpr int borrowed_length = 4;
+
+// Copies the borrowed settings into every cached exam, survey or lesson
+// from its lender (one of them with "lend_settings" 1, never a borrower
+// itself). R has c_type, bwid and record (bw_string).
+template <class R>
+void resolve_borrowed_settings(QList<R> &records)
+{
+    const auto kind_lends = [](const R &r) { return r.c_type >= 1 && r.c_type <= 3; };
+    QList<int> lenders;
+    for (int i = 0; i < records.size(); ++i)
+        if (kind_lends(records.at(i)) && records.at(i).record.get_int(QStringLiteral("lend_settings"), 0) == 1)
+            lenders << i;
+    if (lenders.isEmpty())
+        return;
+    for (int b = 0; b < records.size(); ++b) {
+        R &borrower = records[b];
+        if (!kind_lends(borrower) || lenders.contains(b))
+            continue;
+        for (const s_borrow_group &group : borrow_groups()) {
+            const QString lender_id = borrower.record.get_string(QLatin1String(group.borrow_tag));
+            if (lender_id.length() < borrowed_length)
+                continue;
+            for (int lender : std::as_const(lenders)) {
+                const R &source = records.at(lender);
+                if (source.bwid != lender_id)
+                    continue;
+                for (const char *tag : group.copied)
+                    borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
+                break;
+            }
+        }
+    }
+}
+
+// A typed text a tagged message cannot carry ("<" or ">").
+inline bool holds_angle_bracket(const QString &text)
+{
+    return bw_string::holds_angle_bracket(text);
+}
+
+}  // namespace bw_page_rules
+
+#endif
