@@ -22,12 +22,8 @@ void bw_dock::update_connections_menu()
             const bw_string &record = connections.at(i)->connection_record;
             const QString name = record.get_string(QStringLiteral("connection_name"));
             connection_list->addItem(name);
-            if (record.get_string(QStringLiteral("connection_id")) == current_connection_id) {
+            if (record.get_string(QStringLiteral("connection_id")) == current_connection_id)
                 current_connection_index = qint16(i);
-                if (message_window)
-                    message_window->setWindowTitle(specification.get_string(QStringLiteral("application_title"))
-                                                   + QStringLiteral(": ") + name);
-            }
         }
         connection_list->setCurrentIndex(current_connection_index);
     }
@@ -184,6 +180,10 @@ void bw_dock::set_window_title()
     if (!c)
         return;
     const bw_string &record = c->connection_record;
+    // The messages name the connection shown, also after a switch or log-on.
+    if (message_window)
+        message_window->setWindowTitle(specification.get_string(QStringLiteral("application_title"))
+                                       + QStringLiteral(": ") + record.get_string(QStringLiteral("connection_name")));
     // "connected as" only while it is so: not once logged off or deleted.
     const bool logged_on = c->state == cs_connected || c->state == cs_checking;
     if (c->database_cache.personal_database || !logged_on)

@@ -204,6 +204,10 @@ bool bw_page_content::check_for_save(bool ask)
             const QString message = change_message();
             change_queue.clear();
             emit call_to_connection_signal(message, k::save_timeout_ms);
+            // A station's change comes back by a sync: ask for it now, not at the
+            // next stay-alive, so the save buttons and Find do not wait on it.
+            if (editor_live_flag)
+                emit call_to_sync_update();
             sent = true;
         }
     }

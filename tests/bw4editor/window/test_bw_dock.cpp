@@ -241,6 +241,9 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.connection_list->setCurrentIndex(1);
     QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
+    // The dock's messages name the connection they are about.
+    QVERIFY2(dock.message_window->windowTitle().endsWith(QStringLiteral(": b")),
+             qPrintable(dock.message_window->windowTitle()));
     for (const char *signal : signals_) {
         QVERIFY2(peek::receivers_of(a, signal) == 0, signal);
         QVERIFY2(peek::receivers_of(b, signal) > 0, signal);
@@ -251,6 +254,7 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
 
     dock.connection_list->setCurrentIndex(2);
     QCOMPARE(dock.windowTitle(), QStringLiteral("Mine"));
+    QVERIFY(dock.message_window->windowTitle().endsWith(QStringLiteral(": Mine")));
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_content", "page_help"}));
     QVERIFY(dock.home_page->page_list.contains(QStringLiteral("help_links")));
     QVERIFY(dock.content_page->sync_edit_data_flag);

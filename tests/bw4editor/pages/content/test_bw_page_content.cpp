@@ -502,7 +502,11 @@ void test_bw_page_content::save_prunes_and_sends_the_exact_message()
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("sort_order"), QStringLiteral("7"));
     page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("status"), QStringLiteral("1"));
     page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Second"));
+    QSignalSpy syncs(&page, &bw_page_content::call_to_sync_update);
     QVERIFY(page.check_for_save(false));
+    // The stored change comes back by a sync, asked for at once: not by the
+    // next stay-alive, a minute on, with the buttons off and Find showing the old values.
+    QCOMPARE(syncs.count(), 1);
     // c-2's status is back at its stored value, and so is c-1's Monday: only
     // the changed tags go, the pruned dotted one leaving no empty block.
     QCOMPARE(fixture.sent, QStringList(QStringLiteral("<cmd>editor_content_change</cmd>")
@@ -524,6 +528,12 @@ void test_bw_page_content::save_prunes_and_sends_the_exact_message()
     page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Second"));
     QVERIFY(!page.check_for_save(false));
     QVERIFY(fixture.sent.isEmpty());
+    QCOMPARE(syncs.count(), 1);
+    // The personal database changes its tables at once: it has no sync.
+    page.editor_live_flag = false;
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Third"));
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(syncs.count(), 1);
 }
 
 void test_bw_page_content::save_refuses_bad_names_but_sends_the_rest()

@@ -308,9 +308,8 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
                                                  "<change_data><status>0</status>")
                                       .arg(n)),
                  qPrintable(arrived));
-    // Until the station's notices arrive the table keeps the old status.
-    QCOMPARE(page->found_content_table->item(0, 4)->text(), QStringLiteral("Active"));
-    connection->activity_timer_slot();
+    // The page asks for the station's notices with the change: the table
+    // turns without waiting for the next stay-alive.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (int row = 0; row < 3; ++row)
