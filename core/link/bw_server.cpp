@@ -72,8 +72,7 @@ bool bw_server::make_room(connection_handler *newcomer)
         handler->read_waiting();
         if (!handler || handler->authenticated || handler->dropped)
             continue;
-        // Half a browser's request holds no place: only a link peer's proof in the making does.
-        if (!said_something && ((!handler->buffer.isEmpty() && !handler->browser) || handler->age_ms() < idle_grace_ms))
+        if (!said_something && (!handler->buffer.isEmpty() || handler->age_ms() < idle_grace_ms))
             continue;
         handler->drop();
         return true;
