@@ -3,9 +3,6 @@
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_link.h"
 
-#include <QRandomGenerator>
-#include <QTimer>
-
 bw_client::bw_client(QObject *parent, bool flag_)
     : QObject(parent), port(default_port), closing(false), flag(flag_)
 {
@@ -25,8 +22,6 @@ void bw_client::client_send(QString host_, unsigned short port_, QString text)
         host = QStringLiteral("127.0.0.1");
     if (port_ != 0)
         port = port_;
-    sent_text = text;
-    answered = false;
     if (socket->state() == QAbstractSocket::ConnectedState && socket->peerName() == host
         && socket->peerPort() == port) {
         socket->write(text.toUtf8());
@@ -48,33 +43,15 @@ void bw_client::connected()
 
 void bw_client::read()
 {
-    if (!socket)
-        return;
-    answered = true;
-    emit finished(socket->readAll());
+    if (socket)
+        emit finished(socket->readAll());
 }
 
-void bw_client::error(QAbstractSocket::SocketError socket_error)
+void bw_client::error(QAbstractSocket::SocketError)
 {
-    // Closed unanswered by a server that was reached: it may have given the
-    // place to a newer connection before it read this one.
-    if (socket_error == QAbstractSocket::RemoteHostClosedError && !answered && !closing && retries_left > 0) {
-        --retries_left;
-        QTimer::singleShot(retry_delay_ms + int(QRandomGenerator::global()->bounded(retry_delay_ms)), this,
-                           &bw_client::retry);
-        return;
-    }
     bw_encrypt cipher;
     cipher.initialize();
     emit finished(bw_link::make_local_notice(cipher, QStringLiteral("<cmd>no_server_connection</cmd>")));
-}
-
-void bw_client::retry()
-{
-    if (closing || !socket)
-        return;
-    socket->abort();
-    client_send(host, port, sent_text);
 }
 
 void bw_client::disconnect()

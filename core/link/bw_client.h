@@ -18,19 +18,11 @@ class bw_client : public QObject
 public:
     static const quint16 default_port = 5857;
 
-    // A server that holds every place may close a new connection before it
-    // has read it (a local peer may keep opening connections): the text goes
-    // again on a new connection, this many times, before the connection
-    // counts as failed.
-    static const int default_retries = 0;
-    static const int retry_delay_ms = 20;
-
     QPointer<QTcpSocket> socket;
     QString pending;
     QString host;
     quint16 port;
     bool closing;
-    int retries_left = default_retries;
 
     bw_client(QObject *parent, bool flag);
     void client_send(QString host, unsigned short port, QString text);
@@ -49,9 +41,6 @@ private slots:
 
 private:
     bool flag;
-    QString sent_text;      // the last text sent, for a retry
-    bool answered = false;  // something came back on this connection
-    void retry();
 };
 
 #endif

@@ -14,8 +14,7 @@ class connection_handler;
 // can connect: at max_connections, a new connection takes the place of the
 // oldest one that has not proved the token (a browser's never does), so
 // peers that hold or keep opening connections cannot keep a proving peer out;
-// a new connection that has sent nothing yet waits for a place idle for
-// idle_grace_ms; when every connection has proved it, the new one is closed. What unproved
+// when every connection has proved it, the new one is closed. What unproved
 // peers may buffer is bounded all together by most_unproved_bytes.
 class bw_server : public QTcpServer
 {
@@ -23,8 +22,6 @@ class bw_server : public QTcpServer
 
 public:
     static const int max_connections = 16;
-    static const int idle_grace_ms = 50;     // a new connection's time to send its proof
-    static const int refused_pause_ms = 25;  // no new connection is taken for this long after one was refused
     static const qsizetype most_unproved_bytes = 8 * 1024 * 1024;
 
     bool wait_for_end;
@@ -40,7 +37,6 @@ protected slots:
 
 private:
     QList<QPointer<connection_handler>> handlers;  // in the order they came
-    bool make_room(connection_handler *newcomer);
 };
 
 #endif

@@ -5,17 +5,6 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <vector>
-
 #include "bw_test.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_client.h"
@@ -79,7 +68,6 @@ private slots:
     void unproved_peers_hold_little();
     void refused_lines_are_bounded_overall();
     void unauthenticated_peer_is_closed();
-    void handshakes_hold_under_a_reconnect_storm();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -453,81 +441,6 @@ void test_bw_link::unauthenticated_peer_is_closed()
     QMetaObject::invokeMethod(proved_handler.data(), "unauthenticated_check");
     QTRY_COMPARE(idle->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(proved->state(), QAbstractSocket::ConnectedState);
-}
-
-namespace {
-// Another process of the machine that keeps peers connected to the port
-// without a word, opening a new connection whenever one is closed, until it
-// is ended. Plain system calls only: it is a fork of the test.
-pid_t start_storm(quint16 port, int peers)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const auto open_one = [&address] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        return fd;
-    };
-    std::vector<pollfd> fds(static_cast<size_t>(peers));
-    for (pollfd &entry : fds)
-        entry = {open_one(), POLLIN, 0};
-    for (;;) {
-        if (::poll(fds.data(), fds.size(), 100) < 0)
-            continue;
-        for (pollfd &entry : fds) {
-            if (entry.revents == 0)
-                continue;
-            char bytes[256];
-            if ((entry.revents & (POLLHUP | POLLERR)) || ::read(entry.fd, bytes, sizeof bytes) <= 0) {
-                ::close(entry.fd);
-                entry.fd = open_one();
-            }
-            entry.revents = 0;
-        }
-    }
-}
-}
-
-// Forty peers of another process keep every place of the server taken and
-// reconnect the moment one is closed. A start's question still gets its
-// answer nearly every time: the client asks again on a connection closed
-// unread, and the server reads a waiting proof before it gives a place away.
-void test_bw_link::handshakes_hold_under_a_reconnect_storm()
-{
-    owner->answer = QStringLiteral("<cmd>shut_down</cmd>");
-    const pid_t storm = start_storm(server->serverPort(), 40);
-    QVERIFY(storm > 0);
-    QTRY_COMPARE(server->live_connections, bw_server::max_connections);
-    const int handshakes = 22;
-    int answered = 0;
-    for (int i = 0; i < handshakes; ++i) {
-        bw_client client(nullptr, false);
-        client.retries_left = 100;
-        QString nonce;
-        QByteArray received;
-        bool failed = false;
-        connect(&client, &bw_client::finished, this, [&](const QByteArray &bytes) {
-            received += bytes;
-            failed = failed || bytes.contains("no_server_connection");
-        });
-        client.client_send(QString(), server->serverPort(),
-                           QString::fromLatin1(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"), &nonce)));
-        // As long as a starting editor waits for the answer.
-        QTest::qWaitFor([&] { return failed || received.contains("<bwend>"); }, 5000);
-        const s_link_frames frames = bw_link::read_frames(received, peer);
-        if (!failed && frames.frames.size() == 1 && bw_link::is_reply_to(frames.frames.first(), nonce)
-            && frames.frames.first().command() == QLatin1String("shut_down"))
-            ++answered;
-        QTest::qWait(50);
-    }
-    ::kill(storm, SIGKILL);
-    ::waitpid(storm, nullptr, 0);
-    QVERIFY2(answered >= handshakes - 1, qPrintable(QStringLiteral("%1 of %2").arg(answered).arg(handshakes)));
 }
 
 // Closed down, the client ends its connection and deletes itself, with no
