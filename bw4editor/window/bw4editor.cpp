@@ -99,7 +99,6 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     local_commands.insert(QStringLiteral("shut_down"), ec_shut_down);
 
     local_client = new bw_client(this, false);
-    local_client->retries_left = handshake_retries;
     connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
     local_client->client_send(QString(), server_port(),
                               QString::fromLatin1(bw_link::make_frame(

@@ -40,9 +40,6 @@ class bw4editor : public QMainWindow
 
 public:
     static const int start_up_delay = 5000;
-    // How often the start's question to a running editor goes again when that
-    // editor's server closed it unread (other local programs held its places).
-    static const int handshake_retries = 100;
     static const int update_check_delay = 4000;
     static const int first_connection_delay = 3000;
     static const int quit_delay = 100;
