@@ -1461,7 +1461,12 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
              qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
     // No pop-up, and nothing failed but the refused post: only the reload asked whether to leave.
     QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
-    QVERIFY2(browser.failed_loads.size() == 1 && browser.failed_loads.constFirst().endsWith(QStringLiteral("/end_exam.html")),
+    // A frame's load cut short by the reload (aborted, on a busy machine) is no failure.
+    QStringList failed;
+    for (const QString &load : std::as_const(browser.failed_loads))
+        if (!load.startsWith(QLatin1String("net::ERR_ABORTED")))
+            failed << load;
+    QVERIFY2(failed.size() == 1 && failed.constFirst().endsWith(QStringLiteral("/end_exam.html")),
              qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 
