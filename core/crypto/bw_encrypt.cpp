@@ -120,6 +120,11 @@ void bw_encrypt::initialize()
                 k = 0;
         }
     }
+    // The running key itself is what shifting nothing gives.
+    default_stream.clear();
+    QByteArray stream(default_stream_length, '\0');
+    shift(reinterpret_cast<unsigned char *>(stream.data()), stream.size(), default_key_1, default_key_2, 1);
+    default_stream = stream;
     not_initialized = false;
 }
 
@@ -139,26 +144,33 @@ void bw_encrypt::check_key(QList<unsigned char> &key, const QList<unsigned char>
 }
 
 namespace {
-// out[p] = in[p] + sign * table(key_2[p mod L2], key_1[p mod L1]); in and
-// out may be the same bytes.
-void shift_into(const unsigned char *source, unsigned char *target, qsizetype n,
-                const std::array<QList<unsigned char>, 256> &table, const QList<unsigned char> &key_1,
-                const QList<unsigned char> &key_2, int sign)
+// bytes[p] += sign * table(key_2[p mod L2], key_1[p mod L1]) from position
+// from on, in runs over which neither key wraps.
+void shift_into(unsigned char *bytes, qsizetype from, qsizetype n, const std::array<QList<unsigned char>, 256> &table,
+                const QList<unsigned char> &key_1, const QList<unsigned char> &key_2, int sign)
 {
+    const qsizetype l1 = key_1.size(), l2 = key_2.size();
+    if (from >= n || l1 == 0 || l2 == 0)
+        return;
     const unsigned char *k1 = key_1.constData();
     const unsigned char *k2 = key_2.constData();
-    const qsizetype l1 = key_1.size(), l2 = key_2.size();
     const unsigned char *rows[256];
     for (int r = 0; r < 256; ++r)
         rows[r] = table[r].constData();
-    qsizetype i = 0, j = 0;
-    for (qsizetype p = 0; p < n; ++p) {
-        const unsigned char entry = rows[k2[j]][k1[i]];
-        target[p] = static_cast<unsigned char>(sign > 0 ? source[p] + entry : source[p] - entry);
-        if (++i == l1)
-            i = 0;
-        if (++j == l2)
-            j = 0;
+    qsizetype i = from % l1, j = from % l2;
+    for (qsizetype p = from; p < n;) {
+        const qsizetype run = std::min({n - p, l1 - i, l2 - j});
+        unsigned char *target = bytes + p;
+        if (sign > 0) {
+            for (qsizetype q = 0; q < run; ++q)
+                target[q] = static_cast<unsigned char>(target[q] + rows[k2[j + q]][k1[i + q]]);
+        } else {
+            for (qsizetype q = 0; q < run; ++q)
+                target[q] = static_cast<unsigned char>(target[q] - rows[k2[j + q]][k1[i + q]]);
+        }
+        p += run;
+        i = i + run == l1 ? 0 : i + run;
+        j = j + run == l2 ? 0 : j + run;
     }
 }
 
@@ -169,6 +181,122 @@ bool base64_characters(QByteArrayView text)
             return false;
     return true;
 }
+
+// Base64 written and read here rather than by Qt's codec, which takes a
+// character at a time: a download codes every record four times.
+constexpr char base64_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<unsigned char, 256> base64_values_of()
+{
+    std::array<unsigned char, 256> values{};
+    for (unsigned char &value : values)
+        value = 64;
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(base64_alphabet[i])] = static_cast<unsigned char>(i);
+    return values;
+}
+constexpr std::array<unsigned char, 256> base64_values = base64_values_of();
+
+qsizetype base64_size(qsizetype n)
+{
+    return (n + 2) / 3 * 4;
+}
+
+// base64_size(n) characters, padded with '=' as QByteArray::toBase64 pads.
+void to_base64(const unsigned char *in, qsizetype n, char *out)
+{
+    qsizetype i = 0;
+    for (; n - i >= 3; i += 3, out += 4) {
+        const quint32 v = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | in[i + 2];
+        out[0] = base64_alphabet[v >> 18];
+        out[1] = base64_alphabet[(v >> 12) & 63];
+        out[2] = base64_alphabet[(v >> 6) & 63];
+        out[3] = base64_alphabet[v & 63];
+    }
+    if (n - i == 0)
+        return;
+    const quint32 v = quint32(in[i]) << 16 | (n - i == 2 ? quint32(in[i + 1]) << 8 : 0);
+    out[0] = base64_alphabet[v >> 18];
+    out[1] = base64_alphabet[(v >> 12) & 63];
+    out[2] = n - i == 2 ? base64_alphabet[(v >> 6) & 63] : '=';
+    out[3] = '=';
+}
+
+// As Qt's reader without its abort option: every character outside the
+// alphabet ('=' too) is passed over, and each 8 bits of the rest make a byte.
+// out may be in itself: no byte is written before it has been read.
+qsizetype from_base64_into(const char *in, qsizetype n, char *out)
+{
+    const auto *text = reinterpret_cast<const unsigned char *>(in);
+    qsizetype o = 0;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (bits == 0 && n - i >= 4) {
+            const quint32 a = base64_values[text[i]], b = base64_values[text[i + 1]], c = base64_values[text[i + 2]],
+                          d = base64_values[text[i + 3]];
+            if ((a | b | c | d) < 64) {
+                const quint32 v = a << 18 | b << 12 | c << 6 | d;
+                out[o] = char(v >> 16);
+                out[o + 1] = char(v >> 8);
+                out[o + 2] = char(v);
+                o += 3;
+                i += 4;
+                continue;
+            }
+        }
+        const quint32 value = base64_values[text[i++]];
+        if (value == 64)
+            continue;
+        buffer = buffer << 6 | value;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out[o++] = char(buffer >> bits);
+            buffer &= (1u << bits) - 1;
+        }
+    }
+    return o;
+}
+
+// The bytes Base64 of the data would need beyond the first asked for.
+qsizetype enciphered_start_size(qsizetype bytes)
+{
+    const qsizetype inner = (std::max<qsizetype>(bytes, 1) + 2) / 3 * 4;
+    return (inner + 2) / 3 * 4;
+}
+}
+
+void bw_encrypt::from_base64(QByteArrayView text, QByteArray &out)
+{
+    if (text.isEmpty()) {
+        out.clear();
+        return;
+    }
+    const char *in = text.data();
+    // Sized to the text without moving the text when it lies in out.
+    if (out.size() < text.size())
+        out.resize(text.size());
+    out.truncate(from_base64_into(in, text.size(), out.data()));
+}
+
+void bw_encrypt::shift(unsigned char *bytes, qsizetype n, const QList<unsigned char> &key_1,
+                       const QList<unsigned char> &key_2, int sign) const
+{
+    qsizetype p = 0;
+    if (key_1.constData() == default_key_1.constData() && key_1.size() == default_key_1.size()
+        && key_2.constData() == default_key_2.constData() && key_2.size() == default_key_2.size()) {
+        const auto *stream = reinterpret_cast<const unsigned char *>(default_stream.constData());
+        p = std::min(n, default_stream.size());
+        if (sign > 0) {
+            for (qsizetype q = 0; q < p; ++q)
+                bytes[q] = static_cast<unsigned char>(bytes[q] + stream[q]);
+        } else {
+            for (qsizetype q = 0; q < p; ++q)
+                bytes[q] = static_cast<unsigned char>(bytes[q] - stream[q]);
+        }
+    }
+    shift_into(bytes, p, n, table, key_1, key_2, sign);
 }
 
 QByteArray bw_encrypt::encrypt(const QByteArray &data, QList<unsigned char> key_1,
@@ -179,13 +307,31 @@ QByteArray bw_encrypt::encrypt(const QByteArray &data, QList<unsigned char> key_
                       le_shared_classes);
         return QByteArray();
     }
-    // Shifted in place: a download enciphers records by the hundred thousand.
-    QByteArray text = data.toBase64();
     check_key(key_1, default_key_1, false);
     check_key(key_2, default_key_2, false);
+    // Shifted in place, and coded into the result without a copy between.
+    QByteArray text(base64_size(data.size()), Qt::Uninitialized);
+    to_base64(reinterpret_cast<const unsigned char *>(data.constData()), data.size(), text.data());
     unsigned char *bytes = reinterpret_cast<unsigned char *>(text.data());
-    shift_into(bytes, bytes, text.size(), table, key_1, key_2, 1);
-    return text.toBase64();
+    shift(bytes, text.size(), key_1, key_2, 1);
+    QByteArray out(base64_size(text.size()), Qt::Uninitialized);
+    to_base64(bytes, text.size(), out.data());
+    return out;
+}
+
+void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    scratch.resize(base64_size(data.size()));
+    to_base64(reinterpret_cast<const unsigned char *>(data.data()), data.size(), scratch.data());
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(scratch.data());
+    shift(bytes, scratch.size(), default_key_1, default_key_2, 1);
+    const qsizetype at = out.size();
+    out.resize(at + base64_size(scratch.size()));
+    to_base64(bytes, scratch.size(), out.data() + at);
 }
 
 QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char> key_1,
@@ -196,13 +342,30 @@ QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char
                       le_shared_classes);
         return QByteArray();
     }
-    // Unshifted and decoded in place, in the one buffer the first decoding made.
-    QByteArray shifted = QByteArray::fromBase64(enciphered);
     check_key(key_1, default_key_1, true);
     check_key(key_2, default_key_2, true);
-    unsigned char *bytes = reinterpret_cast<unsigned char *>(shifted.data());
-    shift_into(bytes, bytes, shifted.size(), table, key_1, key_2, -1);
-    return QByteArray::fromBase64Encoding(std::move(shifted)).decoded;
+    // Unshifted and decoded in place, in the one buffer the first decoding made.
+    QByteArray shifted;
+    from_base64(enciphered, shifted);
+    shift(reinterpret_cast<unsigned char *>(shifted.data()), shifted.size(), key_1, key_2, -1);
+    from_base64(shifted, shifted);
+    return shifted;
+}
+
+// Base64 turns each 4 characters into 3 bytes on its own, and the key runs
+// from the first byte: the start of the text gives the start of the data, as
+// long as it holds no padding and nothing Base64 would skip.
+QByteArray bw_encrypt::decipher_start(QByteArrayView start)
+{
+    if (!base64_characters(start))
+        return QByteArray();
+    QByteArray shifted;
+    from_base64(start, shifted);
+    shift(reinterpret_cast<unsigned char *>(shifted.data()), shifted.size(), default_key_1, default_key_2, -1);
+    if (!base64_characters(shifted))
+        return QByteArray();
+    from_base64(shifted, shifted);
+    return shifted;
 }
 
 QByteArray bw_encrypt::decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole)
@@ -212,24 +375,27 @@ QByteArray bw_encrypt::decrypt_start(QStringView enciphered, qsizetype bytes, bo
         log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
         return QByteArray();
     }
-    // Base64 turns each 4 characters into 3 bytes on its own, and the key
-    // runs from the first byte: the start of the text gives the start of the
-    // data, as long as it holds no padding and nothing Base64 would skip.
-    const qsizetype inner = (std::max<qsizetype>(bytes, 1) + 2) / 3 * 4;
-    const qsizetype outer = (inner + 2) / 3 * 4;
+    const qsizetype outer = enciphered_start_size(bytes);
     if (enciphered.size() <= outer) {
         whole = true;
         return decrypt_to_array(enciphered.toUtf8());
     }
-    QByteArray text = enciphered.first(outer).toLatin1();
-    if (!base64_characters(text))
+    return decipher_start(enciphered.first(outer).toLatin1());
+}
+
+QByteArray bw_encrypt::decrypt_start(QByteArrayView enciphered, qsizetype bytes, bool &whole)
+{
+    whole = false;
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
         return QByteArray();
-    QByteArray shifted = QByteArray::fromBase64Encoding(std::move(text)).decoded;
-    unsigned char *data = reinterpret_cast<unsigned char *>(shifted.data());
-    shift_into(data, data, shifted.size(), table, default_key_1, default_key_2, -1);
-    if (!base64_characters(shifted))
-        return QByteArray();
-    return QByteArray::fromBase64Encoding(std::move(shifted)).decoded;
+    }
+    const qsizetype outer = enciphered_start_size(bytes);
+    if (enciphered.size() <= outer) {
+        whole = true;
+        return decrypt_to_array(enciphered.toByteArray());
+    }
+    return decipher_start(enciphered.first(outer));
 }
 
 QByteArray bw_encrypt::encrypt_array(const QByteArray &data)

@@ -2,6 +2,7 @@
 #define BW_ENCRYPT_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -48,10 +49,26 @@ public:
     // start holds anything but the cipher's own characters: only the whole
     // text can then be read.
     QByteArray decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole);
+    // The same for the enciphered text's bytes; whole then counts bytes.
+    QByteArray decrypt_start(QByteArrayView enciphered, qsizetype bytes, bool &whole);
+    // What encrypt_array gives for the data, appended to out: for writers of
+    // many records into one buffer.
+    void append_encrypted(QByteArray &out, QByteArrayView data);
+    // out becomes what QByteArray::fromBase64 gives for the text (characters
+    // outside Base64 passed over); the text may lie in out itself.
+    static void from_base64(QByteArrayView text, QByteArray &out);
     QList<unsigned char> convert_key(const QByteArray &key_text);
 
 private:
+    // The first bytes of the default keys' running key, for the records that
+    // are enciphered by the hundred thousand in a download.
+    static const qsizetype default_stream_length = 8192;
+    QByteArray default_stream;
+    QByteArray scratch;  // append_encrypted's inner text, kept from call to call
     bw_string log;
+    void shift(unsigned char *bytes, qsizetype n, const QList<unsigned char> &key_1,
+               const QList<unsigned char> &key_2, int sign) const;
+    QByteArray decipher_start(QByteArrayView start);
     bool read_key_file(QList<unsigned char> &mixing);
     void stop_for_missing_file();
     void check_key(QList<unsigned char> &key, const QList<unsigned char> &default_key,

@@ -84,6 +84,8 @@ class test_bw_encrypt : public QObject
 private slots:
     void known_answer_on_fixture();
     void known_answer_of_installed_files();
+    void base64_as_qt_reads_it_data();
+    void base64_as_qt_reads_it();
     void round_trips();
     void lengths();
     void deciphered_start_data();
@@ -115,6 +117,50 @@ void test_bw_encrypt::known_answer_on_fixture()
     QCOMPARE(cipher.encrypt_array(data), reference_encrypt(data));
     QCOMPARE(cipher.decrypt_to_array(reference_encrypt(data)), data);
     QCOMPARE(cipher.encrypt_string(QStringLiteral("abc")), QByteArray("0PkXYg=="));
+
+    // Past the running key the cipher keeps ready for the default keys, and
+    // appended to what a buffer already holds.
+    const QByteArray longer = data.repeated(7);
+    QCOMPARE(cipher.encrypt_array(longer), reference_encrypt(longer));
+    QCOMPARE(cipher.decrypt_to_array(reference_encrypt(longer)), longer);
+    QByteArray appended("kept");
+    cipher.append_encrypted(appended, data);
+    cipher.append_encrypted(appended, longer);
+    QCOMPARE(appended, "kept" + reference_encrypt(data) + reference_encrypt(longer));
+}
+
+void test_bw_encrypt::base64_as_qt_reads_it_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("whole quads") << QByteArray("QnJlbndpY2s=");
+    QTest::newRow("two padding") << QByteArray("QnJlbndpYw==");
+    QTest::newRow("no padding, 2 over") << QByteArray("QnJlbndpYw");
+    QTest::newRow("no padding, 3 over") << QByteArray("QnJlbndpY2s");
+    QTest::newRow("one character over") << QByteArray("QnJlbndpY");
+    QTest::newRow("line feeds between") << QByteArray("QnJl\nbndp\r\nY2s=");
+    QTest::newRow("padding in the middle") << QByteArray("Qn=JlbndpY2s");
+    QTest::newRow("URL characters and bytes above 127") << QByteArray("Qn-J_l\xe4\xb8\xad" "bndpY2s");
+    QTest::newRow("only skipped characters") << QByteArray("=\n *");
+    QByteArray noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.append(static_cast<char>(QRandomGenerator::global()->bounded(256)));
+    QTest::newRow("random bytes") << noise;
+    QByteArray mostly = QByteArray(3000, 'x').toBase64();
+    mostly.insert(1001, '!');
+    QTest::newRow("one odd character in a long text") << mostly;
+}
+
+void test_bw_encrypt::base64_as_qt_reads_it()
+{
+    QFETCH(QByteArray, text);
+    QByteArray out("left over from before, longer than some texts");
+    bw_encrypt::from_base64(text, out);
+    QCOMPARE(out, QByteArray::fromBase64(text));
+    // Read in place.
+    QByteArray in_place = text;
+    bw_encrypt::from_base64(in_place, in_place);
+    QCOMPARE(in_place, QByteArray::fromBase64(text));
 }
 
 void test_bw_encrypt::known_answer_of_installed_files()
@@ -173,17 +219,21 @@ void test_bw_encrypt::deciphered_start()
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     QString enciphered = QString::fromLatin1(cipher.encrypt_array(data));
     enciphered.insert(10, damage);
-    bool said_whole = !whole;
-    const QByteArray start = cipher.decrypt_start(enciphered, asked, said_whole);
-    QCOMPARE(said_whole, whole);
-    QCOMPARE(start.isEmpty(), empty);
-    if (empty)
-        return;
-    // Always a start of what the whole text deciphers to, and at least what was asked.
-    QVERIFY(start.size() >= qMin(asked, size));
-    QCOMPARE(start, data.left(start.size()));
-    if (whole)
-        QCOMPARE(start, data);
+    // The text, and its UTF-8 bytes.
+    for (int form = 0; form < 2; ++form) {
+        bool said_whole = !whole;
+        const QByteArray start = form == 0 ? cipher.decrypt_start(enciphered, asked, said_whole)
+                                           : cipher.decrypt_start(QByteArrayView(enciphered.toUtf8()), asked, said_whole);
+        QCOMPARE(said_whole, whole);
+        QCOMPARE(start.isEmpty(), empty);
+        if (empty)
+            continue;
+        // Always a start of what the whole text deciphers to, and at least what was asked.
+        QVERIFY(start.size() >= qMin(asked, size));
+        QCOMPARE(start, data.left(start.size()));
+        if (whole)
+            QCOMPARE(start, data);
+    }
 }
 
 void test_bw_encrypt::lengths()
