@@ -346,7 +346,7 @@ private:
     void ask_for_pack();
     void part_received(const bw_string &record);
     void content_download(const bw_string &record);
-    bool write_block_file(const QString &table_name, qint64 block, const QString &table_data);
+    bool write_block_file(const QString &table_name, qint64 block, QByteArrayView table_data);
     bool apply_sync_chunk(const bw_string &chunk, QStringList &tables, QStringList &notices);
     bool store_pending_changes();
     void store_changes_again(const QString &table_name);

@@ -1,12 +1,15 @@
 // Download packages, the download of packs, uploads in parts and content downloads.
 #include "bw4editor/connection/bw_connect.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include <zlib.h>
@@ -74,6 +77,67 @@ bool record_id(QByteArrayView bytes, bool whole, bool to_zero, bool &has_record,
     return true;
 }
 
+// Bytes as the text read from them gives them back: up to a zero byte, and
+// what is not UTF-8 (or a leading byte-order mark) read as the text reads it.
+// Cut at ASCII, such bytes give the same pieces as the text.
+void as_text_reads(QByteArray &bytes)
+{
+    if (bytes.contains('\0') || bytes.startsWith("\xef\xbb\xbf") || !QByteArrayView(bytes).isValidUtf8())
+        bytes = bw_string::from_utf8_to_zero(bytes).toUtf8();
+}
+
+// An element's value in a text's bytes, found as the text's readers find it:
+// the first opening tag at or after the position and the first closing one
+// at or after it, a closing tag before the opening giving the rest of the
+// text. The position moves past the closing tag; nothing, the position
+// where it was, when either tag is missing.
+QByteArrayView element_at(QByteArrayView text, QByteArrayView open, QByteArrayView close, qsizetype &position)
+{
+    const qsizetype open_start = text.indexOf(open, position);
+    if (open_start < 0)
+        return QByteArrayView();
+    const qsizetype close_start = text.indexOf(close, position);
+    if (close_start < 0)
+        return QByteArrayView();
+    position = close_start + close.size();
+    const qsizetype value_start = open_start + open.size();
+    return close_start < value_start ? text.sliced(value_start) : text.sliced(value_start, close_start - value_start);
+}
+
+QByteArrayView element_of(QByteArrayView text, QByteArrayView open, QByteArrayView close)
+{
+    qsizetype position = 0;
+    return element_at(text, open, close, position);
+}
+
+// Bytes cut from the pack, as the pack's text holds them: a byte-order mark
+// at their start is a character there, not one to drop.
+QString text_of(QByteArrayView bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        text.prepend(QChar(0xfeff));
+    return text;
+}
+
+// The bytes as the whole of the file, made or emptied first; owner only, as
+// every file of the table store.
+bool write_owner_only(const QString &path, const QByteArray &bytes)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0)
+        return false;
+    bool written = ::fchmod(file, S_IRUSR | S_IWUSR) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t made = ::write(file, bytes.constData() + done, size_t(bytes.size() - done));
+        if (made < 0 && errno == EINTR)
+            continue;
+        written = made > 0;
+        done += made;
+    }
+    return ::close(file) == 0 && written;
+}
+
 // A pack as qCompress makes it (the unpacked size, then a zlib stream),
 // unpacked no further than the limit. Its stated size is not trusted beyond
 // a first reservation of at most the limit; the stream inflates straight
@@ -129,8 +193,9 @@ bool bw_connect::process_download_package(QString package)
         return false;
     bool too_large = false;
     // Base64 is ASCII: its Latin-1 bytes are decoded in place, with no second buffer.
-    const QString text = bw_string::from_utf8_to_zero(
-        unpack(QByteArray::fromBase64Encoding(package.toLatin1()).decoded, unpacked_pack_limit, too_large));
+    QByteArray bytes = package.toLatin1();
+    bw_encrypt::from_base64(bytes, bytes);
+    bytes = unpack(bytes, unpacked_pack_limit, too_large);
     if (too_large) {
         connection_record.log_event(ls_warning,
                                     QStringLiteral("process_download_package refused a package that "
@@ -139,7 +204,10 @@ bool bw_connect::process_download_package(QString package)
                                     le_editor);
         return false;
     }
-    if (text.isEmpty()) {
+    // The chunks are cut from the bytes, not from text decoded from them:
+    // only the few chunks that are not block files are read as text.
+    as_text_reads(bytes);
+    if (bytes.isEmpty()) {
         // The data may hold records: its size is enough to find the fault.
         connection_record.log_event(ls_warning,
                                     QStringLiteral("process_download_package sent NULL data or data that "
@@ -149,22 +217,21 @@ bool bw_connect::process_download_package(QString package)
         return false;
     }
     get_database_path();
-    const bw_string chunks(text);
     // One entry per record changed, at the same place in both lists; a table
     // whose blocks or settings were replaced whole gets one entry with an empty notice.
     QStringList tables, notices;
     QStringList replaced;
-    long long position = 0;
+    qsizetype position = 0;
     bool result = true;
     pending_changes.clear();
     stored_positions = database_cache.sync_state_list;
     for (int n = 0; n < max_chunks; ++n) {
-        const bw_string chunk(chunks.get_from_list(position, QStringLiteral("bw_chunk")));
-        if (chunk.is_empty())
+        const QByteArrayView chunk_bytes = element_at(bytes, "<bw_chunk>", "</bw_chunk>", position);
+        if (chunk_bytes.isEmpty())
             break;
-        const QString transfer = chunk.get_string(QStringLiteral("transfer"));
+        const QString transfer = text_of(element_of(chunk_bytes, "<transfer>", "</transfer>"));
         if (transfer == QLatin1String("sync")) {
-            if (!apply_sync_chunk(chunk, tables, notices)) {
+            if (!apply_sync_chunk(bw_string(text_of(chunk_bytes)), tables, notices)) {
                 result = false;
                 break;
             }
@@ -185,9 +252,14 @@ bool bw_connect::process_download_package(QString package)
             break;
         }
 
-        const QString table = chunk.get_string(QStringLiteral("table_type"));
+        const QString table = text_of(element_of(chunk_bytes, "<table_type>", "</table_type>"));
         remove_table(table);
-        const qint64 t = chunk.get_int(QStringLiteral("t_num"), missing_t_num);
+        bool numeric = false;
+        qint64 t = text_of(element_of(chunk_bytes, "<t_num>", "</t_num>")).toLongLong(&numeric, 10);
+        if (!numeric)
+            t = missing_t_num;
+        // Only a chunk that is no block file is read as text.
+        const bw_string chunk(t >= 0 ? QString() : text_of(chunk_bytes));
         if (t >= 0) {
             // The name becomes a folder and a file name.
             if (!is_table_name(table)) {
@@ -199,7 +271,7 @@ bool bw_connect::process_download_package(QString package)
                 result = false;
                 break;
             }
-            if (!write_block_file(table, t, chunk.get_string(QStringLiteral("table_data")))) {
+            if (!write_block_file(table, t, element_of(chunk_bytes, "<table_data>", "</table_data>"))) {
                 result = false;
                 break;
             }
@@ -263,17 +335,26 @@ bool bw_connect::process_download_package(QString package)
     return result;
 }
 
-bool bw_connect::write_block_file(const QString &table_name, qint64 block, const QString &table_data)
+bool bw_connect::write_block_file(const QString &table_name, qint64 block, QByteArrayView table_data)
 {
     const QString folder = database_cache.database_folder + table_name + QLatin1Char('/');
-    bw_string::make_folder(folder);
-    const QString marker = QLatin1String(bw_table::cipher_marker);
-    const QString separator = QLatin1String(bw_table::block_separator);
-    // Views into the chunk's text: the block's bytes are built in one buffer
+    const QByteArrayView marker(bw_table::cipher_marker);
+    const QByteArrayView separator(bw_table::block_separator);
+    // Views into the pack's bytes: the block's bytes are built in one buffer
     // kept from block to block, each line as it came unless it must be
     // enciphered anew.
-    const QList<QStringView> lines = QStringView(table_data).split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    if (lines.size() > rows_per_block_of(table_name)) {
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = table_data.indexOf(separator, from);
+        if (at < 0) {
+            lines.append(table_data.sliced(from));
+            break;
+        }
+        lines.append(table_data.sliced(from, at - from));
+        from = at + separator.size();
+    }
+    const qint64 rows_per_block = rows_per_block_of(table_name);
+    if (lines.size() > rows_per_block) {
         // Its extra lines would take the rows of the next block.
         connection_record.log_event(ls_warning,
                                     QStringLiteral("A block with more lines than the table has rows per block "
@@ -286,45 +367,43 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     // own index the one to trust.
     const bool indexed = downloaded_ids.contains(table_name) || !downloaded_blocks.contains(table_name);
     s_block_ids block_ids;
-    const QByteArray separator_bytes = separator.toUtf8();
-    const QByteArray marker_bytes = marker.toUtf8();
+    QByteArray record;
     block_bytes.resize(0);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QStringView line = lines.at(k);
+        const QByteArrayView line = lines.at(k);
         if (k > 0)
-            block_bytes += separator_bytes;
+            block_bytes += separator;
         QString bwid;
         bool has_record = false;
         if (line.contains(marker)) {
-            block_bytes += line.toUtf8();
+            block_bytes += line;
             if (indexed) {
                 // The id is near the start of a record: the start is
                 // deciphered first, the whole line only when it is not there.
-                const QStringView enciphered = line.mid(marker.size());
+                const QByteArrayView enciphered = line.sliced(marker.size());
                 bool whole = false;
                 const QByteArray start = cipher.decrypt_start(enciphered, id_search_bytes, whole);
                 if (!record_id(start, whole, true, has_record, bwid))
-                    record_id(cipher.decrypt_to_array(enciphered.toUtf8()), true, true, has_record, bwid);
+                    record_id(cipher.decrypt_to_array(enciphered.toByteArray()), true, true, has_record, bwid);
             }
         } else {
-            QByteArray record;
-            if (line.contains(QLatin1String("<bwid>"))) {
-                record = line.toUtf8();
-                record_id(record, true, false, has_record, bwid);
+            QByteArrayView plain = line;
+            if (line.contains(QByteArrayView("<bwid>"))) {
+                record_id(line, true, false, has_record, bwid);
             } else {
-                // Decoded in place; the bytes are the record's own text when
-                // they are whole UTF-8 with no zero in them.
-                record = QByteArray::fromBase64Encoding(line.toUtf8()).decoded;
-                if (record.contains('\0') || record.startsWith("\xef\xbb\xbf") || !QByteArrayView(record).isValidUtf8())
-                    record = bw_string::from_utf8_to_zero(record).toUtf8();
+                // Decoded into a buffer kept from line to line; the bytes are
+                // the record's own text once read as text reads them.
+                bw_encrypt::from_base64(line, record);
+                as_text_reads(record);
                 record_id(record, true, true, has_record, bwid);
+                plain = record;
             }
-            block_bytes += marker_bytes;
-            block_bytes += cipher.encrypt_array(record);
+            block_bytes += marker;
+            cipher.append_encrypted(block_bytes, plain);
         }
         if (!indexed)
             continue;
-        const qint64 row = block * rows_per_block_of(table_name) + k;
+        const qint64 row = block * rows_per_block + k;
         if (!has_record) {
             block_ids.free_rows.append(row);
             continue;
@@ -341,6 +420,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
     // a crash half-way the station sends the whole table again. The blocks
     // are then written in place, with no temporary file each.
     if (!stale_tables.contains(table_name)) {
+        bw_string::make_folder(folder);
         if (!bw_table::mark_blocks_replaced(folder.chopped(1))) {
             connection_record.log_event(ls_warning,
                                         QStringLiteral("The index files of a table could not be removed before its "
@@ -353,11 +433,8 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, const
         save_sync_cache();
     }
     const QString path = folder + table_name + QString::number(block) + QStringLiteral(".bwdb");
-    QFile file(path);
-    // Owner only, as every file of the table store.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 || file.write(block_bytes) != block_bytes.size()
-        || !file.flush()) {
+    // The folder is made with the table's first block, and again should it have gone since.
+    if (!write_owner_only(path, block_bytes) && !(bw_string::make_folder(folder) && write_owner_only(path, block_bytes))) {
         // The pack is asked for again, rather than taken with a block missing.
         connection_record.log_event(ls_warning, QStringLiteral("unable to open file for writing: ") + path,
                                     le_editor);

@@ -58,6 +58,7 @@ private slots:
     void init();
     void cleanup();
     void block_lines_in_three_forms_and_a_fresh_index();
+    void lines_stored_as_the_text_of_the_pack_reads();
     void refused_chunks_data();
     void refused_chunks();
     void block_that_cannot_be_written();
@@ -143,6 +144,70 @@ void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
     // The empty row is free for the next record.
     const QString added = connection->users->amend_record(QStringLiteral("<form>new</form>"));
     QCOMPARE(connection->users->find_row_number(added), 3);
+}
+
+void test_bw_connect_download::lines_stored_as_the_text_of_the_pack_reads()
+{
+    bw_encrypt cipher;
+    cipher.initialize();
+    // Made from bytes, so that the pack can hold what is not UTF-8.
+    const QByteArray marker_bytes = marker.toUtf8();
+    const QList<QByteArray> user_lines = {
+        "<bwid>u-1</bwid><n>\xc3\xa9\xe4\xb8\xad</n>",
+        QByteArray("<bwid>u-2</bwid><n>\xc3\xa9</n>").toBase64(),
+        QByteArray("<bwid>u-3</bwid>ab\0cd", 21).toBase64(),
+        QByteArray("<bwid>u-4</bwid>\xff\xfe").toBase64(),
+        QByteArray("\xef\xbb\xbf<bwid>u-5</bwid>").toBase64(),
+        "<bwid>u-6</bwid>\xff<n>raw</n>",
+        marker_bytes + cipher.encrypt_string(QStringLiteral("<bwid>u-7</bwid>\u00e9")),
+        "",
+    };
+    const QList<QByteArray> account_lines = {
+        marker_bytes + "not\xe4\xb8\xad a cipher",
+        "neither Base64 nor an id \xe4\xb8\xad",
+        "<bwid>a-1</bwid>",
+    };
+    const auto chunk = [](const char *table, const QList<QByteArray> &lines) {
+        return "<bw_chunk><transfer>table</transfer><table_type>" + QByteArray(table)
+               + "</table_type><t_num>0</t_num><table_data>" + lines.join(separator.toUtf8()) + "</table_data></bw_chunk>";
+    };
+    // The text of a pack ends at a zero byte.
+    const QByteArray text = chunk("users", user_lines) + chunk("accounts", account_lines) + QByteArray(1, '\0')
+                            + chunk("usergroups", {"<bwid>g-1</bwid>"});
+    QVERIFY(connection->process_download_package(QString::fromLatin1(qCompress(text).toBase64())));
+
+    // Each line as its text reads: kept behind the marker, or its record enciphered anew.
+    const auto stored = [&](const QList<QByteArray> &lines) {
+        QByteArrayList expected;
+        for (const QByteArray &bytes : lines) {
+            const QString line = bw_string::from_utf8_to_zero(bytes);
+            if (line.contains(marker))
+                expected << line.toUtf8();
+            else if (line.contains(QStringLiteral("<bwid>")))
+                expected << marker_bytes + cipher.encrypt_array(line.toUtf8());
+            else
+                expected << marker_bytes
+                                + cipher.encrypt_array(bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8())).toUtf8());
+        }
+        return expected.join(separator.toUtf8());
+    };
+    const auto file = [&](const QString &name) {
+        QFile block(folder + name);
+        return block.open(QIODevice::ReadOnly) ? block.readAll() : QByteArray("missing");
+    };
+    QCOMPARE(file(QStringLiteral("users/users0.bwdb")), stored(user_lines));
+    QCOMPARE(file(QStringLiteral("accounts/accounts0.bwdb")), stored(account_lines));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("usergroups/usergroups0.bwdb")));
+
+    connection->end_download();
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-1")), QStringLiteral("<bwid>u-1</bwid><n>\u00e9\u4e2d</n>"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-3")), QStringLiteral("<bwid>u-3</bwid>ab"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-4")), QStringLiteral("<bwid>u-4</bwid>\ufffd\ufffd"));
+    QCOMPARE(connection->users->get_record(QStringLiteral("u-6")), QStringLiteral("<bwid>u-6</bwid>\ufffd<n>raw</n>"));
+    for (int i = 1; i <= 7; ++i)
+        QCOMPARE(connection->users->find_row_number(QStringLiteral("u-%1").arg(i)), i - 1);
+    QCOMPARE(connection->users->max_records, 8);
+    QCOMPARE(connection->accounts->find_row_number(QStringLiteral("a-1")), 2);
 }
 
 void test_bw_connect_download::refused_chunks_data()
