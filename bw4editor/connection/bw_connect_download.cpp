@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <zlib.h>
@@ -86,6 +87,16 @@ void as_text_reads(QByteArray &bytes)
         bytes = bw_string::from_utf8_to_zero(bytes).toUtf8();
 }
 
+// Where the bytes are first found at or after from, -1 where nowhere: the C
+// library's search, several times as fast as Qt's over a pack's megabytes.
+qsizetype find_bytes(QByteArrayView text, QByteArrayView what, qsizetype from = 0)
+{
+    if (from > text.size())
+        return -1;
+    const void *found = ::memmem(text.data() + from, size_t(text.size() - from), what.data(), size_t(what.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
 // An element's value in a text's bytes, found as the text's readers find it:
 // the first opening tag at or after the position and the first closing one
 // at or after it, a closing tag before the opening giving the rest of the
@@ -93,10 +104,10 @@ void as_text_reads(QByteArray &bytes)
 // where it was, when either tag is missing.
 QByteArrayView element_at(QByteArrayView text, QByteArrayView open, QByteArrayView close, qsizetype &position)
 {
-    const qsizetype open_start = text.indexOf(open, position);
+    const qsizetype open_start = find_bytes(text, open, position);
     if (open_start < 0)
         return QByteArrayView();
-    const qsizetype close_start = text.indexOf(close, position);
+    const qsizetype close_start = find_bytes(text, close, position);
     if (close_start < 0)
         return QByteArrayView();
     position = close_start + close.size();
@@ -345,7 +356,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, QByte
     // enciphered anew.
     QList<QByteArrayView> lines;
     for (qsizetype from = 0;;) {
-        const qsizetype at = table_data.indexOf(separator, from);
+        const qsizetype at = find_bytes(table_data, separator, from);
         if (at < 0) {
             lines.append(table_data.sliced(from));
             break;
@@ -375,7 +386,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, QByte
             block_bytes += separator;
         QString bwid;
         bool has_record = false;
-        if (line.contains(marker)) {
+        if (find_bytes(line, marker) >= 0) {
             block_bytes += line;
             if (indexed) {
                 // The id is near the start of a record: the start is
@@ -388,7 +399,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, QByte
             }
         } else {
             QByteArrayView plain = line;
-            if (line.contains(QByteArrayView("<bwid>"))) {
+            if (find_bytes(line, "<bwid>") >= 0) {
                 record_id(line, true, false, has_record, bwid);
             } else {
                 // Decoded into a buffer kept from line to line; the bytes are
@@ -649,21 +660,31 @@ void bw_connect::save_downloaded_indexes()
 {
     for (auto table = downloaded_ids.begin(); table != downloaded_ids.end(); ++table) {
         const qint64 last = downloaded_blocks.value(table.key(), -1);
-        QByteArray entries;
-        quint32 count = 0;
-        QList<qint64> free_rows;
+        // Sized first, so that the index gathers in one buffer that is never
+        // copied as it grows.
+        qsizetype size = bw_table::index_head_size;
         bool complete = last >= 0;
         for (qint64 block = 0; block <= last && complete; ++block) {
+            const auto ids = table->constFind(block);
+            complete = ids != table->cend() && (!ids->entries.isEmpty() || !ids->free_rows.isEmpty())
+                       && ids->every_line_has_an_id;
+            if (complete)
+                size += ids->entries.size();
+        }
+        if (!complete)
+            continue;
+        QByteArray index(bw_table::index_head_size, '\0');
+        index.reserve(size);
+        quint32 count = 0;
+        QList<qint64> free_rows;
+        for (qint64 block = 0; block <= last; ++block) {
             // Taken block by block, so that the whole index is held only once.
             const s_block_ids ids = table->take(block);
-            complete = !ids.entries.isEmpty() || !ids.free_rows.isEmpty();
-            complete = complete && ids.every_line_has_an_id;
-            entries += ids.entries;
+            index += ids.entries;
             count += ids.count;
             free_rows += ids.free_rows;
         }
-        if (complete)
-            bw_table::save_index(database_cache.database_folder + table.key(), count, entries, free_rows);
+        bw_table::save_index(database_cache.database_folder + table.key(), count, std::move(index), free_rows);
     }
     downloaded_ids.clear();
 }

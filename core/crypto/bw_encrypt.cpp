@@ -1,6 +1,7 @@
 #include "core/crypto/bw_encrypt.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QFile>
 #include <QtGlobal>
@@ -202,16 +203,31 @@ qsizetype base64_size(qsizetype n)
     return (n + 2) / 3 * 4;
 }
 
+// Every 12 bits as their two characters, so that three bytes take two looks.
+struct s_base64_pairs
+{
+    char pair[4096][2];
+};
+
+constexpr s_base64_pairs base64_pairs_of()
+{
+    s_base64_pairs pairs{};
+    for (int i = 0; i < 4096; ++i) {
+        pairs.pair[i][0] = base64_alphabet[i >> 6];
+        pairs.pair[i][1] = base64_alphabet[i & 63];
+    }
+    return pairs;
+}
+constexpr s_base64_pairs base64_pairs = base64_pairs_of();
+
 // base64_size(n) characters, padded with '=' as QByteArray::toBase64 pads.
 void to_base64(const unsigned char *in, qsizetype n, char *out)
 {
     qsizetype i = 0;
     for (; n - i >= 3; i += 3, out += 4) {
         const quint32 v = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | in[i + 2];
-        out[0] = base64_alphabet[v >> 18];
-        out[1] = base64_alphabet[(v >> 12) & 63];
-        out[2] = base64_alphabet[(v >> 6) & 63];
-        out[3] = base64_alphabet[v & 63];
+        std::memcpy(out, base64_pairs.pair[v >> 12], 2);
+        std::memcpy(out + 2, base64_pairs.pair[v & 0xfff], 2);
     }
     if (n - i == 0)
         return;

@@ -540,13 +540,13 @@ void bw_table::append_index_entry(QByteArray &entries, const QString &bwid, qint
     put_entry(p, bwid, row);
 }
 
-bool bw_table::save_index(const QString &folder, quint32 count, const QByteArray &entries,
-                          const QList<qint64> &free_rows)
+bool bw_table::save_index(const QString &folder, quint32 count, QByteArray index, const QList<qint64> &free_rows)
 {
-    QByteArray index(4, Qt::Uninitialized);
+    if (index.size() < index_head_size)
+        return false;
     unsigned char *p = reinterpret_cast<unsigned char *>(index.data());
     put_32(p, count);
-    return write_index_files(path_of(folder), index + entries, free_rows);
+    return write_index_files(path_of(folder), index, free_rows);
 }
 
 bool bw_table::save_hash()

@@ -71,10 +71,11 @@ public:
 
     // For a writer of block files that knows every id in them and every free
     // row: the index file's form of one entry, and the index files of the
-    // table in the folder written from such entries, one per id.
+    // table in the folder written from such entries, one per id, that follow
+    // index_head_size bytes left for their count.
+    static const qsizetype index_head_size = 4;
     static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
-    static bool save_index(const QString &folder, quint32 count, const QByteArray &entries,
-                           const QList<qint64> &free_rows);
+    static bool save_index(const QString &folder, quint32 count, QByteArray index, const QList<qint64> &free_rows);
     // For a writer of whole block files into a closed table: its index files
     // and a journal left by a crash describe the old blocks and go first.
     static bool mark_blocks_replaced(const QString &folder);
