@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -107,41 +108,72 @@ qint64 be64_at(const char *p)
     return qint64(quint64(be32_at(p)) << 32 | be32_at(p + 4));
 }
 
+// The index file taken a piece at a time, so that its bytes and the index
+// made from them are never both held whole.
+struct s_index_reader
+{
+    static const qsizetype piece = 1024 * 1024;
+    QFile &file;
+    qint64 left;  // bytes of the file not yet taken
+    QByteArray window;  // read and not yet taken from at on
+    qsizetype at = 0;
+
+    // The next n bytes, null when the file does not hold them.
+    const char *take(qsizetype n)
+    {
+        if (n > left)
+            return nullptr;
+        if (window.size() - at < n) {
+            window.remove(0, at);
+            at = 0;
+            const qsizetype had = window.size();
+            const qsizetype more = qsizetype(std::min<qint64>(left - had, std::max<qsizetype>(n - had, piece)));
+            window.resize(had + more);
+            if (file.read(window.data() + had, more) != more)
+                return nullptr;
+        }
+        const char *bytes = window.constData() + at;
+        at += n;
+        left -= n;
+        return bytes;
+    }
+};
+
 // Both readers bound every count by the bytes that are there, so a damaged
 // count cannot make them reserve more than the file could hold.
-bool parse_index(const QByteArray &bytes, QHash<QString, qint64> &index)
+bool read_index(QFile &file, QHash<QString, qint64> &index)
 {
-    const char *p = bytes.constData();
-    const qsizetype size = bytes.size();
-    if (size < 4)
+    s_index_reader in{file, file.size(), QByteArray(), 0};
+    const qint64 size = in.left;
+    const char *p = in.take(4);
+    if (!p)
         return false;
     const quint32 count = be32_at(p);
     if (count > quint64(size - 4) / 12)
         return false;
     index.reserve(count);
-    qsizetype at = 4;
     for (quint32 i = 0; i < count; ++i) {
-        if (size - at < 4)
+        if (!(p = in.take(4)))
             return false;
-        const quint32 length = be32_at(p + at);
-        at += 4;
+        const quint32 length = be32_at(p);
         QString id;
         if (length != 0xffffffffu) {
-            if (length % 2 != 0 || quint64(size - at) < quint64(length) + 8)
+            if (length % 2 != 0 || quint64(in.left) < quint64(length) + 8)
+                return false;
+            p = in.take(length);
+            if (!p)
                 return false;
             id.resize(length / 2);
             char16_t *out = reinterpret_cast<char16_t *>(id.data());
             for (quint32 c = 0; c < length / 2; ++c)
-                out[c] = char16_t(quint8(p[at + 2 * c]) << 8 | quint8(p[at + 2 * c + 1]));
-            at += length;
+                out[c] = char16_t(quint8(p[2 * c]) << 8 | quint8(p[2 * c + 1]));
         }
-        if (size - at < 8)
+        if (!(p = in.take(8)))
             return false;
-        index.insert(id, be64_at(p + at));
-        at += 8;
+        index.insert(id, be64_at(p));
     }
     // An id listed twice is not an index this table wrote.
-    return at == size && quint32(index.size()) == count;
+    return in.left == 0 && quint32(index.size()) == count;
 }
 
 bool parse_rows(const QByteArray &bytes, QList<qint64> &rows)
@@ -170,7 +202,7 @@ bool bw_table::load_index()
         log_critical(QStringLiteral("The hash file was found but could not be read: ") + table_path);
         return false;
     }
-    if (!parse_index(hash.readAll(), id_hash))
+    if (!read_index(hash, id_hash))
         return false;
     QFile unused(table_path + QLatin1String(unused_file));
     if (!unused.exists())

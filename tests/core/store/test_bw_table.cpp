@@ -92,6 +92,7 @@ private slots:
     void failed_index_write_keeps_the_journal();
     void damaged_counts_data();
     void damaged_counts();
+    void index_of_many_megabytes();
     void block_with_too_many_lines();
     void leftovers_of_killed_writes();
     void killed_writer_loses_nothing();
@@ -707,6 +708,31 @@ void test_bw_table::damaged_counts()
     bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(table.find_row_number(QStringLiteral("r3")), 3);
     QCOMPARE(read_unused(file(QStringLiteral("dbunused"))), QList<qint64>({1}));
+}
+
+// An index file of megabytes is read a piece at a time: ids that straddle two
+// pieces are whole, and the index is taken as it is, not rebuilt.
+void test_bw_table::index_of_many_megabytes()
+{
+    const int count = 20000;
+    const auto id = [](int i) { return QStringLiteral("a-long-record-id-so-that-the-index-grows-fast-%1").arg(i, 6, 10, QLatin1Char('0')); };
+    {
+        bw_table table(nullptr, folder, 1000, QStringLiteral("user"), et_plain);
+        table.begin_batch();
+        for (int i = 0; i < count; ++i)
+            table.amend_record(record(id(i), QString()));
+        QVERIFY(table.end_batch());
+    }
+    QVERIFY(QFileInfo(file(QStringLiteral("dbhash"))).size() > 2 * 1024 * 1024);
+    // Block 0 now names its first record otherwise: only a rebuild would see it.
+    QByteArray block = read_all(file(QStringLiteral("0.bwdb")));
+    block.replace(id(0).toUtf8(), "renamed");
+    write_all(file(QStringLiteral("0.bwdb")), block);
+
+    bw_table table(nullptr, folder, 1000, QStringLiteral("user"), et_plain);
+    QCOMPARE(table.find_row_number(QStringLiteral("renamed")), -1);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(table.find_row_number(id(i)), i);
 }
 
 void test_bw_table::block_with_too_many_lines()
