@@ -88,7 +88,7 @@ void as_text_reads(QByteArray &bytes)
 }
 
 // Where the bytes are first found at or after from, -1 where nowhere: the C
-// library's search, several times as fast as Qt's over a pack's megabytes.
+// library's search, faster than Qt's over a pack's megabytes.
 qsizetype find_bytes(QByteArrayView text, QByteArrayView what, qsizetype from = 0)
 {
     if (from > text.size())

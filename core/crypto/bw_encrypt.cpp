@@ -240,7 +240,7 @@ void to_base64(const unsigned char *in, qsizetype n, char *out)
 
 // As Qt's reader without its abort option: every character outside the
 // alphabet ('=' too) is passed over, and each 8 bits of the rest make a byte.
-// out may be in itself: no byte is written before it has been read.
+// in and out may be the same bytes: none is written before it has been read.
 qsizetype from_base64_into(const char *in, qsizetype n, char *out)
 {
     const auto *text = reinterpret_cast<const unsigned char *>(in);
@@ -275,7 +275,7 @@ qsizetype from_base64_into(const char *in, qsizetype n, char *out)
     return o;
 }
 
-// The bytes Base64 of the data would need beyond the first asked for.
+// How much of the enciphered text holds the first bytes of the data asked for.
 qsizetype enciphered_start_size(qsizetype bytes)
 {
     const qsizetype inner = (std::max<qsizetype>(bytes, 1) + 2) / 3 * 4;
@@ -299,6 +299,7 @@ void bw_encrypt::from_base64(QByteArrayView text, QByteArray &out)
 void bw_encrypt::shift(unsigned char *bytes, qsizetype n, const QList<unsigned char> &key_1,
                        const QList<unsigned char> &key_2, int sign) const
 {
+    // The default keys come as copies of the lists themselves, sharing their bytes.
     qsizetype p = 0;
     if (key_1.constData() == default_key_1.constData() && key_1.size() == default_key_1.size()
         && key_2.constData() == default_key_2.constData() && key_2.size() == default_key_2.size()) {

@@ -62,7 +62,7 @@ public:
 private:
     // The first bytes of the default keys' running key, for the records that
     // are enciphered by the hundred thousand in a download.
-    static const qsizetype default_stream_length = 8192;
+    static constexpr qsizetype default_stream_length = 8192;
     QByteArray default_stream;
     QByteArray scratch;  // append_encrypted's inner text, kept from call to call
     bw_string log;

@@ -112,10 +112,10 @@ qint64 be64_at(const char *p)
 // made from them are never both held whole.
 struct s_index_reader
 {
-    static const qsizetype piece = 1024 * 1024;
+    static constexpr qsizetype piece = 1024 * 1024;
     QFile &file;
     qint64 left;  // bytes of the file not yet taken
-    QByteArray window;  // read and not yet taken from at on
+    QByteArray window;  // bytes read; those from at on are not yet taken
     qsizetype at = 0;
 
     // The next n bytes, null when the file does not hold them.

@@ -73,7 +73,7 @@ public:
     // row: the index file's form of one entry, and the index files of the
     // table in the folder written from such entries, one per id, that follow
     // index_head_size bytes left for their count.
-    static const qsizetype index_head_size = 4;
+    static constexpr qsizetype index_head_size = 4;
     static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
     static bool save_index(const QString &folder, quint32 count, QByteArray index, const QList<qint64> &free_rows);
     // For a writer of whole block files into a closed table: its index files
