@@ -91,7 +91,7 @@ void as_text_reads(QByteArray &bytes)
 // library's search, faster than Qt's over a pack's megabytes.
 qsizetype find_bytes(QByteArrayView text, QByteArrayView what, qsizetype from = 0)
 {
-    if (from > text.size())
+    if (from > text.size() || what.isEmpty() || what.size() > text.size() - from)
         return -1;
     const void *found = ::memmem(text.data() + from, size_t(text.size() - from), what.data(), size_t(what.size()));
     return found ? static_cast<const char *>(found) - text.data() : -1;
