@@ -660,31 +660,24 @@ void bw_connect::save_downloaded_indexes()
 {
     for (auto table = downloaded_ids.begin(); table != downloaded_ids.end(); ++table) {
         const qint64 last = downloaded_blocks.value(table.key(), -1);
-        // Sized first, so that the index gathers in one buffer that is never
-        // copied as it grows.
-        qsizetype size = bw_table::index_head_size;
-        bool complete = last >= 0;
-        for (qint64 block = 0; block <= last && complete; ++block) {
-            const auto ids = table->constFind(block);
-            complete = ids != table->cend() && (!ids->entries.isEmpty() || !ids->free_rows.isEmpty())
-                       && ids->every_line_has_an_id;
-            if (complete)
-                size += ids->entries.size();
-        }
-        if (!complete)
-            continue;
-        QByteArray index(bw_table::index_head_size, '\0');
-        index.reserve(size);
+        // The blocks' entries are written one after the other, never gathered
+        // in one buffer: at a million records that is tens of megabytes of
+        // fresh memory.
+        QList<QByteArray> entries;
         quint32 count = 0;
         QList<qint64> free_rows;
-        for (qint64 block = 0; block <= last; ++block) {
+        bool complete = last >= 0;
+        for (qint64 block = 0; block <= last && complete; ++block) {
             // Taken block by block, so that the whole index is held only once.
             const s_block_ids ids = table->take(block);
-            index += ids.entries;
+            complete = !ids.entries.isEmpty() || !ids.free_rows.isEmpty();
+            complete = complete && ids.every_line_has_an_id;
+            entries.append(ids.entries);
             count += ids.count;
             free_rows += ids.free_rows;
         }
-        bw_table::save_index(database_cache.database_folder + table.key(), count, std::move(index), free_rows);
+        if (complete)
+            bw_table::save_index(database_cache.database_folder + table.key(), count, entries, free_rows);
     }
     downloaded_ids.clear();
 }

@@ -124,9 +124,11 @@ struct s_index_reader
         if (n > left)
             return nullptr;
         if (window.size() - at < n) {
-            window.remove(0, at);
+            // What is left moves to the front of the same buffer, which is
+            // filled again: no fresh memory a piece.
+            const qsizetype had = window.size() - at;
+            std::memmove(window.data(), window.constData() + at, size_t(had));
             at = 0;
-            const qsizetype had = window.size();
             const qsizetype more = qsizetype(std::min<qint64>(left - had, std::max<qsizetype>(n - had, piece)));
             window.resize(had + more);
             if (file.read(window.data() + had, more) != more)
@@ -538,7 +540,7 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 
 
 // "dbhash" goes last: while it is missing, the next opening rebuilds both files.
-bool write_index_files(const QString &table_path, const QByteArray &index, const QList<qint64> &free_rows)
+bool write_index_files(const QString &table_path, const QList<QByteArrayView> &index, const QList<qint64> &free_rows)
 {
     bw_string log;
     if (!bw_table::replace_file(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
@@ -572,18 +574,21 @@ void bw_table::append_index_entry(QByteArray &entries, const QString &bwid, qint
     put_entry(p, bwid, row);
 }
 
-bool bw_table::save_index(const QString &folder, quint32 count, QByteArray index, const QList<qint64> &free_rows)
+bool bw_table::save_index(const QString &folder, quint32 count, const QList<QByteArray> &entries,
+                          const QList<qint64> &free_rows)
 {
-    if (index.size() < index_head_size)
-        return false;
-    unsigned char *p = reinterpret_cast<unsigned char *>(index.data());
+    QByteArray head(4, Qt::Uninitialized);
+    unsigned char *p = reinterpret_cast<unsigned char *>(head.data());
     put_32(p, count);
+    QList<QByteArrayView> index{head};
+    for (const QByteArray &piece : entries)
+        index.append(piece);
     return write_index_files(path_of(folder), index, free_rows);
 }
 
 bool bw_table::save_hash()
 {
-    if (!write_index_files(table_path, serialize_index(id_hash), unused_rows))
+    if (!write_index_files(table_path, {serialize_index(id_hash)}, unused_rows))
         return false;
     index_current = true;
     return true;

@@ -71,16 +71,18 @@ public:
 
     // For a writer of block files that knows every id in them and every free
     // row: the index file's form of one entry, and the index files of the
-    // table in the folder written from such entries, one per id, that follow
-    // index_head_size bytes left for their count.
-    static constexpr qsizetype index_head_size = 4;
+    // table in the folder written from such entries, one per id, gathered in
+    // pieces (one a block, say) that are written one after the other.
     static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
-    static bool save_index(const QString &folder, quint32 count, QByteArray index, const QList<qint64> &free_rows);
+    static bool save_index(const QString &folder, quint32 count, const QList<QByteArray> &entries,
+                           const QList<qint64> &free_rows);
     // For a writer of whole block files into a closed table: its index files
     // and a journal left by a crash describe the old blocks and go first.
     static bool mark_blocks_replaced(const QString &folder);
-    // A file written whole through a temporary file and a rename, without a sync.
+    // A file written whole through a temporary file and a rename, without a
+    // sync; from one buffer, or from pieces that are never gathered in one.
     static bool replace_file(const QString &path, const QByteArray &bytes);
+    static bool replace_file(const QString &path, const QList<QByteArrayView> &pieces);
 
 private:
     QStringMatcher bwid_matcher;

@@ -317,6 +317,11 @@ bool bw_table::mark_blocks_replaced(const QString &folder)
 // should the program die half-way.
 bool bw_table::replace_file(const QString &path, const QByteArray &bytes)
 {
+    return replace_file(path, QList<QByteArrayView>{bytes});
+}
+
+bool bw_table::replace_file(const QString &path, const QList<QByteArrayView> &pieces)
+{
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static quint32 counter = 0;
     const QByteArray target = QFile::encodeName(path);
@@ -335,19 +340,21 @@ bool bw_table::replace_file(const QString &path, const QByteArray &bytes)
     }
     if (fd < 0)
         return false;
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
     bool ok = true;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ok = false;
-            break;
+    for (const QByteArrayView bytes : pieces) {
+        const char *data = bytes.data();
+        qsizetype left = bytes.size();
+        while (ok && left > 0) {
+            const ssize_t written = ::write(fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                ok = false;
+                break;
+            }
+            data += written;
+            left -= written;
         }
-        data += written;
-        left -= written;
     }
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.constData(), target.constData()) == 0)

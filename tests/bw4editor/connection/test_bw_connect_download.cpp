@@ -1,4 +1,5 @@
 // Download packages applied to a station's local copy.
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -200,6 +201,14 @@ void test_bw_connect_download::lines_stored_as_the_text_of_the_pack_reads()
     QVERIFY(!QFile::exists(folder + QStringLiteral("usergroups/usergroups0.bwdb")));
 
     connection->end_download();
+    // The index the download wrote, its ids in row order.
+    QByteArray index;
+    QDataStream out(&index, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << quint32(7);
+    for (int i = 1; i <= 7; ++i)
+        out << QStringLiteral("u-%1").arg(i) << qint64(i - 1);
+    QCOMPARE(file(QStringLiteral("users/usersdbhash")), index);
     QCOMPARE(connection->users->get_record(QStringLiteral("u-1")), QStringLiteral("<bwid>u-1</bwid><n>\u00e9\u4e2d</n>"));
     QCOMPARE(connection->users->get_record(QStringLiteral("u-3")), QStringLiteral("<bwid>u-3</bwid>ab"));
     QCOMPARE(connection->users->get_record(QStringLiteral("u-4")), QStringLiteral("<bwid>u-4</bwid>\ufffd\ufffd"));
