@@ -859,11 +859,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
             continue;
         }
         const bool open = !bwid.isEmpty() && bwid == shown_id();
-        long long position = 0;
-        for (int read = 0; read < max_tags_read; ++read) {
-            const QString tag = tags.get_from_list(position, k::tag);
-            if (tag.isEmpty())
-                break;
+        for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
             if (open)
                 shown_record()->set(tag, changed.get_string(tag));
             if (tag == k::create) {

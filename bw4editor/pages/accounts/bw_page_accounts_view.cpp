@@ -151,27 +151,14 @@ void bw_page_accounts::prune_queue()
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
         if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))
-            && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1)) {
-            entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
-            entry.change_data.remove(k::name);
-        }
+            && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1))
+            bw_change_queue::drop(entry, k::name);
         for (const s_account_details &account : std::as_const(account_list)) {
             if (account.bwid != entry.bwid)
                 continue;
-            const bw_string listed(entry.change_list);
-            long long position = 0;
-            QStringList unchanged;
-            for (int read = 0; read < max_tags_read; ++read) {
-                const QString tag = listed.get_from_list(position, k::tag);
-                if (tag.isEmpty())
-                    break;
+            for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
                 if (entry.change_data.get_string(tag) == account.record.get_string(tag))
-                    unchanged.append(tag);
-            }
-            for (const QString &tag : std::as_const(unchanged)) {
-                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
-                entry.change_data.remove(tag);
-            }
+                    bw_change_queue::drop(entry, tag);
             break;
         }
         if (entry.change_list.isEmpty())

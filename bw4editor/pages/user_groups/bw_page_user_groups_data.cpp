@@ -62,11 +62,7 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
 {
     if (type != QLatin1String("accounts") && type != QLatin1String("content_records"))
         return;
-    long long position = 0;
-    for (int read = 0; read < max_tags_read; ++read) {
-        const QString tag = tags.get_from_list(position, k::tag);
-        if (tag.isEmpty())
-            break;
+    for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
         if (tag == k::create && type == QLatin1String("accounts")) {
             account_created(bwid, changed.text);
             break;

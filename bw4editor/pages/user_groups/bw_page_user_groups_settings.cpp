@@ -7,7 +7,6 @@
 namespace k = bw_user_groups_keys;
 
 namespace {
-const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title"};
 const char *const access_blocks[] = {"candidate_access", "tutor_access", "learning_manager_access"};
 const QString linkable = QStringLiteral("see_usergroup_membership");
 }
@@ -123,10 +122,9 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     const bool was_filling = filling;
     filling = true;
     take_settings(settings, type, user);
-    for (const char *title : role_titles) {
-        const QString key = QLatin1String(title);
-        spec.text.replace(QStringLiteral("__") + key + QStringLiteral("__"), database_settings.get_string(key));
-    }
+    for (int type = ut_guest; type <= ut_learning_manager; ++type)
+        spec.text.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
+                          bw_page_rules::role_title(database_settings, type));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;

@@ -127,8 +127,7 @@ void bw_page_user_groups::prune_queue()
         if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))) {
             const QString name = entry.change_data.get_string(k::name);
             if (name.length() <= 1) {
-                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
-                entry.change_data.remove(k::name);
+                bw_change_queue::drop(entry, k::name);
                 // The refused name may be empty: the group is named by the name it keeps.
                 QString kept = entry.bwid;
                 for (const s_usergroup_details &group : std::as_const(group_list))
