@@ -38,6 +38,8 @@ install_missing() {
 # build_all [target...]: every target, or only the ones named.
 build_all() {
   local launcher=() targets=()
+  # The tests share a precompiled header; ccache caches what uses it only so.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
@@ -45,13 +47,20 @@ build_all() {
 }
 
 # The fuzz targets need the libraries built again with clang and the
-# sanitizers: a build folder of their own, and only what they link.
-build_fuzz() {
-  local launcher=()
+# sanitizers: a build folder of their own, and only what they link. The core
+# library's targets are ready first and run while the rest builds.
+fuzz_all() {
+  local launcher=() core=0 rest=0
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz
+  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz_core || return
+  ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz_core &
+  local core_pid=$!
+  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz &&
+    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz -LE fuzz_core || rest=$?
+  wait "$core_pid" || core=$?
+  [ "$core" -eq 0 ] && [ "$rest" -eq 0 ]
 }
 
 case "${1:-}" in
@@ -64,7 +73,7 @@ case "${1:-}" in
     # much of the tests' time goes on waiting for browsers, X servers and sockets.
     fuzz_log=$(mktemp)
     ( renice -n 10 "$BASHPID" >/dev/null
-      build_fuzz && ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz ) >"$fuzz_log" 2>&1 &
+      fuzz_all ) >"$fuzz_log" 2>&1 &
     fuzz_pid=$!
     tests=0; ctest --test-dir "$build" --output-on-failure -j "$jobs" || tests=$?
     fuzz=0; wait "$fuzz_pid" || fuzz=$?

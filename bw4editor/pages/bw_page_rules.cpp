@@ -58,6 +58,11 @@ const QList<s_borrow_group> &borrow_groups()
     return groups;
 }
 
+QString role_title(const bw_string &settings, int type)
+{
+    return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
+}
+
 bool is_id(const QString &id)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_.:@-]{1,200}$"));

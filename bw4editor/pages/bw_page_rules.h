@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
+
 #include "core/text/bw_string.h"
 
 // The small rules every page applies alike, written once: which records
@@ -74,6 +76,16 @@ void resolve_borrowed_settings(QList<R> &records)
         }
     }
 }
+
+// The keys of a station's role titles in its settings, by user type: guest 0
+// to super user 5. A page's texts name a title as "__<key>__".
+inline constexpr const char *role_title_keys[] = {"guest_title",           "user_title",
+                                                  "tutor_title",           "learning_manager_title",
+                                                  "database_manager_title", "super_user_title"};
+constexpr int role_count = int(std::size(role_title_keys));
+
+// The title a station's settings give a user type; empty for a type outside the six.
+QString role_title(const bw_string &settings, int type);
 
 // A typed text a tagged message cannot carry ("<" or ">").
 inline bool holds_angle_bracket(const QString &text)

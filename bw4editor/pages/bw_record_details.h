@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "core/text/bw_string.h"
 
 // The cached records that more than one page keeps of the station's tables:
@@ -78,7 +79,7 @@ inline const QString special = QStringLiteral("special");
 inline const QString account_run = QStringLiteral("a");
 inline const QString content_run = QStringLiteral("c");
 // The account of content open to every account.
-inline const QString any_account = QStringLiteral("any_account");
+using bw_page_rules::any_account;
 
 // The kinds (c_type).
 constexpr int course = 0;
@@ -88,7 +89,7 @@ constexpr int lesson = 3;
 constexpr int message = 4;
 
 // A borrow value this long or longer names a lender; shorter is the record's own.
-constexpr int borrowed_length = 4;
+using bw_page_rules::borrowed_length;
 }  // namespace bw_content_keys
 
 #endif

@@ -54,15 +54,6 @@ void show_controls(T *item, bool show, bool full, const QList<bw_button_holder *
     show_text_link(item, show);
 }
 
-template <typename T> void set_selected(T *item, bool selected, bool full)
-{
-    if (!item->owner)
-        return;
-    bw_item_frame::select(item, item->owner, selected, full, item->layer, true, item->displays(),
-                          item->controls_hidden);
-    item->show_controls(selected, full);
-}
-
 // False when the item lacks what the switch needs and lays out nothing.
 template <typename T> void set_show_advanced(T *item, int state, bool has_the_rest)
 {
@@ -82,8 +73,7 @@ template <typename T> void set_show_advanced(T *item, int state, bool has_the_re
 }
 
 // Left and top for every answer kind; a size for the kinds that have one.
-template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type type, int value,
-                                            bool apply)
+template <typename T> void set_common_value(T *item, e_common_type type, int value, bool apply)
 {
     int width = 0;
     int height = 0;
@@ -91,10 +81,8 @@ template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type 
         width = item->item_width;
         height = item->item_height;
     }
-    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        item->left, item->top, width, height, bw_item_frame::size_rule(kind), type, value, apply);
-    if (done.left_top)
-        bw_item_frame::show_place(item, item->left, item->top, item->left_display, item->top_display, apply);
+    const bw_item_frame::s_common_result done =
+        item->take_common_value(type, value, apply, width, height);
     if constexpr (has_size<T>::value) {
         item->item_width = width;
         item->item_height = height;
@@ -108,18 +96,6 @@ template <typename T> void set_common_value(T *item, e_bwob kind, e_common_type 
         }
     }
     item->position_edit_controls();
-}
-
-template <typename T> void fill_panel(T *item, bw_item_frame::s_panel &p, e_bwob kind)
-{
-    item->fill_panel(p);
-    p.kind = kind;
-    p.link = item->text_link;
-    p.marks_panel = item->marks_frame_holder;
-    p.results_menu = item->results_text_menu_holder;
-    p.results_widget = item->results_text_menu;
-    if constexpr (!has_size<T>::value)
-        p.image_width = item->main_image.width();
 }
 
 // The size a sized item is built with. Only the menu's and field's widths

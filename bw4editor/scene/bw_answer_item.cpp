@@ -18,7 +18,7 @@ bw_answer_item<G>::bw_answer_item(bw_object *owner, const QString &settings_text
 template <typename G>
 void bw_answer_item<G>::set_common_value(e_common_type type, int value, bool apply)
 {
-    bw_answer_frame::set_common_value(this, kind(), type, value, apply);
+    bw_answer_frame::set_common_value(this, type, value, apply);
 }
 
 template <typename G> void bw_answer_item<G>::show_controls(bool show, bool full)
@@ -35,7 +35,7 @@ template <typename G> void bw_answer_item<G>::set_selected(bool selected, bool f
         if (full)
             create_marks_area();
     }
-    bw_answer_frame::set_selected(this, selected, full);
+    bw_scene_item::set_selected(selected, full);
 }
 
 template <typename G> void bw_answer_item<G>::set_show_advanced(int state)

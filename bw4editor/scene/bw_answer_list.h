@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_object.h"
@@ -87,6 +88,20 @@ inline QDoubleSpinBox *single_mark_box(double hundredths)
     box->setRange(-mark_range, mark_range);
     box->setValue(hundredths / 100.0);
     return box;
+}
+
+// The start of the construction: the record, drops in the layout, the
+// answer frame and hovering.
+template <typename T>
+void begin(T *item, e_bwob kind, const QString &object_id, const QString &record_text,
+           const QString &kind_texts)
+{
+    item->item_width = 100;
+    item->item_height = 100;
+    item->record = bw_string(record_text);
+    item->setAcceptDrops(item->layout_view && !item->read_only);
+    bw_answer_frame::build(item, kind, object_id, item->record, kind_texts, true);
+    item->setAcceptHoverEvents(true);
 }
 
 // The layout-view parts before the kind's own menus: name, brush, layer

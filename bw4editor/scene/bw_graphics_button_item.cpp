@@ -19,8 +19,7 @@
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/scene/bw_answer_mouse.h"
 
-namespace {
-bw_face_item::s_face button_face(bw_graphics_button_item *item)
+bw_face_item::s_face bw_graphics_button_item::face()
 {
     bw_face_item::s_face face;
     face.texts = QStringLiteral("ob_graphic_button");
@@ -33,26 +32,25 @@ bw_face_item::s_face button_face(bw_graphics_button_item *item)
                            : QStringLiteral("Could not find over button image: "))
                + path;
     };
-    face.apply = [item](int k, const QPixmap &image) {
+    face.apply = [this](int k, const QPixmap &image) {
         if (k == 1) {
-            item->main_image = image;
-            item->setPixmap(image);
+            main_image = image;
+            setPixmap(image);
         } else if (k == 2) {
-            item->hover_image->setPixmap(image);
+            hover_image->setPixmap(image);
         } else {
-            item->selected_image->setPixmap(image);
+            selected_image->setPixmap(image);
         }
     };
     return face;
 }
-}  // namespace
 
 bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString object_id,
                                                  QString record_text, s_style style,
                                                  int grid_step, QString settings_text,
                                                  bool layout_view, bool read_only)
-    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
-      style_number(0), hover_image(nullptr), selected_image(nullptr)
+    : bw_image_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      hover_image(nullptr), selected_image(nullptr)
 {
     const bw_string record(record_text);
     style_number = int(record.get_int(QStringLiteral("style"), 0));
@@ -76,49 +74,13 @@ bw_graphics_button_item::bw_graphics_button_item(bw_object *owner, QString objec
                 settings.get_string(QStringLiteral("ob_graphic_button.mark_if_not_selected")),
                 record.get_double(QStringLiteral("mark_if_not_selected"), 0.0));
         });
-        if (read_only) {
-            bw_face_item::disable({style_menu, layer_menu, results_text_menu, lock_box,
-                                   mark_if_not_selected_box, mark_if_selected_box});
-        } else if (owner) {
-            owner->link_up_menu(style_menu);
-            owner->link_up_layer_menu(layer_menu);
-            owner->link_up_results_text_menu(results_text_menu);
-            owner->link_up_lock_box(lock_box);
+        if (wire_panel({mark_if_not_selected_box, mark_if_selected_box}))
             owner->link_up_marks_boxes(mark_if_not_selected_box, mark_if_selected_box);
-        }
     }
-    update_style(style);
-    if (style_number == custom_style)
-        change_image(record.get_string(QStringLiteral("image")));
-    busy = false;
+    show_first_images(record, style);
 }
 
 bw_graphics_button_item::~bw_graphics_button_item() = default;
-
-void bw_graphics_button_item::update_style(s_style new_style)
-{
-    bw_face_item::update_style(this, new_style, button_face(this));
-}
-
-void bw_graphics_button_item::change_to_style(int number)
-{
-    bw_face_item::change_to_style(this, number);
-}
-
-void bw_graphics_button_item::display_button_image()
-{
-    bw_face_item::display_images(this, button_face(this));
-}
-
-void bw_graphics_button_item::change_image(QString data)
-{
-    bw_face_item::change_image(this, data, button_face(this));
-}
-
-void bw_graphics_button_item::style_menu_changed(int index)
-{
-    bw_face_item::style_menu_changed(this, index, button_face(this));
-}
 
 void bw_graphics_button_item::show_answer(bool selected)
 {
@@ -152,12 +114,4 @@ void bw_graphics_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * event)
     if (!layout_view && hover_image)
         hover_image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
-}
-
-void bw_graphics_button_item::position_edit_controls()
-{
-    bw_item_frame::s_panel p;
-    bw_answer_frame::fill_panel(this, p, bwob_button);
-    p.style_menu = style_menu_holder;
-    bw_item_frame::layout_panel(p);
 }

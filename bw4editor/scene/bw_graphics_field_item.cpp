@@ -32,12 +32,7 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
                                              bool read_only)
     : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
-    item_width = 100;
-    item_height = 100;
-    record = bw_string(record_text);
-    setAcceptDrops(layout_view && !read_only);
-    bw_answer_frame::build(this, bwob_field, object_id, record, QStringLiteral("ob_graphic_field"), true);
-    setAcceptHoverEvents(true);
+    bw_answer_list::begin(this, bwob_field, object_id, record_text, QStringLiteral("ob_graphic_field"));
     const int type = int(record.get_int(QStringLiteral("field_type"), 0));
     if (layout_view) {
         bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_field"), record);
@@ -174,7 +169,7 @@ void bw_graphics_field_item::show_controls(bool show, bool full)
 void bw_graphics_field_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
-    bw_answer_frame::fill_panel(this, p, bwob_field);
+    fill_panel(p);
     p.field_type_menu = field_type_menu_holder;
     p.field_type_widget = field_type_menu;
     bw_item_frame::layout_panel(p);

@@ -200,10 +200,3 @@ void bw_graphics_hotspot_item::preview_press(QGraphicsSceneMouseEvent *)
         owner->hide_tick_and_crosses();
 }
 
-void bw_graphics_hotspot_item::position_edit_controls()
-{
-    bw_item_frame::s_panel p;
-    bw_answer_frame::fill_panel(this, p, bwob_hotspot);
-    p.style_menu = style_menu_holder;
-    bw_item_frame::layout_panel(p);
-}

@@ -30,7 +30,6 @@ public:
 
     e_bwob kind() const override { return bwob_hotspot; }
 
-    void position_edit_controls() override;
     void update_style(s_style new_style) override;
     void change_to_style(int index) override;
     void style_menu_changed(int index) override;

@@ -29,12 +29,7 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
                                              bool read_only)
     : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style)
 {
-    item_width = 100;
-    item_height = 100;
-    record = bw_string(record_text);
-    setAcceptDrops(layout_view && !read_only);
-    bw_answer_frame::build(this, bwob_menu, object_id, record, QStringLiteral("ob_graphic_menu"), true);
-    setAcceptHoverEvents(true);
+    bw_answer_list::begin(this, bwob_menu, object_id, record_text, QStringLiteral("ob_graphic_menu"));
     if (layout_view) {
         bw_answer_list::build_panel(this, QStringLiteral("ob_graphic_menu"), record);
         const int results_width = item_width >= 160 ? item_width + 20 : 180;
@@ -113,9 +108,7 @@ void bw_graphics_menu_item::reset()
 
 void bw_graphics_menu_item::position_edit_controls()
 {
-    bw_item_frame::s_panel p;
-    bw_answer_frame::fill_panel(this, p, bwob_menu);
-    bw_item_frame::layout_panel(p);
+    bw_scene_item::position_edit_controls();
     if (drop_down)
         drop_down->resize(item_width, item_height);
 }

@@ -29,52 +29,25 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
                                                    QString record_text, int grid_step,
                                                    QString settings_text, bool layout_view,
                                                    bool read_only)
-    : bw_item_object(), QGraphicsPixmapItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
-      size_mode(0), mouse_action(0), aspect_mode(Qt::KeepAspectRatio)
+    : bw_item_object(), bw_framed_item(owner, settings_text, grid_step, layout_view, read_only),
+      size_mode(0), aspect_mode(Qt::KeepAspectRatio)
 {
-    if (owner)
-        owner->selected = false;
     const bw_string record(record_text);
-    shading_opacity = bw_item_frame::shading_opacity(settings);
-    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
-    setData(0, object_id);
-    left = int(record.get_int(QStringLiteral("position.left"), 0));
-    top = int(record.get_int(QStringLiteral("position.top"), 0));
-    item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
-    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
+    const QString kind = QStringLiteral("ob_graphic_picture");
+    read_frame(object_id, record, kind);
     size_mode = int(record.get_int(QStringLiteral("style"), 0));
-    layer = int(record.get_int(QStringLiteral("layer"), 1));
-    setZValue(layer);
-    setPos(left, top);
     const QRectF r(0, 0, item_width, item_height);
     if (layout_view) {
-        setCursor(Qt::OpenHandCursor);
-        setFlag(QGraphicsItem::ItemIsSelectable);
-        setFlag(QGraphicsItem::ItemIsFocusable);
-        setAcceptHoverEvents(true);
         setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
-        const QString kind = QStringLiteral("ob_graphic_picture");
-        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, kind, left, top, item_width, item_height, true,
-            read_only);
-        left_display = d.left;
-        top_display = d.top;
-        width_display = d.width;
-        height_display = d.height;
         select_button = new QPushButton(settings.get_string(kind + QStringLiteral(".select")));
-        select_button_holder = bw_item_frame::hold(this, select_button, 0, 0, 99);
+        image_button_holder = bw_item_frame::hold(this, select_button, 0, 0, 99);
         size_menu = new QComboBox();
         for (const char *caption : {".original_size", ".resized", ".stretched"})
             size_menu->addItem(settings.get_string(kind + QLatin1String(caption)));
         size_menu->setCurrentIndex(size_mode);
         size_menu->setMaxVisibleItems(3);
         size_menu_holder = bw_item_frame::hold(this, size_menu, 0, 0, 98);
-        layer_menu = bw_item_frame::make_layer_menu(settings, kind, layer, 100);
-        layer_menu_holder = bw_item_frame::hold(this, layer_menu, item_width + 5, 20, 101);
-        lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
-                                                 int(record.get_int(QStringLiteral("locked"), 0)));
-        lock_box_holder = bw_item_frame::hold(this, lock_box, item_width + 5, 50, 100);
+        add_layer_and_lock(kind, record, item_width + 5);
         selection_frame = bw_item_frame::make_dotted_frame(this, r);
         panel_background = bw_item_frame::make_grey_panel(this, r, shading_opacity);
         if (!read_only && owner) {
@@ -269,17 +242,6 @@ QString bw_graphics_picture_item::save_image()
            + QStringLiteral("</__obid___pic_image>");
 }
 
-bw_media_events::s_mover bw_graphics_picture_item::mover()
-{
-    return {this, owner, &left, &top, &mouse_action, grid_step, left_display,
-            top_display};
-}
-
-bool bw_graphics_picture_item::locked() const
-{
-    return lock_box && lock_box->isChecked();
-}
-
 void bw_graphics_picture_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (layout_view && !read_only) {
@@ -334,12 +296,6 @@ void bw_graphics_picture_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *
     bw_media_events::context_menu(event, owner, layout_view && !read_only);
 }
 
-void bw_graphics_picture_item::keyPressEvent(QKeyEvent *event)
-{
-    bw_media_events::key_press(event, owner, layout_view && !read_only && !locked(), bwob_picture,
-                               grid_step);
-}
-
 void bw_graphics_picture_item::set_common_value(e_common_type type, int value, bool apply)
 {
     const bool size = type == ct_width || type == ct_height || type == ct_width_delta
@@ -347,11 +303,8 @@ void bw_graphics_picture_item::set_common_value(e_common_type type, int value, b
     // At its own size the picture takes no size at all.
     if (size && size_mode == 0)
         return;
-    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        left, top, item_width, item_height, bw_item_frame::size_rule(bwob_picture), type,
-        value, apply);
-    if (done.left_top)
-        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
+    const bw_item_frame::s_common_result done =
+        take_common_value(type, value, apply, item_width, item_height);
     if (done.width || done.height) {
         aspect_mode = Qt::IgnoreAspectRatio;
         if (apply)
@@ -362,49 +315,18 @@ void bw_graphics_picture_item::set_common_value(e_common_type type, int value, b
 
 void bw_graphics_picture_item::show_controls(bool show, bool panel)
 {
-    if (controls_hidden && show)
-        return;
-    const bool both = show && panel;
-    if (selection_frame)
-        selection_frame->setVisible(show);
-    if (panel_background)
-        panel_background->setVisible(panel);
-    bw_item_frame::show_holders({select_button_holder, size_menu_holder}, both);
-    if (show_advanced)
-        bw_item_frame::show_holders({layer_menu_holder, lock_box_holder}, both);
-}
-
-void bw_graphics_picture_item::set_selected(bool selected, bool primary)
-{
-    if (!owner)
-        return;
-    select(selected, primary);
-    show_controls(selected, primary);
+    show_panel(show, panel, {image_button_holder, size_menu_holder});
 }
 
 void bw_graphics_picture_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
     fill_panel(p);
-    p.image_button = select_button_holder;
     p.style_menu = size_menu_holder;
     bw_item_frame::layout_panel(p);
 }
 
 void bw_graphics_picture_item::set_show_advanced(int state)
 {
-    show_advanced = state == 1;
-    if (!layer_menu_holder)
-        return;
-    const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder};
-    if (!show_advanced)
-        bw_item_frame::show_holders(advanced, false);
-    else if (selection_frame && selection_frame->isVisible())
-        bw_item_frame::show_holders(advanced, true);
-    position_edit_controls();
-}
-
-bool bw_graphics_picture_item::dragged() const
-{
-    return mouse_action == 1;
+    switch_advanced(state);
 }

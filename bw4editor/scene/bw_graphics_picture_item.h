@@ -9,7 +9,7 @@
 
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_framed_item.h"
 
 class QComboBox;
 class QPushButton;
@@ -17,14 +17,12 @@ class bw_button_holder;
 class bw_object;
 
 // The item of a picture object in one scene.
-class bw_graphics_picture_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
+class bw_graphics_picture_item : public bw_item_object, public bw_framed_item<QGraphicsPixmapItem>
 {
 public:
     QPixmap source_image;
     int size_mode;
-    int mouse_action;
     QPointer<bw_button_holder> size_menu_holder;
-    QPointer<bw_button_holder> select_button_holder;
     QPointer<QPushButton> select_button;
     QPointer<QComboBox> size_menu;
     int aspect_mode;  // Qt::AspectRatioMode
@@ -38,12 +36,10 @@ public:
                              int grid_step, QString settings_text, bool layout_view, bool read_only);
     ~bw_graphics_picture_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_picture; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
     void show_controls(bool show, bool panel) override;
-    void set_selected(bool selected, bool primary) override;
     void position_edit_controls() override;
     void set_show_advanced(int state) override;
     void set_pix();
@@ -54,8 +50,6 @@ public:
     QString save_image();
 
 private:
-    bw_media_events::s_mover mover();
-    bool locked() const;
     // change_to_style without its guards; record_size lets the owner store the size shown.
     void apply_size_mode(int mode, bool record_size);
     void show_own_size_numbers();
@@ -63,14 +57,12 @@ private:
     void warn(const QString &key);
 
 protected:
-    bool dragged() const override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 #endif

@@ -21,39 +21,17 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
                                                QString record_text, QString style_record,
                                                int grid_step, QString settings_text,
                                                bool layout_view, bool read_only)
-    : bw_item_object(), QGraphicsRectItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only),
-      name_label(nullptr), mouse_action(0), style_number(0)
+    : bw_item_object(), bw_framed_item(owner, settings_text, grid_step, layout_view, read_only),
+      name_label(nullptr), style_number(0)
 {
-    if (owner)
-        owner->selected = false;
     const bw_string record(record_text);
+    const QString kind = QStringLiteral("ob_graphic_shape");
     style.record = bw_string(style_record);
-    shading_opacity = bw_item_frame::shading_opacity(settings);
-    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
-    setData(0, object_id);
-    left = int(record.get_int(QStringLiteral("position.left"), 0));
-    top = int(record.get_int(QStringLiteral("position.top"), 0));
-    item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
-    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
+    read_frame(object_id, record, kind);
     style_number = int(record.get_int(QStringLiteral("style"), 0));
-    layer = int(record.get_int(QStringLiteral("layer"), 1));
-    setZValue(layer);
-    setPos(left, top);
     setRect(0, 0, item_width, item_height);
     if (layout_view) {
-        setCursor(Qt::OpenHandCursor);
-        setFlag(QGraphicsItem::ItemIsSelectable);
-        setFlag(QGraphicsItem::ItemIsFocusable);
-        setAcceptHoverEvents(true);
         setAcceptDrops(!read_only);
-        const bw_item_frame::s_displays d = bw_item_frame::make_displays(
-            this, owner, settings, QStringLiteral("ob_graphic_shape"), left, top,
-            item_width, item_height, true, read_only);
-        left_display = d.left;
-        top_display = d.top;
-        width_display = d.width;
-        height_display = d.height;
         const QString name = record.get_string(QStringLiteral("name")).trimmed();
         name_label = new QGraphicsSimpleTextItem(this);
         name_label->setText(name.isEmpty()
@@ -73,12 +51,7 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         style_menu->resize(160, style_menu->sizeHint().height());
         style_menu_holder = bw_item_frame::hold(this, style_menu, 0, 0, 100);
         const int x = item_width < 160 ? 165 : item_width + 5;
-        const QString kind = QStringLiteral("ob_graphic_shape");
-        layer_menu = bw_item_frame::make_layer_menu(settings, kind, layer, 100);
-        layer_menu_holder = bw_item_frame::hold(this, layer_menu, x, 20, 101);
-        lock_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".lock"),
-                                                 int(record.get_int(QStringLiteral("locked"), 0)));
-        lock_box_holder = bw_item_frame::hold(this, lock_box, x, 50, 100);
+        add_layer_and_lock(kind, record, x);
         hide_box = bw_item_frame::make_check_box(settings, kind + QStringLiteral(".hide"),
                                                  int(record.get_int(QStringLiteral("hidden"), 0)));
         hide_box_holder = bw_item_frame::hold(this, hide_box, x, 72, 100);
@@ -172,17 +145,6 @@ void bw_graphics_shape_item::apply_shape_style(const bw_string &shape_style,
     setBrush(QBrush(QColor(QLatin1Char('#') + shape_style.get_string(QStringLiteral("fill_colour")))));
 }
 
-bw_media_events::s_mover bw_graphics_shape_item::mover()
-{
-    return {this, owner, &left, &top, &mouse_action, grid_step, left_display,
-            top_display};
-}
-
-bool bw_graphics_shape_item::locked() const
-{
-    return lock_box && lock_box->isChecked();
-}
-
 void bw_graphics_shape_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (layout_view && !read_only)
@@ -239,22 +201,6 @@ void bw_graphics_shape_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *ev
     bw_media_events::context_menu(event, owner, layout_view && !read_only);
 }
 
-void bw_graphics_shape_item::keyPressEvent(QKeyEvent *event)
-{
-    bw_media_events::key_press(event, owner, layout_view && !read_only && !locked(), bwob_shape,
-                               grid_step);
-}
-
-void bw_graphics_shape_item::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
-{
-    bw_media_events::drag_enter(event);
-}
-
-void bw_graphics_shape_item::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
-{
-    bw_media_events::drag_move(event);
-}
-
 void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     // The dropped data is not read: the editor pastes its own text.
@@ -265,11 +211,8 @@ void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
 
 void bw_graphics_shape_item::set_common_value(e_common_type type, int value, bool apply)
 {
-    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        left, top, item_width, item_height, bw_item_frame::size_rule(bwob_shape), type,
-        value, apply);
-    if (done.left_top)
-        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
+    const bw_item_frame::s_common_result done =
+        take_common_value(type, value, apply, item_width, item_height);
     if ((done.width || done.height) && apply)
         setRect(0, 0, item_width, item_height);
     if (done.width && width_display) {
@@ -281,36 +224,19 @@ void bw_graphics_shape_item::set_common_value(e_common_type type, int value, boo
 
 void bw_graphics_shape_item::show_controls(bool show, bool panel)
 {
-    if (controls_hidden && show)
+    if (!show_panel(show, panel, {style_menu_holder, name_box_holder}))
         return;
     const bool both = show && panel;
-    if (selection_frame)
-        selection_frame->setVisible(show);
-    if (panel_background)
-        panel_background->setVisible(panel);
-    bw_item_frame::show_holders({style_menu_holder, name_box_holder}, both);
-    if (show_advanced)
-        bw_item_frame::show_holders({layer_menu_holder, lock_box_holder, hide_box_holder}, both);
     if (name_label)
         name_label->setVisible(!both && isVisible());
     if (both && name_box)
         name_box->clearFocus();
 }
 
-void bw_graphics_shape_item::set_selected(bool selected, bool primary)
-{
-    if (!owner)
-        return;
-    select(selected, primary);
-    show_controls(selected, primary);
-}
-
 void bw_graphics_shape_item::position_edit_controls()
 {
     bw_item_frame::s_panel p;
     fill_panel(p);
-    p.style_menu = style_menu_holder;
-    p.hide_box = hide_box_holder;
     p.name_box = name_box_holder;
     p.name_widget = name_box;
     bw_item_frame::layout_panel(p);
@@ -318,17 +244,5 @@ void bw_graphics_shape_item::position_edit_controls()
 
 void bw_graphics_shape_item::set_show_advanced(int state)
 {
-    show_advanced = state == 1;
-    const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder,
-                                                hide_box_holder};
-    if (!show_advanced)
-        bw_item_frame::show_holders(advanced, false);
-    else if (selection_frame && selection_frame->isVisible())
-        bw_item_frame::show_holders(advanced, true);
-    position_edit_controls();
-}
-
-bool bw_graphics_shape_item::dragged() const
-{
-    return mouse_action == 1;
+    switch_advanced(state);
 }

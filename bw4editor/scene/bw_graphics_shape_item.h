@@ -9,7 +9,7 @@
 
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_framed_item.h"
 
 class QGraphicsSceneMouseEvent;
 class bw_button_holder;
@@ -17,12 +17,11 @@ class bw_line_edit;
 class bw_object;
 
 // The item of a shape object in one scene.
-class bw_graphics_shape_item : public bw_item_object, public QGraphicsRectItem, public bw_scene_item
+class bw_graphics_shape_item : public bw_item_object, public bw_framed_item<QGraphicsRectItem>
 {
 public:
     QGraphicsSimpleTextItem *name_label;
     QPointer<bw_line_edit> name_box;
-    int mouse_action;
     QPointer<bw_button_holder> name_box_holder;
     QList<bw_string> shape_styles;
     int style_number;
@@ -32,12 +31,10 @@ public:
                            bool layout_view, bool read_only);
     ~bw_graphics_shape_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_shape; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
     void show_controls(bool show, bool panel) override;
-    void set_selected(bool selected, bool primary) override;
     void position_edit_controls() override;
     void set_show_advanced(int state) override;
     void update_style(QString style_record);
@@ -53,21 +50,15 @@ public:
     static QList<bw_string> read_shape_styles(const bw_string &style_record);
 
 private:
-    bw_media_events::s_mover mover();
-    bool locked() const;
     void show_size();
     void apply_shape_style(const bw_string &shape_style, Qt::PenJoinStyle joins);
 
 protected:
-    bool dragged() const override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
-    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
 };
 

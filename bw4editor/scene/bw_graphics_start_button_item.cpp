@@ -16,9 +16,9 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
                                                              QString record_text, s_style style,
                                                              int grid_step, QString settings_text,
                                                              bool layout_view, bool read_only)
-    : bw_item_object(), QGraphicsPixmapItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
-      pointer_action(0), over_image(nullptr), pressed_image(nullptr)
+    : bw_item_object(),
+      bw_framed_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      over_image(nullptr), pressed_image(nullptr)
 {
     if (owner)
         owner->selected = false;
@@ -111,11 +111,6 @@ void bw_graphics_start_button_item::display_button_image()
     position_edit_controls();
 }
 
-bw_media_events::s_mover bw_graphics_start_button_item::mover()
-{
-    return {this, owner, &left, &top, &pointer_action, grid_step, left_display, top_display};
-}
-
 void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!layout_view) {
@@ -148,7 +143,7 @@ void bw_graphics_start_button_item::hoverLeaveEvent(QGraphicsSceneHoverEvent *ev
 void bw_graphics_start_button_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     pressed_image->hide();
-    if (layout_view && owner && !read_only && pointer_action == 1) {
+    if (layout_view && owner && !read_only && drag_state == 1) {
         bw_media_events::follow_move(mover());
         show_controls(false, false);
     }
@@ -164,41 +159,22 @@ void bw_graphics_start_button_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *
         pressed_image->hide();
     else if (!owner->selected)
         return;
-    else if (!read_only && pointer_action == 1) {
+    else if (!read_only && drag_state == 1) {
         bw_media_events::finish_move(mover());
         setPixmap(main_image);
         position_edit_controls();
-        pointer_action = 0;
+        drag_state = 0;
         show_controls(true, true);
     }
     QGraphicsPixmapItem::mouseReleaseEvent(event);
-}
-
-void bw_graphics_start_button_item::keyPressEvent(QKeyEvent *event)
-{
-    bw_media_events::key_press(event, owner, layout_view && !read_only, bwob_start_button, grid_step);
 }
 
 void bw_graphics_start_button_item::set_common_value(e_common_type type, int value, bool apply)
 {
     int width = 0;
     int height = 0;
-    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        left, top, width, height, bw_item_frame::size_rule(bwob_start_button), type,
-        value, apply);
-    if (done.left_top)
-        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
+    take_common_value(type, value, apply, width, height);
     position_edit_controls();
-}
-
-void bw_graphics_start_button_item::show_controls(bool show, bool panel)
-{
-    if (controls_hidden && show)
-        return;
-    if (selection_frame)
-        selection_frame->setVisible(show);
-    if (panel_background)
-        panel_background->setVisible(panel);
 }
 
 void bw_graphics_start_button_item::set_selected(bool selected, bool primary)
@@ -208,20 +184,4 @@ void bw_graphics_start_button_item::set_selected(bool selected, bool primary)
     bw_item_frame::select(this, owner, selected, primary, rest_z, false,
                           {left_display, top_display}, controls_hidden);
     show_controls(selected, primary);
-}
-
-void bw_graphics_start_button_item::position_edit_controls()
-{
-    bw_item_frame::s_panel p;
-    p.kind = bwob_start_button;
-    p.r = boundingRect();
-    p.highlight_frame = highlight_frame;
-    p.dotted_frame = selection_frame;
-    p.grey_panel = panel_background;
-    bw_item_frame::layout_panel(p);
-}
-
-bool bw_graphics_start_button_item::dragged() const
-{
-    return pointer_action == 1;
 }

@@ -9,15 +9,14 @@
 
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_item_object.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_framed_item.h"
 
 class bw_object;
 
 // The item of a start button object in one scene.
-class bw_graphics_start_button_item : public bw_item_object, public QGraphicsPixmapItem, public bw_scene_item
+class bw_graphics_start_button_item : public bw_item_object, public bw_framed_item<QGraphicsPixmapItem>
 {
 public:
-    int pointer_action;
     QGraphicsPixmapItem *over_image;
     QGraphicsPixmapItem *pressed_image;
 
@@ -28,27 +27,19 @@ public:
                                   bool layout_view, bool read_only);
     ~bw_graphics_start_button_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_start_button; }
 
     void set_common_value(e_common_type type, int value, bool apply) override;
-    void show_controls(bool show, bool panel) override;
     void set_selected(bool selected, bool primary) override;
-    void position_edit_controls() override;
     void update_style(s_style new_style) override;
     void display_button_image();
 
-private:
-    bw_media_events::s_mover mover();
-
 protected:
-    bool dragged() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 #endif

@@ -37,9 +37,8 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
                                              QString record_text, s_style style, int grid_step,
                                              QString settings_text, bool layout_view,
                                              bool read_only)
-    : QGraphicsTextItem(),
-      bw_scene_item(owner, settings_text, grid_step, layout_view, read_only, style),
-      hide_box_offered(true), drag_image(nullptr), updating_menus(false), background_rect(nullptr), background_index(0), in_resize_zone(false), pointer_action(0)
+    : bw_framed_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      hide_box_offered(true), drag_image(nullptr), updating_menus(false), background_rect(nullptr), background_index(0), in_resize_zone(false)
 {
     item_width = 100;
     if (owner)
@@ -191,7 +190,7 @@ void bw_graphics_text_item::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
         QGraphicsItem::hoverMoveEvent(event);
         return;
     }
-    if (lock_box && lock_box->isChecked())
+    if (locked())
         return;
     const bool zone = bw_item_frame::nearest(event->pos().x()) + resize_zone >= item_width
                       && !drag_image;
@@ -220,7 +219,7 @@ void bw_graphics_text_item::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (lock_box->isChecked()) {
         setFlag(QGraphicsItem::ItemIsMovable, false);
     } else if (in_resize_zone) {
-        pointer_action = 2;
+        drag_state = 2;
         setFlag(QGraphicsItem::ItemIsMovable, false);
     } else if (!read_only) {
         bw_media_events::start_move(mover());
@@ -237,10 +236,10 @@ void bw_graphics_text_item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (!owner)
         return;
     if (layout_view && !read_only) {
-        if (pointer_action == 1) {
+        if (drag_state == 1) {
             bw_media_events::follow_move(mover());
             show_controls(false, false);
-        } else if (pointer_action == 2) {
+        } else if (drag_state == 2) {
             item_width = qMax(bw_item_frame::nearest(event->pos().x()), int(bw_scene_size::minimum));
             show_width();
             position_edit_controls();
@@ -268,16 +267,16 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsItem::mouseReleaseEvent(event);
         return;
     }
-    if (pointer_action == 1) {
+    if (drag_state == 1) {
         bw_media_events::finish_move(mover());
         show_controls(true, true);
-    } else if (pointer_action == 2) {
+    } else if (drag_state == 2) {
         item_width = bw_item_frame::snap_size(item_width, grid_step, bw_scene_size::minimum);
         show_width();
         owner->check_size();
     }
     position_edit_controls();
-    pointer_action = 0;
+    drag_state = 0;
     QGraphicsItem::mouseReleaseEvent(event);
 }
 
@@ -293,11 +292,6 @@ void bw_graphics_text_item::show_width()
         width_display->set_value(item_width);
         width_display->setPos(item_width + 5, 0);
     }
-}
-
-bw_media_events::s_mover bw_graphics_text_item::mover()
-{
-    return {this, owner, &left, &top, &pointer_action, grid_step, left_display, top_display};
 }
 
 void bw_graphics_text_item::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
@@ -318,30 +312,6 @@ void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *eve
     event->accept();
     if (owner)
         owner->show_context_menu(event->screenPos());
-}
-
-void bw_graphics_text_item::keyPressEvent(QKeyEvent *event)
-{
-    if (!layout_view || !owner || read_only || (lock_box && lock_box->isChecked()))
-        return;
-    e_common_type type = ct_left;
-    int value = 0;
-    if (bw_item_frame::key_to_common(event->key(), event->modifiers() & Qt::ShiftModifier,
-                                     bw_item_frame::size_rule(bwob_text), grid_step, type, value))
-        owner->key_action(type, value);
-}
-
-void bw_graphics_text_item::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
-{
-    event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
-}
-
-void bw_graphics_text_item::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
-{
-    if (!(event->possibleActions() & Qt::CopyAction))
-        return;
-    event->setDropAction(Qt::CopyAction);
-    event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
 }
 
 void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *)
@@ -385,13 +355,10 @@ void bw_graphics_text_item::set_common_value(e_common_type type, int value, bool
     if (size && drag_image)
         return;
     int height = 0;
-    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
-        left, top, item_width, height, bw_item_frame::size_rule(bwob_text), type, value,
-        apply);
+    const bw_item_frame::s_common_result done =
+        take_common_value(type, value, apply, item_width, height);
     if (!done.known)
         return;
-    if (done.left_top)
-        bw_item_frame::show_place(this, left, top, left_display, top_display, apply);
     if (done.width && apply)
         show_width();
     position_edit_controls();
@@ -459,17 +426,13 @@ void bw_graphics_text_item::position_edit_controls()
     }
     bw_item_frame::s_panel p;
     fill_panel(p);
-    p.kind = bwob_text;  // a drag's panel too
     p.r = r;
     p.editing = editor;
     p.background_rect = background_rect;
-    p.results_menu = results_text_menu_holder;
     p.background_menu = background_menu_holder;
     p.edit_button = edit_button_holder;
-    p.image_button = image_button_holder;
     p.drag_panel = drag_panel_holder;
     p.note_box = note_box_holder;
-    p.hide_box = hide_box_holder;
     p.paragraph_menu = paragraph_menu_holder;
     p.character_menu = character_menu_holder;
     bw_item_frame::layout_panel(p);
@@ -496,9 +459,4 @@ void bw_graphics_text_item::set_show_advanced(int state)
         bw_item_frame::show_holders(advanced, true);
     }
     position_edit_controls();
-}
-
-bool bw_graphics_text_item::dragged() const
-{
-    return pointer_action == 1;
 }

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "bw4editor/scene/bw_media_events.h"
-#include "bw4editor/scene/bw_scene_item.h"
+#include "bw4editor/scene/bw_framed_item.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,7 @@ class bw_object;
 class bw_text_edit;
 
 // The item of a text object in one scene, and the base of the drag item.
-class bw_graphics_text_item : public QGraphicsTextItem, public bw_scene_item
+class bw_graphics_text_item : public bw_framed_item<QGraphicsTextItem>
 {
     Q_OBJECT
     Q_PROPERTY(QPointF pos READ pos WRITE setPos)
@@ -49,7 +49,6 @@ public:
     int background_index;
     QList<bw_string> background_styles;
     bool in_resize_zone;
-    int pointer_action;
     QPointer<QGraphicsProxyWidget> editor_holder;
     QPointer<bw_button_holder> paragraph_menu_holder;
     QPointer<QComboBox> paragraph_menu;
@@ -57,7 +56,6 @@ public:
     QPointer<QComboBox> character_menu;
     QPointer<bw_button_holder> note_box_holder;
     QPointer<QCheckBox> note_box;
-    QPointer<bw_button_holder> image_button_holder;
     QPointer<bw_button_holder> background_menu_holder;
     QPointer<QComboBox> background_menu;
     QList<s_style_setting> paragraph_styles;
@@ -68,7 +66,6 @@ public:
                           int grid_step, QString settings_text, bool layout_view, bool read_only);
     ~bw_graphics_text_item() override;
 
-    QGraphicsItem *graphics_item() override { return this; }
     e_bwob kind() const override { return bwob_text; }
     bw_graphics_text_item *as_text() override { return this; }
 
@@ -109,22 +106,17 @@ public:
                QWidget *widget) override;
 
 protected:
-    bool dragged() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
-    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
 
 private:
     // The new width in the text, its menus and its number.
     void show_width();
-    bw_media_events::s_mover mover();
 };
 
 #endif

@@ -27,8 +27,9 @@ QGraphicsPixmapItem *state_image(QGraphicsItem *parent, int z)
     image->hide();
     return image;
 }
+}  // namespace
 
-bw_face_item::s_face true_false_face(bw_graphics_true_false_item *item)
+bw_face_item::s_face bw_graphics_true_false_item::face()
 {
     bw_face_item::s_face face;
     face.texts = QStringLiteral("ob_graphic_true_false");
@@ -43,28 +44,26 @@ bw_face_item::s_face true_false_face(bw_graphics_true_false_item *item)
             return QStringLiteral("Could not find true over button image: ") + path;
         return QStringLiteral("Could not find over button image: ") + path;
     };
-    face.apply = [item](int k, const QPixmap &image) {
+    face.apply = [this](int k, const QPixmap &image) {
         if (k == 1) {
-            item->main_image = image;
-            item->setPixmap(image);
+            main_image = image;
+            setPixmap(image);
             return;
         }
         QGraphicsPixmapItem *const images[] = {
-            item->true_hover_image, item->false_hover_image, item->true_chosen_image,
-            item->false_chosen_image, item->true_chosen_false_hover_image,
-            item->false_chosen_true_hover_image};
+            true_hover_image, false_hover_image, true_chosen_image, false_chosen_image,
+            true_chosen_false_hover_image, false_chosen_true_hover_image};
         images[k - 2]->setPixmap(image);
     };
     return face;
 }
-}  // namespace
 
 bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QString object_id,
                                                          QString record_text, s_style style,
                                                          int grid_step, QString settings_text,
                                                          bool layout_view, bool read_only)
-    : bw_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
-      style_number(0), true_hover_image(nullptr), false_hover_image(nullptr), true_chosen_image(nullptr), false_chosen_image(nullptr), true_chosen_false_hover_image(nullptr), false_chosen_true_hover_image(nullptr)
+    : bw_image_answer_item(owner, settings_text, grid_step, layout_view, read_only, style),
+      true_hover_image(nullptr), false_hover_image(nullptr), true_chosen_image(nullptr), false_chosen_image(nullptr), true_chosen_false_hover_image(nullptr), false_chosen_true_hover_image(nullptr)
 {
     const bw_string record(record_text);
     style_number = int(record.get_int(QStringLiteral("style"), 0));
@@ -89,51 +88,15 @@ bw_graphics_true_false_item::bw_graphics_true_false_item(bw_object *owner, QStri
             mark_if_false_selected_box = row(1, QStringLiteral("mark_if_false_selected"));
             mark_if_not_selected_box = row(2, QStringLiteral("mark_if_not_selected"));
         });
-        if (read_only) {
-            bw_face_item::disable({style_menu, layer_menu, lock_box, results_text_menu,
-                                   mark_if_not_selected_box, mark_if_true_selected_box,
-                                   mark_if_false_selected_box});
-        } else if (owner) {
-            owner->link_up_menu(style_menu);
-            owner->link_up_layer_menu(layer_menu);
-            owner->link_up_lock_box(lock_box);
-            owner->link_up_results_text_menu(results_text_menu);
+        if (wire_panel({mark_if_not_selected_box, mark_if_true_selected_box,
+                        mark_if_false_selected_box}))
             owner->link_up_marks_boxes(mark_if_not_selected_box, mark_if_true_selected_box,
                                        mark_if_false_selected_box);
-        }
     }
-    update_style(style);
-    if (style_number == custom_style)
-        change_image(record.get_string(QStringLiteral("image")));
-    busy = false;
+    show_first_images(record, style);
 }
 
 bw_graphics_true_false_item::~bw_graphics_true_false_item() = default;
-
-void bw_graphics_true_false_item::update_style(s_style new_style)
-{
-    bw_face_item::update_style(this, new_style, true_false_face(this));
-}
-
-void bw_graphics_true_false_item::change_to_style(int number)
-{
-    bw_face_item::change_to_style(this, number);
-}
-
-void bw_graphics_true_false_item::display_button_image()
-{
-    bw_face_item::display_images(this, true_false_face(this));
-}
-
-void bw_graphics_true_false_item::change_image(QString data)
-{
-    bw_face_item::change_image(this, data, true_false_face(this));
-}
-
-void bw_graphics_true_false_item::style_menu_changed(int index)
-{
-    bw_face_item::style_menu_changed(this, index, true_false_face(this));
-}
 
 void bw_graphics_true_false_item::show_answer(int answer)
 {
@@ -195,14 +158,6 @@ void bw_graphics_true_false_item::hoverLeaveEvent(QGraphicsSceneHoverEvent * eve
             if (image)
                 image->hide();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
-}
-
-void bw_graphics_true_false_item::position_edit_controls()
-{
-    bw_item_frame::s_panel p;
-    bw_answer_frame::fill_panel(this, p, bwob_true_false);
-    p.style_menu = style_menu_holder;
-    bw_item_frame::layout_panel(p);
 }
 
 QDoubleSpinBox *bw_graphics_true_false_item::mark_box(const QString &key)

@@ -6,18 +6,17 @@
 #include <QRect>
 #include <QString>
 
-#include "bw4editor/scene/bw_answer_item.h"
+#include "bw4editor/scene/bw_image_answer_item.h"
 
 class QDoubleSpinBox;
 class bw_object;
 
 // The item of a true/false object in one scene.
-class bw_graphics_true_false_item : public bw_answer_item<QGraphicsPixmapItem>
+class bw_graphics_true_false_item : public bw_image_answer_item
 {
 public:
     QPointer<QDoubleSpinBox> mark_if_true_selected_box;
     QPointer<QDoubleSpinBox> mark_if_false_selected_box;
-    int style_number;
     QGraphicsPixmapItem *true_hover_image;
     QGraphicsPixmapItem *false_hover_image;
     QGraphicsPixmapItem *true_chosen_image;
@@ -25,7 +24,6 @@ public:
     QGraphicsPixmapItem *true_chosen_false_hover_image;
     QGraphicsPixmapItem *false_chosen_true_hover_image;
 
-    static constexpr int custom_style = 100;
     static constexpr int answer_true = 1;
     static constexpr int answer_false = 2;
     // A preview press at x on an image that wide: the left half answers
@@ -39,18 +37,13 @@ public:
 
     e_bwob kind() const override { return bwob_true_false; }
 
-    void position_edit_controls() override;
-    void update_style(s_style new_style) override;
-    void change_to_style(int number) override;
-    void display_button_image();
-    void change_image(QString data) override;
-    void style_menu_changed(int index) override;
     void show_answer(int answer);
     void show_answer(int not_selected_mark, int true_mark, int false_mark);
     void reset() override;
     QDoubleSpinBox *mark_box(const QString &key) override;
 
 protected:
+    bw_face_item::s_face face() override;
     void preview_press(QGraphicsSceneMouseEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;

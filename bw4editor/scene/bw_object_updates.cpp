@@ -15,9 +15,9 @@
 namespace {
 const QString block_separator = QStringLiteral("<bwb>");
 const QString run_separator = QStringLiteral("<bws>");
-const QString entry_separator = QStringLiteral("<b6w>");
-const QString mark_separator = QStringLiteral("<q3m>");
-constexpr int answer_rows = 100;
+const QString array_entry_separator = QStringLiteral("<b6w>");
+const QString array_mark_separator = QStringLiteral("<q3m>");
+constexpr int array_rows = 100;
 
 // Marks are stored in hundredths and shown in units.
 void show_mark(QDoubleSpinBox *box, const bw_string &record, const QString &key)
@@ -223,11 +223,11 @@ void bw_object::paste_text(QString text)
     case bwob_menu:
     case bwob_field: {
         QStringList entries;
-        for (int n = 0; n < answer_rows; ++n)
-            entries.append(n < lines.size() ? lines.at(n).trimmed() + mark_separator
+        for (int n = 0; n < array_rows; ++n)
+            entries.append(n < lines.size() ? lines.at(n).trimmed() + array_mark_separator
                                                   + QStringLiteral("0")
                                             : QString());
-        const QString array = entries.join(entry_separator);
+        const QString array = entries.join(array_entry_separator);
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);

@@ -1,9 +1,13 @@
 #include "bw4editor/scene/bw_scene_item.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QGraphicsItem>
 
 #include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_text_link.h"
@@ -101,6 +105,97 @@ void bw_scene_item::set_show_advanced(int)
 {
 }
 
+void bw_scene_item::show_controls(bool show, bool panel)
+{
+    show_panel(show, panel, {});
+}
+
+void bw_scene_item::set_selected(bool selected, bool primary)
+{
+    if (!owner)
+        return;
+    select(selected, primary);
+    show_controls(selected, primary);
+}
+
+bool bw_scene_item::show_panel(bool show, bool panel, const QList<bw_button_holder *> &holders)
+{
+    if (controls_hidden && show)
+        return false;
+    const bool both = show && panel;
+    if (selection_frame)
+        selection_frame->setVisible(show);
+    if (panel_background)
+        panel_background->setVisible(panel);
+    bw_item_frame::show_holders(holders, both);
+    if (show_advanced)
+        bw_item_frame::show_holders({layer_menu_holder, lock_box_holder, hide_box_holder}, both);
+    return true;
+}
+
+void bw_scene_item::switch_advanced(int state)
+{
+    show_advanced = state == 1;
+    const QList<bw_button_holder *> advanced = {layer_menu_holder, lock_box_holder,
+                                                hide_box_holder};
+    if (!show_advanced)
+        bw_item_frame::show_holders(advanced, false);
+    else if (selection_frame && selection_frame->isVisible())
+        bw_item_frame::show_holders(advanced, true);
+    position_edit_controls();
+}
+
+bw_item_frame::s_common_result bw_scene_item::take_common_value(e_common_type type, int value,
+                                                                bool apply, int &width,
+                                                                int &height)
+{
+    const bw_item_frame::s_common_result done = bw_item_frame::apply_common_value(
+        left, top, width, height, bw_item_frame::size_rule(kind()), type, value, apply);
+    if (done.left_top)
+        bw_item_frame::show_place(graphics_item(), left, top, left_display, top_display, apply);
+    return done;
+}
+
+void bw_scene_item::read_frame(const QString &object_id, const bw_string &record,
+                               const QString &kind_texts)
+{
+    if (owner)
+        owner->selected = false;
+    QGraphicsItem *item = graphics_item();
+    shading_opacity = bw_item_frame::shading_opacity(settings);
+    show_advanced = settings.get_int(QStringLiteral("show_advanced_controls"), 0) == 1;
+    item->setData(0, object_id);
+    left = int(record.get_int(QStringLiteral("position.left"), 0));
+    top = int(record.get_int(QStringLiteral("position.top"), 0));
+    item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
+    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
+    layer = int(record.get_int(QStringLiteral("layer"), 1));
+    item->setZValue(layer);
+    item->setPos(left, top);
+    if (!layout_view)
+        return;
+    item->setCursor(Qt::OpenHandCursor);
+    item->setFlag(QGraphicsItem::ItemIsSelectable);
+    item->setFlag(QGraphicsItem::ItemIsFocusable);
+    item->setAcceptHoverEvents(true);
+    const bw_item_frame::s_displays d = bw_item_frame::make_displays(
+        item, owner, settings, kind_texts, left, top, item_width, item_height, true, read_only);
+    left_display = d.left;
+    top_display = d.top;
+    width_display = d.width;
+    height_display = d.height;
+}
+
+void bw_scene_item::add_layer_and_lock(const QString &kind_texts, const bw_string &record, int x)
+{
+    QGraphicsItem *item = graphics_item();
+    layer_menu = bw_item_frame::make_layer_menu(settings, kind_texts, layer, 100);
+    layer_menu_holder = bw_item_frame::hold(item, layer_menu, x, 20, 101);
+    lock_box = bw_item_frame::make_check_box(settings, kind_texts + QStringLiteral(".lock"),
+                                             int(record.get_int(QStringLiteral("locked"), 0)));
+    lock_box_holder = bw_item_frame::hold(item, lock_box, x, 50, 100);
+}
+
 void bw_scene_item::move_object(int dx, int dy, bool finished)
 {
     if (!owner)
@@ -118,6 +213,16 @@ void bw_scene_item::check_movement()
 bool bw_scene_item::dragged() const
 {
     return drag_state == 1;
+}
+
+bw_media_events::s_mover bw_scene_item::mover()
+{
+    return {graphics_item(), owner, &left, &top, &drag_state, grid_step, left_display, top_display};
+}
+
+bool bw_scene_item::locked() const
+{
+    return lock_box && lock_box->isChecked();
 }
 
 void bw_scene_item::update_style(s_style)
@@ -183,6 +288,21 @@ void bw_scene_item::fill_panel(bw_item_frame::s_panel &p)
     p.height_display = height_display;
     p.layer_menu = layer_menu_holder;
     p.lock_box = lock_box_holder;
+    p.link = text_link;
+    p.marks_panel = marks_frame_holder;
+    p.style_menu = style_menu_holder;
+    p.results_menu = results_text_menu_holder;
+    p.results_widget = results_text_menu;
+    p.hide_box = hide_box_holder;
+    p.image_button = image_button_holder;
+    p.image_width = main_image.width();
+}
+
+void bw_scene_item::position_edit_controls()
+{
+    bw_item_frame::s_panel p;
+    fill_panel(p);
+    bw_item_frame::layout_panel(p);
 }
 
 void bw_scene_item::select(bool selected, bool primary)

@@ -26,6 +26,10 @@ class bw_object;
 class bw_score;
 class bw_text_link;
 
+namespace bw_media_events {
+struct s_mover;
+}
+
 // What every scene item is, whatever Qt item draws it: the frame members of
 // an object's item in the layout or the preview scene (place, size, numbers,
 // frames, edit controls, marks panel, selection, highlight, the common
@@ -54,7 +58,7 @@ public:
     int layer = 1;
     double shading_opacity = 0.5;
     s_style style;
-    int drag_state = 0;
+    int drag_state = 0;  // 1 while the item itself is moved; other values by kind
     int hover_zone = 0;
     QGraphicsRectItem *highlight_frame = nullptr;
     QGraphicsRectItem *selection_frame = nullptr;  // dotted, round the selected item
@@ -69,6 +73,7 @@ public:
     QPointer<QComboBox> style_menu;
     QPointer<bw_button_holder> results_text_menu_holder;
     QPointer<QComboBox> results_text_menu;
+    QPointer<bw_button_holder> image_button_holder;  // a picture's or text's image choice
     QPointer<bw_button_holder> marks_frame_holder;
     QPointer<QFrame> marks_frame;
     QPointer<QDoubleSpinBox> mark_if_not_selected_box;
@@ -108,12 +113,14 @@ public:
     virtual void set_layer(int layer);
     virtual void set_common_value(e_common_type type, int value, bool apply) = 0;
     virtual void set_grid(int step);
-    virtual void show_controls(bool show, bool full) = 0;
+    // The frames alone; a kind with panel controls shows them too.
+    virtual void show_controls(bool show, bool full);
     virtual void hide_controls(bool hide);
-    virtual void set_selected(bool selected, bool full) = 0;
+    virtual void set_selected(bool selected, bool full);
     virtual void set_show_text_links(int value);
     virtual void set_show_advanced(int state);
-    virtual void position_edit_controls() = 0;
+    // Lays out the panel of fill_panel; a kind with controls of its own adds them.
+    virtual void position_edit_controls();
 
     // Moving
     virtual void move_object(int dx, int dy, bool finished);
@@ -143,14 +150,35 @@ public:
     // The number displays the item shows, the missing ones null.
     QList<bw_number_display *> displays() const;
     // The panel layout's frame members: kind, bounds, size, frames, numbers,
-    // layer menu and lock box; the kind adds its own controls.
+    // link icon and the common menus and boxes; the kind adds its own controls.
     void fill_panel(bw_item_frame::s_panel &p);
     // set_selected's common steps (bw_item_frame::select) at the item's layer.
     void select(bool selected, bool primary);
+    // Applies one common value by the kind's size rule to the stored place
+    // and the given size, and shows a new place.
+    bw_item_frame::s_common_result take_common_value(e_common_type type, int value, bool apply,
+                                                     int &width, int &height);
 
 protected:
     // Whether a drag of the item itself is under way.
     virtual bool dragged() const;
+    // What the mouse steps of bw_media_events move.
+    bw_media_events::s_mover mover();
+    // Whether the author has locked the item in place.
+    bool locked() const;
+    // show_controls' common steps: the frames, the kind's panel holders, and
+    // the advanced ones while advanced controls show. False while the
+    // controls are hidden and stay so.
+    bool show_panel(bool show, bool panel, const QList<bw_button_holder *> &holders);
+    // set_show_advanced's common steps: the advanced holders follow the
+    // switch while the item is selected, and the panel is laid out again.
+    void switch_advanced(int state);
+    // The construction steps of a kind sized by its record (at least 15 px):
+    // place, size, layer and switches, and in the layout the cursor, flags
+    // and the number displays captioned by the kind's texts.
+    void read_frame(const QString &object_id, const bw_string &record, const QString &kind_texts);
+    // The layout's layer menu and lock box, at x to the right of the item.
+    void add_layer_and_lock(const QString &kind_texts, const bw_string &record, int x);
 };
 
 #endif

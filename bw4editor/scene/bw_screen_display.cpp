@@ -2,7 +2,6 @@
 
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
 
 void bw_screen::set_hide_object_controls(int value)
 {
@@ -183,7 +182,8 @@ void bw_screen::tab_to_next_control_slot(QString obid)
     bw_object *winner = objects.at(place);
     if (!winner)
         return;
-    if (winner->edit_text_item)
-        winner->edit_text_item->set_selected(true, true);
+    bw_scene_item *item = winner->layout_item();
+    if (item && item->kind() == bwob_text)
+        item->set_selected(true, true);
     winner->edit_button_pressed();
 }

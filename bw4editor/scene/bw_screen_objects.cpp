@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "bw4editor/scene/bw_background.h"
-#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_protective_screen.h"
+#include "bw4editor/scene/bw_scene_item.h"
 #include "bw4editor/scene/bw_score.h"
 
 namespace {
@@ -296,8 +296,9 @@ void bw_screen::forbid_hide_slot(QString obid)
     for (bw_object *object : live_objects())
         if (object->object_id == obid) {
             object->hide_changed(0);
-            if (object->edit_text_item)
-                object->edit_text_item->set_hidden(0);
+            bw_scene_item *item = object->layout_item();
+            if (item && item->kind() == bwob_text)
+                item->set_hidden(0);
             return;
         }
 }

@@ -27,6 +27,7 @@ connection_handler::connection_handler(QObject *parent, QTcpSocket *socket_, boo
     connect(socket_, &QAbstractSocket::errorOccurred, this, &connection_handler::socket_error);
     connect(socket_, &QIODevice::readyRead, this, &connection_handler::read_socket_data);
     connect(socket_, &QAbstractSocket::disconnected, this, &connection_handler::close_connection);
+    accepted.start();
     unauthenticated_timer->setSingleShot(true);
     connect(unauthenticated_timer, &QTimer::timeout, this, &connection_handler::unauthenticated_check);
     start_timer(unauthenticated_time_out);
@@ -137,6 +138,12 @@ void connection_handler::drop()
     close_connection();
 }
 
+void connection_handler::read_waiting()
+{
+    if (socket && !dropped)
+        socket->waitForReadyRead(0);
+}
+
 void connection_handler::unauthenticated_check()
 {
     if (authenticated || dropped)
@@ -144,8 +151,7 @@ void connection_handler::unauthenticated_check()
     // What a busy event loop has not read yet is looked at first: it may
     // prove the peer, or begin a browser's next request.
     const int starts = timer_starts;
-    if (socket)
-        socket->waitForReadyRead(0);
+    read_waiting();
     if (authenticated || dropped || timer_starts != starts)
         return;
     drop();

@@ -4,6 +4,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QByteArrayMatcher>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,10 @@ public:
     void request_answered();
     // Ends the connection at once.
     void drop();
+    // Reads what the system holds for this connection now, without waiting.
+    void read_waiting();
+    // How long ago the connection was accepted.
+    qint64 age_ms() const { return accepted.elapsed(); }
     // What the buffer may hold: a short first frame until the peer has proved the token.
     qsizetype buffer_limit() const;
 
@@ -69,6 +74,7 @@ protected slots:
     void unauthenticated_check();
 
 private:
+    QElapsedTimer accepted;
     bw_string log;
     QTimer *unauthenticated_timer;
     qsizetype searched;  // how much of the buffer holds no end marker

@@ -49,12 +49,31 @@ void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag)
         s_change &entry = queue[i];
         if (entry.bwid != bwid || !entry.change_list.contains(element))
             continue;
-        entry.change_list.remove(element);
-        entry.change_data.remove(tag);
+        drop(entry, tag);
         if (entry.change_list.isEmpty())
             queue.removeAt(i);
         break;
     }
+}
+
+void drop(s_change &entry, const QString &tag)
+{
+    entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
+    entry.change_data.remove(tag);
+}
+
+QStringList listed_tags(const QString &list, int most)
+{
+    QStringList tags;
+    const bw_string elements(list);
+    long long position = 0;
+    while (tags.size() < most) {
+        const QString tag = elements.get_from_list(position, QStringLiteral("tag"));
+        if (tag.isEmpty())
+            break;
+        tags << tag;
+    }
+    return tags;
 }
 
 }  // namespace bw_change_queue

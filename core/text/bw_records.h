@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/text/bw_string.h"
 
@@ -62,6 +63,13 @@ QString message(const QList<s_change> &queue, const s_keeper &keeper);
 // Takes one tag of a record out of the queue, and the record's entry with it
 // when that was its last tag.
 void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag);
+
+// Takes one tag out of an entry's list and data; the entry stays, empty or not.
+void drop(s_change &entry, const QString &tag);
+
+// The tags a list of "<tag>" elements names (a change list, a notice's
+// "tags_changed"), in order, up to the first empty one and at most the number.
+QStringList listed_tags(const QString &list, int most);
 
 }  // namespace bw_change_queue
 

@@ -11,7 +11,6 @@
 
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
-#include "bw4editor/widgets/bw_question.h"
 
 namespace k = bw_accounts_keys;
 
@@ -30,170 +29,111 @@ QString plain_name_part(const QString &part)
 }
 }
 
-void bw_page_accounts::update_data(QStringList type_list, QStringList data_list)
+void bw_page_accounts::record_created(const bw_string &record)
 {
-    const bool was_filling = filling;
-    filling = true;
-    const qsizetype count = qMin(type_list.size(), data_list.size());
-    for (qsizetype n = 0; n < count; ++n) {
-        if (type_list.at(n) != QLatin1String("accounts"))
-            continue;
-        const bw_string notice(data_list.at(n));
-        const QString bwid = notice.get_string(k::bwid);
-        const bw_string tags(notice.get_string(k::tags_changed));
-        const bw_string changed(notice.get_string(k::data_changed));
-        const bool open = shown_account >= 0 && shown_account < account_list.size()
-                          && account_list.at(shown_account).bwid == bwid;
-        long long position = 0;
-        for (int read = 0; read < max_tags_read; ++read) {
-            const QString tag = tags.get_from_list(position, k::tag);
-            if (tag.isEmpty())
-                break;
-            const QString value = changed.get_string(tag);
-            if (open)
-                account_list[shown_account].record.set(tag, value);
-            if (tag == k::create) {
-                // The record says whether the new account is special.
-                account_list.append(account_from(changed));
-                break;
-            }
-            s_account_details *account = nullptr;
-            for (s_account_details &candidate : account_list) {
-                if (!candidate.special && candidate.bwid == bwid) {
-                    account = &candidate;
-                    break;
-                }
-            }
-            if (!account)
-                continue;
-            account->record.set(tag, value);
-            const qint64 number = changed.get_int(tag, 0);
-            const bw_string &record = account->record;
-            if (tag == k::status) {
-                account->status = int(changed.get_int(tag, -2));
-                if (open)
-                    individual_status.set(k::status, record.get_string(k::status));
-            } else if (tag == k::name) {
-                account->name = value;
-                account->name_lower = value.toLower();
-                update_table(col_name, bwid, value);
-                if (open) {
-                    individual_name.set(k::name, account->name);
-                    show_title(account->name);
-                }
-            } else if (tag == k::id_number) {
-                account->id_number = value;
-                account->id_number_lower = value.toLower();
-                update_table(col_id_number, bwid, value);
-                if (open)
-                    individual_id_number.set(k::id_number, account->id_number);
-            } else if (tag == k::expiry) {
-                account->expiry = number;
-                update_table(col_expiry, bwid, value);
-                if (open)
-                    individual_expiry.set(k::expiry, record.get_string(k::expiry));
-            } else if (tag == k::maximum_users) {
-                account->maximum_users = number;
-                if (open)
-                    individual_max_users.set(tag, record.get_string(tag));
-            } else if (tag == k::maximum_logged_on_users) {
-                account->maximum_logged_on_users = number;
-                if (open)
-                    individual_max_logged_on_users.set(tag, record.get_string(tag));
-            } else if (tag == k::maximum_results) {
-                account->maximum_results = number;
-                if (open)
-                    individual_max_results.set(tag, record.get_string(tag));
-            } else if (tag == k::number_of_users) {
-                account->number_of_users = number;
-                update_table(col_users, bwid, QString::number(number));
-                if (open)
-                    individual_numer_of_users.set(tag, QString::number(number));
-            } else if (tag == k::number_of_results) {
-                account->number_of_results = number;
-                update_table(col_results, bwid, QString::number(number));
-                if (open)
-                    individual_numer_of_results.set(tag, QString::number(number));
-            } else if (tag == k::service_display_name) {
-                if (open)
-                    individual_service_display_name.set(tag, value);
-            } else if (tag == k::fav_icon_name) {
-                if (open)
-                    update_fav_icon(value);
-            } else if (tag == k::logo_data) {
-                if (open)
-                    update_logo(value);
-            }
-        }
-    }
-    set_save_buttons();
-    hide_empty_numbers();
-    // The notices may come while the page fills itself: leave the flag as found.
-    filling = was_filling;
+    // The record says whether the new account is special.
+    account_list.append(account_from(record));
 }
 
-void bw_page_accounts::global_edit_what_change(int)
+void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
 {
-    if (!global_edit_what_to_change.combo_box)
+    s_account_details *account = nullptr;
+    for (s_account_details &candidate : account_list) {
+        if (!candidate.special && candidate.bwid == bwid) {
+            account = &candidate;
+            break;
+        }
+    }
+    if (!account)
         return;
-    const QString change = global_edit_what_to_change.combo_box->currentData(Qt::UserRole).toString();
-    if (change.isEmpty())
-        return;
-    for (bw_widget *row : {&global_edit_status, &global_edit_numbers, &global_edit_expiry_date})
-        row->hide_and_disable();
-    if (change == QLatin1String("set_status"))
-        global_edit_status.show_and_enable();
-    else if (change == QLatin1String("set_max_users") || change == QLatin1String("set_max_logged_on_users")
-             || change == QLatin1String("set_max_results"))
+    const QString value = changed.get_string(tag);
+    account->record.set(tag, value);
+    const qint64 number = changed.get_int(tag, 0);
+    const bw_string &record = account->record;
+    if (tag == k::status) {
+        account->status = int(changed.get_int(tag, -2));
+        if (open)
+            individual_status.set(k::status, record.get_string(k::status));
+    } else if (tag == k::name) {
+        account->name = value;
+        account->name_lower = value.toLower();
+        update_table(col_name, bwid, value);
+        if (open) {
+            individual_name.set(k::name, account->name);
+            show_title(account->name);
+        }
+    } else if (tag == k::id_number) {
+        account->id_number = value;
+        account->id_number_lower = value.toLower();
+        update_table(col_id_number, bwid, value);
+        if (open)
+            individual_id_number.set(k::id_number, account->id_number);
+    } else if (tag == k::expiry) {
+        account->expiry = number;
+        update_table(col_expiry, bwid, value);
+        if (open)
+            individual_expiry.set(k::expiry, record.get_string(k::expiry));
+    } else if (tag == k::maximum_users) {
+        account->maximum_users = number;
+        if (open)
+            individual_max_users.set(tag, record.get_string(tag));
+    } else if (tag == k::maximum_logged_on_users) {
+        account->maximum_logged_on_users = number;
+        if (open)
+            individual_max_logged_on_users.set(tag, record.get_string(tag));
+    } else if (tag == k::maximum_results) {
+        account->maximum_results = number;
+        if (open)
+            individual_max_results.set(tag, record.get_string(tag));
+    } else if (tag == k::number_of_users) {
+        account->number_of_users = number;
+        update_table(col_users, bwid, QString::number(number));
+        if (open)
+            individual_numer_of_users.set(tag, QString::number(number));
+    } else if (tag == k::number_of_results) {
+        account->number_of_results = number;
+        update_table(col_results, bwid, QString::number(number));
+        if (open)
+            individual_numer_of_results.set(tag, QString::number(number));
+    } else if (tag == k::service_display_name) {
+        if (open)
+            individual_service_display_name.set(tag, value);
+    } else if (tag == k::fav_icon_name) {
+        if (open)
+            update_fav_icon(value);
+    } else if (tag == k::logo_data) {
+        if (open)
+            update_logo(value);
+    }
+}
+
+void bw_page_accounts::notices_read()
+{
+    hide_empty_numbers();
+}
+
+void bw_page_accounts::show_global_edit_value(const QString &change)
+{
+    if (change == QLatin1String("set_max_users") || change == QLatin1String("set_max_logged_on_users")
+        || change == QLatin1String("set_max_results"))
         global_edit_numbers.show_and_enable();
     else if (change == QLatin1String("set_expiry"))
         global_edit_expiry_date.show_and_enable();
 }
 
-void bw_page_accounts::global_edit_button_slot(bool)
+// Only rows the search left open to edits.
+bool bw_page_accounts::global_edit_takes(int row, const QString &) const
 {
-    if (filling || read_only || !may_edit())
-        return;
-    remove_all_cell_widgets();
-    const auto value_of = [](const bw_widget &row) {
-        return row.combo_box && row.combo_box->currentIndex() >= 0
-                   ? row.combo_box->currentData(Qt::UserRole).toString()
-                   : QString();
-    };
-    const QString change = value_of(global_edit_what_to_change);
-    const QString range = value_of(global_edit_range);
-    if (change.isEmpty() || range.isEmpty())
-        return;
-    const bool selected = range == QLatin1String("selected");
-    QStringList collected;
-    for (int row = 0; row < found_table->rowCount(); ++row) {
-        const QTableWidgetItem *select = found_table->item(row, col_select);
-        if (selected && (!select || select->checkState() != Qt::Checked))
-            continue;
-        if (!select || select->flags() == Qt::NoItemFlags)
-            continue;
-        const QTableWidgetItem *id = found_table->item(row, col_bwid);
-        if (id && !id->text().isEmpty())
-            collected.append(id->text());
-    }
-    const QString title = text(QStringLiteral("application_title")) + QStringLiteral(": ") + connection_name;
-    if (collected.isEmpty()) {
-        emit msg_display(text(selected && found_table->rowCount() > 0
-                                  ? QStringLiteral("global_edit_number_of_selected_accounts_affected_warning")
-                                  : QStringLiteral("global_edit_number_of_found_accounts_affected_warning")));
-        return;
-    }
-    emit msg_display(QString());
-    if (bw_question::question(this, title,
-                              spec.get_count_string(QStringLiteral("global_edit_number_of_accounts_affected_warning"),
-                                                    collected.size()),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::No)
-        return;
+    const QTableWidgetItem *select = found_table->item(row, col_select);
+    return select && select->flags() != Qt::NoItemFlags;
+}
+
+int bw_page_accounts::queue_global_edit(const QString &change, const QStringList &collected)
+{
     QString field, value;
     if (change == QLatin1String("set_status")) {
         field = k::status;
-        value = value_of(global_edit_status);
+        value = current_value(global_edit_status);
     } else if (change == QLatin1String("set_max_users") || change == QLatin1String("set_max_logged_on_users")
                || change == QLatin1String("set_max_results")) {
         field = change == QLatin1String("set_max_users")             ? k::maximum_users
@@ -207,9 +147,9 @@ void bw_page_accounts::global_edit_button_slot(bool)
             value = global_edit_expiry_date.date_edit->date().toString(k::date_digits);
     }
     if (field.isEmpty() || value.isEmpty())
-        return;
+        return -1;
     int queued = 0;
-    for (const QString &bwid : std::as_const(collected)) {
+    for (const QString &bwid : collected) {
         for (const s_account_details &account : std::as_const(account_list)) {
             if (account.bwid != bwid)
                 continue;
@@ -222,16 +162,7 @@ void bw_page_accounts::global_edit_button_slot(bool)
             break;
         }
     }
-    if (queued == 0) {
-        emit msg_display(text(QStringLiteral("global_edit_accounts_none_affected_warning")));
-        return;
-    }
-    emit msg_display(QString());
-    if (bw_question::question(this, title,
-                              spec.get_count_string(QStringLiteral("global_edit_accounts_save_warning"), queued),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::Yes)
-        check_for_save(false);
+    return queued;
 }
 
 void bw_page_accounts::update_fav_icon(QString name)
@@ -282,6 +213,27 @@ QString bw_page_accounts::logo_value(const QByteArray &file_bytes)
            + QString::fromLatin1(bytes.toBase64()) + QStringLiteral("</flogo_data>");
 }
 
+QByteArray bw_page_accounts::chosen_picture(const QString &title_key, const QString &type_text, QString *path)
+{
+    const QStringList chosen =
+        bw_dialog_hooks::open_files(this, text(title_key), bw_string().find_folder(ft_desktop), type_text, false);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return QByteArray();
+    QFile file(chosen.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        bw_string().log_event(ls_warning, QStringLiteral("Could not open file: ") + chosen.first(), le_editor);
+        return QByteArray();
+    }
+    // Bounded as the page's imports are, so a wrong file cannot swamp the
+    // page or the station.
+    if (file.size() > bw_import_file::max_bytes) {
+        emit msg_display(text(QStringLiteral("picture_too_large_warning")));
+        return QByteArray();
+    }
+    *path = chosen.first();
+    return file.read(bw_import_file::max_bytes);
+}
+
 void bw_page_accounts::change_fav_icon()
 {
     if (filling || !icon_label || !icon_button || shown_account < 0 || shown_account >= account_list.size())
@@ -293,28 +245,14 @@ void bw_page_accounts::change_fav_icon()
         add_change_to_queue(bwid, k::fav_icon_data, QString());
         return;
     }
-    const QStringList chosen =
-        bw_dialog_hooks::open_files(this, text(QStringLiteral("individual_icon_button.select_file_title")),
-                                    bw_string().find_folder(ft_desktop),
-                                    text(QStringLiteral("individual_icon_button.select_file_type")) + QStringLiteral(" (*.ico)"),
-                                    false);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return;
-    QFile file(chosen.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        bw_string().log_event(ls_warning, QStringLiteral("Could not open file: ") + chosen.first(), le_editor);
-        return;
-    }
-    // Bounded as the page's imports are, so a wrong file cannot swamp the
-    // page or the station.
-    if (file.size() > bw_import_file::max_bytes) {
-        emit msg_display(text(QStringLiteral("picture_too_large_warning")));
-        return;
-    }
-    const QByteArray bytes = file.read(bw_import_file::max_bytes);
+    QString path;
+    const QByteArray bytes = chosen_picture(QStringLiteral("individual_icon_button.select_file_title"),
+                                            text(QStringLiteral("individual_icon_button.select_file_type"))
+                                                + QStringLiteral(" (*.ico)"),
+                                            &path);
     if (bytes.isEmpty())
         return;
-    const QFileInfo info(chosen.first());
+    const QFileInfo info(path);
     const QString name = plain_name_part(info.baseName()) + QLatin1Char('.') + plain_name_part(info.suffix());
     update_fav_icon(name);
     add_change_to_queue(bwid, k::fav_icon_name, name);
@@ -331,23 +269,9 @@ void bw_page_accounts::change_logo()
         add_change_to_queue(bwid, k::logo_data, QString());
         return;
     }
-    const QStringList chosen = bw_dialog_hooks::open_files(
-        this, text(QStringLiteral("individual_logo_button.select_file_title")), bw_string().find_folder(ft_desktop),
-        text(QStringLiteral("individual_logo_button.select_file_type")), false);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return;
-    QFile file(chosen.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        bw_string().log_event(ls_warning, QStringLiteral("Could not open file: ") + chosen.first(), le_editor);
-        return;
-    }
-    // Bounded as the page's imports are, so a wrong file cannot swamp the
-    // page or the station.
-    if (file.size() > bw_import_file::max_bytes) {
-        emit msg_display(text(QStringLiteral("picture_too_large_warning")));
-        return;
-    }
-    const QByteArray bytes = file.read(bw_import_file::max_bytes);
+    QString path;
+    const QByteArray bytes = chosen_picture(QStringLiteral("individual_logo_button.select_file_title"),
+                                            text(QStringLiteral("individual_logo_button.select_file_type")), &path);
     if (bytes.isEmpty())
         return;
     const QString value = logo_value(bytes);

@@ -1,6 +1,7 @@
 // The reports page's frame: the four tabs with their menus, the eight result
 // sets and the question analysis's 51 report labels, all built once.
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/bw_page_text.h"
 
 #include <QBoxLayout>
 #include <QFont>
@@ -18,13 +19,6 @@ const int qa_header_height = 160;
 const int title_size_increase = 4;
 const int report_margin = 8;
 
-QLabel *new_plain_label(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // The report's title, somewhat larger than the rest: a content's name, cut
 // short rather than widening the page.
 QLabel *new_title(QWidget *parent)
@@ -38,7 +32,7 @@ QLabel *new_title(QWidget *parent)
 QComboBox *add_menu_row(QBoxLayout *layout, QWidget *parent, const QString &caption)
 {
     auto *row = new QHBoxLayout();
-    QLabel *label = new_plain_label(parent);
+    QLabel *label = bw_page_text::plain_label(parent);
     label->setText(caption);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(label, 0);
@@ -93,8 +87,8 @@ bw_page_analysis::bw_page_analysis(QWidget *parent, QString spec)
     rb.title = new_title(rb.header);
     add_centred(header_layout, rb.title);
     auto *lines = new QHBoxLayout();
-    rb.analysed_line = new_plain_label(rb.header);
-    rb.excluded_line = new_plain_label(rb.header);
+    rb.analysed_line = bw_page_text::plain_label(rb.header);
+    rb.excluded_line = bw_page_text::plain_label(rb.header);
     lines->addWidget(rb.analysed_line, 0, Qt::AlignHCenter);
     lines->addWidget(rb.excluded_line, 0, Qt::AlignHCenter);
     header_layout->addLayout(lines);
@@ -130,12 +124,12 @@ bw_page_analysis::bw_page_analysis(QWidget *parent, QString spec)
     qb.title = new_title(qb.header);
     add_centred(qa_layout, qb.title);
     auto *qa_lines = new QHBoxLayout();
-    qb.analysed_line = new_plain_label(qb.header);
-    qb.excluded_line = new_plain_label(qb.header);
+    qb.analysed_line = bw_page_text::plain_label(qb.header);
+    qb.excluded_line = bw_page_text::plain_label(qb.header);
     qa_lines->addWidget(qb.analysed_line, 0, Qt::AlignHCenter);
     qa_lines->addWidget(qb.excluded_line, 0, Qt::AlignHCenter);
     qa_layout->addLayout(qa_lines);
-    qb.explanation = new_plain_label(qb.header);
+    qb.explanation = bw_page_text::plain_label(qb.header);
     qb.explanation->setWordWrap(true);
     qa_layout->addWidget(qb.explanation);
     connect(qb.report_menu, &QComboBox::currentIndexChanged, this, &bw_page_analysis::qa_report_select);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <array>
 #include <utility>
 
 #include "bw4editor/exam_editor/bw_edit.h"
@@ -356,6 +357,9 @@ public:
 
     // ---- Change queue and save (bw_page_content_queue.cpp) ----
     void individual_text_change(const QString &tag, const QString &text);
+    // Takes a queued change of one record's tag back out of the queue; the
+    // data left is made afresh from the tags still listed.
+    void withdraw_change(const QString &bwid, const QString &tag);
     bool check_name(const QString &bwid, const QString &name, int row);
     // The queue as one message for the station.
     QString change_message() const;
@@ -431,6 +435,9 @@ public:
     // ---- Lending and borrowing, availability times, external links
     // (bw_page_content_lend.cpp, _times.cpp, _external.cpp) ----
 public:
+    // The six borrow menus of the view tab, in one order: availability,
+    // access, pass categories, advanced, pass rules, options and buttons.
+    std::array<bw_widget *, 6> borrow_rows();
     void populate_borrow_menus();
     void borrow_options_hide_show();
     // Enables the lending, borrow, day-time and link rows of a shown record
@@ -442,8 +449,6 @@ public:
     // whole role block) shows in its own row; a field with an edit waiting
     // keeps what the user typed.
     void refresh_lend_time_link_row(const QString &tag);
-    // Takes a queued change of one record's tag back out of the queue.
-    void withdraw_change(const QString &bwid, const QString &tag);
     // The object name of the widget that sent the signal, or of its parent
     // or grandparent, whichever first starts with the prefix.
     QString sender_name(const QString &prefix) const;

@@ -9,8 +9,6 @@ namespace ck = bw_content_keys;
 namespace {
 
 const char *const role_blocks[3] = {"candidate_access", "tutor_access", "learning_manager_access"};
-const char *const borrow_tags[6] = {"availability_borrow",    "access_borrow",     "advanced_borrow",
-                                    "pass_categories_borrow", "pass_rules_borrow", "options_and_buttons_borrow"};
 
 // The values a selector offers for these names.
 const QString view_unseen = QStringLiteral("view_unseen");
@@ -95,15 +93,13 @@ void bw_page_content::ic_access_value_slot(int value)
     if (name.isEmpty())
         return;
 
-    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow, &individual_advanced_borrow,
-                              &individual_pass_categories_borrow, &individual_pass_rules_borrow,
-                              &individual_options_and_buttons_borrow}) {
+    for (bw_widget *borrow : borrow_rows()) {
         QComboBox *combo = borrow->combo_box;
         if (!combo || combo->objectName() != name)
             continue;
         bool known = false;
-        for (const char *tag : borrow_tags)
-            known = known || name == QLatin1String(tag);
+        for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
+            known = known || name == QLatin1String(group.borrow_tag);
         const QVariant data = combo->itemData(value, Qt::UserRole);
         // A lender's id comes from the station and goes into a tagged message.
         if (!known || !data.isValid() || bw_page_rules::holds_angle_bracket(data.toString()))

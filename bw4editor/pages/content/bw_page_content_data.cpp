@@ -16,49 +16,10 @@ namespace ck = bw_content_keys;
 
 namespace {
 
-QStringList changed_tags(const bw_string &tags, int most)
-{
-    QStringList list;
-    long long position = 0;
-    while (list.size() < most) {
-        const QString tag = tags.get_from_list(position, QStringLiteral("tag"));
-        if (tag.isEmpty())
-            break;
-        list << tag;
-    }
-    return list;
-}
-
 // The tags of a queued change, in the order they were first changed.
 QStringList listed_tags(const QString &change_list)
 {
-    QStringList tags;
-    const bw_string list(change_list);
-    long long position = 0;
-    for (int read = 0; read < bw_widget::max_tags_per_change * 100; ++read) {
-        const QString tag = list.get_from_list(position, QStringLiteral("tag"));
-        if (tag.isEmpty())
-            break;
-        tags << tag;
-    }
-    return tags;
-}
-
-// What a borrowed setting brings with it from the lender.
-const QList<std::pair<QString, QStringList>> &borrowed_blocks()
-{
-    static const QList<std::pair<QString, QStringList>> blocks = {
-        {QStringLiteral("availability_borrow"), {QStringLiteral("availability")}},
-        {QStringLiteral("access_borrow"),
-         {QStringLiteral("guest_access"), QStringLiteral("candidate_access"), QStringLiteral("tutor_access"),
-          QStringLiteral("learning_manager_access"), QStringLiteral("higher_access")}},
-        {QStringLiteral("pass_categories_borrow"), {QStringLiteral("pass_category")}},
-        {QStringLiteral("advanced_borrow"),
-         {QStringLiteral("resume"), QStringLiteral("proxy"), QStringLiteral("valid_for_type"),
-          QStringLiteral("valid_for"), QStringLiteral("valid_until"), QStringLiteral("valid_from")}},
-        {QStringLiteral("pass_rules_borrow"), {QStringLiteral("pass_rules"), QStringLiteral("bwcats")}},
-        {QStringLiteral("options_and_buttons_borrow"), {QStringLiteral("options_and_buttons")}}};
-    return blocks;
+    return bw_change_queue::listed_tags(change_list, bw_widget::max_tags_per_change * 100);
 }
 
 // Raises the editor's own guard for one step and puts back what it was.
@@ -101,7 +62,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
         if (type == QLatin1String("content_records")) {
             const bool shown = shown_record >= 0 && shown_record < content_records.size()
                                && content_records.at(shown_record).bwid == bwid;
-            for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
+            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
                 if (shown) {
                     content_records[shown_record].record.set(tag, data.get_string(tag));
                     if (editor)
@@ -185,7 +146,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 }
             }
         } else if (type == QLatin1String("accounts")) {
-            for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
+            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
                 if (tag != ck::name)
                     continue;
                 const QString name = data.get_string(ck::name);
@@ -205,7 +166,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 account_names.insert(bwid, name);
             }
         } else if (type == QLatin1String("usergroups")) {
-            for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
+            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
                 for (s_usergroup_details &group : usergroups) {
                     if (group.bwid != bwid)
                         continue;
@@ -224,7 +185,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             if (editor)
                 editor->update_data(data_list.at(i));
         } else if (type == QLatin1String("settings")) {
-            for (const QString &tag : changed_tags(tags, k::most_tags_applied)) {
+            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
                 database_settings.set(tag, data.get_string(tag));
                 if (editor)
                     editor->db_settings.set(tag, data.get_string(tag));
@@ -312,15 +273,15 @@ void bw_page_content::find_new_content(const QString &name)
 bool bw_page_content::refresh_shown_editor(const QString &tag)
 {
     s_content_record_details &shown = content_records[shown_record];
-    for (const auto &[borrow, blocks] : borrowed_blocks()) {
-        if (tag != borrow)
+    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
+        if (tag != QLatin1String(group.borrow_tag))
             continue;
         const QString lender_id = shown.record.get_string(tag);
-        const int lender = lender_id.size() > 3 ? find_record(lender_id) : -1;
+        const int lender = lender_id.size() >= ck::borrowed_length ? find_record(lender_id) : -1;
         if (lender >= 0) {
             const bw_string from = content_records.at(lender).record;
-            for (const QString &block : blocks)
-                shown.record.set(block, from.get_string(block));
+            for (const char *block : group.copied)
+                shown.record.set(QLatin1String(block), from.get_string(QLatin1String(block)));
         }
         return true;
     }
@@ -444,10 +405,10 @@ void bw_page_content::refresh_view_row(const QString &tag)
                 refresh_lend_time_link_row(tag + QLatin1Char('.') + QLatin1String(day) + QLatin1String(part));
     } else {
         // A borrowed group brings the lender's blocks: their rows follow.
-        for (const auto &[borrow, blocks] : borrowed_blocks())
-            if (tag == borrow)
-                for (const QString &block : blocks)
-                    refresh_view_row(block);
+        for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
+            if (tag == QLatin1String(group.borrow_tag))
+                for (const char *block : group.copied)
+                    refresh_view_row(QLatin1String(block));
     }
     filling_widgets = was_filling;
 }

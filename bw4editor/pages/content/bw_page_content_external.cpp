@@ -187,9 +187,7 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
     // A row whose field the user has changed keeps what the user chose.
     if (waiting_tags().contains(tag))
         return;
-    for (bw_widget *menu : {&individual_availability_borrow, &individual_access_borrow,
-                            &individual_pass_categories_borrow, &individual_advanced_borrow,
-                            &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+    for (bw_widget *menu : borrow_rows())
         if (menu->combo_box && menu->combo_box->objectName() == tag) {
             const QString value = record.get_string(tag);
             menu->set(tag, value.isEmpty() ? QStringLiteral("0") : value);

@@ -157,9 +157,7 @@ void bw_page_content::clear()
         global_edit_range.combo_box->setCurrentIndex(0);
     global_edit_change_button.clear();
     content_records_table = nullptr;
-    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
-                              &individual_pass_categories_borrow, &individual_advanced_borrow,
-                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+    for (bw_widget *borrow : borrow_rows())
         if (borrow->combo_box)
             borrow->combo_box->clear();
     change_queue.clear();

@@ -17,11 +17,15 @@ bool lending_kind(int c_type)
 
 }  // namespace
 
+std::array<bw_widget *, 6> bw_page_content::borrow_rows()
+{
+    return {&individual_availability_borrow,    &individual_access_borrow,     &individual_pass_categories_borrow,
+            &individual_advanced_borrow,        &individual_pass_rules_borrow, &individual_options_and_buttons_borrow};
+}
+
 void bw_page_content::populate_borrow_menus()
 {
-    bw_widget *menus[6] = {&individual_availability_borrow, &individual_access_borrow,
-                           &individual_pass_categories_borrow, &individual_advanced_borrow,
-                           &individual_pass_rules_borrow,  &individual_options_and_buttons_borrow};
+    const std::array<bw_widget *, 6> menus = borrow_rows();
     for (bw_widget *menu : menus)
         if (!menu->combo_box)
             return;
@@ -57,46 +61,15 @@ void bw_page_content::borrow_options_hide_show()
     bool hidden = true;
     if (lending_kind(shown.c_type) && individual_display_level >= 4)
         hidden = shown.record.get_int(ck::lend_settings, 0) == 1;
-    for (bw_widget *menu : {&individual_availability_borrow, &individual_access_borrow,
-                            &individual_pass_categories_borrow, &individual_advanced_borrow,
-                            &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+    for (bw_widget *menu : borrow_rows())
         menu->hide(hidden);
 }
 
 void bw_page_content::enable_lend_rows(const s_content_record_details &, bool locked)
 {
-    for (bw_widget *row : {&individual_lend_settings, &individual_availability_borrow, &individual_access_borrow,
-                           &individual_pass_categories_borrow, &individual_advanced_borrow,
-                           &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+    individual_lend_settings.disable(locked);
+    for (bw_widget *row : borrow_rows())
         row->disable(locked);
-}
-
-void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
-{
-    for (int i = 0; i < change_queue.size(); ++i) {
-        s_change &entry = change_queue[i];
-        if (entry.bwid != bwid)
-            continue;
-        const QString element = bw_string::element(QStringLiteral("tag"), tag);
-        if (!entry.change_list.contains(element))
-            return;
-        entry.change_list.remove(element);
-        // The data made afresh from the tags still listed, so that no empty
-        // block of a dotted tag is left to be sent.
-        bw_string fresh;
-        const bw_string list(entry.change_list);
-        long long position = 0;
-        for (int read = 0; read < bw_widget::max_tags_per_change * 100; ++read) {
-            const QString listed = list.get_from_list(position, QStringLiteral("tag"));
-            if (listed.isEmpty())
-                break;
-            fresh.set(listed, entry.change_data.get_string(listed));
-        }
-        entry.change_data = fresh;
-        if (entry.change_list.isEmpty())
-            change_queue.removeAt(i);
-        return;
-    }
 }
 
 void bw_page_content::ic_lend_settings_slot(int value)

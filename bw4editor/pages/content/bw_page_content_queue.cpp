@@ -10,27 +10,12 @@ namespace k = bw_content_page_keys;
 
 namespace {
 
-// The listed tags of a change list, in order, at most the given number.
-QStringList listed_tags(const QString &change_list, int most)
-{
-    QStringList tags;
-    const bw_string list(change_list);
-    long long position = 0;
-    while (tags.size() < most) {
-        const QString tag = list.get_from_list(position, QStringLiteral("tag"));
-        if (tag.isEmpty())
-            break;
-        tags << tag;
-    }
-    return tags;
-}
-
 // The change data made afresh from the tags still listed: a withdrawn dotted
 // tag leaves no empty block behind that would be sent as a change.
 bw_string rebuilt_data(const QString &change_list, const bw_string &old_data)
 {
     bw_string fresh;
-    for (const QString &tag : listed_tags(change_list, bw_widget::max_tags_per_change * 100))
+    for (const QString &tag : bw_change_queue::listed_tags(change_list, bw_widget::max_tags_per_change * 100))
         fresh.set(tag, old_data.get_string(tag));
     return fresh;
 }
@@ -63,9 +48,14 @@ void bw_page_content::individual_text_change(const QString &tag, const QString &
         add_change_to_queue(shown.bwid, tag, simplified);
         return;
     }
+    withdraw_change(shown.bwid, tag);
+}
+
+void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
+{
     for (int i = 0; i < change_queue.size(); ++i) {
         s_change &entry = change_queue[i];
-        if (entry.bwid != shown.bwid)
+        if (entry.bwid != bwid)
             continue;
         const QString element = bw_string::element(QStringLiteral("tag"), tag);
         if (!entry.change_list.contains(element))
@@ -151,7 +141,7 @@ bool bw_page_content::check_for_save(bool ask)
         const int index = find_record(entry.bwid);
         if (index >= 0) {
             const bw_string &stored = content_records.at(index).record;
-            const QStringList tags = listed_tags(entry.change_list, k::most_tags_compared);
+            const QStringList tags = bw_change_queue::listed_tags(entry.change_list, k::most_tags_compared);
             bool pruned = false;
             for (const QString &tag : tags) {
                 if (entry.change_data.get_string(tag) == stored.get_string(tag)) {

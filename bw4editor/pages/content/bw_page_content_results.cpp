@@ -2,6 +2,7 @@
 // question analysis by version; the report and history requests of the shown
 // record, the station's report replies and the linked user groups window.
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/bw_page_text.h"
 #include "bw4editor/widgets/bw_font.h"
 
 #include <QAbstractAnimation>
@@ -25,21 +26,13 @@ const QString version_placeholder = QStringLiteral("__version_number__");
 const QString retrieving_report = QStringLiteral("retrieving_report");
 constexpr int report_timeout_ms = 20000;
 
-// Figures the station counts: plain text, never markup.
-QLabel *plain_label(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A report's header: the analysed and not-included lines side by side.
 QVBoxLayout *header_lines(QWidget *header, QPointer<QLabel> &analysed, QPointer<QLabel> &excluded)
 {
     auto *box = new QVBoxLayout(header);
     auto *lines = new QHBoxLayout();
-    analysed = plain_label(header);
-    excluded = plain_label(header);
+    analysed = bw_page_text::plain_label(header);
+    excluded = bw_page_text::plain_label(header);
     lines->addWidget(analysed, 0, Qt::AlignHCenter);
     lines->addWidget(excluded, 0, Qt::AlignHCenter);
     box->addLayout(lines);
@@ -135,7 +128,7 @@ void bw_page_content::build_results_tab()
     qb.header->setMinimumHeight(header_height);
     qb.header->setMaximumHeight(header_height);
     QVBoxLayout *qa_box = header_lines(qb.header, qb.analysed_line, qb.excluded_line);
-    qb.explanation = plain_label(qb.header);
+    qb.explanation = bw_page_text::plain_label(qb.header);
     qb.explanation->setWordWrap(true);
     qa_box->addWidget(qb.explanation);
     qa_splitter->addWidget(qb.header);

@@ -188,11 +188,11 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     populate_borrow_menus();
 
-    const QString user_title = database_settings.get_string(QStringLiteral("user_title"));
-    const QString tutor_title = database_settings.get_string(QStringLiteral("tutor_title"));
-    const QString manager_title = database_settings.get_string(QStringLiteral("learning_manager_title"));
-    const QString database_title = database_settings.get_string(QStringLiteral("database_manager_title"));
-    const QString super_title = database_settings.get_string(QStringLiteral("super_user_title"));
+    const QString user_title = bw_page_rules::role_title(database_settings, ut_candidate);
+    const QString tutor_title = bw_page_rules::role_title(database_settings, ut_tutor);
+    const QString manager_title = bw_page_rules::role_title(database_settings, ut_learning_manager);
+    const QString database_title = bw_page_rules::role_title(database_settings, ut_database_manager);
+    const QString super_title = bw_page_rules::role_title(database_settings, ut_super_user);
     if (QComboBox *availability = find_availability.combo_box) {
         availability->clear();
         availability->addItem(s("find_availability_dnm"), QStringLiteral("0"));

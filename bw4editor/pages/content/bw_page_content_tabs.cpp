@@ -533,15 +533,13 @@ void bw_page_content::name_history_fields()
         {"valid_until", &individual_valid_for_type},
         {"proxy", &individual_proxy},
         {"lend_settings", &individual_lend_settings},
-        {"availability_borrow", &individual_availability_borrow},
-        {"access_borrow", &individual_access_borrow},
-        {"advanced_borrow", &individual_advanced_borrow},
-        {"pass_categories_borrow", &individual_pass_categories_borrow},
-        {"pass_rules_borrow", &individual_pass_rules_borrow},
-        {"options_and_buttons_borrow", &individual_options_and_buttons_borrow},
     };
     for (const auto &field : rows)
         individual_change_history.name_history_field(QLatin1String(field.code), *field.row);
+    // A borrow menu's object name is its tag.
+    for (const bw_widget *menu : borrow_rows())
+        if (menu->combo_box)
+            individual_change_history.name_history_field(menu->combo_box->objectName(), *menu);
     // The two lists are captioned by their column.
     individual_change_history.name_history_field(bw_content_keys::account_id,
                                                  spec.get_string(QStringLiteral("individual_accounts_box.list_label")));

@@ -206,9 +206,7 @@ void bw_page_content::display_individual_content(QString bwid)
     individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
     individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
     individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
-    for (bw_widget *borrow : {&individual_availability_borrow, &individual_access_borrow,
-                              &individual_pass_categories_borrow, &individual_advanced_borrow,
-                              &individual_pass_rules_borrow, &individual_options_and_buttons_borrow}) {
+    for (bw_widget *borrow : borrow_rows()) {
         const QString tag = borrow->combo_box ? borrow->combo_box->objectName() : QString();
         if (!tag.isEmpty())
             borrow->set(tag, record.get_string(tag).isEmpty() ? QStringLiteral("0") : record.get_string(tag));
@@ -228,9 +226,8 @@ void bw_page_content::display_individual_content(QString bwid)
         for (bw_widget *row : {&individual_ca_external_access[role], &individual_ca_external_result[role],
                                &individual_ca_external_amend[role]})
             row->disable(true);
-    for (bw_widget *row : {&individual_lend_settings, &individual_availability_borrow, &individual_access_borrow,
-                           &individual_advanced_borrow, &individual_pass_categories_borrow,
-                           &individual_pass_rules_borrow, &individual_options_and_buttons_borrow})
+    individual_lend_settings.disable(true);
+    for (bw_widget *row : borrow_rows())
         row->disable(true);
     for (int day = 0; day < 7; ++day) {
         individual_available_start[day].disable(true);

@@ -13,14 +13,13 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_widget.h"
 
 namespace {
-const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
-                                   "database_manager_title", "super_user_title"};
 const QString date_pattern = QStringLiteral("yyyyMMdd");
 const QString bound_pattern = QStringLiteral("yyyyMMddhhmmss");
 const int title_size_increase = 4;
@@ -127,7 +126,7 @@ QString bw_page_database::titled_spec(QString &titles)
 {
     QString text = spec_source;
     titles.clear();
-    for (const char *key : role_titles) {
+    for (const char *key : bw_page_rules::role_title_keys) {
         QString title = db_settings.get_string(QLatin1String(key));
         if (bw_refusal::holds_angle_bracket(title)) {
             db_settings.log_event(ls_warning,

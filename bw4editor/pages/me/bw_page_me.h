@@ -140,8 +140,6 @@ public slots:
     void wrong_service_warning(QString id);
 
 private:
-    // A label that shows its text as it is, never as markup.
-    static QLabel *plain_label(const QString &text = QString());
     // A station's text, cut short rather than widening the page.
     static QLabel *name_label(const QString &text = QString());
     // Small enough that a button for every page fits a window 1024 wide.

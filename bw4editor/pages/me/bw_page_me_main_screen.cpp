@@ -1,6 +1,7 @@
 // The home page's main screen: the page buttons, the coloured panels of the
 // splitter with their tables, the activity bars and the foot line.
 #include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/pages/bw_page_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,7 +172,7 @@ void bw_page_me::make_activity_bars()
     };
     const auto label = [this](QPointer<QLabel> &made, const char *key) {
         if (!made)
-            made = plain_label(page_spec.get_string(QLatin1String(key)));
+            made = bw_page_text::plain_label(nullptr, page_spec.get_string(QLatin1String(key)));
     };
     label(bars.live_label, "system_result_label");
     bar(bars.live_bar);
@@ -305,11 +306,4 @@ void bw_page_me::display_main_screen()
         buttons_pane->setMaximumHeight(buttons_pane_height);
     view_layout->addWidget(splitter, 1);
     view_layout->addLayout(foot);
-}
-
-QLabel *bw_page_me::plain_label(const QString &text)
-{
-    QLabel *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }

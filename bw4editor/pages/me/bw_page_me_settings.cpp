@@ -5,11 +5,6 @@
 #include <QDateTime>
 #include <QGridLayout>
 
-namespace {
-const char *const role_title_keys[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title",
-                                       "database_manager_title", "super_user_title"};
-}
-
 bool bw_page_me::is_open(const bw_result_display &display)
 {
     return display.started_label && !display.started_label->isHidden();
@@ -104,8 +99,8 @@ void bw_page_me::update_db_settings(QString settings)
         enforce_force_finish_privilege();
     }
     role_titles.clear();
-    for (const char *key : role_title_keys)
-        role_titles << db_settings.get_string(QLatin1String(key));
+    for (int type = 0; type < bw_page_rules::role_count; ++type)
+        role_titles << bw_page_rules::role_title(db_settings, type);
     refresh_users();
 
     const int type = user_details.user_type;
@@ -124,8 +119,7 @@ void bw_page_me::update_log_on_info()
         name = page_spec.get_string(QStringLiteral("local_log_on"));
     name.remove(QStringLiteral("(s)"));
     const int type = user_details.user_type;
-    const QString title = type >= 1 && type <= 5 ? db_settings.get_string(QLatin1String(role_title_keys[type]))
-                                                 : QString();
+    const QString title = type >= 1 ? bw_page_rules::role_title(db_settings, type) : QString();
     // The line is bold markup around names typed by the user and a title the
     // station chose: those are shown as they are, never read as markup.
     log_on_label->setText(page_spec.get_string(QStringLiteral("connection")) + QStringLiteral(" <b>")

@@ -7,23 +7,23 @@
 namespace k = bw_user_groups_keys;
 
 namespace {
-const char *const role_titles[] = {"guest_title", "user_title", "tutor_title", "learning_manager_title"};
 const char *const access_blocks[] = {"candidate_access", "tutor_access", "learning_manager_access"};
 const QString linkable = QStringLiteral("see_usergroup_membership");
 }
 
-bool bw_page_user_groups::may_edit() const
+s_usergroup_details bw_page_user_groups::group_from(const bw_string &record) const
 {
-    if (read_only)
-        return false;
-    return !(own_record.get_int(QStringLiteral("edit_rs.cannot_edit_user_groups"), 0) == 1 && user_type < ut_super_user);
-}
-
-void bw_page_user_groups::set_save_buttons()
-{
-    const bool enabled = may_edit();
-    save_button->setEnabled(enabled);
-    individual_save_button->setEnabled(enabled);
+    s_usergroup_details group;
+    group.bwid = record.get_string(k::bwid);
+    group.status = int(record.get_int(k::status, -2));
+    group.name = record.get_string(k::name);
+    group.name_lower = group.name.toLower();
+    group.description = record.get_string(k::description);
+    group.description_lower = group.description.toLower();
+    group.account_id = record.get_string(k::account_id);
+    group.account_name = account_display_of(group.account_id);
+    group.linked_content = record.get_string(k::linked_content);
+    return group;
 }
 
 // Database and super users see everything; the others what names their own
@@ -121,20 +121,10 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
 {
     const bool was_filling = filling;
     filling = true;
-    database_settings.text = settings;
-    for (const char *title : role_titles) {
-        const QString key = QLatin1String(title);
-        spec.text.replace(QStringLiteral("__") + key + QStringLiteral("__"), database_settings.get_string(key));
-    }
-    user_type = type;
-    own_record.text = user;
-    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
-    const bool enabled = may_edit();
-    for (QWidget *control : {static_cast<QWidget *>(create_button), static_cast<QWidget *>(import_button),
-                             static_cast<QWidget *>(create_table), static_cast<QWidget *>(save_button),
-                             static_cast<QWidget *>(individual_save_button)})
-        control->setEnabled(enabled);
-
+    take_settings(settings, type, user);
+    for (int type = ut_guest; type <= ut_learning_manager; ++type)
+        spec.text.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
+                          bw_page_rules::role_title(database_settings, type));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;
@@ -146,23 +136,8 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     case ut_super_user: find_max_detail = 3; break;
     default: break;
     }
-    find_advanced_detail = int(levels.get_int(k::find_level, 0));
-    individual_display_level = int(levels.get_int(k::view_level, 0));
-    const QString folder = levels.get_string(k::import_folder);
-    if (!folder.isEmpty())
-        last_import_directory = folder;
-    adjust_find_display();
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || user_type == ut_super_user);
-    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
-    // A station that names no format still shows when each change was made.
-    if (individual_change_history.date_time_format.isEmpty())
-        individual_change_history.date_time_format = QStringLiteral("yyyy-MM-dd hh:mm");
-    for (bw_widget *row : {&global_edit_range, &global_edit_status})
-        if (row->combo_box && row->combo_box->count() > 0)
-            row->combo_box->setCurrentIndex(0);
-    if (find_ug_status.combo_box)
-        find_ug_status.combo_box->setCurrentIndex(find_ug_status.combo_box->count() > 0 ? 0 : -1);
+    read_levels();
+    show_rights(find_ug_status);
 
     fill_account_menus();
 
@@ -171,23 +146,17 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     if (usergroups_table) {
         for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
             const bw_string record(usergroups_table->get_record_at(row));
-            if (!visible_to_user(record.text))
-                continue;
-            s_usergroup_details group;
-            group.bwid = record.get_string(k::bwid);
-            group.status = int(record.get_int(k::status, -2));
-            group.name = record.get_string(k::name);
-            group.name_lower = group.name.toLower();
-            group.description = record.get_string(k::description);
-            group.description_lower = group.description.toLower();
-            group.account_id = record.get_string(k::account_id);
-            group.account_name = account_display_of(group.account_id);
-            group.linked_content = record.get_string(k::linked_content);
-            group_list.append(group);
+            if (visible_to_user(record.text))
+                group_list.append(group_from(record));
         }
     }
+    fill_content_menus();
+    find_keeping_view(was_filling);
+}
 
-    // The content that groups may link to.
+// The content that groups may link to, in the menus and the view's list.
+void bw_page_user_groups::fill_content_menus()
+{
     QList<s_content_record> content;
     if (content_records_table) {
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
@@ -235,9 +204,4 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
                 row->combo_box->addItem(record.get_string(k::name), record.get_string(k::bwid));
     }
     individual_linked_content_box.populate(linkable_content, k::bwid);
-
-    filling = was_filling;
-    keeping_view = true;
-    find_user_groups_slot();
-    keeping_view = false;
 }

@@ -1,9 +1,6 @@
 // The user groups page's view of one group, its change queue and the save.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
-#include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_refusal.h"
-
 namespace k = bw_user_groups_keys;
 
 void bw_page_user_groups::add_change_to_queue(QString bwid, QString tag, QString value)
@@ -31,62 +28,22 @@ bool bw_page_user_groups::may_edit_group(const QString &bwid, const QString &tag
     return ids.isEmpty() || bw_page_rules::belongs_to_account(accounts, own_record.get_string(k::account_id));
 }
 
-void bw_page_user_groups::individual_text_change(QString tag, QString value)
+bw_string *bw_page_user_groups::shown_record()
 {
-    if (filling)
-        return;
-    const QString bwid = shown_group.get_string(k::bwid);
-    if (bwid.isEmpty())
-        return;
-    value = value.simplified();
-    if (value == shown_group.get_string(tag)) {
-        withdraw_change(bwid, tag);
-        return;
+    return shown_group.get_string(k::bwid).isEmpty() ? nullptr : &shown_group;
+}
+
+QString bw_page_user_groups::ticked_ids(const bw_widget &box, const QString &element) const
+{
+    QString value;
+    const QTableWidget *list = box.check_list;
+    for (int line = 0; line < list->rowCount(); ++line) {
+        const QTableWidgetItem *id = list->item(line, 0);
+        const QTableWidgetItem *tick = list->item(line, 1);
+        if (id && tick && tick->checkState() != Qt::Unchecked && !id->text().isEmpty())
+            value += bw_string::element(element, id->text());
     }
-    add_change_to_queue(bwid, tag, value);
-}
-
-void bw_page_user_groups::withdraw_change(const QString &bwid, const QString &tag)
-{
-    bw_change_queue::withdraw(change_queue, bwid, tag);
-}
-
-// Names and descriptions travel inside tagged text. The refusal stands beside
-// the field, taking no keystrokes, and nothing of the field stays queued:
-// neither the refused text nor the shorter one it was typed from is saved.
-bool bw_page_user_groups::refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag)
-{
-    if (!bw_refusal::check(field, typed, text(QStringLiteral("angle_brackets_warning"))))
-        return false;
-    if (!filling)
-        withdraw_change(shown_group.get_string(k::bwid), tag);
-    return true;
-}
-
-void bw_page_user_groups::ic_name_slot(QString typed)
-{
-    if (refuses_angle_brackets(typed, individual_name.line_edit, k::name))
-        return;
-    individual_text_change(k::name, bw_string::upper_first(typed));
-}
-
-void bw_page_user_groups::ic_description_slot(QString typed)
-{
-    if (refuses_angle_brackets(typed, individual_description.line_edit, k::description))
-        return;
-    individual_text_change(k::description, bw_string::upper_first(typed));
-}
-
-void bw_page_user_groups::ic_status_slot(int)
-{
-    if (!individual_status.combo_box || individual_status.combo_box->currentIndex() < 0)
-        return;
-    const QString value = individual_status.combo_box->currentData(Qt::UserRole).toString();
-    bool ok = false;
-    value.toShort(&ok, 10);
-    if (value.isEmpty() || !ok)
-        return;
-    individual_text_change(k::status, value);
+    return value;
 }
 
 void bw_page_user_groups::ic_account_id_slot(int row, int)
@@ -94,13 +51,7 @@ void bw_page_user_groups::ic_account_id_slot(int row, int)
     if (filling || !individual_accounts_box.check_list)
         return;
     QTableWidget *list = individual_accounts_box.check_list;
-    QString value;
-    for (int line = 0; line < list->rowCount(); ++line) {
-        const QTableWidgetItem *id = list->item(line, 0);
-        const QTableWidgetItem *tick = list->item(line, 1);
-        if (id && tick && tick->checkState() != Qt::Unchecked && !id->text().isEmpty())
-            value += QStringLiteral("<a>") + id->text() + QStringLiteral("</a>");
-    }
+    QString value = ticked_ids(individual_accounts_box, k::account_element);
     const QString any = QStringLiteral("<a>") + k::any_account + QStringLiteral("</a>");
     if (value.contains(any)) {
         value = any;
@@ -119,29 +70,12 @@ void bw_page_user_groups::ic_linked_content_slot(int, int)
 {
     if (filling || !individual_linked_content_box.check_list)
         return;
-    QTableWidget *list = individual_linked_content_box.check_list;
-    QString value;
-    for (int line = 0; line < list->rowCount(); ++line) {
-        const QTableWidgetItem *id = list->item(line, 0);
-        const QTableWidgetItem *tick = list->item(line, 1);
-        if (id && tick && tick->checkState() != Qt::Unchecked && !id->text().isEmpty())
-            value += QStringLiteral("<c>") + id->text() + QStringLiteral("</c>");
-    }
-    individual_text_change(k::linked_content, value);
+    individual_text_change(k::linked_content, ticked_ids(individual_linked_content_box, k::content_element));
 }
 
-void bw_page_user_groups::display_individual_group(QString bwid)
+void bw_page_user_groups::display_individual(QString bwid)
 {
-    filling = true;
-    check_for_save(true);
-    tab_widget->setTabEnabled(1, true);
-    previous_button->setEnabled(true);
-    next_button->setEnabled(true);
-    if (individual_change_history.history_table) {
-        individual_change_history.history_table->clearContents();
-        individual_change_history.history_table->setRowCount(0);
-        individual_change_history.history_table->hide();
-    }
+    begin_display();
     shown_group.text = usergroups_table ? usergroups_table->get_record(bwid) : QString();
 
     bool disabled = read_only;
@@ -171,62 +105,29 @@ void bw_page_user_groups::display_individual_group(QString bwid)
 
 void bw_page_user_groups::display_next_group(bool)
 {
-    if (found_table->rowCount() < 2)
-        return;
-    const QString bwid = shown_group.get_string(k::bwid);
-    for (int row = 0; row < found_table->rowCount(); ++row) {
-        const QTableWidgetItem *id = found_table->item(row, col_bwid);
-        if (!id || id->text() != bwid)
-            continue;
-        const int next = row + 1 < found_table->rowCount() ? row + 1 : 0;
-        if (const QTableWidgetItem *shown = found_table->item(next, col_bwid))
-            display_individual_group(shown->text());
-        return;
-    }
+    step_view(1);
 }
 
 void bw_page_user_groups::display_previous_group(bool)
 {
-    if (found_table->rowCount() < 2)
-        return;
-    const QString bwid = shown_group.get_string(k::bwid);
-    for (int row = 0; row < found_table->rowCount(); ++row) {
-        const QTableWidgetItem *id = found_table->item(row, col_bwid);
-        if (!id || id->text() != bwid)
-            continue;
-        const int previous = row > 0 ? row - 1 : found_table->rowCount() - 1;
-        if (const QTableWidgetItem *shown = found_table->item(previous, col_bwid))
-            display_individual_group(shown->text());
-        return;
-    }
+    step_view(-1);
 }
 
-void bw_page_user_groups::save_button_slot()
+void bw_page_user_groups::commit_found_table()
 {
-    // Nothing is saved while a field still holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
-        emit msg_display(refused->text());
-        return;
-    }
-    check_for_save(false);
+    found_table->setCurrentCell(0, col_account);
+    found_table->setCurrentCell(0, col_view);
 }
 
-bool bw_page_user_groups::check_for_save(bool ask)
+// A name too short is refused, telling which group keeps its name.
+void bw_page_user_groups::prune_queue()
 {
-    // A user who may not edit sends nothing, whatever reached the queue before.
-    if (!may_edit())
-        return false;
-    if (found_table->rowCount() > 0) {
-        found_table->setCurrentCell(0, col_account);
-        found_table->setCurrentCell(0, col_view);
-    }
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
         if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))) {
             const QString name = entry.change_data.get_string(k::name);
             if (name.length() <= 1) {
-                entry.change_list.remove(bw_string::element(QStringLiteral("tag"), k::name));
-                entry.change_data.remove(k::name);
+                bw_change_queue::drop(entry, k::name);
                 // The refused name may be empty: the group is named by the name it keeps.
                 QString kept = entry.bwid;
                 for (const s_usergroup_details &group : std::as_const(group_list))
@@ -238,24 +139,4 @@ bool bw_page_user_groups::check_for_save(bool ask)
         if (entry.change_list.isEmpty())
             change_queue.removeAt(i);
     }
-    if (change_queue.isEmpty())
-        return false;
-    if (ask) {
-        emit msg_display(QString());
-        if (bw_question::question(this, text(QStringLiteral("application_title")) + QStringLiteral(": ") + connection_name,
-                                  text(QStringLiteral("details_have_changed_warning")),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::No) {
-            change_queue.clear();
-            return false;
-        }
-    }
-    save_button->setEnabled(false);
-    individual_save_button->setEnabled(false);
-    // The queue is emptied before the message goes: sending can bring the page
-    // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
-    const QString message = bw_change_queue::message(change_queue, bw_change_queue::user_groups_page);
-    change_queue.clear();
-    emit call_to_connection_signal(message, change_time_out);
-    return true;
 }

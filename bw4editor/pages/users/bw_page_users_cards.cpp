@@ -629,27 +629,16 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
     }
 }
 
-// What an amendment changed, as rich text: the texts may hold markup, the
-// values they take are escaped.
+// What a listed result's amendment changed, as the station's answer to an
+// amendment shows it; "--" where the numbers are hidden.
 QString bw_page_users::amendment_text(const s_result_details &result, const bw_string &content, bool hide_numbers) const
 {
     if (hide_numbers)
         return QStringLiteral("--");
-    const auto pass_name = [&content](int n) {
-        return content.get_string(QStringLiteral("pass_category.level_") + QString::number(n)
-                                  + QStringLiteral(".result_description"));
-    };
-    QString changed;
-    if (result.percent_int_manual >= 0)
-        changed += text("percentage_changed")
-                       .replace(QStringLiteral("__percent__"), result.percent_str.toHtmlEscaped())
-                       .replace(QStringLiteral("__percent_manual__"), result.percent_str_manual.toHtmlEscaped());
-    if (result.pass_level_manual >= 0 && result.pass_level_manual != result.pass_level)
-        changed += text("pass_level_changed")
-                       .replace(QStringLiteral("__pass_level__"), pass_name(result.pass_level).toHtmlEscaped())
-                       .replace(QStringLiteral("__pass_level_manual__"),
-                                pass_name(result.pass_level_manual).toHtmlEscaped());
-    return changed;
+    return amendment_change_text(result.percent_int_manual >= 0,
+                                 result.pass_level_manual >= 0 && result.pass_level_manual != result.pass_level,
+                                 result.percent_str, result.percent_str_manual, result.pass_level,
+                                 result.pass_level_manual, content);
 }
 
 // Fills a card's cancellation rows from its result and adds those shown to the

@@ -34,16 +34,7 @@ bw_widget *plain_row(bw_page_users &page, const QString &tag)
 // The tags of a change record, at most the bound, up to the first empty one.
 QStringList changed_tags(const bw_string &entry)
 {
-    const bw_string tags(entry.get_string(QStringLiteral("tags_changed")));
-    QStringList list;
-    long long position = 0;
-    while (list.size() < max_tags_per_entry) {
-        const QString tag = tags.get_from_list(position, QStringLiteral("tag"));
-        if (tag.isEmpty())
-            break;
-        list << tag;
-    }
-    return list;
+    return bw_change_queue::listed_tags(entry.get_string(QStringLiteral("tags_changed")), max_tags_per_entry);
 }
 }
 

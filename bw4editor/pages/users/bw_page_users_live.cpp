@@ -20,12 +20,6 @@ QStringList list_of(const QString &text)
 {
     return text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
-
-// The station's texts, cut short rather than widening the panel.
-QLabel *plain_label(QWidget *parent)
-{
-    return new bw_name_label(parent);
-}
 }  // namespace
 
 // A new user on view gets a new, empty panel and a hidden heading; the old
@@ -46,7 +40,7 @@ void bw_page_users::replace_live_panel()
     if (!results_layout)
         return;
     QWidget *column = results_layout->parentWidget();
-    live_display.paused_label = plain_label(column);
+    live_display.paused_label = new bw_name_label(column);
     live_display.paused_label->hide();
     live_display.widget = new QWidget(column);
     int at = result_cards_layout ? results_layout->indexOf(result_cards_layout.data()) : -1;
@@ -79,12 +73,13 @@ void bw_page_users::build_live_panel()
         green = text("live_bar_colour");
     bar->setStyleSheet(text("progress_bar_style_sheet").replace(QStringLiteral("__colour__"), green));
     live_display.progress_bar = bar;
-    live_display.exam_name_label = plain_label(panel);
-    live_display.exam_status_label = plain_label(panel);
-    live_display.last_contact_label = plain_label(panel);
-    live_display.logged_in_label = plain_label(panel);
-    live_display.started_label = plain_label(panel);
-    live_display.percent_label = plain_label(panel);
+    // The station's texts, cut short rather than widening the panel.
+    live_display.exam_name_label = new bw_name_label(panel);
+    live_display.exam_status_label = new bw_name_label(panel);
+    live_display.last_contact_label = new bw_name_label(panel);
+    live_display.logged_in_label = new bw_name_label(panel);
+    live_display.started_label = new bw_name_label(panel);
+    live_display.percent_label = new bw_name_label(panel);
     live_display.pause_button = new bw_label(text("pause_button"), panel, QStringLiteral("p"));
     live_display.finish_button = new bw_label(text("finish_button"), panel, QStringLiteral("f"));
     for (bw_label *link : {live_display.pause_button.data(), live_display.finish_button.data()})

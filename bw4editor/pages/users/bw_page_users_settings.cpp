@@ -12,9 +12,6 @@
 
 namespace {
 const QString &any_account = bw_page_rules::any_account;
-const QString title_keys[] = {QStringLiteral("user_title"), QStringLiteral("tutor_title"),
-                              QStringLiteral("learning_manager_title"), QStringLiteral("database_manager_title"),
-                              QStringLiteral("super_user_title")};
 
 // Every row of a local table, a deleted row as an empty text.
 template <typename F> void each_record(bw_table *table, F f)
@@ -194,11 +191,12 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     // Role titles, fresh from this station's settings at every log-on: the
     // page's texts are made again from their source with this station's titles.
     user_type_titles = {QLatin1String("")};
-    for (const QString &key : title_keys)
-        user_type_titles << db_settings.get_string(key);
     QString texts = spec_source;
-    for (int i = 0; i < 5; ++i)
-        texts.replace(QStringLiteral("__") + title_keys[i] + QStringLiteral("__"), user_type_titles.at(i + 1));
+    for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
+        user_type_titles << bw_page_rules::role_title(db_settings, type);
+        texts.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
+                      user_type_titles.last());
+    }
     spec = bw_string(texts);
     save_as_template_button->setVisible(type > ut_learning_manager);
     email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);

@@ -62,7 +62,7 @@ void bw_page_users::find_users_slot()
         status = -2;
     const QString group = data_of(find_user_group);
     QString account = data_of(find_accounts);
-    if (account == QLatin1String("any_account"))
+    if (account == bw_page_rules::any_account)
         account.clear();
     const QString content = data_of(find_linked_content);
     QString any_text = find_any_text.line_edit ? find_any_text.line_edit->text().trimmed() : QString();
@@ -419,22 +419,18 @@ bool bw_page_users::check_for_save(bool ask_first)
         users_table->setCurrentCell(0, 5);
         users_table->setCurrentCell(0, 6);
     }
-    const auto drop = [](s_change &change, const QString &tag) {
-        change.change_list.remove(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"));
-        change.change_data.remove(tag);
-    };
     QList<qsizetype> emptied;
     for (qsizetype i = 0; i < change_queue.size(); ++i) {
         s_change &change = change_queue[i];
         if (change.change_list.contains(QStringLiteral("<tag>username</tag>"))) {
             const QString username = change.change_data.get_string(QStringLiteral("username"));
             if (username.size() <= 3) {
-                drop(change, QStringLiteral("username"));
+                bw_change_queue::drop(change, QStringLiteral("username"));
                 emit msg_display(text("username_length_warning") + QLatin1Char(' ') + username);
             } else {
                 for (const s_user_details &user : std::as_const(user_list))
                     if (user.username == username && user.bwid != change.bwid) {
-                        drop(change, QStringLiteral("username"));
+                        bw_change_queue::drop(change, QStringLiteral("username"));
                         emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
                                          + QLatin1Char(' ') + user.last_name);
                     }
@@ -442,7 +438,7 @@ bool bw_page_users::check_for_save(bool ask_first)
         }
         if (change.change_list.contains(QStringLiteral("<tag>password</tag>"))
             && change.change_data.get_string(QStringLiteral("password")).size() < 4) {
-            drop(change, QStringLiteral("password"));
+            bw_change_queue::drop(change, QStringLiteral("password"));
             emit msg_display(text("password_length_warning"));
         }
         if (change.change_list.isEmpty())

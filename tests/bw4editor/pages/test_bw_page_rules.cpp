@@ -3,7 +3,7 @@
 #include "bw4editor/pages/bw_page_rules.h"
 
 // The rules every page applies alike: account membership by whole ids, the
-// id check and the angle-bracket check.
+// id check, the angle-bracket check and the role titles.
 class test_bw_page_rules : public QObject
 {
     Q_OBJECT
@@ -14,6 +14,7 @@ private slots:
     void run_ids();
     void is_id_data();
     void is_id();
+    void role_titles();
 };
 
 void test_bw_page_rules::belongs_to_account_data()
@@ -67,6 +68,24 @@ void test_bw_page_rules::is_id()
     QFETCH(bool, sound);
     QCOMPARE(bw_page_rules::is_id(id), sound);
     QCOMPARE(bw_page_rules::holds_angle_bracket(id), id.contains(QLatin1Char('<')));
+}
+
+// Each user type reads its own title from the station's settings, and a type
+// outside the six reads none.
+void test_bw_page_rules::role_titles()
+{
+    const bw_string settings(QStringLiteral("<guest_title>Visitor</guest_title><user_title>Pupil</user_title>"
+                                            "<tutor_title>Teacher</tutor_title>"
+                                            "<learning_manager_title>Head</learning_manager_title>"
+                                            "<database_manager_title>Keeper</database_manager_title>"
+                                            "<super_user_title>Owner</super_user_title>"));
+    const QStringList expected = {QStringLiteral("Visitor"), QStringLiteral("Pupil"),  QStringLiteral("Teacher"),
+                                  QStringLiteral("Head"),    QStringLiteral("Keeper"), QStringLiteral("Owner")};
+    QCOMPARE(bw_page_rules::role_count, int(expected.size()));
+    for (int type = 0; type < bw_page_rules::role_count; ++type)
+        QCOMPARE(bw_page_rules::role_title(settings, type), expected.at(type));
+    QVERIFY(bw_page_rules::role_title(settings, -1).isEmpty());
+    QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
 }
 
 QTEST_MAIN(test_bw_page_rules)

@@ -196,7 +196,7 @@ void test_bw_graphics_shape_item::drag_on_a_grid_snaps_and_stores()
 {
     shape_fixture f(20);
     f.mouse(QEvent::GraphicsSceneMousePress, QPointF(10, 10));
-    QCOMPARE(f.item()->mouse_action, 1);
+    QCOMPARE(f.item()->drag_state, 1);
     QCOMPARE(f.item()->opacity(), 0.5);
     QVERIFY(f.object.selected);
     // Qt moves a movable item with the pointer; the release snaps where it stands.
@@ -204,7 +204,7 @@ void test_bw_graphics_shape_item::drag_on_a_grid_snaps_and_stores()
     f.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(10, 10));
     QCOMPARE(f.item()->pos(), QPointF(20, 40));
     QCOMPARE(f.item()->left, 20);
-    QCOMPARE(f.item()->mouse_action, 0);
+    QCOMPARE(f.item()->drag_state, 0);
     QCOMPARE(f.item()->opacity(), 1.0);
     QCOMPARE(f.object.record.get_int(QStringLiteral("position.left"), 0), 20);
     QCOMPARE(f.object.record.get_int(QStringLiteral("position.top"), 0), 40);
@@ -215,7 +215,7 @@ void test_bw_graphics_shape_item::resize_never_goes_below_the_smallest_size()
     shape_fixture f(0);
     f.hover(QPointF(96, 56));
     f.mouse(QEvent::GraphicsSceneMousePress, QPointF(96, 56));
-    QCOMPARE(f.item()->mouse_action, 4);
+    QCOMPARE(f.item()->drag_state, 4);
     f.mouse(QEvent::GraphicsSceneMouseMove, QPointF(-30, 80));
     // Sizes count from the bounding rectangle, which holds half the 1 px outline
     // (top -0.5, rounded to -1).

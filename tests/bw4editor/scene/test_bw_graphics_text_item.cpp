@@ -198,14 +198,14 @@ void test_bw_graphics_text_item::drag_snaps_and_reports_the_move()
     QSignalSpy changes(&f.object, &bw_object::add_to_change_queue);
     const QPointF down(10, 5);
     send_mouse(f.layout, QEvent::GraphicsSceneMousePress, down, down);
-    QCOMPARE(f.item()->pointer_action, 1);
+    QCOMPARE(f.item()->drag_state, 1);
     // A move reports where the item stood before Qt moves it on.
     send_mouse(f.layout, QEvent::GraphicsSceneMouseMove, QPointF(39, 46), down);
     QCOMPARE(f.item()->pos(), QPointF(29, 41));
     send_mouse(f.layout, QEvent::GraphicsSceneMouseMove, QPointF(39, 46), down);
     send_mouse(f.layout, QEvent::GraphicsSceneMouseRelease, QPointF(39, 46), down);
     QCOMPARE(f.item()->pos(), QPointF(20, 40));
-    QCOMPARE(f.item()->pointer_action, 0);
+    QCOMPARE(f.item()->drag_state, 0);
     QCOMPARE(f.item()->opacity(), 1.0);
     QCOMPARE(moves.size(), 3);
     QCOMPARE(moves.at(1).at(1).toInt(), 29);

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsProxyWidget>
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+#include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
@@ -350,6 +352,53 @@ private slots:
         }
         save_png(scene, QStringLiteral("every_kind_%1_%2").arg(full ? "full" : "empty",
                                                                 preview ? "preview" : "layout"));
+    }
+
+    // The panel of every kind with a style menu shows that menu below the item.
+    void style_menus_are_laid_out_below_the_item()
+    {
+        show_screen(true);
+        for (int kind : {bwob_shape, bwob_button, bwob_hotspot, bwob_true_false}) {
+            bw_scene_item *item = object_of(*screen, kind_id(kind))->layout_item();
+            QVERIFY(item && item->style_menu_holder);
+            item->position_edit_controls();
+            QVERIFY2(item->style_menu_holder->pos().y()
+                         >= item->graphics_item()->boundingRect().bottom(),
+                     qPrintable(QStringLiteral("kind %1: style menu at %2").arg(kind).arg(
+                         item->style_menu_holder->pos().y())));
+        }
+    }
+
+    // An arrow key moves a layout item, unless the author has locked it.
+    void arrow_keys_respect_the_lock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("moves");
+        for (int kind : {bwob_text, bwob_shape, bwob_picture}) {
+            QTest::addRow("kind %d free", kind) << kind << false << 1;
+            QTest::addRow("kind %d locked", kind) << kind << true << 0;
+        }
+        QTest::addRow("start button") << int(bwob_start_button) << false << 1;
+    }
+
+    void arrow_keys_respect_the_lock()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, locked);
+        QFETCH(int, moves);
+        show_screen(false);
+        bw_object *object = object_of(*screen, kind_id(kind));
+        bw_scene_item *item = object->layout_item();
+        QVERIFY(item);
+        if (item->lock_box)
+            item->lock_box->setChecked(locked);
+        QSignalSpy moved(object, &bw_object::key_move);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        scenes->layout.sendEvent(item->graphics_item(), &key);
+        QCOMPARE(moved.count(), moves);
+        if (moves)
+            QCOMPARE(moved.first().at(1).toInt(), 1);
     }
 
     // The typed words are drawn: the text object does not look like an empty one.

@@ -5,6 +5,17 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "bw_test.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_client.h"
@@ -68,6 +79,7 @@ private slots:
     void unproved_peers_hold_little();
     void refused_lines_are_bounded_overall();
     void unauthenticated_peer_is_closed();
+    void handshakes_hold_under_a_reconnect_storm();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -441,6 +453,122 @@ void test_bw_link::unauthenticated_peer_is_closed()
     QMetaObject::invokeMethod(proved_handler.data(), "unauthenticated_check");
     QTRY_COMPARE(idle->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(proved->state(), QAbstractSocket::ConnectedState);
+}
+
+namespace {
+// Another process of the machine that keeps peers connected to a port
+// without a word, opening a new connection the moment one is closed. It is a
+// fork of the test that makes system calls only, and holds none of the
+// test's descriptors (ctest waits for its output to close). It ends with this
+// object, with the test process, or after max_seconds.
+class reconnect_storm
+{
+public:
+    static const int max_seconds = 20;
+
+    reconnect_storm(quint16 port, int peers)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<pollfd> fds(static_cast<size_t>(peers));  // no allocation after the fork
+        const pid_t parent = ::getpid();
+        pid = ::fork();
+        if (pid != 0)
+            return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(max_seconds);
+        ::close_range(0, ~0U, 0);
+        const auto open_one = [&address] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+            return fd;
+        };
+        for (pollfd &entry : fds)
+            entry = {open_one(), POLLIN, 0};
+        for (;;) {
+            if (::poll(fds.data(), fds.size(), 100) <= 0)
+                continue;
+            for (pollfd &entry : fds) {
+                char bytes[256];
+                if (entry.revents != 0
+                    && ((entry.revents & (POLLHUP | POLLERR)) || ::read(entry.fd, bytes, sizeof bytes) <= 0)) {
+                    ::close(entry.fd);
+                    entry.fd = open_one();
+                }
+                entry.revents = 0;
+            }
+        }
+    }
+    ~reconnect_storm()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    bool started() const { return pid > 0; }
+    bool running()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) != 0)
+            pid = -1;
+        return pid > 0;
+    }
+
+private:
+    pid_t pid = -1;
+};
+}
+
+// Forty peers of another process keep every place of the server taken and
+// reconnect the moment one is closed, while an editor starts again and again
+// and asks, as the start does, whether one runs: it is told nearly every
+// time, and the server's event loop is never held by the storm.
+void test_bw_link::handshakes_hold_under_a_reconnect_storm()
+{
+    owner->answer = QStringLiteral("<cmd>shut_down</cmd>");
+    reconnect_storm storm(server->serverPort(), 40);
+    QVERIFY(storm.started());
+    QTRY_VERIFY_WITH_TIMEOUT(server->live_connections >= bw_server::max_connections, 5000);
+    QSignalSpy accepted(server, &QTcpServer::newConnection);
+    const int handshakes = 22;
+    int answered = 0;
+    int asked = 0;
+    QElapsedTimer took;
+    took.start();
+    for (; asked < handshakes && took.elapsed() < 15000; ++asked) {
+        bw_client client(nullptr, false);
+        QString nonce;
+        QByteArray received;
+        bool failed = false;
+        connect(&client, &bw_client::finished, this, [&](const QByteArray &bytes) {
+            received += bytes;
+            failed = failed || bytes.contains("no_server_connection");
+        });
+        const QByteArray question = bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"), &nonce);
+        client.client_send(QString(), server->serverPort(), QString::fromLatin1(question));
+        // As long as a starting editor would wait, and more.
+        if (!QTest::qWaitFor([&] { return failed || received.contains("<bwend>"); }, 2000))
+            continue;
+        const s_link_frames frames = bw_link::read_frames(received, peer);
+        if (!failed && frames.frames.size() == 1 && bw_link::is_reply_to(frames.frames.first(), nonce)
+            && frames.frames.first().command() == QLatin1String("shut_down"))
+            ++answered;
+        QTest::qWait(100);
+    }
+    const QString figure = QStringLiteral("%1 of %2 answered in %3 ms; %4 connections taken meanwhile")
+                               .arg(answered).arg(asked).arg(took.elapsed()).arg(accepted.size());
+    qInfo("%s", qPrintable(figure));
+    QVERIFY2(storm.running(), "the storm ended first: the server held the event loop");
+    QVERIFY2(accepted.size() > 10 * handshakes, qPrintable(figure));
+    QVERIFY2(asked == handshakes && answered >= handshakes - 1, qPrintable(figure));
 }
 
 // Closed down, the client ends its connection and deletes itself, with no

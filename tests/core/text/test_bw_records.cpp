@@ -12,6 +12,9 @@ private slots:
     void two_records_make_two_numbered_blocks();
     void message_of_each_keeper_data();
     void message_of_each_keeper();
+    void listed_tags_data();
+    void listed_tags();
+    void drop_keeps_the_entry_and_withdraw_takes_it_when_empty();
 };
 
 void test_bw_records::same_tag_twice_keeps_one_element_and_the_newer_value()
@@ -77,6 +80,42 @@ void test_bw_records::message_of_each_keeper()
     QList<s_change> queue;
     bw_change_queue::add(queue, QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("v"));
     QCOMPARE(bw_change_queue::message(queue, *keepers[keeper]), expected);
+}
+
+void test_bw_records::listed_tags_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("in order") << "<tag>b</tag><tag>a.x</tag><tag>c</tag>" << 10 << QStringList{"b", "a.x", "c"};
+    QTest::newRow("at most the number") << "<tag>b</tag><tag>a</tag><tag>c</tag>" << 2 << QStringList{"b", "a"};
+    QTest::newRow("up to the first empty one") << "<tag>b</tag><tag></tag><tag>c</tag>" << 10 << QStringList{"b"};
+    QTest::newRow("none") << "" << 10 << QStringList{};
+}
+
+void test_bw_records::listed_tags()
+{
+    QFETCH(QString, list);
+    QFETCH(int, most);
+    QFETCH(QStringList, expected);
+    QCOMPARE(bw_change_queue::listed_tags(list, most), expected);
+}
+
+void test_bw_records::drop_keeps_the_entry_and_withdraw_takes_it_when_empty()
+{
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("r1"), QStringLiteral("name"), QStringLiteral("One"));
+    bw_change_queue::add(queue, QStringLiteral("r1"), QStringLiteral("status"), QStringLiteral("1"));
+    bw_change_queue::add(queue, QStringLiteral("r2"), QStringLiteral("name"), QStringLiteral("Two"));
+    bw_change_queue::drop(queue[0], QStringLiteral("name"));
+    QCOMPARE(queue[0].change_list, QStringLiteral("<tag>status</tag>"));
+    QVERIFY(queue[0].change_data.get_string(QStringLiteral("name")).isEmpty());
+    bw_change_queue::drop(queue[0], QStringLiteral("status"));
+    QCOMPARE(queue.size(), 2);
+    QVERIFY(queue[0].change_list.isEmpty());
+    bw_change_queue::withdraw(queue, QStringLiteral("r2"), QStringLiteral("name"));
+    QCOMPARE(queue.size(), 1);
+    QCOMPARE(queue[0].bwid, QStringLiteral("r1"));
 }
 
 QTEST_GUILESS_MAIN(test_bw_records)

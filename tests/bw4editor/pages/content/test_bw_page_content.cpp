@@ -1301,6 +1301,7 @@ void test_bw_page_content::the_history_names_fields_by_the_pages_captions_data()
     QTest::newRow("validity") << "<tag>valid_until</tag>" << "Valid";
     QTest::newRow("accounts") << "<tag>account_id</tag>" << "Accounts";
     QTest::newRow("lending") << "<tag>lend_settings</tag>" << "Lend this content's settings to other content";
+    QTest::newRow("a borrow menu") << "<tag>pass_rules_borrow</tag>" << "Pass rules from";
     QTest::newRow("the exam's settings") << "<tag>options_and_buttons.show_ticks</tag><tag>screen_list</tag>"
                                          << "Screens, settings, Screens";
 }

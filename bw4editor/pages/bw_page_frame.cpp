@@ -1,0 +1,1046 @@
+// The frame of the record pages: tabs and levels, find, view, save, history,
+// create, notices and global edit, as every such page has them.
+#include "bw4editor/pages/bw_page_frame.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QSpacerItem>
+
+#include "bw4editor/pages/bw_import_file.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_font.h"
+#include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_view_button.h"
+
+namespace k = bw_page_frame_keys;
+
+namespace {
+QPushButton *level_button(QWidget *parent, const QString &icon, const QString &sign, const QString &tip)
+{
+    auto *button = new QPushButton(parent);
+    button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/") + icon));
+    button->setAccessibleName(sign);
+    button->setMaximumWidth(40);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QPushButton *plain_button(QWidget *parent, const QString &label)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+}
+
+bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QString &levels_text,
+                             const s_page_frame_names &page_names)
+    : QWidget(parent), spec(spec_text), levels(levels_text), names(page_names)
+{
+    levels.text = levels.get_string(names.levels_element);
+    find_advanced_detail = int(levels.get_int(k::find_level, 0));
+    individual_display_level = int(levels.get_int(k::view_level, 0));
+    last_import_directory = bw_string().find_folder(ft_desktop);
+    page_layout = new QVBoxLayout(this);
+}
+
+QString bw_page_frame::text(const QString &key) const
+{
+    return spec.get_string(key);
+}
+
+QString bw_page_frame::question_title() const
+{
+    return text(QStringLiteral("application_title")) + QStringLiteral(": ") + connection_name;
+}
+
+void bw_page_frame::show_title(const QString &title)
+{
+    view_title_label->setText(title);
+    view_title_label->setHidden(title.isEmpty());
+}
+
+bool bw_page_frame::may_edit() const
+{
+    if (read_only)
+        return false;
+    return !(own_record.get_int(names.cannot_edit, 0) == 1 && user_type < ut_super_user);
+}
+
+void bw_page_frame::set_save_buttons()
+{
+    const bool enabled = may_edit();
+    save_button->setEnabled(enabled);
+    individual_save_button->setEnabled(enabled);
+}
+
+QTableWidgetItem *bw_page_frame::new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment)
+{
+    auto *item = new QTableWidgetItem(value);
+    item->setFlags(flags);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+QString bw_page_frame::cell_text(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text().simplified() : QString();
+}
+
+void bw_page_frame::mark(QTableWidgetItem *item, const QColor &colour, const QString &tip)
+{
+    item->setBackground(QBrush(colour, Qt::SolidPattern));
+    item->setToolTip(tip);
+}
+
+QString bw_page_frame::current_value(const bw_widget &row)
+{
+    if (!row.combo_box || row.combo_box->currentIndex() < 0)
+        return QString();
+    return row.combo_box->currentData(Qt::UserRole).toString();
+}
+
+void bw_page_frame::hide_history()
+{
+    if (QTableWidget *history = individual_change_history.history_table) {
+        history->clearContents();
+        history->setRowCount(0);
+        history->hide();
+    }
+}
+
+// The builders.
+
+void bw_page_frame::place(bw_widget &row, QGridLayout *grid, QWidget *control, int grid_row, int column, int span)
+{
+    if (row.caption)
+        grid->addWidget(row.caption, grid_row, column, Qt::AlignRight);
+    else
+        --column;
+    if (control)
+        grid->addWidget(control, grid_row, column + 1, 1, span);
+}
+
+QWidget *bw_page_frame::add_row(bw_widget &row, e_bww kind, QGridLayout *grid, const QString &spec_text,
+                                int grid_row, int column, int span)
+{
+    row.initialize(this, kind, spec_text);
+    QWidget *control = nullptr;
+    switch (kind) {
+    case bww_label: control = row.text_label; break;
+    case bww_line_edit: control = row.line_edit; break;
+    case bww_combo_box: control = row.combo_box; break;
+    case bww_spin_box: control = row.spin_box; break;
+    case bww_date_edit: control = row.date_edit; break;
+    default: break;
+    }
+    place(row, grid, control, grid_row, column, span);
+    return control;
+}
+
+void bw_page_frame::add_find_level_buttons(QGridLayout *grid)
+{
+    find_minus_button = level_button(this, QStringLiteral("level_less.png"), QStringLiteral("-"),
+                                     text(QStringLiteral("find_minus_button_tooltip")));
+    find_minus_button->setEnabled(false);
+    grid->addWidget(find_minus_button, 0, 6);
+    find_plus_button = level_button(this, QStringLiteral("level_more.png"), QStringLiteral("+"),
+                                    text(QStringLiteral("find_plus_button_tooltip")));
+    grid->addWidget(find_plus_button, 0, 7);
+    connect(find_minus_button, &QPushButton::clicked, this, &bw_page_frame::find_hide_show_minus_slot);
+    connect(find_plus_button, &QPushButton::clicked, this, &bw_page_frame::find_hide_show_plus_slot);
+}
+
+void bw_page_frame::add_find_field(bw_widget &row, QGridLayout *grid, const QString &key, int grid_row, int column,
+                                   int span)
+{
+    if (!add_row(row, bww_line_edit, grid, text(key), grid_row, column, span))
+        return;
+    connect(row.line_edit, &QLineEdit::returnPressed, this, [this] { find_records(); });
+    row.line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
+                                 + QStringLiteral("/resources/search.png); padding-left: 18px;"));
+    // The text starts after the magnifier of the background.
+    row.line_edit->setTextMargins(16, 0, 0, 0);
+}
+
+void bw_page_frame::add_typed_field(bw_widget &row, QGridLayout *view_grid, const QString &key, const QString &tag,
+                                    bool capitalised, int grid_row, int column)
+{
+    if (!add_row(row, bww_line_edit, view_grid, text(key), grid_row, column, 1))
+        return;
+    connect(row.line_edit, &QLineEdit::textEdited, this, [this, &row, tag, capitalised](const QString &typed) {
+        if (!refuses_angle_brackets(typed, row.line_edit, tag))
+            individual_text_change(tag, capitalised ? bw_string::upper_first(typed) : typed);
+    });
+}
+
+void bw_page_frame::add_view_texts(QGridLayout *view_grid, bw_widget &second, const QString &key, const QString &tag,
+                                   bool capitalised)
+{
+    add_typed_field(individual_name, view_grid, QStringLiteral("individual_name"), k::name, true, 1, 0);
+    add_typed_field(second, view_grid, key, tag, capitalised, 1, 2);
+    if (add_row(individual_status, bww_combo_box, view_grid, text(QStringLiteral("individual_status")), 1, 4, 1))
+        connect(individual_status.combo_box, &QComboBox::currentIndexChanged, this, &bw_page_frame::ic_status_slot);
+}
+
+void bw_page_frame::add_find_controls(QGridLayout *grid, int grid_row)
+{
+    found_number_label = new QLabel(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"), this);
+    found_number_label->setTextFormat(Qt::PlainText);
+    grid->addWidget(found_number_label, grid_row, 0, 1, 3);
+    find_button = plain_button(this, text(QStringLiteral("find_button_name")));
+    grid->addWidget(find_button, grid_row, 6, 1, 2);
+    connect(find_button, &QPushButton::clicked, this, &bw_page_frame::find_button_slot);
+    global_edit_line = new QFrame(this);
+    global_edit_line->setFrameShape(QFrame::HLine);
+    grid->addWidget(global_edit_line, grid_row + 1, 0, 1, 8);
+    add_row(global_edit_what_to_change, bww_combo_box, grid, text(QStringLiteral("global_edit_what_to_change")),
+            grid_row + 2, 0, 2);
+    if (QComboBox *what = global_edit_what_to_change.combo_box)
+        what->setMaxVisibleItems(qMax(1, what->count()));
+    add_row(global_edit_range, bww_combo_box, grid, text(QStringLiteral("global_edit_range")), grid_row + 2, 3, 1);
+    add_row(global_edit_status, bww_combo_box, grid, text(QStringLiteral("global_edit_status")), grid_row + 2, 4, 2);
+}
+
+void bw_page_frame::add_global_edit_button(QGridLayout *grid, int grid_row)
+{
+    for (bw_widget *row : std::as_const(global_edit_values))
+        row->hide_and_disable();
+    global_edit_change_button.initialize(this, bww_push_button, text(QStringLiteral("global_edit_change_button")));
+    if (global_edit_change_button.push_button) {
+        grid->addWidget(global_edit_change_button.push_button, grid_row, 6, 1, 2);
+        connect(global_edit_change_button.push_button, &QPushButton::clicked, this,
+                &bw_page_frame::global_edit_button_slot);
+    }
+}
+
+bw_table_widget *bw_page_frame::new_record_table(const QStringList &header_keys, e_tt kind, const QString &widths_key)
+{
+    QStringList headers = {QStringLiteral("bwid"), QStringLiteral(" ")};
+    for (const QString &key : header_keys)
+        headers << text(key);
+    return new bw_table_widget(0, int(headers.size()), this, headers, kind, text(widths_key));
+}
+
+QGridLayout *bw_page_frame::begin_find_tab()
+{
+    auto *find_frame = new QFrame(this);
+    auto *grid = new QGridLayout(find_frame);
+    grid->setSpacing(10);
+    return grid;
+}
+
+QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &header_keys, e_tt kind,
+                                        const QString &widths_key)
+{
+    found_table = new_record_table(header_keys, kind, widths_key);
+    QWidget *find_frame = grid->parentWidget();
+    connect(found_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_frame::header_clicked);
+    connect(found_table, &QTableWidget::cellClicked, this, &bw_page_frame::user_cell_clicked);
+    save_button = plain_button(this, text(QStringLiteral("save_button_label")));
+    connect(save_button, &QPushButton::clicked, this, &bw_page_frame::save_button_slot);
+    auto *find_tab = new QWidget(this);
+    auto *find_layout = new QVBoxLayout(find_tab);
+    find_layout->addWidget(find_frame);
+    find_layout->addWidget(found_table);
+    find_layout->addWidget(save_button, 0, Qt::AlignRight);
+    return find_tab;
+}
+
+QGridLayout *bw_page_frame::begin_view_tab(const QString &previous_key, const QString &next_key)
+{
+    // The record's name: cut short rather than widening the tab.
+    view_title_label = new bw_name_label(this);
+    view_title_label->setFont(bw_font::resized(view_title_label->font(), 4));
+    view_title_label->setAlignment(Qt::AlignHCenter);
+    view_title_label->hide();
+    previous_button = plain_button(this, text(previous_key));
+    previous_button->setEnabled(false);
+    next_button = plain_button(this, text(next_key));
+    next_button->setEnabled(false);
+    individual_hide_button = level_button(this, QStringLiteral("level_less.png"), QStringLiteral("-"),
+                                          text(QStringLiteral("individual_hide_button_tooltip")));
+    individual_hide_button->setEnabled(false);
+    individual_show_button = level_button(this, QStringLiteral("level_more.png"), QStringLiteral("+"),
+                                          text(QStringLiteral("individual_show_button_tooltip")));
+    connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_frame::individual_hide_button_slot);
+    connect(individual_show_button, &QPushButton::clicked, this, &bw_page_frame::individual_show_button_slot);
+    view_buttons = new QHBoxLayout;
+    view_buttons->addWidget(previous_button);
+    view_buttons->addWidget(next_button);
+    view_buttons->addStretch(5);
+    view_buttons->addWidget(individual_hide_button);
+    view_buttons->addWidget(individual_show_button);
+    auto *view_grid = new QGridLayout;
+    view_grid->setSpacing(10);
+    view_grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0);
+    return view_grid;
+}
+
+QWidget *bw_page_frame::finish_view_tab(QGridLayout *view_grid, int foot_row)
+{
+    history_button = plain_button(this, text(QStringLiteral("individual_history_button_label")));
+    view_grid->addWidget(history_button, foot_row, 0, 1, 2);
+    connect(history_button, &QPushButton::clicked, this, &bw_page_frame::show_change_history_slot);
+    history_button->hide();
+    individual_save_button = plain_button(this, text(QStringLiteral("individual_save_button_label")));
+    view_grid->addWidget(individual_save_button, foot_row, 5);
+    connect(individual_save_button, &QPushButton::clicked, this, &bw_page_frame::save_button_slot);
+    individual_change_history.initialize(this, bww_history_table, text(QStringLiteral("individual_change_history")));
+    if (individual_change_history.history_table)
+        view_grid->addWidget(individual_change_history.history_table, foot_row + 1, 0, 1, 6);
+    view_grid->setRowStretch(foot_row + 1, 1);
+    auto *view_tab = new QWidget(this);
+    auto *view_layout = new QVBoxLayout(view_tab);
+    view_layout->addWidget(view_title_label);
+    view_layout->addLayout(view_buttons);
+    view_layout->addLayout(view_grid);
+    return view_tab;
+}
+
+QGridLayout *bw_page_frame::begin_create_tab()
+{
+    auto *create_tab = new QWidget(this);
+    auto *create_grid = new QGridLayout(create_tab);
+    create_grid->addWidget(create_table, 0, 0, 1, 4);
+    connect(create_table, &QTableWidget::cellClicked, this, &bw_page_frame::create_cell_clicked);
+    connect(create_table, &QTableWidget::currentCellChanged, this, &bw_page_frame::create_table_cell_move);
+    import_button = plain_button(this, text(QStringLiteral("create_import_button_label")));
+    import_button->setToolTip(text(QStringLiteral("create_import_button_tooltip")));
+    create_grid->addWidget(import_button, 1, 0);
+    connect(import_button, &QPushButton::clicked, this, &bw_page_frame::create_import_slot);
+    create_button = plain_button(this, text(QStringLiteral("create_button_label")));
+    create_button->setToolTip(text(QStringLiteral("create_button_tooltip")));
+    create_grid->addWidget(create_button, 1, 3);
+    return create_grid;
+}
+
+void bw_page_frame::finish_frame(QWidget *find_tab, QWidget *view_tab, QWidget *create_tab,
+                                 const QStringList &tab_keys)
+{
+    tab_widget = new QTabWidget(this);
+    tab_widget->addTab(find_tab, text(tab_keys.value(0)));
+    tab_widget->addTab(view_tab, text(tab_keys.value(1)));
+    tab_widget->addTab(create_tab, text(tab_keys.value(3)));
+    tab_widget->setTabEnabled(1, false);
+    tab_widget->setTabToolTip(1, text(tab_keys.value(2)));
+    connect(tab_widget, &QTabWidget::currentChanged, this, &bw_page_frame::tab_changed);
+    page_layout->addWidget(tab_widget);
+
+    // Long entries must not widen the page past the smallest main window.
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->setMinimumWidth(90);
+    }
+    adjust_find_display();
+    individual_hide_show();
+}
+
+// The levels, the tabs and the log-off.
+
+void bw_page_frame::adjust_find_display()
+{
+    find_advanced_detail = qBound(0, find_advanced_detail, qMax(0, find_max_detail));
+    find_minus_button->setEnabled(find_advanced_detail != 0);
+    find_plus_button->setEnabled(find_advanced_detail != find_max_detail);
+    for (const auto &[row, level] : std::as_const(levelled_find_rows)) {
+        if (find_advanced_detail >= level)
+            row->show_and_enable();
+        else
+            row->hide_and_disable();
+    }
+    const bool was_shown = !found_table->isColumnHidden(col_select);
+    if (find_advanced_detail >= global_edit_level) {
+        global_edit_line->show();
+        if (global_edit_what_to_change.combo_box) {
+            // The reset to the first entry is not a choice of the user's.
+            if (global_edit_connected)
+                disconnect(global_edit_what_to_change.combo_box, &QComboBox::currentIndexChanged, this,
+                           &bw_page_frame::global_edit_what_change);
+            if (global_edit_what_to_change.combo_box->count() > 0)
+                global_edit_what_to_change.combo_box->setCurrentIndex(0);
+            connect(global_edit_what_to_change.combo_box, &QComboBox::currentIndexChanged, this,
+                    &bw_page_frame::global_edit_what_change);
+            global_edit_connected = true;
+        }
+        for (bw_widget *row : {&global_edit_what_to_change, &global_edit_range, &global_edit_status,
+                               &global_edit_change_button})
+            row->show_and_enable();
+        found_table->setColumnHidden(col_select, false);
+    } else {
+        global_edit_line->hide();
+        for (bw_widget *row : {&global_edit_what_to_change, &global_edit_range, &global_edit_status,
+                               &global_edit_change_button})
+            row->hide_and_disable();
+        for (bw_widget *row : std::as_const(global_edit_values))
+            row->hide_and_disable();
+        found_table->setColumnHidden(col_select, true);
+    }
+    if (was_shown != !found_table->isColumnHidden(col_select))
+        found_table->resize(found_table->width() - 1, found_table->height());
+    // The tab asks its frame again how wide it must be, now that rows came or went.
+    global_edit_line->parentWidget()->updateGeometry();
+}
+
+void bw_page_frame::find_hide_show_plus_slot(bool)
+{
+    ++find_advanced_detail;
+    adjust_find_display();
+}
+
+void bw_page_frame::find_hide_show_minus_slot(bool)
+{
+    --find_advanced_detail;
+    adjust_find_display();
+}
+
+void bw_page_frame::individual_hide_show()
+{
+    individual_display_level = qBound(0, individual_display_level, view_max_level);
+    if (individual_rows.isEmpty())
+        return;
+    for (bw_widget &row : individual_rows)
+        row.hide(individual_display_level);
+    individual_hide_button->setEnabled(individual_display_level != 0);
+    individual_show_button->setEnabled(individual_display_level != view_max_level);
+    view_level_shown();
+}
+
+void bw_page_frame::individual_show_button_slot(bool)
+{
+    ++individual_display_level;
+    individual_hide_show();
+}
+
+void bw_page_frame::individual_hide_button_slot(bool)
+{
+    --individual_display_level;
+    individual_hide_show();
+}
+
+QString bw_page_frame::find_display_level()
+{
+    levels.set(k::view_level, individual_display_level);
+    levels.set(k::find_level, find_advanced_detail);
+    levels.set(k::import_folder, last_import_directory);
+    return QStringLiteral("<") + names.levels_element + QStringLiteral(">") + levels.text + QStringLiteral("</")
+           + names.levels_element + QStringLiteral(">\n");
+}
+
+void bw_page_frame::tab_changed(int)
+{
+    check_for_save(true);
+    hide_history();
+}
+
+void bw_page_frame::clear()
+{
+    database_settings.text.clear();
+    own_record.text.clear();
+    user_type = ut_guest;
+    read_only = true;
+    filling = true;
+    select_all_state = 0;
+    find_advanced_detail = clear_keeps_levels ? int(levels.get_int(k::find_level, 0)) : 0;
+    individual_display_level = clear_keeps_levels ? int(levels.get_int(k::view_level, 0)) : 0;
+    find_max_detail = 1;
+    adjust_find_display();
+    individual_hide_show();
+    remove_all_cell_widgets();
+    found_table->clearContents();
+    found_table->setRowCount(0);
+    create_table->clearContents();
+    create_table->setRowCount(1);
+    // A create command whose reply never came must not lock the tab for good.
+    create_table->setEnabled(true);
+    import_button->setEnabled(true);
+    create_button->setEnabled(true);
+    hide_history();
+    found_number_label->setText(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"));
+    global_edit_what_to_change.clear();
+    if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
+        global_edit_range.combo_box->setCurrentIndex(0);
+    for (bw_widget *row : {&global_edit_status, &global_edit_change_button})
+        row->clear();
+    accounts_table = nullptr;
+    change_queue.clear();
+    show_title(QString());
+    previous_button->setEnabled(false);
+    next_button->setEnabled(false);
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    clear_page();
+    tab_widget->setCurrentIndex(0);
+    tab_widget->setTabEnabled(1, false);
+}
+
+// The log-on.
+
+void bw_page_frame::take_settings(const QString &settings, e_user_type type, const QString &user)
+{
+    database_settings.text = settings;
+    user_type = type;
+    own_record.text = user;
+    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    const bool enabled = may_edit();
+    for (QWidget *control : {static_cast<QWidget *>(create_button), static_cast<QWidget *>(import_button),
+                             static_cast<QWidget *>(create_table), static_cast<QWidget *>(save_button),
+                             static_cast<QWidget *>(individual_save_button)})
+        control->setEnabled(enabled);
+}
+
+void bw_page_frame::read_levels()
+{
+    find_advanced_detail = int(levels.get_int(k::find_level, 0));
+    individual_display_level = int(levels.get_int(k::view_level, 0));
+    const QString folder = levels.get_string(k::import_folder);
+    if (!folder.isEmpty())
+        last_import_directory = folder;
+}
+
+void bw_page_frame::show_rights(bw_widget &find_status)
+{
+    adjust_find_display();
+    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
+                               || user_type == ut_super_user);
+    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    // A station that names no format still shows when each change was made.
+    if (individual_change_history.date_time_format.isEmpty())
+        individual_change_history.date_time_format = QStringLiteral("yyyy-MM-dd hh:mm");
+    for (bw_widget *row : {&global_edit_range, &global_edit_status})
+        if (row->combo_box && row->combo_box->count() > 0)
+            row->combo_box->setCurrentIndex(0);
+    if (find_status.combo_box)
+        find_status.combo_box->setCurrentIndex(find_status.combo_box->count() > 0 ? 0 : -1);
+}
+
+void bw_page_frame::find_keeping_view(bool was_filling)
+{
+    filling = was_filling;
+    keeping_view = true;
+    find_records();
+    keeping_view = false;
+}
+
+// The find and the found table.
+
+void bw_page_frame::find_button_slot(bool)
+{
+    find_records();
+}
+
+int bw_page_frame::wanted_status(const bw_widget &row)
+{
+    bool ok = false;
+    const int status = current_value(row).toShort(&ok, 10);
+    return ok && status >= -1 ? status : any_status;
+}
+
+QString bw_page_frame::typed_lower(const bw_widget &row)
+{
+    return row.line_edit ? row.line_edit->text().simplified().toLower() : QString();
+}
+
+bool bw_page_frame::lacks(const QString &held, const QString &wanted)
+{
+    return !wanted.isEmpty() && !held.contains(wanted);
+}
+
+bool bw_page_frame::lacks_text(bw_table *table, const QString &bwid, const QString &wanted)
+{
+    return !wanted.isEmpty() && !(table && table->get_record(bwid).contains(wanted));
+}
+
+QString bw_page_frame::asked_any_text(const bw_widget &row)
+{
+    QString any_text = row.line_edit ? row.line_edit->text().trimmed() : QString();
+    if (!any_text.isEmpty()) {
+        emit msg_display(QString());
+        if (bw_question::question(this, question_title(), text(QStringLiteral("searching_on_any_text_warning")),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::No)
+            any_text.clear();
+    }
+    return any_text;
+}
+
+void bw_page_frame::find_records()
+{
+    filling = true;
+    check_for_save(true);
+    if (!keeping_view) {
+        tab_widget->setTabEnabled(1, false);
+        show_title(QString());
+        for (bw_widget &row : individual_rows) {
+            row.clear();
+            row.disable(true);
+        }
+        previous_button->setEnabled(false);
+        next_button->setEnabled(false);
+        forget_shown();
+    }
+    const QList<int> found = matching_records();
+    found_number_label->setText(text(QStringLiteral("found_number_label")) + QLatin1Char(' ')
+                                + QString::number(found.size()));
+    const int limit = int(qMax<qint64>(
+        0, database_settings.get_int(QStringLiteral("number_of_users_to_return_in_a_search"), default_search_limit)));
+    const int rows = int(qMin<qsizetype>(found.size(), limit));
+
+    disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
+    remove_all_cell_widgets();
+    // The rows found anew hold no refused text.
+    bw_refusal::clear(found_table);
+    found_table->clearContents();
+    found_table->setSortingEnabled(false);
+    found_table->setRowCount(rows);
+    found_table->scrollToTop();
+    fill_found_rows(found, rows);
+    found_table->setSortingEnabled(true);
+    connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
+    filling = false;
+}
+
+// The id, tick, name and view button of a found row; the page adds the rest.
+void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags)
+{
+    found_table->setItem(row, col_bwid, new_cell(bwid, Qt::NoItemFlags, Qt::AlignLeft));
+    QTableWidgetItem *select = new_cell(QString(), flags, Qt::AlignCenter);
+    select->setCheckState(Qt::Unchecked);
+    found_table->setItem(row, col_select, select);
+    found_table->setItem(row, col_name, new_cell(name, flags, Qt::AlignLeft | Qt::AlignVCenter));
+    auto *view = new bw_view_button(QString(), nullptr, bwid);
+    connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
+    found_table->setCellWidget(row, found_table->columnCount() - 1, view);
+}
+
+void bw_page_frame::header_clicked(int index)
+{
+    if (index != col_select || found_table->rowCount() == 0)
+        return;
+    found_table->setSortingEnabled(false);
+    select_all_state = select_all_state == 2 ? 0 : 2;
+    found_table->set_ticks(col_select, Qt::CheckState(select_all_state));
+    found_table->sortItems(col_name, Qt::AscendingOrder);
+    found_table->horizontalHeader()->setSortIndicator(col_name, Qt::AscendingOrder);
+    found_table->setSortingEnabled(true);
+}
+
+void bw_page_frame::user_cell_changed(int row, int column)
+{
+    if (filling || read_only)
+        return;
+    const QTableWidgetItem *cell = found_table->item(row, column);
+    const QTableWidgetItem *id = found_table->item(row, col_bwid);
+    if (!cell || !id || id->text().isEmpty())
+        return;
+    const QString value = cell->text().simplified();
+    if (column != col_name && column != col_second_text)
+        return;
+    // Told beside the table, not in the message window, which would take the
+    // keys typed into the next cell; the cell keeps the text for correcting.
+    if (bw_refusal::check(found_table, value, text(QStringLiteral("angle_brackets_warning"))))
+        return;
+    found_text_edited(id->text(), column, value, row);
+}
+
+void bw_page_frame::update_table(int column, QString bwid, QString value)
+{
+    const bool was_filling = filling;
+    filling = true;
+    const int row = found_table->row_of_id(bwid);
+    QTableWidgetItem *cell = row >= 0 ? found_table->item(row, column) : nullptr;
+    if (cell && cell->text() != value)
+        write_found_cell(row, column, cell, value);
+    filling = was_filling;
+}
+
+void bw_page_frame::write_found_cell(int, int, QTableWidgetItem *cell, const QString &value)
+{
+    cell->setText(value);
+}
+
+void bw_page_frame::remove_all_cell_widgets()
+{
+    if (found_table) {
+        for (int row = 0; row < found_table->rowCount(); ++row)
+            for (int column = 0; column < found_table->columnCount() - 1; ++column)
+                if (found_table->cellWidget(row, column))
+                    found_table->removeCellWidget(row, column);
+    }
+    forget_cell_editor();
+}
+
+// The view and the change queue.
+
+void bw_page_frame::view_button_slot(QString bwid)
+{
+    filling = true;
+    check_for_save(true);
+    for (bw_widget &row : individual_rows)
+        row.clear();
+    display_individual(bwid);
+}
+
+void bw_page_frame::begin_display()
+{
+    filling = true;
+    check_for_save(true);
+    tab_widget->setTabEnabled(1, true);
+    previous_button->setEnabled(true);
+    next_button->setEnabled(true);
+    hide_history();
+}
+
+// The next or previous row of the found table, round at its ends.
+void bw_page_frame::step_view(int step)
+{
+    const int rows = found_table->rowCount();
+    if (rows < 2)
+        return;
+    const int row = found_table->row_of_id(shown_id());
+    if (row < 0)
+        return;
+    if (const QTableWidgetItem *shown = found_table->item((row + step + rows) % rows, col_bwid))
+        display_individual(shown->text());
+}
+
+QString bw_page_frame::shown_id()
+{
+    const bw_string *record = shown_record();
+    return record ? record->get_string(k::bwid) : QString();
+}
+
+void bw_page_frame::withdraw_change(const QString &bwid, const QString &tag)
+{
+    bw_change_queue::withdraw(change_queue, bwid, tag);
+}
+
+void bw_page_frame::individual_text_change(QString tag, QString value)
+{
+    if (filling)
+        return;
+    const bw_string *record = shown_record();
+    if (!record)
+        return;
+    const QString bwid = shown_id();
+    value = value.simplified();
+    if (value == record->get_string(tag)) {
+        withdraw_change(bwid, tag);
+        return;
+    }
+    add_change_to_queue(bwid, tag, value);
+}
+
+// Typed texts travel inside tagged text. The refusal stands beside the field,
+// taking no keystrokes, and nothing of the field stays queued: neither the
+// refused text nor the shorter one it was typed from is saved.
+bool bw_page_frame::refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag)
+{
+    if (!bw_refusal::check(field, typed, text(QStringLiteral("angle_brackets_warning"))))
+        return false;
+    if (!filling)
+        withdraw_change(shown_id(), tag);
+    return true;
+}
+
+void bw_page_frame::ic_status_slot(int)
+{
+    const QString value = current_value(individual_status);
+    bool ok = false;
+    value.toShort(&ok, 10);
+    if (value.isEmpty() || !ok)
+        return;
+    individual_text_change(k::status, value);
+}
+
+void bw_page_frame::save_button_slot()
+{
+    // Nothing is saved while a field still holds a refused text.
+    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
+        emit msg_display(refused->text());
+        return;
+    }
+    check_for_save(false);
+}
+
+bool bw_page_frame::check_for_save(bool ask)
+{
+    // A user who may not edit sends nothing, whatever reached the queue before.
+    if (!may_edit())
+        return false;
+    if (found_table->rowCount() > 0)
+        commit_found_table();
+    prune_queue();
+    if (change_queue.isEmpty())
+        return false;
+    if (ask) {
+        emit msg_display(QString());
+        if (bw_question::question(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::No) {
+            change_queue.clear();
+            return false;
+        }
+    }
+    save_button->setEnabled(false);
+    individual_save_button->setEnabled(false);
+    // The queue is emptied before the message goes: sending can bring the page
+    // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
+    const QString message = bw_change_queue::message(change_queue, *names.queue);
+    change_queue.clear();
+    emit call_to_connection_signal(message, change_time_out);
+    return true;
+}
+
+// The change history and the station's replies.
+
+void bw_page_frame::show_change_history_slot()
+{
+    const QString bwid = shown_id();
+    if (bwid.isEmpty()) {
+        emit msg_display(text(names.nothing_shown_warning));
+        return;
+    }
+    individual_change_history.set(k::change_end, QStringLiteral("<change><in_username>")
+                                                     + text(QStringLiteral("individual_change_waiting_message"))
+                                                     + QStringLiteral("</in_username></change>"));
+    if (individual_change_history.history_table)
+        individual_change_history.history_table->show();
+    emit call_to_connection_signal(QStringLiteral("<cmd>send_change_history</cmd><type>") + names.record_type
+                                       + QStringLiteral("</type><bwid>") + bwid + QStringLiteral("</bwid>"),
+                                   names.history_time_out);
+}
+
+void bw_page_frame::data_available_slot(QString type, QString data)
+{
+    if (type == k::history_data) {
+        const QString bwid = shown_id();
+        if (bwid.isEmpty() || !data.contains(QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid>")))
+            return;
+        individual_change_history.set(k::change_end, data, QString(),
+                                      user_type == ut_super_user ? bw_widget::history_show_user_ids : 0);
+        return;
+    }
+    if (type != names.feedback || !create_table)
+        return;
+    const bw_string reply(data);
+    create_table->clearContents();
+    create_table->setRowCount(1);
+    create_table->setEnabled(true);
+    import_button->setEnabled(true);
+    create_button->setEnabled(true);
+    emit msg_display(spec.get_count_string(names.created_message, reply.get_int(names.counter, 0)));
+}
+
+void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
+{
+    const bool was_filling = filling;
+    filling = true;
+    const qsizetype count = qMin(type_list.size(), data_list.size());
+    for (qsizetype n = 0; n < count; ++n) {
+        const bw_string notice(data_list.at(n));
+        const QString bwid = notice.get_string(k::bwid);
+        const bw_string tags(notice.get_string(k::tags_changed));
+        const bw_string changed(notice.get_string(k::data_changed));
+        if (type_list.at(n) != names.record_type) {
+            other_notice(type_list.at(n), bwid, tags, changed);
+            continue;
+        }
+        const bool open = !bwid.isEmpty() && bwid == shown_id();
+        for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
+            if (open)
+                shown_record()->set(tag, changed.get_string(tag));
+            if (tag == k::create) {
+                record_created(changed);
+                break;
+            }
+            record_changed(bwid, tag, changed, open);
+        }
+    }
+    set_save_buttons();
+    notices_read();
+    // The notices may come while the page fills itself: leave the flag as found.
+    filling = was_filling;
+}
+
+void bw_page_frame::other_notice(const QString &, const QString &, const bw_string &, const bw_string &)
+{
+}
+
+// The create tab.
+
+void bw_page_frame::create_table_cell_move(int new_row, int, int, int)
+{
+    if (!create_table)
+        return;
+    const int rows = create_table->rowCount();
+    if (new_row == rows - 1 && rows < max_create_rows)
+        create_table->setRowCount(rows + 1);
+}
+
+void bw_page_frame::create_cell_clicked(int row, int column)
+{
+    create_table_cell_move(row, column, -1, -1);
+}
+
+void bw_page_frame::create_import_slot()
+{
+    const QStringList chosen = bw_dialog_hooks::open_files(this, text(QStringLiteral("import_dialog_title")),
+                                                           last_import_directory,
+                                                           text(QStringLiteral("import_dialog_file_spec")), false);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    QString path = chosen.first();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    last_import_directory = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    bool opened = false;
+    const QStringList lines = bw_import_file::lines(path, &opened);
+    if (!opened) {
+        emit msg_display(text(QStringLiteral("problem_opening_file")));
+        return;
+    }
+    int first_free = 0;
+    for (int row = create_table->rowCount() - 1; row >= 0; --row) {
+        if (!cell_text(create_table, row, 2).isEmpty() || !cell_text(create_table, row, 3).isEmpty()) {
+            first_free = row + 1;
+            break;
+        }
+    }
+    create_table->setRowCount(first_free + int(lines.size()));
+    for (int line = 0; line < lines.size(); ++line) {
+        const QStringList cells = bw_import_file::cells(lines.at(line));
+        create_table->setItem(first_free + line, 2, new QTableWidgetItem(cells.value(0).left(import_cell_length)));
+        create_table->setItem(first_free + line, 3, new QTableWidgetItem(cells.value(1).left(import_cell_length)));
+    }
+}
+
+bool bw_page_frame::begin_create()
+{
+    if (read_only || !may_edit() || !create_table)
+        return false;
+    if (create_table->rowCount() > 0) {
+        create_table->setCurrentCell(0, 3);
+        create_table->setCurrentCell(0, 2);
+    }
+    return true;
+}
+
+void bw_page_frame::clear_create_row(int row, const QList<int> &columns)
+{
+    for (int column : columns)
+        if (QTableWidgetItem *item = create_table->item(row, column))
+            item->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
+}
+
+// Marks a new record's name too short or holding an angle bracket; true when so.
+bool bw_page_frame::name_refused(QTableWidgetItem *name_cell, const QString &name)
+{
+    if (name.length() < 2) {
+        mark(name_cell, QColor(k::error_colour), text(QStringLiteral("name_too_short_warning")));
+        return true;
+    }
+    return text_refused(name_cell, name);
+}
+
+bool bw_page_frame::text_refused(QTableWidgetItem *cell, const QString &value)
+{
+    if (bw_string::holds_angle_bracket(value)) {
+        mark(cell, QColor(k::error_colour), text(QStringLiteral("angle_brackets_warning")));
+        return true;
+    }
+    mark(cell, Qt::transparent, QString());
+    return false;
+}
+
+void bw_page_frame::finish_create(const QString &body, bool failed, const QString &none_key, const QString &command)
+{
+    if (failed) {
+        emit msg_display(text(QStringLiteral("create_problems_warning")));
+        return;
+    }
+    if (body.isEmpty()) {
+        emit msg_display(text(none_key));
+        return;
+    }
+    create_table->setEnabled(false);
+    import_button->setEnabled(false);
+    create_button->setEnabled(false);
+    emit call_to_connection_signal(command + body, change_time_out);
+}
+
+// The global edit.
+
+void bw_page_frame::global_edit_what_change(int)
+{
+    if (!global_edit_what_to_change.combo_box)
+        return;
+    const QString change = global_edit_what_to_change.combo_box->currentData(Qt::UserRole).toString();
+    if (change.isEmpty())
+        return;
+    global_edit_status.hide_and_disable();
+    for (bw_widget *row : std::as_const(global_edit_values))
+        row->hide_and_disable();
+    if (change == QLatin1String("set_status"))
+        global_edit_status.show_and_enable();
+    else
+        show_global_edit_value(change);
+}
+
+void bw_page_frame::global_edit_button_slot(bool)
+{
+    if (filling || read_only || !may_edit())
+        return;
+    remove_all_cell_widgets();
+    const QString change = current_value(global_edit_what_to_change);
+    const QString range = current_value(global_edit_range);
+    if (change.isEmpty() || range.isEmpty())
+        return;
+    const bool selected = range == QLatin1String("selected");
+    QStringList collected;
+    for (int row = 0; row < found_table->rowCount(); ++row) {
+        const QTableWidgetItem *select = found_table->item(row, col_select);
+        if (selected && (!select || select->checkState() != Qt::Checked))
+            continue;
+        const QTableWidgetItem *id = found_table->item(row, col_bwid);
+        if (id && !id->text().isEmpty() && global_edit_takes(row, id->text()))
+            collected.append(id->text());
+    }
+    const QString &word = names.records_word;
+    if (collected.isEmpty()) {
+        emit msg_display(text(QStringLiteral("global_edit_number_of_") + (selected && found_table->rowCount() > 0
+                                                                            ? QStringLiteral("selected_")
+                                                                            : QStringLiteral("found_"))
+                              + word + QStringLiteral("_affected_warning")));
+        return;
+    }
+    emit msg_display(QString());
+    if (bw_question::question(this, question_title(),
+                              spec.get_count_string(QStringLiteral("global_edit_number_of_") + word
+                                                        + QStringLiteral("_affected_warning"),
+                                                    collected.size()),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::No)
+        return;
+    const int queued = queue_global_edit(change, collected);
+    if (queued < 0)
+        return;
+    if (queued == 0) {
+        emit msg_display(text(QStringLiteral("global_edit_") + word + QStringLiteral("_none_affected_warning")));
+        return;
+    }
+    emit msg_display(QString());
+    if (bw_question::question(this, question_title(),
+                              spec.get_count_string(QStringLiteral("global_edit_") + word + QStringLiteral("_save_warning"),
+                                                    queued),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes)
+        check_for_save(false);
+}

@@ -1,0 +1,283 @@
+#ifndef BW_PAGE_FRAME_H
+#define BW_PAGE_FRAME_H
+
+#include <QColor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <utility>
+
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/widgets/bw_widget.h"
+#include "bw4editor/widgets/e_user_type.h"
+#include "core/store/bw_table.h"
+#include "core/text/bw_records.h"
+#include "core/text/bw_string.h"
+
+// The tags and texts every page of this frame uses alike.
+namespace bw_page_frame_keys {
+inline const QString bwid = QStringLiteral("bwid");
+inline const QString name = QStringLiteral("name");
+inline const QString status = QStringLiteral("status");
+inline const QString special = QStringLiteral("special");
+inline const QString account_id = QStringLiteral("account_id");
+inline const QString create = QStringLiteral("create");
+inline const QString tags_changed = QStringLiteral("tags_changed");
+inline const QString data_changed = QStringLiteral("data_changed");
+inline const QString find_level = QStringLiteral("find_advanced_detail");
+inline const QString view_level = QStringLiteral("individual_display_level");
+inline const QString import_folder = QStringLiteral("last_import_directory");
+inline const QString history_data = QStringLiteral("change_history_data");
+inline const QString change_end = QStringLiteral("</change>");
+inline const QString error_colour = QStringLiteral("#ff8888");
+}
+
+// The words a page of this frame is told apart by: its notices, levels,
+// rights, commands and the keys of its messages.
+struct s_page_frame_names
+{
+    QString record_type;            // the table its notices and history name
+    QString levels_element;         // its element among the saved levels
+    QString cannot_edit;            // the right that keeps a user from editing its records
+    QString records_word;           // the records as the global edit's message keys name them
+    QString nothing_shown_warning;  // the history asked for with no record on view
+    QString feedback;               // the station's reply to a create command
+    QString counter;                // the number created, in that reply
+    QString created_message;
+    int history_time_out = 0;
+    const bw_change_queue::s_keeper *queue = nullptr;
+};
+
+// The frame of a page that finds station records, shows one, creates new
+// ones typed or imported and changes many at once: its three tabs, the find
+// and view levels, the found table, the change queue and its save, the
+// change history, the create tab's import and command, the station's notices
+// and the global edit. A page gives its own controls, columns and rules.
+// Members are public for the dock and the tests.
+class bw_page_frame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int change_time_out = 20000;
+    static constexpr int max_tags_read = 500;
+    static constexpr int max_create_rows = 1000;
+    static constexpr int import_cell_length = 100;
+    static constexpr int default_search_limit = 300;
+    static constexpr int view_max_level = 1;
+    // The found table's first columns; the view button is its last.
+    static constexpr int col_bwid = 0, col_select = 1, col_name = 2;
+
+    QString connection_name;
+    bw_string database_settings;
+    bw_string spec;
+    e_user_type user_type = ut_guest;
+    bw_string own_record;
+    bool read_only = true;
+    QVBoxLayout *page_layout = nullptr;
+    QTabWidget *tab_widget = nullptr;
+    bw_string levels;
+    QLabel *found_number_label = nullptr;
+    QPushButton *find_minus_button = nullptr;
+    QPushButton *find_plus_button = nullptr;
+    QPushButton *find_button = nullptr;
+    QPushButton *save_button = nullptr;
+    int find_advanced_detail = 0;
+    int find_max_detail = 1;
+    QFrame *global_edit_line = nullptr;
+    bw_widget global_edit_what_to_change;
+    bw_widget global_edit_range;
+    bw_widget global_edit_status;
+    bw_widget global_edit_change_button;
+    int select_all_state = 0;
+    bw_table_widget *found_table = nullptr;
+    bw_table *accounts_table = nullptr;
+    QList<s_change> change_queue;
+    bool filling = true;
+    QLabel *view_title_label = nullptr;
+    QPushButton *previous_button = nullptr;
+    QPushButton *next_button = nullptr;
+    bw_widget individual_name;
+    bw_widget individual_status;
+    QList<bw_widget> individual_rows;
+    QPushButton *individual_show_button = nullptr;
+    QPushButton *individual_hide_button = nullptr;
+    QPushButton *individual_save_button = nullptr;
+    QPushButton *history_button = nullptr;
+    bw_widget individual_change_history;
+    int individual_display_level = 0;
+    bw_table_widget *create_table = nullptr;
+    QPushButton *import_button = nullptr;
+    QPushButton *create_button = nullptr;
+    QString last_import_directory;
+    bool global_edit_connected = false;
+    // True while the log-on's search runs: the record on view stays open.
+    bool keeping_view = false;
+
+    bw_page_frame(QWidget *parent, const QString &spec, const QString &levels, const s_page_frame_names &names);
+    QString find_display_level();
+    // Back to the logged-off state.
+    void clear();
+    virtual bool check_for_save(bool ask);
+    // Edits reach the queue only through here.
+    virtual void add_change_to_queue(QString bwid, QString tag, QString value) = 0;
+    void individual_text_change(QString tag, QString value);
+    void withdraw_change(const QString &bwid, const QString &tag);
+    bool refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag);
+    virtual void update_table(int column, QString bwid, QString value);
+    // Whether the logged-on user may change the page's records at all.
+    bool may_edit() const;
+    // The whole text of the key in the page specification.
+    QString text(const QString &key) const;
+
+signals:
+    void call_to_connection_signal(QString msg, int timeout);
+    void msg_display(QString msg);
+
+public slots:
+    virtual void update_data(QStringList type_list, QStringList data_list);
+    void data_available_slot(QString type, QString data);
+    virtual void view_button_slot(QString bwid);
+
+protected slots:
+    void find_button_slot(bool clicked);
+    virtual void user_cell_clicked(int row, int column) = 0;
+    virtual void header_clicked(int index);
+    void user_cell_changed(int row, int column);
+    void remove_all_cell_widgets();
+    void show_change_history_slot();
+    void save_button_slot();
+    void ic_status_slot(int value);
+    virtual void create_cell_clicked(int row, int column);
+    void create_table_cell_move(int new_row, int new_column, int old_row, int old_column);
+    void create_import_slot();
+    void global_edit_button_slot(bool clicked);
+    void global_edit_what_change(int selection);
+    void tab_changed(int new_tab);
+    void individual_show_button_slot(bool clicked);
+    void individual_hide_button_slot(bool clicked);
+    void find_hide_show_minus_slot(bool clicked);
+    void find_hide_show_plus_slot(bool clicked);
+
+protected:
+    const s_page_frame_names names;
+    // The global edit's value rows beside its status menu, one shown at a time.
+    QList<bw_widget *> global_edit_values;
+    // The found table's text column beside the name that may be typed in.
+    int col_second_text = -1;
+    // Whether a log-off keeps the saved levels rather than the lowest.
+    bool clear_keeps_levels = false;
+    // The find rows each shown from a find level on, and the level of the global edit.
+    QList<std::pair<bw_widget *, int>> levelled_find_rows;
+    int global_edit_level = 2;
+    QHBoxLayout *view_buttons = nullptr;
+
+    // What the page adds to the frame.
+    virtual QList<int> matching_records() = 0;
+    virtual void fill_found_rows(const QList<int> &found, int rows) = 0;
+    // The view's record forgotten, once its rows are empty.
+    virtual void forget_shown() = 0;
+    virtual void display_individual(QString bwid) = 0;
+    // The record on view, null while none is.
+    virtual bw_string *shown_record() = 0;
+    QString shown_id();
+    // Whether the found row of the id takes the global edit.
+    virtual bool global_edit_takes(int row, const QString &bwid) const = 0;
+    // Queues the global edit of the collected ids; -1 when there is nothing to change.
+    virtual int queue_global_edit(const QString &change, const QStringList &collected) = 0;
+    virtual void show_global_edit_value(const QString &change) = 0;
+    virtual void record_created(const bw_string &record) = 0;
+    virtual void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) = 0;
+    // Notices of the other tables the page lists.
+    virtual void other_notice(const QString &type, const QString &bwid, const bw_string &tags,
+                              const bw_string &changed);
+    // Drops the queued changes that cannot go, telling why.
+    virtual void prune_queue() = 0;
+    virtual void found_text_edited(const QString &bwid, int column, QString value, int row) = 0;
+    // Moves the found table's current cell so that an open cell editor commits.
+    virtual void commit_found_table() = 0;
+    virtual void forget_cell_editor() = 0;
+    virtual void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value);
+    virtual void clear_page() = 0;
+    virtual void view_level_shown() {}
+    virtual void notices_read() {}
+
+    void find_records();
+    void adjust_find_display();
+    void individual_hide_show();
+    // The view's title, hidden while there is none.
+    void show_title(const QString &title);
+    void set_save_buttons();
+    // Builders of the frame's controls, for the page's constructor.
+    void place(bw_widget &row, QGridLayout *grid, QWidget *control, int grid_row, int column, int span);
+    QWidget *add_row(bw_widget &row, e_bww kind, QGridLayout *grid, const QString &spec_text,
+                     int grid_row, int column, int span);
+    void add_find_level_buttons(QGridLayout *grid);
+    // A find field with the look of a search, Enter starting the find.
+    void add_find_field(bw_widget &row, QGridLayout *grid, const QString &key, int grid_row, int column, int span);
+    // The view's first row: the name, a second text field and the status,
+    // each change queued.
+    void add_view_texts(QGridLayout *view_grid, bw_widget &second, const QString &key, const QString &tag,
+                        bool capitalised);
+    // A view field whose typed text is queued, the first letter a capital where asked.
+    void add_typed_field(bw_widget &row, QGridLayout *view_grid, const QString &key, const QString &tag,
+                         bool capitalised, int grid_row, int column);
+    // The found count, the find button, the global edit's line, first two menus and status.
+    void add_find_controls(QGridLayout *grid, int grid_row);
+    void add_global_edit_button(QGridLayout *grid, int grid_row);
+    // A table of records: id, tick, then the columns of the header keys given.
+    bw_table_widget *new_record_table(const QStringList &header_keys, e_tt kind, const QString &widths_key);
+    QGridLayout *begin_find_tab();
+    // The found table of the header keys given, below the find controls.
+    QWidget *finish_find_tab(QGridLayout *grid, const QStringList &header_keys, e_tt kind, const QString &widths_key);
+    QGridLayout *begin_view_tab(const QString &previous_key, const QString &next_key);
+    QWidget *finish_view_tab(QGridLayout *view_grid, int foot_row);
+    QGridLayout *begin_create_tab();
+    // The tabs by the keys of their labels and the view's tool tip.
+    void finish_frame(QWidget *find_tab, QWidget *view_tab, QWidget *create_tab, const QStringList &tab_keys);
+
+    // The log-on's steps the pages share.
+    void take_settings(const QString &settings, e_user_type type, const QString &user);
+    void read_levels();
+    void show_rights(bw_widget &find_status);
+    void find_keeping_view(bool was_filling);
+
+    // The find's and view's steps the pages share.
+    static constexpr int any_status = -1000;
+    // The status a find menu asks for; any_status when it names none.
+    static int wanted_status(const bw_widget &row);
+    static QString typed_lower(const bw_widget &row);
+    // Whether a text asked for is missing from what a record holds.
+    static bool lacks(const QString &held, const QString &wanted);
+    static bool lacks_text(bw_table *table, const QString &bwid, const QString &wanted);
+    // The any-text search after the user has said yes to its slowness; empty otherwise.
+    QString asked_any_text(const bw_widget &row);
+    void add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags);
+    void begin_display();
+    void step_view(int step);
+
+    // The create tab's steps the pages share.
+    bool begin_create();
+    // The create command once no row is refused; else the message why.
+    void finish_create(const QString &body, bool failed, const QString &none_key, const QString &command);
+    void clear_create_row(int row, const QList<int> &columns);
+    bool name_refused(QTableWidgetItem *name_cell, const QString &name);
+    bool text_refused(QTableWidgetItem *cell, const QString &value);
+    QString question_title() const;
+    static QTableWidgetItem *new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment);
+    static QString cell_text(const QTableWidget *table, int row, int column);
+    static void mark(QTableWidgetItem *item, const QColor &colour, const QString &tip);
+    static QString current_value(const bw_widget &row);
+    void hide_history();
+};
+
+#endif

@@ -1,0 +1,1 @@
+// Compiles the tests' shared precompiled header; see bw_test_pch.h.
