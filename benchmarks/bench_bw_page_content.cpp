@@ -6,13 +6,16 @@
 // - find: one more find of everything on a page already logged on;
 // - account_rename: a data-change notice renaming the account that a
 //   twentieth of the found records belong to;
+// - select_all: the found table's select-all tick clicked with every record
+//   found, sorted by name, ticking them all (then clearing them, in turn);
 // - construction: the page with its embedded exam editor built, with the
 //   number of widgets it makes as a counter.
 // Aim: the log-on and find cost at most three times the reading alone, at
 // every size, so that the page's work grows with the records, not their
 // square. With --guard (ctest runs it at 10,000 records) a log-on of more
-// than ten times the reading fails, and so does a rename of one account that
-// costs more than the reading (a walk of the table for each of its records).
+// than ten times the reading fails, and so do a rename of one account and a
+// select-all that cost more than the reading (a walk of the table for each
+// of the records they change).
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -155,6 +158,24 @@ void account_rename(benchmark::State &state)
     }
 }
 
+void select_all(benchmark::State &state)
+{
+    const long long size = state.range(0);
+    bw_page_content page(nullptr, page_spec, QString());
+    auto records = open_table(size, "content_records", "c");
+    auto edits = open_table(size, "content_edit", "screen");
+    auto groups = open_table(size, "usergroups", "ug");
+    auto accounts = open_table(size, "accounts", "ac");
+    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
+                         groups.get(), accounts.get());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        page.header_clicked(1);
+        QCoreApplication::processEvents();
+    }
+    state.counters["found_rows"] = double(page.found_content_table->rowCount());
+}
+
 void construction(benchmark::State &state)
 {
     qsizetype widgets = 0;
@@ -192,10 +213,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("log_on_and_find", log_on_and_find)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("find", find)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
                           "log_on_and_find/" + n, "read_records/" + n, guard_limit});
         ratios.push_back({"one account renamed over reading at " + n + " records (aim: well under 1)",
                           "account_rename/" + n, "read_records/" + n, rename_limit});
+        ratios.push_back({"select-all over reading at " + n + " records (aim: well under 1)", "select_all/" + n,
+                          "read_records/" + n, rename_limit});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     int count = int(arguments.size());

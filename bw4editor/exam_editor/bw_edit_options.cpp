@@ -22,11 +22,12 @@ constexpr int default_warning_minutes = 5;
 // mark display: the screens made later take it from the settings.
 void show_score_spaces(bw_edit &editor)
 {
-    editor.settings.set(bw_score_space::mark_display_key, editor.show_percent_or_score);
+    const bw_string before = editor.settings;
+    bw_score_space::keep_mark_display(editor.settings, editor.show_percent_or_score);
     for (const s_screen_list &version : editor.versions)
         for (const QPointer<bw_screen> &screen : version.screens)
             if (screen)
-                screen->set_score_space(editor.show_percent_or_score);
+                screen->set_score_space(editor.show_percent_or_score, &before, &editor.settings);
 }
 
 }  // namespace

@@ -627,11 +627,7 @@ void bw_page_frame::header_clicked(int index)
         return;
     found_table->setSortingEnabled(false);
     select_all_state = select_all_state == 2 ? 0 : 2;
-    for (int row = 0; row < found_table->rowCount(); ++row) {
-        QTableWidgetItem *item = found_table->item(row, col_select);
-        if (item && item->flags() != Qt::NoItemFlags)
-            item->setCheckState(Qt::CheckState(select_all_state));
-    }
+    found_table->set_ticks(col_select, Qt::CheckState(select_all_state));
     found_table->sortItems(col_name, Qt::AscendingOrder);
     found_table->horizontalHeader()->setSortIndicator(col_name, Qt::AscendingOrder);
     found_table->setSortingEnabled(true);

@@ -217,8 +217,9 @@ public:
     void mark(bool show_ticks, e_show_ps show_ps);
     // Outlines on the layout item where the published page shows the answer's
     // score panel once it is marked, with the panel's shade and numbers; no
-    // outline for a mark display without a panel.
-    void show_score_space(int show_ps);
+    // outline for a mark display without a panel. Before and after: the
+    // screen's settings as they were and once they keep the mark display.
+    void show_score_space(int show_ps, const bw_string *before = nullptr, const bw_string *after = nullptr);
     // False when the object has no preview answer to mark.
     bool marking(s_object_mark &result) const;
 

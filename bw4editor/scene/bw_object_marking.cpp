@@ -322,11 +322,11 @@ bool bw_object::marking(s_object_mark &result) const
     return false;
 }
 
-void bw_object::show_score_space(int show_ps)
+void bw_object::show_score_space(int show_ps, const bw_string *before, const bw_string *after)
 {
     // Kept for the item made later, and so that a change of the answer's size
     // moves the outline with it.
-    settings.set(bw_score_space::mark_display_key, show_ps);
+    bw_score_space::keep_mark_display(settings, show_ps, before, after);
     bw_scene_item *shown = layout_item();
     QGraphicsItem *item = shown ? shown->graphics_item() : nullptr;
     const bool answer = object_type == bwob_button || object_type == bwob_hotspot

@@ -157,6 +157,28 @@ inline const QString mark_display_key = QStringLiteral("show_percent_or_score");
 constexpr int panel_width = 80;
 constexpr int panel_height = 18;
 constexpr int item_data = 7;  // the item data key that marks an outline
+
+// The mark display kept in a settings record. A settings record is a whole
+// specification that the editor, its screens and their objects share until
+// one writes to it, slow to search and to copy. It is written only when its
+// value differs. A record that is still the very text another record had
+// (before) takes that record's text once kept (after): the same text, the
+// same change, and one copy shared instead of one for each.
+inline void keep_mark_display(bw_string &settings, int show_ps, const bw_string *before = nullptr,
+                              const bw_string *after = nullptr)
+{
+    if (before && after) {
+        if (settings.text.isSharedWith(after->text))
+            return;
+        if (settings.text.isSharedWith(before->text)) {
+            settings.text = after->text;
+            return;
+        }
+    }
+    const QString value = QString::number(show_ps);
+    if (settings.get_string(mark_display_key) != value)
+        settings.set(mark_display_key, value);
+}
 }  // namespace bw_score_space
 
 // Timings of the scene, named so that tests wait on them.

@@ -164,8 +164,10 @@ public:
     void apply_screen_menu_choice(QString data);
     void set_hide_object_controls(int value);
     void set_show_text_links(int value);
-    // The exam's mark display: the room of each answer's score panel in the layout.
-    void set_score_space(int show_ps);
+    // The exam's mark display: the room of each answer's score panel in the
+    // layout. Before and after: the editor's settings as they were and once
+    // they keep it.
+    void set_score_space(int show_ps, const bw_string *before = nullptr, const bw_string *after = nullptr);
     void set_advanced_controls(int value);
     void set_show_feedbacks(int value);
     void update_last_import_dir(QString folder);

@@ -20,12 +20,18 @@ void bw_screen::set_show_text_links(int value)
         object->set_show_text_links(value);
 }
 
-void bw_screen::set_score_space(int show_ps)
+void bw_screen::set_score_space(int show_ps, const bw_string *before, const bw_string *after)
 {
-    settings_record.set(bw_score_space::mark_display_key, show_ps);
+    const bw_string own_before = settings_record;
+    bw_score_space::keep_mark_display(settings_record, show_ps, before, after);
     // A preparation screen shows no marks.
-    for (bw_object *object : live_objects())
-        object->show_score_space(screen_type == st_no_preview_answers ? ps_nothing : show_ps);
+    const bool none = screen_type == st_no_preview_answers;
+    for (bw_object *object : live_objects()) {
+        if (none)
+            object->show_score_space(ps_nothing);
+        else
+            object->show_score_space(show_ps, &own_before, &settings_record);
+    }
 }
 
 void bw_screen::set_advanced_controls(int value)

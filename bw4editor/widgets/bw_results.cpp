@@ -33,9 +33,10 @@ bw_results::bw_results(QObject *parent) : QObject(parent) {}
 
 void bw_results::create_results_line(const s_results_package &package, s_results_line &line,
                                      const QString &caption, bool with_bar,
-                                     const bw_string &labels)
+                                     const bw_string &labels, int row)
 {
-    const int row = package.grid->rowCount();
+    if (row < 0)
+        row = package.grid->rowCount();
     if (!line.label) {
         line.label = new QLabel(caption, package.panel);
         line.label->setTextFormat(Qt::PlainText);
@@ -60,6 +61,16 @@ void bw_results::create_results_line(const s_results_package &package, s_results
     }
 }
 
+bw_string bw_results::panel_labels(const bw_string &whole)
+{
+    bw_string labels;
+    for (const QString &key : {k::percent_correct_label, k::pass_rate_label, k::pass_cats_label,
+                               k::num_results_label, k::screen_cats_label, k::explanation_label,
+                               k::results_button_label, k::progress_bar_style_sheet, k::default_green})
+        labels.set(key, whole.get_string(key));
+    return labels;
+}
+
 void bw_results::create_results_package(s_results_package &package, QWidget *parent,
                                         const bw_string &labels)
 {
@@ -68,7 +79,8 @@ void bw_results::create_results_package(s_results_package &package, QWidget *par
     package.grid = new QGridLayout(package.panel);
     // The labels may be a whole specification: each of a package's many bars
     // reads its style from a record of the two keys it needs, read once.
-    bw_string bar_labels;
+    bw_string &bar_labels = package.bar_labels;
+    bar_labels = bw_string();
     bar_labels.set(k::progress_bar_style_sheet, labels.get_string(k::progress_bar_style_sheet));
     bar_labels.set(k::default_green, labels.get_string(k::default_green));
 
@@ -80,27 +92,19 @@ void bw_results::create_results_package(s_results_package &package, QWidget *par
     if (!package.pass_cats_label)
         package.pass_cats_label = new_heading(package, labels.get_string(k::pass_cats_label));
     package.pass_cats_label->hide();
-    for (int made = 0; made < pass_category_lines; ++made) {
-        s_results_line line;
-        create_results_line(package, line, QString(), true, bar_labels);
-        hide_line(line);
-        package.pass_cats.append(line);
-    }
+    // The category lines' rows stay empty, taking no room, until a refresh
+    // makes lines in them: most panels never show a hundred.
+    package.pass_cats_row = package.grid->rowCount();
 
     create_results_line(package, package.num_results, labels.get_string(k::num_results_label),
-                        false, bar_labels);
+                        false, bar_labels, package.pass_cats_row + pass_category_lines);
 
     if (!package.screen_cats_label)
         package.screen_cats_label = new_heading(package, labels.get_string(k::screen_cats_label));
     package.screen_cats_label->hide();
-    for (int made = 0; made < screen_category_lines; ++made) {
-        s_results_line line;
-        create_results_line(package, line, QString(), true, bar_labels);
-        hide_line(line);
-        package.screen_cats.append(line);
-    }
+    package.screen_cats_row = package.grid->rowCount();
 
-    int row = package.grid->rowCount();
+    int row = package.screen_cats_row + screen_category_lines;
     if (!package.explanation_label) {
         package.explanation_label = new QLabel(labels.get_string(k::explanation_label),
                                                package.panel);
@@ -173,7 +177,8 @@ void bw_results::fill_results_line(s_results_line &line, const QString &line_rec
     }
 }
 
-void bw_results::fill_category_lines(QList<s_results_line> &lines, QLabel *heading,
+void bw_results::fill_category_lines(s_results_package &package, QList<s_results_line> &lines,
+                                     QLabel *heading, int first_row, int most,
                                      const QString &run, const QString &tag,
                                      QPointer<QParallelAnimationGroup> group,
                                      const QString &style)
@@ -181,10 +186,18 @@ void bw_results::fill_category_lines(QList<s_results_line> &lines, QLabel *headi
     const bw_string record(run);
     long long position = 0;
     int filled = 0;
-    for (; filled < lines.size(); ++filled) {
+    for (; filled < most; ++filled) {
         const QString line_record = record.get_from_list(position, tag);
         if (line_record.isEmpty())
             break;
+        if (filled == lines.size()) {
+            if (!package.grid || first_row < 0)
+                break;
+            s_results_line line;
+            create_results_line(package, line, QString(), true, package.bar_labels,
+                                first_row + filled);
+            lines.append(line);
+        }
         fill_results_line(lines[filled], line_record, group, style);
     }
     if (heading)
@@ -205,13 +218,15 @@ void bw_results::fill_results_package(s_results_package &package, const QString 
     for (const s_results_line &line : std::as_const(package.pass_cats))
         hide_line(line);
 
-    fill_category_lines(package.pass_cats, package.pass_cats_label,
-                        record.get_string(k::pass_categories), k::pass_cat, group, style);
+    fill_category_lines(package, package.pass_cats, package.pass_cats_label, package.pass_cats_row,
+                        pass_category_lines, record.get_string(k::pass_categories), k::pass_cat,
+                        group, style);
 
     if (package.num_results.figure)
         package.num_results.figure->setText(record.get_string(k::num_results));
 
-    fill_category_lines(package.screen_cats, package.screen_cats_label,
+    fill_category_lines(package, package.screen_cats, package.screen_cats_label,
+                        package.screen_cats_row, screen_category_lines,
                         record.get_string(k::screen_categories), k::screen_cat, group, style);
 
     if (package.explanation)

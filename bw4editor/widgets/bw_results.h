@@ -60,15 +60,18 @@ struct s_results_package
     s_results_line pass_rate;
     QPointer<QLabel> pass_cats_label;
     QList<s_results_line> pass_cats;
+    int pass_cats_row = -1;
     s_results_line num_results;
     QPointer<QLabel> screen_cats_label;
     QList<s_results_line> screen_cats;
+    int screen_cats_row = -1;
     QPointer<QLabel> explanation_label;
     QPointer<QLabel> explanation;
     int explanation_row = -1;
     QPointer<bw_push_button> results_button;
     QPointer<QLabel> status;
     QString name;
+    bw_string bar_labels;  // the style a bar made later starts with
 };
 
 // Builds results panels and fills them from the station's results records;
@@ -80,25 +83,32 @@ class bw_results : public QObject
 public:
     explicit bw_results(QObject *parent);
 
-    // Every line a panel can show is made when it is built; a refresh only
-    // shows, hides and rewrites them.
+    // A panel keeps rows for this many category lines of each kind; a line is
+    // made the first time a refresh needs it, and later refreshes show, hide
+    // and rewrite the lines made so far.
     static constexpr int pass_category_lines = 5;
     static constexpr int screen_category_lines = 100;
     static constexpr int bar_maximum = 10000;  // hundredths of a percent
     static constexpr int bar_height = 17;
     static constexpr int bar_animation_ms = 1000;
 
+    // The few labels a panel is built from, read once from a whole
+    // specification for the many panels of a page.
+    static bw_string panel_labels(const bw_string &whole);
     void create_results_package(s_results_package &package, QWidget *parent,
                                 const bw_string &labels);
     void fill_results_package(s_results_package &package, const QString &results,
                               QPointer<QParallelAnimationGroup> group, const QString &style);
+    // The line goes into the given row of the panel, or below its last row.
     void create_results_line(const s_results_package &package, s_results_line &line,
-                             const QString &caption, bool with_bar, const bw_string &labels);
+                             const QString &caption, bool with_bar, const bw_string &labels,
+                             int row = -1);
     void fill_results_line(s_results_line &line, const QString &line_record,
                            QPointer<QParallelAnimationGroup> group, const QString &style);
 
 private:
-    void fill_category_lines(QList<s_results_line> &lines, QLabel *heading, const QString &run,
+    void fill_category_lines(s_results_package &package, QList<s_results_line> &lines,
+                             QLabel *heading, int first_row, int most, const QString &run,
                              const QString &tag, QPointer<QParallelAnimationGroup> group,
                              const QString &style);
 };

@@ -119,6 +119,18 @@ int bw_table_widget::row_of_id(const QString &id) const
     return -1;
 }
 
+void bw_table_widget::set_ticks(int column, Qt::CheckState state)
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem *tick = item(row, column);
+        if (!tick || tick->flags() == Qt::NoItemFlags || tick->checkState() == state)
+            continue;
+        QTableWidgetItem *copy = tick->clone();
+        copy->setCheckState(state);
+        setItem(row, column, copy);
+    }
+}
+
 void bw_table_widget::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);

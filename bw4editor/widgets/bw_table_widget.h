@@ -50,6 +50,12 @@ public:
     // the table sorts, ids do not.
     int row_of_id(const QString &id) const;
 
+    // Every tick of the column that may be changed set to the state. Each is
+    // replaced by a changed copy: a changed item of a table once sorted is
+    // looked for among all the table's items. The table must not sort by the
+    // column meanwhile.
+    void set_ticks(int column, Qt::CheckState state);
+
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;
 

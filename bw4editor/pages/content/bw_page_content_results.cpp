@@ -105,11 +105,12 @@ void bw_page_content::build_results_tab()
     rb.header->setMaximumHeight(header_height);
     header_lines(rb.header, rb.analysed_line, rb.excluded_line);
     results_splitter->addWidget(rb.header);
+    const bw_string panel_labels = bw_results::panel_labels(spec);
     for (int i = 0; i < s_results_browser::package_count; ++i) {
         const rk::s_result_set &set = rk::result_sets[i];
         s_results_package &package = *rb.package(i);
         package.name = QLatin1String(set.key);
-        results_builder->create_results_package(package, results_splitter, spec);
+        results_builder->create_results_package(package, results_splitter, panel_labels);
         // A panel's list of results is the station's HTML.
         if (package.status)
             make_report_label(package.status);

@@ -346,11 +346,7 @@ void bw_page_content::header_clicked(int index)
         return;
     found_content_table->setSortingEnabled(false);
     select_all_state = select_all_state == 2 ? 0 : 2;
-    for (int row = 0; row < found_content_table->rowCount(); ++row) {
-        QTableWidgetItem *box = found_content_table->item(row, 1);
-        if (box && box->flags() != Qt::NoItemFlags)
-            box->setCheckState(Qt::CheckState(select_all_state));
-    }
+    found_content_table->set_ticks(1, Qt::CheckState(select_all_state));
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
     if (!grouped) {
         found_content_table->sortByColumn(2, Qt::AscendingOrder);

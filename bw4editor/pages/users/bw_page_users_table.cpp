@@ -195,11 +195,7 @@ void bw_page_users::header_clicked(int index)
         return;
     users_table->setSortingEnabled(false);
     select_all_state = select_all_state == Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
-    for (int row = 0; row < users_table->rowCount(); ++row) {
-        QTableWidgetItem *item = users_table->item(row, 1);
-        if (item && item->flags() != Qt::NoItemFlags)
-            item->setData(Qt::CheckStateRole, select_all_state);
-    }
+    users_table->set_ticks(1, Qt::CheckState(select_all_state));
     users_table->sortItems(3, Qt::AscendingOrder);
     users_table->setSortingEnabled(true);
 }

@@ -111,6 +111,7 @@ private slots:
     void score_space_beside_answers_data();
     void score_space_beside_answers();
     void score_space_follows_the_mark_display();
+    void mark_display_kept_as_writing_each_alone();
     void score_space_under_the_edit_panel_data();
     void score_space_under_the_edit_panel();
 };
@@ -541,6 +542,50 @@ void test_bw_object::score_space_follows_the_mark_display()
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(354, -17, 180, 34)});
     f.screen->set_score_space(0);
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{});
+}
+
+// The editor's settings, shared by its screens and their objects, keep the
+// mark display: each record's text is what writing it into that record alone
+// gives, and the records still alike share one text instead of a copy each.
+void test_bw_object::mark_display_kept_as_writing_each_alone()
+{
+    QGraphicsScene layout;
+    QGraphicsScene preview;
+    // A text made at run time, as a specification read from its file is.
+    bw_string editor(QStringLiteral("<title>Settings</title><show_text_links>%1</show_text_links>").arg(1));
+    // Held since the editor's first display, before this screen was made.
+    editor.set(bw_score_space::mark_display_key, 3);
+    bw_screen screen(nullptr, screen_record({object_record(4, 200, 0, 100, 40), object_record(7, 0, 100)}),
+                     editor.text, QString(), &layout, &preview, QStringLiteral("c1 s1"), false);
+    screen.select(true);
+    QCOMPARE(screen.objects.size(), 2);
+    const auto keep = [&](int show_ps) {
+        bw_string alone(editor.text);
+        alone.set(bw_score_space::mark_display_key, show_ps);
+        const bw_string before = editor;
+        bw_score_space::keep_mark_display(editor, show_ps);
+        screen.set_score_space(show_ps, &before, &editor);
+        QCOMPARE(editor.text, alone.text);
+        QCOMPARE(screen.settings_record.text, alone.text);
+        for (const bw_object *object : std::as_const(screen.objects))
+            QCOMPARE(object->settings.text, alone.text);
+    };
+    keep(4);
+    keep(4);
+    keep(2);
+    QVERIFY(screen.settings_record.text.isSharedWith(editor.text));
+    for (const bw_object *object : std::as_const(screen.objects))
+        QVERIFY(object->settings.text.isSharedWith(editor.text));
+    QCOMPARE(score_spaces(layout).size(), 2);
+    // An object's own setting since: its own text, searched and written.
+    screen.objects.at(1)->update_last_import_dir(QStringLiteral("/tmp/pictures"));
+    bw_string own(screen.objects.at(1)->settings.text);
+    own.set(bw_score_space::mark_display_key, 5);
+    const bw_string before = editor;
+    bw_score_space::keep_mark_display(editor, 5);
+    screen.set_score_space(5, &before, &editor);
+    QCOMPARE(screen.objects.at(1)->settings.text, own.text);
+    QCOMPARE(screen.objects.at(0)->settings.text, editor.text);
 }
 
 // The selected answer's grey edit panel covers the outline where the two

@@ -72,6 +72,7 @@ private slots:
     void init();
     void cleanup();
     void builds_every_line_hidden();
+    void category_lines_made_when_needed();
     void results_button_names_the_panel();
     void categories_shown_data();
     void categories_shown();
@@ -94,7 +95,9 @@ void test_bw_results::init()
     group = new QParallelAnimationGroup(page);
     package = s_results_package();
     package.name = QStringLiteral("0_1");
-    builder->create_results_package(package, page, bw_string(labels_text));
+    // The labels as a page gives them: read once from its whole specification.
+    const bw_string whole(QStringLiteral("<other_page><title>Elsewhere</title></other_page>") + labels_text);
+    builder->create_results_package(package, page, bw_results::panel_labels(whole));
 }
 
 void test_bw_results::cleanup()
@@ -110,10 +113,9 @@ void test_bw_results::builds_every_line_hidden()
     QCOMPARE(package.pass_rate.label->text(), QStringLiteral("Passed"));
     QCOMPARE(package.num_results.label->text(), QStringLiteral("Results"));
     QVERIFY(!package.num_results.bar);
-    QCOMPARE(package.pass_cats.size(), 5);
-    QCOMPARE(package.screen_cats.size(), 100);
-    QCOMPARE(shown_lines(package.pass_cats), 0);
-    QCOMPARE(shown_lines(package.screen_cats), 0);
+    // Category lines wait for results that need them.
+    QVERIFY(package.pass_cats.isEmpty());
+    QVERIFY(package.screen_cats.isEmpty());
     QVERIFY(package.pass_cats_label->isHidden());
     QVERIFY(package.screen_cats_label->isHidden());
     QCOMPARE(package.screen_cats_label->text(), QStringLiteral("Screens"));
@@ -140,6 +142,53 @@ void test_bw_results::builds_every_line_hidden()
     QVERIFY(package.status->text().isEmpty());
     // The spare height gathers in the last row.
     QCOMPARE(package.grid->rowStretch(package.grid->rowCount() - 1), 9);
+}
+
+// Category lines are made by the first refresh that needs them, in their
+// places between the panel's fixed lines, with the bars' look of building,
+// and are kept, hidden, through refreshes with fewer.
+void test_bw_results::category_lines_made_when_needed()
+{
+    builder->fill_results_package(package, results(6, 101), group, style);
+    QCOMPARE(package.pass_cats.size(), 5);
+    QCOMPARE(package.screen_cats.size(), 100);
+    const auto row_of = [this](QWidget *widget) {
+        int row, column, rows, columns;
+        package.grid->getItemPosition(package.grid->indexOf(widget), &row, &column, &rows, &columns);
+        return row;
+    };
+    const auto check_lines = [&](const QList<s_results_line> &lines, QLabel *heading, int next_row) {
+        int last = row_of(heading);
+        for (const s_results_line &made : lines) {
+            QCOMPARE(made.label->parent(), package.panel.data());
+            QCOMPARE(row_of(made.label), last + 1);
+            QCOMPARE(row_of(made.figure), last + 1);
+            QCOMPARE(row_of(made.bar), last + 1);
+            last = row_of(made.label);
+            QCOMPARE(made.bar->maximum(), 10000);
+            QVERIFY(!made.bar->isTextVisible());
+            QCOMPARE(made.bar->maximumHeight(), 17);
+            QCOMPARE(made.bar->styleSheet(), QStringLiteral("QProgressBar::chunk { background: #00a000; }"));
+        }
+        QVERIFY(last < next_row);
+    };
+    check_lines(package.pass_cats, package.pass_cats_label, row_of(package.num_results.label));
+    check_lines(package.screen_cats, package.screen_cats_label, package.explanation_row);
+
+    const QLabel *first = package.screen_cats.at(0).label;
+    group->stop();
+    group->clear();
+    builder->fill_results_package(package, results(0, 0), group, style);
+    QCOMPARE(package.pass_cats.size(), 5);
+    QCOMPARE(package.screen_cats.size(), 100);
+    QCOMPARE(shown_lines(package.pass_cats), 0);
+    QCOMPARE(shown_lines(package.screen_cats), 0);
+    group->stop();
+    group->clear();
+    builder->fill_results_package(package, results(2, 3), group, style);
+    QCOMPARE(package.screen_cats.size(), 100);
+    QCOMPARE(package.screen_cats.at(0).label.data(), first);
+    QCOMPARE(shown_lines(package.screen_cats), 3);
 }
 
 void test_bw_results::results_button_names_the_panel()

@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "bw4editor/widgets/bw_table_widget.h"
@@ -40,6 +41,7 @@ private slots:
     void settings_by_kind_data();
     void settings_by_kind();
     void sorted_once_by_kind();
+    void ticks_set_on_a_sorted_table();
     void edit_combo_starts_empty();
 };
 
@@ -206,6 +208,42 @@ void test_bw_table_widget::sorted_once_by_kind()
     rules.setItem(0, 2, new QTableWidgetItem(QStringLiteral("b")));
     rules.setItem(1, 2, new QTableWidgetItem(QStringLiteral("a")));
     QCOMPARE(rules.item(0, 2)->text(), QStringLiteral("b"));
+}
+
+// Ticks set on a table sorted away from its filling: each row's tick stays
+// with its row, keeps what it held, and only ticks that may change do; a
+// cell tells of its change once, one already so not at all.
+void test_bw_table_widget::ticks_set_on_a_sorted_table()
+{
+    QWidget parent;
+    bw_table_widget table(6, 3, &parent, headers(3), tt_accounts_found, QString());
+    for (int row = 0; row < 6; ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(QStringLiteral("id-%1").arg(row)));
+        table.setItem(row, 2, new QTableWidgetItem(QStringLiteral("%1").arg(char('f' - row))));
+        auto *tick = new QTableWidgetItem(QStringLiteral("t%1").arg(row));
+        tick->setData(Qt::UserRole, row);
+        tick->setFlags(row == 2 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        tick->setCheckState(row == 4 ? Qt::Checked : Qt::Unchecked);
+        table.setItem(row, 1, tick);
+    }
+    table.setSortingEnabled(true);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("id-5"));
+    table.setSortingEnabled(false);
+    QSignalSpy changed(&table, &QTableWidget::cellChanged);
+    table.set_ticks(1, Qt::Checked);
+    QCOMPARE(changed.count(), 4);
+    for (int row = 0; row < 6; ++row) {
+        const int filled = 5 - row;
+        const QTableWidgetItem *tick = table.item(row, 1);
+        QCOMPARE(table.item(row, 0)->text(), QStringLiteral("id-%1").arg(filled));
+        QCOMPARE(tick->text(), QStringLiteral("t%1").arg(filled));
+        QCOMPARE(tick->data(Qt::UserRole).toInt(), filled);
+        QCOMPARE(tick->checkState(), filled == 2 ? Qt::Unchecked : Qt::Checked);
+        QCOMPARE(tick->flags() == Qt::NoItemFlags, filled == 2);
+    }
+    table.set_ticks(1, Qt::Unchecked);
+    for (int row = 0; row < 6; ++row)
+        QCOMPARE(table.item(row, 1)->checkState(), Qt::Unchecked);
 }
 
 void test_bw_table_widget::edit_combo_starts_empty()

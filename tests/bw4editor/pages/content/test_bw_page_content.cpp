@@ -27,6 +27,7 @@ private slots:
     void rows_show_by_kind_data();
     void rows_show_by_kind();
     void found_table_flat_rows_and_rights();
+    void header_tick_selects_every_row_it_may();
     void found_table_grouped_by_course();
     void view_buttons_come_with_the_rows_in_sight();
     void find_filters_data();
@@ -206,6 +207,44 @@ void test_bw_page_content::found_table_flat_rows_and_rights()
     QTest::mouseClick(view, Qt::LeftButton);
     QCOMPARE(page.shown_record_title->text(), QStringLiteral("Beta exam"));
     QCOMPARE(page.content_tabs->currentIndex(), 1);
+}
+
+// The header's tick on a table already sorted away from the found order:
+// every row the user may change ticked, the rest not, each tick staying with
+// its record, then all cleared; the table ends sorted by name. A learning
+// manager may not change a record shared with another account.
+void test_bw_page_content::header_tick_selects_every_row_it_may()
+{
+    QStringList records;
+    for (int n = 0; n < 12; ++n)
+        records << content(QStringLiteral("c-%1").arg(n), QStringLiteral("Name %1").arg(char('L' - n)), 1, 1,
+                           n % 3 == 0 ? QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")
+                                      : QStringLiteral("<account_id><a>ac-1</a></account_id>"));
+    page_fixture fixture(records);
+    fixture.log_on(ut_learning_manager);
+    bw_page_content &page = *fixture.page;
+    QTableWidget *table = page.found_content_table;
+    table->sortByColumn(0, Qt::DescendingOrder);
+    const auto ticks = [&] {
+        QStringList seen;
+        for (int row = 0; row < table->rowCount(); ++row)
+            seen << table->item(row, 0)->text() + (table->item(row, 1)->checkState() == Qt::Checked ? "+" : "-");
+        seen.sort();
+        return seen;
+    };
+    QStringList all;
+    for (int n = 0; n < 12; ++n)
+        all << QStringLiteral("c-%1").arg(n) + (n % 3 == 0 ? "-" : "+");
+    all.sort();
+    emit table->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(ticks(), all);
+    QStringList names = fixture.column(2);
+    QCOMPARE(names.first(), QStringLiteral("Name A"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("c-11"));
+    std::sort(names.begin(), names.end());
+    QCOMPARE(fixture.column(2), names);
+    emit table->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(ticks().join(QString()).count(QLatin1Char('+')), 0);
 }
 
 void test_bw_page_content::found_table_grouped_by_course()
