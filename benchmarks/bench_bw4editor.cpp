@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -384,10 +385,17 @@ int main(int argc, char **argv)
         else
             arguments.push_back(argv[i]);
     }
+    // A question nobody answers would hold the run until ctest's time-out:
+    // each one is answered No, and named at the end.
+    bw_test::question_answerer unexpected(QMessageBox::No);
     exam_database database;
     exam = &database;
     int count = int(arguments.size());
-    return bw_run_benchmarks(count, arguments.data(), {{"preview build over copying its files", "preview_build/iterations:3", "copy_output"}});
+    const int result = bw_run_benchmarks(count, arguments.data(),
+                                         {{"preview build over copying its files", "preview_build/iterations:3", "copy_output"}});
+    for (const bw_question::s_question &question : std::as_const(unexpected.asked))
+        std::fprintf(stderr, "Question answered No: %s\n", qPrintable(question.text));
+    return result;
 }
 
 #include "bench_bw4editor.moc"
