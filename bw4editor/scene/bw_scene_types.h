@@ -176,7 +176,7 @@ inline void keep_mark_display(bw_string &settings, int show_ps, const bw_string 
         }
     }
     const QString value = QString::number(show_ps);
-    if (settings.get_string(mark_display_key) != value)
+    if (!settings.holds(mark_display_key, value))
         settings.set(mark_display_key, value);
 }
 }  // namespace bw_score_space

@@ -145,6 +145,9 @@ public:
     // with it is remembered. An empty start stops watching and forgets.
     static void watch_lookups(const QString &text_start);
     static QStringList unanswered_lookups();
+    // Whether key holds value: a check before a write, not a text shown, so
+    // a key not there yet is not remembered as unanswered.
+    bool holds(const QString &key, const QString &value) const { return lookup(key) == value; }
 
 private:
     QString lookup(const QString &key) const;
