@@ -38,8 +38,6 @@ install_missing() {
 # build_all [target...]: every target, or only the ones named.
 build_all() {
   local launcher=() targets=()
-  # The tests share a precompiled header; ccache caches what uses it only so.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
