@@ -13,9 +13,9 @@
 // Aim: the log-on and find cost at most three times the reading alone, at
 // every size, so that the page's work grows with the records, not their
 // square. With --guard (ctest runs it at 10,000 records) a log-on of more
-// than ten times the reading fails, and so do a rename of one account and a
-// select-all that cost more than the reading (a walk of the table for each
-// of the records they change).
+// than ten times the reading fails, and so do a rename of one account that
+// costs more than the reading and a select-all that costs more than three
+// times it (a walk of the table for each of the records they change).
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -31,6 +31,9 @@ namespace {
 QTemporaryDir *folder = nullptr;
 const double guard_limit = 10;
 const double rename_limit = 1;
+// Select-all ticks every row once, about as much work as reading them; a
+// sorted table searched for every tick made it five times reading at 10,000.
+const double select_all_limit = 3;
 QString page_spec;
 QString settings;
 
@@ -218,8 +221,8 @@ int main(int argc, char **argv)
                           "log_on_and_find/" + n, "read_records/" + n, guard_limit});
         ratios.push_back({"one account renamed over reading at " + n + " records (aim: well under 1)",
                           "account_rename/" + n, "read_records/" + n, rename_limit});
-        ratios.push_back({"select-all over reading at " + n + " records (aim: well under 1)", "select_all/" + n,
-                          "read_records/" + n, rename_limit});
+        ratios.push_back({"select-all over reading at " + n + " records (aim: about 1)", "select_all/" + n,
+                          "read_records/" + n, select_all_limit});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     int count = int(arguments.size());
