@@ -122,16 +122,27 @@ void log_on_and_find(benchmark::State &state)
     state.counters["found_rows"] = double(page.found_content_table->rowCount());
 }
 
+// A page logged on to its four tables of the given size, as after a first log-on.
+struct logged_on_page
+{
+    bw_page_content page{nullptr, page_spec, QString()};
+    std::unique_ptr<bw_table> records, edits, groups, accounts;
+
+    explicit logged_on_page(long long size)
+        : records(open_table(size, "content_records", "c")),
+          edits(open_table(size, "content_edit", "screen")),
+          groups(open_table(size, "usergroups", "ug")),
+          accounts(open_table(size, "accounts", "ac"))
+    {
+        page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
+                             groups.get(), accounts.get());
+    }
+};
+
 void find(benchmark::State &state)
 {
-    const long long size = state.range(0);
-    bw_page_content page(nullptr, page_spec, QString());
-    auto records = open_table(size, "content_records", "c");
-    auto edits = open_table(size, "content_edit", "screen");
-    auto groups = open_table(size, "usergroups", "ug");
-    auto accounts = open_table(size, "accounts", "ac");
-    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
-                         groups.get(), accounts.get());
+    logged_on_page logged_on(state.range(0));
+    bw_page_content &page = logged_on.page;
     for (auto _ : state) {
         page.find_content_slot();
         QCoreApplication::processEvents();
@@ -141,14 +152,8 @@ void find(benchmark::State &state)
 
 void account_rename(benchmark::State &state)
 {
-    const long long size = state.range(0);
-    bw_page_content page(nullptr, page_spec, QString());
-    auto records = open_table(size, "content_records", "c");
-    auto edits = open_table(size, "content_edit", "screen");
-    auto groups = open_table(size, "usergroups", "ug");
-    auto accounts = open_table(size, "accounts", "ac");
-    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
-                         groups.get(), accounts.get());
+    logged_on_page logged_on(state.range(0));
+    bw_page_content &page = logged_on.page;
     QCoreApplication::processEvents();
     int renames = 0;
     for (auto _ : state) {
@@ -163,14 +168,8 @@ void account_rename(benchmark::State &state)
 
 void select_all(benchmark::State &state)
 {
-    const long long size = state.range(0);
-    bw_page_content page(nullptr, page_spec, QString());
-    auto records = open_table(size, "content_records", "c");
-    auto edits = open_table(size, "content_edit", "screen");
-    auto groups = open_table(size, "usergroups", "ug");
-    auto accounts = open_table(size, "accounts", "ac");
-    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
-                         groups.get(), accounts.get());
+    logged_on_page logged_on(state.range(0));
+    bw_page_content &page = logged_on.page;
     QCoreApplication::processEvents();
     for (auto _ : state) {
         page.header_clicked(1);

@@ -387,17 +387,12 @@ QByteArray bw_encrypt::decipher_start(QByteArrayView start)
 
 QByteArray bw_encrypt::decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole)
 {
-    whole = false;
-    if (not_initialized) {
-        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
-        return QByteArray();
-    }
+    // Of a longer text only its start goes over, with one character more to
+    // tell it from a whole text.
     const qsizetype outer = enciphered_start_size(bytes);
-    if (enciphered.size() <= outer) {
-        whole = true;
-        return decrypt_to_array(enciphered.toUtf8());
-    }
-    return decipher_start(enciphered.first(outer).toLatin1());
+    if (enciphered.size() <= outer)
+        return decrypt_start(QByteArrayView(enciphered.toUtf8()), bytes, whole);
+    return decrypt_start(QByteArrayView(enciphered.first(outer + 1).toLatin1()), bytes, whole);
 }
 
 QByteArray bw_encrypt::decrypt_start(QByteArrayView enciphered, qsizetype bytes, bool &whole)
