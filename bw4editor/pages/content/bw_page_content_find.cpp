@@ -44,6 +44,35 @@ const s_availability_test availability_tests[9] = {
     {"learning_manager_access.available", "see_individual_membership"},
 };
 
+// The pieces of a content list entry after its name and after its id; the
+// "<name>" before both begins every entry alike and decides nothing.
+const QString content_entry_middle = QStringLiteral("</name><bwid>");
+const QString content_entry_end = QStringLiteral("</bwid>");
+
+// Compares two texts given in pieces as the joined texts would compare.
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second)
+{
+    auto a = first.begin(), b = second.begin();
+    qsizetype at_a = 0, at_b = 0;
+    for (;;) {
+        while (a != first.end() && at_a == a->size()) {
+            ++a;
+            at_a = 0;
+        }
+        while (b != second.end() && at_b == b->size()) {
+            ++b;
+            at_b = 0;
+        }
+        if (a == first.end() || b == second.end())
+            return int(b == second.end()) - int(a == first.end());
+        const qsizetype length = qMin(a->size() - at_a, b->size() - at_b);
+        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length)))
+            return order;
+        at_a += length;
+        at_b += length;
+    }
+}
+
 }  // namespace
 
 void bw_page_content::find_button_slot(bool)
@@ -137,29 +166,31 @@ void bw_page_content::populate_content_boxes()
 {
     // Sorted by the whole entry text a list entry of the station's form would
     // have ("<name>" name "</name><bwid>" id "</bwid>"), so the order is the
-    // same; the rows take id and name from the record itself.
-    const auto entries = [this](bool active_only) {
-        QList<std::pair<QString, int>> keyed;
-        for (int i = 0; i < content_records.size(); ++i) {
-            const s_content_record_details &record = content_records.at(i);
-            if (record.c_type < ck::exam || record.c_type > ck::lesson)
-                continue;
-            if (active_only ? record.status != 1 : record.status < 0)
-                continue;
-            keyed.append({QStringLiteral("<name>") + record.name + QStringLiteral("</name><bwid>") + record.bwid
-                              + QStringLiteral("</bwid>"),
-                          i});
-        }
-        std::sort(keyed.begin(), keyed.end());
-        QList<std::pair<QString, QString>> pairs;
-        for (const auto &entry : std::as_const(keyed)) {
-            const s_content_record_details &record = content_records.at(entry.second);
-            pairs.append({record.bwid, record.name});
-        }
-        return pairs;
-    };
-    const QList<std::pair<QString, QString>> active = entries(true);
+    // same; the rows take id and name from the record itself. The entries are
+    // compared in their pieces, not joined, and sorted once: the active ones
+    // keep the order of all.
+    QList<int> listed;
+    for (int i = 0; i < content_records.size(); ++i) {
+        const s_content_record_details &record = content_records.at(i);
+        if (record.c_type >= ck::exam && record.c_type <= ck::lesson && record.status >= 0)
+            listed << i;
+    }
+    std::sort(listed.begin(), listed.end(), [this](int a, int b) {
+        const s_content_record_details &first = content_records.at(a);
+        const s_content_record_details &second = content_records.at(b);
+        const int order = compare_joined({first.name, content_entry_middle, first.bwid, content_entry_end},
+                                         {second.name, content_entry_middle, second.bwid, content_entry_end});
+        return order < 0 || (order == 0 && a < b);
+    });
+    QList<std::pair<QString, QString>> all, active;
+    all.reserve(listed.size());
+    for (int i : std::as_const(listed)) {
+        const s_content_record_details &record = content_records.at(i);
+        all.append({record.bwid, record.name});
+        if (record.status == 1)
+            active.append({record.bwid, record.name});
+    }
     for (int role = 0; role < 3; ++role)
         individual_ca_content_box[role].populate_pairs(active, true);
-    individual_course_content_box.populate_pairs(entries(false), true);
+    individual_course_content_box.populate_pairs(all, true);
 }

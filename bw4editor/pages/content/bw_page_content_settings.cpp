@@ -81,8 +81,12 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     content_records.clear();
     QStringList content_ids{bw_edit_keys::special_template};
     if (content_records_table) {
+        // Room for every record at once: a growing list copies what it holds
+        // at each step, and at a large station each copy takes fresh memory.
+        content_records.reserve(content_records_table->max_records);
+        content_ids.reserve(content_records_table->max_records + 1);
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
-            const bw_string record(content_records_table->get_record_at(row));
+            bw_string record(content_records_table->get_record_at(row));
             const QString bwid = record.get_string(ck::bwid);
             if (bwid.isEmpty())
                 continue;
@@ -99,8 +103,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             entry.c_type = int(record.get_int(ck::c_type, 0));
             entry.account_id = account_id;
             entry.linked_content = record.get_string(ck::linked_content);
-            entry.record = record;
-            content_records.append(entry);
+            entry.record = std::move(record);
+            content_records.append(std::move(entry));
         }
     }
     resolve_borrowed_settings();

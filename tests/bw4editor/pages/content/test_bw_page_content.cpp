@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
@@ -36,6 +37,7 @@ private slots:
     void account_scoping_compares_whole_ids_data();
     void account_scoping_compares_whole_ids();
     void pick_lists_take_ids_from_the_record();
+    void pick_lists_sort_as_the_joined_entries();
     void queue_keeps_one_entry_per_record_and_the_latest_value();
     void the_queue_checks_the_rights_data();
     void the_queue_checks_the_rights();
@@ -444,6 +446,47 @@ void test_bw_page_content::pick_lists_take_ids_from_the_record()
     QCOMPARE(course_list->item(2, 0)->text(), QStringLiteral("c-2"));
     QCOMPARE(role_list->item(0, 0)->text(), QStringLiteral("c-1"));
     QCOMPARE(role_list->item(1, 0)->text(), QStringLiteral("c-2"));
+}
+
+// A name or id that begins another sorts by what follows it in the joined
+// entry ("<" of the closing tag), not as the shorter text first.
+void test_bw_page_content::pick_lists_sort_as_the_joined_entries()
+{
+    const struct
+    {
+        const char *bwid;
+        const char *name;
+        int status;
+    } records[] = {{"c-5", "Twin", 1},  {"c-50", "Twin", 1}, {"c-7", "Ab", 1},
+                   {"c-8", "Ab c", 0},  {"c-9", "Ab=", 1},   {"c-6", "Twin", 2}};
+    QStringList texts, all, active;
+    for (const auto &record : records) {
+        texts << content(QLatin1String(record.bwid), QLatin1String(record.name), 1, record.status);
+        const QString entry = QStringLiteral("<name>%1</name><bwid>%2</bwid>").arg(QLatin1String(record.name),
+                                                                                    QLatin1String(record.bwid));
+        all << entry;
+        if (record.status == 1)
+            active << entry;
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(active.begin(), active.end());
+    page_fixture fixture(texts);
+    fixture.log_on(ut_super_user);
+    const auto ids = [](const QTableWidget *list) {
+        QStringList listed;
+        for (int row = 0; row < list->rowCount(); ++row)
+            listed << QStringLiteral("<bwid>%1</bwid>").arg(list->item(row, 0)->text());
+        return listed;
+    };
+    const auto expected = [](const QStringList &entries) {
+        QStringList listed;
+        for (const QString &entry : entries)
+            listed << entry.mid(entry.indexOf(QStringLiteral("<bwid>")));
+        return listed;
+    };
+    QCOMPARE(ids(fixture.page->individual_course_content_box.check_list), expected(all));
+    for (int role = 0; role < 3; ++role)
+        QCOMPARE(ids(fixture.page->individual_ca_content_box[role].check_list), expected(active));
 }
 
 void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value()
