@@ -63,6 +63,29 @@ QString role_title(const bw_string &settings, int type)
     return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
 }
 
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second)
+{
+    auto a = first.begin(), b = second.begin();
+    qsizetype at_a = 0, at_b = 0;
+    for (;;) {
+        while (a != first.end() && at_a == a->size()) {
+            ++a;
+            at_a = 0;
+        }
+        while (b != second.end() && at_b == b->size()) {
+            ++b;
+            at_b = 0;
+        }
+        if (a == first.end() || b == second.end())
+            return int(b == second.end()) - int(a == first.end());
+        const qsizetype length = qMin(a->size() - at_a, b->size() - at_b);
+        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length)))
+            return order;
+        at_a += length;
+        at_b += length;
+    }
+}
+
 bool is_id(const QString &id)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_.:@-]{1,200}$"));

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <initializer_list>
 #include <iterator>
 
 #include "core/text/bw_string.h"
@@ -28,6 +30,11 @@ QStringList account_ids(const QString &account_id);
 // given account: it names that account as a whole id, or any account. A user
 // without an account has only what is open to any account.
 bool belongs_to_account(const QString &record_account_id, const QString &own_account_id);
+
+// Compares two texts given in pieces as the joined texts would compare
+// (below, equal or above 0): a list sorted by a text joined from a record's
+// fields is sorted without joining one for each record.
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second);
 
 // A station id that may stand between the tags of a message: letters,
 // digits, "_", ".", ":", "@" and "-", 1 to 200 of them.

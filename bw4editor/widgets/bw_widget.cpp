@@ -1,6 +1,7 @@
 #include "bw4editor/widgets/bw_widget.h"
 
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
@@ -879,6 +880,27 @@ void bw_widget::add_item(const QString &id, const QString &record)
     if (kind != bww_combo_box || !combo_box || record.isEmpty())
         return;
     combo_box->addItem(bw_string(record).get_string(k::opt_name), QVariant(id));
+}
+
+void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
+{
+    if (kind != bww_combo_box || !combo_box || pairs.isEmpty())
+        return;
+    auto *model = qobject_cast<QStandardItemModel *>(combo_box->model());
+    if (!model) {
+        for (const auto &[id, name] : pairs)
+            combo_box->addItem(name, id);
+        return;
+    }
+    // The items the menu's own addItem makes, handed over in one insert.
+    QList<QStandardItem *> items;
+    items.reserve(pairs.size());
+    for (const auto &[id, name] : pairs) {
+        auto *item = new QStandardItem(name);
+        item->setData(id, Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 void bw_widget::show_just_these_options(const QString &options, const QString &rights,

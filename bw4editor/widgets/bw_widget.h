@@ -215,6 +215,9 @@ public:
     void populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly = false);
     void item_name_change(const QString &id, const QString &name);
     void add_item(const QString &id, const QString &record);
+    // A menu's entries appended at once from (id, name) pairs, as add_item
+    // would one by one: the menu hears of them in one step, not one per entry.
+    void append_items(const QList<std::pair<QString, QString>> &pairs);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
 
     void disable(bool disabled);

@@ -49,30 +49,6 @@ const s_availability_test availability_tests[9] = {
 const QString content_entry_middle = QStringLiteral("</name><bwid>");
 const QString content_entry_end = QStringLiteral("</bwid>");
 
-// Compares two texts given in pieces as the joined texts would compare.
-int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second)
-{
-    auto a = first.begin(), b = second.begin();
-    qsizetype at_a = 0, at_b = 0;
-    for (;;) {
-        while (a != first.end() && at_a == a->size()) {
-            ++a;
-            at_a = 0;
-        }
-        while (b != second.end() && at_b == b->size()) {
-            ++b;
-            at_b = 0;
-        }
-        if (a == first.end() || b == second.end())
-            return int(b == second.end()) - int(a == first.end());
-        const qsizetype length = qMin(a->size() - at_a, b->size() - at_b);
-        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length)))
-            return order;
-        at_a += length;
-        at_b += length;
-    }
-}
-
 }  // namespace
 
 void bw_page_content::find_button_slot(bool)
@@ -178,8 +154,9 @@ void bw_page_content::populate_content_boxes()
     std::sort(listed.begin(), listed.end(), [this](int a, int b) {
         const s_content_record_details &first = content_records.at(a);
         const s_content_record_details &second = content_records.at(b);
-        const int order = compare_joined({first.name, content_entry_middle, first.bwid, content_entry_end},
-                                         {second.name, content_entry_middle, second.bwid, content_entry_end});
+        const int order =
+            bw_page_rules::compare_joined({first.name, content_entry_middle, first.bwid, content_entry_end},
+                                          {second.name, content_entry_middle, second.bwid, content_entry_end});
         return order < 0 || (order == 0 && a < b);
     });
     QList<std::pair<QString, QString>> all, active;

@@ -56,7 +56,6 @@ void bw_page_user_groups::fill_account_menus()
     // The accounts, by name with the special ones first.
     account_names.clear();
     account_list.clear();
-    QStringList sorted;
     QHash<QString, QString> records;  // by bwid: the table's, then those only notices have brought yet
     if (accounts_table)
         for (qint64 row = 0; row < accounts_table->max_records; ++row) {
@@ -66,54 +65,65 @@ void bw_page_user_groups::fill_account_menus()
     for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
         if (!records.contains(it.key()))
             records.insert(it.key(), it.value());
+    // Each account read once, then sorted as its record would sort with the
+    // key "<a_name>" (two spaces before a special account's name) name
+    // "</a_name>" put before it, compared in pieces instead of joined.
+    QList<std::pair<s_account_details, QStringView>> read;
+    read.reserve(records.size());
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         const bw_string record(it.value());
-        const QString &bwid = it.key();
-        if (bwid.isEmpty())
+        if (it.key().isEmpty())
             continue;
-        const QString name = record.get_string(k::name);
-        account_names.insert(bwid, name);
-        const QString key = (record.get_int(k::special, 0) == 1 ? QStringLiteral("  ") : QString()) + name;
-        sorted.append(QStringLiteral("<a_name>") + key + QStringLiteral("</a_name>") + record.text);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
-        if (row->combo_box)
-            row->combo_box->clear();
-    QStringList offered;
-    const QString own_account = own_record.get_string(k::account_id);
-    for (const QString &entry : std::as_const(sorted)) {
-        const bw_string record(entry);
         s_account_details account;
         account.bwid = record.get_string(k::bwid);
         account.name = record.get_string(k::name);
         account.status = int(record.get_int(k::status, -2));
         account.special = record.get_int(k::special, 0) == 1;
-        account_list.append(account);
+        account_names.insert(it.key(), account.name);
+        read.append({std::move(account), it.value()});
+    }
+    const QString special_mark = QStringLiteral("  ");
+    const QString key_end = QStringLiteral("</a_name>");
+    std::sort(read.begin(), read.end(), [&](const auto &a, const auto &b) {
+        return bw_page_rules::compare_joined(
+                   {a.first.special ? special_mark : QString(), a.first.name, key_end, a.second},
+                   {b.first.special ? special_mark : QString(), b.first.name, key_end, b.second})
+               < 0;
+    });
+    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
+        if (row->combo_box)
+            row->combo_box->clear();
+    QList<std::pair<QString, QString>> offered;
+    const QString own_account = own_record.get_string(k::account_id);
+    account_list.reserve(read.size());
+    for (auto &entry : read) {
+        s_account_details &account = entry.first;
         if (user_type >= ut_database_manager) {
-            for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
-                if (row->combo_box)
-                    row->combo_box->addItem(account.name, account.bwid);
-            offered.append(entry);
+            offered.append({account.bwid, account.name});
+            account_list.append(std::move(account));
             continue;
         }
+        account_list.append(account);
         // Only the own account, by whole id; an own record without an
         // account is offered none.
         if (!bw_page_rules::account_ids(own_account).contains(account.bwid))
             continue;
-        for (bw_widget *row : {&find_ug_accounts, &create_account_menu})
-            if (row->combo_box)
-                row->combo_box->addItem(account.name, account.bwid);
-        offered.append(entry);
+        offered.append({account.bwid, account.name});
         break;
     }
+    // The menus' entries in the order the list has them, each menu filled at once.
+    for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
+        if (user_type >= ut_database_manager || row != &global_edit_account)
+            row->append_items(offered);
     if (create_account_menu.combo_box)
         create_account_menu.combo_box->setCurrentIndex(
             user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
     for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
-    individual_accounts_box.populate(offered, k::bwid);
+    // No tick changes while the page fills: the list is filled without a
+    // change signal for each row then.
+    individual_accounts_box.populate_pairs(offered, filling);
 }
 
 void bw_page_user_groups::update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,

@@ -15,6 +15,8 @@ private slots:
     void is_id_data();
     void is_id();
     void role_titles();
+    void compare_joined_data();
+    void compare_joined();
 };
 
 void test_bw_page_rules::belongs_to_account_data()
@@ -86,6 +88,47 @@ void test_bw_page_rules::role_titles()
         QCOMPARE(bw_page_rules::role_title(settings, type), expected.at(type));
     QVERIFY(bw_page_rules::role_title(settings, -1).isEmpty());
     QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
+}
+
+// Pieces compare as their joined texts do, wherever the pieces are cut:
+// a shorter piece is followed by the next one's first character.
+void test_bw_page_rules::compare_joined_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::newRow("equal") << QStringList{"Ab", "</n>", "c-1"} << QStringList{"Ab", "</n>", "c-1"};
+    QTest::newRow("name a prefix") << QStringList{"Ab", "</n>", "c-1"} << QStringList{"Ab c", "</n>", "c-1"};
+    QTest::newRow("name a prefix, later character") << QStringList{"Ab", "</n>"} << QStringList{"Ab=", "</n>"};
+    QTest::newRow("id a prefix") << QStringList{"T", "</n>", "c-5", "</b>"} << QStringList{"T", "</n>", "c-50", "</b>"};
+    QTest::newRow("cut elsewhere") << QStringList{"Ab", "c", "d"} << QStringList{"A", "bcd"};
+    QTest::newRow("empty pieces") << QStringList{"", "x", ""} << QStringList{"x"};
+    QTest::newRow("one ends first") << QStringList{"ab"} << QStringList{"a", "b", "c"};
+    QTest::newRow("nothing") << QStringList{} << QStringList{""};
+    QTest::newRow("beyond the basic plane") << QStringList{QString::fromUtf8("\xF0\x9F\x98\x80")}
+                                            << QStringList{QString::fromUtf8("\xEF\xBF\xBD")};
+}
+
+void test_bw_page_rules::compare_joined()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    const auto sign = [](int order) { return (order > 0) - (order < 0); };
+    const auto pieces = [](const QStringList &list) {
+        QList<QStringView> views;
+        for (const QString &piece : list)
+            views << piece;
+        return views;
+    };
+    const QList<QStringView> a = pieces(first), b = pieces(second);
+    // The two lists as initializer lists of up to four pieces.
+    const auto joined_order = [&](const QList<QStringView> &x, const QList<QStringView> &y) {
+        const auto at = [](const QList<QStringView> &list, int i) { return i < list.size() ? list.at(i) : QStringView(); };
+        return bw_page_rules::compare_joined({at(x, 0), at(x, 1), at(x, 2), at(x, 3)},
+                                             {at(y, 0), at(y, 1), at(y, 2), at(y, 3)});
+    };
+    const int expected = sign(first.join(QString()).compare(second.join(QString())));
+    QCOMPARE(sign(joined_order(a, b)), expected);
+    QCOMPARE(sign(joined_order(b, a)), -expected);
 }
 
 QTEST_MAIN(test_bw_page_rules)
