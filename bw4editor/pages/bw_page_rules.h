@@ -1,6 +1,7 @@
 #ifndef BW_PAGE_RULES_H
 #define BW_PAGE_RULES_H
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <vector>
 
 #include "core/text/bw_string.h"
 
@@ -58,28 +60,32 @@ template <class R>
 void resolve_borrowed_settings(QList<R> &records)
 {
     const auto kind_lends = [](const R &r) { return r.c_type >= 1 && r.c_type <= 3; };
-    QList<int> lenders;
+    // The lenders by id, the first of an id kept: a station may have
+    // thousands, and each borrower finds its lender without a walk of them.
+    QHash<QString, int> lender_at;
+    std::vector<bool> lends(size_t(records.size()), false);
     for (int i = 0; i < records.size(); ++i)
-        if (kind_lends(records.at(i)) && records.at(i).record.get_int(QStringLiteral("lend_settings"), 0) == 1)
-            lenders << i;
-    if (lenders.isEmpty())
+        if (kind_lends(records.at(i)) && records.at(i).record.get_int(QStringLiteral("lend_settings"), 0) == 1) {
+            lends[size_t(i)] = true;
+            if (!lender_at.contains(records.at(i).bwid))
+                lender_at.insert(records.at(i).bwid, i);
+        }
+    if (lender_at.isEmpty())
         return;
     for (int b = 0; b < records.size(); ++b) {
         R &borrower = records[b];
-        if (!kind_lends(borrower) || lenders.contains(b))
+        if (!kind_lends(borrower) || lends[size_t(b)])
             continue;
         for (const s_borrow_group &group : borrow_groups()) {
             const QString lender_id = borrower.record.get_string(QLatin1String(group.borrow_tag));
             if (lender_id.length() < borrowed_length)
                 continue;
-            for (int lender : std::as_const(lenders)) {
-                const R &source = records.at(lender);
-                if (source.bwid != lender_id)
-                    continue;
-                for (const char *tag : group.copied)
-                    borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
-                break;
-            }
+            const auto lender = lender_at.constFind(lender_id);
+            if (lender == lender_at.cend())
+                continue;
+            const R &source = records.at(*lender);
+            for (const char *tag : group.copied)
+                borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
         }
     }
 }

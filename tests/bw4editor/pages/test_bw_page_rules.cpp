@@ -15,6 +15,7 @@ private slots:
     void is_id_data();
     void is_id();
     void role_titles();
+    void borrowers_take_their_lenders_settings();
     void compare_joined_data();
     void compare_joined();
 };
@@ -88,6 +89,47 @@ void test_bw_page_rules::role_titles()
         QCOMPARE(bw_page_rules::role_title(settings, type), expected.at(type));
     QVERIFY(bw_page_rules::role_title(settings, -1).isEmpty());
     QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
+}
+
+// Each exam, survey or lesson that names a lender takes the lender's blocks
+// of the group it borrows; a record that lends, a course, a flag naming no
+// lender and a short flag take nothing. Of two lenders of one id the first lends.
+void test_bw_page_rules::borrowers_take_their_lenders_settings()
+{
+    struct s_record
+    {
+        int c_type = 0;
+        QString bwid;
+        bw_string record;
+    };
+    const auto make = [](int c_type, const char *bwid, const char *text) {
+        return s_record{c_type, QLatin1String(bwid),
+                        bw_string(QStringLiteral("<bwid>%1</bwid>").arg(QLatin1String(bwid)) + QLatin1String(text))};
+    };
+    QList<s_record> records = {
+        make(1, "cc-1", "<lend_settings>1</lend_settings><availability>L1</availability><proxy>P1</proxy>"),
+        make(2, "cc-2", "<availability_borrow>cc-1</availability_borrow><availability>own</availability>"),
+        make(3, "cc-3", "<advanced_borrow>cc-4</advanced_borrow><availability_borrow>cc-1</availability_borrow>"),
+        make(1, "cc-4", "<lend_settings>1</lend_settings><proxy>P4</proxy><availability>L4</availability>"),
+        make(0, "cc-5", "<availability_borrow>cc-1</availability_borrow><availability>course</availability>"),
+        make(1, "cc-6", "<lend_settings>1</lend_settings><availability_borrow>cc-4</availability_borrow>"
+                       "<availability>lender</availability>"),
+        make(1, "cc-7", "<availability_borrow>cc-9</availability_borrow><availability>none</availability>"),
+        make(1, "cc-8", "<availability_borrow>cc-</availability_borrow><availability>short</availability>"),
+        make(1, "cc-4", "<lend_settings>1</lend_settings><proxy>second</proxy>"),
+        make(2, "cc-10", "<advanced_borrow>cc-4</advanced_borrow>"),
+    };
+    bw_page_rules::resolve_borrowed_settings(records);
+    const auto field = [&records](int i, const char *tag) { return records.at(i).record.get_string(QLatin1String(tag)); };
+    QCOMPARE(field(1, "availability"), QStringLiteral("L1"));
+    QCOMPARE(field(2, "availability"), QStringLiteral("L1"));
+    QCOMPARE(field(2, "proxy"), QStringLiteral("P4"));
+    QCOMPARE(field(4, "availability"), QStringLiteral("course"));
+    QCOMPARE(field(5, "availability"), QStringLiteral("lender"));
+    QCOMPARE(field(6, "availability"), QStringLiteral("none"));
+    QCOMPARE(field(7, "availability"), QStringLiteral("short"));
+    QCOMPARE(field(9, "proxy"), QStringLiteral("P4"));
+    QCOMPARE(field(0, "proxy"), QStringLiteral("P1"));
 }
 
 // Pieces compare as their joined texts do, wherever the pieces are cut:
