@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/bw_page_rules.h"
 
@@ -88,5 +88,5 @@ void test_bw_page_rules::role_titles()
     QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
 }
 
-QTEST_MAIN(test_bw_page_rules)
+BW_TEST_MAIN(test_bw_page_rules)
 #include "test_bw_page_rules.moc"
