@@ -45,20 +45,29 @@ build_all() {
 }
 
 # The fuzz targets need the libraries built again with clang and the
-# sanitizers: a build folder of their own, and only what they link. The core
-# library's targets are ready first and run while the rest builds.
+# sanitizers: a build folder of their own, and only what they link. They build
+# in waves, and each wave's targets run while the next wave builds: the core
+# library's first, then the two longest runs on small libraries, then the rest
+# (the pages, the longest build).
 fuzz_all() {
-  local launcher=() core=0 rest=0
+  local launcher=() pids=() status=0 pid
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz_core || return
-  ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz_core &
-  local core_pid=$!
-  cmake --build "$fuzz_build" -j "$jobs" --target bw_fuzz &&
-    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" -L fuzz -LE fuzz_core || rest=$?
-  wait "$core_pid" || core=$?
-  [ "$core" -eq 0 ] && [ "$rest" -eq 0 ]
+  local early='^(fuzz_bw4build_start|fuzz_bw_connect)$'
+  local waves=("bw_fuzz_core:-L fuzz_core"
+               "fuzz_bw4build_start fuzz_bw_connect:-R $early"
+               "bw_fuzz:-L fuzz -LE fuzz_core -E $early")
+  for wave in "${waves[@]}"; do
+    local targets=${wave%%:*} selection=${wave#*:}
+    # shellcheck disable=SC2086
+    cmake --build "$fuzz_build" -j "$jobs" --target $targets || { status=1; break; }
+    # shellcheck disable=SC2086
+    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" $selection &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  return "$status"
 }
 
 case "${1:-}" in

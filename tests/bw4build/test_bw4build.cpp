@@ -2,7 +2,7 @@
 // plays the editor: the link, the start message, the build with the
 // installation's templates, and the preview server's screen selection.
 #include <QProcess>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw_test.h"
@@ -85,5 +85,5 @@ void test_bw4build::preview_end_to_end()
     QCOMPARE(program.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(test_bw4build)
+BW_TEST_GUILESS_MAIN(test_bw4build)
 #include "test_bw4build.moc"

@@ -1,7 +1,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_build_client.h"
 #include "bw_test.h"
@@ -131,5 +131,5 @@ void test_bw_build_client::the_link_closing_is_told()
     QCOMPARE(closed.size(), told);
 }
 
-QTEST_GUILESS_MAIN(test_bw_build_client)
+BW_TEST_GUILESS_MAIN(test_bw_build_client)
 #include "test_bw_build_client.moc"

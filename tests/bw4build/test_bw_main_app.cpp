@@ -1,5 +1,5 @@
 #include <QProcess>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -324,5 +324,5 @@ void test_bw_main_app::start_that_answers_no_build_ready_is_ignored()
     QVERIFY(!fixture->editor.commands().contains(QStringLiteral("build_finished")));
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app)
+BW_TEST_GUILESS_MAIN(test_bw_main_app)
 #include "test_bw_main_app.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -396,5 +396,5 @@ void test_bw_main_app_answers::results_line_numbers()
                           "M[3.<bwmu7ops2> bwmu4chiceabwmu4chiceb</bwmu7ops2>__score_2__]"}));
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_answers)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_answers)
 #include "test_bw_main_app_answers.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -425,5 +425,5 @@ void test_bw_main_app_control::export_rules_script()
                             "else if (p < -5) rd = \"Failed\";\r\n\t\t}"));
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_control)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_control)
 #include "test_bw_main_app_control.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -437,5 +437,5 @@ void test_bw_main_app_objects::shipped_score_panel_and_drag()
     QVERIFY2(!drag.contains(QStringLiteral("__")) && !drag.contains(QStringLiteral("src=")), qPrintable(drag));
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_objects)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_objects)
 #include "test_bw_main_app_objects.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -210,5 +210,5 @@ void test_bw_main_app_record::files_by_publish_type()
     QCOMPARE(record.text.contains(QStringLiteral("<home_button_template>HB")), home_button);
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_record)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_record)
 #include "test_bw_main_app_record.moc"

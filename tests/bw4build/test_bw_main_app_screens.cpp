@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -260,5 +260,5 @@ void test_bw_main_app_screens::score_limits()
     QCOMPARE(bw_main_app::score_limits_entry(bw_string(record)), expected);
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_screens)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_screens)
 #include "test_bw_main_app_screens.moc"

@@ -1,5 +1,5 @@
 #include <QDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 #include "bw_test.h"
@@ -165,5 +165,5 @@ void test_bw_main_app_styles::style_table()
     }
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_styles)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_styles)
 #include "test_bw_main_app_styles.moc"

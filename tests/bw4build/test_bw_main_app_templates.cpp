@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
 
@@ -119,5 +119,5 @@ void test_bw_main_app_templates::named_templates()
     QCOMPARE(named.size(), count);
 }
 
-QTEST_GUILESS_MAIN(test_bw_main_app_templates)
+BW_TEST_GUILESS_MAIN(test_bw_main_app_templates)
 #include "test_bw_main_app_templates.moc"

@@ -1,6 +1,6 @@
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/editor_log.h"
 #include "bw_test.h"
@@ -47,5 +47,5 @@ void test_editor_log::off_when_the_file_was_missing_at_start()
     QCOMPARE(home.read_editor_log(), QString());
 }
 
-QTEST_GUILESS_MAIN(test_editor_log)
+BW_TEST_GUILESS_MAIN(test_editor_log)
 #include "test_editor_log.moc"

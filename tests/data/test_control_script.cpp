@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "bw_test_browser.h"
@@ -179,5 +179,5 @@ void test_control_script::answers_keep_to_their_record()
     QCOMPARE(bw_calc_tags::decode_answers(list), typed);
 }
 
-QTEST_GUILESS_MAIN(test_control_script)
+BW_TEST_GUILESS_MAIN(test_control_script)
 #include "test_control_script.moc"

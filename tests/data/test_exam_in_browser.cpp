@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -1647,5 +1647,5 @@ void test_exam_in_browser::score_panels_wait_for_the_mark()
     picture(browser, QStringLiteral("score_panels_marked"));
 }
 
-QTEST_MAIN(test_exam_in_browser)
+BW_TEST_MAIN(test_exam_in_browser)
 #include "test_exam_in_browser.moc"

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw_test.h"
@@ -244,5 +244,5 @@ void test_shipped_data::editor_icons_load_from_any_working_folder()
         QVERIFY2(!icons.at(n)->pixmap(16, 16).isNull(), qPrintable(QString::number(n)));
 }
 
-QTEST_MAIN(test_shipped_data)
+BW_TEST_MAIN(test_shipped_data)
 #include "test_shipped_data.moc"

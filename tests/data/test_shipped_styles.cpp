@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <cmath>
 
@@ -335,5 +335,5 @@ void test_shipped_styles::text_stands_out_from_its_background()
     }
 }
 
-QTEST_MAIN(test_shipped_styles)
+BW_TEST_MAIN(test_shipped_styles)
 #include "test_shipped_styles.moc"

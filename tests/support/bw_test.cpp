@@ -212,7 +212,11 @@ child_result run_child(const QString &mode, int timeout_ms)
         environment.insert(QStringLiteral("TMPDIR"), child_temp.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    // In a folder's shared executable the child names its test as the parent was started.
+    QStringList arguments;
+    if (!qEnvironmentVariableIsEmpty("BW_TEST_NAME"))
+        arguments << qEnvironmentVariable("BW_TEST_NAME");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(timeout_ms);
     return child_result{child.exitStatus(), child.exitCode(), child.readAll()};
 }

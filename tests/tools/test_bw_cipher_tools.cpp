@@ -1,6 +1,6 @@
 #include <QFile>
 #include <QProcess>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "core/crypto/bw_encrypt.h"
@@ -69,5 +69,5 @@ void test_bw_cipher_tools::encipher_and_decipher_files()
     QVERIFY(run_tool(QStringLiteral("bw_cipher"), {QStringLiteral("bogus")}) != 0);
 }
 
-QTEST_GUILESS_MAIN(test_bw_cipher_tools)
+BW_TEST_GUILESS_MAIN(test_bw_cipher_tools)
 #include "test_bw_cipher_tools.moc"

@@ -3,7 +3,7 @@
 #include "calc_fixture.h"
 #include "marking_cases.h"
 
-#include <QtTest>
+#include "bw_test_main.h"
 
 using namespace calc_fixture;
 
@@ -770,5 +770,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(test_bw_exam_calc)
+BW_TEST_GUILESS_MAIN(test_bw_exam_calc)
 #include "test_bw_exam_calc.moc"

@@ -4,7 +4,7 @@
 #include "results_page_fixture.h"
 
 #include <QUrl>
-#include <QtTest>
+#include "bw_test_main.h"
 
 using namespace calc_fixture;
 using namespace results_page_fixture;
@@ -211,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(test_bw_results_page)
+BW_TEST_GUILESS_MAIN(test_bw_results_page)
 #include "test_bw_results_page.moc"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -422,5 +422,5 @@ void test_bw_connect::style_update_stays_inside_styles()
     QVERIFY(QFile::exists(styles + QStringLiteral("plain/style.txt")));
 }
 
-QTEST_MAIN(test_bw_connect)
+BW_TEST_MAIN(test_bw_connect)
 #include "test_bw_connect.moc"

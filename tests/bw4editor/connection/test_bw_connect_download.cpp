@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -487,7 +487,7 @@ void test_bw_connect_download::position_stays_when_changes_cannot_be_stored()
         QVERIFY(state.table_name != QLatin1String("users") || state.max == -1);
 }
 
-QTEST_MAIN(test_bw_connect_download)
+BW_TEST_MAIN(test_bw_connect_download)
 // While a whole download rewrites a table's blocks in place, a crash must
 // not leave them taken for a copy at its old position: the table's index
 // files and journal go with its first block, and so does its position in the

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -393,7 +393,7 @@ void test_bw_connect_protocol::replies_are_cut_from_the_stream()
 
 void test_bw_connect_protocol::reply_kinds_data()
 {
-    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("renewed");
     QTest::addColumn<bool>("restarted");
@@ -410,7 +410,7 @@ void test_bw_connect_protocol::reply_kinds_data()
 
 void test_bw_connect_protocol::reply_kinds()
 {
-    QFETCH(QString, reply);
+    QFETCH(QString, command);
     QFETCH(QString, kind);
     QFETCH(bool, renewed);
     QFETCH(bool, restarted);
@@ -418,7 +418,7 @@ void test_bw_connect_protocol::reply_kinds()
     const QDateTime deadline = QDateTime::currentDateTime().addSecs(100);
     connection->contact_deadline = deadline;
     QSignalSpy available(connection, &bw_connect::data_available_signal);
-    station->write(::reply(QStringLiteral("<cmd>") + reply + QStringLiteral("</cmd><d>7</d>")));
+    station->write(reply(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><d>7</d>")));
     QTRY_VERIFY(connection->receive_buffer.isEmpty());
     QTest::qWait(20);
     QCOMPARE(kinds(available), kind.isEmpty() ? QStringList() : QStringList{kind});
@@ -432,7 +432,7 @@ void test_bw_connect_protocol::reply_kinds()
 void test_bw_connect_protocol::session_ended_by_the_station_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("warning");
     QTest::newRow("quit") << 3 << "log_off_accepted" << 4 << "";
@@ -446,7 +446,7 @@ void test_bw_connect_protocol::session_ended_by_the_station_data()
 void test_bw_connect_protocol::session_ended_by_the_station()
 {
     QFETCH(int, from);
-    QFETCH(QString, reply);
+    QFETCH(QString, command);
     QFETCH(int, state);
     QFETCH(QString, warning);
     connected_in_plain();
@@ -454,7 +454,7 @@ void test_bw_connect_protocol::session_ended_by_the_station()
     connection->activity_timer->start();
     QSignalSpy warnings(connection, &bw_connect::warning_message);
     QSignalSpy live(connection, &bw_connect::update_live_connections);
-    station->write(::reply(QStringLiteral("<cmd>") + reply + QStringLiteral("</cmd>")));
+    station->write(reply(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd>")));
     QTRY_COMPARE(int(connection->state), state);
     QCOMPARE(connection->user_type, 0);
     QVERIFY(!connection->activity_timer->isActive());
@@ -463,7 +463,7 @@ void test_bw_connect_protocol::session_ended_by_the_station()
     if (!warning.isEmpty())
         QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(warning));
     QCOMPARE(home->read_editor_log().contains(QStringLiteral("A log off had not been requested.")),
-             reply == QLatin1String("log_off_accepted") && from == 8);
+             command == QLatin1String("log_off_accepted") && from == 8);
 }
 
 void test_bw_connect_protocol::station_error_fails_a_running_download()
@@ -758,5 +758,5 @@ void test_bw_connect_protocol::five_unusable_packs_end_the_download()
     QCOMPARE(station->command(), QStringLiteral("<cmd>log_off</cmd>"));
 }
 
-QTEST_MAIN(test_bw_connect_protocol)
+BW_TEST_MAIN(test_bw_connect_protocol)
 #include "test_bw_connect_protocol.moc"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -838,5 +838,5 @@ void test_bw_connect_station::live_results_again_for_a_late_page()
     QVERIFY(available.at(1).at(1).toString().contains(QStringLiteral("<status_text>All services running</status_text>")));
 }
 
-QTEST_MAIN(test_bw_connect_station)
+BW_TEST_MAIN(test_bw_connect_station)
 #include "test_bw_connect_station.moc"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connections.h"
 #include "bw_test.h"
@@ -946,5 +946,5 @@ void test_bw_connections::answers_that_clear_nothing()
         QCOMPARE(warnings.first().first().toString(), warning);
 }
 
-QTEST_MAIN(test_bw_connections)
+BW_TEST_MAIN(test_bw_connections)
 #include "test_bw_connections.moc"

@@ -2,7 +2,7 @@
 #include <QGraphicsItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
@@ -297,5 +297,5 @@ void test_bw_edit::redo_of_a_delete_takes_the_object_off_the_screen()
     QVERIFY(!home->read_editor_log().contains(QStringLiteral("outside of the")));
 }
 
-QTEST_MAIN(test_bw_edit)
+BW_TEST_MAIN(test_bw_edit)
 #include "test_bw_edit.moc"

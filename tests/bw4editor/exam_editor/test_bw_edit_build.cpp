@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -715,5 +715,5 @@ void test_bw_edit_build::style_sizes_without_a_style_write_nothing()
     QVERIFY(editor->style.record.get_string(QStringLiteral("background.width")).isEmpty());
 }
 
-QTEST_MAIN(test_bw_edit_build)
+BW_TEST_MAIN(test_bw_edit_build)
 #include "test_bw_edit_build.moc"

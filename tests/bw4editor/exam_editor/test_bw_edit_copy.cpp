@@ -2,7 +2,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
@@ -411,5 +411,5 @@ void test_bw_edit_copy::the_tree_menu_copies_the_selected_screens()
     QVERIFY(!plain.contains("Two"));
 }
 
-QTEST_MAIN(test_bw_edit_copy)
+BW_TEST_MAIN(test_bw_edit_copy)
 #include "test_bw_edit_copy.moc"

@@ -1,6 +1,6 @@
 #include <QHeaderView>
 #include <QTabBar>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "edit_fixture.h"
@@ -106,5 +106,5 @@ void test_bw_edit_frame::undo_and_redo_look_different()
     QCOMPARE(undo.mirrored(true, false).convertToFormat(redo.format()), redo);
 }
 
-QTEST_MAIN(test_bw_edit_frame)
+BW_TEST_MAIN(test_bw_edit_frame)
 #include "test_bw_edit_frame.moc"

@@ -3,7 +3,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
@@ -697,5 +697,5 @@ void test_bw_edit_layout::load_style()
     QVERIFY(editor->style.record.is_empty());
 }
 
-QTEST_MAIN(test_bw_edit_layout)
+BW_TEST_MAIN(test_bw_edit_layout)
 #include "test_bw_edit_layout.moc"

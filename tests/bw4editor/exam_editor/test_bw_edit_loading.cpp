@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "edit_fixture.h"
@@ -203,5 +203,5 @@ void test_bw_edit_loading::clear_releases_the_build()
     QTRY_VERIFY(!server && !process);
 }
 
-QTEST_MAIN(test_bw_edit_loading)
+BW_TEST_MAIN(test_bw_edit_loading)
 #include "test_bw_edit_loading.moc"

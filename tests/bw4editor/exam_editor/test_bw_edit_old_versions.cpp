@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -256,5 +256,5 @@ void test_bw_edit_old_versions::a_file_without_content_is_not_kept()
     QCOMPARE(bw_string(editor->find_version(0)->version_record).get_string("mark"), QStringLiteral("old"));
 }
 
-QTEST_MAIN(test_bw_edit_old_versions)
+BW_TEST_MAIN(test_bw_edit_old_versions)
 #include "test_bw_edit_old_versions.moc"

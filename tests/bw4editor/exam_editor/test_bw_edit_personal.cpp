@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -140,5 +140,5 @@ void test_bw_edit_personal::objects_added_and_saved_are_there_when_opened_again(
     QCOMPARE(object_kinds(screen), QList<int>({1, 4}));
 }
 
-QTEST_MAIN(test_bw_edit_personal)
+BW_TEST_MAIN(test_bw_edit_personal)
 #include "test_bw_edit_personal.moc"

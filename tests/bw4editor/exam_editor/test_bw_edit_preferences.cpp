@@ -1,5 +1,5 @@
 #include <QDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "edit_fixture.h"
@@ -151,5 +151,5 @@ void test_bw_edit_preferences::import_folder_reaches_the_next_version_only()
     QVERIFY(old.screens.first()->settings_record.get_string("last_import_dir") != "/pictures");
 }
 
-QTEST_MAIN(test_bw_edit_preferences)
+BW_TEST_MAIN(test_bw_edit_preferences)
 #include "test_bw_edit_preferences.moc"

@@ -1,6 +1,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include "bw_test_main.h"
 #include <QTimeZone>
 
 #include "../calc/calc_fixture.h"
@@ -442,5 +442,5 @@ private slots:
 };
 
 
-QTEST_MAIN(test_bw_edit_preview_server)
+BW_TEST_MAIN(test_bw_edit_preview_server)
 #include "test_bw_edit_preview_server.moc"

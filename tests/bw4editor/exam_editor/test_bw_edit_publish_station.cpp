@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -273,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_bw_edit_publish_station)
+BW_TEST_MAIN(test_bw_edit_publish_station)
 #include "test_bw_edit_publish_station.moc"

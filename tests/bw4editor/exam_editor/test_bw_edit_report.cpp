@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "edit_fixture.h"
@@ -108,5 +108,5 @@ void test_bw_edit_report::report_against_golden_text()
     delete window;
 }
 
-QTEST_MAIN(test_bw_edit_report)
+BW_TEST_MAIN(test_bw_edit_report)
 #include "test_bw_edit_report.moc"

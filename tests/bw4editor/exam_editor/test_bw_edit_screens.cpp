@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -280,5 +280,5 @@ void test_bw_edit_screens::save_as_template()
     QVERIFY(!record.text.contains(QStringLiteral("flagged")));
 }
 
-QTEST_MAIN(test_bw_edit_screens)
+BW_TEST_MAIN(test_bw_edit_screens)
 #include "test_bw_edit_screens.moc"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test.h"
@@ -741,5 +741,5 @@ void test_bw_edit_settings::the_layout_shows_the_room_of_the_score_panels()
     QCOMPARE(outlines(), QList<QRectF>{});
 }
 
-QTEST_MAIN(test_bw_edit_settings)
+BW_TEST_MAIN(test_bw_edit_settings)
 #include "test_bw_edit_settings.moc"

@@ -1,6 +1,6 @@
 #include <QComboBox>
 #include <QTextEdit>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -81,5 +81,5 @@ void test_bw_edit_styles::shipped_styles_load_from_a_new_personal_database()
     }
 }
 
-QTEST_MAIN(test_bw_edit_styles)
+BW_TEST_MAIN(test_bw_edit_styles)
 #include "test_bw_edit_styles.moc"

@@ -3,7 +3,7 @@
 // specification and the database settings that a new personal database gets.
 #include <QDir>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -287,5 +287,5 @@ void test_bw_edit_templates::a_feedback_takes_its_text_from_a_linked_text_area()
     QCOMPARE(feedback->record.get_string(QStringLiteral("display_link_0")), words->object_id);
 }
 
-QTEST_MAIN(test_bw_edit_templates)
+BW_TEST_MAIN(test_bw_edit_templates)
 #include "test_bw_edit_templates.moc"

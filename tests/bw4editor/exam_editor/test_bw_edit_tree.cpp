@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
 #include "bw_test.h"
@@ -485,5 +485,5 @@ void test_bw_edit_tree::an_unread_version_is_not_kept()
     QTRY_VERIFY(!stale);
 }
 
-QTEST_MAIN(test_bw_edit_tree)
+BW_TEST_MAIN(test_bw_edit_tree)
 #include "test_bw_edit_tree.moc"

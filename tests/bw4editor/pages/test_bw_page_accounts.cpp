@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -715,5 +715,5 @@ void test_bw_page_accounts::against_the_station()
     }
 }
 
-QTEST_MAIN(test_bw_page_accounts)
+BW_TEST_MAIN(test_bw_page_accounts)
 #include "test_bw_page_accounts.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/bw_page_rules.h"
 
@@ -173,5 +173,5 @@ void test_bw_page_rules::compare_joined()
     QCOMPARE(sign(joined_order(b, a)), -expected);
 }
 
-QTEST_MAIN(test_bw_page_rules)
+BW_TEST_MAIN(test_bw_page_rules)
 #include "test_bw_page_rules.moc"

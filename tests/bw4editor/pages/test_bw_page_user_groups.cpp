@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -884,5 +884,5 @@ void test_bw_page_user_groups::against_the_station()
     }
 }
 
-QTEST_MAIN(test_bw_page_user_groups)
+BW_TEST_MAIN(test_bw_page_user_groups)
 #include "test_bw_page_user_groups.moc"

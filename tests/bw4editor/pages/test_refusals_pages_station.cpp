@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
@@ -258,5 +258,5 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
     QTRY_VERIFY_WITH_TIMEOUT(station->received().size() > received, wait_ms);
 }
 
-QTEST_MAIN(test_refusals_pages_station)
+BW_TEST_MAIN(test_refusals_pages_station)
 #include "test_refusals_pages_station.moc"

@@ -1,7 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -186,5 +186,5 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
 }
 
-QTEST_MAIN(test_reports_pages_station)
+BW_TEST_MAIN(test_reports_pages_station)
 #include "test_reports_pages_station.moc"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
@@ -343,5 +343,5 @@ void test_bw_answer_items::a_hotspot_style_past_the_loaded_ones_stores_nothing()
     QCOMPARE(object.record.get_string(QStringLiteral("style")), QStringLiteral("1"));
 }
 
-QTEST_MAIN(test_bw_answer_items)
+BW_TEST_MAIN(test_bw_answer_items)
 #include "test_bw_answer_items.moc"

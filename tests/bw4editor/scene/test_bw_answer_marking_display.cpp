@@ -2,7 +2,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 #include <functional>
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
@@ -208,5 +208,5 @@ void test_bw_answer_marking_display::button_answer_and_reset()
     QVERIFY(!item->selected_image->isVisible());
 }
 
-QTEST_MAIN(test_bw_answer_marking_display)
+BW_TEST_MAIN(test_bw_answer_marking_display)
 #include "test_bw_answer_marking_display.moc"

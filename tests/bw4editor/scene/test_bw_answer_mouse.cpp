@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QGraphicsScene>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 
@@ -552,5 +552,5 @@ void test_bw_answer_mouse::only_plain_text_drops()
     QVERIFY(!f.object.preview_menu_item->acceptDrops());
 }
 
-QTEST_MAIN(test_bw_answer_mouse)
+BW_TEST_MAIN(test_bw_answer_mouse)
 #include "test_bw_answer_mouse.moc"

@@ -4,7 +4,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_screen.h"
@@ -266,5 +266,5 @@ void test_bw_background::rubber_band_lives_from_press_to_release()
     delete background;
 }
 
-QTEST_MAIN(test_bw_background)
+BW_TEST_MAIN(test_bw_background)
 #include "test_bw_background.moc"

@@ -2,7 +2,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QPushButton>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
 
@@ -65,5 +65,5 @@ void test_bw_button_holder::hover_lifts_opacity()
     QCOMPARE(holder->opacity(), base);
 }
 
-QTEST_MAIN(test_bw_button_holder)
+BW_TEST_MAIN(test_bw_button_holder)
 #include "test_bw_button_holder.moc"

@@ -1,7 +1,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_drag_image.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
@@ -282,5 +282,5 @@ void test_bw_graphics_drag_item::chosen_image_size_limit()
     QVERIFY(!f.object.edit_drag_item->updating_menus);
 }
 
-QTEST_MAIN(test_bw_graphics_drag_item)
+BW_TEST_MAIN(test_bw_graphics_drag_item)
 #include "test_bw_graphics_drag_item.moc"

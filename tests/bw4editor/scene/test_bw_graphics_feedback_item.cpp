@@ -2,7 +2,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "answer_item_events.h"
 #include "bw4editor/scene/bw_button_holder.h"
@@ -113,5 +113,5 @@ void test_bw_graphics_feedback_item::shift_deselect_release_stores_nothing()
     QCOMPARE(changes.size(), 0);
 }
 
-QTEST_MAIN(test_bw_graphics_feedback_item)
+BW_TEST_MAIN(test_bw_graphics_feedback_item)
 #include "test_bw_graphics_feedback_item.moc"

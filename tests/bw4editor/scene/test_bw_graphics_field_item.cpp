@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -188,5 +188,5 @@ void test_bw_graphics_field_item::area_ends_with_the_unmatched_row()
     QCOMPARE(grid->rowCount(), 5);
 }
 
-QTEST_MAIN(test_bw_graphics_field_item)
+BW_TEST_MAIN(test_bw_graphics_field_item)
 #include "test_bw_graphics_field_item.moc"

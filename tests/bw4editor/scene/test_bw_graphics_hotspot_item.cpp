@@ -2,7 +2,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "answer_item_events.h"
 #include "bw4editor/scene/bw_graphics_hotspot_item.h"
@@ -165,5 +165,5 @@ void test_bw_graphics_hotspot_item::panel_from_the_record()
     QVERIFY(f.edit()->style_records.isEmpty());
 }
 
-QTEST_MAIN(test_bw_graphics_hotspot_item)
+BW_TEST_MAIN(test_bw_graphics_hotspot_item)
 #include "test_bw_graphics_hotspot_item.moc"

@@ -5,7 +5,7 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
@@ -215,5 +215,5 @@ void test_bw_graphics_menu_item::preview_press_selects_nothing()
     QCOMPARE(f.shown()->drag_state, 0);
 }
 
-QTEST_MAIN(test_bw_graphics_menu_item)
+BW_TEST_MAIN(test_bw_graphics_menu_item)
 #include "test_bw_graphics_menu_item.moc"

@@ -3,7 +3,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_number_display.h"
@@ -198,5 +198,5 @@ void test_bw_graphics_picture_item::edges_follow_the_size_mode()
     QCOMPARE(item->hover_zone, zone);
 }
 
-QTEST_MAIN(test_bw_graphics_picture_item)
+BW_TEST_MAIN(test_bw_graphics_picture_item)
 #include "test_bw_graphics_picture_item.moc"

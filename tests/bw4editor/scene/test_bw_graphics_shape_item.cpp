@@ -4,7 +4,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_object.h"
@@ -226,5 +226,5 @@ void test_bw_graphics_shape_item::resize_never_goes_below_the_smallest_size()
     QCOMPARE(f.object.record.get_int(QStringLiteral("position.height"), 0), 81);
 }
 
-QTEST_MAIN(test_bw_graphics_shape_item)
+BW_TEST_MAIN(test_bw_graphics_shape_item)
 #include "test_bw_graphics_shape_item.moc"

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_placeholder.h"
@@ -83,5 +83,5 @@ void test_bw_graphics_start_button_item::loads_its_three_images()
         QVERIFY2(log.contains(logged.arg(style.folder)), qPrintable(log));
 }
 
-QTEST_MAIN(test_bw_graphics_start_button_item)
+BW_TEST_MAIN(test_bw_graphics_start_button_item)
 #include "test_bw_graphics_start_button_item.moc"

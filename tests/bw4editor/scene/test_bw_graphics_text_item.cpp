@@ -14,7 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
@@ -525,5 +525,5 @@ void test_bw_graphics_text_item::locked_item_keeps_its_hover_cursor()
     }
 }
 
-QTEST_MAIN(test_bw_graphics_text_item)
+BW_TEST_MAIN(test_bw_graphics_text_item)
 #include "test_bw_graphics_text_item.moc"

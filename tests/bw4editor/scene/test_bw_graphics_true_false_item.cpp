@@ -1,6 +1,6 @@
 #include <QGraphicsScene>
 #include <QPixmap>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "answer_item_events.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
@@ -56,5 +56,5 @@ void test_bw_graphics_true_false_item::halves_answer()
     QCOMPARE(object.answer_number, before);
 }
 
-QTEST_MAIN(test_bw_graphics_true_false_item)
+BW_TEST_MAIN(test_bw_graphics_true_false_item)
 #include "test_bw_graphics_true_false_item.moc"

@@ -3,7 +3,7 @@
 #include <QGraphicsScene>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
@@ -413,5 +413,5 @@ void test_bw_item_frame::style_file_names_stay_in_the_folder()
         QCOMPARE(path, folder.path() + QLatin1Char('/') + name);
 }
 
-QTEST_MAIN(test_bw_item_frame)
+BW_TEST_MAIN(test_bw_item_frame)
 #include "test_bw_item_frame.moc"

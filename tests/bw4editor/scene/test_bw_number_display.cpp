@@ -2,7 +2,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLocale>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
@@ -126,5 +126,5 @@ void test_bw_number_display::a_confirmed_value_goes_out_once()
     QCOMPARE(display->value, 80);
 }
 
-QTEST_MAIN(test_bw_number_display)
+BW_TEST_MAIN(test_bw_number_display)
 #include "test_bw_number_display.moc"

@@ -1,7 +1,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
@@ -629,5 +629,5 @@ void test_bw_object::score_space_under_the_edit_panel()
     QVERIFY(stack.indexOf(panel) >= 0 && stack.indexOf(panel) < outline - stack.begin());
 }
 
-QTEST_MAIN(test_bw_object)
+BW_TEST_MAIN(test_bw_object)
 #include "test_bw_object.moc"

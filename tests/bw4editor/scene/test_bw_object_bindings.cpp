@@ -9,7 +9,7 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QValidator>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -578,5 +578,5 @@ void test_bw_object_bindings::drag_move_chains_from_present_place()
     QCOMPARE(o.record.get_int(QStringLiteral("position.left"), -1), 10);
 }
 
-QTEST_MAIN(test_bw_object_bindings)
+BW_TEST_MAIN(test_bw_object_bindings)
 #include "test_bw_object_bindings.moc"

@@ -3,7 +3,7 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
@@ -607,5 +607,5 @@ void test_bw_object_fields::drag_targets_are_outlined_by_their_marks()
     QCOMPARE(pressed.at(1).at(1).value<e_highlight_type>(), ht_magenta);
 }
 
-QTEST_MAIN(test_bw_object_fields)
+BW_TEST_MAIN(test_bw_object_fields)
 #include "test_bw_object_fields.moc"

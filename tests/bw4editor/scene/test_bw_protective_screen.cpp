@@ -1,6 +1,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_protective_screen.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -45,5 +45,5 @@ void test_bw_protective_screen::covers_and_warns()
     QCOMPARE(asked.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-QTEST_MAIN(test_bw_protective_screen)
+BW_TEST_MAIN(test_bw_protective_screen)
 #include "test_bw_protective_screen.moc"

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -522,5 +522,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_bw_scene_every_kind)
+BW_TEST_MAIN(test_bw_scene_every_kind)
 #include "test_bw_scene_every_kind.moc"

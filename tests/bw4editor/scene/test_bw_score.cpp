@@ -2,7 +2,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_score.h"
 #include "image_fixtures.h"
@@ -213,5 +213,5 @@ void test_bw_score::missing_tick_asks_and_shows_nothing()
     QCOMPARE(image.pos(), QPointF(bounds.width() - 5, bounds.height() - 20));
 }
 
-QTEST_MAIN(test_bw_score)
+BW_TEST_MAIN(test_bw_score)
 #include "test_bw_score.moc"

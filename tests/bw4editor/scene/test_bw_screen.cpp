@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
@@ -675,5 +675,5 @@ void test_bw_screen::render_screen()
     QCOMPARE(shot.pixelColor(780, 590), QColor(Qt::darkGreen));
 }
 
-QTEST_MAIN(test_bw_screen)
+BW_TEST_MAIN(test_bw_screen)
 #include "test_bw_screen.moc"

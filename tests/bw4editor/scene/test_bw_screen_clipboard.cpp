@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_screen.h"
@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_bw_screen_clipboard)
+BW_TEST_MAIN(test_bw_screen_clipboard)
 #include "test_bw_screen_clipboard.moc"

@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_protective_screen.h"
@@ -585,5 +585,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_bw_screen_marking)
+BW_TEST_MAIN(test_bw_screen_marking)
 #include "test_bw_screen_marking.moc"

@@ -4,7 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
@@ -179,5 +179,5 @@ void test_bw_text_link::every_icon_shows_its_picture()
     QDir::setCurrent(started_in);
 }
 
-QTEST_MAIN(test_bw_text_link)
+BW_TEST_MAIN(test_bw_text_link)
 #include "test_bw_text_link.moc"

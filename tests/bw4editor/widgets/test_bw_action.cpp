@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_action.h"
 
@@ -26,5 +26,5 @@ void test_bw_action::trigger_reports_name_and_number()
     QCOMPARE(viewed.at(0).at(1).toInt(), 9);
 }
 
-QTEST_MAIN(test_bw_action)
+BW_TEST_MAIN(test_bw_action)
 #include "test_bw_action.moc"

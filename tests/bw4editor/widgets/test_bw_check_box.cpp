@@ -1,6 +1,6 @@
 #include <QFocusEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_check_box.h"
 
@@ -56,5 +56,5 @@ void test_bw_check_box::reports_by_id()
     QCOMPARE(pressed.at(0).at(0).toString(), id);
 }
 
-QTEST_MAIN(test_bw_check_box)
+BW_TEST_MAIN(test_bw_check_box)
 #include "test_bw_check_box.moc"

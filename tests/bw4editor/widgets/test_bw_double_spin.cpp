@@ -1,6 +1,6 @@
 #include <QFocusEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_double_spin.h"
 
@@ -80,5 +80,5 @@ void test_bw_double_spin::reports_by_id_with_one()
     QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("target_1"));
 }
 
-QTEST_MAIN(test_bw_double_spin)
+BW_TEST_MAIN(test_bw_double_spin)
 #include "test_bw_double_spin.moc"

@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_label.h"
 
@@ -40,5 +40,5 @@ void test_bw_label::link_or_plain()
         QCOMPARE(clicked.at(0).at(0).toString(), id);
 }
 
-QTEST_MAIN(test_bw_label)
+BW_TEST_MAIN(test_bw_label)
 #include "test_bw_label.moc"

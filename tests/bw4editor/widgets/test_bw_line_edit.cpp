@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_line_edit.h"
 
@@ -37,5 +37,5 @@ void test_bw_line_edit::user_edits_go_out_with_the_index()
     QVERIFY(!edit.text().contains(QLatin1Char('y')));
 }
 
-QTEST_MAIN(test_bw_line_edit)
+BW_TEST_MAIN(test_bw_line_edit)
 #include "test_bw_line_edit.moc"

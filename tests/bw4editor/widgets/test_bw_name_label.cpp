@@ -1,5 +1,5 @@
 #include <QHBoxLayout>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_label.h"
 #include "bw4editor/widgets/bw_name_label.h"
@@ -118,5 +118,5 @@ void test_bw_name_label::markup_and_wrapped_text_are_laid_out_as_a_label()
     }
 }
 
-QTEST_MAIN(test_bw_name_label)
+BW_TEST_MAIN(test_bw_name_label)
 #include "test_bw_name_label.moc"

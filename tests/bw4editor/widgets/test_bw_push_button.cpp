@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_push_button.h"
 
@@ -24,5 +24,5 @@ void test_bw_push_button::click_reports_name_and_number()
     QCOMPARE(clicked.at(0).at(1).toInt(), 4);
 }
 
-QTEST_MAIN(test_bw_push_button)
+BW_TEST_MAIN(test_bw_push_button)
 #include "test_bw_push_button.moc"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_question.h"
 
@@ -31,5 +31,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_bw_question)
+BW_TEST_MAIN(test_bw_question)
 #include "test_bw_question.moc"

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 
@@ -102,5 +102,5 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
 }
 
-QTEST_MAIN(test_bw_refusal)
+BW_TEST_MAIN(test_bw_refusal)
 #include "test_bw_refusal.moc"

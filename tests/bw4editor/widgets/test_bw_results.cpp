@@ -1,7 +1,7 @@
 #include <QEasingCurve>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_results.h"
 #include "bw_test.h"
@@ -312,5 +312,5 @@ void test_bw_results::without_a_group_the_bar_stays_empty()
         QStringLiteral("Warning: fill_results_line without an animation group")));
 }
 
-QTEST_MAIN(test_bw_results)
+BW_TEST_MAIN(test_bw_results)
 #include "test_bw_results.moc"

@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_screen_tree.h"
 
@@ -197,5 +197,5 @@ void test_bw_screen_tree::drags_from_outside_are_refused()
     QVERIFY(!event.isAccepted());
 }
 
-QTEST_MAIN(test_bw_screen_tree)
+BW_TEST_MAIN(test_bw_screen_tree)
 #include "test_bw_screen_tree.moc"

@@ -1,7 +1,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_splitter.h"
 #include "bw4editor/widgets/bw_splitter_handle.h"
@@ -166,5 +166,5 @@ void test_bw_splitter::named_beside_a_panel_is_blank()
     QCOMPARE(handle->extra, 3);
 }
 
-QTEST_MAIN(test_bw_splitter)
+BW_TEST_MAIN(test_bw_splitter)
 #include "test_bw_splitter.moc"

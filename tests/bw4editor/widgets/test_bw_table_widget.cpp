@@ -1,7 +1,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_table_widget.h"
 
@@ -256,5 +256,5 @@ void test_bw_table_widget::edit_combo_starts_empty()
     QVERIFY(editor.id.isEmpty());
 }
 
-QTEST_MAIN(test_bw_table_widget)
+BW_TEST_MAIN(test_bw_table_widget)
 #include "test_bw_table_widget.moc"

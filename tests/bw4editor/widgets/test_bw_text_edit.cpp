@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_text_edit.h"
 
@@ -31,5 +31,5 @@ void test_bw_text_edit::tab_is_swallowed()
     QCOMPARE(tabbed.count(), 1);
 }
 
-QTEST_MAIN(test_bw_text_edit)
+BW_TEST_MAIN(test_bw_text_edit)
 #include "test_bw_text_edit.moc"

@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_tool_button.h"
 
@@ -68,5 +68,5 @@ void test_bw_tool_button::click_and_colour()
     QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(0x90, 0, 0));
 }
 
-QTEST_MAIN(test_bw_tool_button)
+BW_TEST_MAIN(test_bw_tool_button)
 #include "test_bw_tool_button.moc"

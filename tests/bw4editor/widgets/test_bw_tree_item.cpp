@@ -1,5 +1,5 @@
 #include <QPixmap>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_tree_item.h"
 
@@ -55,5 +55,5 @@ void test_bw_tree_item::carries_what_it_was_given()
     QCOMPARE(item.kind, ti_old_screen);
 }
 
-QTEST_MAIN(test_bw_tree_item)
+BW_TEST_MAIN(test_bw_tree_item)
 #include "test_bw_tree_item.moc"

@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_view_button.h"
 
@@ -29,5 +29,5 @@ void test_bw_view_button::release_reports_the_id_only()
     QVERIFY(!button->isDown());
 }
 
-QTEST_MAIN(test_bw_view_button)
+BW_TEST_MAIN(test_bw_view_button)
 #include "test_bw_view_button.moc"

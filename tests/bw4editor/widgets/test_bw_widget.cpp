@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTime>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw_test.h"
@@ -1072,5 +1072,5 @@ void test_bw_widget::copies_share_widgets_and_outlive_them()
     QVERIFY(!row.is_enabled());
 }
 
-QTEST_MAIN(test_bw_widget)
+BW_TEST_MAIN(test_bw_widget)
 #include "test_bw_widget.moc"

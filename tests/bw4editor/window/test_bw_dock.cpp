@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMainWindow>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <utility>
 
@@ -518,5 +518,5 @@ void test_bw_dock::log_off_asks_first()
     QVERIFY(home->read_editor_log().contains(QStringLiteral("Warning: Unhandled switch in connection_button_press: 9")));
 }
 
-QTEST_MAIN(test_bw_dock)
+BW_TEST_MAIN(test_bw_dock)
 #include "test_bw_dock.moc"

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_tree_item.h"
 #include "bw4editor/window/bw_page_help.h"
@@ -353,5 +353,5 @@ void test_bw_page_help::splitter_never_shown_keeps_its_sizes()
     QCOMPARE(kept.find_splitter_position(), QStringLiteral("<help_splitter>210,590</help_splitter>"));
 }
 
-QTEST_MAIN(test_bw_page_help)
+BW_TEST_MAIN(test_bw_page_help)
 #include "test_bw_page_help.moc"

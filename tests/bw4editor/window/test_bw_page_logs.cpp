@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/window/bw_page_logs.h"
@@ -418,5 +418,5 @@ void test_bw_page_logs::station_answers_the_request()
     QVERIFY(station.received().contains(QStringLiteral("editor_log_request")));
 }
 
-QTEST_MAIN(test_bw_page_logs)
+BW_TEST_MAIN(test_bw_page_logs)
 #include "test_bw_page_logs.moc"

@@ -6,7 +6,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/widgets/bw_browser.h"
@@ -355,5 +355,5 @@ void test_bw_update_client::switch_from_the_dialog()
     QCOMPARE(fixture.window->configuration.get_string(QStringLiteral("do_not_check_for_updates")), QStringLiteral("0"));
 }
 
-QTEST_MAIN(test_bw_update_client)
+BW_TEST_MAIN(test_bw_update_client)
 #include "test_bw_update_client.moc"

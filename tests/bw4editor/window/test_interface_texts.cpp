@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -1085,5 +1085,5 @@ void test_interface_texts::a_stopped_or_refused_publication_finds_its_texts()
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
 }
 
-QTEST_MAIN(test_interface_texts)
+BW_TEST_MAIN(test_interface_texts)
 #include "test_interface_texts.moc"

@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QStyleOptionProgressBar>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
@@ -434,5 +434,5 @@ void test_long_names::the_live_exam_row_keeps_its_texts_apart()
     picture(QStringLiteral("live exam row"));
 }
 
-QTEST_MAIN(test_long_names)
+BW_TEST_MAIN(test_long_names)
 #include "test_long_names.moc"

@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 
@@ -594,5 +594,5 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
 }
 
-QTEST_MAIN(test_road_personal_database)
+BW_TEST_MAIN(test_road_personal_database)
 #include "test_road_personal_database.moc"

@@ -15,7 +15,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
@@ -455,5 +455,5 @@ void test_road_preview_on_x::previews_in_a_row()
     QVERIFY2(!ended(), qPrintable(what_happened()));
 }
 
-QTEST_MAIN(test_road_preview_on_x)
+BW_TEST_MAIN(test_road_preview_on_x)
 #include "test_road_preview_on_x.moc"

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
@@ -1031,5 +1031,5 @@ void test_road_station::whole_session_over_a_failing_connection()
     QVERIFY(station.lines().count(QStringLiteral("dropped")) >= 10);
 }
 
-QTEST_MAIN(test_road_station)
+BW_TEST_MAIN(test_road_station)
 #include "test_road_station.moc"

@@ -1,7 +1,7 @@
 #include "core/calc/bw_marking.h"
 #include "marking_cases.h"
 
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <limits>
 
@@ -184,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(test_bw_marking)
+BW_TEST_GUILESS_MAIN(test_bw_marking)
 #include "test_bw_marking.moc"

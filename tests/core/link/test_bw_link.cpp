@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -588,5 +588,5 @@ void test_bw_link::client_closes_down_and_goes()
     QVERIFY(finished.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(test_bw_link)
+BW_TEST_GUILESS_MAIN(test_bw_link)
 #include "test_bw_link.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "core/log/bw_log_limit.h"
 
@@ -36,5 +36,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(test_bw_log_limit)
+BW_TEST_GUILESS_MAIN(test_bw_log_limit)
 #include "test_bw_log_limit.moc"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw_test.h"
 #include "core/text/bw_string.h"
@@ -119,13 +119,13 @@ void test_bw_string_log::day_log_entries()
     log.log_event(ls_warning, QStringLiteral("sync note"), le_sync);
     log.log_event(ls_plain, QStringLiteral("unknown kind"), static_cast<e_log_event_type>(16));
 
-    const QString suffix = QStringLiteral(" (test_bw_string_log)");
+    const QString suffix = QStringLiteral(" (tests_core)");  // the program: the core tests' executable
     QCOMPARE(log.log_suffix, suffix);
     QCOMPARE(log.log_folder, program.path() + QStringLiteral("/logs/"));
 
     const QRegularExpression entry(QStringLiteral(
-        "^\\nbwlogbrk(\\d{14})bwlogsep2bwlogseptable trouble\\nsecond line \\(test_bw_string_log\\)"
-        "\\nbwlogbrk\\d{14}bwlogsep0bwlogsepodd severity \\(test_bw_string_log\\)$"));
+        "^\\nbwlogbrk(\\d{14})bwlogsep2bwlogseptable trouble\\nsecond line \\(tests_core\\)"
+        "\\nbwlogbrk\\d{14}bwlogsep0bwlogsepodd severity \\(tests_core\\)$"));
     const QRegularExpressionMatch match = entry.match(program.day_log(QStringLiteral("shared_classes")));
     QVERIFY2(match.hasMatch(), qPrintable(program.day_log(QStringLiteral("shared_classes"))));
     const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss"));
@@ -156,5 +156,5 @@ void test_bw_string_log::day_log_folder_from_settings()
     QCOMPARE(fallback.log_folder, program.path() + QStringLiteral("/default_path/logs/"));
 }
 
-QTEST_GUILESS_MAIN(test_bw_string_log)
+BW_TEST_GUILESS_MAIN(test_bw_string_log)
 #include "test_bw_string_log.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "core/text/bw_bwml.h"
 #include "tests/core/text/bw_bwml_cases.h"
@@ -81,5 +81,5 @@ void test_bw_bwml::worked_example_round()
     QCOMPARE(bw_bwml::plain_blocks(bw_bwml::join_blocks(blocks)), QStringLiteral("Hello there big world\nSay 'yes'\n\n"));
 }
 
-QTEST_GUILESS_MAIN(test_bw_bwml)
+BW_TEST_GUILESS_MAIN(test_bw_bwml)
 #include "test_bw_bwml.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "core/text/bw_records.h"
 
@@ -118,5 +118,5 @@ void test_bw_records::drop_keeps_the_entry_and_withdraw_takes_it_when_empty()
     QCOMPARE(queue[0].bwid, QStringLiteral("r1"));
 }
 
-QTEST_GUILESS_MAIN(test_bw_records)
+BW_TEST_GUILESS_MAIN(test_bw_records)
 #include "test_bw_records.moc"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -349,5 +349,5 @@ void test_bw_string::counts_pick_one_or_many()
     QCOMPARE(record.get_count_string(key, count), expected);
 }
 
-QTEST_GUILESS_MAIN(test_bw_string)
+BW_TEST_GUILESS_MAIN(test_bw_string)
 #include "test_bw_string.moc"

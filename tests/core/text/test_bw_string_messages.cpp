@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "core/text/bw_string.h"
 
@@ -104,5 +104,5 @@ void test_bw_string_messages::multipart_forms()
              QStringLiteral("<cmd>save</cmd><upload>line one\r\nline two</upload>"));
 }
 
-QTEST_GUILESS_MAIN(test_bw_string_messages)
+BW_TEST_GUILESS_MAIN(test_bw_string_messages)
 #include "test_bw_string_messages.moc"

@@ -1,6 +1,6 @@
 #include <QDir>
 #include <QGraphicsPixmapItem>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/analysis/bw_bar.h"
 #include "bw4editor/pages/analysis/bw_graphics.h"
@@ -133,5 +133,5 @@ void test_bw_graphics::sample_display_and_clearing()
     QCOMPARE(view.scene->findChildren<bw_bar *>().size(), 23);
 }
 
-QTEST_MAIN(test_bw_graphics)
+BW_TEST_MAIN(test_bw_graphics)
 #include "test_bw_graphics.moc"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -663,5 +663,5 @@ void test_bw_page_analysis::title_grows_from_a_pixel_font()
     QCOMPARE(QFontInfo(title).pixelSize(), 21);
 }
 
-QTEST_MAIN(test_bw_page_analysis)
+BW_TEST_MAIN(test_bw_page_analysis)
 #include "test_bw_page_analysis.moc"

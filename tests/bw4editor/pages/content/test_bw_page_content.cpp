@@ -3,7 +3,7 @@
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <algorithm>
 #include <memory>
@@ -1559,5 +1559,5 @@ void test_bw_page_content::global_edit_asks_and_queues()
     QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{page.spec.get_string(message)});
 }
 
-QTEST_MAIN(test_bw_page_content)
+BW_TEST_MAIN(test_bw_page_content)
 #include "test_bw_page_content.moc"

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QLabel>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "content_page_fixture.h"
@@ -892,5 +892,5 @@ void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait()
     QVERIFY(!page.filling_widgets);
 }
 
-QTEST_MAIN(test_bw_page_content_access)
+BW_TEST_MAIN(test_bw_page_content_access)
 #include "test_bw_page_content_access.moc"

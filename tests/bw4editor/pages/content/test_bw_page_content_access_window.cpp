@@ -1,7 +1,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -286,5 +286,5 @@ void test_bw_page_content_access_window::access_rows_follow_a_second_editor_whil
                                      "<verification>2</verification>\n</tutor_access>\n</change_data></content0>"));
 }
 
-QTEST_MAIN(test_bw_page_content_access_window)
+BW_TEST_MAIN(test_bw_page_content_access_window)
 #include "test_bw_page_content_access_window.moc"

@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -417,5 +417,5 @@ void test_bw_page_content_data::publication_replies()
     QCOMPARE(fixture.sent.size(), sent);
 }
 
-QTEST_MAIN(test_bw_page_content_data)
+BW_TEST_MAIN(test_bw_page_content_data)
 #include "test_bw_page_content_data.moc"

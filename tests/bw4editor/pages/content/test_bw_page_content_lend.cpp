@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -603,7 +603,7 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
     QVERIFY(page->individual_ca_external_access[0].line_edit->isEnabled());
 }
 
-QTEST_MAIN(test_bw_page_content_lend)
+BW_TEST_MAIN(test_bw_page_content_lend)
 #include "test_bw_page_content_lend.moc"
 
 

@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
@@ -514,5 +514,5 @@ void test_bw_page_content_results::linked_user_groups_window()
     QVERIFY(window.isNull());
 }
 
-QTEST_MAIN(test_bw_page_content_results)
+BW_TEST_MAIN(test_bw_page_content_results)
 #include "test_bw_page_content_results.moc"

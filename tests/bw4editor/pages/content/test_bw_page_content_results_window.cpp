@@ -1,5 +1,5 @@
 #include <QScrollArea>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -141,5 +141,5 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
                                  QStringLiteral("content_report questions c-9 _e")}));
 }
 
-QTEST_MAIN(test_bw_page_content_results_window)
+BW_TEST_MAIN(test_bw_page_content_results_window)
 #include "test_bw_page_content_results_window.moc"

@@ -1,7 +1,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -199,5 +199,5 @@ void test_bw_page_content_station_changes::new_content_announced_after_the_reply
     QCOMPARE(page->find_name.line_edit->text(), QString());
 }
 
-QTEST_MAIN(test_bw_page_content_station_changes)
+BW_TEST_MAIN(test_bw_page_content_station_changes)
 #include "test_bw_page_content_station_changes.moc"

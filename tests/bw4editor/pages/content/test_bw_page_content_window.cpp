@@ -1,7 +1,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -320,7 +320,7 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
         10000);
 }
 
-QTEST_MAIN(test_bw_page_content_window)
+BW_TEST_MAIN(test_bw_page_content_window)
 #include "test_bw_page_content_window.moc"
 
 // Leaving the screens tab with changes asks about what is unsaved, by name;

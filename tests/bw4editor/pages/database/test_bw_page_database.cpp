@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/pages/database/bw_page_database.h"
@@ -487,5 +487,5 @@ void test_bw_page_database::style_upload()
     QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
 }
 
-QTEST_MAIN(test_bw_page_database)
+BW_TEST_MAIN(test_bw_page_database)
 #include "test_bw_page_database.moc"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -909,5 +909,5 @@ void test_bw_page_me::clear_returns_to_logged_off()
     QCOMPARE(page->own_service_name, QStringLiteral("Second"));
 }
 
-QTEST_MAIN(test_bw_page_me)
+BW_TEST_MAIN(test_bw_page_me)
 #include "test_bw_page_me.moc"

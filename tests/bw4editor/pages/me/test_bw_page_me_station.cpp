@@ -1,5 +1,5 @@
 #include <QDir>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -191,5 +191,5 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     QVERIFY(page->live_results.isEmpty() && !page->log_on_label);
 }
 
-QTEST_MAIN(test_bw_page_me_station)
+BW_TEST_MAIN(test_bw_page_me_station)
 #include "test_bw_page_me_station.moc"

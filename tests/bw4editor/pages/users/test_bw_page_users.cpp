@@ -1,7 +1,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -1177,7 +1177,7 @@ void test_bw_page_users::global_edit_saves_with_earlier_edits()
     QVERIFY(p.change_queue.isEmpty());
 }
 
-QTEST_MAIN(test_bw_page_users)
+BW_TEST_MAIN(test_bw_page_users)
 #include "test_bw_page_users.moc"
 
 void test_bw_page_users::create_holds_the_rights_itself_data()

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -274,5 +274,5 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
     f.window->close();
 }
 
-QTEST_MAIN(test_bw_page_users_cards_station)
+BW_TEST_MAIN(test_bw_page_users_cards_station)
 #include "test_bw_page_users_cards_station.moc"

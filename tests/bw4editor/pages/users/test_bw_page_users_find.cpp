@@ -1,5 +1,5 @@
 #include <QLabel>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test_questions.h"
@@ -137,5 +137,5 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
     QVERIFY(p.change_queue.isEmpty());
 }
 
-QTEST_MAIN(test_bw_page_users_find)
+BW_TEST_MAIN(test_bw_page_users_find)
 #include "test_bw_page_users_find.moc"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QUrl>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -766,5 +766,5 @@ void test_bw_page_users_live::refusals_leave_records_and_cards_alone()
     QVERIFY(!cards[0].cancel_title->isHidden() && cards[0].pending_amendment_rows.size() == 4);
 }
 
-QTEST_MAIN(test_bw_page_users_live)
+BW_TEST_MAIN(test_bw_page_users_live)
 #include "test_bw_page_users_live.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -109,5 +109,5 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     window->close();
 }
 
-QTEST_MAIN(test_bw_page_users_live_station)
+BW_TEST_MAIN(test_bw_page_users_live_station)
 #include "test_bw_page_users_live_station.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -117,5 +117,5 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
     window->close();
 }
 
-QTEST_MAIN(test_bw_page_users_notices_station)
+BW_TEST_MAIN(test_bw_page_users_notices_station)
 #include "test_bw_page_users_notices_station.moc"

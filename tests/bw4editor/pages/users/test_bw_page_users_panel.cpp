@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -632,5 +632,5 @@ void test_bw_page_users_panel::link_glow_runs_its_course()
     QCOMPARE(p.link_glow_step, 0);
 }
 
-QTEST_MAIN(test_bw_page_users_panel)
+BW_TEST_MAIN(test_bw_page_users_panel)
 #include "test_bw_page_users_panel.moc"

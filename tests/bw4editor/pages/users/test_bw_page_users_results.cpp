@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -1009,5 +1009,5 @@ void test_bw_page_users_results::borrowed_settings_apply_to_the_cards()
     QCOMPARE(card->percent_label->text(), QStringLiteral("-- %"));
 }
 
-QTEST_MAIN(test_bw_page_users_results)
+BW_TEST_MAIN(test_bw_page_users_results)
 #include "test_bw_page_users_results.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "bw_test_main.h"
 
 #include <memory>
 
@@ -113,5 +113,5 @@ void test_bw_page_users_station::create_users_against_the_station()
     window->close();
 }
 
-QTEST_MAIN(test_bw_page_users_station)
+BW_TEST_MAIN(test_bw_page_users_station)
 #include "test_bw_page_users_station.moc"
