@@ -191,6 +191,20 @@ void bw_page_content::display_search_result()
     // Each cell set would tell the view of its change: the view hears of the
     // whole table once, by the sort or by its updates coming back on.
     std::optional<QSignalBlocker> quiet(found_content_table->model());
+    // Cells alike (a tick, a kind, a status, an account's name, with the
+    // same flags) are copies of one made first, which share its data until
+    // one changes: at a large station each cell's own would be hundreds of
+    // megabytes of fresh memory at every find.
+    QHash<QString, QTableWidgetItem *> alike[7][2];
+    const auto cell_like = [&alike](int column, const QString &text, Qt::ItemFlags flags, Qt::Alignment alignment) {
+        QTableWidgetItem *&first = alike[column][flags != no_flags][text];
+        if (!first) {
+            first = item_with(text, flags, alignment);
+            if (column == 1)
+                first->setCheckState(Qt::Unchecked);
+        }
+        return first->clone();
+    };
 
     for (int row = 0; row < rows.size(); ++row) {
         const int position = rows.at(row);
@@ -217,9 +231,8 @@ void bw_page_content::display_search_result()
             found_bwids << record.bwid;
 
         found_content_table->setItem(row, 0, item_with(record.bwid, no_flags, left));
-        QTableWidgetItem *box = item_with(QString(), row_read_only ? no_flags : default_flags, Qt::AlignCenter);
-        box->setCheckState(Qt::Unchecked);
-        found_content_table->setItem(row, 1, box);
+        found_content_table->setItem(row, 1, cell_like(1, QString(), row_read_only ? no_flags : default_flags,
+                                                       Qt::AlignCenter));
         QTableWidgetItem *name = item_with(record.name, row_read_only ? no_flags : default_flags, left);
         if (record.c_type >= 0 && record.c_type <= 4)
             name->setIcon(icons[record.c_type]);
@@ -233,13 +246,13 @@ void bw_page_content::display_search_result()
                                    && (user_type == ut_super_user || record.c_type == ck::exam
                                        || record.c_type == ck::survey || record.c_type == ck::lesson);
         const QString kind_text = record.c_type >= 0 && record.c_type <= 4 ? kinds[record.c_type] : QString();
-        found_content_table->setItem(row, 3, item_with(kind_text,
+        found_content_table->setItem(row, 3, cell_like(3, kind_text,
                                                         kind_editable ? Qt::ItemIsEnabled : no_flags, Qt::AlignCenter));
         const QString status_text = record.status >= -1 && record.status <= 2 ? statuses[record.status + 1] : QString();
-        found_content_table->setItem(row, 4, item_with(status_text,
+        found_content_table->setItem(row, 4, cell_like(4, status_text,
                                                         row_read_only ? no_flags : Qt::ItemIsEnabled, Qt::AlignCenter));
         const QString accounts = accounts_of(record.account_id);
-        found_content_table->setItem(row, 5, item_with(accounts,
+        found_content_table->setItem(row, 5, cell_like(5, accounts,
                                                         row_read_only || accounts == multiple ? no_flags
                                                                                               : Qt::ItemIsEnabled,
                                                         left));
@@ -250,6 +263,9 @@ void bw_page_content::display_search_result()
         details->setData(Qt::UserRole, id);
         found_content_table->setItem(row, 6, details);
     }
+    for (const auto &column : alike)
+        for (const QHash<QString, QTableWidgetItem *> &firsts : column)
+            qDeleteAll(firsts);
     quiet.reset();
     if (!grouped)
         found_content_table->setSortingEnabled(true);
