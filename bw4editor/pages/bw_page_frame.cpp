@@ -242,6 +242,15 @@ QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &he
     QWidget *find_frame = grid->parentWidget();
     connect(found_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_frame::header_clicked);
     connect(found_table, &QTableWidget::cellClicked, this, &bw_page_frame::user_cell_clicked);
+    // A row's view button is made when the row comes into sight; its id waits in the row.
+    found_table->widgets_in_sight(found_table->columnCount() - 1, [this](int row) -> QWidget * {
+        const QTableWidgetItem *id = found_table->item(row, col_bwid);
+        if (!id || id->text().isEmpty())
+            return nullptr;
+        auto *view = new bw_view_button(QString(), found_table, id->text());
+        connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
+        return view;
+    });
     save_button = plain_button(this, text(QStringLiteral("save_button_label")));
     connect(save_button, &QPushButton::clicked, this, &bw_page_frame::save_button_slot);
     auto *find_tab = new QWidget(this);
@@ -604,11 +613,12 @@ void bw_page_frame::find_records()
     found_table->scrollToTop();
     fill_found_rows(found, rows);
     found_table->setSortingEnabled(true);
+    found_table->make_widgets_in_sight();
     connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
     filling = false;
 }
 
-// The id, tick, name and view button of a found row; the page adds the rest.
+// The id, tick and name of a found row; the page adds the rest.
 void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags)
 {
     found_table->setItem(row, col_bwid, new_cell(bwid, Qt::NoItemFlags, Qt::AlignLeft));
@@ -616,9 +626,6 @@ void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &n
     select->setCheckState(Qt::Unchecked);
     found_table->setItem(row, col_select, select);
     found_table->setItem(row, col_name, new_cell(name, flags, Qt::AlignLeft | Qt::AlignVCenter));
-    auto *view = new bw_view_button(QString(), nullptr, bwid);
-    connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
-    found_table->setCellWidget(row, found_table->columnCount() - 1, view);
 }
 
 void bw_page_frame::header_clicked(int index)

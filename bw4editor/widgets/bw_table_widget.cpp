@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include "core/text/bw_string.h"
 
@@ -162,4 +163,37 @@ void bw_table_widget::resizeEvent(QResizeEvent *event)
     const int first = kind == tt_pass_categories ? 0 : 1;
     for (int column = first; column < listed; ++column)
         setColumnWidth(column, column_widths.at(column) == 0 ? share : column_widths.at(column));
+}
+
+void bw_table_widget::widgets_in_sight(int column, std::function<QWidget *(int row)> make)
+{
+    if (sight_column < 0) {
+        // Scrolling, resizing and sorting bring other rows into sight.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &bw_table_widget::make_widgets_in_sight);
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &bw_table_widget::make_widgets_in_sight);
+        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                &bw_table_widget::make_widgets_in_sight);
+    }
+    sight_column = column;
+    sight_make = std::move(make);
+}
+
+void bw_table_widget::make_widgets_in_sight()
+{
+    const int rows = rowCount();
+    if (sight_column < 0 || rows == 0)
+        return;
+    int first = rowAt(0);
+    if (first < 0)
+        first = 0;
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = first + widgets_unseen;
+    last = qMin(rows - 1, last + widgets_ahead);
+    for (int row = first; row <= last; ++row) {
+        if (cellWidget(row, sight_column))
+            continue;
+        if (QWidget *widget = sight_make(row))
+            setCellWidget(row, sight_column, widget);
+    }
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+
 class QResizeEvent;
 
 // Which record list a table shows; fixes what differs between the tables.
@@ -56,11 +58,25 @@ public:
     // column meanwhile.
     void set_ticks(int column, Qt::CheckState state);
 
+    // Thousands of found rows would be thousands of widgets made at once: the
+    // column's widget is made by `make` only for the rows in sight and a few
+    // beyond, and for others as scrolling, resizing and sorting bring them
+    // into sight. `make` gives null for a row that has none. Filling the
+    // table anew drops the widgets made; call make_widgets_in_sight() after.
+    void widgets_in_sight(int column, std::function<QWidget *(int row)> make);
+    void make_widgets_in_sight();
+
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;
+    static constexpr int widgets_unseen = 60;  // rows given widgets while the table is not shown
+    static constexpr int widgets_ahead = 20;   // rows beyond the last one in sight
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int sight_column = -1;
+    std::function<QWidget *(int row)> sight_make;
 };
 
 // The editor an owner has put into a clicked cell; -1 and null while none is open.

@@ -344,10 +344,8 @@ public:
     void update_table(int column, QString bwid, QString text);
     // One walk of the table for every row of a set of records.
     void update_table(int column, const QSet<QString> &bwids, const QString &text);
-    // The view buttons of the rows in sight that have none yet.
-    void make_view_buttons();
-    static constexpr int view_buttons_unseen = 60;  // rows given buttons while the table is not shown
-    static constexpr int view_buttons_ahead = 20;   // rows beyond the last one in sight
+    // A found row's view button, or null for a row without a record.
+    QWidget *make_view_button(int row);
     QString kind_name(int c_type) const;
     QIcon kind_icon(int c_type, bool grouped);
     QString status_name(int status) const;

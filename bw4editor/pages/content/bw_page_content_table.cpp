@@ -270,37 +270,22 @@ void bw_page_content::display_search_result()
     if (!grouped)
         found_content_table->setSortingEnabled(true);
     found_content_table->setUpdatesEnabled(true);
-    make_view_buttons();
+    found_content_table->make_widgets_in_sight();
     // A name typed into the table is queued; held off while the page fills it.
     connect(found_content_table, &QTableWidget::cellChanged, this, &bw_page_content::found_content_cell_changed,
             Qt::UniqueConnection);
     filling_widgets = false;
 }
 
-// Ten thousand found records would be ten thousand buttons made at once:
-// only the rows in sight, and a few beyond, get theirs.
-void bw_page_content::make_view_buttons()
+// A row's view button, made when the row comes into sight; its id waits in the cell.
+QWidget *bw_page_content::make_view_button(int row)
 {
-    const int rows = found_content_table->rowCount();
-    if (rows == 0)
-        return;
-    int first = found_content_table->rowAt(0);
-    if (first < 0)
-        first = 0;
-    int last = found_content_table->rowAt(found_content_table->viewport()->height() - 1);
-    if (last < 0)
-        last = first + view_buttons_unseen;
-    last = qMin(rows - 1, last + view_buttons_ahead);
-    for (int row = first; row <= last; ++row) {
-        if (found_content_table->cellWidget(row, 6))
-            continue;
-        const QTableWidgetItem *details = found_content_table->item(row, 6);
-        if (!details || !details->data(Qt::UserRole).isValid())
-            continue;
-        auto *view = new bw_view_button(QString(), found_content_table, details->data(Qt::UserRole).toString());
-        connect(view, &bw_view_button::view_user_signal, this, &bw_page_content::view_button_slot);
-        found_content_table->setCellWidget(row, 6, view);
-    }
+    const QTableWidgetItem *details = found_content_table->item(row, 6);
+    if (!details || !details->data(Qt::UserRole).isValid())
+        return nullptr;
+    auto *view = new bw_view_button(QString(), found_content_table, details->data(Qt::UserRole).toString());
+    connect(view, &bw_view_button::view_user_signal, this, &bw_page_content::view_button_slot);
+    return view;
 }
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
@@ -368,7 +353,7 @@ void bw_page_content::header_clicked(int index)
         found_content_table->sortByColumn(2, Qt::AscendingOrder);
         found_content_table->setSortingEnabled(true);
     }
-    make_view_buttons();
+    found_content_table->make_widgets_in_sight();
 }
 
 void bw_page_content::remove_all_cell_widgets()

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 
 #include "bw4editor/widgets/bw_action.h"
@@ -137,13 +136,7 @@ QWidget *bw_page_content::build_find_tab()
     connect(found_content_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &bw_page_content::header_clicked);
     connect(found_content_table, &QTableWidget::cellClicked, this, &bw_page_content::found_content_cell_clicked);
-    // Scrolling, resizing and sorting bring other rows into sight.
-    connect(found_content_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &bw_page_content::make_view_buttons);
-    connect(found_content_table->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &bw_page_content::make_view_buttons);
-    connect(found_content_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            &bw_page_content::make_view_buttons);
+    found_content_table->widgets_in_sight(6, [this](int row) { return make_view_button(row); });
 
     create_button = plain_button(this, s("create_button_label"));
     create_button->setToolTip(s("create_button_tooltip"));

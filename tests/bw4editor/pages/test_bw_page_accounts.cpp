@@ -12,6 +12,7 @@
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -133,6 +134,7 @@ private slots:
     void the_queue_holds_each_account_s_limits();
     void expiry_editor_follows_its_account_when_sorted();
     void logo_and_icon_files_are_bounded();
+    void view_buttons_come_with_the_rows_in_sight();
     void against_the_station();
 };
 
@@ -636,6 +638,35 @@ void test_bw_page_accounts::logo_and_icon_files_are_bounded()
 
 // The page on the real main window against the stand-in station: an account
 // is created and renamed, each coming back through the notices.
+void test_bw_page_accounts::view_buttons_come_with_the_rows_in_sight()
+{
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << account(QStringLiteral("ac-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Account %1").arg(i, 3, 10, QLatin1Char('0')));
+    pages_fixture::table accounts(QStringLiteral("accounts"), many);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    page.resize(900, 600);
+    page.show();
+    fixture.log_on(ut_super_user, QString(), QString(), accounts.get());
+    QTableWidget *found = page.found_table;
+    const int view_column = found->columnCount() - 1;
+    QCOMPARE(found->rowCount(), 300);
+    QVERIFY(found->cellWidget(0, view_column));
+    QVERIFY(!found->cellWidget(299, view_column));
+    found->scrollToBottom();
+    auto *last = qobject_cast<bw_view_button *>(found->cellWidget(299, view_column));
+    QVERIFY(last);
+    QCOMPARE(last->id, found->item(299, 0)->text());
+    QTest::mouseClick(last, Qt::LeftButton);
+    QCOMPARE(page.view_title_label->text(), found->item(299, 2)->text());
+    // Found anew, the rows hold the buttons of the records they show now.
+    found->scrollToTop();
+    page.find_button->click();
+    QCOMPARE(qobject_cast<bw_view_button *>(found->cellWidget(0, view_column))->id, found->item(0, 0)->text());
+}
+
 void test_bw_page_accounts::against_the_station()
 {
     bw_test::station station;
