@@ -55,9 +55,11 @@ constexpr int borrowed_length = 4;
 
 // Copies the borrowed settings into every cached exam, survey or lesson
 // from its lender (one of them with "lend_settings" 1, never a borrower
-// itself). R has c_type, bwid and record (bw_string).
+// itself). R has c_type, bwid and record (bw_string). lend_values holds each
+// record's "lend_settings" as get_int reads it (0 when none), in the order of
+// the records, read with their other fields.
 template <class R>
-void resolve_borrowed_settings(QList<R> &records)
+void resolve_borrowed_settings(QList<R> &records, const std::vector<long long> &lend_values)
 {
     const auto kind_lends = [](const R &r) { return r.c_type >= 1 && r.c_type <= 3; };
     // The lenders by id, the first of an id kept: a station may have
@@ -65,7 +67,7 @@ void resolve_borrowed_settings(QList<R> &records)
     QHash<QString, int> lender_at;
     std::vector<bool> lends(size_t(records.size()), false);
     for (int i = 0; i < records.size(); ++i)
-        if (kind_lends(records.at(i)) && records.at(i).record.get_int(QStringLiteral("lend_settings"), 0) == 1) {
+        if (kind_lends(records.at(i)) && lend_values.at(size_t(i)) == 1) {
             lends[size_t(i)] = true;
             if (!lender_at.contains(records.at(i).bwid))
                 lender_at.insert(records.at(i).bwid, i);
@@ -88,6 +90,17 @@ void resolve_borrowed_settings(QList<R> &records)
                 borrower.record.set(QLatin1String(tag), source.record.get_string(QLatin1String(tag)));
         }
     }
+}
+
+// The same, each record's "lend_settings" read from the record.
+template <class R>
+void resolve_borrowed_settings(QList<R> &records)
+{
+    std::vector<long long> lend_values(size_t(records.size()), 0);
+    for (int i = 0; i < records.size(); ++i)
+        if (records.at(i).c_type >= 1 && records.at(i).c_type <= 3)
+            lend_values[size_t(i)] = records.at(i).record.get_int(QStringLiteral("lend_settings"), 0);
+    resolve_borrowed_settings(records, lend_values);
 }
 
 // The keys of a station's role titles in its settings, by user type: guest 0

@@ -109,6 +109,42 @@ QString bw_string::get_string(const QString &key) const
     return value;
 }
 
+void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
+{
+    // Each key's first opening tag and first closing tag, as find_element
+    // finds them, from one walk from '<' to '<'.
+    QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
+    std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
+    std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
+    const QStringView all(text);
+    qsizetype unfound = count;
+    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0 && unfound > 0;
+         at = all.indexOf(QLatin1Char('<'), at + 1)) {
+        QStringView name = all.mid(at + 1);
+        const bool closing = name.startsWith(QLatin1Char('/'));
+        if (closing)
+            name = name.mid(1);
+        for (qsizetype k = 0; k < count; ++k) {
+            qsizetype &found = closing ? close_at[k] : open_at[k];
+            const qsizetype length = keys[k].size();
+            if (found >= 0 || name.size() <= length || name.at(length) != QLatin1Char('>')
+                || !name.startsWith(keys[k]))
+                continue;
+            found = at;
+            if (open_at[k] >= 0 && close_at[k] >= 0)
+                --unfound;
+        }
+    }
+    const bool watched = !watched_start.isEmpty() && text.startsWith(watched_start);
+    for (qsizetype k = 0; k < count; ++k) {
+        values[k] = open_at[k] < 0 || close_at[k] < 0
+                        ? QString()
+                        : value_between(text, open_at[k] + keys[k].size() + 2, close_at[k]);
+        if (watched && values[k].isEmpty())
+            unanswered_keys.insert(keys[k]);
+    }
+}
+
 QString bw_string::get_count_string(const QString &key, long long count) const
 {
     const bw_string forms(get_string(key));

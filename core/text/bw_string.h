@@ -59,6 +59,10 @@ public:
 
     // Reading
     QString get_string(const QString &key) const;
+    // The values of several keys without dots, each as get_string gives it,
+    // found in one pass over the text rather than one search for each key:
+    // the fields of thousands of records at a time.
+    void get_strings(const QString *keys, QString *values, qsizetype count) const;
     long long get_int(const QString &key, long long default_value) const;
     long long get_int(const QString &key) const;
     double get_double(const QString &key, double default_value) const;

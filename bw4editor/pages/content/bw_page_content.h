@@ -24,6 +24,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/bw_page_rules.h"
@@ -329,12 +330,21 @@ public:
     // ---- Log-on settings and cached lists (bw_page_content_settings.cpp) ----
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
-    void resolve_borrowed_settings();
     void enable_edit_buttons();
     bool may_not_edit_content() const;
 
     // ---- Find (bw_page_content_find.cpp) ----
+    // The course's linked-content list and the three roles' dependent-content
+    // lists, filled from the cached records.
     void populate_content_boxes();
+    // They are thousands of rows at a large station and nobody sees them
+    // before a record is shown: a log-on empties them, and the first record
+    // shown after it fills them.
+    bool content_boxes_filled = false;
+    void forget_content_boxes();
+    // Fills them if a log-on has emptied them, the course's list with the
+    // shown record's ticks and lock.
+    void fill_content_boxes(bool locked);
     // Whether one cached record passes the find's tests.
     bool record_found(const s_content_record_details &record, int status, int kind, int availability,
                       const QString &name, const QString &account, const QString &any_text) const;
@@ -437,6 +447,9 @@ public:
     // access, pass categories, advanced, pass rules, options and buttons.
     std::array<bw_widget *, 6> borrow_rows();
     void populate_borrow_menus();
+    // The same, with each cached record's "lend_settings" as get_int reads
+    // it (0 when none), in the order of the records.
+    void populate_borrow_menus(const std::vector<long long> &lend_values);
     void borrow_options_hide_show();
     // Enables the lending, borrow, day-time and link rows of a shown record
     // as the lock and its borrowed groups allow, and fills the link texts.

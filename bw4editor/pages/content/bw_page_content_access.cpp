@@ -235,6 +235,7 @@ void bw_page_content::display_access_settings(const bw_string &record, bool lock
 {
     const bool was_filling = filling_widgets;
     filling_widgets = true;
+    fill_content_boxes(locked);
     // A record that borrows its access shows the lender's rules, not its own to change.
     const bool lock = locked || record.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length;
     bw_widget *course_boxes[3] = {&individual_course_c_availability, &individual_course_m_availability,

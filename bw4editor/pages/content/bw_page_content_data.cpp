@@ -118,7 +118,8 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     record.status = int(record.record.get_int(ck::status, -2));
                     if (record.status >= -1 && record.status <= 2)
                         update_table(4, bwid, status_name(record.status));
-                    populate_content_boxes();
+                    if (content_boxes_filled)
+                        populate_content_boxes();
                 } else if (tag == ck::c_type) {
                     record.c_type = int(record.record.get_int(ck::c_type, 0));
                     if (record.c_type >= 0 && record.c_type <= 4)

@@ -170,4 +170,28 @@ void bw_page_content::populate_content_boxes()
     for (int role = 0; role < 3; ++role)
         individual_ca_content_box[role].populate_pairs(active, true);
     individual_course_content_box.populate_pairs(all, true);
+    content_boxes_filled = true;
+}
+
+void bw_page_content::forget_content_boxes()
+{
+    content_boxes_filled = false;
+    for (bw_widget *box : {&individual_course_content_box, &individual_ca_content_box[0],
+                           &individual_ca_content_box[1], &individual_ca_content_box[2]})
+        box->populate_pairs({}, true);
+}
+
+void bw_page_content::fill_content_boxes(bool locked)
+{
+    if (content_boxes_filled || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    populate_content_boxes();
+    // The course's list was given the shown record's ticks and lock before
+    // it had rows; the roles' lists are given theirs after this.
+    const s_content_record_details &shown = content_records.at(shown_record);
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
+    individual_course_content_box.disable(locked);
+    filling_widgets = was_filling;
 }

@@ -25,6 +25,15 @@ std::array<bw_widget *, 6> bw_page_content::borrow_rows()
 
 void bw_page_content::populate_borrow_menus()
 {
+    std::vector<long long> lend_values(size_t(content_records.size()), 0);
+    for (int i = 0; i < content_records.size(); ++i)
+        if (lending_kind(content_records.at(i).c_type))
+            lend_values[size_t(i)] = content_records.at(i).record.get_int(ck::lend_settings, 0);
+    populate_borrow_menus(lend_values);
+}
+
+void bw_page_content::populate_borrow_menus(const std::vector<long long> &lend_values)
+{
     const std::array<bw_widget *, 6> menus = borrow_rows();
     for (bw_widget *menu : menus)
         if (!menu->combo_box)
@@ -36,8 +45,9 @@ void bw_page_content::populate_borrow_menus()
         menu->combo_box->clear();
         menu->combo_box->addItem(spec.get_string(QStringLiteral("borrow_normal_label")), QStringLiteral("0"));
     }
-    for (const s_content_record_details &record : std::as_const(content_records)) {
-        if (!lending_kind(record.c_type) || record.record.get_int(ck::lend_settings, 0) == 0)
+    for (int i = 0; i < content_records.size(); ++i) {
+        const s_content_record_details &record = content_records.at(i);
+        if (!lending_kind(record.c_type) || lend_values.at(size_t(i)) == 0)
             continue;
         for (bw_widget *menu : menus)
             menu->combo_box->addItem(record.name, record.bwid);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -23,11 +24,6 @@ void bw_page_content::enable_edit_buttons()
             button->setEnabled(!disabled);
     if (editor && editor->save_button)
         editor->save_button->setEnabled(!disabled);
-}
-
-void bw_page_content::resolve_borrowed_settings()
-{
-    bw_page_rules::resolve_borrowed_settings(content_records);
 }
 
 void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
@@ -80,34 +76,49 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     // screens of hidden content must stay.
     content_records.clear();
     QStringList content_ids{bw_edit_keys::special_template};
+    // Each cached record's lend switch, read with its other fields rather
+    // than searched for again by the borrowers and the borrow menus.
+    std::vector<long long> lend_values;
     if (content_records_table) {
         // Room for every record at once: a growing list copies what it holds
         // at each step, and at a large station each copy takes fresh memory.
         content_records.reserve(content_records_table->max_records);
         content_ids.reserve(content_records_table->max_records + 1);
+        lend_values.reserve(size_t(content_records_table->max_records));
+        // The fields the page keeps, read in one pass over each record.
+        enum { f_bwid, f_account_id, f_name, f_description, f_status, f_c_type, f_linked_content, f_lend, f_count };
+        const QString keys[f_count] = {ck::bwid,   ck::account_id, ck::name,           ck::description,
+                                       ck::status, ck::c_type,     ck::linked_content, ck::lend_settings};
+        QString fields[f_count];
+        // As get_int reads a field.
+        const auto number = [&fields](int field, long long otherwise) {
+            bool ok = false;
+            const long long value = fields[field].toLongLong(&ok, 10);
+            return ok ? value : otherwise;
+        };
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
             bw_string record(content_records_table->get_record_at(row));
-            const QString bwid = record.get_string(ck::bwid);
-            if (bwid.isEmpty())
+            record.get_strings(keys, fields, f_count);
+            if (fields[f_bwid].isEmpty())
                 continue;
-            content_ids << bwid;
-            const QString account_id = record.get_string(ck::account_id);
-            if (scoped && !bw_page_rules::belongs_to_account(account_id, own_account))
+            content_ids << fields[f_bwid];
+            if (scoped && !bw_page_rules::belongs_to_account(fields[f_account_id], own_account))
                 continue;
             s_content_record_details entry;
-            entry.bwid = bwid;
-            entry.name = record.get_string(ck::name);
-            entry.description = record.get_string(ck::description);
+            entry.bwid = std::move(fields[f_bwid]);
+            entry.name = std::move(fields[f_name]);
+            entry.description = std::move(fields[f_description]);
             entry.name_lower = entry.name.toLower();
-            entry.status = int(record.get_int(ck::status, -2));
-            entry.c_type = int(record.get_int(ck::c_type, 0));
-            entry.account_id = account_id;
-            entry.linked_content = record.get_string(ck::linked_content);
+            entry.status = int(number(f_status, -2));
+            entry.c_type = int(number(f_c_type, 0));
+            entry.account_id = std::move(fields[f_account_id]);
+            entry.linked_content = std::move(fields[f_linked_content]);
             entry.record = std::move(record);
             content_records.append(std::move(entry));
+            lend_values.push_back(number(f_lend, 0));
         }
     }
-    resolve_borrowed_settings();
+    bw_page_rules::resolve_borrowed_settings(content_records, lend_values);
 
     // Accounts: special ones first, then by name; the key holds the row's
     // position, never read back for its fields.
@@ -190,7 +201,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         global_edit_account.combo_box->setCurrentIndex(0);
     individual_accounts_box.populate_pairs(account_rows, true);
 
-    populate_borrow_menus();
+    populate_borrow_menus(lend_values);
 
     const QString user_title = bw_page_rules::role_title(database_settings, ut_candidate);
     const QString tutor_title = bw_page_rules::role_title(database_settings, ut_tutor);
@@ -248,7 +259,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     if (valid_until_default_label.text_label)
         valid_until_default_label.text_label->setText(s("valid_for_until_label") + QLatin1Char(' ')
                                                       + settings_date("default_valid_until"));
-    populate_content_boxes();
+    forget_content_boxes();
 
     const struct
     {

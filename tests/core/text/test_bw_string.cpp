@@ -81,6 +81,9 @@ void test_bw_string::search_rule_data()
     QTest::newRow("empty dotted part") << "<a><>v</></a>" << "a." << "v";
     QTest::newRow("line breaks and markup in values")
         << "<a>x\n<b>y</b>\n</a>" << "a" << "x\n<b>y</b>\n";
+    QTest::newRow("a tag that begins another is another") << "<ab>1</ab><a>2</a><b>3</b>" << "a" << "2";
+    QTest::newRow("another key's closing tag first") << "</b><a>1</a><b>2" << "b" << "2";
+    QTest::newRow("long text") << QString(5000, QLatin1Char('x')) + "<b>1</b><a>2</a>" << "a" << "2";
 }
 
 void test_bw_string::search_rule()
@@ -90,6 +93,15 @@ void test_bw_string::search_rule()
     QFETCH(QString, value);
     const bw_string record(text);
     QCOMPARE(record.get_string(key), value);
+    if (key.contains(QLatin1Char('.')))
+        return;
+    // Read in one pass among other keys, each value the same.
+    const QString keys[3] = {QStringLiteral("b"), key, QStringLiteral("ab")};
+    QString values[3];
+    record.get_strings(keys, values, 3);
+    QCOMPARE(values[1], value);
+    QCOMPARE(values[0], record.get_string(keys[0]));
+    QCOMPARE(values[2], record.get_string(keys[2]));
 }
 
 void test_bw_string::set_keeps_order_data()

@@ -38,6 +38,7 @@ private slots:
     void account_scoping_compares_whole_ids();
     void pick_lists_take_ids_from_the_record();
     void pick_lists_sort_as_the_joined_entries();
+    void pick_lists_follow_each_log_on();
     void queue_keeps_one_entry_per_record_and_the_latest_value();
     void the_queue_checks_the_rights_data();
     void the_queue_checks_the_rights();
@@ -435,6 +436,8 @@ void test_bw_page_content::pick_lists_take_ids_from_the_record()
                           content(QStringLiteral("c-3"), QStringLiteral("Closed"), 2, 2),
                           content(QStringLiteral("c-4"), QStringLiteral("A course"), 0, 1)});
     fixture.log_on(ut_super_user);
+    // The lists are filled for the first record shown.
+    fixture.show(QStringLiteral("c-4"));
     QTableWidget *course_list = fixture.page->individual_course_content_box.check_list;
     QTableWidget *role_list = fixture.page->individual_ca_content_box[1].check_list;
     QCOMPARE(course_list->rowCount(), 3);
@@ -472,6 +475,7 @@ void test_bw_page_content::pick_lists_sort_as_the_joined_entries()
     std::sort(active.begin(), active.end());
     page_fixture fixture(texts);
     fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-5"));
     const auto ids = [](const QTableWidget *list) {
         QStringList listed;
         for (int row = 0; row < list->rowCount(); ++row)
@@ -487,6 +491,24 @@ void test_bw_page_content::pick_lists_sort_as_the_joined_entries()
     QCOMPARE(ids(fixture.page->individual_course_content_box.check_list), expected(all));
     for (int role = 0; role < 3; ++role)
         QCOMPARE(ids(fixture.page->individual_ca_content_box[role].check_list), expected(active));
+}
+
+// A log-on reads the records afresh: the lists of a record shown after it
+// hold what that log-on read, not what an earlier one had filled them with.
+void test_bw_page_content::pick_lists_follow_each_log_on()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-1"));
+    QCOMPARE(fixture.page->individual_course_content_box.check_list->rowCount(), 1);
+    fixture.records->amend_record(content(QStringLiteral("c-2"), QStringLiteral("Two"), 2, 1));
+    fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-1"));
+    for (const bw_widget *box : {&fixture.page->individual_course_content_box,
+                                 &fixture.page->individual_ca_content_box[0]}) {
+        QCOMPARE(box->check_list->rowCount(), 2);
+        QCOMPARE(box->check_list->item(1, 0)->text(), QStringLiteral("c-2"));
+    }
 }
 
 void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value()

@@ -25,6 +25,8 @@ private slots:
     void any_account_stands_alone();
     void account_ticks_are_refused_below_database_manager();
     void linked_content_follows_the_ticks();
+    void the_first_record_shown_ticks_and_locks_linked_content_data();
+    void the_first_record_shown_ticks_and_locks_linked_content();
     void pass_category_colours();
     void pass_category_retake_rules_data();
     void pass_category_retake_rules();
@@ -587,6 +589,40 @@ void test_bw_page_content_access::linked_content_follows_the_ticks()
     QCOMPARE(queued(page), QStringList{"linked_content=<c>c-3</c><c>c-2</c>"});
     list->item(1, 1)->setCheckState(Qt::Unchecked);
     QVERIFY(page.change_queue.isEmpty());
+}
+
+// The content lists are filled when the first record after a log-on is
+// shown: the course's list still has that record's ticks and lock.
+void test_bw_page_content_access::the_first_record_shown_ticks_and_locks_linked_content_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("flags");
+    const int ticks = int(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    QTest::newRow("editable") << int(ut_super_user) << QString() << ticks;
+    QTest::newRow("read only") << int(ut_database_manager) << QStringLiteral("<read_only>1</read_only>")
+                               << int(Qt::NoItemFlags);
+}
+
+void test_bw_page_content_access::the_first_record_shown_ticks_and_locks_linked_content()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(int, flags);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Course"), 0, 1,
+                                  QStringLiteral("<linked_content><c>c-3</c></linked_content>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Beta"), 1, 1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Alpha"), 2, 1)});
+    fixture.page->editor_live_flag = true;
+    fixture.log_on(e_user_type(type), user(QStringLiteral("ac-1"), rights));
+    fixture.show(QStringLiteral("c-1"));
+    QTableWidget *list = fixture.page->individual_course_content_box.check_list;
+    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(list->item(0, 0)->text(), QStringLiteral("c-3"));
+    QCOMPARE(list->item(0, 1)->checkState(), Qt::Checked);
+    QCOMPARE(list->item(1, 1)->checkState(), Qt::Unchecked);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(int(list->item(row, 1)->flags()), flags);
 }
 
 void test_bw_page_content_access::pass_category_colours()
