@@ -4,6 +4,8 @@
 // - log_on_and_find: the table opened and the page's log-on run on it: the
 //   cached lists and menus filled and the default find shown in the table;
 // - find: one more find of everything on a page already logged on;
+// - first_view: the first found record shown after a log-on, with the
+//   content lists that wait for it (a log-on leaves them empty);
 // - account_rename: a data-change notice renaming the account that a
 //   twentieth of the found records belong to;
 // - select_all: the found table's select-all tick clicked with every record
@@ -134,6 +136,11 @@ struct logged_on_page
           groups(open_table(size, "usergroups", "ug")),
           accounts(open_table(size, "accounts", "ac"))
     {
+        log_on();
+    }
+
+    void log_on()
+    {
         page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
                              groups.get(), accounts.get());
     }
@@ -148,6 +155,22 @@ void find(benchmark::State &state)
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.found_indexes.size());
     }
+}
+
+void first_view(benchmark::State &state)
+{
+    logged_on_page logged_on(state.range(0));
+    bw_page_content &page = logged_on.page;
+    for (auto _ : state) {
+        state.PauseTiming();
+        logged_on.log_on();
+        QCoreApplication::processEvents();
+        const QString first = page.content_records.at(page.found_indexes.first()).bwid;
+        state.ResumeTiming();
+        page.display_individual_content(first);
+        QCoreApplication::processEvents();
+    }
+    state.counters["course_list_rows"] = double(page.individual_course_content_box.check_list->rowCount());
 }
 
 void account_rename(benchmark::State &state)
@@ -214,6 +237,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("read_records", read_records)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("log_on_and_find", log_on_and_find)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("find", find)->Arg(size)->Unit(benchmark::kMillisecond);
+        // Each view waits for a whole log-on, untimed: a few are enough.
+        benchmark::RegisterBenchmark("first_view", first_view)->Arg(size)->Iterations(3)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
