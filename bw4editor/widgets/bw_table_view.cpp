@@ -36,6 +36,12 @@ bw_table_rules::bw_table_rules(QTableView *table_, e_tt table_kind, const QStrin
 {
 }
 
+void bw_table_rules::owner_going(QObject *owner)
+{
+    for (QObject *child : owner->findChildren<QObject *>())
+        child->disconnect(owner);
+}
+
 int bw_table_rules::sort_column(e_tt kind)
 {
     switch (kind) {

@@ -50,6 +50,12 @@ public:
     void widgets_in_sight(int column, std::function<QWidget *(int row)> make);
     void make_widgets_in_sight();
 
+    // An editor still open in a table's cell hands its text over as the
+    // table goes, which is after its owner's own members have gone: an owner
+    // of tables calls this first thing in its destructor, so that nothing
+    // its children say reaches it then.
+    static void owner_going(QObject *owner);
+
     // The column the kind is sorted by at first; -1 for none.
     static int sort_column(e_tt kind);
 

@@ -271,6 +271,7 @@ public:
     void clear_results_view();
 
     bw_page_content(QWidget *parent, QString spec, QString levels);
+    ~bw_page_content() override;
 
     // ---- Frame (bw_page_content_frame.cpp) ----
     void clear();

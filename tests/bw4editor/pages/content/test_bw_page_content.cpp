@@ -32,6 +32,7 @@ private slots:
     void found_table_grouped_by_course();
     void view_buttons_come_with_the_rows_in_sight();
     void found_rows_sort_stably_with_their_ticks();
+    void a_page_closed_while_a_name_is_typed();
     void find_filters_data();
     void find_filters();
     void any_text_asks_first();
@@ -1616,6 +1617,22 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
     table->sortByColumn(2, Qt::AscendingOrder);
     set_cell(model, row_of(table, QStringLiteral("Bravo")), 2, QStringLiteral("Foxtrot"));
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "Echo", "Foxtrot"}));
+}
+
+void test_bw_page_content::a_page_closed_while_a_name_is_typed()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1)});
+    fixture.page->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.page.get()));
+    fixture.log_on(ut_super_user);
+    bw_table_view *table = fixture.page->found_content_table;
+    table->edit(table->model()->index(0, 2));
+    auto *typing = table->findChild<QLineEdit *>();
+    QVERIFY(typing);
+    typing->setFocus();
+    QTest::keyClicks(typing, QStringLiteral("Alpha <two>"));
+    // Closing ends the editor, which hands its text to a page already half gone.
+    fixture.page.reset();
 }
 
 BW_TEST_MAIN(test_bw_page_content)
