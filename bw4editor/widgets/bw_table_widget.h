@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
-#include "bw4editor/widgets/bw_table_view.h"
+#include "bw4editor/widgets/bw_table_rules.h"
 
 class QResizeEvent;
 

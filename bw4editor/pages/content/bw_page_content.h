@@ -31,6 +31,7 @@
 #include "bw4editor/pages/bw_report_browsers.h"
 #include "bw4editor/pages/content/bw_content_found_model.h"
 #include "bw4editor/widgets/bw_splitter.h"
+#include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
