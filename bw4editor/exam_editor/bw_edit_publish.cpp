@@ -74,6 +74,7 @@ void release_dialog(QPointer<QProgressDialog> &dialog)
 
 bw_edit::~bw_edit()
 {
+    bw_table_rules::owner_going(this);
     // A build still running would report its end to an editor half gone.
     if (build_state.build_process) {
         build_state.build_process->disconnect(this);

@@ -48,6 +48,11 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
     page_layout = new QVBoxLayout(this);
 }
 
+bw_page_frame::~bw_page_frame()
+{
+    bw_table_rules::owner_going(this);
+}
+
 QString bw_page_frame::text(const QString &key) const
 {
     return spec.get_string(key);

@@ -124,6 +124,7 @@ public:
     bool keeping_view = false;
 
     bw_page_frame(QWidget *parent, const QString &spec, const QString &levels, const s_page_frame_names &names);
+    ~bw_page_frame() override;
     QString find_display_level();
     // Back to the logged-off state.
     void clear();

@@ -68,3 +68,8 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
     individual_hide_show();
     individual_access_hide_show();
 }
+
+bw_page_content::~bw_page_content()
+{
+    bw_table_rules::owner_going(this);
+}

@@ -30,7 +30,9 @@
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
+#include "bw4editor/pages/content/bw_content_found_model.h"
 #include "bw4editor/widgets/bw_splitter.h"
+#include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -153,7 +155,8 @@ public:
     bw_widget global_edit_account;
     bw_widget global_edit_change_button;
     int select_all_state = 0;
-    bw_table_widget *found_content_table = nullptr;
+    bw_content_found_model *found_content_model = nullptr;
+    bw_table_view *found_content_table = nullptr;
     QPointer<bw_table> content_records_table;
     QPointer<bw_table> usergroups_table;
     QPointer<bw_table> accounts_table;
@@ -270,6 +273,7 @@ public:
     void clear_results_view();
 
     bw_page_content(QWidget *parent, QString spec, QString levels);
+    ~bw_page_content() override;
 
     // ---- Frame (bw_page_content_frame.cpp) ----
     void clear();
@@ -402,6 +406,8 @@ public slots:
     void individual_access_hide_button_slot(bool clicked);
     void find_hide_show_minus_slot(bool clicked);
     void find_hide_show_plus_slot(bool clicked);
+    // Sorts the found rows again when the table is sorted by the column.
+    void sort_found_rows_again(int column);
     void header_clicked(int index);
     void display_previous_content(bool clicked);
     void display_next_content(bool clicked);

@@ -59,11 +59,10 @@ void bw_page_content::found_content_cell_clicked(int row, int column)
         content_tabs->setTabEnabled(tab, false);
     if (filling_widgets || read_only)
         return;
-    QTableWidgetItem *cell = found_content_table->item(row, column);
-    if (!cell || cell->flags() == Qt::NoItemFlags)
+    if (row < 0 || row >= found_content_model->rowCount()
+        || found_content_model->flags(found_content_model->index(row, column)) == Qt::NoItemFlags)
         return;
-    const QTableWidgetItem *id_item = found_content_table->item(row, 0);
-    const QString bwid = id_item ? id_item->text() : QString();
+    const QString bwid = found_content_model->text(row, 0);
 
     auto *combo = new QComboBox;
     bw_table_edit_combo *cell_editor = nullptr;
@@ -91,7 +90,7 @@ void bw_page_content::found_content_cell_clicked(int row, int column)
         return;
     }
     // Chosen before the connection, so that opening queues nothing.
-    const int shown = combo->findText(cell->text());
+    const int shown = combo->findText(found_content_model->text(row, column));
     combo->setCurrentIndex(shown >= 0 ? shown : 0);
     connect(combo, &QComboBox::currentIndexChanged, this, slot);
     // The record goes with the editor, its value alone with each item: the
@@ -107,18 +106,16 @@ void bw_page_content::found_content_cell_clicked(int row, int column)
 void bw_page_content::show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,
                                        const QString &value)
 {
-    QList<QTableWidgetItem *> cells;
-    for (int row = 0; row < found_content_table->rowCount(); ++row) {
-        const QTableWidgetItem *id = found_content_table->item(row, 0);
-        if (id && id->text() == bwid)
-            if (QTableWidgetItem *cell = found_content_table->item(row, column))
-                cells << cell;
-    }
-    if (cells.isEmpty() || cells.first()->text() == text)
+    QList<int> rows;
+    for (int row = 0; row < found_content_model->rowCount(); ++row)
+        if (found_content_model->row(row).position >= 0 && found_content_model->row(row).bwid == bwid)
+            rows << row;
+    if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
-    // A sorted table moves the rows as each text is set; the items stay.
-    for (QTableWidgetItem *cell : std::as_const(cells))
-        cell->setText(text);
+    for (const int row : std::as_const(rows))
+        found_content_model->set_text(row, column, text);
+    // A sorted table keeps its order with the new text.
+    sort_found_rows_again(column);
     add_change_to_queue(bwid, tag, value);
 }
 
@@ -191,12 +188,10 @@ void bw_page_content::found_content_cell_changed(int row, int column)
 {
     if (filling_widgets || read_only || column != 2)
         return;
-    const QTableWidgetItem *cell = found_content_table->item(row, column);
-    const QTableWidgetItem *id_item = found_content_table->item(row, 0);
-    if (!cell || !id_item || id_item->text().isEmpty())
+    if (row < 0 || row >= found_content_model->rowCount() || found_content_model->text(row, 0).isEmpty())
         return;
-    const QString bwid = id_item->text();
-    QString name = cell->text().simplified();
+    const QString bwid = found_content_model->text(row, 0);
+    QString name = found_content_model->text(row, column).simplified();
     // Told beside the table, not in the message window, which would take the
     // keys typed into the next cell; the cell keeps the text for correcting.
     if (refuse_markup(name, QStringLiteral("table_header_name"), found_content_table))
@@ -237,14 +232,13 @@ void bw_page_content::global_edit_button_slot(bool)
     const bool selected = range == QLatin1String("selected");
 
     QStringList taken;
-    for (int row = 0; row < found_content_table->rowCount(); ++row) {
-        const QTableWidgetItem *box = found_content_table->item(row, 1);
-        const QTableWidgetItem *id_item = found_content_table->item(row, 0);
-        if (!box || !id_item || box->flags() == Qt::NoItemFlags || id_item->text().isEmpty())
+    for (int row = 0; row < found_content_model->rowCount(); ++row) {
+        const s_found_content_row &entry = found_content_model->row(row);
+        if (entry.read_only || entry.position < 0 || entry.bwid.isEmpty())
             continue;
-        if (selected && box->checkState() != Qt::Checked)
+        if (selected && entry.tick != Qt::Checked)
             continue;
-        taken << id_item->text();
+        taken << entry.bwid;
     }
     if (taken.isEmpty()) {
         emit msg_display(spec.get_string(selected && found_content_table->rowCount() > 0

@@ -92,9 +92,8 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
         return true;
     const bool was_filling = filling_widgets;
     filling_widgets = true;
-    if (index >= 0 && row >= 0 && found_content_table && row < found_content_table->rowCount())
-        if (QTableWidgetItem *item = found_content_table->item(row, 2))
-            item->setText(content_records.at(index).name);
+    if (index >= 0 && found_content_model)
+        found_content_model->set_text(row, 2, content_records.at(index).name);
     filling_widgets = was_filling;
     return false;
 }

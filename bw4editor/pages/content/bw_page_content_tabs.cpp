@@ -128,14 +128,23 @@ QWidget *bw_page_content::build_find_tab()
     grid->addWidget(find_button, 3, 6, 1, 2);
     grid->addWidget(find_separator, 4, 0, 1, 8);
 
-    found_content_table = new bw_table_widget(
-        0, 7, this,
-        {QStringLiteral("bwid"), QStringLiteral(" "), s("table_header_name"), s("table_header_type"),
-         s("table_header_status"), s("table_header_account"), s("table_header_details")},
-        tt_content_found, s("find_content_table_widths"));
+    found_content_model = new bw_content_found_model(this);
+    found_content_model->set_headers({QStringLiteral("bwid"), QStringLiteral(" "), s("table_header_name"),
+                                      s("table_header_type"), s("table_header_status"), s("table_header_account"),
+                                      s("table_header_details")});
+    found_content_table =
+        new bw_table_view(found_content_model, this, tt_content_found, s("find_content_table_widths"));
     connect(found_content_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &bw_page_content::header_clicked);
-    connect(found_content_table, &QTableWidget::cellClicked, this, &bw_page_content::found_content_cell_clicked);
+    connect(found_content_table, &bw_table_view::cell_clicked_signal, this,
+            &bw_page_content::found_content_cell_clicked);
+    // A name typed into the table is queued, and a table sorted by name keeps
+    // its order; the page's own changes are not told.
+    connect(found_content_model, &bw_content_found_model::cell_changed_signal, this, [this](int row, int column) {
+        found_content_cell_changed(row, column);
+        if (column == 2)
+            sort_found_rows_again(2);
+    });
     found_content_table->widgets_in_sight(6, [this](int row) { return make_view_button(row); });
 
     create_button = plain_button(this, s("create_button_label"));

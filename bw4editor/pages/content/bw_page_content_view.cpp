@@ -95,14 +95,13 @@ void bw_page_content::step_shown(int direction)
         display_individual_content(found_bwids.at(position));
         return;
     }
-    const int rows = found_content_table->rowCount();
+    const int rows = found_content_model->rowCount();
     if (rows < 2 || shown_record < 0 || shown_record >= content_records.size())
         return;
     const QString shown = content_records.at(shown_record).bwid;
     int row = -1;
     for (int r = 0; r < rows; ++r) {
-        const QTableWidgetItem *item = found_content_table->item(r, 0);
-        if (item && item->text() == shown) {
+        if (found_content_model->text(r, 0) == shown) {
             row = r;
             break;
         }
@@ -110,8 +109,7 @@ void bw_page_content::step_shown(int direction)
     if (row < 0)
         return;
     row = (row + direction + rows) % rows;
-    if (const QTableWidgetItem *item = found_content_table->item(row, 0))
-        display_individual_content(item->text());
+    display_individual_content(found_content_model->text(row, 0));
 }
 
 void bw_page_content::display_previous_content(bool)

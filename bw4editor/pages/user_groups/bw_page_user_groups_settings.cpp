@@ -57,6 +57,7 @@ void bw_page_user_groups::fill_account_menus()
     account_names.clear();
     account_list.clear();
     QHash<QString, QString> records;  // by bwid: the table's, then those only notices have brought yet
+    records.reserve((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size());
     if (accounts_table)
         for (qint64 row = 0; row < accounts_table->max_records; ++row) {
             const QString record = accounts_table->get_record_at(row);
@@ -75,7 +76,7 @@ void bw_page_user_groups::fill_account_menus()
         if (it.key().isEmpty())
             continue;
         s_account_details account;
-        account.bwid = record.get_string(k::bwid);
+        account.bwid = it.key();
         account.name = record.get_string(k::name);
         account.status = int(record.get_int(k::status, -2));
         account.special = record.get_int(k::special, 0) == 1;

@@ -169,6 +169,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
 
 bw_page_users::~bw_page_users()
 {
+    bw_table_rules::owner_going(this);
     delete animation_group;
 }
 

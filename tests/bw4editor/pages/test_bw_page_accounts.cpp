@@ -125,6 +125,7 @@ private slots:
     void expiry_cells_data();
     void expiry_cells();
     void view_edits_and_save();
+    void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
     void create_data();
     void create();
@@ -272,6 +273,27 @@ void test_bw_page_accounts::expiry_cells()
 
 // View edits and found-table edits go out as one command; fields equal to the
 // stored ones and refused names are dropped before it.
+void test_bw_page_accounts::a_page_closed_while_a_name_is_typed()
+{
+    accounts_page fixture;
+    auto page = std::make_unique<bw_page_accounts>(nullptr, pages_fixture::page_spec(QStringLiteral("accounts_spec")),
+                                                   QString());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    page->update_settings(QString(), ut_super_user, QStringLiteral("<bwid>me</bwid><account_id>ac-a</account_id>"),
+                          fixture.accounts.get());
+    int row = 0;
+    while (row < page->found_table->rowCount() && page->found_table->item(row, 0)->text() != QLatin1String("ac-b"))
+        ++row;
+    page->found_table->editItem(page->found_table->item(row, 2));
+    auto *typing = page->found_table->findChild<QLineEdit *>();
+    QVERIFY(typing);
+    typing->setFocus();
+    QTest::keyClicks(typing, QStringLiteral("Beta <b>"));
+    // Closing ends the editor, which hands its text to a page already half gone.
+    page.reset();
+}
+
 void test_bw_page_accounts::view_edits_and_save()
 {
     accounts_page fixture;

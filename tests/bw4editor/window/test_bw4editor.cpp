@@ -682,7 +682,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     int row = -1;
     const auto new_exam_row = [&] {
         for (row = 0; row < content->found_content_table->rowCount(); ++row)
-            if (content->found_content_table->item(row, 2)->text() == QLatin1String("New exam"))
+            if (content->found_content_model->text(row, 2) == QLatin1String("New exam"))
                 return true;
         return false;
     };

@@ -966,7 +966,7 @@ void test_interface_texts::the_content_pages_lending_and_link_texts_are_found()
         if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
             action->trigger();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    page->view_button_slot(page->found_content_table->item(0, 0)->text());
+    page->view_button_slot(page->found_content_model->text(0, 0));
     QStringList shown;
     connect(page, &bw_page_content::msg_display, page, [&shown](const QString &message) { shown << message; });
     QLineEdit *link = page->individual_ca_external_access[0].line_edit;

@@ -106,7 +106,7 @@ bw_page_content *content_record(const QString &name, int tab)
         page->find_content_slot();
         int row = -1;
         for (int r = 0; r < page->found_content_table->rowCount(); ++r)
-            if (page->found_content_table->item(r, 2) && page->found_content_table->item(r, 2)->text() == name)
+            if (page->found_content_model->text(r, 2) == name)
                 row = r;
         if (row < 0)
             return nullptr;

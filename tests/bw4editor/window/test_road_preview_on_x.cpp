@@ -275,7 +275,7 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
     // Views lay out their rows and cell widgets a moment later.
     QTest::qWait(layout_ms);
-    bw_table_widget *found = page->found_content_table;
+    bw_table_view *found = page->found_content_table;
     road.view_button = centre_in(window.get(), found->viewport(), found->visualRect(found->model()->index(0, 6)));
     view = found->cellWidget(0, 6);
     QVERIFY(view && view->isVisible());

@@ -254,7 +254,7 @@ public:
     static int row_named(bw_page_content *page, const QString &name)
     {
         for (int row = 0; row < page->found_content_table->rowCount(); ++row)
-            if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
+            if (page->found_content_model->text(row, 2) == name)
                 return row;
         return -1;
     }
@@ -286,7 +286,7 @@ public:
                                   qPrintable(situation()), wait_ms);
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = row_named(page, QStringLiteral("New exam"))) >= 0, wait_ms);
-        new_exam = page->found_content_table->item(row, 0)->text();
+        new_exam = page->found_content_model->text(row, 0);
         QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
         QCOMPARE(page->shown_record_title->text(), QStringLiteral("New exam"));
         bw_edit *editor = editor_on_first_screen(page);

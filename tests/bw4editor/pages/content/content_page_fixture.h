@@ -94,8 +94,7 @@ public:
     {
         QStringList texts;
         for (int row = 0; row < page->found_content_table->rowCount(); ++row) {
-            const QTableWidgetItem *item = page->found_content_table->item(row, c);
-            texts << (item ? item->text() : QString());
+            texts << page->found_content_model->text(row, c);
         }
         return texts;
     }

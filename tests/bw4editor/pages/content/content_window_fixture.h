@@ -41,7 +41,7 @@ inline bw_page_content *reach_content_page(bw_dock *dock, bw_connect *connection
 inline int row_named(bw_page_content *page, const QString &name)
 {
     for (int row = 0; row < page->found_content_table->rowCount(); ++row)
-        if (const QTableWidgetItem *item = page->found_content_table->item(row, 2); item && item->text() == name)
+        if (page->found_content_model->text(row, 2) == name)
             return row;
     return -1;
 }

@@ -31,6 +31,8 @@ private slots:
     void header_tick_selects_every_row_it_may();
     void found_table_grouped_by_course();
     void view_buttons_come_with_the_rows_in_sight();
+    void found_rows_sort_stably_with_their_ticks();
+    void a_page_closed_while_a_name_is_typed();
     void find_filters_data();
     void find_filters();
     void any_text_asks_first();
@@ -191,20 +193,20 @@ void test_bw_page_content::found_table_flat_rows_and_rights()
     for (int row = 0; row < 4; ++row) {
         auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(row, 6));
         QVERIFY(view);
-        QCOMPARE(view->id, page.found_content_table->item(row, 0)->text());
+        QCOMPARE(view->id, page.found_content_model->text(row, 0));
     }
     // A database manager may not change the kind of a course or message, nor
     // an account cell of several accounts.
-    QCOMPARE(page.found_content_table->item(0, 3)->flags(), Qt::ItemFlags());
-    QCOMPARE(page.found_content_table->item(1, 3)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
-    QCOMPARE(page.found_content_table->item(3, 5)->flags(), Qt::ItemFlags());
-    QCOMPARE(page.found_content_table->item(2, 5)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
+    QCOMPARE(page.found_content_model->flags(page.found_content_model->index(0, 3)), Qt::ItemFlags());
+    QCOMPARE(page.found_content_model->flags(page.found_content_model->index(1, 3)), Qt::ItemFlags(Qt::ItemIsEnabled));
+    QCOMPARE(page.found_content_model->flags(page.found_content_model->index(3, 5)), Qt::ItemFlags());
+    QCOMPARE(page.found_content_model->flags(page.found_content_model->index(2, 5)), Qt::ItemFlags(Qt::ItemIsEnabled));
 
     // A learning manager edits only the rows of his own account alone.
     fixture.log_on(ut_learning_manager);
     QCOMPARE(fixture.column(2), QStringList({"Alpha course", "Beta exam", "Gamma survey"}));
-    QVERIFY(page.found_content_table->item(1, 2)->flags() & Qt::ItemIsEditable);
-    QCOMPARE(page.found_content_table->item(2, 2)->flags(), Qt::ItemFlags());
+    QVERIFY(page.found_content_model->flags(page.found_content_model->index(1, 2)) & Qt::ItemIsEditable);
+    QCOMPARE(page.found_content_model->flags(page.found_content_model->index(2, 2)), Qt::ItemFlags());
     // A view button shows its record.
     auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(1, 6));
     QTest::mouseClick(view, Qt::LeftButton);
@@ -226,12 +228,13 @@ void test_bw_page_content::header_tick_selects_every_row_it_may()
     page_fixture fixture(records);
     fixture.log_on(ut_learning_manager);
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     table->sortByColumn(0, Qt::DescendingOrder);
     const auto ticks = [&] {
         QStringList seen;
         for (int row = 0; row < table->rowCount(); ++row)
-            seen << table->item(row, 0)->text() + (table->item(row, 1)->checkState() == Qt::Checked ? "+" : "-");
+            seen << model->text(row, 0) + (model->tick(row) == Qt::Checked ? "+" : "-");
         seen.sort();
         return seen;
     };
@@ -243,7 +246,7 @@ void test_bw_page_content::header_tick_selects_every_row_it_may()
     QCOMPARE(ticks(), all);
     QStringList names = fixture.column(2);
     QCOMPARE(names.first(), QStringLiteral("Name A"));
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("c-11"));
+    QCOMPARE(model->text(0, 0), QStringLiteral("c-11"));
     std::sort(names.begin(), names.end());
     QCOMPARE(fixture.column(2), names);
     emit table->horizontalHeader()->sectionClicked(1);
@@ -297,7 +300,7 @@ void test_bw_page_content::view_buttons_come_with_the_rows_in_sight()
     page_fixture fixture(many);
     fixture.page->show();
     fixture.log_on(ut_super_user);
-    QTableWidget *table = fixture.page->found_content_table;
+    bw_table_view *table = fixture.page->found_content_table;
     QCOMPARE(table->rowCount(), 400);
     QVERIFY(table->cellWidget(0, 6));
     QVERIFY(!table->cellWidget(399, 6));
@@ -685,19 +688,20 @@ void test_bw_page_content::an_open_cell_edit_is_saved_by_find_and_view()
     fixture.page->show();
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     // What the in-place name editing does with a committed cell.
     QObject editing;
-    QObject::connect(table, &QTableWidget::cellChanged, &editing, [&](int row, int column) {
+    QObject::connect(model, &bw_content_found_model::cell_changed_signal, &editing, [&](int row, int column) {
         if (column == 2 && !page.filling_widgets)
-            page.add_change_to_queue(table->item(row, 0)->text(), QStringLiteral("name"), table->item(row, 2)->text());
+            page.add_change_to_queue(model->text(row, 0), QStringLiteral("name"), model->text(row, 2));
     });
     for (const bool by_view : {false, true}) {
         fixture.sent.clear();
         const QString typed = by_view ? QStringLiteral("Eins") : QStringLiteral("Uno");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last editor goes
         table->setCurrentCell(0, 2);
-        table->editItem(table->item(0, 2));
+        table->edit(model->index(0, 2));
         QLineEdit *cell_editor = table->findChild<QLineEdit *>();
         QVERIFY(cell_editor);
         cell_editor->selectAll();
@@ -882,11 +886,12 @@ void test_bw_page_content::new_content_feedback_saves_an_open_name_edit_first()
     fixture.page->show();
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     page.create_content(QStringLiteral("exam"), 0);
     fixture.sent.clear();
     table->setCurrentCell(0, 2);
-    table->editItem(table->item(0, 2));
+    table->edit(model->index(0, 2));
     QLineEdit *cell_editor = table->findChild<QLineEdit *>();
     QVERIFY(cell_editor);
     cell_editor->selectAll();
@@ -1073,18 +1078,30 @@ QStringList queued(const bw_page_content &page)
     return lines;
 }
 
-int row_of(QTableWidget *table, const QString &name)
+int row_of(const bw_table_view *table, const QString &name)
 {
-    for (int row = 0; row < table->rowCount(); ++row)
-        if (table->item(row, 2) && table->item(row, 2)->text() == name)
+    const auto *model = static_cast<const bw_content_found_model *>(table->model());
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->text(row, 2) == name)
             return row;
     return -1;
 }
 
-// Clicks a cell of the found table as the user does.
-QComboBox *click_cell(QTableWidget *table, int row, int column)
+// A name typed in place, a tick clicked: what the view's editor and check box write.
+void set_cell(bw_content_found_model *model, int row, int column, const QString &text)
 {
-    const QRect cell = table->visualItemRect(table->item(row, column));
+    model->setData(model->index(row, column), text, Qt::EditRole);
+}
+
+void set_tick(bw_content_found_model *model, int row, Qt::CheckState state)
+{
+    model->setData(model->index(row, 1), int(state), Qt::CheckStateRole);
+}
+
+// Clicks a cell of the found table as the user does.
+QComboBox *click_cell(bw_table_view *table, int row, int column)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, column));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     return qobject_cast<QComboBox *>(table->cellWidget(row, column));
 }
@@ -1153,7 +1170,7 @@ void test_bw_page_content::cell_combo_boxes_per_user()
     QCOMPARE(texts, expected);
     QCOMPARE(values, data);
     // The cell's own value is current, and opening queued nothing.
-    QCOMPARE(combo->currentText(), page.found_content_table->item(0, column)->text());
+    QCOMPARE(combo->currentText(), page.found_content_model->text(0, column));
     QVERIFY(page.change_queue.isEmpty());
 }
 
@@ -1201,14 +1218,15 @@ void test_bw_page_content::cell_choices_queue_or_refuse()
     fixture.page->show();
     fixture.log_on(e_user_type(type));
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
-    const QString before = table->item(0, column)->text();
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
+    const QString before = model->text(0, column);
     QComboBox *combo = click_cell(table, 0, column);
     QVERIFY(combo);
     fixture.shown.clear();
     combo->setCurrentIndex(combo->findText(choice));
     QCOMPARE(queued(page), queue.isEmpty() ? QStringList() : QStringList{queue});
-    QCOMPARE(table->item(0, column)->text(), queue.isEmpty() ? before : choice);
+    QCOMPARE(model->text(0, column), queue.isEmpty() ? before : choice);
     if (message.isEmpty())
         QVERIFY(fixture.shown.isEmpty());
     else
@@ -1230,7 +1248,8 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     fixture.page->show();
     fixture.log_on(ut_database_manager, user(QStringLiteral("ac-1")));
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     const int alpha = row_of(table, QStringLiteral("Alpha"));
     QComboBox *kinds = click_cell(table, alpha, 3);
     QVERIFY(kinds);
@@ -1245,7 +1264,7 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
         page.type_edit(i);
     }
     QVERIFY(page.change_queue.isEmpty());
-    QCOMPARE(table->item(alpha, 3)->text(), QStringLiteral("Exam"));
+    QCOMPARE(model->text(alpha, 3), QStringLiteral("Exam"));
 
     // Accounts are not a learning manager's to change, even with a combo box.
     page_fixture learning({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 0, acc1)});
@@ -1259,7 +1278,7 @@ void test_bw_page_content::cell_slots_check_the_rights_themselves()
     learning.page->account_cell_editor.id = QStringLiteral("c-1");
     learning.page->account_edit(0);
     QVERIFY(learning.page->change_queue.isEmpty());
-    QCOMPARE(learning.page->found_content_table->item(0, 5)->text(), QStringLiteral("Main"));
+    QCOMPARE(learning.page->found_content_model->text(0, 5), QStringLiteral("Main"));
 }
 
 void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts_data()
@@ -1288,7 +1307,8 @@ void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts()
     fixture.page->show();
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     table->sortByColumn(column, Qt::AscendingOrder);
     const int bravo = row_of(table, QStringLiteral("Bravo"));
     QCOMPARE(bravo, 1);
@@ -1300,12 +1320,12 @@ void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts()
                       + QStringLiteral("</tag></tags_changed><data_changed>") + element
                       + QStringLiteral("</data_changed>")});
     QCOMPARE(row_of(table, QStringLiteral("Bravo")), 0);
-    const QString alpha = table->item(1, column)->text();
+    const QString alpha = model->text(1, column);
     QVERIFY(combo);
     combo->setCurrentIndex(combo->findText(choice));
     QCOMPARE(queued(page), QStringList{queue});
-    QCOMPARE(table->item(row_of(table, QStringLiteral("Bravo")), column)->text(), choice);
-    QCOMPARE(table->item(row_of(table, QStringLiteral("Alpha")), column)->text(), alpha);
+    QCOMPARE(model->text(row_of(table, QStringLiteral("Bravo")), column), choice);
+    QCOMPARE(model->text(row_of(table, QStringLiteral("Alpha")), column), alpha);
 }
 
 // Account ids come from the station: one holding tags is no account, and
@@ -1323,12 +1343,13 @@ void test_bw_page_content::an_account_id_holding_tags_redirects_nothing()
     sneaky.name = QStringLiteral("Sneaky");
     page.accounts.append(sneaky);
     page.account_names.insert(tagged, sneaky.name);
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     QComboBox *combo = click_cell(table, row_of(table, QStringLiteral("Alpha")), 5);
     QVERIFY(combo);
     combo->setCurrentIndex(combo->findText(QStringLiteral("Sneaky")));
     QCOMPARE(queued(page), QStringList());
-    QCOMPARE(table->item(row_of(table, QStringLiteral("Bravo")), 5)->text(), QStringLiteral("Main"));
+    QCOMPARE(model->text(row_of(table, QStringLiteral("Bravo")), 5), QStringLiteral("Main"));
 }
 
 void test_bw_page_content::a_short_name_is_refused_naming_the_content_data()
@@ -1419,12 +1440,13 @@ void test_bw_page_content::names_typed_in_the_table()
     fixture.page->show();
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
-    QTableWidget *table = page.found_content_table;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
     table->setSortingEnabled(false);  // the rows stay where the test typed
     const int alpha = row_of(table, QStringLiteral("Alpha"));
-    table->item(alpha, 2)->setText(QStringLiteral("  new   alpha  name "));
+    set_cell(model, alpha, 2, QStringLiteral("  new   alpha  name "));
     QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=New alpha name")});
-    QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("  new   alpha  name "));
+    QCOMPARE(model->text(alpha, 2), QStringLiteral("  new   alpha  name "));
 
     page.change_queue.clear();
     const struct {
@@ -1433,9 +1455,9 @@ void test_bw_page_content::names_typed_in_the_table()
     } refused[] = {{"x", "name_length_warning"}, {"bRAVO", "name_not_unique_warning"}};
     for (const auto &name : refused) {
         fixture.shown.clear();
-        table->item(alpha, 2)->setText(QLatin1String(name.typed));
+        set_cell(model, alpha, 2, QLatin1String(name.typed));
         QVERIFY(page.change_queue.isEmpty());
-        QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("Alpha"));
+        QCOMPARE(model->text(alpha, 2), QStringLiteral("Alpha"));
         QCOMPARE(fixture.shown.size(), 1);
         // A short name's message names the content by the name it keeps.
         const QString expected =
@@ -1446,14 +1468,14 @@ void test_bw_page_content::names_typed_in_the_table()
     // would take the keys typed into the next cell; the cell keeps the text
     // for correcting, and the corrected name takes the note away.
     fixture.shown.clear();
-    table->item(alpha, 2)->setText(QStringLiteral("A<b>"));
+    set_cell(model, alpha, 2, QStringLiteral("A<b>"));
     QVERIFY(page.change_queue.isEmpty());
-    QCOMPARE(table->item(alpha, 2)->text(), QStringLiteral("A<b>"));
+    QCOMPARE(model->text(alpha, 2), QStringLiteral("A<b>"));
     QCOMPARE(fixture.shown.size(), 0);
     const QLabel *note = bw_refusal::note(table);
     QVERIFY(note);
     QVERIFY(note->text().startsWith(page.spec.get_string(QStringLiteral("markup_refused_warning"))));
-    table->item(alpha, 2)->setText(QStringLiteral("Alpha two"));
+    set_cell(model, alpha, 2, QStringLiteral("Alpha two"));
     QVERIFY(!bw_refusal::note(table));
     QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=Alpha two")});
 }
@@ -1554,7 +1576,7 @@ void test_bw_page_content::global_edit_asks_and_queues()
     QVERIFY(page.global_edit_range.combo_box->currentIndex() >= 0);
     for (const QString &name : std::as_const(ticked))
         if (const int row = row_of(page.found_content_table, name); row >= 0)
-            page.found_content_table->item(row, 1)->setCheckState(Qt::Checked);
+            set_tick(page.found_content_model, row, Qt::Checked);
     fixture.shown.clear();
 
     bw_test::question_answerer answers({QMessageBox::StandardButton(answer), QMessageBox::No});
@@ -1579,6 +1601,60 @@ void test_bw_page_content::global_edit_asks_and_queues()
             said << shown;
     QVERIFY(message.isEmpty() || !page.spec.get_string(message).isEmpty());
     QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{page.spec.get_string(message)});
+}
+
+void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Delta"), 2, 1, acc1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Alpha"), 1, 1, acc1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Echo"), 1, 1, acc1),
+                          content(QStringLiteral("c-4"), QStringLiteral("Bravo"), 2, 1, acc1),
+                          content(QStringLiteral("c-5"), QStringLiteral("Charlie"), 1, 1, acc1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_table_view *table = fixture.page->found_content_table;
+    bw_content_found_model *model = fixture.page->found_content_model;
+    QCOMPARE(fixture.column(2), QStringList({"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
+    set_tick(model, row_of(table, QStringLiteral("Charlie")), Qt::Checked);
+    const auto ticked = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->tick(row) == Qt::Checked)
+                names << model->text(row, 2);
+        return names;
+    };
+    // Rows of one kind keep the order they had, either way round; each row's
+    // tick and view button go with it.
+    table->sortByColumn(3, Qt::AscendingOrder);
+    QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Echo", "Bravo", "Delta"}));
+    table->sortByColumn(3, Qt::DescendingOrder);
+    QCOMPARE(fixture.column(2), QStringList({"Bravo", "Delta", "Alpha", "Charlie", "Echo"}));
+    QCOMPARE(ticked(), QStringList{"Charlie"});
+    for (int row = 0; row < model->rowCount(); ++row) {
+        auto *view = qobject_cast<bw_view_button *>(table->cellWidget(row, 6));
+        QVERIFY(view);
+        QCOMPARE(view->id, model->text(row, 0));
+    }
+    // A name typed in place takes its place in a table sorted by name.
+    table->sortByColumn(2, Qt::AscendingOrder);
+    set_cell(model, row_of(table, QStringLiteral("Bravo")), 2, QStringLiteral("Foxtrot"));
+    QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "Echo", "Foxtrot"}));
+}
+
+void test_bw_page_content::a_page_closed_while_a_name_is_typed()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1)});
+    fixture.page->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.page.get()));
+    fixture.log_on(ut_super_user);
+    bw_table_view *table = fixture.page->found_content_table;
+    table->edit(table->model()->index(0, 2));
+    auto *typing = table->findChild<QLineEdit *>();
+    QVERIFY(typing);
+    typing->setFocus();
+    QTest::keyClicks(typing, QStringLiteral("Alpha <two>"));
+    // Closing ends the editor, which hands its text to a page already half gone.
+    fixture.page.reset();
 }
 
 BW_TEST_MAIN(test_bw_page_content)

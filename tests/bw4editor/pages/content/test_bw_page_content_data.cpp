@@ -46,13 +46,9 @@ QString notice(const QString &bwid, const QStringList &tags, const QString &data
 // The found table's rows follow their names: a cell is found by its record's id.
 QString cell(const bw_page_content &page, const QString &bwid, int column)
 {
-    for (int row = 0; row < page.found_content_table->rowCount(); ++row) {
-        const QTableWidgetItem *id = page.found_content_table->item(row, 0);
-        if (id && id->text() == bwid) {
-            const QTableWidgetItem *item = page.found_content_table->item(row, column);
-            return item ? item->text() : QString();
-        }
-    }
+    for (int row = 0; row < page.found_content_table->rowCount(); ++row)
+        if (page.found_content_model->text(row, 0) == bwid)
+            return page.found_content_model->text(row, column);
     return QStringLiteral("(no row)");
 }
 

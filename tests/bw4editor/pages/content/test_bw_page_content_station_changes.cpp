@@ -47,9 +47,8 @@ bool two_records(bw_test::station &station)
 QString cell(bw_page_content *page, const QString &bwid, int column)
 {
     for (int row = 0; row < page->found_content_table->rowCount(); ++row)
-        if (const QTableWidgetItem *id = page->found_content_table->item(row, 0); id && id->text() == bwid)
-            return page->found_content_table->item(row, column) ? page->found_content_table->item(row, column)->text()
-                                                                 : QString();
+        if (page->found_content_model->text(row, 0) == bwid)
+            return page->found_content_model->text(row, column);
     return QStringLiteral("(no row)");
 }
 

@@ -142,7 +142,7 @@ void test_bw_page_content_window::an_exam_is_made_found_opened_edited_and_kept()
         QTRY_VERIFY(page->create_button->isEnabled() && row_named(page, QStringLiteral("New exam")) >= 0);
         QCOMPARE(page->find_name.line_edit->text(), QString());
         QCOMPARE(page->found_content_table->rowCount(), 1);
-        QCOMPARE(page->found_content_table->item(0, 3)->text(), QStringLiteral("Exam"));
+        QCOMPARE(page->found_content_model->text(0, 3), QStringLiteral("Exam"));
         picture(window.get(), page, 0, QStringLiteral("find"));
 
         bw_screen *screen = open_first_screen(page, QStringLiteral("New exam"));
@@ -313,7 +313,7 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (int row = 0; row < 3; ++row)
-                if (page->found_content_table->item(row, 4)->text() != QLatin1String("Inactive"))
+                if (page->found_content_model->text(row, 4) != QLatin1String("Inactive"))
                     return false;
             return true;
         }(),

@@ -168,6 +168,7 @@ private slots:
     void notices_reach_list_and_table();
     void table_edits_are_checked_and_saved();
     void a_save_reached_again_while_sending_sends_once();
+    void a_page_closed_while_a_name_is_typed();
     void global_edit_actions_data();
     void global_edit_actions();
     void global_edit_holds_rights_and_rank();
@@ -927,6 +928,22 @@ void test_bw_page_users::a_save_reached_again_while_sending_sends_once()
     QVERIFY(p.check_for_save(false));
     QCOMPARE(f.sent.size(), 1);
     QVERIFY(p.change_queue.isEmpty());
+}
+
+void test_bw_page_users::a_page_closed_while_a_name_is_typed()
+{
+    fixture f;
+    f.page->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QTableWidget *table = f.page->users_table;
+    table->editItem(table->item(f.row_of(QStringLiteral("u-tutor")), 2));
+    auto *typing = table->findChild<QLineEdit *>();
+    QVERIFY(typing);
+    typing->setFocus();
+    QTest::keyClicks(typing, QStringLiteral("Bea <b>"));
+    // Closing ends the editor, which hands its text to a page already half gone.
+    f.page.reset();
 }
 
 namespace {

@@ -1,0 +1,176 @@
+#include "bw4editor/widgets/bw_table_rules.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "core/text/bw_string.h"
+
+namespace {
+
+// Used when the owner's record lists too few widths: ten columns, four fixed.
+const QList<int> built_in_widths = {0, 30, 0, 0, 0, 70, 0, 60, 0, 0};
+
+QList<int> read_widths(const QString &width_record)
+{
+    const bw_string record(width_record);
+    QString listed = record.get_string(bw_table_widget_keys::x11_widths);
+    if (listed.isEmpty())
+        listed = record.get_string(bw_table_widget_keys::default_widths);
+    QList<int> widths;
+    for (const QString &part : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int width = part.toInt(&ok, 10);
+        if (ok)
+            widths.append(width);
+    }
+    if (widths.size() < bw_table_rules::minimum_listed_widths)
+        return built_in_widths;
+    return widths;
+}
+
+}  // namespace
+
+bw_table_rules::bw_table_rules(QTableView *table_, e_tt table_kind, const QString &width_record)
+    : column_widths(read_widths(width_record)), kind(table_kind), table(table_)
+{
+}
+
+void bw_table_rules::owner_going(QObject *owner)
+{
+    for (QObject *child : owner->findChildren<QObject *>())
+        child->disconnect(owner);
+}
+
+int bw_table_rules::sort_column(e_tt kind)
+{
+    switch (kind) {
+    case tt_users_found:
+    case tt_users_create:
+        return 3;
+    case tt_groups_found:
+    case tt_groups_create:
+    case tt_accounts_found:
+    case tt_accounts_create:
+    case tt_content_found:
+    case tt_log:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+void bw_table_rules::set_look()
+{
+    if (kind == tt_content_found)
+        table->setIconSize(QSize(40, 20));
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setAlternatingRowColors(true);
+    table->setColumnHidden(0, true);
+    table->setColumnHidden(1, false);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setCornerButtonEnabled(false);
+    table->setWordWrap(false);
+    table->setSortingEnabled(false);
+
+    switch (kind) {
+    case tt_users_found:
+    case tt_groups_found:
+    case tt_accounts_found:
+    case tt_content_found:
+    case tt_pass_categories:
+        table->verticalHeader()->hide();
+        table->setShowGrid(false);
+        break;
+    case tt_users_create:
+    case tt_groups_create:
+    case tt_accounts_create:
+        table->setColumnHidden(1, true);
+        table->setColumnHidden(8, true);
+        table->setShowGrid(true);
+        break;
+    case tt_pass_rules:
+    case tt_categories:
+        table->verticalHeader()->show();
+        table->setShowGrid(false);
+        table->setWordWrap(true);
+        break;
+    case tt_log:
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setColumnHidden(1, true);
+        table->setWordWrap(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void bw_table_rules::share_widths(int width)
+{
+    const QAbstractItemModel *model = table->model();
+    if (width < 1 || !model)
+        return;
+    const int listed = qMin(int(column_widths.size()), model->columnCount());
+    if (listed < 1)
+        return;
+
+    int fixed = 0;
+    int zeros = 0;
+    for (int column = 0; column < listed; ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        fixed += column_widths.at(column);
+        if (column_widths.at(column) == 0)
+            ++zeros;
+    }
+    if (zeros == 0)
+        return;
+    const int share = (width - fixed) / zeros;
+    if (share < 2)
+        return;
+
+    // The pass-category table shows its column 0; every other table keeps the
+    // hidden id column as it is.
+    const int first = kind == tt_pass_categories ? 0 : 1;
+    for (int column = first; column < listed; ++column)
+        table->setColumnWidth(column, column_widths.at(column) == 0 ? share : column_widths.at(column));
+}
+
+void bw_table_rules::widgets_in_sight(int column, std::function<QWidget *(int row)> make)
+{
+    if (sight_column < 0) {
+        // Scrolling, resizing and sorting bring other rows into sight.
+        const auto in_sight = [this] { make_widgets_in_sight(); };
+        QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table, in_sight);
+        QObject::connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, table, in_sight);
+        QObject::connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, table, in_sight);
+    }
+    sight_column = column;
+    sight_make = std::move(make);
+}
+
+void bw_table_rules::make_widgets_in_sight()
+{
+    const QAbstractItemModel *model = table->model();
+    const int rows = model ? model->rowCount() : 0;
+    if (sight_column < 0 || rows == 0)
+        return;
+    int first = table->rowAt(0);
+    if (first < 0)
+        first = 0;
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (last < 0)
+        last = first + widgets_unseen;
+    last = qMin(rows - 1, last + widgets_ahead);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex cell = model->index(row, sight_column);
+        if (table->indexWidget(cell))
+            continue;
+        if (QWidget *widget = sight_make(row))
+            table->setIndexWidget(cell, widget);
+    }
+}

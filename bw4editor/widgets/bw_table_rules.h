@@ -1,0 +1,82 @@
+#ifndef BW_TABLE_RULES_H
+#define BW_TABLE_RULES_H
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QTableView;
+class QWidget;
+
+// Which record list a table shows; fixes what differs between the tables.
+enum e_tt : int {
+    tt_none = 0,
+    tt_users_found = 1,
+    tt_users_create = 2,
+    tt_groups_found = 3,
+    tt_groups_create = 4,
+    tt_accounts_found = 5,
+    tt_accounts_create = 6,
+    tt_content_found = 7,
+    tt_pass_categories = 8,
+    tt_pass_rules = 9,
+    tt_categories = 10,
+    tt_log = 11
+};
+
+// Elements of a width record.
+namespace bw_table_widget_keys {
+inline const QString default_widths = QStringLiteral("default");
+inline const QString x11_widths = QStringLiteral("x11");
+}
+
+// What every record table has, whether it holds its own items or shows a
+// model: its look by kind, the column widths its owner lists (0 shares what
+// the fixed columns leave), and widgets made for rows as they come into sight.
+// Column 0 holds the record id and is hidden.
+class bw_table_rules
+{
+public:
+    QList<int> column_widths;
+    e_tt kind;
+
+    // Thousands of found rows would be thousands of widgets made at once: the
+    // column's widget is made by `make` only for the rows in sight and a few
+    // beyond, and for others as scrolling, resizing and sorting bring them
+    // into sight. `make` gives null for a row that has none. Filling the
+    // table anew drops the widgets made; call make_widgets_in_sight() after.
+    void widgets_in_sight(int column, std::function<QWidget *(int row)> make);
+    void make_widgets_in_sight();
+
+    // An editor still open in a table's cell hands its text over as the
+    // table goes, which is after its owner's own members have gone: an owner
+    // of tables calls this first thing in its destructor, so that nothing
+    // its children say reaches it then.
+    static void owner_going(QObject *owner);
+
+    // The column the kind is sorted by at first; -1 for none.
+    static int sort_column(e_tt kind);
+
+    // Fewer widths than this and the record is not trusted.
+    static constexpr int minimum_listed_widths = 9;
+    static constexpr int widgets_unseen = 60;  // rows given widgets while the table is not shown
+    static constexpr int widgets_ahead = 20;   // rows beyond the last one in sight
+
+protected:
+    bw_table_rules(QTableView *table, e_tt kind, const QString &width_record);
+    ~bw_table_rules() = default;
+
+    // The look of the kind; called once the table has its columns.
+    void set_look();
+    // The listed widths spread over the table's new width.
+    void share_widths(int width);
+
+private:
+    QTableView *table;
+    int sight_column = -1;
+    std::function<QWidget *(int row)> sight_make;
+};
+
+#endif

@@ -1,0 +1,56 @@
+#include "bw4editor/widgets/bw_table_view.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+
+bw_table_view::bw_table_view(QAbstractItemModel *model, QWidget *parent, e_tt table_kind,
+                             const QString &width_record)
+    : QTableView(parent), bw_table_rules(this, table_kind, width_record)
+{
+    setModel(model);
+    // The header keeps the kind's order for when the owner switches sorting on.
+    const int sorted_by = sort_column(kind);
+    if (sorted_by >= 0)
+        horizontalHeader()->setSortIndicator(sorted_by, Qt::AscendingOrder);
+    set_look();
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &cell) { emit cell_clicked_signal(cell.row(), cell.column()); });
+}
+
+int bw_table_view::rowCount() const
+{
+    return model() ? model()->rowCount() : 0;
+}
+
+int bw_table_view::columnCount() const
+{
+    return model() ? model()->columnCount() : 0;
+}
+
+QWidget *bw_table_view::cellWidget(int row, int column) const
+{
+    return model() ? indexWidget(model()->index(row, column)) : nullptr;
+}
+
+void bw_table_view::setCellWidget(int row, int column, QWidget *widget)
+{
+    if (model())
+        setIndexWidget(model()->index(row, column), widget);
+}
+
+void bw_table_view::removeCellWidget(int row, int column)
+{
+    setCellWidget(row, column, nullptr);
+}
+
+void bw_table_view::setCurrentCell(int row, int column)
+{
+    if (model())
+        setCurrentIndex(model()->index(row, column));
+}
+
+void bw_table_view::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    share_widths(event->size().width());
+}

@@ -1,0 +1,35 @@
+#ifndef BW_TABLE_VIEW_H
+#define BW_TABLE_VIEW_H
+
+#include <QTableView>
+
+#include "bw4editor/widgets/bw_table_rules.h"
+
+class QAbstractItemModel;
+class QResizeEvent;
+
+// A record table over a model the owner keeps: at a large station the rows
+// are the owner's records, not thousands of items made at every find. Cells
+// are reached by row and column as in the item tables.
+class bw_table_view : public QTableView, public bw_table_rules
+{
+    Q_OBJECT
+
+public:
+    bw_table_view(QAbstractItemModel *model, QWidget *parent, e_tt kind, const QString &width_record);
+
+    int rowCount() const;
+    int columnCount() const;
+    QWidget *cellWidget(int row, int column) const;
+    void setCellWidget(int row, int column, QWidget *widget);
+    void removeCellWidget(int row, int column);
+    void setCurrentCell(int row, int column);
+
+signals:
+    void cell_clicked_signal(int row, int column);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+#endif
