@@ -1,6 +1,9 @@
 // The content page over 10,000 and 100,000 content records (--records=N for
 // one other number), in enciphered tables as the connection keeps them:
 // - read_records: the table opened and every record read, the table store alone;
+// - read_and_keep_records: the same, each record's text kept until all are
+//   read, as a page keeps them: at a large station the fresh memory they take
+//   costs more than reading them (a figure to compare with, not an aim);
 // - log_on_and_find: the table opened and the page's log-on run on it: the
 //   cached lists and menus filled and the default find shown in the table;
 // - find: one more find of everything on a page already logged on;
@@ -103,6 +106,19 @@ void read_records(benchmark::State &state)
         for (qint64 row = 0; row < records->max_records; ++row)
             read += records->get_record_at(row).size();
         benchmark::DoNotOptimize(read);
+    }
+}
+
+void read_and_keep_records(benchmark::State &state)
+{
+    const long long size = state.range(0);
+    for (auto _ : state) {
+        auto records = open_table(size, "content_records", "c");
+        QList<QString> kept;
+        kept.reserve(records->max_records);
+        for (qint64 row = 0; row < records->max_records; ++row)
+            kept.append(records->get_record_at(row));
+        benchmark::DoNotOptimize(kept.size());
     }
 }
 
@@ -235,6 +251,9 @@ int main(int argc, char **argv)
         make_tables(size);
         const std::string n = std::to_string(size);
         benchmark::RegisterBenchmark("read_records", read_records)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("read_and_keep_records", read_and_keep_records)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("log_on_and_find", log_on_and_find)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("find", find)->Arg(size)->Unit(benchmark::kMillisecond);
         // Each view waits for a whole log-on, untimed: a few are enough.
@@ -243,6 +262,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
                           "log_on_and_find/" + n, "read_records/" + n, guard_limit});
+        ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",
+                          "log_on_and_find/" + n, "read_and_keep_records/" + n});
         ratios.push_back({"one account renamed over reading at " + n + " records (aim: well under 1)",
                           "account_rename/" + n, "read_records/" + n, rename_limit});
         ratios.push_back({"select-all over reading at " + n + " records (aim: about 1)", "select_all/" + n,

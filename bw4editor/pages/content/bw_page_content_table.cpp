@@ -152,16 +152,22 @@ void bw_page_content::display_search_result()
     QString statuses[4];
     for (int status = -1; status <= 2; ++status)
         statuses[status + 1] = status_name(status);
+    // Most records name one of a few accounts: each text is worked out once.
+    QHash<QString, QString> accounts_known;
     const auto accounts_of = [&](const QString &account_id) {
+        auto known = accounts_known.constFind(account_id);
+        if (known != accounts_known.constEnd())
+            return *known;
         const int runs = int(account_id.count(QStringLiteral("<a>")));
-        if (runs == 0)
-            return no_accounts;
-        if (runs > 1)
-            return multiple;
-        QString id = account_id;
-        id.remove(QStringLiteral("<a>"));
-        id.remove(QStringLiteral("</a>"));
-        return account_names.value(id);
+        QString text = runs == 0 ? no_accounts : runs > 1 ? multiple : QString();
+        if (runs == 1) {
+            QString id = account_id;
+            id.remove(QStringLiteral("<a>"));
+            id.remove(QStringLiteral("</a>"));
+            text = account_names.value(id);
+        }
+        accounts_known.insert(account_id, text);
+        return text;
     };
     std::array<QIcon, 5> icons;
     for (int kind = 0; kind < 5; ++kind)
