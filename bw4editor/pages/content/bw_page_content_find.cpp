@@ -6,6 +6,7 @@
 #include <QStringMatcher>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "bw4editor/widgets/bw_question.h"
 
@@ -146,23 +147,44 @@ void bw_page_content::populate_content_boxes()
     // compared in their pieces, not joined, and sorted once: the active ones
     // keep the order of all.
     QList<int> listed;
+    qsizetype pooled = 0;
     for (int i = 0; i < content_records.size(); ++i) {
         const s_content_record_details &record = content_records.at(i);
-        if (record.c_type >= ck::exam && record.c_type <= ck::lesson && record.status >= 0)
+        if (record.c_type >= ck::exam && record.c_type <= ck::lesson && record.status >= 0) {
             listed << i;
+            pooled += record.name.size() + record.bwid.size();
+        }
     }
-    std::sort(listed.begin(), listed.end(), [this](int a, int b) {
-        const s_content_record_details &first = content_records.at(a);
-        const s_content_record_details &second = content_records.at(b);
+    // The sort reads the names and ids over and over: copied side by side
+    // into one text, they are read from a few pages rather than from every
+    // record's own, far apart at a large station.
+    QString pool;
+    pool.reserve(pooled);
+    for (int i : std::as_const(listed))
+        pool.append(content_records.at(i).name).append(content_records.at(i).bwid);
+    struct s_entry
+    {
+        QStringView name, bwid;
+        int index;
+    };
+    std::vector<s_entry> entries;
+    entries.reserve(size_t(listed.size()));
+    qsizetype at = 0;
+    for (int i : std::as_const(listed)) {
+        const qsizetype name_size = content_records.at(i).name.size(), bwid_size = content_records.at(i).bwid.size();
+        entries.push_back({QStringView(pool).mid(at, name_size), QStringView(pool).mid(at + name_size, bwid_size), i});
+        at += name_size + bwid_size;
+    }
+    std::sort(entries.begin(), entries.end(), [](const s_entry &first, const s_entry &second) {
         const int order =
             bw_page_rules::compare_joined({first.name, content_entry_middle, first.bwid, content_entry_end},
                                           {second.name, content_entry_middle, second.bwid, content_entry_end});
-        return order < 0 || (order == 0 && a < b);
+        return order < 0 || (order == 0 && first.index < second.index);
     });
     QList<std::pair<QString, QString>> all, active;
     all.reserve(listed.size());
-    for (int i : std::as_const(listed)) {
-        const s_content_record_details &record = content_records.at(i);
+    for (const s_entry &entry : entries) {
+        const s_content_record_details &record = content_records.at(entry.index);
         all.append({record.bwid, record.name});
         if (record.status == 1)
             active.append({record.bwid, record.name});
