@@ -7,10 +7,13 @@
 #include "bw4editor/editor_log.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/window/bw4editor.h"
+#include "core/store/bw_heap.h"
 #include "core/text/bw_string.h"
 
 int main(int argc, char **argv)
 {
+    // Before anything else: this may start the program again.
+    bw_heap::use_large_pages(argv);
     // Without shared-memory images on X: when a burst of events arrives with
     // the descriptor of a new image segment, libxcb closes the descriptor and
     // breaks the connection, and the program vanishes. A user's own setting stands.
