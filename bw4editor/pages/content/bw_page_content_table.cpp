@@ -3,9 +3,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 
 #include <QHeaderView>
-#include <QSignalBlocker>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "bw4editor/widgets/bw_refusal.h"
