@@ -173,9 +173,14 @@ QStringList bw_string::unanswered_lookups()
 
 long long bw_string::get_int(const QString &key, long long default_value) const
 {
+    return to_int(get_string(key), default_value);
+}
+
+long long bw_string::to_int(const QString &value, long long default_value)
+{
     bool ok = false;
-    const long long value = get_string(key).toLongLong(&ok, 10);
-    return ok ? value : default_value;
+    const long long number = value.toLongLong(&ok, 10);
+    return ok ? number : default_value;
 }
 
 long long bw_string::get_int(const QString &key) const

@@ -16,21 +16,49 @@ qint64 day_number(const QDate &date)
 
 s_account_details bw_page_accounts::account_from(const bw_string &record) const
 {
+    // Every field in one pass over the record: thousands of accounts at a log-on.
+    enum {
+        f_bwid,
+        f_special,
+        f_name,
+        f_id_number,
+        f_expiry,
+        f_maximum_users,
+        f_maximum_logged_on_users,
+        f_maximum_results,
+        f_number_of_results,
+        f_number_of_users,
+        f_status,
+        f_count
+    };
+    static const QString keys[f_count] = {k::bwid,
+                                          k::special,
+                                          k::name,
+                                          k::id_number,
+                                          k::expiry,
+                                          k::maximum_users,
+                                          k::maximum_logged_on_users,
+                                          k::maximum_results,
+                                          k::number_of_results,
+                                          k::number_of_users,
+                                          k::status};
+    QString fields[f_count];
+    record.get_strings(keys, fields, f_count);
     s_account_details account;
     account.record = record;
-    account.bwid = record.get_string(k::bwid);
-    account.special = record.get_int(k::special, 0) == 1;
-    account.name = record.get_string(k::name);
+    account.bwid = fields[f_bwid];
+    account.special = bw_string::to_int(fields[f_special], 0) == 1;
+    account.name = fields[f_name];
     account.name_lower = account.name.toLower();
-    account.id_number = record.get_string(k::id_number);
+    account.id_number = fields[f_id_number];
     account.id_number_lower = account.id_number.toLower();
-    account.expiry = record.get_int(k::expiry, 0);
-    account.maximum_users = record.get_int(k::maximum_users, 0);
-    account.maximum_logged_on_users = record.get_int(k::maximum_logged_on_users, 0);
-    account.maximum_results = record.get_int(k::maximum_results, 0);
-    account.number_of_results = record.get_int(k::number_of_results, 0);
-    account.number_of_users = record.get_int(k::number_of_users, 0);
-    account.status = account.special ? 1 : int(record.get_int(k::status, -2));
+    account.expiry = bw_string::to_int(fields[f_expiry], 0);
+    account.maximum_users = bw_string::to_int(fields[f_maximum_users], 0);
+    account.maximum_logged_on_users = bw_string::to_int(fields[f_maximum_logged_on_users], 0);
+    account.maximum_results = bw_string::to_int(fields[f_maximum_results], 0);
+    account.number_of_results = bw_string::to_int(fields[f_number_of_results], 0);
+    account.number_of_users = bw_string::to_int(fields[f_number_of_users], 0);
+    account.status = account.special ? 1 : int(bw_string::to_int(fields[f_status], -2));
     return account;
 }
 

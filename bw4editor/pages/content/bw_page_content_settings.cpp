@@ -90,11 +90,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         const QString keys[f_count] = {ck::bwid,   ck::account_id, ck::name,           ck::description,
                                        ck::status, ck::c_type,     ck::linked_content, ck::lend_settings};
         QString fields[f_count];
-        // As get_int reads a field.
         const auto number = [&fields](int field, long long otherwise) {
-            bool ok = false;
-            const long long value = fields[field].toLongLong(&ok, 10);
-            return ok ? value : otherwise;
+            return bw_string::to_int(fields[field], otherwise);
         };
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
             bw_string record(content_records_table->get_record_at(row));
