@@ -13,16 +13,22 @@ const QString linkable = QStringLiteral("see_usergroup_membership");
 
 s_usergroup_details bw_page_user_groups::group_from(const bw_string &record) const
 {
+    // Every field in one pass over the record: thousands of groups at a log-on.
+    enum { f_bwid, f_status, f_name, f_description, f_account_id, f_linked_content, f_count };
+    static const QString keys[f_count] = {k::bwid,        k::status,     k::name,
+                                          k::description, k::account_id, k::linked_content};
+    QString fields[f_count];
+    record.get_strings(keys, fields, f_count);
     s_usergroup_details group;
-    group.bwid = record.get_string(k::bwid);
-    group.status = int(record.get_int(k::status, -2));
-    group.name = record.get_string(k::name);
+    group.bwid = fields[f_bwid];
+    group.status = int(bw_string::to_int(fields[f_status], -2));
+    group.name = fields[f_name];
     group.name_lower = group.name.toLower();
-    group.description = record.get_string(k::description);
+    group.description = fields[f_description];
     group.description_lower = group.description.toLower();
-    group.account_id = record.get_string(k::account_id);
+    group.account_id = fields[f_account_id];
     group.account_name = account_display_of(group.account_id);
-    group.linked_content = record.get_string(k::linked_content);
+    group.linked_content = fields[f_linked_content];
     return group;
 }
 
@@ -75,11 +81,14 @@ void bw_page_user_groups::fill_account_menus()
         const bw_string record(it.value());
         if (it.key().isEmpty())
             continue;
+        static const QString keys[] = {k::name, k::status, k::special};
+        QString fields[3];
+        record.get_strings(keys, fields, 3);
         s_account_details account;
         account.bwid = it.key();
-        account.name = record.get_string(k::name);
-        account.status = int(record.get_int(k::status, -2));
-        account.special = record.get_int(k::special, 0) == 1;
+        account.name = fields[0];
+        account.status = int(bw_string::to_int(fields[1], -2));
+        account.special = bw_string::to_int(fields[2], 0) == 1;
         account_names.insert(it.key(), account.name);
         read.append({std::move(account), it.value()});
     }
