@@ -53,7 +53,10 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
     // users is read at every log-on, and most records lack some fields.
     s_user_details user;
     bool type_seen = false, status_seen = false;
-    const QString &text = record.text;
+    const QStringView text(record.text);
+    // Each element's closing tag is built here, not as a text of its own:
+    // a record has a dozen elements and a station many records.
+    QVarLengthArray<QChar, 64> closing;
     qsizetype position = 0;
     while (true) {
         const qsizetype open = text.indexOf(QLatin1Char('<'), position);
@@ -62,22 +65,27 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
         if (close < 0)
             break;
-        const QStringView tag = QStringView(text).mid(open + 1, close - open - 1);
+        const QStringView tag = text.mid(open + 1, close - open - 1);
         if (tag.isEmpty() || tag.front() == QLatin1Char('/')) {
             position = close + 1;
             continue;
         }
-        const QString end_tag = QStringLiteral("</") + tag.toString() + QLatin1Char('>');
+        closing.resize(tag.size() + 3);
+        closing[0] = QLatin1Char('<');
+        closing[1] = QLatin1Char('/');
+        std::copy(tag.begin(), tag.end(), closing.begin() + 2);
+        closing[tag.size() + 2] = QLatin1Char('>');
+        const QStringView end_tag(closing.constData(), closing.size());
         const qsizetype end = text.indexOf(end_tag, close + 1);
         if (end < 0) {
             position = close + 1;
             continue;
         }
-        const QString value = text.mid(close + 1, end - close - 1);
+        const QStringView value = text.mid(close + 1, end - close - 1);
         position = end + end_tag.size();
-        const auto first = [](QString &field, bool empty, const QString &v) {
+        const auto first = [](QString &field, bool empty, QStringView v) {
             if (empty)
-                field = v;
+                field = v.toString();
         };
         if (tag == QLatin1String("bwid"))
             first(user.bwid, user.bwid.isNull(), value);
