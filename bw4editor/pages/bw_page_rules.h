@@ -92,15 +92,23 @@ void resolve_borrowed_settings(QList<R> &records, const std::vector<long long> &
     }
 }
 
+// Each record's "lend_settings" read from the record, for the kinds that
+// lend (0 for the others), in the order of the records.
+template <class R>
+std::vector<long long> lend_values(const QList<R> &records)
+{
+    std::vector<long long> values(size_t(records.size()), 0);
+    for (int i = 0; i < records.size(); ++i)
+        if (records.at(i).c_type >= 1 && records.at(i).c_type <= 3)
+            values[size_t(i)] = records.at(i).record.get_int(QStringLiteral("lend_settings"), 0);
+    return values;
+}
+
 // The same, each record's "lend_settings" read from the record.
 template <class R>
 void resolve_borrowed_settings(QList<R> &records)
 {
-    std::vector<long long> lend_values(size_t(records.size()), 0);
-    for (int i = 0; i < records.size(); ++i)
-        if (records.at(i).c_type >= 1 && records.at(i).c_type <= 3)
-            lend_values[size_t(i)] = records.at(i).record.get_int(QStringLiteral("lend_settings"), 0);
-    resolve_borrowed_settings(records, lend_values);
+    resolve_borrowed_settings(records, lend_values(records));
 }
 
 // The keys of a station's role titles in its settings, by user type: guest 0

@@ -25,11 +25,7 @@ std::array<bw_widget *, 6> bw_page_content::borrow_rows()
 
 void bw_page_content::populate_borrow_menus()
 {
-    std::vector<long long> lend_values(size_t(content_records.size()), 0);
-    for (int i = 0; i < content_records.size(); ++i)
-        if (lending_kind(content_records.at(i).c_type))
-            lend_values[size_t(i)] = content_records.at(i).record.get_int(ck::lend_settings, 0);
-    populate_borrow_menus(lend_values);
+    populate_borrow_menus(bw_page_rules::lend_values(content_records));
 }
 
 void bw_page_content::populate_borrow_menus(const std::vector<long long> &lend_values)
