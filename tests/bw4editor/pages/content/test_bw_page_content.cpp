@@ -1635,10 +1635,14 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
         QVERIFY(view);
         QCOMPARE(view->id, model->text(row, 0));
     }
-    // A name typed in place takes its place in a table sorted by name.
+    // A name typed in place takes its place in a table sorted by name; one
+    // refused for its markup stays where it was typed, to be mended.
     table->sortByColumn(2, Qt::AscendingOrder);
     set_cell(model, row_of(table, QStringLiteral("Bravo")), 2, QStringLiteral("Foxtrot"));
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "Echo", "Foxtrot"}));
+    set_cell(model, row_of(table, QStringLiteral("Echo")), 2, QStringLiteral("A<b>"));
+    QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "A<b>", "Foxtrot"}));
+    QVERIFY(bw_refusal::note(table));
 }
 
 void test_bw_page_content::a_page_closed_while_a_name_is_typed()
