@@ -6,7 +6,9 @@
 //   objects each shown in the exam editor, from the personal database;
 // - preview_build: the build program run for a preview of all its screens,
 //   until the pages are in the editor, and copy_output: the same files only
-//   written to a folder, for the ratio of the two;
+//   written to a folder, for the ratio of the two (of wall times: the preview
+//   waits on the event loop for the build program, whose work is not the
+//   editor's CPU time);
 // - idle_cpu: the share of one core the window takes while logged on to a
 //   live stand-in station and left alone (--idle-seconds=N, 30 by default).
 #include <QAbstractButton>
@@ -395,7 +397,7 @@ int main(int argc, char **argv)
     exam = &database;
     int count = int(arguments.size());
     const int result = bw_run_benchmarks(count, arguments.data(),
-                                         {{"preview build over copying its files", "preview_build/iterations:3", "copy_output"}});
+                                         {{"preview build over copying its files", "preview_build/iterations:3", "copy_output", 0, true}});
     for (const bw_question::s_question &question : std::as_const(unexpected.asked))
         std::fprintf(stderr, "Question answered No: %s\n", qPrintable(question.text));
     return result;

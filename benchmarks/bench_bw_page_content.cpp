@@ -18,7 +18,7 @@
 // Aim: the log-on and find cost at most three times the reading alone, at
 // every size, so that the page's work grows with the records, not their
 // square. With --guard (ctest runs it at 10,000 records) a log-on of more
-// than ten times the reading fails, and so do a rename of one account that
+// than four times the reading fails, and so do a rename of one account that
 // costs more than the reading and a select-all that costs more than three
 // times it (a walk of the table for each of the records they change).
 #include <QApplication>
@@ -35,7 +35,9 @@
 
 namespace {
 QTemporaryDir *folder = nullptr;
-const double guard_limit = 10;
+// The aim with a margin for a loaded machine; a log-on three times slower
+// than it is now is well over it.
+const double guard_limit = 4;
 const double rename_limit = 1;
 // Select-all ticks every row once, about as much work as reading them; a
 // sorted table searched for every tick made it five times reading at 10,000.

@@ -4,25 +4,35 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // Runs the registered benchmarks, then prints each named pair as a ratio of
-// their times per iteration: "ratio <label>: <first> / <second> = <r>". Of
-// repeated runs the fastest of each counts, the one least disturbed by a busy
-// machine.
+// their CPU times per iteration: "ratio <label>: <first> / <second> = <r>".
+// Of repeated runs the fastest of each counts, the one least disturbed by a
+// busy machine.
 //
-// With "--guard" among the arguments a ratio that has a limit and passes it
-// makes the program fail: the two times come from one run on one machine, so
-// the check holds on a slow or a loaded one, where a time would not.
+// With "--guard" among the arguments only the ratios with a limit are
+// measured, and one that passes its limit makes the program fail. Each side
+// is the fastest of a few runs of at least a tenth of a second of CPU, the
+// two sides run in turn, so that a burst of load on the machine falls on
+// both; a ratio over its limit is measured once more before it fails. CPU
+// time, not wall time: the time a loaded machine keeps the benchmark waiting
+// for a core is no work of the program.
+//
+// To guard a ratio, give it a limit; to guard it at another size, add a
+// bw_add_benchmark_guard entry (benchmarks/CMakeLists.txt) running the
+// benchmark at that size.
 struct bw_ratio
 {
     std::string label;
     std::string first;
     std::string second;
-    double limit = 0;  // none
+    double limit = 0;  // none: a figure only
+    // The first benchmark waits (on a timer, the event loop, another
+    // program), so its CPU time leaves out what the user waits for: the ratio
+    // compares wall times, and it cannot be guarded.
+    bool waits = false;
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios);
 

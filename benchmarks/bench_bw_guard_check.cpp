@@ -1,0 +1,68 @@
+// The guard itself, on work of known CPU cost: a benchmark that waits twice
+// as long as it works is guarded on its work alone, and three times the work
+// passes a limit of two (--three-times), measured once more before it fails.
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "bw_bench.h"
+
+namespace {
+double thread_cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Busy for the given CPU time, however long the machine keeps it waiting.
+void work_for(double seconds)
+{
+    const double end = thread_cpu_seconds() + seconds;
+    while (thread_cpu_seconds() < end) {
+    }
+}
+
+const double unit = 0.002;
+
+void work(benchmark::State &state)
+{
+    for (auto _ : state)
+        work_for(unit);
+}
+
+void three_times_the_work(benchmark::State &state)
+{
+    for (auto _ : state)
+        work_for(3 * unit);
+}
+
+void work_and_wait(benchmark::State &state)
+{
+    for (auto _ : state) {
+        work_for(unit);
+        std::this_thread::sleep_for(std::chrono::duration<double>(2 * unit));
+    }
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    bool three_times = false;
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--three-times") == 0)
+            three_times = true;
+        else
+            arguments.push_back(argv[i]);
+    }
+    benchmark::RegisterBenchmark("work", work);
+    benchmark::RegisterBenchmark("three_times_the_work", three_times_the_work);
+    benchmark::RegisterBenchmark("work_and_wait", work_and_wait);
+    const std::vector<bw_ratio> ratios{three_times
+                                           ? bw_ratio{"three times the work over the work", "three_times_the_work", "work", 2}
+                                           : bw_ratio{"work and a wait over the work alone", "work_and_wait", "work", 1.5}};
+    int count = int(arguments.size());
+    return bw_run_benchmarks(count, arguments.data(), ratios);
+}
