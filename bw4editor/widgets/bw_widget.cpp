@@ -821,16 +821,6 @@ void bw_widget::set_history(const QString &separator, const QString &value,
     }
 }
 
-void bw_widget::populate(const QStringList &records, const QString &id_tag)
-{
-    QList<std::pair<QString, QString>> pairs;
-    for (const QString &text : records) {
-        const bw_string record(text);
-        pairs.append({record.get_string(id_tag), record.get_string(k::opt_name)});
-    }
-    populate_pairs(pairs);
-}
-
 void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly)
 {
     if (kind != bww_check_list || !check_list)
