@@ -199,6 +199,12 @@ bool bw_page_content::check_for_save(bool ask)
             sent = true;
         }
     }
+    // The screens' changes of the content in the editor are the content's:
+    // the gate holds them as it holds the record's fields.
+    if (editor && !editor->change_queue.isEmpty()
+        && !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                current_record(editor->content_id), bw_edit_keys::screen_list))
+        editor->change_queue.clear();
     const bool editor_sent = editor && editor->check_for_save(ask);
     if (sent || editor_sent)
         return true;

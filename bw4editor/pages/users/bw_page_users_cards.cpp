@@ -217,11 +217,11 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 const QString group = groups.get_from_list(at, QStringLiteral("g"));
                 if (group.isEmpty())
                     break;
-                allowed = bw_page_rules::run_ids(user_groups, QStringLiteral("g")).contains(group);
+                allowed = bw_page_rules::holds_id(user_groups, QStringLiteral("g"), group);
             }
         } else if (available == QLatin1String("see_individual_membership")) {
-            allowed = bw_page_rules::run_ids(shown_user.get_string(QStringLiteral("linked_content")), QStringLiteral("c"))
-                          .contains(content.bwid);
+            allowed = bw_page_rules::holds_id(shown_user.get_string(QStringLiteral("linked_content")),
+                                              QStringLiteral("c"), content.bwid);
         }
 
         if (chosen.isEmpty()) {

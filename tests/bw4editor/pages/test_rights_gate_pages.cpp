@@ -36,6 +36,7 @@ private slots:
     void a_name_holding_an_id_adds_no_id();
     void ids_that_are_prefixes_of_others();
     void content_open_to_any_account_found_by_a_scoped_user();
+    void screens_of_content_the_user_may_not_change();
 };
 
 namespace {
@@ -781,6 +782,35 @@ void test_rights_gate_pages::content_open_to_any_account_found_by_a_scoped_user(
     choose(page.find_account, QStringLiteral("ac-1"));
     page.find_content_slot();
     QCOMPARE(f.found_ids(), QStringList{"c-1"});
+}
+
+// The editor's screen changes leave with the content page's save only for
+// content the user may change: a learning manager's edits of screens of
+// content open to any account are not sent; of the own account's, they are.
+void test_rights_gate_pages::screens_of_content_the_user_may_not_change()
+{
+    for (const char *content : {"c-any", "c-1"}) {
+        content_page::page_fixture f(
+            {content_page::content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                                   QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+             content_page::content(QStringLiteral("c-any"), QStringLiteral("Anyone"), 1, 1,
+                                   QStringLiteral("<account_id><a>any_account</a></account_id>"))});
+        f.log_on(ut_learning_manager, own_record(3, QString()));
+        f.sent.clear();
+        bw_edit *editor = f.page->editor;
+        QVERIFY(editor);
+        editor->content_id = QLatin1String(content);
+        bw_change_queue::add(editor->change_queue, QStringLiteral("s-1"), QStringLiteral("screen_name"),
+                             QStringLiteral("Changed"));
+        f.page->check_for_save(false);
+        const bool sent = f.sent.join(QString()).contains(QStringLiteral("<screen_name>Changed</screen_name>"));
+        // The editor sends its own when its screens are loaded; the gate
+        // leaves the own account's changes to it, and takes the others away.
+        if (QLatin1String(content) == QLatin1String("c-1"))
+            QVERIFY(sent || editor->change_queue.size() == 1);
+        else
+            QVERIFY(!sent && editor->change_queue.isEmpty());
+    }
 }
 
 BW_TEST_MAIN(test_rights_gate_pages)
