@@ -404,7 +404,7 @@ public:
     void edit_call(QString letter);
     void end_text_editing();
     void create_screen_item(QString key);
-    QStringList get_pasteboard_menu_items();
+    QList<std::pair<QString, QString>> get_pasteboard_menu_items();
     void paste_text(QString object_id, QString text);
     // The shown screen for a command, null when a guard stops it.
     bw_screen *command_screen(bool stop_while_filling, bool next_version_only);

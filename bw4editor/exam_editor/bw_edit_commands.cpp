@@ -81,10 +81,10 @@ void bw_edit::ask_for_pasteboard(QString object_id)
     paste_text(object_id, text);
 }
 
-QStringList bw_edit::get_pasteboard_menu_items()
+QList<std::pair<QString, QString>> bw_edit::get_pasteboard_menu_items()
 {
     bw_screen *screen = shown_screen();
-    return screen ? screen->get_pasteboard_menu_items() : QStringList();
+    return screen ? screen->get_pasteboard_menu_items() : QList<std::pair<QString, QString>>();
 }
 
 void bw_edit::paste_text(QString object_id, QString text)

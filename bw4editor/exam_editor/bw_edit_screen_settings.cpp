@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 #include "core/calc/bw_marking.h"
 
 namespace {
@@ -37,7 +39,7 @@ void bw_edit::display_screen_settings(bw_string screen_record)
         if (!by.isEmpty())
             tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("changed_by"))
                    + QStringLiteral(" ") + by;
-        flagged_box->setToolTip(tip);
+        flagged_box->setToolTip(bw_plain_tip::of(tip));
     }
     if (tab_widget) {
         for (QWidget *page : {layout_tab.data(), preview_tab.data()}) {

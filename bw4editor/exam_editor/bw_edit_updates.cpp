@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 namespace {
 const int max_applied_tags = 500;
 
@@ -163,7 +165,7 @@ void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const 
         if (!value.isEmpty())
             tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("ob_flagged.changed_by"))
                    + QStringLiteral(" ") + value;
-        flagged_box->setToolTip(tip);
+        flagged_box->setToolTip(bw_plain_tip::of(tip));
     } else if (tag == QLatin1String("screen_type")) {
         if (!screen_type_menu)
             return;

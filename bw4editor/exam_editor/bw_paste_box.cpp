@@ -25,12 +25,10 @@ void bw_paste_box::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     QAction *second = entries.at(1);
-    for (const QString &entry : editor->get_pasteboard_menu_items()) {
-        const QStringList parts = entry.split(QStringLiteral("<bwsp>"));
-        if (parts.size() < 2)
-            continue;
-        auto *action = new QAction(parts.at(0), menu);
-        action->setData(parts.at(1));
+    // Each entry the object's id and its label, never one read out of the other.
+    for (const auto &[id, label] : editor->get_pasteboard_menu_items()) {
+        auto *action = new QAction(label, menu);
+        action->setData(id);
         menu->insertAction(second, action);
     }
     menu->insertSeparator(second);

@@ -71,9 +71,32 @@ void bw_page_frame::show_title(const QString &title)
 
 bool bw_page_frame::may_edit() const
 {
-    if (read_only)
+    return !read_only && !bw_page_rules::held_back(asker(), names.cannot_edit);
+}
+
+bw_page_rules::s_asker bw_page_frame::asker() const
+{
+    return {user_type, own_record, database_settings};
+}
+
+bool bw_page_frame::may_queue(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, names.data, current_record(bwid), tag, value);
+}
+
+void bw_page_frame::add_change_to_queue(QString bwid, QString tag, QString value)
+{
+    queue_change(bwid, tag, value);
+}
+
+// The gate holds whatever control or action asks: the record and the own
+// rights as they stand now, not a control's state.
+bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const QString &value)
+{
+    if (filling || read_only || !may_queue(bwid, tag, value))
         return false;
-    return !(own_record.get_int(names.cannot_edit, 0) == 1 && user_type < ut_super_user);
+    bw_change_queue::add(change_queue, bwid, tag, value);
+    return true;
 }
 
 void bw_page_frame::set_save_buttons()
@@ -791,6 +814,10 @@ bool bw_page_frame::check_for_save(bool ask)
     if (found_table->rowCount() > 0)
         commit_found_table();
     prune_queue();
+    // What was queued is asked again as things stand now.
+    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
+        return may_queue(bwid, tag, value);
+    });
     if (change_queue.isEmpty())
         return false;
     if (ask) {
@@ -835,7 +862,7 @@ void bw_page_frame::data_available_slot(QString type, QString data)
 {
     if (type == k::history_data) {
         const QString bwid = shown_id();
-        if (bwid.isEmpty() || !data.contains(QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid>")))
+        if (bwid.isEmpty() || !bw_page_rules::holds_id(data, k::bwid, bwid))
             return;
         individual_change_history.set(k::change_end, data, QString(),
                                       user_type == ut_super_user ? bw_widget::history_show_user_ids : 0);
@@ -934,9 +961,9 @@ void bw_page_frame::create_import_slot()
     }
 }
 
-bool bw_page_frame::begin_create()
+bool bw_page_frame::begin_create(const bw_string &new_record)
 {
-    if (read_only || !may_edit() || !create_table)
+    if (read_only || !create_table || !bw_page_rules::gate(asker(), bw_page_rules::ga_create, names.data, new_record))
         return false;
     if (create_table->rowCount() > 0) {
         create_table->setCurrentCell(0, 3);
@@ -1008,7 +1035,8 @@ void bw_page_frame::global_edit_what_change(int)
 
 void bw_page_frame::global_edit_button_slot(bool)
 {
-    if (filling || read_only || !may_edit())
+    // The right to a global edit is the gate's, whether or not the row shows.
+    if (filling || read_only || !bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, names.data))
         return;
     remove_all_cell_widgets();
     const QString change = current_value(global_edit_what_to_change);

@@ -16,6 +16,7 @@
 
 #include <utility>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -55,6 +56,7 @@ struct s_page_frame_names
     QString created_message;
     int history_time_out = 0;
     const bw_change_queue::s_keeper *queue = nullptr;
+    bw_page_rules::e_gate_data data = bw_page_rules::gd_user_group;  // what the rights gate knows it as
 };
 
 // The frame of a page that finds station records, shows one, creates new
@@ -129,8 +131,16 @@ public:
     // Back to the logged-off state.
     void clear();
     virtual bool check_for_save(bool ask);
-    // Edits reach the queue only through here.
-    virtual void add_change_to_queue(QString bwid, QString tag, QString value) = 0;
+    // Edits reach the queue only through here, each asked of the rights gate.
+    void add_change_to_queue(QString bwid, QString tag, QString value);
+    // The same, telling whether the change was queued.
+    bool queue_change(const QString &bwid, const QString &tag, const QString &value);
+    // The logged-on user as the rights gate reads them, as they stand now.
+    bw_page_rules::s_asker asker() const;
+    // A record of the page as the local table holds it now; empty when none.
+    virtual bw_string current_record(const QString &bwid) const = 0;
+    // The gate's answer to a change of a record's field, logged when refused.
+    bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
     void individual_text_change(QString tag, QString value);
     void withdraw_change(const QString &bwid, const QString &tag);
     bool refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag);
@@ -267,7 +277,9 @@ protected:
     void step_view(int step);
 
     // The create tab's steps the pages share.
-    bool begin_create();
+    // The create's first step, the new records as the rights gate reads them
+    // (their accounts): false when nothing is to be created.
+    bool begin_create(const bw_string &new_record);
     // The create command once no row is refused; else the message why.
     void finish_create(const QString &body, bool failed, const QString &none_key, const QString &command);
     void clear_create_row(int row, const QList<int> &columns);

@@ -2,7 +2,264 @@
 
 #include <QRegularExpression>
 
+#include "bw4editor/widgets/bw_rights.h"
+#include "bw4editor/widgets/e_user_type.h"
+
 namespace bw_page_rules {
+
+namespace {
+
+const char *const act_names[] = {"change",           "open",           "create",         "global edit", "cancel",
+                                 "resurrect",        "amend",          "pause",       "finish",
+                                 "send the details of"};
+const char *const data_names[] = {"user", "user group", "account", "content", "settings"};
+
+// The lowest user type that changes each kind of data at all.
+int lowest_type(e_gate_data data)
+{
+    return data == gd_account || data == gd_settings ? ut_database_manager : ut_tutor;
+}
+
+// The lowest user type a right to the global edit opens it to.
+int lowest_global_edit_type(e_gate_data data)
+{
+    return data == gd_user || data == gd_user_group ? ut_learning_manager : ut_database_manager;
+}
+
+// The right that keeps a user from changing a kind of data at all.
+const char *cannot_edit_right(e_gate_data data)
+{
+    switch (data) {
+    case gd_user_group: return "edit_rs.cannot_edit_user_groups";
+    case gd_account: return "edit_rs.cannot_edit_accounts";
+    case gd_content: return "edit_rs.cannot_edit_content";
+    default: return nullptr;
+    }
+}
+
+bool ordinary_kind(int kind)
+{
+    return kind >= 1 && kind <= 3;  // exam, survey, lesson
+}
+
+// Whether the accounts a record names are one account, the user's own.
+bool own_account_alone(const bw_string &record, const s_asker &asker)
+{
+    const QStringList own = account_ids(asker.own.get_string(QStringLiteral("account_id")));
+    const QStringList theirs = account_ids(record.get_string(QStringLiteral("account_id")));
+    return theirs.size() == 1 && theirs.first() != any_account && own.contains(theirs.first());
+}
+
+QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &record, const QString &tag,
+                     const QString &value)
+{
+    const int type = asker.type;
+    const bool scoped = type < ut_database_manager;
+    const int their_type = int(record.get_int(QStringLiteral("user_type"), 0));
+    if (act == ga_create) {
+        if (type <= ut_database_manager && asker.own.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1)
+            return QStringLiteral("may not create users");
+        if (!grantable_types(type).contains(their_type))
+            return QStringLiteral("may not give the type ") + QString::number(their_type);
+        const QString account = record.get_string(QStringLiteral("account_id"));
+        if (scoped && !account_ids(asker.own.get_string(QStringLiteral("account_id"))).contains(account))
+            return QStringLiteral("another account");
+        return QString();
+    }
+    const QString bwid = record.get_string(QStringLiteral("bwid"));
+    if (bwid.isEmpty())
+        return QStringLiteral("no such record");
+    const bool own = bwid == asker.own.get_string(QStringLiteral("bwid"));
+    if (act == ga_pause || act == ga_finish) {
+        // The station's level, never below a tutor; never one's own attempt.
+        if (type < qMax<long long>(ut_tutor, asker.settings.get_int(QStringLiteral("can_force_finish"), 0)))
+            return QStringLiteral("below the level that forces an attempt");
+        return own ? QStringLiteral("the own attempt") : QString();
+    }
+    if (own)
+        return QStringLiteral("the own record");
+    if (!outranks(type, their_type))
+        return QStringLiteral("rank");
+    const bool tutor_or_manager = type == ut_tutor || type == ut_learning_manager;
+    switch (act) {
+    case ga_cancel_result:
+    case ga_resurrect_result: {
+        const char *setting = act == ga_cancel_result ? "can_cancel" : "can_resurrect";
+        if (tutor_or_manager && asker.settings.get_int(QLatin1String(setting), 4) > type)
+            return QStringLiteral("below the station's level for ") + QLatin1String(setting);
+        return QString();
+    }
+    case ga_amend_result:
+        if (tutor_or_manager && asker.own.get_int(QStringLiteral("edit_rs.can_amend_results"), 0) == 0)
+            return QStringLiteral("may not amend results");
+        return QString();
+    case ga_send_details: return QString();
+    default: break;
+    }
+    // The record as a whole: whether any of its fields may be opened.
+    if (act == ga_field && tag.isEmpty())
+        return QString();
+    const QString right = user_field_right(tag);
+    if (held_back(asker, right))
+        return right;
+    if (act != ga_change)
+        return QString();
+    if (tag == QLatin1String("user_type")) {
+        bool ok = false;
+        const int wanted = value.toInt(&ok);
+        if (!ok || !grantable_types(type).contains(wanted))
+            return QStringLiteral("may not give the type ") + value;
+        // Staff of the station and its other users are never changed into each other.
+        if ((their_type >= ut_database_manager) != (wanted >= ut_database_manager))
+            return QStringLiteral("a type across the staff boundary");
+    }
+    if (tag == QLatin1String("account_id") && scoped) {
+        const QStringList own_accounts = account_ids(asker.own.get_string(QStringLiteral("account_id")));
+        if (value == any_account || !own_accounts.contains(value))
+            return QStringLiteral("another account");
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool outranks(int own_type, int other_type)
+{
+    return own_type == ut_super_user || other_type < own_type;
+}
+
+QList<int> grantable_types(int own_type)
+{
+    switch (own_type) {
+    case ut_super_user: return {5, 4, 3, 2, 1};
+    case ut_database_manager: return {4, 3, 2, 1};
+    // A learning manager makes tutors and candidates, never a peer.
+    case ut_learning_manager: return {2, 1};
+    case ut_tutor: return {1};
+    default: return {};
+    }
+}
+
+QString user_field_right(const QString &tag)
+{
+    static const QHash<QString, QString> rights = {
+        {QStringLiteral("username"), QStringLiteral("edit_rs.username_r")},
+        {QStringLiteral("password"), QStringLiteral("edit_rs.user_password_r")},
+        {QStringLiteral("user_type"), QStringLiteral("edit_rs.user_type_r")},
+        {QStringLiteral("status"), QStringLiteral("edit_rs.user_status_r")},
+        {QStringLiteral("user_groups"), QStringLiteral("edit_rs.user_groups_r")},
+    };
+    // Every other field, the privileges and linked content among them, is a detail.
+    return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
+}
+
+bool held_back(const s_asker &asker, const QString &right)
+{
+    return asker.type != ut_super_user && asker.own.get_int(right, 0) == 1;
+}
+
+QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record, const QString &tag,
+                const QString &value)
+{
+    const int type = asker.type;
+    if (asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1)
+        return QStringLiteral("read-only");
+    if (type < lowest_type(data) || type > ut_super_user)
+        return QStringLiteral("type ") + QString::number(type);
+    if (const char *right = cannot_edit_right(data); right && held_back(asker, QLatin1String(right)))
+        return QLatin1String(right);
+    if (act == ga_global_edit) {
+        if (type != ut_super_user
+            && (type < lowest_global_edit_type(data) || asker.own.get_int(QStringLiteral("edit_rs.global_edit"), 0) != 1))
+            return QStringLiteral("edit_rs.global_edit");
+        return QString();
+    }
+    if (data == gd_user)
+        return user_refusal(asker, act, record, tag, value);
+    const bool scoped = type <= ut_learning_manager;
+    if (act == ga_create) {
+        // A scoped user creates groups and content of the own account alone.
+        if (scoped && (data == gd_user_group || data == gd_content) && !own_account_alone(record, asker))
+            return QStringLiteral("another account");
+        return QString();
+    }
+    if (data == gd_settings) {
+        // The servers' refusal message is the super user's alone.
+        if (tag == server_reject_message && type != ut_super_user)
+            return QStringLiteral("a super user's setting");
+        return QString();
+    }
+    if (act != ga_change && act != ga_field)
+        return QStringLiteral("not an act on ") + QLatin1String(data_names[data]);
+    if (record.get_string(QStringLiteral("bwid")).isEmpty())
+        return QStringLiteral("no such record");
+    switch (data) {
+    case gd_user_group: {
+        if (!scoped)
+            return QString();
+        if (tag == QLatin1String("account_id"))
+            return QStringLiteral("the accounts of a group");
+        // A group of no account is anybody's; one shared is nobody's to change.
+        const QStringList theirs = account_ids(record.get_string(QStringLiteral("account_id")));
+        if (!theirs.isEmpty() && !own_account_alone(record, asker))
+            return QStringLiteral("another account");
+        return QString();
+    }
+    case gd_account:
+        if (record.get_int(QStringLiteral("special"), 0) == 1)
+            return QStringLiteral("a special account");
+        if (tag == QLatin1String("status")
+            && account_ids(asker.own.get_string(QStringLiteral("account_id"))).contains(record.get_string(QStringLiteral("bwid"))))
+            return QStringLiteral("the own account's status");
+        return QString();
+    case gd_content:
+        if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
+            // Only a super user makes a course or a message of other content, or the reverse.
+            bool ok = false;
+            const int wanted = value.toInt(&ok);
+            if (!ok || !ordinary_kind(int(record.get_int(QStringLiteral("c_type"), 0))) || !ordinary_kind(wanted))
+                return QStringLiteral("a kind only a super user sets");
+        }
+        if (!scoped)
+            return QString();
+        if (tag == QLatin1String("account_id"))
+            return QStringLiteral("the accounts of content");
+        return own_account_alone(record, asker) ? QString() : QStringLiteral("another account");
+    default: return QString();
+    }
+}
+
+bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record, const QString &tag,
+          const QString &value)
+{
+    const QString why = refusal(asker, act, data, record, tag, value);
+    // A test may switch the editor's own answer off to meet the station's.
+    if (bw_rights::granted(why.isEmpty()))
+        return true;
+    QString what = QStringLiteral("Refused to ") + QLatin1String(act_names[act]) + QLatin1Char(' ')
+                   + QLatin1String(data_names[data]);
+    if (const QString bwid = record.get_string(QStringLiteral("bwid")); !bwid.isEmpty())
+        what += QLatin1Char(' ') + bwid;
+    if (!tag.isEmpty())
+        what += QStringLiteral(" field ") + tag;
+    bw_string().log_event(ls_warning, what + QStringLiteral(": ") + why, le_editor);
+    return false;
+}
+
+bool holds_id(const QString &list, const QString &tag, const QString &id)
+{
+    return !id.isEmpty() && run_ids(list, tag).contains(id);
+}
+
+bool holds_value(const QString &text, const QString &id)
+{
+    return !id.isEmpty() && text.contains(QLatin1Char('>') + id + QStringLiteral("</"));
+}
+
+QString without_id(const QString &list, const QString &tag, const QString &id)
+{
+    return id.isEmpty() ? list : QString(list).remove(bw_string::element(tag, id));
+}
 
 QStringList run_ids(const QString &list, const QString &tag)
 {

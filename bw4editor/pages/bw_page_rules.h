@@ -11,14 +11,75 @@
 #include <iterator>
 #include <vector>
 
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
 // The small rules every page applies alike, written once: which records
-// belong to a user's account, what a station id may look like, and which
-// typed texts a tagged message cannot carry.
+// belong to a user's account, what a station id may look like, which typed
+// texts a tagged message cannot carry, and the one gate of rights.
 namespace bw_page_rules {
 
 inline const QString any_account = QStringLiteral("any_account");
+
+// The setting of the stations' servers that says why they refuse log-ons.
+inline const QString server_reject_message = QStringLiteral("server_reject_message");
+
+// The kinds of station data a page changes.
+enum e_gate_data : int { gd_user = 0, gd_user_group, gd_account, gd_content, gd_settings };
+
+// What a page asks to do with them.
+enum e_gate_act : int {
+    ga_change = 0,      // one field of one record, to a value
+    ga_field,           // one field of one record, whatever the value: for controls
+    ga_create,          // a new record, as it would be sent
+    ga_global_edit,     // one change over many found records
+    ga_cancel_result,   // a result of the user of the record
+    ga_resurrect_result,
+    ga_amend_result,
+    ga_pause,           // the running attempt of the user of the record
+    ga_finish,
+    ga_send_details     // the user's log-on details, e-mailed
+};
+
+// The logged-on user as the gate reads them, as they stand now: the type,
+// the own record (bwid, account, "edit_rs" rights) and the station's settings.
+struct s_asker
+{
+    int type = 0;
+    bw_string own;
+    bw_string settings;
+};
+
+// The one gate of rights. Every change a page queues and every request that
+// changes station data asks it, with the record as it stands now: may this
+// user, with these rights and this rank, do this to this field of this
+// record? Controls may ask too, to hide what it refuses; only the gate holds.
+// Why it refuses, empty when it allows; nothing is logged.
+QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
+                const QString &tag = QString(), const QString &value = QString());
+// The gate itself: the answer, a refusal logged with what was refused.
+bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
+          const QString &tag = QString(), const QString &value = QString());
+
+// The project's rank rule: a user changes only users below their own type;
+// a super user changes anybody else.
+bool outranks(int own_type, int other_type);
+// The types a user of the type may give a user, highest first.
+QList<int> grantable_types(int own_type);
+// The own right ("edit_rs." key) that may keep a user from changing a field
+// of another user's record.
+QString user_field_right(const QString &tag);
+// Whether the own record's right (an "edit_rs." key) holds the user back:
+// exactly 1, and never for a super user.
+bool held_back(const s_asker &asker, const QString &right);
+
+// Whether a list of one tag's runs names the id, whole: "c-1" is never
+// found in "<c>c-10</c>". The one membership test of every page.
+bool holds_id(const QString &list, const QString &tag, const QString &id);
+// Whether some element of a tagged text holds exactly the id as its value.
+bool holds_value(const QString &text, const QString &id);
+// The list with every run of the id taken out, whole.
+QString without_id(const QString &list, const QString &tag, const QString &id);
 
 // The whole ids of a list's runs of one tag ("<g>g-1</g><g>g-2</g>"), so
 // that "c-1" is never found inside "<c>c-10</c>". Empty runs name nothing.
@@ -120,6 +181,34 @@ constexpr int role_count = int(std::size(role_title_keys));
 
 // The title a station's settings give a user type; empty for a type outside the six.
 QString role_title(const bw_string &settings, int type);
+
+// Takes out of a queue every queued field the gate refuses now, each with
+// its log line; an entry left with no field goes. allowed(bwid, tag, value).
+template <class F>
+void drop_refused(QList<s_change> &queue, F allowed)
+{
+    for (qsizetype i = queue.size() - 1; i >= 0; --i) {
+        s_change &entry = queue[i];
+        const QStringList tags = bw_change_queue::listed_tags(entry.change_list, int(entry.change_list.size()));
+        QStringList kept;
+        for (const QString &tag : tags)
+            if (allowed(entry.bwid, tag, entry.change_data.get_string(tag)))
+                kept << tag;
+        if (kept.size() < tags.size()) {
+            // The data made afresh from what is kept: a dropped dotted tag
+            // leaves no empty block behind to be sent.
+            bw_string data;
+            entry.change_list.clear();
+            for (const QString &tag : std::as_const(kept)) {
+                entry.change_list += bw_string::element(QStringLiteral("tag"), tag);
+                data.set(tag, entry.change_data.get_string(tag));
+            }
+            entry.change_data = data;
+        }
+        if (entry.change_list.isEmpty())
+            queue.removeAt(i);
+    }
+}
 
 // A typed text a tagged message cannot carry ("<" or ">").
 inline bool holds_angle_bracket(const QString &text)

@@ -24,6 +24,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 
 namespace {
 
@@ -260,7 +261,8 @@ void bw_graphics_drag_item::show_name(QCheckBox *box, const QString &name)
         box->setToolTip(QString());
         box->setText(name);
     } else {
-        box->setToolTip(name);
+        // The shape's name as typed, never read as markup.
+        box->setToolTip(bw_plain_tip::of(name));
         box->setText(name.left(12) + QStringLiteral("..."));
     }
 }

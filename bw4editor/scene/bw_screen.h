@@ -152,7 +152,8 @@ public:
     void paste_object();
     void duplicate_object();
     void paste_text(QString object_id, QString text);
-    QStringList get_pasteboard_menu_items();
+    // The objects text may be pasted into, as (object id, label) pairs.
+    QList<std::pair<QString, QString>> get_pasteboard_menu_items();
 
     // Context menus and display switches
     void show_screen_context_menu(QPoint screen_position);

@@ -115,11 +115,17 @@ void bw_screen::paste_object()
     QString text = clipboard_cipher.decrypt_to_string(clipboard_text.toUtf8());
     if (!text.contains(object_mark))
         return;
+    // The ids of this paste, made here: each pasted object takes one of
+    // them, once. An id the clipboard brings of its own (empty, repeated, or
+    // holding markup that would become a tag of the screen's object list)
+    // takes none.
+    QStringList fresh;
     for (int n = 0; n < most_placeholders; ++n) {
         const QString mark = placeholder(n);
         if (!text.contains(mark))
             break;
-        text.replace(mark, live_record.generate_unique_id(QStringLiteral("bw_object")));
+        fresh << live_record.generate_unique_id(QStringLiteral("bw_object"));
+        text.replace(mark, fresh.last());
     }
     QStringList pasted;
     for (const QString &piece : text.split(divider, Qt::SkipEmptyParts)) {
@@ -138,6 +144,11 @@ void bw_screen::paste_object()
                 break;
             }
         const QString id = part.get_from_list(new_id_tag);
+        if (!fresh.removeOne(id)) {
+            live_record.log_event(ls_warning, QStringLiteral("A pasted object without an id of this paste was left out"),
+                                  le_editor);
+            continue;
+        }
         QPointer<bw_object> created = create_object(part.text, id, true);
         if (created) {
             created->saved_record = bw_string();
@@ -166,10 +177,9 @@ void bw_screen::paste_text(QString object_id, QString text)
         }
 }
 
-QStringList bw_screen::get_pasteboard_menu_items()
+QList<std::pair<QString, QString>> bw_screen::get_pasteboard_menu_items()
 {
-    const QString separator = QStringLiteral("<bwsp>");
-    QStringList entries;
+    QList<std::pair<QString, QString>> entries;
     auto label = [this](const char *kind) {
         return settings_record.get_string(QStringLiteral("ob_graphic_") + QLatin1String(kind)
                                           + QStringLiteral(".paste_into"));
@@ -200,7 +210,7 @@ QStringList bw_screen::get_pasteboard_menu_items()
                     text = label("shape") + QLatin1Char(' ') + number;
                 break;
             }
-            entries.append(text + separator + object->object_id);
+            entries.append({object->object_id, text});
         }
     return entries;
 }

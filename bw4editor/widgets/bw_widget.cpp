@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 namespace k = bw_widget_keys;
 
 namespace {
@@ -797,7 +799,7 @@ void bw_widget::set_history(const QString &separator, const QString &value,
                   + change.get_string(k::in_username) + QLatin1Char(')');
         QTableWidgetItem *user = new_item(who, Qt::ItemIsEnabled, align_centre);
         if (count == history_show_user_ids)
-            user->setToolTip(change.get_string(k::in_id));
+            user->setToolTip(bw_plain_tip::of(change.get_string(k::in_id)));
         history_table->setItem(row, 0, user);
 
         const QDateTime when =
@@ -819,16 +821,6 @@ void bw_widget::set_history(const QString &separator, const QString &value,
         fields->setFlags(Qt::ItemIsEnabled);
         history_table->setItem(row, 2, fields);
     }
-}
-
-void bw_widget::populate(const QStringList &records, const QString &id_tag)
-{
-    QList<std::pair<QString, QString>> pairs;
-    for (const QString &text : records) {
-        const bw_string record(text);
-        pairs.append({record.get_string(id_tag), record.get_string(k::opt_name)});
-    }
-    populate_pairs(pairs);
 }
 
 void bw_widget::populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly)

@@ -208,10 +208,9 @@ public:
     void set(const QString &separator, const QString &value);
     void clear();
 
-    void populate(const QStringList &records, const QString &id_tag);
-    // The same from (id, name) pairs: no id is read back out of tagged text,
-    // so a name holding tags of its own cannot change the id of its row.
-    // Quietly: no change signal per row, the list painted once.
+    // A check list's rows from (id, name) pairs: no id is read back out of
+    // tagged text, so a name holding tags of its own cannot change the id of
+    // its row. Quietly: no change signal per row, the list painted once.
     void populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly = false);
     void item_name_change(const QString &id, const QString &name);
     void add_item(const QString &id, const QString &record);

@@ -10,7 +10,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
                      QStringLiteral("accounts"), QStringLiteral("no_selected_account_warning"),
                      QStringLiteral("new_accounts_feedback"), QStringLiteral("account_counter"),
                      QStringLiteral("create_all_accounts_created_message"), history_time_out,
-                     &bw_change_queue::accounts_page})
+                     &bw_change_queue::accounts_page, bw_page_rules::gd_account})
 {
     col_second_text = col_id_number;
 

@@ -93,7 +93,6 @@ public:
 
     bw_page_accounts(QWidget *parent, QString spec, QString levels);
     void update_settings(QString settings, e_user_type type, QString user, bw_table *accounts);
-    void add_change_to_queue(QString bwid, QString tag, QString value) override;
     bool check_name(QString bwid, QString name, int row);
     void update_fav_icon(QString name);
     void update_logo(QString value);
@@ -119,6 +118,7 @@ protected:
     // The view and its queue.
     void display_individual(QString bwid) override;
     bw_string *shown_record() override;
+    bw_string current_record(const QString &bwid) const override;
     void prune_queue() override;
     void view_level_shown() override;
     // The find and the found table.

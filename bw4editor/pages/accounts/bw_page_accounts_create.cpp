@@ -23,7 +23,7 @@ void bw_page_accounts::create_cell_clicked(int row, int column)
 
 void bw_page_accounts::create_accounts_slot()
 {
-    if (!begin_create())
+    if (!begin_create(bw_string()))
         return;
     const QString expiry =
         create_import_end_date.date_edit ? create_import_end_date.date_edit->date().toString(k::date_digits) : QString();

@@ -155,10 +155,9 @@ int bw_page_accounts::queue_global_edit(const QString &change, const QStringList
                 continue;
             if (field == k::status && account.special)
                 break;
-            if (account.record.get_string(field) != value) {
-                add_change_to_queue(bwid, field, value);
+            // Counted only when the gate lets it into the queue.
+            if (account.record.get_string(field) != value && queue_change(bwid, field, value))
                 ++queued;
-            }
             break;
         }
     }

@@ -4,25 +4,20 @@
 
 namespace k = bw_accounts_keys;
 
-void bw_page_accounts::add_change_to_queue(QString bwid, QString tag, QString value)
+// The account as the page holds it, the station's notices applied: the
+// rights gate reads its "special" (a special account takes no change, logo
+// and icon included) and its id (nobody changes their own account's status).
+bw_string bw_page_accounts::current_record(const QString &bwid) const
 {
-    // The rights are held here, not only by the disabled controls: the
-    // page-wide right, then the record's own limits (a special account takes
-    // no change, logo and icon included; nobody changes their own account's
-    // status).
-    if (filling || !may_edit())
-        return;
-    const s_account_details *account = nullptr;
-    for (const s_account_details &candidate : std::as_const(account_list))
-        if (candidate.bwid == bwid) {
-            account = &candidate;
-            break;
+    for (const s_account_details &account : std::as_const(account_list))
+        if (account.bwid == bwid && !bwid.isEmpty()) {
+            bw_string record = account.record;
+            record.set(k::bwid, bwid);
+            if (account.special)
+                record.set(k::special, QStringLiteral("1"));
+            return record;
         }
-    if (!account || account->special || account->record.get_int(k::special, 0) == 1)
-        return;
-    if (tag == k::status && bwid == own_record.get_string(k::account_id))
-        return;
-    bw_change_queue::add(change_queue, bwid, tag, value);
+    return bw_string();
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)

@@ -336,6 +336,13 @@ public:
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
     void enable_edit_buttons();
     bool may_not_edit_content() const;
+    // The logged-on user as the rights gate reads them, as they stand now.
+    bw_page_rules::s_asker asker() const;
+    // A content record as it stands now: the cached one, the station's
+    // notices applied, else the local table's; empty when neither holds it.
+    bw_string current_record(const QString &bwid) const;
+    // The gate's answer to a change of a record's field, logged when refused.
+    bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
@@ -492,9 +499,9 @@ public:
     // The user may run a global edit: a super user, or a database manager
     // given the right.
     bool may_global_edit() const;
-    // The user may turn a record of kind `from` into kind `to`: courses and
-    // messages are a super user's alone, on either side.
-    bool may_set_kind(int from, int to) const;
+    // The user may turn the record into kind `to`: courses and messages are
+    // a super user's alone, on either side.
+    bool may_set_kind(const s_content_record_details &record, int to) const;
     // Active (1) and active but closed (2) need a published version of an
     // exam, survey or lesson.
     static bool needs_publishing(const s_content_record_details &record, int status);

@@ -21,8 +21,8 @@ void bw_page_content::ic_account_id_slot(int row, int)
         return;
     }
     QString text = ticked_entries(list, ck::account_run);
-    const QString any = QStringLiteral("<a>") + ck::any_account + QStringLiteral("</a>");
-    if (text.contains(any)) {
+    const QString any = bw_string::element(ck::account_run, ck::any_account);
+    if (bw_page_rules::holds_id(text, ck::account_run, ck::any_account)) {
         text = any;
         // The any-account row is found by its id, wherever the accounts'
         // order has put it.

@@ -29,19 +29,16 @@ QString current_data(const bw_widget &row)
 
 bool bw_page_content::may_global_edit() const
 {
-    if (user_type == ut_super_user)
-        return true;
-    return user_type == ut_database_manager && user_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_content).isEmpty();
 }
 
-bool bw_page_content::may_set_kind(int from, int to) const
+bool bw_page_content::may_set_kind(const s_content_record_details &record, int to) const
 {
-    if (to < ck::course || to > ck::message)
-        return false;
-    if (user_type == ut_super_user)
-        return true;
-    const auto ordinary = [](int kind) { return kind == ck::exam || kind == ck::survey || kind == ck::lesson; };
-    return ordinary(from) && ordinary(to);
+    // The kinds only a super user sets are the gate's rule.
+    return to >= ck::course && to <= ck::message
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content, record.record,
+                                     ck::c_type, QString::number(to))
+                  .isEmpty();
 }
 
 bool bw_page_content::needs_publishing(const s_content_record_details &record, int status)
@@ -133,7 +130,7 @@ void bw_page_content::type_edit(int selection)
             const int kind = value.toInt(&number);
             const int index = find_record(bwid);
             // The kind is checked here, not only by the items offered.
-            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index).c_type, kind))
+            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index), kind))
                 show_cell_choice(bwid, type_cell_editor.column, combo->itemText(selection), ck::c_type, value);
         }
     }
@@ -219,8 +216,9 @@ void bw_page_content::global_edit_what_change(int)
 
 void bw_page_content::global_edit_button_slot(bool)
 {
-    // The right is checked here too: the row's level is no guard on its own.
-    if (filling_widgets || read_only || !may_global_edit())
+    // The right is the gate's: the row's level is no guard on its own.
+    if (filling_widgets || read_only
+        || !bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_content))
         return;
     remove_all_cell_widgets();
     const QString what = current_data(global_edit_what_to_change);
@@ -291,7 +289,7 @@ void bw_page_content::global_edit_button_slot(bool)
                 if (!number || number_value < -1 || number_value > 2 || needs_publishing(record, number_value))
                     continue;
             } else if (tag == ck::c_type) {
-                if (!number || !may_set_kind(record.c_type, number_value))
+                if (!number || !may_set_kind(record, number_value))
                     continue;
                 if (stored == value)
                     break;

@@ -70,6 +70,11 @@ void bw_page_content::create_content(QString which, int)
             account = QStringLiteral("first_account");
         record.set(ck::account_id, QStringLiteral("<a>") + account + QStringLiteral("</a>"));
     }
+    // The new record as it would be sent is the gate's to allow.
+    if (!bw_page_rules::gate(asker(), bw_page_rules::ga_create, bw_page_rules::gd_content, record)) {
+        emit msg_display(spec.get_string(QStringLiteral("create_content_refused_message")));
+        return;
+    }
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(false);

@@ -480,7 +480,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_records.size()
-            || !data.contains(QStringLiteral("<bwid>") + content_records.at(shown_record).bwid + QStringLiteral("</bwid>")))
+            || !bw_page_rules::holds_id(data, ck::bwid, content_records.at(shown_record).bwid))
             return;
         // A super user also sees who made each change, by id.
         individual_change_history.set(k::history_entry_end, data, QString(),

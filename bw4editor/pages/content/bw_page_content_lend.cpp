@@ -116,8 +116,6 @@ void bw_page_content::ic_lend_settings_slot(int value)
     individual_text_change(ck::lend_settings, QStringLiteral("0"));
     // Whoever borrows from this record keeps its own settings from now on.
     for (const s_content_record_details &record : std::as_const(content_records)) {
-        if (!record.record.text.contains(bwid))
-            continue;
         for (const char *field : borrow_fields)
             if (record.record.get_string(QLatin1String(field)) == bwid)
                 add_change_to_queue(record.bwid, QLatin1String(field), QStringLiteral("0"));

@@ -26,15 +26,10 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
 {
     if (read_only || filling_widgets)
         return;
-    // The rights are the queue's to check, whatever control or editor asks:
+    // The rights are the gate's to check, whatever control or editor asks:
     // a disabled control is no guard against a change that arrives anyway.
-    if (may_not_edit_content())
+    if (!may_queue(bwid, tag, data))
         return;
-    if (user_type <= ut_learning_manager) {
-        const int index = find_record(bwid);
-        if (index < 0 || record_locked(content_records.at(index)))
-            return;
-    }
     bw_change_queue::add(change_queue, bwid, tag, data);
 }
 
@@ -156,6 +151,10 @@ bool bw_page_content::check_for_save(bool ask)
     }
     for (int i = int(emptied.size()) - 1; i >= 0; --i)
         change_queue.removeAt(emptied.at(i));
+    // What was queued is asked again as things stand now.
+    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
+        return may_queue(bwid, tag, value);
+    });
 
     bool sent = false;
     if (!change_queue.isEmpty()) {
@@ -200,6 +199,12 @@ bool bw_page_content::check_for_save(bool ask)
             sent = true;
         }
     }
+    // The screens' changes of the content in the editor are the content's:
+    // the gate holds them as it holds the record's fields.
+    if (editor && !editor->change_queue.isEmpty()
+        && !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                current_record(editor->content_id), bw_edit_keys::screen_list))
+        editor->change_queue.clear();
     const bool editor_sent = editor && editor->check_for_save(ask);
     if (sent || editor_sent)
         return true;

@@ -436,11 +436,9 @@ void bw_page_content::show_linked_user_groups_slot()
     const s_content_record_details &record = content_records.at(shown_record);
     linked_user_groups_list->setWindowTitle(spec.get_string(QStringLiteral("individual_sug_title")) + QLatin1Char(' ')
                                             + record.name);
-    // A group names each linked record in a run of its own, so "c-1" is not
-    // found in "c-10".
-    const QString run = QStringLiteral("<c>") + record.bwid + QStringLiteral("</c>");
+    // By whole ids, so "c-1" is not found in "c-10".
     for (const s_usergroup_details &group : std::as_const(usergroups))
-        if (group.linked_content.contains(run))
+        if (bw_page_rules::holds_id(group.linked_content, ck::content_run, record.bwid))
             linked_user_groups_list->addItem(group.name);
     linked_user_groups_list->show();
 }

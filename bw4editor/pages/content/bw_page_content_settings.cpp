@@ -12,7 +12,26 @@ namespace ck = bw_content_keys;
 
 bool bw_page_content::may_not_edit_content() const
 {
-    return user_type != ut_super_user && user_record.get_int(QStringLiteral("edit_rs.cannot_edit_content"), 0) == 1;
+    return bw_page_rules::held_back(asker(), QStringLiteral("edit_rs.cannot_edit_content"));
+}
+
+bw_page_rules::s_asker bw_page_content::asker() const
+{
+    return {user_type, user_record, database_settings};
+}
+
+bw_string bw_page_content::current_record(const QString &bwid) const
+{
+    const int index = find_record(bwid);
+    if (index >= 0)
+        return content_records.at(index).record;
+    return bw_string(content_records_table && !bwid.isEmpty() ? content_records_table->get_record(bwid) : QString());
+}
+
+bool bw_page_content::may_queue(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content, current_record(bwid), tag,
+                               value);
 }
 
 void bw_page_content::enable_edit_buttons()
@@ -147,19 +166,24 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         global_edit_account.combo_box->clear();
     QList<std::pair<QString, QString>> account_rows;
     // The menu's first entry is chosen at log-on and filters while the row is
-    // hidden: without the station's own "any account" entry, one is put first.
-    bool any_listed = false;
+    // hidden: the "any account" entry leads it, the station's own when it has
+    // one, so that content open to any account is found by everyone who may
+    // see it, a scoped user too.
+    QString any_name = s("find_account_any");
     for (const auto &entry : std::as_const(keyed_accounts))
-        any_listed = any_listed || entry.second.bwid == ck::any_account;
-    if (!any_listed && find_account.combo_box)
-        find_account.combo_box->addItem(s("find_account_any"), ck::any_account);
+        if (entry.second.bwid == ck::any_account)
+            any_name = entry.second.name;
+    if (find_account.combo_box)
+        find_account.combo_box->addItem(any_name, ck::any_account);
+    const QStringList own_accounts = bw_page_rules::account_ids(own_account);
     for (const auto &entry : std::as_const(keyed_accounts)) {
         const s_account_details &account = entry.second;
         accounts.append(account);
-        const bool admitted = !scoped || (!own_account.isEmpty() && account.bwid == own_account);
+        // Whole ids: a scoped user's own accounts, and the one open to any.
+        const bool admitted = !scoped || account.bwid == ck::any_account || own_accounts.contains(account.bwid);
         if (!admitted)
             continue;
-        if (find_account.combo_box)
+        if (find_account.combo_box && account.bwid != ck::any_account)
             find_account.combo_box->addItem(account.name, account.bwid);
         if (!scoped && global_edit_account.combo_box)
             global_edit_account.combo_box->addItem(account.name, account.bwid);

@@ -71,15 +71,12 @@ QString bw_page_content::status_name(int status) const
 
 QString bw_page_content::account_text(const QString &account_id) const
 {
-    const int runs = int(account_id.count(QStringLiteral("<a>")));
-    if (runs == 0)
+    const QStringList ids = bw_page_rules::run_ids(account_id, QStringLiteral("a"));
+    if (ids.isEmpty())
         return spec.get_string(QStringLiteral("no_accounts_label"));
-    if (runs > 1)
+    if (ids.size() > 1)
         return spec.get_string(QStringLiteral("multiple_accounts_label"));
-    QString id = account_id;
-    id.remove(QStringLiteral("<a>"));
-    id.remove(QStringLiteral("</a>"));
-    return account_names.value(id);
+    return account_names.value(ids.first());
 }
 
 QList<int> bw_page_content::course_grouped_rows() const
@@ -104,9 +101,8 @@ QList<int> bw_page_content::course_grouped_rows() const
             if (position < 0 || position >= content_records.size())
                 continue;
             const s_content_record_details &member = content_records.at(position);
-            // The whole run, not a part of another id.
-            if (member.c_type != ck::course
-                && linked.contains(QStringLiteral("<c>") + member.bwid + QStringLiteral("</c>")))
+            // The whole id, not a part of another.
+            if (member.c_type != ck::course && bw_page_rules::holds_id(linked, ck::content_run, member.bwid))
                 members << position;
         }
         if (members.isEmpty())
@@ -143,7 +139,6 @@ void bw_page_content::display_search_result()
     // The texts are read once: the specification is long, the table may not
     // be. Rows share them.
     const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
-    const QString no_accounts = spec.get_string(QStringLiteral("no_accounts_label"));
     QString kinds[5];
     for (int kind = 0; kind < 5; ++kind)
         kinds[kind] = kind_name(kind);
@@ -156,14 +151,7 @@ void bw_page_content::display_search_result()
         auto known = accounts_known.constFind(account_id);
         if (known != accounts_known.constEnd())
             return *known;
-        const int runs = int(account_id.count(QStringLiteral("<a>")));
-        QString text = runs == 0 ? no_accounts : runs > 1 ? multiple : QString();
-        if (runs == 1) {
-            QString id = account_id;
-            id.remove(QStringLiteral("<a>"));
-            id.remove(QStringLiteral("</a>"));
-            text = account_names.value(id);
-        }
+        const QString text = account_text(account_id);
         accounts_known.insert(account_id, text);
         return text;
     };
@@ -172,7 +160,6 @@ void bw_page_content::display_search_result()
         icons[size_t(kind)] = kind_icon(kind, grouped);
 
     const QList<int> positions = grouped ? course_grouped_rows() : found_indexes;
-    const QString own_account = QStringLiteral("<a>") + user_record.get_string(ck::account_id) + QStringLiteral("</a>");
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
     for (const int position : positions) {
@@ -194,8 +181,7 @@ void bw_page_content::display_search_result()
         row.kind = row.c_type >= 0 ? kinds[row.c_type] : QString();
         row.status = record.status >= -1 && record.status <= 2 ? statuses[record.status + 1] : QString();
         row.accounts = accounts_of(record.account_id);
-        row.read_only = read_only || may_not_edit
-                        || (user_type <= ut_learning_manager && record.account_id != own_account);
+        row.read_only = may_not_edit || record_locked(record);
         row.kind_editable = !row.read_only
                             && (user_type == ut_super_user || record.c_type == ck::exam
                                 || record.c_type == ck::survey || record.c_type == ck::lesson);

@@ -42,18 +42,14 @@ int bw_page_content::find_record(const QString &bwid) const
     return -1;
 }
 
-// Up to the learning manager, a user edits only content of his own account
-// alone; a database manager or a super user edits any.
+// Whether the rights gate keeps the record's fields closed to this user (up
+// to the learning manager, a user edits only content of his own account alone).
 bool bw_page_content::record_locked(const s_content_record_details &record) const
 {
-    if (read_only)
-        return true;
-    if (user_record.get_int(QStringLiteral("edit_rs.cannot_edit_content"), 0) == 1 && user_type != ut_super_user)
-        return true;
-    if (user_type >= ut_database_manager)
-        return false;
-    const QString own = user_record.get_string(ck::account_id);
-    return own.isEmpty() || record.account_id != QStringLiteral("<a>") + own + QStringLiteral("</a>");
+    return read_only
+           || !bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_content, record.record,
+                                      ck::name)
+                   .isEmpty();
 }
 
 void bw_page_content::view_button_slot(QString id)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
 
 // The database settings page: the station's database settings as a form
@@ -57,6 +59,9 @@ public:
     bw_page_database(QWidget *parent, QString spec);
     virtual void display_settings(QString settings, bool super_user, QString user);
     virtual bool check_for_save(bool ask);
+
+    // The logged-on user as the rights gate reads them.
+    bw_page_rules::s_asker asker() const;
 
     // The style set of the database folder as one tagged text for the station.
     QString style_upload_text() const;

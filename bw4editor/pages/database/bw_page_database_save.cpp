@@ -87,6 +87,13 @@ QList<bw_page_database::s_form_value> bw_page_database::control_values(const bw_
     return values;
 }
 
+bw_page_rules::s_asker bw_page_database::asker() const
+{
+    // The page is offered to database managers and super users.
+    return {super_user ? int(ut_super_user) : int(user_record.get_int(QStringLiteral("user_type"), 0)), user_record,
+            db_settings};
+}
+
 bool bw_page_database::check_for_save(bool ask)
 {
     if (!bw_rights::granted(!read_only))
@@ -145,6 +152,12 @@ bool bw_page_database::check_for_save(bool ask)
         display_settings(db_settings.text, super_user, user_record.text);
         return false;
     }
+    // Each setting asked of the rights gate as things stand once the question has closed.
+    for (const QString &setting : bw_change_queue::listed_tags(change_list, max_controls))
+        if (!bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(), setting)) {
+            display_settings(db_settings.text, super_user, user_record.text);
+            return false;
+        }
 
     const bw_string entries(change_list);
     long long at = 0;

@@ -2,6 +2,8 @@
 // the page and help-link buttons and the activity pulses.
 #include "bw4editor/pages/me/bw_page_me.h"
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -37,11 +39,7 @@ bw_page_me::bw_page_me(QWidget *parent, QString spec)
 
 QString bw_page_me::plain_tip(const QString &text)
 {
-    // Qt reads a tool tip that looks like markup as markup: station text must
-    // show as it is.
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+    return bw_plain_tip::of(text);
 }
 
 QString bw_page_me::version_text(const QString &version) const

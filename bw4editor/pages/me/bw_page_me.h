@@ -165,6 +165,8 @@ private:
     void refresh_results(QList<bw_result_display> &list);
     void refresh_users();
     bool may_force(const QString &bwid) const;
+    // The logged-on user as the rights gate reads them.
+    bw_page_rules::s_asker asker() const;
     static bool is_open(const bw_result_display &display);
 
     // Results

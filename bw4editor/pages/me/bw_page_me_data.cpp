@@ -29,7 +29,8 @@ void bw_page_me::remove_display(QList<bw_result_display> &list, int index)
 }
 
 // A record of an account comes to a user of that account only: by its own
-// account id where it carries one, else by the id anywhere in its text.
+// account id where it carries one, else by the id as a whole value anywhere
+// in its text ("ac-1" is not "ac-10").
 bool bw_page_me::passes_account_rule(const bw_string &record) const
 {
     const QString &account = user_details.account_id;
@@ -37,8 +38,8 @@ bool bw_page_me::passes_account_rule(const bw_string &record) const
         return true;
     const QString own = record.get_string(QStringLiteral("account_id"));
     if (!own.isEmpty())
-        return own == account;
-    return record.text.contains(account);
+        return bw_page_rules::account_ids(own).contains(account);
+    return bw_page_rules::holds_value(record.text, account);
 }
 
 void bw_page_me::refresh_live_heading()

@@ -202,6 +202,11 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
         page_spec.get_string(QLatin1String(warning_key)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::No)
         return;
+    // Asked of the rights gate as things stand once the question has closed.
+    if (!bw_page_rules::gate(asker(), command == QLatin1String("force_pause") ? bw_page_rules::ga_pause
+                                                                               : bw_page_rules::ga_finish,
+                             bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id))))
+        return;
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
                                        + QStringLiteral("</bwid>"),
                                    request_time_out);

@@ -10,10 +10,22 @@ bool bw_page_me::is_open(const bw_result_display &display)
     return display.started_label && !display.started_label->isHidden();
 }
 
-// Nobody forces their own attempt, and a read-only user forces none.
+bw_page_rules::s_asker bw_page_me::asker() const
+{
+    // The own record as the dock hands its details over.
+    bw_string own(bw_string::element(QStringLiteral("bwid"), user_details.bwid)
+                  + bw_string::element(QStringLiteral("account_id"), user_details.account_id));
+    own.set(QStringLiteral("edit_rs.read_only"), user_details.read_only ? QStringLiteral("1") : QStringLiteral("0"));
+    return {user_details.user_type, own, db_settings};
+}
+
+// The rights gate's rule: nobody forces their own attempt, a read-only user
+// forces none, and only from the station's level on.
 bool bw_page_me::may_force(const QString &bwid) const
 {
-    return user_details.user_type >= force_finish_level && bwid != user_details.bwid && !user_details.read_only;
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_finish, bw_page_rules::gd_user,
+                                  bw_string(bw_string::element(QStringLiteral("bwid"), bwid)))
+        .isEmpty();
 }
 
 void bw_page_me::refresh_results(QList<bw_result_display> &list)

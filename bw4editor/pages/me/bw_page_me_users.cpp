@@ -190,7 +190,12 @@ void bw_page_me::remove_server(bw_server_display display)
 
 void bw_page_me::set_no_new_log_ons_msg(QString id)
 {
-    if (!bw_rights::granted(user_details.user_type == 5))
+    // Asked of the rights gate before the question and again after it.
+    const auto allowed = [this] {
+        return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(),
+                                   bw_page_rules::server_reject_message);
+    };
+    if (!allowed())
         return;
     bool ok = false;
     const QString text = bw_dialog_hooks::get_text(
@@ -206,6 +211,8 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
         emit msg_display(page_spec.get_string(QStringLiteral("tag_characters_refused")));
         return;
     }
+    if (!allowed())
+        return;
     emit call_to_connection_signal(QStringLiteral("<cmd>set_server_reject_message</cmd><server_id>") + id
                                        + QStringLiteral("</server_id><no_new_log_ons_msg>") + text
                                        + QStringLiteral("</no_new_log_ons_msg>"),

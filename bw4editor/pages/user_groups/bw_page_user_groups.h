@@ -71,7 +71,6 @@ public:
     bw_page_user_groups(QWidget *parent, QString spec, QString levels);
     void update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,
                          bw_table *usergroups, bw_table *content_records);
-    void add_change_to_queue(QString bwid, QString tag, QString value) override;
 
 private slots:
     void find_user_groups_slot();
@@ -86,6 +85,7 @@ protected:
     // The view and its queue.
     void display_individual(QString bwid) override;
     bw_string *shown_record() override;
+    bw_string current_record(const QString &bwid) const override;
     void prune_queue() override;
     // The find and the found table.
     void user_cell_clicked(int row, int column) override;
@@ -114,7 +114,8 @@ private:
     QString ticked_ids(const bw_widget &box, const QString &element) const;
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
-    bool may_edit_group(const QString &bwid, const QString &tag) const;
+    // Whether the gate lets a field of the group be changed at all; nothing logged.
+    bool field_open(const bw_string &group, const QString &tag) const;
     // Accounts the station has announced since the log-on, by bwid: the
     // menus list them before the local table holds them.
     QHash<QString, QString> heard_accounts;

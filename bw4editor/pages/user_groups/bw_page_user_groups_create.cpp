@@ -8,13 +8,15 @@ namespace k = bw_user_groups_keys;
 
 void bw_page_user_groups::create_user_groups_slot()
 {
-    if (!begin_create())
-        return;
     const QString account = current_value(create_account_menu);
-    if (account.isEmpty()) {
+    if (account.isEmpty() && may_edit() && create_table) {
         emit msg_display(text(QStringLiteral("create_select_account_warning")));
         return;
     }
+    // The new groups' account is the gate's to allow, whatever the menu holds.
+    if (!bw_page_rules::is_id(account)
+        || !begin_create(bw_string(bw_string::element(k::account_id, bw_string::element(k::account_element, account)))))
+        return;
     QString body;
     bool failed = false;
     bool duplicate = false;

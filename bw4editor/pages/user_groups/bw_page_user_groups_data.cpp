@@ -116,14 +116,15 @@ void bw_page_user_groups::show_global_edit_value(const QString &change)
         global_edit_content.show_and_enable();
 }
 
-// A learning manager or below changes only groups of the own account.
+// A learning manager or below changes only groups of the own account
+// alone, by whole ids.
 bool bw_page_user_groups::global_edit_takes(int, const QString &bwid) const
 {
     if (user_type > ut_learning_manager)
         return true;
-    const QString own = QStringLiteral("<account_id><a>") + own_record.get_string(k::account_id)
-                        + QStringLiteral("</a></account_id>");
-    return usergroups_table && usergroups_table->get_record(bwid).contains(own);
+    const QStringList own = bw_page_rules::account_ids(own_record.get_string(k::account_id));
+    const QStringList theirs = bw_page_rules::account_ids(current_record(bwid).get_string(k::account_id));
+    return theirs.size() == 1 && theirs.first() != k::any_account && own.contains(theirs.first());
 }
 
 int bw_page_user_groups::queue_global_edit(const QString &change, const QStringList &collected)
@@ -143,7 +144,6 @@ int bw_page_user_groups::queue_global_edit(const QString &change, const QStringL
     }
     if (value.isEmpty())
         return -1;
-    const QString element = QStringLiteral("<c>") + value + QStringLiteral("</c>");
     QString content_account;
     if (change == QLatin1String("add_linked_content")) {
         const bw_string content(content_records_table ? content_records_table->get_record(value) : QString());
@@ -151,6 +151,9 @@ int bw_page_user_groups::queue_global_edit(const QString &change, const QStringL
             return -1;
         content_account = content.get_string(k::account_id);
     }
+    // Content of no account goes to every group; other content to the groups
+    // that share one of its accounts, or to all when it is open to any.
+    const bool content_of_any_group = bw_page_rules::account_ids(content_account).isEmpty();
     int queued = 0;
     for (const QString &bwid : collected) {
         const bw_string record(usergroups_table ? usergroups_table->get_record(bwid) : QString());
@@ -163,19 +166,22 @@ int bw_page_user_groups::queue_global_edit(const QString &change, const QStringL
             new_value = value;
         } else if (change == QLatin1String("add_linked_content")) {
             const QString list = record.get_string(k::linked_content);
-            if (!record.text.contains(content_account) || list.contains(element))
+            if ((!content_of_any_group
+                 && !bw_page_rules::belongs_to_account(content_account, record.get_string(k::account_id)))
+                || bw_page_rules::holds_id(list, k::content_element, value))
                 continue;
-            new_value = list + element;
+            new_value = list + bw_string::element(k::content_element, value);
         } else if (change == QLatin1String("remove_linked_content")) {
-            QString list = record.get_string(k::linked_content);
-            if (!list.contains(element))
+            const QString list = record.get_string(k::linked_content);
+            if (!bw_page_rules::holds_id(list, k::content_element, value))
                 continue;
-            new_value = list.remove(element);
+            new_value = bw_page_rules::without_id(list, k::content_element, value);
         } else {
             continue;
         }
-        add_change_to_queue(bwid, field, new_value);
-        ++queued;
+        // Counted only when the gate lets it into the queue.
+        if (queue_change(bwid, field, new_value))
+            ++queued;
     }
     return queued;
 }

@@ -35,8 +35,10 @@ QList<int> bw_page_user_groups::matching_records()
         const s_usergroup_details &group = group_list.at(i);
         if (group.bwid.isEmpty() || (status != any_status && group.status != status))
             continue;
+        // Accounts and content by whole ids: "ac-1" never finds a group of "ac-10".
         if (lacks(group.name_lower, name) || lacks(group.description_lower, description)
-            || lacks(group.account_id, account) || lacks(group.linked_content, content)
+            || (!account.isEmpty() && !bw_page_rules::holds_id(group.account_id, k::account_element, account))
+            || (!content.isEmpty() && !bw_page_rules::holds_id(group.linked_content, k::content_element, content))
             || lacks_text(usergroups_table, group.bwid, any_text))
             continue;
         found.append(i);
@@ -47,14 +49,11 @@ QList<int> bw_page_user_groups::matching_records()
 void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
 {
     const QString several = text(QStringLiteral("multiple_accounts_label"));
-    const bool held_back =
-        user_type != ut_super_user && own_record.get_int(QStringLiteral("edit_rs.cannot_edit_user_groups"), 0) == 1;
     for (int row = 0; row < rows; ++row) {
         const s_usergroup_details &group = group_list.at(found.at(row));
-        const bool row_read_only =
-            read_only || held_back
-            || (user_type <= ut_learning_manager
-                && (group.account_id == QStringLiteral("<a>any_account</a>") || group.account_name == several));
+        // The cells open where the rights gate lets the group be changed.
+        const bw_string record(bw_string::element(k::bwid, group.bwid) + bw_string::element(k::account_id, group.account_id));
+        const bool row_read_only = !field_open(record, k::name);
         const Qt::ItemFlags flags = row_read_only ? Qt::NoItemFlags : default_flags;
         add_found_row(row, group.bwid, group.name, flags);
         found_table->setItem(row, col_description, new_cell(group.description, flags, Qt::AlignLeft | Qt::AlignVCenter));

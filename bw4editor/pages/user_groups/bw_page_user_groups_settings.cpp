@@ -44,15 +44,12 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
 {
-    const int count = int(accounts.count(QStringLiteral("<a>")));
-    if (count == 0)
+    const QStringList ids = bw_page_rules::run_ids(accounts, k::account_element);
+    if (ids.isEmpty())
         return text(QStringLiteral("no_accounts_label"));
-    if (count > 1)
+    if (ids.size() > 1)
         return text(QStringLiteral("multiple_accounts_label"));
-    QString id = accounts;
-    id.remove(QStringLiteral("<a>"));
-    id.remove(QStringLiteral("</a>"));
-    return account_names.value(id);
+    return account_names.value(ids.first());
 }
 
 // The account menus and the view's account list, from the local accounts
@@ -174,7 +171,9 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     find_keeping_view(was_filling);
 }
 
-// The content that groups may link to, in the menus and the view's list.
+// The content that groups may link to, in the menus and the view's list:
+// each entry its record's (id, name), never an id read back out of a text
+// that also holds the name.
 void bw_page_user_groups::fill_content_menus()
 {
     QList<s_content_record> content;
@@ -187,7 +186,7 @@ void bw_page_user_groups::fill_content_menus()
                 content.append(item);
         }
     }
-    QStringList linkable_content;
+    QList<std::pair<QString, QString>> linkable_content;  // (id, name)
     for (const s_content_record &item : std::as_const(content)) {
         if (!visible_to_user(item.record.text))
             continue;
@@ -207,21 +206,20 @@ void bw_page_user_groups::fill_content_menus()
             if (record.get_string(QLatin1String(block) + QStringLiteral(".available")) == linkable)
                 offered_to_groups = true;
         if (offered_to_groups)
-            linkable_content.append(QStringLiteral("<name>") + record.get_string(k::name) + QStringLiteral("</name><bwid>")
-                                    + item.bwid + QStringLiteral("</bwid>"));
+            linkable_content.append({item.bwid, record.get_string(k::name)});
     }
-    std::sort(linkable_content.begin(), linkable_content.end());
+    // In the order the station's entries of name, then id, would sort in.
+    static const QString middle = QStringLiteral("</name><bwid>"), end = QStringLiteral("</bwid>");
+    std::stable_sort(linkable_content.begin(), linkable_content.end(), [](const auto &a, const auto &b) {
+        return bw_page_rules::compare_joined({a.second, middle, a.first, end}, {b.second, middle, b.first, end}) < 0;
+    });
     if (find_ug_linked_content.combo_box) {
         find_ug_linked_content.combo_box->clear();
         find_ug_linked_content.combo_box->addItem(text(QStringLiteral("find_linked_content_dnm")));
     }
     if (global_edit_content.combo_box)
         global_edit_content.combo_box->clear();
-    for (const QString &entry : std::as_const(linkable_content)) {
-        const bw_string record(entry);
-        for (bw_widget *row : {&find_ug_linked_content, &global_edit_content})
-            if (row->combo_box)
-                row->combo_box->addItem(record.get_string(k::name), record.get_string(k::bwid));
-    }
-    individual_linked_content_box.populate(linkable_content, k::bwid);
+    for (bw_widget *row : {&find_ug_linked_content, &global_edit_content})
+        row->append_items(linkable_content);
+    individual_linked_content_box.populate_pairs(linkable_content);
 }

@@ -3,29 +3,15 @@
 
 namespace k = bw_user_groups_keys;
 
-void bw_page_user_groups::add_change_to_queue(QString bwid, QString tag, QString value)
+bw_string bw_page_user_groups::current_record(const QString &bwid) const
 {
-    // The rights are held here, not only by the disabled controls: the
-    // page-wide right, then the group's own limits.
-    if (filling || !may_edit() || !may_edit_group(bwid, tag))
-        return;
-    bw_change_queue::add(change_queue, bwid, tag, value);
+    return bw_string(usergroups_table && !bwid.isEmpty() ? usergroups_table->get_record(bwid) : QString());
 }
 
-// A learning manager or below changes neither a group's accounts nor a
-// group open to any account or to several accounts, nor one of another
-// account; the others any group.
-bool bw_page_user_groups::may_edit_group(const QString &bwid, const QString &tag) const
+bool bw_page_user_groups::field_open(const bw_string &group, const QString &tag) const
 {
-    if (user_type > ut_learning_manager)
-        return true;
-    if (tag == k::account_id || !usergroups_table)
-        return false;
-    const QString accounts = bw_string(usergroups_table->get_record(bwid)).get_string(k::account_id);
-    const QStringList ids = bw_page_rules::account_ids(accounts);
-    if (ids.contains(k::any_account) || ids.size() > 1)
-        return false;
-    return ids.isEmpty() || bw_page_rules::belongs_to_account(accounts, own_record.get_string(k::account_id));
+    return !read_only
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user_group, group, tag).isEmpty();
 }
 
 bw_string *bw_page_user_groups::shown_record()
@@ -78,18 +64,11 @@ void bw_page_user_groups::display_individual(QString bwid)
     begin_display();
     shown_group.text = usergroups_table ? usergroups_table->get_record(bwid) : QString();
 
-    bool disabled = read_only;
-    if (!disabled && own_record.get_int(QStringLiteral("edit_rs.cannot_edit_user_groups"), 0) == 1)
-        disabled = true;
-    if (!disabled && user_type <= ut_learning_manager) {
-        bw_string accounts(shown_group.get_string(k::account_id));
-        const QString first = accounts.get_from_list(k::account_element);
-        if (first == k::any_account || !accounts.get_string(k::account_element).isEmpty())
-            disabled = true;
-    }
+    // The rows open where the rights gate lets the group be changed.
+    const bool disabled = !field_open(shown_group, k::name);
     for (bw_widget &row : individual_rows)
         row.disable(disabled);
-    if (user_type <= ut_learning_manager)
+    if (!field_open(shown_group, k::account_id))
         individual_accounts_box.disable(true);
     individual_save_button->setEnabled(!disabled);
     tab_widget->setCurrentIndex(1);

@@ -110,9 +110,6 @@ public:
     bool can_verify = false;
     bool can_act_as_proxy = false;
     bool can_view_previews = false;
-    bool can_cancel = false;
-    bool can_resurrect = false;
-    bool can_amend_results = false;
     QVBoxLayout *page_layout = nullptr;
     QTabWidget *users_tabs = nullptr;
     bw_string display_levels;
@@ -299,21 +296,20 @@ public:
     void animate_change(QWidget *widget, int collapsed, int full, e_animation_type kind,
                         bool expand);
 
-    // The types the logged-on user may give a user, highest first. One rule
-    // for every list that grants a type.
-    static QList<int> grantable_types(int own_type);
-    // The user types the logged-on user may change at all: below their own,
-    // every type for a super user.
-    bool may_edit_rank(int user_type) const;
+    // The logged-on user as the rights gate reads them, as they stand now.
+    bw_page_rules::s_asker asker() const;
+    // A user's record as the local table holds it now.
+    bw_string user_record(const QString &bwid) const;
+    // The gate's answer to a change of a user's field, logged when refused.
+    bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
+    // Whether the gate lets the field of the user be changed at all; nothing logged.
+    bool field_open(const bw_string &user, const QString &tag) const;
     bool may_act_on_shown_user() const;
     bool may_create_users() const;
     // Whether a record belongs to the logged-on user's accounts, by whole ids.
     bool in_own_accounts(const bw_string &record, bool any_account_counts) const;
     // Whether the panel offers this privilege for a user of this type.
     bool privilege_offered(int type, const QString &key) const;
-    // The own right ("edit_rs." tag) that locks the field a global edit
-    // action changes; empty when none does.
-    static QString global_edit_lock(const QString &action);
     // A message for the log with every password element's value blanked.
     static QString redacted(QString message);
     // The import file's lines cut into fields, quotes and commas understood.
@@ -323,8 +319,6 @@ public:
     static constexpr int save_wait_time = 20000;
     QPointer<QTimer> save_wait_timer;  // save buttons come back when no notice follows a save
     void individual_text_change(QString tag, QString value);
-    // The own right ("edit_rs." tag) that governs a field of the panel.
-    static QString panel_right(const QString &tag);
     // Whether the logged-on user may change this field of the shown user.
     bool panel_field_locked(const QString &tag) const;
     void enable_save_buttons();
@@ -336,6 +330,9 @@ public:
     void panel_menu_edit(const bw_widget &row, const QString &tag, int index);
     void drop_queued(const QString &bwid, const QString &tag);
     void update_user(const QString &bwid, const QString &tag, const QString &value, bool shown);
+    // The cells of a found row open only where the gate lets the user change
+    // their fields, from the user's record as it stands.
+    void apply_row_rights(int row);
     // User results: the shown user's result records and their cards
     static constexpr int user_results_time_out = 20000;
     static constexpr int cancel_resurrect_time_out = 2000;

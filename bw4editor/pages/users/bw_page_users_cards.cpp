@@ -217,11 +217,11 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 const QString group = groups.get_from_list(at, QStringLiteral("g"));
                 if (group.isEmpty())
                     break;
-                allowed = bw_page_rules::run_ids(user_groups, QStringLiteral("g")).contains(group);
+                allowed = bw_page_rules::holds_id(user_groups, QStringLiteral("g"), group);
             }
         } else if (available == QLatin1String("see_individual_membership")) {
-            allowed = bw_page_rules::run_ids(shown_user.get_string(QStringLiteral("linked_content")), QStringLiteral("c"))
-                          .contains(content.bwid);
+            allowed = bw_page_rules::holds_id(shown_user.get_string(QStringLiteral("linked_content")),
+                                              QStringLiteral("c"), content.bwid);
         }
 
         if (chosen.isEmpty()) {
@@ -482,9 +482,13 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 pending.clear();
             }
 
-            const bool may_act = !hide_numbers && !read_only && !own_results;
+            // A card offers what the gate lets the user do to the shown user's results.
+            const auto offered = [&](bw_page_rules::e_gate_act act) {
+                return !hide_numbers && !read_only
+                       && bw_page_rules::refusal(asker(), act, bw_page_rules::gd_user, shown_user).isEmpty();
+            };
             // Amend panel.
-            if (can_amend_results && may_act) {
+            if (offered(bw_page_rules::ga_amend_result)) {
                 record.amend_title = new bw_label(text("amend_title"), card, index);
                 connect(record.amend_title, &bw_label::clicked, this, &bw_page_users::individual_result_amend_expand);
                 grid->addWidget(record.amend_title, ++rows.row, 0);
@@ -548,7 +552,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 show_cancellation(record, result, false);
 
             // Resurrect panel.
-            const bool resurrect_offered = can_resurrect && may_act;
+            const bool resurrect_offered = offered(bw_page_rules::ga_resurrect_result);
             if (resurrect_offered) {
                 record.resurrect_title = new bw_label(text("resurrect_title"), card, index);
                 connect(record.resurrect_title, &bw_label::clicked, this,
@@ -572,7 +576,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
             }
 
             // Cancel panel.
-            if (can_cancel && may_act) {
+            if (offered(bw_page_rules::ga_cancel_result)) {
                 record.cancel_title = new bw_label(text("cancel_title"), card, index);
                 connect(record.cancel_title, &bw_label::clicked, this, &bw_page_users::individual_result_cancel_expand);
                 grid->addWidget(record.cancel_title, ++rows.row, 0);
@@ -786,7 +790,11 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
         if (result.ruid != ruid)
             continue;
         if (!ruid.isEmpty() && !bw_page_rules::holds_angle_bracket(ruid) && !bw_page_rules::holds_angle_bracket(result.bwid)
-            && (action == QLatin1String("1") ? can_cancel : can_resurrect) && !read_only)
+            && !read_only
+            && bw_page_rules::gate(asker(),
+                                   action == QLatin1String("1") ? bw_page_rules::ga_cancel_result
+                                                                : bw_page_rules::ga_resurrect_result,
+                                   bw_page_rules::gd_user, user_record(result.bwid)))
             emit call_to_connection_signal(cancel_resurrect_command(action, result.bwid, ruid, explanation),
                                            cancel_resurrect_time_out);
         break;

@@ -54,7 +54,7 @@ void bw_page_users::create_table_activate_cell(int row, int column)
     const QString current = cell ? cell->text() : user_type_titles.at(1);
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
-    for (int type : grantable_types(own_user.user_type))
+    for (int type : bw_page_rules::grantable_types(own_user.user_type))
         combo->addItem(user_type_titles.at(type));
     const int index = combo->findText(current, Qt::MatchExactly);
     if (index >= 0)
@@ -82,13 +82,24 @@ void bw_page_users::create_user_type_edit(int selection)
     QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
 }
 
-// Whether the logged-on user may create users at all; the buttons follow
-// it, and the slots hold it themselves.
+namespace {
+// A new user's record as the gate reads it: the type and the account.
+bw_string new_user(int type, const QString &account_id)
+{
+    return bw_string(bw_string::element(QStringLiteral("user_type"), QString::number(type))
+                     + bw_string::element(QStringLiteral("account_id"), account_id));
+}
+}
+
+// Whether the logged-on user may create users at all (a candidate of the
+// own account); the buttons follow it, and the gate holds each new user.
 bool bw_page_users::may_create_users() const
 {
+    const QStringList own = bw_page_rules::account_ids(own_record.get_string(QStringLiteral("account_id")));
     return !read_only
-           && !(own_record.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1
-                && own_user.user_type < ut_super_user);
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_create, bw_page_rules::gd_user,
+                                     new_user(ut_candidate, own.value(0)))
+                  .isEmpty();
 }
 
 void bw_page_users::create_users_slot()
@@ -195,7 +206,8 @@ void bw_page_users::create_users_slot()
         if (type == 0) {
             mark(item_at(row, 6), bad_colour, text("user_type_unrecognized_warning"));
             all_good = false;
-        } else if (!grantable_types(own_user.user_type).contains(type)) {
+        } else if (!bw_page_rules::gate(asker(), bw_page_rules::ga_create, bw_page_rules::gd_user,
+                                        new_user(type, account_id))) {
             // A rank the creator may not give, however the cell came by it.
             mark(item_at(row, 6), bad_colour, text("user_type_not_grantable_warning"));
             all_good = false;
@@ -354,7 +366,7 @@ void bw_page_users::create_import_slot()
         --start;
     }
     remove_all_cell_widgets();
-    const QList<int> grantable = grantable_types(own_user.user_type);
+    const QList<int> grantable = bw_page_rules::grantable_types(own_user.user_type);
     const QSignalBlocker quiet(create_table);
     create_table->setRowCount(start + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {

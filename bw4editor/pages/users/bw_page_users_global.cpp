@@ -44,22 +44,6 @@ bool looks_like_address(const QString &text)
 }
 }
 
-// The own rights that lock the field an action changes; a super user has
-// no locks.
-QString bw_page_users::global_edit_lock(const QString &action)
-{
-    if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")
-        || action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content"))
-        return QStringLiteral("edit_rs.user_groups_r");
-    if (action == QLatin1String("set_user_type"))
-        return QStringLiteral("edit_rs.user_type_r");
-    if (action == QLatin1String("set_status"))
-        return QStringLiteral("edit_rs.user_status_r");
-    if (action == QLatin1String("set_account") || action == QLatin1String("set_extra_time"))
-        return QStringLiteral("edit_rs.user_details_r");
-    return QString();
-}
-
 void bw_page_users::global_edit_button_slot(bool)
 {
     if (block_edits || read_only || !users_db)
@@ -68,10 +52,19 @@ void bw_page_users::global_edit_button_slot(bool)
     const QString range = data_of(global_edit_range);
     if (action.isEmpty() || range.isEmpty())
         return;
-
-    // The slot holds the own rights itself, whatever the menus offered.
-    const QString lock = global_edit_lock(action);
-    if (own_user.user_type != ut_super_user && !lock.isEmpty() && own_record.get_int(lock, 0) == 1) {
+    // The right to a global edit is the gate's, whether or not the row shows.
+    if (!bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_user))
+        return;
+    const QString locked_tag = action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")
+                                   ? QStringLiteral("user_groups")
+                               : action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content")
+                                   ? QStringLiteral("linked_content")
+                               : action == QLatin1String("set_user_type") ? QStringLiteral("user_type")
+                               : action == QLatin1String("set_status")    ? QStringLiteral("status")
+                               : action == QLatin1String("send_details_by_email") ? QString()
+                                                                                : QStringLiteral("edit_rs");
+    // A field the own rights lock is refused before anything is asked.
+    if (!locked_tag.isEmpty() && bw_page_rules::held_back(asker(), bw_page_rules::user_field_right(locked_tag))) {
         emit msg_display(text("global_edit_locked_warning"));
         return;
     }
@@ -137,7 +130,7 @@ void bw_page_users::global_edit_button_slot(bool)
         // The menu's item data, never its text: the text is a role title.
         bool ok = false;
         const int type = data_of(global_edit_user_type).toShort(&ok);
-        if (!ok || !grantable_types(own_user.user_type).contains(type))
+        if (!ok || !bw_page_rules::grantable_types(own_user.user_type).contains(type))
             return;
         tag = QStringLiteral("user_type");
         value = QString::number(type);
@@ -178,13 +171,13 @@ void bw_page_users::global_edit_button_slot(bool)
             if (record.is_empty())
                 continue;
             // Nobody changes their own record here, nor a user of their own
-            // rank or above, whatever rows the table holds.
-            if (bwid == own_user.bwid)
-                continue;
+            // rank or above, whatever rows the table holds: the gate's rule.
             const int user_type = int(record.get_int(QStringLiteral("user_type"), 0));
-            if (!may_edit_rank(user_type))
+            if (!field_open(record, QString()))
                 continue;
             if (email) {
+                if (!bw_page_rules::gate(asker(), bw_page_rules::ga_send_details, bw_page_rules::gd_user, record))
+                    continue;
                 QString address = record.get_string(QStringLiteral("user_email_address"));
                 if (!looks_like_address(address))
                     address = record.get_string(QStringLiteral("username"));
@@ -213,9 +206,11 @@ void bw_page_users::global_edit_button_slot(bool)
             }
             const QString old = record.get_string(tag);
             QString changed = value;
+            const QString run_tag = tag == QLatin1String("user_groups") ? QStringLiteral("g") : QStringLiteral("c");
             if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("add_linked_content")) {
                 const QString account = record.get_string(QStringLiteral("account_id"));
-                if (old.contains(entry) || !bw_page_rules::belongs_to_account(group_or_content.get_string(QStringLiteral("account_id")), account))
+                if (bw_page_rules::holds_id(old, run_tag, value)
+                    || !bw_page_rules::belongs_to_account(group_or_content.get_string(QStringLiteral("account_id")), account))
                     continue;
                 if (action == QLatin1String("add_linked_content")) {
                     static const char *const access[] = {nullptr, "candidate_access.available",
@@ -229,9 +224,9 @@ void bw_page_users::global_edit_button_slot(bool)
                 changed = old + entry;
             } else if (action == QLatin1String("remove_from_usergroup")
                        || action == QLatin1String("remove_linked_content")) {
-                if (!old.contains(entry))
+                if (!bw_page_rules::holds_id(old, run_tag, value))
                     continue;
-                changed = QString(old).remove(entry);
+                changed = bw_page_rules::without_id(old, run_tag, value);
             } else {
                 if (old == value)
                     continue;
@@ -242,6 +237,10 @@ void bw_page_users::global_edit_button_slot(bool)
                 if (yes_no && !privilege_offered(user_type, QLatin1String(yes_no->privilege)))
                     continue;
             }
+            // Counted only when the gate lets it into the queue.
+            if (!bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, record, tag, changed)
+                     .isEmpty())
+                continue;
             add_change_to_queue(bwid, tag, changed);
             ++affected;
         }

@@ -168,13 +168,12 @@ QString bw_page_users::named_colour(const QString &label) const
     return QString();
 }
 
-// Who may pause or finish the shown user's attempt: the station's level
-// (at least a tutor), never on one's own attempt, never read-only.
+// Whether the gate lets the shown user's attempt be paused (a paused one
+// never) or finished.
 bool bw_page_users::may_force(bool paused) const
 {
-    const int level = qMax(2, int(db_settings.get_int(QStringLiteral("can_force_finish"), 0)));
-    return own_user.user_type >= level && !paused && !read_only
-           && shown_user.get_string(QStringLiteral("bwid")) != own_user.bwid;
+    return !paused && !read_only
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_finish, bw_page_rules::gd_user, shown_user).isEmpty();
 }
 
 void bw_page_users::live_user_info_slot(QString bwid, QString data)
@@ -263,6 +262,11 @@ void bw_page_users::live_result_pause_finish(QString type)
     if (bw_question::question(this, text("application_title") + QStringLiteral(": "), text(question),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
+        return;
+    // Asked of the gate as things stand once the question has closed.
+    if (bwid != shown_user.get_string(QStringLiteral("bwid"))
+        || !bw_page_rules::gate(asker(), type == QLatin1String("p") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
+                                bw_page_rules::gd_user, user_record(bwid)))
         return;
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + bwid
                                        + QStringLiteral("</bwid>"),

@@ -279,9 +279,7 @@ bool bw_page_users::privilege_offered(int type, const QString &key) const
 // own rank (a super user on anybody else).
 bool bw_page_users::may_act_on_shown_user() const
 {
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    return !read_only && !bwid.isEmpty() && bwid != own_user.bwid
-           && may_edit_rank(int(shown_user.get_int(QStringLiteral("user_type"), 0)));
+    return !read_only && field_open(shown_user, QString());
 }
 
 void bw_page_users::save_as_template_slot()
@@ -296,12 +294,12 @@ void bw_page_users::save_as_template_slot()
         emit msg_display(text("template_type_warning"));
         return;
     }
-    // The templates are the station's settings: only a database manager or
-    // super user sets them, and only for a type they may grant.
-    if (own_user.user_type < ut_database_manager || !may_act_on_shown_user()
-        || !grantable_types(own_user.user_type).contains(type))
-        return;
+    // The templates are the station's settings, set only by whom the gate
+    // lets change them, and only for a type they may grant.
     const QString key = QLatin1String(template_keys[type]);
+    if (!may_act_on_shown_user() || !bw_page_rules::grantable_types(own_user.user_type).contains(type)
+        || !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(), key))
+        return;
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
@@ -341,7 +339,9 @@ void bw_page_users::email_details_slot()
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    if (!may_act_on_shown_user())
+    if (read_only
+        || !bw_page_rules::gate(asker(), bw_page_rules::ga_send_details, bw_page_rules::gd_user,
+                                user_record(shown_user.get_string(QStringLiteral("bwid")))))
         return;
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));

@@ -31,28 +31,11 @@ QString ticked_ids(const QTableWidget *list, const QString &tag)
 }
 }
 
-QString bw_page_users::panel_right(const QString &tag)
-{
-    static const QHash<QString, QString> rights = {
-        {QStringLiteral("username"), QStringLiteral("edit_rs.username_r")},
-        {QStringLiteral("password"), QStringLiteral("edit_rs.user_password_r")},
-        {QStringLiteral("user_type"), QStringLiteral("edit_rs.user_type_r")},
-        {QStringLiteral("status"), QStringLiteral("edit_rs.user_status_r")},
-        {QStringLiteral("user_groups"), QStringLiteral("edit_rs.user_groups_r")},
-    };
-    return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
-}
-
 bool bw_page_users::panel_field_locked(const QString &tag) const
 {
-    if (read_only)
-        return true;
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    // Nobody changes their own record here, nor a user of their own rank.
-    if (bwid.isEmpty() || bwid == own_record.get_string(QStringLiteral("bwid"))
-        || !may_edit_rank(int(shown_user.get_int(QStringLiteral("user_type"), 0))))
-        return true;
-    return own_user.user_type != ut_super_user && own_record.get_int(panel_right(tag), 0) == 1;
+    // Nobody changes their own record here, nor a user of their own rank;
+    // the rights to single fields are the gate's.
+    return shown_user.get_string(QStringLiteral("bwid")).isEmpty() || !field_open(shown_user, tag);
 }
 
 void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
@@ -211,9 +194,10 @@ void bw_page_users::ic_user_type_slot(int index)
         combo->setCurrentIndex(combo->findData(QString::number(old_type)));
         block_edits = was_blocked;
     };
-    // The menu offers only the types the user may grant; the slot holds that
-    // rule itself.
-    if (panel_field_locked(QStringLiteral("user_type")) || !grantable_types(own_user.user_type).contains(type)) {
+    // The menu offers only the types the user may grant; the queue's gate
+    // holds that rule, asked here to show the stored type again.
+    if (panel_field_locked(QStringLiteral("user_type"))
+        || !bw_page_rules::grantable_types(own_user.user_type).contains(type)) {
         show_stored();
         return;
     }

@@ -25,8 +25,7 @@ void bw_page_users::data_available_slot(QString type, QString data)
 void bw_page_users::change_history_reply(const QString &data)
 {
     // Replies of this kind answer the other pages' history requests too.
-    if (!data.contains(QStringLiteral("<bwid>") + shown_user.get_string(QStringLiteral("bwid"))
-                       + QStringLiteral("</bwid>")))
+    if (!bw_page_rules::holds_id(data, QStringLiteral("bwid"), shown_user.get_string(QStringLiteral("bwid"))))
         return;
     if (own_user.user_type == ut_super_user)
         individual_change_history.set(QStringLiteral("</change>"), data, QString(),
@@ -41,8 +40,7 @@ void bw_page_users::user_activity_reply(const QString &data)
 {
     if (own_user.user_type < ut_database_manager)
         return;
-    if (!data.contains(QStringLiteral("<bwid>") + shown_user.get_string(QStringLiteral("bwid"))
-                       + QStringLiteral("</bwid>")))
+    if (!bw_page_rules::holds_id(data, QStringLiteral("bwid"), shown_user.get_string(QStringLiteral("bwid"))))
         return;
     bw_string activity(bw_string(data).get_string(QStringLiteral("ua_data")));
     activity.remove(QStringLiteral("bwid"));

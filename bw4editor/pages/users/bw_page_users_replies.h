@@ -15,8 +15,8 @@
 template <class R, class C>
 void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QList<C> &cards)
 {
-    // The panel is offered only with the right; the slot holds the same rule.
-    if (block_edits || read_only || !can_amend_results)
+    // The panel is offered only with the right; the gate holds it below.
+    if (block_edits || read_only)
         return;
     const int index = card_at(link, cards.size());
     if (index < 0)
@@ -26,7 +26,8 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
         || card.result_position < 0 || card.result_position >= records.size())
         return;
     const R &result = records.at(card.result_position);
-    if (result.bwid == own_user.bwid || bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid))
+    if (bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid)
+        || !bw_page_rules::gate(asker(), bw_page_rules::ga_amend_result, bw_page_rules::gd_user, user_record(result.bwid)))
         return;
 
     s_amend_input input;

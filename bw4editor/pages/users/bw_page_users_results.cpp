@@ -145,7 +145,7 @@ void bw_page_users::update_results_display()
         for (int i = 0; i < content_list.size(); ++i) {
             const s_users_content &content = content_list.at(i);
             if (content.status > 0 && content.c_type >= 1 && content.c_type <= 3 && !content.bwid.isEmpty()
-                && bw_page_rules::run_ids(linked, QStringLiteral("c")).contains(content.bwid) && bw_page_rules::belongs_to_account(content.account_id, account))
+                && bw_page_rules::holds_id(linked, QStringLiteral("c"), content.bwid) && bw_page_rules::belongs_to_account(content.account_id, account))
                 members << i;
         }
         if (!members.isEmpty())

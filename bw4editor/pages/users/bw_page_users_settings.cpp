@@ -137,24 +137,6 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     own_record = bw_string(user);
     own_user.user_type = type;
     own_user.bwid = own_record.get_string(QStringLiteral("bwid"));
-    const int can_cancel_setting = int(db_settings.get_int(QStringLiteral("can_cancel"), 4));
-    const int can_resurrect_setting = int(db_settings.get_int(QStringLiteral("can_resurrect"), 4));
-    const bool amend_right = own_record.get_int(QStringLiteral("edit_rs.can_amend_results"), 0) != 0;
-    switch (type) {
-    case ut_tutor:
-    case ut_learning_manager:
-        can_cancel = can_cancel_setting <= type;
-        can_resurrect = can_resurrect_setting <= type;
-        can_amend_results = amend_right;
-        break;
-    case ut_database_manager:
-    case ut_super_user:
-        can_cancel = can_resurrect = can_amend_results = true;
-        break;
-    default:
-        can_cancel = can_resurrect = can_amend_results = false;
-        break;
-    }
     pdf_results_access = int(db_settings.get_int(QStringLiteral("pdf_results_access"), 0));
 
     read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
@@ -258,7 +240,7 @@ void bw_page_users::fill_type_menus()
         const bool finding = row == &find_user_type;
         if (finding)
             row->combo_box->addItem(text("find_user_type_all_label"), QStringLiteral("-1"));
-        for (int entry : finding ? found : grantable_types(type))
+        for (int entry : finding ? found : bw_page_rules::grantable_types(type))
             if (entry < user_type_titles.size())
                 row->combo_box->addItem(user_type_titles.at(entry), QString::number(entry));
     }

@@ -13,22 +13,25 @@ const Qt::Alignment align_left = Qt::AlignLeft | Qt::AlignVCenter;
 const Qt::Alignment align_centre = Qt::AlignHCenter | Qt::AlignVCenter;
 }
 
-QList<int> bw_page_users::grantable_types(int own_type)
+bw_page_rules::s_asker bw_page_users::asker() const
 {
-    switch (own_type) {
-    case ut_super_user: return {5, 4, 3, 2, 1};
-    case ut_database_manager: return {4, 3, 2, 1};
-    // A learning manager makes tutors and candidates, never a peer: the
-    // same in the table, the create table, the panel and the global edit.
-    case ut_learning_manager: return {2, 1};
-    case ut_tutor: return {1};
-    default: return {};
-    }
+    return {own_user.user_type, own_record, db_settings};
 }
 
-bool bw_page_users::may_edit_rank(int user_type) const
+bw_string bw_page_users::user_record(const QString &bwid) const
 {
-    return own_user.user_type == ut_super_user || user_type < own_user.user_type;
+    return bw_string(users_db && !bwid.isEmpty() ? users_db->get_record(bwid) : QString());
+}
+
+bool bw_page_users::may_queue(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, user_record(bwid), tag, value);
+}
+
+bool bw_page_users::field_open(const bw_string &user, const QString &tag) const
+{
+    return !read_only
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user, user, tag).isEmpty();
 }
 
 void bw_page_users::find_button_slot(bool)
@@ -88,16 +91,15 @@ void bw_page_users::find_users_slot()
         if (!username.isEmpty() && !e.username.contains(username))
             continue;
         if (!group.isEmpty()) {
-            if (group == QLatin1String("bw_no_user_group")
-                    ? !e.user_groups.isEmpty()
-                    : !e.user_groups.contains(QStringLiteral("<g>") + group + QStringLiteral("</g>")))
+            if (group == QLatin1String("bw_no_user_group") ? !e.user_groups.isEmpty()
+                                                           : !bw_page_rules::holds_id(e.user_groups, QStringLiteral("g"), group))
                 continue;
         }
         if (!account.isEmpty() && e.account_id != account)
             continue;
         if (!student.isEmpty() && !e.studentno_lower.contains(student))
             continue;
-        if (!content.isEmpty() && !e.linked_content.contains(QStringLiteral("<c>") + content + QStringLiteral("</c>")))
+        if (!content.isEmpty() && !bw_page_rules::holds_id(e.linked_content, QStringLiteral("c"), content))
             continue;
         // By id: users created since log-on are appended to the list, while
         // the table may have put them in any free row.
@@ -117,38 +119,23 @@ void bw_page_users::find_users_slot()
     users_table->setRowCount(qMax(0, qMin(int(found.size()), limit)));
     users_table->scrollToTop();
 
-    const QString own_bwid = own_record.get_string(QStringLiteral("bwid"));
-    const bool super = own_type == ut_super_user;
-    const auto right = [&](const char *key) {
-        return !super && own_record.get_int(QLatin1String(key), 0) == 1;
-    };
-    const bool type_locked = right("edit_rs.user_type_r");
-    const bool username_locked = right("edit_rs.username_r");
-    const bool details_locked = right("edit_rs.user_details_r");
-    const bool password_locked = right("edit_rs.user_password_r");
     for (int row = 0; row < users_table->rowCount(); ++row) {
         const s_user_details &e = user_list.at(found.at(row));
-        // Nobody edits their own row here, nor a user of their own rank or above.
-        const bool locked = read_only || e.bwid == own_bwid || !may_edit_rank(e.user_type);
-        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, bool lock) {
+        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
             auto *item = new QTableWidgetItem(value);
             item->setTextAlignment(alignment);
-            if (lock)
-                item->setFlags(Qt::NoItemFlags);
             users_table->setItem(row, column, item);
             return item;
         };
-        cell(0, e.bwid, Qt::AlignLeft, true);
-        cell(1, QString(), align_centre, locked)->setCheckState(Qt::Unchecked);
-        cell(2, e.first_name, align_left, locked || details_locked);
-        cell(3, e.last_name, align_left, locked || details_locked);
-        cell(4, e.username, align_left, locked || username_locked);
-        cell(5, QStringLiteral("****"), align_left, locked || password_locked);
-        if (e.user_type >= 0 && e.user_type < user_type_titles.size()) {
-            QTableWidgetItem *type_item = cell(6, user_type_titles.at(e.user_type), align_centre, true);
-            if (!locked && !type_locked)
-                type_item->setFlags(Qt::ItemIsEnabled);
-        }
+        cell(0, e.bwid, Qt::AlignLeft)->setFlags(Qt::NoItemFlags);
+        cell(1, QString(), align_centre)->setCheckState(Qt::Unchecked);
+        cell(2, e.first_name, align_left);
+        cell(3, e.last_name, align_left);
+        cell(4, e.username, align_left);
+        cell(5, QStringLiteral("****"), align_left);
+        if (e.user_type >= 0 && e.user_type < user_type_titles.size())
+            cell(6, user_type_titles.at(e.user_type), align_centre);
+        apply_row_rights(row);
         auto *view = new bw_view_button(QString(), users_table, e.bwid);
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
         users_table->setCellWidget(row, 8, view);
@@ -170,6 +157,41 @@ void bw_page_users::close_individual_view()
     }
     previous_user_button->setEnabled(false);
     next_user_button->setEnabled(false);
+}
+
+namespace {
+// The users table's cells that show a field of the user, by column.
+const struct
+{
+    int column;
+    const char *tag;
+} field_cells[] = {{2, "first_name"}, {3, "last_name"}, {4, "username"}, {5, "password"}, {6, "user_type"}};
+}
+
+void bw_page_users::apply_row_rights(int row)
+{
+    const QTableWidgetItem *id = users_table->item(row, 0);
+    if (!id)
+        return;
+    const bw_string user = user_record(id->text());
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    // Nobody edits their own row here, nor a user of their own rank or above.
+    if (QTableWidgetItem *tick = users_table->item(row, 1)) {
+        const Qt::CheckState state = tick->checkState();
+        tick->setFlags(field_open(user, QString()) ? QTableWidgetItem().flags() : Qt::NoItemFlags);
+        tick->setCheckState(state);
+    }
+    for (const auto &field : field_cells) {
+        QTableWidgetItem *item = users_table->item(row, field.column);
+        if (!item)
+            continue;
+        const bool open = field_open(user, QLatin1String(field.tag));
+        // The type cell is chosen in its own editor, never typed in.
+        const Qt::ItemFlags flags = field.column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : QTableWidgetItem().flags();
+        item->setFlags(open ? flags : Qt::NoItemFlags);
+    }
+    block_edits = was_blocked;
 }
 
 void bw_page_users::update_table(int column, QString bwid, QString value)
@@ -233,7 +255,7 @@ void bw_page_users::user_cell_clicked(int row, int column)
         return;
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
-    for (int type : grantable_types(own_user.user_type)) {
+    for (int type : bw_page_rules::grantable_types(own_user.user_type)) {
         if (type < user_type_titles.size())
             combo->addItem(user_type_titles.at(type), type);
     }
@@ -270,18 +292,16 @@ void bw_page_users::user_type_edit(int selection)
     // have sorted since the click, and no id is read out of tagged text.
     const int type = data.toInt();
     const QString bwid = cell_editor.id;
-    int cached = -1;
-    for (const s_user_details &user : std::as_const(user_list))
-        if (user.bwid == bwid) {
-            cached = user.user_type;
-            break;
-        }
-    // The slot holds the rank rule itself, whatever the editor offered.
-    if (cached < 0 || !may_edit_rank(cached) || !grantable_types(own_user.user_type).contains(type)) {
+    const bw_string user = user_record(bwid);
+    const int stored = int(user.get_int(QStringLiteral("user_type"), 0));
+    // The rank rule is the gate's, whatever the editor offered; a type across
+    // the staff boundary is told, and the editor stays for another choice.
+    if (!field_open(user, QStringLiteral("user_type"))
+        || !bw_page_rules::grantable_types(own_user.user_type).contains(type)) {
         close_later();
         return;
     }
-    if ((cached >= 4) != (type >= 4)) {
+    if ((stored >= 4) != (type >= 4)) {
         // The editor stays for another choice.
         emit msg_display(text("incompatible_user_type_warning"));
         return;
@@ -336,7 +356,9 @@ void bw_page_users::global_edit_what_change(int)
 
 void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value)
 {
-    if (block_edits || read_only)
+    // The gate holds whatever control or action asks: the user's record and
+    // the own rights as they stand now, not a cell's flags.
+    if (block_edits || read_only || !may_queue(bwid, tag, value))
         return;
     bw_change_queue::add(change_queue, bwid, tag, value);
 }
@@ -367,6 +389,15 @@ void bw_page_users::user_cell_changed(int row, int column)
     // The typed password never stays on screen, refused or not.
     if (column == 5 && cached)
         quietly(QStringLiteral("****"));
+    // A cell opened by flags gone stale (a notice changed the user since the
+    // search) takes no edit: the cell shows what is stored and closes.
+    for (const auto &field : field_cells)
+        if (field.column == column && field.column != 6 && !field_open(user_record(bwid), QLatin1String(field.tag))) {
+            if (cached && column != 5)
+                quietly(column == 2 ? cached->first_name : column == 3 ? cached->last_name : cached->username);
+            apply_row_rights(row);
+            return;
+        }
     // A bracket would add elements of its own to the change message. Told
     // beside the table, not in the message window, which would take the keys
     // typed into the next cell; the cell keeps the text for correcting.
@@ -446,6 +477,11 @@ bool bw_page_users::check_for_save(bool ask_first)
     }
     for (qsizetype i : std::as_const(emptied))
         change_queue.removeAt(i);
+    // What was queued is asked again as things stand now: a notice may have
+    // changed the user, or the own rights, since.
+    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
+        return may_queue(bwid, tag, value);
+    });
     if (change_queue.isEmpty())
         return false;
     if (ask_first && !ask(text("details_have_changed_warning"))) {

@@ -18,6 +18,11 @@ private slots:
     void borrowers_take_their_lenders_settings();
     void compare_joined_data();
     void compare_joined();
+    void the_gate_data();
+    void the_gate();
+    void ids_compare_whole_data();
+    void ids_compare_whole();
+    void refused_fields_leave_the_queue();
 };
 
 void test_bw_page_rules::belongs_to_account_data()
@@ -171,6 +176,223 @@ void test_bw_page_rules::compare_joined()
     const int expected = sign(first.join(QString()).compare(second.join(QString())));
     QCOMPARE(sign(joined_order(a, b)), expected);
     QCOMPARE(sign(joined_order(b, a)), -expected);
+}
+
+namespace {
+using namespace bw_page_rules;
+
+// A user record of the type, in the account.
+QString someone(const char *bwid, int type, const char *account = "ac-1")
+{
+    return QStringLiteral("<bwid>%1</bwid><user_type>%2</user_type><account_id>%3</account_id>")
+        .arg(QLatin1String(bwid))
+        .arg(type)
+        .arg(QLatin1String(account));
+}
+
+QString record_of(const char *bwid, const char *accounts, const QString &more = QString())
+{
+    return QStringLiteral("<bwid>%1</bwid><account_id>%2</account_id>").arg(QLatin1String(bwid), QLatin1String(accounts))
+           + more;
+}
+}
+
+// The one gate of rights, over each kind of data and act: the user types,
+// the own record, a peer of the same rank and one above, read-only users and
+// each "edit_rs" right, refused and allowed side by side.
+void test_bw_page_rules::the_gate_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");  // the own record's "edit_rs"
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("allowed");
+    const QString none;
+    const auto row = [](const char *name, int type, const QString &rights, int act, int data, const QString &record,
+                        const char *tag, const char *value, bool allowed, const QString &settings = QString()) {
+        QTest::newRow(name) << type << rights << settings << act << data << record << QString::fromLatin1(tag)
+                            << QString::fromLatin1(value) << allowed;
+    };
+    const QString candidate = someone("u-c", 1), tutor = someone("u-t", 2), manager = someone("u-m", 3),
+                  dbm = someone("u-d", 4), super = someone("u-s", 5);
+    // Users: rank and the own record.
+    row("super user changes a learning manager", 5, none, ga_change, gd_user, manager, "first_name", "A", true);
+    row("super user changes a super user", 5, none, ga_change, gd_user, super, "first_name", "A", true);
+    row("super user changes the own record", 5, none, ga_change, gd_user, someone("me", 5), "first_name", "A", false);
+    row("database manager changes a learning manager", 4, none, ga_change, gd_user, manager, "first_name", "A", true);
+    row("database manager changes a peer", 4, none, ga_change, gd_user, dbm, "first_name", "A", false);
+    row("database manager changes a super user", 4, none, ga_change, gd_user, super, "first_name", "A", false);
+    row("learning manager changes a tutor", 3, none, ga_change, gd_user, tutor, "password", "abcd", true);
+    row("learning manager changes a peer", 3, none, ga_change, gd_user, manager, "password", "abcd", false);
+    row("learning manager changes a database manager", 3, none, ga_change, gd_user, dbm, "password", "abcd", false);
+    row("tutor changes a candidate", 2, none, ga_change, gd_user, candidate, "last_name", "B", true);
+    row("tutor changes a peer", 2, none, ga_change, gd_user, tutor, "last_name", "B", false);
+    row("candidate changes a guest", 1, none, ga_change, gd_user, someone("u-g", 0), "last_name", "B", false);
+    row("read-only super user", 5, "<read_only>1</read_only>", ga_change, gd_user, candidate, "last_name", "B", false);
+    row("a record the page does not hold", 5, none, ga_change, gd_user, QString(), "last_name", "B", false);
+    // Users: each right to a field, binding at exactly 1 and never a super user.
+    row("username_r: username", 3, "<username_r>1</username_r>", ga_change, gd_user, candidate, "username", "abcd", false);
+    row("username_r: first name", 3, "<username_r>1</username_r>", ga_change, gd_user, candidate, "first_name", "A", true);
+    row("username_r 2 binds nothing", 3, "<username_r>2</username_r>", ga_change, gd_user, candidate, "username", "abcd", true);
+    row("username_r: super user", 5, "<username_r>1</username_r>", ga_change, gd_user, candidate, "username", "abcd", true);
+    row("user_password_r: password", 4, "<user_password_r>1</user_password_r>", ga_change, gd_user, candidate, "password", "abcd", false);
+    row("user_type_r: type", 4, "<user_type_r>1</user_type_r>", ga_change, gd_user, candidate, "user_type", "2", false);
+    row("user_status_r: status", 2, "<user_status_r>1</user_status_r>", ga_change, gd_user, candidate, "status", "0", false);
+    row("user_status_r: extra time", 2, "<user_status_r>1</user_status_r>", ga_change, gd_user, candidate, "extra_time", "5", true);
+    row("user_groups_r: groups", 3, "<user_groups_r>1</user_groups_r>", ga_change, gd_user, candidate, "user_groups", "<g>g-1</g>", false);
+    row("user_details_r: first name", 3, "<user_details_r>1</user_details_r>", ga_change, gd_user, candidate, "first_name", "A", false);
+    row("user_details_r: linked content", 3, "<user_details_r>1</user_details_r>", ga_change, gd_user, candidate, "linked_content", "<c>c-1</c>", false);
+    row("user_details_r: a privilege", 4, "<user_details_r>1</user_details_r>", ga_change, gd_user, manager, "edit_rs.read_only", "1", false);
+    row("user_details_r: username", 3, "<user_details_r>1</user_details_r>", ga_change, gd_user, candidate, "username", "abcd", true);
+    // Users: the values that rank decides.
+    row("learning manager gives a peer's type", 3, none, ga_change, gd_user, candidate, "user_type", "3", false);
+    row("learning manager gives a tutor's type", 3, none, ga_change, gd_user, candidate, "user_type", "2", true);
+    row("database manager across the staff boundary", 4, none, ga_change, gd_user, manager, "user_type", "4", false);
+    row("super user between the staff types", 5, none, ga_change, gd_user, dbm, "user_type", "5", true);
+    row("a type that is no number", 5, none, ga_change, gd_user, candidate, "user_type", "x", false);
+    row("the type field, whatever the value", 3, none, ga_field, gd_user, candidate, "user_type", "", true);
+    row("learning manager: the own account", 3, none, ga_change, gd_user, candidate, "account_id", "ac-1", true);
+    row("learning manager: another account", 3, none, ga_change, gd_user, candidate, "account_id", "ac-10", false);
+    row("learning manager: any account", 3, none, ga_change, gd_user, candidate, "account_id", "any_account", false);
+    row("database manager: another account", 4, none, ga_change, gd_user, candidate, "account_id", "ac-10", true);
+    // Users: creating.
+    row("create a tutor", 3, none, ga_create, gd_user, someone("", 2), "", "", true);
+    row("create a peer", 3, none, ga_create, gd_user, someone("", 3), "", "", false);
+    row("create in another account", 3, none, ga_create, gd_user, someone("", 1, "ac-10"), "", "", false);
+    row("create: cannot_create_users", 4, "<cannot_create_users>1</cannot_create_users>", ga_create, gd_user, someone("", 1), "", "", false);
+    row("create: cannot_create_users, super user", 5, "<cannot_create_users>1</cannot_create_users>", ga_create, gd_user, someone("", 1), "", "", true);
+    row("create: read-only", 5, "<read_only>1</read_only>", ga_create, gd_user, someone("", 1), "", "", false);
+    // Results and running attempts.
+    const QString cancel_2 = QStringLiteral("<can_cancel>2</can_cancel>");
+    row("tutor cancels at the station's level", 2, none, ga_cancel_result, gd_user, candidate, "", "", true, cancel_2);
+    row("tutor cancels below it", 2, none, ga_cancel_result, gd_user, candidate, "", "", false);
+    row("tutor resurrects below it", 2, none, ga_resurrect_result, gd_user, candidate, "", "", false, cancel_2);
+    row("database manager cancels", 4, none, ga_cancel_result, gd_user, manager, "", "", true);
+    row("learning manager cancels a peer's", 3, none, ga_cancel_result, gd_user, manager, "", "", false, QStringLiteral("<can_cancel>1</can_cancel>"));
+    row("read-only cancels", 4, "<read_only>1</read_only>", ga_cancel_result, gd_user, candidate, "", "", false);
+    row("learning manager amends with the right", 3, "<can_amend_results>1</can_amend_results>", ga_amend_result, gd_user, candidate, "", "", true);
+    row("learning manager amends without", 3, none, ga_amend_result, gd_user, candidate, "", "", false);
+    row("super user amends", 5, none, ga_amend_result, gd_user, candidate, "", "", true);
+    row("tutor finishes", 2, none, ga_finish, gd_user, candidate, "", "", true);
+    row("tutor below the force level", 2, none, ga_pause, gd_user, candidate, "", "", false, QStringLiteral("<can_force_finish>4</can_force_finish>"));
+    row("finish the own attempt", 5, none, ga_finish, gd_user, someone("me", 5), "", "", false);
+    // Global edits, by kind of data.
+    const QString global = QStringLiteral("<global_edit>1</global_edit>");
+    row("users: learning manager with the right", 3, global, ga_global_edit, gd_user, QString(), "", "", true);
+    row("users: learning manager without", 3, none, ga_global_edit, gd_user, QString(), "", "", false);
+    row("users: tutor with the right", 2, global, ga_global_edit, gd_user, QString(), "", "", false);
+    row("users: super user", 5, none, ga_global_edit, gd_user, QString(), "", "", true);
+    row("users: read-only super user", 5, "<read_only>1</read_only>", ga_global_edit, gd_user, QString(), "", "", false);
+    row("groups: learning manager with the right", 3, global, ga_global_edit, gd_user_group, QString(), "", "", true);
+    row("content: learning manager with the right", 3, global, ga_global_edit, gd_content, QString(), "", "", false);
+    row("content: database manager with the right", 4, global, ga_global_edit, gd_content, QString(), "", "", true);
+    row("accounts: database manager without", 4, none, ga_global_edit, gd_account, QString(), "", "", false);
+    // User groups.
+    row("groups: own account", 3, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a>"), "name", "N", true);
+    row("groups: an account the own id is part of", 3, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-10</a>"), "name", "N", false);
+    row("groups: any account", 3, none, ga_change, gd_user_group, record_of("g-1", "<a>any_account</a>"), "name", "N", false);
+    row("groups: shared", 3, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a><a>ac-2</a>"), "name", "N", false);
+    row("groups: of no account", 2, none, ga_change, gd_user_group, record_of("g-1", ""), "name", "N", true);
+    row("groups: the accounts, learning manager", 3, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a>"), "account_id", "<a>ac-1</a>", false);
+    row("groups: the accounts, database manager", 4, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-2</a>"), "account_id", "<a>ac-1</a>", true);
+    row("groups: cannot_edit_user_groups", 4, "<cannot_edit_user_groups>1</cannot_edit_user_groups>", ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a>"), "name", "N", false);
+    row("groups: cannot_edit_user_groups, super user", 5, "<cannot_edit_user_groups>1</cannot_edit_user_groups>", ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a>"), "name", "N", true);
+    row("groups: candidate", 1, none, ga_change, gd_user_group, record_of("g-1", "<a>ac-1</a>"), "name", "N", false);
+    row("groups: create in the own account", 3, none, ga_create, gd_user_group, record_of("", "<a>ac-1</a>"), "", "", true);
+    row("groups: create in another", 3, none, ga_create, gd_user_group, record_of("", "<a>ac-2</a>"), "", "", false);
+    // Accounts.
+    row("accounts: database manager", 4, none, ga_change, gd_account, record_of("ac-2", ""), "name", "N", true);
+    row("accounts: learning manager", 3, none, ga_change, gd_account, record_of("ac-2", ""), "name", "N", false);
+    row("accounts: a special one", 5, none, ga_change, gd_account, record_of("ac-2", "", "<special>1</special>"), "name", "N", false);
+    row("accounts: the own one's status", 5, none, ga_change, gd_account, record_of("ac-1", ""), "status", "0", false);
+    row("accounts: the own one's name", 5, none, ga_change, gd_account, record_of("ac-1", ""), "name", "N", true);
+    row("accounts: cannot_edit_accounts", 4, "<cannot_edit_accounts>1</cannot_edit_accounts>", ga_create, gd_account, QString(), "", "", false);
+    // Content.
+    row("content: tutor, own account", 2, none, ga_change, gd_content, record_of("c-1", "<a>ac-1</a>"), "name", "N", true);
+    row("content: tutor, an account the own id is part of", 2, none, ga_change, gd_content, record_of("c-1", "<a>ac-10</a>"), "name", "N", false);
+    row("content: tutor, any account", 2, none, ga_change, gd_content, record_of("c-1", "<a>any_account</a>"), "name", "N", false);
+    row("content: database manager, any account", 4, none, ga_change, gd_content, record_of("c-1", "<a>any_account</a>"), "name", "N", true);
+    row("content: learning manager, the accounts", 3, none, ga_change, gd_content, record_of("c-1", "<a>ac-1</a>"), "account_id", "<a>ac-1</a>", false);
+    row("content: cannot_edit_content", 4, "<cannot_edit_content>1</cannot_edit_content>", ga_change, gd_content, record_of("c-1", "<a>ac-1</a>"), "name", "N", false);
+    row("content: an exam made a course", 4, none, ga_change, gd_content, record_of("c-1", "", "<c_type>1</c_type>"), "c_type", "0", false);
+    row("content: an exam made a survey", 4, none, ga_change, gd_content, record_of("c-1", "", "<c_type>1</c_type>"), "c_type", "2", true);
+    row("content: a super user makes a course", 5, none, ga_change, gd_content, record_of("c-1", "", "<c_type>1</c_type>"), "c_type", "0", true);
+    row("content: create in the own account", 2, none, ga_create, gd_content, record_of("", "<a>ac-1</a>"), "", "", true);
+    row("content: create for any account", 2, none, ga_create, gd_content, record_of("", "<a>any_account</a>"), "", "", false);
+    // Settings.
+    row("settings: database manager", 4, none, ga_change, gd_settings, QString(), "organisation", "X", true);
+    row("settings: learning manager", 3, none, ga_change, gd_settings, QString(), "organisation", "X", false);
+    row("settings: the servers' refusal, database manager", 4, none, ga_change, gd_settings, QString(), "server_reject_message", "X", false);
+    row("settings: the servers' refusal, super user", 5, none, ga_change, gd_settings, QString(), "server_reject_message", "X", true);
+    row("settings: read-only super user", 5, "<read_only>1</read_only>", ga_change, gd_settings, QString(), "organisation", "X", false);
+}
+
+void test_bw_page_rules::the_gate()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QString, settings);
+    QFETCH(int, act);
+    QFETCH(int, data);
+    QFETCH(QString, record);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(bool, allowed);
+    const s_asker asker{type, bw_string(someone("me", type) + QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>")),
+                        bw_string(settings)};
+    const QString why = refusal(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value);
+    QVERIFY2(why.isEmpty() == allowed, qPrintable(why));
+    QCOMPARE(gate(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value), allowed);
+}
+
+// Membership by whole ids: an id that is part of another is not it.
+void test_bw_page_rules::ids_compare_whole_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("without");
+    QTest::newRow("held") << "<g>g-1</g><g>g-2</g>" << "g-1" << true << "<g>g-2</g>";
+    QTest::newRow("a prefix of another") << "<g>g-10</g>" << "g-1" << false << "<g>g-10</g>";
+    QTest::newRow("another a prefix of it") << "<g>g-1</g>" << "g-10" << false << "<g>g-1</g>";
+    QTest::newRow("held twice") << "<g>g-1</g><g>g-3</g><g>g-1</g>" << "g-1" << true << "<g>g-3</g>";
+    QTest::newRow("empty id") << "<g></g>" << "" << false << "<g></g>";
+}
+
+void test_bw_page_rules::ids_compare_whole()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, id);
+    QFETCH(bool, held);
+    QFETCH(QString, without);
+    QCOMPARE(holds_id(list, QStringLiteral("g"), id), held);
+    QCOMPARE(without_id(list, QStringLiteral("g"), id), without);
+    QCOMPARE(holds_value(QStringLiteral("<x><account>") + list + QStringLiteral("</account></x>"), id), held);
+}
+
+// A queue asked again: the refused fields go, a dotted one with its block,
+// an entry left with none goes, the rest stays as it was.
+void test_bw_page_rules::refused_fields_leave_the_queue()
+{
+    QList<s_change> queue;
+    bw_change_queue::add(queue, QStringLiteral("u-1"), QStringLiteral("first_name"), QStringLiteral("A"));
+    bw_change_queue::add(queue, QStringLiteral("u-1"), QStringLiteral("edit_rs.read_only"), QStringLiteral("1"));
+    bw_change_queue::add(queue, QStringLiteral("u-2"), QStringLiteral("password"), QStringLiteral("abcd"));
+    bw_change_queue::add(queue, QStringLiteral("u-3"), QStringLiteral("last_name"), QStringLiteral("B"));
+    const QString kept = queue.last().change_data.text;
+    drop_refused(queue, [](const QString &bwid, const QString &tag, const QString &) {
+        return bwid == QLatin1String("u-3") || tag == QLatin1String("first_name");
+    });
+    QCOMPARE(queue.size(), 2);
+    QCOMPARE(queue.first().bwid, QStringLiteral("u-1"));
+    QCOMPARE(queue.first().change_list, QStringLiteral("<tag>first_name</tag>"));
+    QVERIFY(!queue.first().change_data.text.contains(QStringLiteral("edit_rs")));
+    QCOMPARE(queue.first().change_data.get_string(QStringLiteral("first_name")), QStringLiteral("A"));
+    QCOMPARE(queue.last().change_data.text, kept);
 }
 
 BW_TEST_MAIN(test_bw_page_rules)

@@ -1,6 +1,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_drag_image.h"
@@ -133,12 +134,20 @@ void test_bw_graphics_drag_item::long_names_are_cut()
     drag_fixture f;
     bw_graphics_drag_item *item = f.object.edit_drag_item;
     std::unique_ptr<bw_object> a(shape(1, 0, 0, 5, 5, "fifteen letters")),
-        b(shape(2, 0, 0, 5, 5, "sixteen letters!"));
-    item->update_shape_object_list({a.get(), b.get()});
+        b(shape(2, 0, 0, 5, 5, "sixteen letters!")), c(shape(3, 0, 0, 5, 5, "<b>Bold</b> and a long name"));
+    item->update_shape_object_list({a.get(), b.get(), c.get()});
     QCOMPARE(item->target_boxes.at(0)->text(), QStringLiteral("fifteen letters"));
     QVERIFY(item->target_boxes.at(0)->toolTip().isEmpty());
     QCOMPARE(item->target_boxes.at(1)->text(), QStringLiteral("sixteen lett..."));
     QCOMPARE(item->target_boxes.at(1)->toolTip(), QStringLiteral("sixteen letters!"));
+    // A name that looks like markup shows as typed, as a tool tip reads it.
+    const QString tip = item->target_boxes.at(2)->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    QCOMPARE(shown.toPlainText(), QStringLiteral("<b>Bold</b> and a long name"));
 }
 
 void test_bw_graphics_drag_item::preview_drop_takes_the_first_free_touching_target_data()

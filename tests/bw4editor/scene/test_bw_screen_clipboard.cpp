@@ -148,21 +148,64 @@ private slots:
         QCOMPARE(editor->toPlainText(), QStringLiteral("plain"));
     }
 
+    // Clipboard texts whose objects bring ids of their own: an empty id, one
+    // holding markup, one standing twice, one of an object already on the
+    // screen. Only objects that take an id made for this paste are pasted,
+    // each its own, and the screen's object list stays its own.
+    void pasted_objects_take_only_the_paste_s_ids_data()
+    {
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<int>("pasted");
+        const QString shape = QStringLiteral("<otype>2</otype>") + at(40, 40);
+        const auto piece = [&shape](const QString &id) {
+            return shape + QStringLiteral("<new_object_id>") + id + QStringLiteral("</new_object_id>");
+        };
+        const QString divider = QStringLiteral("<bw_ob_divider>");
+        QTest::newRow("the paste's own") << piece("__bw_ob_id_0__") + divider + piece("__bw_ob_id_1__") << 2;
+        QTest::newRow("empty") << piece("") << 0;
+        QTest::newRow("markup") << piece("a><otype>9</otype><b") << 0;
+        QTest::newRow("one id twice") << piece("__bw_ob_id_0__") + divider + piece("__bw_ob_id_0__") << 1;
+        QTest::newRow("an object on the screen") << piece("bw_object-s") << 0;
+        QTest::newRow("none") << shape << 0;
+    }
+
+    void pasted_objects_take_only_the_paste_s_ids()
+    {
+        QFETCH(QString, pieces);
+        QFETCH(int, pasted);
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-s", bwob_shape, at(10, 10)))));
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(bw_test::encipher(pieces)));
+        screen->paste_object();
+        QCOMPARE(screen->objects.size(), 1 + pasted);
+        QStringList ids;
+        for (const QPointer<bw_object> &object : screen->objects) {
+            QVERIFY(!ids.contains(object->object_id));
+            QVERIFY(!object->object_id.isEmpty() && !object->object_id.contains(QLatin1Char('<')));
+            ids << object->object_id;
+        }
+        QCOMPARE(object_of(*screen, "bw_object-s")->record.get_int("position.left"), 10);
+    }
+
     void pasteboard_labels()
     {
         const QString long_text = QString(35, QLatin1Char('a'));
         std::unique_ptr<bw_screen> screen(make(record(
-            element("bw_object-s1", bwob_shape, "<name>  Box  </name>")
+            element("bw_object-s1", bwob_shape, "<name>  Box<bwsp>bw_object-t1  </name>")
             + element("bw_object-t1", bwob_text, "<bwml>x<bws>y<bws>" + long_text + "</bwml>")
             + element("bw_object-m1", bwob_menu) + element("bw_object-s2", bwob_shape)
             + element("bw_object-d1", bwob_drag, "<bwml>x<bws>y<bws><bwf>Go<bwb></bwml>")
             + element("bw_object-t2", bwob_text, "<bwml>x<bws>short</bwml>")
             + element("bw_object-f1", bwob_field) + element("bw_object-b1", bwob_button))));
-        QCOMPARE(screen->get_pasteboard_menu_items(),
-                 QStringList({"Text: " + QString(27, QLatin1Char('a')) + "...<bwsp>bw_object-t1",
-                              "Text: <bwsp>bw_object-t2", "Drag: Go<bwsp>bw_object-d1",
-                              "Field 1<bwsp>bw_object-f1", "Menu 1<bwsp>bw_object-m1",
-                              "Box<bwsp>bw_object-s1", "Shape 2<bwsp>bw_object-s2"}));
+        // (id, label): a name that holds what looks like another id is a label only.
+        const QList<std::pair<QString, QString>> expected = {
+            {"bw_object-t1", "Text: " + QString(27, QLatin1Char('a')) + "..."},
+            {"bw_object-t2", "Text: "},
+            {"bw_object-d1", "Drag: Go"},
+            {"bw_object-f1", "Field 1"},
+            {"bw_object-m1", "Menu 1"},
+            {"bw_object-s1", "Box<bwsp>bw_object-t1"},
+            {"bw_object-s2", "Shape 2"}};
+        QCOMPARE(screen->get_pasteboard_menu_items(), expected);
     }
 
     void object_menu_entries_data()

@@ -917,9 +917,7 @@ void test_bw_widget::populate_rename_and_add()
     bw_widget list;
     list.initialize(&parent, bww_check_list, three_options);
     QSignalSpy changed(list.check_list.data(), &QTableWidget::cellChanged);
-    list.populate({QStringLiteral("<name>Xa</name><bwid>x1</bwid>"),
-                   QStringLiteral("<name>Ya</name><bwid>y1</bwid>")},
-                  QStringLiteral("bwid"));
+    list.populate_pairs({{QStringLiteral("x1"), QStringLiteral("Xa")}, {QStringLiteral("y1"), QStringLiteral("Ya")}});
     QCOMPARE(list.check_list->rowCount(), 2);
     QCOMPARE(list.check_list->item(1, 0)->text(), QStringLiteral("y1"));
     QCOMPARE(int(list.check_list->item(1, 0)->flags()), none);
@@ -944,7 +942,7 @@ void test_bw_widget::populate_rename_and_add()
     QCOMPARE(combo.combo_box->itemData(3).toString(), QStringLiteral("d"));
     combo.item_name_change(QStringLiteral("b"), QStringLiteral("Bravo"));
     QCOMPARE(combo.combo_box->itemText(1), QStringLiteral("Bravo"));
-    combo.populate({QStringLiteral("<name>X</name>")}, QStringLiteral("bwid"));
+    combo.populate_pairs({{QStringLiteral("x"), QStringLiteral("X")}});
     QCOMPARE(combo.combo_box->count(), 4);
 }
 

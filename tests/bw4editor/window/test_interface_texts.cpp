@@ -404,7 +404,7 @@ void test_interface_texts::the_scene_objects_find_every_text()
             data << e.data;
         QVERIFY2(data.contains(QStringLiteral("copy_all")), qPrintable(QString::number(kind)));
     }
-    const QStringList targets = screen->get_pasteboard_menu_items();
+    const auto targets = screen->get_pasteboard_menu_items();
     QCOMPARE(targets.size(), 9);
 
     // The number display of a position asks for the value of every selected object.

@@ -516,13 +516,17 @@ void test_bw_page_content::pick_lists_follow_each_log_on()
 
 void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value()
 {
-    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1)});
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("status"), QStringLiteral("0"));
+    page.add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("name"), QStringLiteral("Far"));
+    // A record the page does not hold has nothing the rights can be read from.
     page.add_change_to_queue(QStringLiteral("c-9"), QStringLiteral("name"), QStringLiteral("Far"));
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("status"), QStringLiteral("2"));
     QCOMPARE(page.change_queue.size(), 2);
+    QCOMPARE(page.change_queue.last().bwid, QStringLiteral("c-2"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("status")), QStringLiteral("2"));
     // A read-only page takes nothing.

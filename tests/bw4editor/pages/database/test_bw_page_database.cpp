@@ -41,7 +41,8 @@ private slots:
 };
 
 namespace {
-const QString user = QStringLiteral("<bwid>u-1</bwid><edit_rs><read_only>0</read_only></edit_rs>");
+// A database manager: the page is offered to them and to super users.
+const QString user = QStringLiteral("<bwid>u-1</bwid><user_type>4</user_type><edit_rs><read_only>0</read_only></edit_rs>");
 const QString read_only_user = QStringLiteral("<bwid>u-2</bwid><edit_rs><read_only>1</read_only></edit_rs>");
 
 const QString small_spec = QStringLiteral(

@@ -502,7 +502,7 @@ void test_bw_page_users_live::explanations()
 void test_bw_page_users_live::amend_from_a_card()
 {
     fixture f;
-    f.log_on(5, user("u-super", 5, "super"));
+    f.log_on(3, user("u-lm", 3, "lman") + QStringLiteral("<edit_rs><can_amend_results>1</can_amend_results></edit_rs>"));
     f.show_user(QStringLiteral("u-kim"));
     QWidget column;
     QList<t_result> results(1);
@@ -544,8 +544,9 @@ void test_bw_page_users_live::amend_from_a_card()
     QVERIFY(f.page->animation_group->state() == QAbstractAnimation::Running);
     QCOMPARE(f.page->collapsing_widgets.size(), card.amend_panel.size());
 
-    // Without the right the slot sends nothing, whatever the card holds.
-    f.page->can_amend_results = false;
+    // Without the right, as the own record holds it now, the slot sends
+    // nothing, whatever the card holds.
+    f.page->own_record.set(QStringLiteral("edit_rs.can_amend_results"), QStringLiteral("0"));
     f.page->amend_from_card(QStringLiteral("0"), results, cards);
     QCOMPARE(f.sent.size(), 1);
 

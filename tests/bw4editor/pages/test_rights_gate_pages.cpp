@@ -1,0 +1,817 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include "bw_test_main.h"
+
+#include <functional>
+
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/content/bw_content_found_model.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "content/content_page_fixture.h"
+#include "pages_fixture.h"
+#include "users/users_page_fixture.h"
+
+// What leaves the editor, page by page and change by change, driven through
+// the pages' own slots: each row a kind of change by a user of a type, with
+// rights, on a record of their own, of a peer, of a user above or below them.
+// Nothing the rules refuse is sent; everything they allow still goes.
+class test_rights_gate_pages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void what_leaves_data();
+    void what_leaves();
+    void a_notice_that_raises_a_user_closes_the_row();
+    void the_own_rights_changed_by_a_notice_hold_at_once();
+    void a_cancel_offered_before_the_settings_changed();
+    void global_edit_without_the_right();
+    void a_name_holding_an_id_adds_no_id();
+    void ids_that_are_prefixes_of_others();
+    void content_open_to_any_account_found_by_a_scoped_user();
+    void screens_of_content_the_user_may_not_change();
+};
+
+namespace {
+
+const QString yes_settings = QStringLiteral(
+    "<can_cancel>2</can_cancel><can_resurrect>2</can_resurrect>"
+    "<date_format_long_no_day>dd/MM/yyyy hh:mm</date_format_long_no_day><date_format_short>dd/MM/yyyy</date_format_short>"
+    "<candidate_template><status>1</status></candidate_template><tutor_template><status>1</status></tutor_template>"
+    "<learning_manager_template><status>1</status></learning_manager_template>");
+
+// The station: every user in account ac-1, two of each staff type.
+QString person(const char *bwid, int type, const QString &extra = QString())
+{
+    return users_page::user(bwid, type, bwid, "ac-1", extra);
+}
+
+const char *own_of(int type)
+{
+    static const char *const own[] = {"u-guest", "u-kim", "u-tutor", "u-lm", "u-dm", "u-super"};
+    return type >= 0 && type <= 5 ? own[type] : "u-none";
+}
+
+QString rights_of(const QString &rights)
+{
+    return QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>");
+}
+
+// The users page over the station's users, groups and content.
+class users_world : public users_page::fixture
+{
+public:
+    users_world()
+    {
+        for (const QString &r : {person("u-dm2", 4), person("u-tutor2", 2), person("u-guest", 0)})
+            users->amend_record(r);
+        groups->amend_record(QStringLiteral("<bwid>g-10</bwid><name>Ten</name><account_id><a>ac-10</a></account_id>"));
+        // An exam whose results a candidate's tutors and managers see.
+        content->amend_record(QStringLiteral(
+            "<bwid>c-ex</bwid><name>Quiz</name><c_type>1</c_type><status>1</status><account_id><a>ac-1</a></account_id>"
+            "<candidate_access><available>yes</available><view_result>yes</view_result></candidate_access>"
+            "<pass_category><level_1><result_description>Fail</result_description></level_1>"
+            "<level_2><result_description>Pass</result_description></level_2></pass_category>"));
+    }
+
+    void log_on_as(int type, const QString &rights, const QString &settings = yes_settings)
+    {
+        const QString own = QLatin1String(own_of(type));
+        // The own record as the station holds it, its rights with it.
+        users->amend_record(person(own_of(type), type, rights_of(rights)));
+        log_on(type, users->get_record(own), settings);
+        sent.clear();
+    }
+
+    void choose(bw_widget &row, const QString &data)
+    {
+        if (row.combo_box)
+            row.combo_box->setCurrentIndex(row.combo_box->findData(data));
+    }
+};
+
+// The records pages over their own small tables.
+const QString page_settings = QStringLiteral("<date_format_long_no_day>dd/MM/yyyy hh:mm</date_format_long_no_day>");
+
+QString group_record(const char *bwid, const char *accounts)
+{
+    return QStringLiteral("<bwid>%1</bwid><name>Group %1</name><description>About</description><status>1</status>"
+                          "<account_id>%2</account_id>")
+        .arg(QLatin1String(bwid), QLatin1String(accounts));
+}
+
+QString own_record(int type, const QString &rights)
+{
+    return QStringLiteral("<bwid>%1</bwid><user_type>%2</user_type><account_id>ac-1</account_id>")
+               .arg(QLatin1String(own_of(type)))
+               .arg(type)
+           + rights_of(rights);
+}
+
+QString status_other_than(const bw_widget &menu, const QString &stored)
+{
+    if (!menu.combo_box)
+        return QString();
+    for (int i = 0; i < menu.combo_box->count(); ++i)
+        if (const QString data = menu.combo_box->itemData(i).toString(); !data.isEmpty() && data != stored)
+            return data;
+    return QString();
+}
+
+void choose(bw_widget &row, const QString &data)
+{
+    if (row.combo_box)
+        row.combo_box->setCurrentIndex(row.combo_box->findData(data));
+}
+
+// One global edit of the frame's pages: the change of the row ticked alone.
+template <class page_type>
+void frame_global_edit(page_type &page, const QString &target, const QString &change)
+{
+    choose(page.global_edit_what_to_change, change);
+    choose(page.global_edit_range, QStringLiteral("selected"));
+    choose(page.global_edit_status, status_other_than(page.global_edit_status, QStringLiteral("1")));
+    const int row = page.found_table->row_of_id(target);
+    if (row < 0)
+        return;
+    page.found_table->item(row, bw_page_frame::col_select)->setCheckState(Qt::Checked);
+    // The slot as the button reaches it, whether or not the row shows.
+    QMetaObject::invokeMethod(&page, "global_edit_button_slot", Q_ARG(bool, false));
+}
+
+// A frame page's name typed in its found table, or in its view.
+void frame_cell(bw_page_frame &page, const QString &target)
+{
+    const int row = page.found_table->row_of_id(target);
+    if (row < 0)
+        return;
+    page.found_table->item(row, bw_page_frame::col_name)->setText(QStringLiteral("Typed name"));
+    page.check_for_save(false);
+}
+
+void frame_panel(bw_page_frame &page, const QString &target)
+{
+    page.view_button_slot(target);
+    if (page.individual_name.line_edit)
+        emit page.individual_name.line_edit->textEdited(QStringLiteral("Typed name"));
+    page.check_for_save(false);
+}
+
+QStringList on_users(const QString &change, int type, const QString &rights, const QString &target,
+                     const QString &field)
+{
+    users_world w;
+    w.log_on_as(type, rights);
+    bw_page_users &p = *w.page;
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    const int row = w.row_of(target);
+    if (change == QLatin1String("queue")) {
+        // The road of every control: straight into the queue.
+        p.add_change_to_queue(target, field, field == QLatin1String("user_type") ? QStringLiteral("1")
+                                                                                 : QStringLiteral("typedvalue"));
+        p.check_for_save(false);
+    } else if (change == QLatin1String("cell")) {
+        static const QHash<QString, int> columns = {{"first_name", 2}, {"username", 4}, {"password", 5}};
+        // The cell changed, whatever flags it was given.
+        if (row >= 0)
+            p.users_table->item(row, columns.value(field))->setText(QStringLiteral("typedvalue"));
+        p.check_for_save(false);
+    } else if (change == QLatin1String("panel")) {
+        p.view_button_slot(target);
+        w.sent.clear();
+        if (field == QLatin1String("first_name"))
+            p.ic_first_name_slot(QStringLiteral("Typedvalue"));
+        else if (field == QLatin1String("password"))
+            p.ic_password_slot(QStringLiteral("typedvalue"));
+        else if (field == QLatin1String("user_type"))
+            p.ic_user_type_slot(p.individual_user_type.combo_box->findData(QStringLiteral("1")));
+        p.check_for_save(false);
+    } else if (change == QLatin1String("links")) {
+        p.view_button_slot(target);
+        w.sent.clear();
+        QTableWidget *list = field == QLatin1String("user_groups") ? p.individual_user_groups_box.check_list
+                                                                   : p.individual_linked_content_box.check_list;
+        for (int line = 0; list && line < list->rowCount(); ++line)
+            if (QTableWidgetItem *tick = list->item(line, 1); tick && tick->checkState() == Qt::Unchecked) {
+                tick->setCheckState(Qt::Checked);
+                break;
+            }
+        p.check_for_save(false);
+    } else if (change == QLatin1String("global")) {
+        w.choose(p.global_edit_what_to_change, field);
+        w.choose(p.global_edit_range, QStringLiteral("selected"));
+        w.choose(p.global_edit_status, QStringLiteral("0"));
+        w.choose(p.global_edit_user_groups, QStringLiteral("g-1"));
+        w.choose(p.global_edit_user_type, QStringLiteral("1"));
+        if (p.global_edit_yes_no.check_box)
+            p.global_edit_yes_no.check_box->setChecked(true);
+        if (row >= 0) {
+            p.users_table->item(row, 1)->setCheckState(Qt::Checked);
+            p.global_edit_button_slot(true);
+        }
+    } else if (change == QLatin1String("create")) {
+        p.create_table->setRowCount(1);
+        const QStringList cells = {QString(), QString(), QStringLiteral("Newa"), QStringLiteral("Newb"),
+                                   QStringLiteral("newuser"), QStringLiteral("newpass"),
+                                   p.user_type_titles.value(field.toInt())};
+        for (int column = 2; column < cells.size(); ++column)
+            p.create_table->setItem(0, column, new QTableWidgetItem(cells.at(column)));
+        w.choose(p.create_account_menu, QStringLiteral("ac-1"));
+        p.create_users_slot();
+    } else if (change == QLatin1String("settings")) {
+        p.view_button_slot(target);
+        w.sent.clear();
+        p.save_as_template_slot();
+    } else if (change == QLatin1String("finish") || change == QLatin1String("pause")) {
+        const QString live = QStringLiteral("<bwid>") + target
+                             + QStringLiteral("</bwid><ruid>r-9</ruid><exam_name>Exam</exam_name><exam_status>1</exam_status>"
+                                              "<start_time>20260105093000</start_time>");
+        const auto answer = QObject::connect(&p, &bw_page_users::get_live_user_info, &p,
+                                             [&p, live](const QString &id) { p.live_user_info_slot(id, live); });
+        p.view_button_slot(target);
+        QObject::disconnect(answer);
+        w.sent.clear();
+        p.live_result_pause_finish(change == QLatin1String("finish") ? QStringLiteral("f") : QStringLiteral("p"));
+    } else if (change == QLatin1String("cancel") || change == QLatin1String("amend")) {
+        p.view_button_slot(target);
+        p.data_available_slot(QStringLiteral("individual_results"),
+                              QStringLiteral("<bwid>") + target
+                                  + QStringLiteral("</bwid><ruid>r-1</ruid><cid>c-ex</cid><start_time>20260310100000</start_time>"
+                                                   "<end_time>20260310110000</end_time><percent_int>5000</percent_int>"
+                                                   "<percent_str>50.00</percent_str><pass_level>1</pass_level>"));
+        w.sent.clear();
+        for (int i = 0; i < p.result_cards.size(); ++i) {
+            s_result_display &card = p.result_cards[i];
+            if (card.ruid != QLatin1String("r-1"))
+                continue;
+            const QString link = QString::number(i);
+            if (change == QLatin1String("cancel") && card.cancel_explanation) {
+                card.cancel_explanation->setText(QStringLiteral("Sat in the wrong room entirely"));
+                p.individual_result_cancel_resurrect(link + QStringLiteral("bwsepr-1bwsep1"));
+            } else if (change == QLatin1String("amend") && card.amend_percent && card.amend_explanation) {
+                card.amend_percent->setValue(55.5);
+                card.amend_explanation->setText(QStringLiteral("The second question was marked wrongly"));
+                p.individual_result_amend(link);
+            }
+        }
+    }
+    return w.sent;
+}
+
+QStringList on_groups(const QString &change, int type, const QString &rights, const QString &target, const QString &)
+{
+    pages_fixture::table accounts(QStringLiteral("accounts"), {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
+                                                               QStringLiteral("<bwid>ac-10</bwid><name>Ten</name>")});
+    pages_fixture::table groups(QStringLiteral("usergroups"),
+                                {group_record("g-1", "<a>ac-1</a>"), group_record("g-10", "<a>ac-10</a>"),
+                                 group_record("g-any", "<a>any_account</a>")});
+    pages_fixture::table content(
+        QStringLiteral("content_records"),
+        {QStringLiteral("<bwid>c-1</bwid><name>Exam</name><account_id><a>ac-1</a></account_id>"
+                        "<candidate_access><available>see_usergroup_membership</available></candidate_access>")});
+    bw_page_user_groups page(nullptr, pages_fixture::page_spec(QStringLiteral("user_groups_spec")), QString());
+    pages_fixture::recorder said(&page);
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    page.update_settings(page_settings, e_user_type(type), own_record(type, rights), accounts.get(), groups.get(),
+                         content.get());
+    said.sent.clear();
+    if (change == QLatin1String("queue")) {
+        page.add_change_to_queue(target, QStringLiteral("name"), QStringLiteral("Typed name"));
+        page.check_for_save(false);
+    } else if (change == QLatin1String("cell")) {
+        frame_cell(page, target);
+    } else if (change == QLatin1String("panel")) {
+        frame_panel(page, target);
+    } else if (change == QLatin1String("links")) {
+        page.view_button_slot(target);
+        if (QTableWidget *list = page.individual_linked_content_box.check_list; list && list->rowCount() > 0)
+            list->item(0, 1)->setCheckState(Qt::Checked);
+        page.check_for_save(false);
+    } else if (change == QLatin1String("global")) {
+        frame_global_edit(page, target, QStringLiteral("set_status"));
+    } else if (change == QLatin1String("create")) {
+        page.create_table->setRowCount(1);
+        page.create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("New group")));
+        page.create_table->setItem(0, 3, new QTableWidgetItem(QStringLiteral("About it")));
+        // The account asked for, whether or not the menu offered it.
+        if (page.create_account_menu.combo_box && page.create_account_menu.combo_box->findData(target) < 0)
+            page.create_account_menu.combo_box->addItem(target, target);
+        choose(page.create_account_menu, target);
+        page.create_button->click();
+    }
+    return said.sent;
+}
+
+QStringList on_accounts(const QString &change, int type, const QString &rights, const QString &target, const QString &)
+{
+    pages_fixture::table accounts(QStringLiteral("accounts"),
+                                  {QStringLiteral("<bwid>ac-1</bwid><name>Main</name><status>1</status>"),
+                                   QStringLiteral("<bwid>ac-2</bwid><name>Second</name><status>1</status>"),
+                                   QStringLiteral("<bwid>ac-sp</bwid><name>Special</name><status>1</status>"
+                                                  "<special>1</special>")});
+    bw_page_accounts page(nullptr, pages_fixture::page_spec(QStringLiteral("accounts_spec")), QString());
+    pages_fixture::recorder said(&page);
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    page.update_settings(page_settings, e_user_type(type), own_record(type, rights), accounts.get());
+    said.sent.clear();
+    if (change == QLatin1String("queue")) {
+        page.add_change_to_queue(target, QStringLiteral("status"), QStringLiteral("0"));
+        page.check_for_save(false);
+    } else if (change == QLatin1String("cell")) {
+        frame_cell(page, target);
+    } else if (change == QLatin1String("panel")) {
+        frame_panel(page, target);
+    } else if (change == QLatin1String("global")) {
+        frame_global_edit(page, target, QStringLiteral("set_status"));
+    } else if (change == QLatin1String("create")) {
+        page.create_table->setRowCount(1);
+        const QStringList cells = {QString(), QString(), QStringLiteral("New account"), QStringLiteral("5"),
+                                   QStringLiteral("5"), QStringLiteral("N-1")};
+        for (int column = 2; column < cells.size(); ++column)
+            page.create_table->setItem(0, column, new QTableWidgetItem(cells.at(column)));
+        page.create_button->click();
+    }
+    return said.sent;
+}
+
+QStringList on_content(const QString &change, int type, const QString &rights, const QString &target, const QString &)
+{
+    content_page::page_fixture f({content_page::content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                                                        QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                                  content_page::content(QStringLiteral("c-10"), QStringLiteral("Tens"), 1, 1,
+                                                        QStringLiteral("<account_id><a>ac-10</a></account_id>")),
+                                  content_page::content(QStringLiteral("c-any"), QStringLiteral("Anyone"), 1, 1,
+                                                        QStringLiteral("<account_id><a>any_account</a></account_id>")),
+                                  content_page::content(QStringLiteral("c-course"), QStringLiteral("Course"), 0, 1,
+                                                        QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    f.log_on(e_user_type(type), own_record(type, rights));
+    f.sent.clear();
+    bw_page_content &page = *f.page;
+    const auto row_of = [&page, &target] {
+        for (int row = 0; row < page.found_content_model->rowCount(); ++row)
+            if (page.found_content_model->row(row).bwid == target)
+                return row;
+        return -1;
+    };
+    if (change == QLatin1String("queue")) {
+        page.add_change_to_queue(target, QStringLiteral("name"), QStringLiteral("Typed name"));
+        page.check_for_save(false);
+    } else if (change == QLatin1String("cell")) {
+        if (const int row = row_of(); row >= 0)
+            page.found_content_model->setData(page.found_content_model->index(row, 2), QStringLiteral("Typed name"),
+                                              Qt::EditRole);
+        page.check_for_save(false);
+    } else if (change == QLatin1String("panel")) {
+        if (page.find_record(target) >= 0) {
+            page.view_button_slot(target);
+            emit page.individual_name.line_edit->textEdited(QStringLiteral("Typed name"));
+        }
+        page.check_for_save(false);
+    } else if (change == QLatin1String("global")) {
+        choose(page.global_edit_what_to_change, QStringLiteral("set_status"));
+        choose(page.global_edit_range, QStringLiteral("selected"));
+        choose(page.global_edit_status, QStringLiteral("0"));
+        if (const int row = row_of(); row >= 0) {
+            page.found_content_model->setData(page.found_content_model->index(row, 1), int(Qt::Checked),
+                                              Qt::CheckStateRole);
+            page.global_edit_button_slot(true);
+        }
+    } else if (change == QLatin1String("create")) {
+        page.create_content(QStringLiteral("course"), 0);
+    }
+    return f.sent;
+}
+
+QStringList on_database(const QString &, int type, const QString &rights, const QString &, const QString &)
+{
+    const QString spec = QStringLiteral(
+        "<application_title>App</application_title><db_settings_change_question>Send?</db_settings_change_question>"
+        "<control><type>line</type><name>organisation</name><display_name>Organisation</display_name></control>"
+        "<control><type>save_button</type><display_name>Save</display_name></control>");
+    bw_page_database page(nullptr, spec);
+    QStringList sent;
+    QObject::connect(&page, &bw_page_database::call_to_connection_signal, [&sent](const QString &m) { sent << m; });
+    page.display_settings(QStringLiteral("<organisation>School</organisation>"), type == ut_super_user,
+                          own_record(type, rights));
+    if (auto *line = page.widget()->findChild<QLineEdit *>(QStringLiteral("organisation")))
+        line->setText(QStringLiteral("Academy"));
+    page.check_for_save(false);
+    return sent;
+}
+
+}  // namespace
+
+void test_rights_gate_pages::what_leaves_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("goes");
+    const auto row = [](const char *name, const char *page, const char *change, int type, const char *rights,
+                        const char *target, const char *field, bool goes) {
+        QTest::newRow(name) << QString::fromLatin1(page) << QString::fromLatin1(change) << type
+                            << QString::fromLatin1(rights) << QString::fromLatin1(target) << QString::fromLatin1(field)
+                            << goes;
+    };
+    const char *const ro = "<read_only>1</read_only>";
+    const char *const global = "<global_edit>1</global_edit>";
+    // Users, straight into the queue: rank, the own record, read-only, each right.
+    row("users queue: learning manager, tutor", "users", "queue", 3, "", "u-tutor", "first_name", true);
+    row("users queue: learning manager, own record", "users", "queue", 3, "", "u-lm", "first_name", false);
+    row("users queue: learning manager, peer", "users", "queue", 3, "", "u-lm2", "first_name", false);
+    row("users queue: learning manager, above", "users", "queue", 3, "", "u-dm", "first_name", false);
+    row("users queue: tutor, candidate", "users", "queue", 2, "", "u-kim", "password", true);
+    row("users queue: tutor, peer", "users", "queue", 2, "", "u-tutor2", "password", false);
+    row("users queue: database manager, peer", "users", "queue", 4, "", "u-dm2", "password", false);
+    row("users queue: database manager, learning manager", "users", "queue", 4, "", "u-lm", "password", true);
+    row("users queue: super user, super user's own", "users", "queue", 5, "", "u-super", "password", false);
+    row("users queue: read-only", "users", "queue", 4, ro, "u-kim", "first_name", false);
+    row("users queue: username_r", "users", "queue", 3, "<username_r>1</username_r>", "u-kim", "username", false);
+    row("users queue: user_password_r", "users", "queue", 3, "<user_password_r>1</user_password_r>", "u-kim", "password", false);
+    row("users queue: user_type_r", "users", "queue", 3, "<user_type_r>1</user_type_r>", "u-tutor", "user_type", false);
+    row("users queue: user_status_r", "users", "queue", 3, "<user_status_r>1</user_status_r>", "u-kim", "status", false);
+    row("users queue: user_groups_r", "users", "queue", 3, "<user_groups_r>1</user_groups_r>", "u-kim", "user_groups", false);
+    row("users queue: user_details_r", "users", "queue", 3, "<user_details_r>1</user_details_r>", "u-kim", "first_name", false);
+    row("users queue: user_details_r, username", "users", "queue", 3, "<user_details_r>1</user_details_r>", "u-kim", "username", true);
+    row("users queue: super user with every right", "users", "queue", 5,
+        "<username_r>1</username_r><user_details_r>1</user_details_r>", "u-kim", "username", true);
+    // Users table cells.
+    row("users cell: learning manager, username", "users", "cell", 3, "", "u-kim", "username", true);
+    row("users cell: username_r", "users", "cell", 3, "<username_r>1</username_r>", "u-kim", "username", false);
+    row("users cell: user_details_r", "users", "cell", 3, "<user_details_r>1</user_details_r>", "u-kim", "first_name", false);
+    row("users cell: password of a peer", "users", "cell", 3, "", "u-lm2", "password", false);
+    row("users cell: own password", "users", "cell", 3, "", "u-lm", "password", false);
+    row("users cell: password of a tutor", "users", "cell", 3, "", "u-tutor", "password", true);
+    row("users cell: read-only", "users", "cell", 5, ro, "u-kim", "first_name", false);
+    // The panel.
+    row("users panel: first name", "users", "panel", 2, "", "u-kim", "first_name", true);
+    row("users panel: user_details_r", "users", "panel", 2, "<user_details_r>1</user_details_r>", "u-kim", "first_name", false);
+    row("users panel: own record", "users", "panel", 5, "", "u-super", "first_name", false);
+    row("users panel: a peer's password", "users", "panel", 4, "", "u-dm2", "password", false);
+    row("users panel: type", "users", "panel", 3, "", "u-tutor", "user_type", true);
+    row("users panel: user_type_r", "users", "panel", 3, "<user_type_r>1</user_type_r>", "u-tutor", "user_type", false);
+    // Links of a user.
+    row("users links: groups", "users", "links", 3, "", "u-kim", "user_groups", true);
+    row("users links: user_groups_r", "users", "links", 3, "<user_groups_r>1</user_groups_r>", "u-kim", "user_groups", false);
+    row("users links: linked content", "users", "links", 3, "", "u-kim", "linked_content", true);
+    row("users links: user_details_r", "users", "links", 3, "<user_details_r>1</user_details_r>", "u-kim", "linked_content", false);
+    // Global edits.
+    row("users global: learning manager with the right", "users", "global", 3, global, "u-kim", "set_status", true);
+    row("users global: learning manager without", "users", "global", 3, "", "u-kim", "set_status", false);
+    row("users global: a peer", "users", "global", 3, global, "u-lm2", "set_status", false);
+    row("users global: user_status_r", "users", "global", 3, "<global_edit>1</global_edit><user_status_r>1</user_status_r>", "u-kim", "set_status", false);
+    row("users global: a privilege, user_details_r", "users", "global", 4, "<global_edit>1</global_edit><user_details_r>1</user_details_r>", "u-lm", "set_read_only", false);
+    row("users global: a privilege", "users", "global", 4, global, "u-lm", "set_read_only", true);
+    row("users global: read-only super user", "users", "global", 5, ro, "u-kim", "set_status", false);
+    // Creating users.
+    row("users create: a tutor", "users", "create", 3, "", "", "2", true);
+    row("users create: a peer", "users", "create", 3, "", "", "3", false);
+    row("users create: cannot_create_users", "users", "create", 4, "<cannot_create_users>1</cannot_create_users>", "", "1", false);
+    row("users create: read-only", "users", "create", 5, ro, "", "1", false);
+    // Results and running attempts.
+    row("users cancel: tutor at the station's level", "users", "cancel", 2, "", "u-kim", "", true);
+    row("users cancel: read-only", "users", "cancel", 4, ro, "u-kim", "", false);
+    row("users cancel: a peer's", "users", "cancel", 2, "", "u-tutor2", "", false);
+    row("users amend: learning manager with the right", "users", "amend", 3, "<can_amend_results>1</can_amend_results>", "u-kim", "", true);
+    row("users amend: learning manager without", "users", "amend", 3, "", "u-kim", "", false);
+    row("users finish: tutor", "users", "finish", 2, "", "u-kim", "", true);
+    row("users finish: own attempt", "users", "finish", 2, "", "u-tutor", "", false);
+    row("users pause: read-only", "users", "pause", 4, ro, "u-kim", "", false);
+    // The station's templates, from the panel.
+    row("users settings: database manager", "users", "settings", 4, "", "u-kim", "", true);
+    row("users settings: learning manager", "users", "settings", 3, "", "u-kim", "", false);
+    // User groups.
+    row("groups queue: learning manager, own account", "groups", "queue", 3, "", "g-1", "", true);
+    row("groups queue: learning manager, another account", "groups", "queue", 3, "", "g-10", "", false);
+    row("groups queue: learning manager, any account", "groups", "queue", 3, "", "g-any", "", false);
+    row("groups queue: cannot_edit_user_groups", "groups", "queue", 4, "<cannot_edit_user_groups>1</cannot_edit_user_groups>", "g-1", "", false);
+    row("groups queue: super user, cannot_edit_user_groups", "groups", "queue", 5, "<cannot_edit_user_groups>1</cannot_edit_user_groups>", "g-10", "", true);
+    row("groups queue: candidate", "groups", "queue", 1, "", "g-1", "", false);
+    row("groups cell: tutor, own account", "groups", "cell", 2, "", "g-1", "", true);
+    row("groups cell: read-only", "groups", "cell", 4, ro, "g-1", "", false);
+    row("groups cell: any account", "groups", "cell", 3, "", "g-any", "", false);
+    row("groups panel: database manager", "groups", "panel", 4, "", "g-10", "", true);
+    row("groups panel: learning manager, any account", "groups", "panel", 3, "", "g-any", "", false);
+    row("groups links: learning manager", "groups", "links", 3, "", "g-1", "", true);
+    row("groups links: cannot_edit_user_groups", "groups", "links", 3, "<cannot_edit_user_groups>1</cannot_edit_user_groups>", "g-1", "", false);
+    row("groups global: learning manager with the right", "groups", "global", 3, global, "g-1", "", true);
+    row("groups global: database manager without", "groups", "global", 4, "", "g-1", "", false);
+    row("groups global: tutor with the right", "groups", "global", 2, global, "g-1", "", false);
+    row("groups create: learning manager, own account", "groups", "create", 3, "", "ac-1", "", true);
+    row("groups create: learning manager, another account", "groups", "create", 3, "", "ac-10", "", false);
+    row("groups create: read-only", "groups", "create", 5, ro, "ac-1", "", false);
+    // Accounts.
+    row("accounts queue: database manager", "accounts", "queue", 4, "", "ac-2", "", true);
+    row("accounts queue: the own account's status", "accounts", "queue", 4, "", "ac-1", "", false);
+    row("accounts queue: a special account", "accounts", "queue", 5, "", "ac-sp", "", false);
+    row("accounts queue: learning manager", "accounts", "queue", 3, "", "ac-2", "", false);
+    row("accounts queue: cannot_edit_accounts", "accounts", "queue", 4, "<cannot_edit_accounts>1</cannot_edit_accounts>", "ac-2", "", false);
+    row("accounts cell: database manager", "accounts", "cell", 4, "", "ac-2", "", true);
+    row("accounts cell: read-only", "accounts", "cell", 5, ro, "ac-2", "", false);
+    row("accounts panel: super user", "accounts", "panel", 5, "", "ac-2", "", true);
+    row("accounts panel: cannot_edit_accounts", "accounts", "panel", 4, "<cannot_edit_accounts>1</cannot_edit_accounts>", "ac-2", "", false);
+    row("accounts global: database manager with the right", "accounts", "global", 4, global, "ac-2", "", true);
+    row("accounts global: database manager without", "accounts", "global", 4, "", "ac-2", "", false);
+    row("accounts create: database manager", "accounts", "create", 4, "", "", "", true);
+    row("accounts create: cannot_edit_accounts", "accounts", "create", 4, "<cannot_edit_accounts>1</cannot_edit_accounts>", "", "", false);
+    // Content.
+    row("content queue: tutor, own account", "content", "queue", 2, "", "c-1", "", true);
+    row("content queue: learning manager, another account", "content", "queue", 3, "", "c-10", "", false);
+    row("content queue: learning manager, any account", "content", "queue", 3, "", "c-any", "", false);
+    row("content queue: database manager, any account", "content", "queue", 4, "", "c-any", "", true);
+    row("content queue: cannot_edit_content", "content", "queue", 4, "<cannot_edit_content>1</cannot_edit_content>", "c-1", "", false);
+    row("content queue: read-only", "content", "queue", 5, ro, "c-1", "", false);
+    row("content cell: tutor, own account", "content", "cell", 2, "", "c-1", "", true);
+    row("content cell: tutor, any account", "content", "cell", 2, "", "c-any", "", false);
+    row("content panel: learning manager, own account", "content", "panel", 3, "", "c-1", "", true);
+    row("content panel: learning manager, any account", "content", "panel", 3, "", "c-any", "", false);
+    row("content global: database manager with the right", "content", "global", 4, global, "c-10", "", true);
+    row("content global: learning manager with the right", "content", "global", 3, global, "c-1", "", false);
+    row("content create: tutor", "content", "create", 2, "", "", "", true);
+    row("content create: cannot_edit_content", "content", "create", 3, "<cannot_edit_content>1</cannot_edit_content>", "", "", false);
+    // The station's settings.
+    row("database settings: database manager", "database", "settings", 4, "", "", "", true);
+    row("database settings: super user", "database", "settings", 5, "", "", "", true);
+    row("database settings: learning manager", "database", "settings", 3, "", "", "", false);
+}
+
+void test_rights_gate_pages::what_leaves()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QString, target);
+    QFETCH(QString, field);
+    QFETCH(bool, goes);
+    static const QHash<QString, std::function<QStringList(const QString &, int, const QString &, const QString &,
+                                                          const QString &)>>
+        pages = {{"users", on_users},
+                 {"groups", on_groups},
+                 {"accounts", on_accounts},
+                 {"content", on_content},
+                 {"database", on_database}};
+    const QStringList sent = pages.value(page)(change, type, rights, target, field);
+    QVERIFY2(sent.isEmpty() != goes, qPrintable(sent.join(QLatin1Char('\n'))));
+    // What goes names the record it changes, and no other.
+    if (goes && !target.isEmpty() && change != QLatin1String("create") && change != QLatin1String("settings"))
+        QVERIFY2(sent.join(QString()).contains(QLatin1Char('>') + target + QLatin1Char('<')),
+                 qPrintable(sent.join(QLatin1Char('\n'))));
+}
+
+// A found candidate raised to learning manager by a notice: the row closes
+// to a learning manager, and a password typed into it before it closed is
+// not sent.
+void test_rights_gate_pages::a_notice_that_raises_a_user_closes_the_row()
+{
+    users_world w;
+    w.log_on_as(3, QString());
+    bw_page_users &p = *w.page;
+    const int row = w.row_of(QStringLiteral("u-kim"));
+    QVERIFY(row >= 0);
+    QVERIFY(p.users_table->item(row, 5)->flags() != Qt::NoItemFlags);
+    // The connection stores the station's change, then tells the pages.
+    w.users->amend_record(person("u-kim", 3));
+    p.update_data({QStringLiteral("users")},
+                  {QStringLiteral("<bwid>u-kim</bwid><tags_changed><tag>user_type</tag></tags_changed>"
+                                  "<data_changed><user_type>3</user_type></data_changed>")});
+    const int raised = w.row_of(QStringLiteral("u-kim"));
+    QCOMPARE(p.users_table->item(raised, 5)->flags(), Qt::NoItemFlags);
+    QCOMPARE(p.users_table->item(raised, 2)->flags(), Qt::NoItemFlags);
+    p.users_table->item(raised, 5)->setText(QStringLiteral("newsecret"));
+    QVERIFY(p.change_queue.isEmpty());
+
+    // Queued while still a candidate, refused when sent as a learning manager.
+    w.users->amend_record(person("u-ann", 1));
+    p.add_change_to_queue(QStringLiteral("u-ann"), QStringLiteral("password"), QStringLiteral("newsecret"));
+    QCOMPARE(p.change_queue.size(), 1);
+    w.users->amend_record(person("u-ann", 3));
+    p.update_data({QStringLiteral("users")},
+                  {QStringLiteral("<bwid>u-ann</bwid><tags_changed><tag>user_type</tag></tags_changed>"
+                                  "<data_changed><user_type>3</user_type></data_changed>")});
+    QVERIFY(!p.check_for_save(false));
+    QVERIFY(w.sent.isEmpty());
+}
+
+// The own rights a notice changes hold at once: a learning manager made
+// read-only, or given "edit_rs.username_r", sends nothing they refuse.
+void test_rights_gate_pages::the_own_rights_changed_by_a_notice_hold_at_once()
+{
+    users_world w;
+    w.log_on_as(3, QString());
+    bw_page_users &p = *w.page;
+    const int row = w.row_of(QStringLiteral("u-kim"));
+    QVERIFY(p.users_table->item(row, 4)->flags() != Qt::NoItemFlags);
+    p.update_data({QStringLiteral("users")},
+                  {QStringLiteral("<bwid>u-lm</bwid><tags_changed><tag>edit_rs.username_r</tag></tags_changed>"
+                                  "<data_changed><edit_rs><username_r>1</username_r></edit_rs></data_changed>")});
+    QCOMPARE(p.users_table->item(row, 4)->flags(), Qt::NoItemFlags);
+    QVERIFY(p.users_table->item(row, 2)->flags() != Qt::NoItemFlags);
+    p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("username"), QStringLiteral("kimnew"));
+    p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("first_name"), QStringLiteral("Kim"));
+    QVERIFY(p.check_for_save(false));
+    QCOMPARE(w.sent.size(), 1);
+    QVERIFY(w.sent.first().contains(QStringLiteral("<first_name>Kim</first_name>")));
+    QVERIFY(!w.sent.first().contains(QStringLiteral("kimnew")));
+}
+
+// A cancel link built while the station let tutors cancel: the station's
+// settings change, and the link sends nothing.
+void test_rights_gate_pages::a_cancel_offered_before_the_settings_changed()
+{
+    users_world w;
+    w.log_on_as(2, QString());
+    bw_page_users &p = *w.page;
+    p.view_button_slot(QStringLiteral("u-kim"));
+    p.data_available_slot(QStringLiteral("individual_results"),
+                          QStringLiteral("<bwid>u-kim</bwid><ruid>r-1</ruid><cid>c-ex</cid><start_time>20260310100000</start_time>"
+                                         "<percent_int>5000</percent_int><percent_str>50.00</percent_str>"));
+    QCOMPARE(p.result_cards.size(), 1);
+    s_result_display &card = p.result_cards[0];
+    QVERIFY(card.cancel_explanation);
+    card.cancel_explanation->setText(QStringLiteral("Sat in the wrong room entirely"));
+    p.update_data({QStringLiteral("settings")},
+                  {QStringLiteral("<bwid>settings</bwid><tags_changed><tag>can_cancel</tag></tags_changed>"
+                                  "<data_changed><can_cancel>4</can_cancel></data_changed>")});
+    w.sent.clear();
+    p.individual_result_cancel_resurrect(QStringLiteral("0bwsepr-1bwsep1"));
+    QVERIFY(w.sent.isEmpty());
+}
+
+// The global edit's right is held by the slot, not by the hidden row: the
+// users and accounts pages send nothing without it.
+void test_rights_gate_pages::global_edit_without_the_right()
+{
+    {
+        users_world w;
+        w.log_on_as(3, QString());
+        bw_test::question_answerer yes(QMessageBox::Yes);
+        w.choose(w.page->global_edit_what_to_change, QStringLiteral("set_status"));
+        w.choose(w.page->global_edit_range, QStringLiteral("found"));
+        w.choose(w.page->global_edit_status, QStringLiteral("0"));
+        w.page->global_edit_button_slot(true);
+        QVERIFY(w.page->change_queue.isEmpty());
+        QVERIFY(w.sent.isEmpty());
+        QVERIFY(yes.asked.isEmpty());
+    }
+    const QStringList sent = on_accounts(QStringLiteral("global"), 4, QString(), QStringLiteral("ac-2"), QString());
+    QVERIFY(sent.isEmpty());
+}
+
+// A content named with an id inside it is listed, chosen and ticked by its
+// own id: no other account's content reaches the menus, the view or a change.
+void test_rights_gate_pages::a_name_holding_an_id_adds_no_id()
+{
+    pages_fixture::table accounts(QStringLiteral("accounts"), {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>")});
+    pages_fixture::table groups(QStringLiteral("usergroups"), {group_record("g-1", "<a>ac-1</a>")});
+    const QString available = QStringLiteral("<candidate_access><available>see_usergroup_membership</available>"
+                                             "</candidate_access>");
+    pages_fixture::table content(
+        QStringLiteral("content_records"),
+        {QStringLiteral("<bwid>c-own</bwid><name>Evil<bwid>c-secret</bwid></name><account_id><a>ac-1</a></account_id>")
+             + available,
+         QStringLiteral("<bwid>c-secret</bwid><name>Secret</name><account_id><a>ac-2</a></account_id>") + available});
+    bw_page_user_groups page(nullptr, pages_fixture::page_spec(QStringLiteral("user_groups_spec")), QString());
+    pages_fixture::recorder said(&page);
+    page.update_settings(page_settings, ut_learning_manager, own_record(3, QString()), accounts.get(), groups.get(),
+                         content.get());
+    QStringList menu_ids;
+    for (bw_widget *row : {&page.find_ug_linked_content, &page.global_edit_content})
+        for (int i = 0; i < row->combo_box->count(); ++i)
+            if (row->combo_box->itemData(i).isValid())
+                menu_ids << row->combo_box->itemData(i).toString();
+    QCOMPARE(menu_ids, QStringList({"c-own", "c-own"}));
+    QTableWidget *list = page.individual_linked_content_box.check_list;
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->item(0, 0)->text(), QStringLiteral("c-own"));
+    QCOMPARE(list->item(0, 1)->text(), QStringLiteral("Evil<bwid>c-secret</bwid>"));
+    page.view_button_slot(QStringLiteral("g-1"));
+    list->item(0, 1)->setCheckState(Qt::Checked);
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(said.sent.size(), 1);
+    QVERIFY(said.sent.first().contains(QStringLiteral("<linked_content><c>c-own</c></linked_content>")));
+    QVERIFY(!said.sent.first().contains(QStringLiteral("<c>c-secret</c>")));
+}
+
+// Ids that begin other ids: finding by account "ac-1" lists no group of
+// "ac-10", by linked content "c-1" none linking "c-10"; a content of "ac-1"
+// is added to no group of "ac-10", and "c-1" is taken from no group linking
+// "c-10".
+void test_rights_gate_pages::ids_that_are_prefixes_of_others()
+{
+    pages_fixture::table accounts(QStringLiteral("accounts"), {QStringLiteral("<bwid>ac-1</bwid><name>One</name>"),
+                                                               QStringLiteral("<bwid>ac-10</bwid><name>Ten</name>")});
+    pages_fixture::table groups(QStringLiteral("usergroups"),
+                                {group_record("g-1", "<a>ac-1</a>")
+                                     + QStringLiteral("<linked_content><c>c-1</c></linked_content>"),
+                                 group_record("g-2", "<a>ac-1</a>"),
+                                 group_record("g-10", "<a>ac-10</a>")
+                                     + QStringLiteral("<linked_content><c>c-10</c></linked_content>")});
+    const QString available = QStringLiteral("<candidate_access><available>see_usergroup_membership</available>"
+                                             "</candidate_access>");
+    // A content record names its account as a plain id.
+    pages_fixture::table content(
+        QStringLiteral("content_records"),
+        {QStringLiteral("<bwid>c-1</bwid><name>One</name><account_id>ac-1</account_id>") + available,
+         QStringLiteral("<bwid>c-10</bwid><name>Ten</name><account_id>ac-10</account_id>") + available});
+    bw_page_user_groups page(nullptr, pages_fixture::page_spec(QStringLiteral("user_groups_spec")), QString());
+    pages_fixture::recorder said(&page);
+    page.update_settings(page_settings, ut_super_user, own_record(5, QString()), accounts.get(), groups.get(),
+                         content.get());
+    const auto found = [&page] {
+        page.find_button->click();
+        QStringList ids;
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            ids << page.found_table->item(row, bw_page_frame::col_bwid)->text();
+        ids.sort();
+        return ids;
+    };
+    choose(page.find_ug_accounts, QStringLiteral("ac-1"));
+    QCOMPARE(found(), QStringList({"g-1", "g-2"}));
+    page.find_ug_accounts.combo_box->setCurrentIndex(-1);
+    choose(page.find_ug_linked_content, QStringLiteral("c-1"));
+    QCOMPARE(found(), QStringList{"g-1"});
+    page.find_ug_linked_content.combo_box->setCurrentIndex(0);
+    QCOMPARE(found().size(), 3);
+
+    const auto global_edit = [&page](const char *change) {
+        choose(page.global_edit_what_to_change, QLatin1String(change));
+        choose(page.global_edit_range, QStringLiteral("found"));
+        choose(page.global_edit_content, QStringLiteral("c-1"));
+        bw_test::question_answerer go_on({QMessageBox::Yes, QMessageBox::No});
+        QMetaObject::invokeMethod(&page, "global_edit_button_slot", Q_ARG(bool, false));
+        QStringList queued;
+        for (const s_change &entry : std::as_const(page.change_queue))
+            queued << entry.bwid + QLatin1Char(' ') + entry.change_data.get_string(QStringLiteral("linked_content"));
+        page.change_queue.clear();
+        return queued;
+    };
+    QCOMPARE(global_edit("add_linked_content"), QStringList{"g-2 <c>c-1</c>"});
+    QCOMPARE(global_edit("remove_linked_content"), QStringList{"g-1 "});
+}
+
+// A learning manager's content find opens on the station's "any account"
+// entry, and finds the content open to any account with the own account's.
+void test_rights_gate_pages::content_open_to_any_account_found_by_a_scoped_user()
+{
+    content_page::page_fixture f(
+        {content_page::content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                               QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+         content_page::content(QStringLiteral("c-any"), QStringLiteral("Anyone"), 1, 1,
+                               QStringLiteral("<account_id><a>any_account</a></account_id>"))},
+        {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
+         QStringLiteral("<bwid>any_account</bwid><name>Every account</name>")});
+    f.log_on(ut_learning_manager, own_record(3, QString()));
+    bw_page_content &page = *f.page;
+    QCOMPARE(page.find_account.combo_box->currentData().toString(), QStringLiteral("any_account"));
+    QCOMPARE(page.find_account.combo_box->currentText(), QStringLiteral("Every account"));
+    QStringList found = f.found_ids();
+    found.sort();
+    QCOMPARE(found, QStringList({"c-1", "c-any"}));
+    choose(page.find_account, QStringLiteral("ac-1"));
+    page.find_content_slot();
+    QCOMPARE(f.found_ids(), QStringList{"c-1"});
+}
+
+// The editor's screen changes leave with the content page's save only for
+// content the user may change: a learning manager's edits of screens of
+// content open to any account are not sent; of the own account's, they are.
+void test_rights_gate_pages::screens_of_content_the_user_may_not_change()
+{
+    for (const char *content : {"c-any", "c-1"}) {
+        content_page::page_fixture f(
+            {content_page::content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                                   QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+             content_page::content(QStringLiteral("c-any"), QStringLiteral("Anyone"), 1, 1,
+                                   QStringLiteral("<account_id><a>any_account</a></account_id>"))});
+        f.log_on(ut_learning_manager, own_record(3, QString()));
+        f.sent.clear();
+        bw_edit *editor = f.page->editor;
+        QVERIFY(editor);
+        editor->content_id = QLatin1String(content);
+        bw_change_queue::add(editor->change_queue, QStringLiteral("s-1"), QStringLiteral("screen_name"),
+                             QStringLiteral("Changed"));
+        f.page->check_for_save(false);
+        const bool sent = f.sent.join(QString()).contains(QStringLiteral("<screen_name>Changed</screen_name>"));
+        // The editor sends its own when its screens are loaded; the gate
+        // leaves the own account's changes to it, and takes the others away.
+        if (QLatin1String(content) == QLatin1String("c-1"))
+            QVERIFY(sent || editor->change_queue.size() == 1);
+        else
+            QVERIFY(!sent && editor->change_queue.isEmpty());
+    }
+}
+
+BW_TEST_MAIN(test_rights_gate_pages)
+#include "test_rights_gate_pages.moc"
