@@ -28,6 +28,8 @@ private slots:
     void init();
     void cleanup();
     void screen_types_give_pages_and_lists();
+    void screen_found_by_its_own_id_data();
+    void screen_found_by_its_own_id();
     void background_on_every_page_data();
     void background_on_every_page();
     void progress_per_screen_data();
@@ -101,6 +103,39 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
     QCOMPARE(app->lists.pre_results_screens, QStringList());
     QCOMPARE(app->screen_numbers.value(QStringLiteral("d4")), QStringLiteral("2"));
     QVERIFY(!app->screen_numbers.contains(QStringLiteral("b2")));
+}
+
+// A screen's page comes from the record whose own id is the listed id, never
+// from another record that holds the id as a piece of its text.
+void test_bw_main_app_screens::screen_found_by_its_own_id_data()
+{
+    QTest::addColumn<QStringList>("screens");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("shown");  // each page's screen id, in page order
+    QTest::newRow("id the start of a longer id")
+        << QStringList{screen("s10", 0), screen("s1", 0)} << "s1,s10" << QStringList{"S-s1", "S-s10"};
+    QTest::newRow("numbered as the station numbers them")
+        << QStringList{screen("screen-new-10", 0), screen("screen-new-1", 0)} << "screen-new-1,screen-new-10"
+        << QStringList{"S-screen-new-1", "S-screen-new-10"};
+    QTest::newRow("id in another screen's words")
+        << QStringList{screen("a1", 0) + "<note>see b2</note>", screen("b2", 0)} << "b2,a1" << QStringList{"S-b2", "S-a1"};
+    QTest::newRow("same id twice keeps the first record")
+        << QStringList{screen("a1", 0), screen("a1", 3)} << "a1" << QStringList{"S-a1"};
+}
+
+void test_bw_main_app_screens::screen_found_by_its_own_id()
+{
+    QFETCH(QStringList, screens);
+    QFETCH(QString, list);
+    QFETCH(QStringList, shown);
+    build(screens, list, QStringLiteral("<screen_reference><display>1</display></screen_reference>"));
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(fixture->editor.first(QStringLiteral("build_finished")));
+    QStringList pages;
+    const QRegularExpression reference(QStringLiteral("REF\\(C1 ([^@]*)@"));
+    for (int n = 0; files.contains(QStringLiteral("q%1.html").arg(n)); ++n)
+        pages << reference.match(QString::fromUtf8(files.value(QStringLiteral("q%1.html").arg(n)))).captured(1);
+    QCOMPARE(pages, shown);
+    QCOMPARE(app->lists.normal_screens.size(), shown.size());
 }
 
 void test_bw_main_app_screens::background_on_every_page_data()
