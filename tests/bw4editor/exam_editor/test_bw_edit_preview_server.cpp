@@ -437,7 +437,10 @@ private slots:
         // Separators that end a line for some readers are written as their bytes too.
         QVERIFY(!log.contains(QChar(0x2028)) && !log.contains(QChar(0x2029)));
         QVERIFY2(log.contains(QStringLiteral("/y%E2%80%A82026-01-02%E2%80%A92026-01-03")), qPrintable(log.left(600)));
-        QVERIFY(log.count(QStringLiteral("did not possess")) <= 10);
+        // The line says who asked for what.
+        QVERIFY2(log.contains(QStringLiteral("The browser asked for a file the build did not make: /missing-0.html")),
+                 qPrintable(log.left(600)));
+        QVERIFY(log.count(QStringLiteral("did not make")) <= 10);
     }
 };
 
