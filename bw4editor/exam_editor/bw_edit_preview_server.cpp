@@ -226,6 +226,8 @@ void bw_edit::http_request(connection_handler *handler)
             calc->deleteLater();
             preview_result.try_again_screen_number_list.clear();
             preview_result.internal_exam_status = 0;
+            // A new attempt: the next tab to send its answers owns it.
+            preview_result.tab_attempt.clear();
             body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
         }
     }

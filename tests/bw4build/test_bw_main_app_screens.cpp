@@ -98,7 +98,7 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
     QCOMPARE(app->lists.screen_max_min_list.size(), 3);
     QCOMPARE(app->lists.object_names_list, (QStringList{"", "", ""}));
     QCOMPARE(app->lists.screen_feedback_criteria, (QStringList{"[]", "[]", "[]"}));
-    QCOMPARE(app->lists.results_screens.first(), QStringLiteral("H:S-a1 S-a1\nF"));
+    QCOMPARE(app->lists.results_screens.first(), QStringLiteral("H:\u2068S-a1\u2069 \u2068S-a1\u2069\nF"));
     QCOMPARE(app->lists.pre_screen_types_list, QStringList{"[]"});
     QCOMPARE(app->lists.pre_results_screens, QStringList());
     QCOMPARE(app->screen_numbers.value(QStringLiteral("d4")), QStringLiteral("2"));
@@ -267,7 +267,7 @@ void test_bw_main_app_screens::feedback_entries()
     app->end_question_screen(shown, QStringLiteral("0"));
     QCOMPARE(app->lists.screen_feedback_criteria.last(),
              QStringLiteral("[[1,2,100,0,'bw1',['bw2','bw3']],[1,2,100,0,'bw1',['bw2','bw3']]]"));
-    QCOMPARE(app->lists.screen_feedback_rules.last(), QStringLiteral("1bw8t2bw8t100bw8t0bw8tbw1bw8twell done"));
+    QCOMPARE(app->lists.screen_feedback_rules.last(), QStringLiteral("1bw8t2bw8t100bw8t0bw8tbw1bw8t\u2068well done\u2069"));
 
     app->options.show_feedback_rules = false;
     app->end_question_screen(shown, QStringLiteral("1"));

@@ -623,6 +623,8 @@ private slots:
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
+    void results_page_keeps_each_text_apart();
+    void a_second_tab_is_told();
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
@@ -1150,6 +1152,11 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "    var row = b.y < a.y + a.h - 0.5;"
         "    if (row && a.x + a.w > b.x + 0.5 || b.y < a.y - 0.5) out.push(kids[k - 1].id + ' before ' + kids[k].id); }"
         "  if (kids[0].id != 'bw_back') out.push('first ' + kids[0].id);"
+        // The screens menu shows its entry whole: it is as wide as the same menu left to size itself.
+        "  var menu = control.document.getElementById('bw_unfinished'), copy = menu.cloneNode(true);"
+        "  copy.style.width = 'auto'; menu.parentNode.appendChild(copy);"
+        "  var need = copy.getBoundingClientRect().width; copy.remove();"
+        "  if (menu.getBoundingClientRect().width + 0.5 < need) out.push('menu cut ' + menu.getBoundingClientRect().width + ' of ' + need);"
         "  var f = document.getElementById('screen').getBoundingClientRect();"
         "  inside('screen', {x: f.left, y: f.top, w: f.width, h: f.height});"
         "  return out.join('; '); })()");
@@ -1280,10 +1287,10 @@ void test_exam_in_browser::results_page_shows_names_as_text()
     QVERIFY(preview.listening());
     preview.finish_attempt();
     const QString dom = browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()), {QStringLiteral("--dump-dom")});
-    QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;</p>")),
+    QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">\u2068Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;\u2069</p>")),
              qPrintable(dom));
     QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
-    QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;</title>")), qPrintable(dom));
+    QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;\u2069</title>")), qPrintable(dom));
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
         QTemporaryDir pictures;
         pictures.setAutoRemove(false);
@@ -1292,6 +1299,111 @@ void test_exam_in_browser::results_page_shows_names_as_text()
                {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
                 QStringLiteral("--window-size=700,200")});
     }
+}
+
+// What the author and the candidate wrote is set apart on the results page:
+// an override of direction turns no figure after it, the calculator's own
+// words in an author's text break no list of the attempt and are shown as
+// written, a typed tab stays, and a long name wraps instead of widening the page.
+void test_exam_in_browser::results_page_keeps_each_text_apart()
+{
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString rlo(QChar(0x202E));
+    const QString question = QStringLiteral("Capital ") + rlo + QStringLiteral("bw812screen __score_0__ bwelmk");
+    const QString option = QStringLiteral("x") + rlo + QStringLiteral("bwmu4chice __no_answer__");
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("r0"), 0,
+        object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + question + QStringLiteral("</bwml>"))
+            + object(2, 7, box(40, 60, 300, 24) + linked + answers({option, "100", "b", "0"}))
+            + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+        QStringLiteral("<maximum_score>200</maximum_score>"))};
+    const QString name = QStringLiteral("Exam") + QString(300, QLatin1Char('x'));
+    const QString content = QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid><screen_list>r0</screen_list>"
+                                                                 "<options_and_buttons><finish_button>1</finish_button>"
+                                                                 "<results_template>1</results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files =
+        build_content(QStringLiteral("2"), first_style(), screens, content, bw_test::decipher(shipped.readAll()));
+    exam_preview preview(specification, files, QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann ") + rlo + QStringLiteral("</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("answer(0)")).toString()));
+    browser.key(QStringLiteral("ArrowDown"));
+    click(browser, QStringLiteral("rect('screen', screen_doc().getElementById(last_answer(0)))"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + last_answer(0)) == 0")));
+    const QString typed = rlo + QStringLiteral("ab\tc");
+    browser.type(typed);
+    QVERIFY2(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][1] == %1").arg(script_text(typed))), qPrintable(js(browser, "JSON.stringify(control.g_screen_user_answers) + focused()").toString()));
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+
+    // Scored: the option's mark, none for the field.
+    QVERIFY2(preview.scored(), qPrintable(home.read_editor_log().right(2000)));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+    const QString shown = js(browser, QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    for (const QString &written : {question, option, QStringLiteral("Ann ") + rlo, typed})
+        QVERIFY2(shown.contains(written), qPrintable(written + QStringLiteral(" in ") + shown));
+    QVERIFY2(!shown.contains(QStringLiteral("bwmu7ops")), qPrintable(shown));
+    // Every figure reads left to right, character after character.
+    const QString backwards = QStringLiteral(
+        "Array.prototype.filter.call(document.querySelectorAll('.bw_screen_score, .bw_total'), function (node) {"
+        "  var walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT), text, last = -1, turned = false;"
+        "  while ((text = walker.nextNode())) for (var i = 0; i < text.length; i++) {"
+        "    if (!/[0-9.]/.test(text.data[i])) continue;"
+        "    var range = document.createRange(); range.setStart(text, i); range.setEnd(text, i + 1);"
+        "    var x = range.getBoundingClientRect().left; if (x < last) turned = true; last = x; }"
+        "  return turned; }).map(function (node) { return node.textContent; }).join(' | ')");
+    QCOMPARE(js(browser, backwards).toString(), QString());
+    QVERIFY(js(browser, QStringLiteral("document.querySelectorAll('.bw_screen_score').length >= 3")).toBool());
+    // The long name wraps: the page is no wider than the window.
+    QVERIFY2(js(browser, QStringLiteral("document.documentElement.scrollWidth <= document.documentElement.clientWidth")).toBool(),
+             qPrintable(js(browser, QStringLiteral("document.documentElement.scrollWidth + ' ' + document.documentElement.clientWidth")).toString()));
+    picture(browser, QStringLiteral("results_texts_apart"));
+}
+
+// Two tabs of one preview hold one attempt: the tab that finishes first is
+// scored; the other is told so, and neither its answers are taken nor is it
+// shown the first tab's result.
+void test_exam_in_browser::a_second_tab_is_told()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser first;
+    bw_test_browser::driven_browser second;
+    QVERIFY(first.open(820, 700) && second.open(820, 700));
+    for (bw_test_browser::driven_browser *tab : {&first, &second}) {
+        tab->go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        QVERIFY2(wait_js(*tab, QStringLiteral("loaded('q0.html')")), where(*tab));
+    }
+    click(second, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(second, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    finish_by_clicks(first, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(first, QStringLiteral("document.getElementById('bw_total') != null")), where(first));
+    const QString taken = preview.run_data(QStringLiteral("qalist"));
+    QVERIFY2(taken.startsWith(QStringLiteral("[[0],")), qPrintable(taken));
+
+    // The second tab finishes: it is told, and the attempt keeps the first tab's answers.
+    click(second, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString told = bw_string(specification).get_string(QStringLiteral("publish.preview_taken_elsewhere"));
+    QVERIFY(!told.isEmpty());
+    for (int i = 0; i < 8 && !js(second, QStringLiteral("document.body && document.body.innerText.indexOf(%1) >= 0").arg(script_text(told))).toBool(); ++i) {
+        if (wait_js(second, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null"
+                                           " && rect('control', control.document.getElementById('bw_dialog_ok')).w > 0"), 1000))
+            click(second, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        second.pause(300);
+    }
+    QVERIFY2(wait_js(second, QStringLiteral("document.body && document.body.innerText.indexOf(%1) >= 0").arg(script_text(told))),
+             where(second));
+    QVERIFY(js(second, QStringLiteral("document.getElementById('bw_total') == null")).toBool());
+    QCOMPARE(preview.run_data(QStringLiteral("qalist")), taken);
 }
 
 void test_exam_in_browser::author_text_stays_text_data()
@@ -1349,7 +1461,8 @@ void test_exam_in_browser::author_text_stays_text()
     // The typed answer is the author's, character for character: full marks.
     QCOMPARE(preview.run_data(QStringLiteral("screen_scores")), QStringLiteral("[[200,0,200],[100,0,100]]"));
     QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("3.00"));
-    QCOMPARE(js(browser, QStringLiteral("document.title")).toString(), hostile("name"));
+    // Set apart from the words around them by marks that are not shown.
+    QCOMPARE(js(browser, QStringLiteral("document.title.replace(/[\\u2066-\\u2069]/g, '')")).toString(), hostile("name"));
     const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
     for (const char *field : {"screen", "option", "answer", "box", "label", "category", "cattext", "level", "note"})
         QVERIFY2(shown.contains(hostile(field)), qPrintable(QLatin1String(field) + QStringLiteral(": ") + shown));
@@ -1716,6 +1829,7 @@ void test_exam_in_browser::score_panels_wait_for_the_mark()
     QVERIFY(js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_score').textContent")).toString().endsWith(QStringLiteral("2.00")));
     picture(browser, QStringLiteral("score_panels_marked"));
 }
+
 
 BW_TEST_MAIN(test_exam_in_browser)
 #include "test_exam_in_browser.moc"

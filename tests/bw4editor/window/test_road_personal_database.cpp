@@ -536,7 +536,8 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     const QString total = bw_string().insert_decimal_place(expected_total);
     QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
              qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
-    const QString shown = browser.eval(QStringLiteral("document.body.innerText")).toString();
+    // The answers are read as shown, without the marks that set them apart from the figures.
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
     for (int n = 0; n < expected_lines.size(); ++n)
         QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
