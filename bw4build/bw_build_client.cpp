@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "core/link/bw_link.h"
 #include "core/text/bw_string.h"
 
 bw_build_client::bw_build_client(QObject *parent)
@@ -81,7 +82,7 @@ void bw_build_client::error(QAbstractSocket::SocketError socketError)
     case QAbstractSocket::RemoteHostClosedError: break;
     case QAbstractSocket::ConnectionRefusedError: text = QStringLiteral("bw_client: ConnectionRefusedError"); break;
     case QAbstractSocket::HostNotFoundError: text = QStringLiteral("bw_client: HostNotFoundError"); break;
-    default: text = QStringLiteral("bw_client: Default - unknown socket error"); break;
+    default: text = bw_link::socket_error_line(QStringLiteral("bw_client"), int(socketError), socket->errorString()); break;
     }
     if (!text.isEmpty()) {
         bw_string log;

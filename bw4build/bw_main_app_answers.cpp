@@ -33,12 +33,13 @@ QString numbered_line(QString line, const QString &position)
     return line.replace(QStringLiteral("__num__"), number(position.toLongLong() + 1));
 }
 
-// Options of a results line: the results page shows them as text.
+// Options of a results line: the results page shows them as text, and the
+// calculator splits them and reads them back.
 QStringList html_texts(const QStringList &texts)
 {
     QStringList escaped;
     for (const QString &text : texts)
-        escaped << bw_bwml::html_text(text);
+        escaped << bw_bwml::published_text(text);
     return escaped;
 }
 
@@ -87,8 +88,10 @@ QString bw_main_app::element_position(const s_build_screen &screen)
 QString bw_main_app::linked_text(const s_build_screen &screen, const bw_string &record)
 {
     const QString link = record.get_string(QStringLiteral("text_link"));
-    // The results line is a page: the words stay text there.
-    return link.isEmpty() ? QString() : bw_bwml::html_text(screen.text_hash.value(published_form(link)));
+    // The results line is a page the calculator reads again: the words stay
+    // text there, apart from what follows them.
+    return link.isEmpty() ? QString()
+                          : bw_bwml::isolated(bw_bwml::published_text(screen.text_hash.value(published_form(link))));
 }
 
 void bw_main_app::add_elements(s_build_screen &screen, const QStringList &items)
@@ -418,8 +421,8 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
     QString line = results_template.get_string(QStringLiteral("drag"));
     line.replace(QStringLiteral("__options__"), html_texts(targets).join(QLatin1String(choice_separator)));
     line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"),
-                 bw_bwml::html_text(bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml")))));
+    line.replace(QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(
+                                                 bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml"))).trimmed())));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for drag: "));
     add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
 }

@@ -44,7 +44,7 @@ QString bw_main_app::feedback_rule(const s_feedback &feedback, const QString &pl
 
 QString bw_main_app::results_text(const s_build_screen &screen, bool question) const
 {
-    const QString screen_id = bw_bwml::html_text(screen.record.get_string(QStringLiteral("screen_id")));
+    const QString screen_id = bw_bwml::isolated(bw_bwml::published_text(screen.record.get_string(QStringLiteral("screen_id"))));
     QStringList lines;
     for (const QString &slot : screen.results_slots)
         if (!slot.isEmpty())
@@ -79,7 +79,7 @@ void bw_main_app::end_question_screen(s_build_screen &screen, const QString &num
             criteria << feedback_criterion(feedback);
             const QString plain = screen.text_hash.value(feedback.text_link);
             if (!feedback.text_link.isEmpty() && !plain.isEmpty())
-                rules << feedback_rule(feedback, bw_bwml::html_text(plain));
+                rules << feedback_rule(feedback, bw_bwml::isolated(bw_bwml::published_text(plain)));
         }
     }
 

@@ -291,9 +291,10 @@ void bw_main_app::text_object(s_build_screen &screen, const s_build_object &obje
         } else {
             slot = results_template.get_string(QStringLiteral("plain_text"));
         }
-        // A results text is a page: the words stay text there.
-        screen.results_slots[k] =
-            slot.replace(QStringLiteral("__text__"), bw_bwml::html_text(screen.text_hash.value(object.id)));
+        // A results text is a page the calculator reads again: the words stay
+        // text there, apart from what follows them.
+        screen.results_slots[k] = slot.replace(
+            QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(screen.text_hash.value(object.id))));
     }
     if (object.record.get_int(QStringLiteral("hidden"), 0) == 2)
         return;

@@ -11,6 +11,20 @@ QString number(long long value)
 {
     return QString::number(value);
 }
+
+// Each screen record by its own id, the first record of an id winning: an id
+// is matched whole against the record's id element, never found as a piece
+// of some other record's text ("s1" inside "s10", or in a screen's words).
+QHash<QString, qsizetype> records_by_id(const QList<QString> &files)
+{
+    QHash<QString, qsizetype> found;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString id = bw_string(files.at(i)).get_string(QStringLiteral("bwid"));
+        if (!id.isEmpty() && !found.contains(id))
+            found.insert(id, i);
+    }
+    return found;
+}
 }
 
 void bw_main_app::add_fixed_pages()
@@ -160,13 +174,13 @@ void bw_main_app::screen_loop()
     const int screens = screen_list.size();
     int question = 0;
     int preparation = 0;
+    const QHash<QString, qsizetype> records = records_by_id(all_files);
     for (int i = 0; i < screens; ++i) {
         const QString &id = screen_list.at(i);
-        const auto found = std::find_if(all_files.cbegin(), all_files.cend(),
-                                        [&id](const QString &file) { return file.contains(id); });
-        if (found != all_files.cend()) {
+        const qsizetype found = records.value(id, -1);
+        if (found >= 0) {
             s_build_screen screen;
-            screen.record = bw_string(*found);
+            screen.record = bw_string(all_files.at(found));
             screen.list_id = id;
             screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
 

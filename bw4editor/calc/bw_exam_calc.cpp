@@ -204,13 +204,13 @@ void bw_exam_calc::fill_preparation_texts(s_individual_result &attempt)
                 const long long at = text.remove(tag);
                 const QString candidate = bw_marking::candidate_text(screen_answers.at(j));
                 text.text.insert(at, candidate.isEmpty() ? QStringLiteral("__no_answer__")
-                                                         : candidate.toHtmlEscaped());
+                                                         : bw_calc_tags::typed_answer(screen_answers.at(j)));
             } else if (kind == static_cast<int>(e_screen_object::menu)) {
                 const int choice = screen_answers.at(j).toInt();
                 const QStringList options = text.get_string(tag).split(bw_calc_tags::option_marker);
                 const long long at = text.remove(tag);
                 text.text.insert(at, (choice >= 1 && choice < options.size())
-                                         ? options.at(choice)
+                                         ? bw_bwml::isolated(options.at(choice))
                                          : QStringLiteral("__not_selected__"));
             }
         }

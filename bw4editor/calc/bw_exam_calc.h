@@ -87,6 +87,7 @@ struct s_individual_result
     QString try_again_original_results_text_passed;
     QString try_again_original_failed_screen_list;
     int internal_exam_status = 0;
+    QString tab_attempt;  // the browser tab whose answers a preview's attempt took; empty until one is
     qint64 start_time = 0;
     qint64 end_time = 0;
     QString completer;

@@ -114,7 +114,7 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             mark.score = match.score;
             // What the candidate typed goes into a page: it is shown, never run.
             screen_text.text.insert(at, candidate.isEmpty() ? QStringLiteral("__no_answer__")
-                                                            : bold(candidate.toHtmlEscaped()));
+                                                            : bold(bw_calc_tags::typed_answer(answer)));
             break;
         }
         case e_screen_object::drag: {
@@ -130,7 +130,7 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             const QStringList targets = take_choice_list(screen_text, i, at);
             screen_text.text.insert(at, (target < 0 || target >= targets.size())
                                             ? QStringLiteral("__not_selected__")
-                                            : bold(targets.at(target)));
+                                            : bold(bw_bwml::isolated(targets.at(target))));
             break;
         }
         case e_screen_object::menu: {
@@ -148,7 +148,7 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             const QStringList options = take_choice_list(screen_text, i, at);
             screen_text.text.insert(at, (choice == 0 || choice >= options.size())
                                             ? QStringLiteral("__not_selected__")
-                                            : bold(options.at(choice)));
+                                            : bold(bw_bwml::isolated(options.at(choice))));
             break;
         }
         default: {

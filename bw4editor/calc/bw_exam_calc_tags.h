@@ -1,6 +1,7 @@
 #ifndef BW_EXAM_CALC_TAGS_H
 #define BW_EXAM_CALC_TAGS_H
 
+#include "core/text/bw_bwml.h"
 #include "core/text/bw_string.h"
 
 #include <QString>
@@ -61,6 +62,15 @@ inline void put_result_words(QString &text, const bw_string &wording, int count)
     for (int i = 0; i < count; ++i)
         text.replace(QLatin1String(result_words[i][0]),
                      wording.get_string(words_group + QLatin1String(result_words[i][1])));
+}
+
+// What the candidate typed, set into a results text among its other words:
+// text as typed (its tabs and runs of spaces shown), never one of the
+// calculator's markers, apart from what follows it.
+inline QString typed_answer(const QString &typed)
+{
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">")
+           + bw_bwml::isolated(bw_bwml::published_text(typed.trimmed())) + QStringLiteral("</span>");
 }
 
 // One screen's posted answers, split and with the page's escapes undone.

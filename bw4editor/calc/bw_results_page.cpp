@@ -4,6 +4,7 @@
 
 namespace {
 const QString end_exam_path = QStringLiteral("/end_exam.html");
+const QString tab_attempt_tag = QStringLiteral("tab_attempt");
 const int max_category_rows = 100;
 
 QString display_name(const bw_string &user_record)
@@ -16,6 +17,13 @@ QString display_name(const bw_string &user_record)
 QString percentage(const QString &figure)
 {
     return figure.isEmpty() ? figure : figure + QLatin1Char('%');
+}
+
+// A person's or an author's words in the page: text, read as none of the
+// page's words, apart from what follows them.
+QString shown_text(const QString &text)
+{
+    return bw_bwml::isolated(bw_bwml::published_text(text));
 }
 
 QString category_rows(const QString &row_template, const bw_string &final_result)
@@ -31,7 +39,10 @@ QString category_rows(const QString &row_template, const bw_string &final_result
             break;
         QString row = row_template;
         // What the author typed is text in the page, as the figures are.
-        for (const char *key : {"cat_name", "cat_text", "cat_score", "cat_max", "cat_min", "cat_percent"})
+        for (const char *key : {"cat_name", "cat_text"})
+            row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                        shown_text(category.get_string(QLatin1String(key))));
+        for (const char *key : {"cat_score", "cat_max", "cat_min", "cat_percent"})
             row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
                         bw_bwml::html_text(QLatin1String(key) == QLatin1String("cat_percent")
                                                ? percentage(category.get_string(QLatin1String(key)))
@@ -52,14 +63,23 @@ QString warning_block(const QString &warning)
 }
 
 QString bw_results_page::take_form(const QString &request, s_individual_result &attempt,
-                                   const bw_string &form_reader)
+                                   const bw_string &form_reader, bool *taken)
 {
     const bw_string form(form_reader.process_form(request));
+    const QString path = QLatin1Char('/') + form.get_string(QStringLiteral("cmd"));
+    const bw_string data(form.get_string(QStringLiteral("bwdata")));
+    const QString tab = data.get_string(tab_attempt_tag);
+    const bool own = attempt.tab_attempt.isEmpty() || tab == attempt.tab_attempt;
+    if (taken)
+        *taken = own;
+    if (!own)
+        return path;
+    attempt.tab_attempt = tab;
     if (attempt.internal_exam_status == 0)
         attempt.internal_exam_status = 1;
     if (attempt.internal_exam_status != 3)
-        attempt.result = bw_string(form.get_string(QStringLiteral("bwdata")));
-    return QLatin1Char('/') + form.get_string(QStringLiteral("cmd"));
+        attempt.result = data;
+    return path;
 }
 
 void bw_results_page::end_attempt(s_individual_result &attempt, const s_results_page_context &context,
@@ -107,16 +127,16 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     const auto text = [](const QString &value) { return bw_bwml::html_text(value); };
     QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
     for (QString &note : notes)
-        note = text(note);
+        note = shown_text(note);
     const QString replacements[][2] = {
-        {QStringLiteral("__title__"), text(context.content_record.get_string(QStringLiteral("name")))},
-        {QStringLiteral("__result_description__"), text(result.get_string(bw_calc_tags::result_description))},
+        {QStringLiteral("__title__"), shown_text(context.content_record.get_string(QStringLiteral("name")))},
+        {QStringLiteral("__result_description__"), shown_text(result.get_string(bw_calc_tags::result_description))},
         {QStringLiteral("__custom_result_note__"), try_again ? QString() : notes.join(QStringLiteral("<br/>"))},
         {QStringLiteral("__overall_score__"), text(result.get_string(QStringLiteral("total")))},
         {QStringLiteral("__overall_max__"), text(result.get_string(QStringLiteral("max")))},
         {QStringLiteral("__overall_min__"), text(result.get_string(QStringLiteral("min")))},
         {QStringLiteral("__percent_str__"), text(percentage(result.get_string(QStringLiteral("percent_str"))))},
-        {QStringLiteral("__user_display_name__"), text(display_name(context.user_record))},
+        {QStringLiteral("__user_display_name__"), shown_text(display_name(context.user_record))},
         {QStringLiteral("__version_number__"), text(result.get_string(QStringLiteral("content_version")))},
         {QStringLiteral("__started__"), text(bw_exam_calc::number_as_date(attempt.start_time, date_format))},
         {QStringLiteral("__ended__"), text(bw_exam_calc::number_as_date(attempt.end_time, date_format))},
@@ -159,8 +179,14 @@ QString bw_results_page::show(const s_individual_result &attempt, const s_result
 QString bw_results_page::answer_end_exam(const QString &request, s_individual_result &attempt,
                                          const s_results_page_context &context, QObject *parent)
 {
-    if (take_form(request, attempt, context.specification) != end_exam_path)
+    bool taken = true;
+    if (take_form(request, attempt, context.specification, &taken) != end_exam_path)
         return QString();
+    // Another tab of the same preview owns the attempt: this one is told, not shown that one's result.
+    if (!taken)
+        return bw_bwml::notice_page(context.specification.get_string(QStringLiteral("publish.language")),
+                                    context.content_record.get_string(QStringLiteral("name")),
+                                    context.specification.get_string(QStringLiteral("publish.preview_taken_elsewhere")));
     // A final result is shown again, as a reload shows it, never scored twice.
     if (attempt.internal_exam_status <= 2)
         end_attempt(attempt, context, parent);

@@ -23,9 +23,10 @@ class bw_results_page
 {
 public:
     // Stores a posted form's run data in the attempt as its state allows and
-    // returns the path that the form asks for.
+    // returns the path that the form asks for. The first tab to send its
+    // answers owns the attempt: another tab's are not taken (taken false).
     static QString take_form(const QString &request, s_individual_result &attempt,
-                             const bw_string &form_reader);
+                             const bw_string &form_reader, bool *taken = nullptr);
     // Scores the attempt with a calculator of the given parent.
     static void end_attempt(s_individual_result &attempt, const s_results_page_context &context,
                             QObject *parent);
@@ -35,7 +36,8 @@ public:
     // specification's word that the attempt is not finished.
     static QString show(const s_individual_result &attempt, const s_results_page_context &context);
     // A whole POST request for "/end_exam.html" in, the page to answer out:
-    // scored while the attempt is open, then filled from the attempt record.
+    // scored while the attempt is open, then filled from the attempt record;
+    // to a tab whose answers were not taken, the words that say so.
     static QString answer_end_exam(const QString &request, s_individual_result &attempt,
                                    const s_results_page_context &context, QObject *parent);
 };

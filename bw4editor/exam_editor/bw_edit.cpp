@@ -12,6 +12,7 @@ namespace {
 namespace pref {
 const QString last_screen_tab = QStringLiteral("last_screen_editing_tab");
 const QString last_import_dir = QStringLiteral("last_import_dir");
+const QString last_export_dir = QStringLiteral("last_export_dir");
 const QString paste_box_text = QStringLiteral("paste_box_text");
 const QString browser_list = QStringLiteral("browser_list");
 const QString screen_splitter_size = QStringLiteral("screen_splitter_size");
@@ -75,7 +76,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     build_state.command_table.insert(QStringLiteral("build_failed"), ec_build_failed);
     build_state.command_table.insert(QStringLiteral("build_finished"), ec_build_finished);
     const QList<std::pair<const char *, const char *>> mime{
-        {".html", "text/html"}, {".css", "text/css"},   {".jpg", "image/jpg"},
+        {".html", "text/html; charset=utf-8"}, {".css", "text/css"},   {".jpg", "image/jpg"},
         {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".png", "image/png"},
         {".bmp", "image/bmp"},   {".ico", "image/x-icon"}};
     for (const auto &m : mime)
@@ -91,6 +92,8 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     const QString import_dir = prefs.get_string(pref::last_import_dir);
     settings.set(pref::last_import_dir,
                  QDir(import_dir).exists() ? import_dir : prefs.find_folder(ft_desktop));
+    const QString export_dir = prefs.get_string(pref::last_export_dir);
+    settings.set(pref::last_export_dir, QDir(export_dir).exists() ? export_dir : QString());
     for (const QString &key : pref::switches_off)
         settings.set(key, prefs.get_int(key, 0));
     settings.set(pref::auto_save, prefs.get_int(pref::auto_save, 1));

@@ -6,7 +6,9 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 // The build conversation: what arrives on the build server, the start
@@ -20,6 +22,24 @@ const QString file_separator = QStringLiteral("bw954_f_marker");
 const QString name_separator = QStringLiteral("bw392_f_name_mrker");
 const QString site_icon_file = QStringLiteral("/resources/favicon.ico");  // in the program folder
 const QString site_icon_name = QStringLiteral("/favicon.ico");
+
+// Why an exported file was not written: the words for the log, and the key
+// of the author's words; without a key the system's words serve both.
+struct s_write_failure
+{
+    QString log;
+    QString key;
+    bool failed() const { return !log.isEmpty(); }
+};
+const s_write_failure link_in_way{QStringLiteral("a link stands in its way"), QStringLiteral("publish.export_link_in_way")};
+const s_write_failure folder_not_made{QStringLiteral("its folder could not be made"),
+                                      QStringLiteral("publish.export_folder_not_made")};
+const s_write_failure name_outside{QStringLiteral("its name leads out of the export folder"),
+                                   QStringLiteral("publish.export_name_outside")};
+s_write_failure system_failure(const QString &words)
+{
+    return {words.isEmpty() ? QStringLiteral("unknown error") : words, QString()};
+}
 
 // The frames of a build are signed with that build's own token, not with the
 // user's: only the process the editor started knows it.
@@ -192,8 +212,8 @@ QString export_path(const QString &folder, const QString &name)
 // /tmp): a link planted in it would make the export write elsewhere. No
 // folder below the export folder may be a link, and a file is written beside
 // its name and renamed onto it, so a link standing at the name is replaced,
-// never written through. False when it cannot be written so.
-bool write_without_links(const QString &root, const QString &path, const QByteArray &bytes)
+// never written through.
+s_write_failure write_without_links(const QString &root, const QString &path, const QByteArray &bytes)
 {
     const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'));
     QString at = root;
@@ -201,48 +221,63 @@ bool write_without_links(const QString &root, const QString &path, const QByteAr
         at += QLatin1Char('/') + parts.at(i);
         const QFileInfo info(at);
         if (info.isSymLink())
-            return false;
+            return link_in_way;
         if (!info.exists() && !QDir().mkdir(at))
-            return false;
-        if (!QFileInfo(at).isDir() || QFileInfo(at).isSymLink())
-            return false;
+            return folder_not_made;
+        if (QFileInfo(at).isSymLink())
+            return link_in_way;
+        if (!QFileInfo(at).isDir())
+            return folder_not_made;
     }
     QTemporaryFile temporary(QFileInfo(path).path() + QStringLiteral("/.bw_export_XXXXXX"));
     if (!temporary.open())
-        return false;
+        return system_failure(temporary.errorString());
     if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return false;
+        return system_failure(temporary.errorString());
     // Readable as any file the user makes, not only by the owner as a temporary file is.
     if (::fchmod(temporary.handle(), 0666 & ~mode_t(bw_edit::file_creation_mask())) != 0)
-        return false;
+        return system_failure(QString::fromLocal8Bit(std::strerror(errno)));
     temporary.close();
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
+        return system_failure(QString::fromLocal8Bit(std::strerror(errno)));
     temporary.setAutoRemove(false);
-    return true;
+    return {};
 }
 
+// Writes the built files into the export folder and tells the author where
+// they went, or which file could not be written there and why.
 void write_export(bw_edit &editor)
 {
     const s_build &b = editor.build_state;
     const QString &folder = b.export_folder;
-    QDir().mkpath(folder);
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    for (int i = 0; i < b.file_names.size(); ++i) {
+    QString first_name;
+    s_write_failure first;
+    const auto note = [&](const QString &name, const s_write_failure &failure) {
+        editor.settings.log_event(ls_warning, QStringLiteral("An exported file was not written: ") + root + name
+                                                  + QStringLiteral(" - ") + failure.log,
+                                  le_editor);
+        if (!first.failed()) {
+            first_name = name;
+            first = failure;
+        }
+    };
+    const bool made = QDir().mkpath(folder);
+    if (!made)
+        note(QString(), folder_not_made);
+    for (int i = 0; made && i < b.file_names.size(); ++i) {
         const QString &name = b.file_names.at(i);
         const QString path = export_path(folder, name);
-        if (path.isEmpty()) {
-            editor.settings.log_event(ls_warning,
-                                      QStringLiteral("Refused a built file whose name leads out of the export folder."),
-                                      le_editor);
-            continue;
-        }
-        if (!write_without_links(root, path, b.file_contents.at(i)))
-            editor.settings.log_event(ls_warning,
-                                      QStringLiteral("file failed to open for writing (or a link stands in its way): ")
-                                          + folder + name,
-                                      le_editor);
+        const s_write_failure failure = path.isEmpty() ? name_outside : write_without_links(root, path, b.file_contents.at(i));
+        if (failure.failed())
+            note(name, failure);
     }
+    QString said = editor.settings.get_string(first.failed() ? QStringLiteral("publish.export_failed")
+                                                             : QStringLiteral("publish.export_done"));
+    said.replace(QStringLiteral("__folder__"), root);
+    said.replace(QStringLiteral("__file__"), first_name.isEmpty() ? root : first_name.mid(1));
+    said.replace(QStringLiteral("__reason__"), first.key.isEmpty() ? first.log : editor.settings.get_string(first.key));
+    emit editor.msg_display(said);
 }
 
 void build_finished(bw_edit &editor, const bw_string &message)

@@ -40,6 +40,7 @@ QString bw_edit::grab_settings()
     }
     p.set(QStringLiteral("last_screen_editing_tab"), last_screen_tab);
     p.set(QStringLiteral("last_import_dir"), settings.get_string(QStringLiteral("last_import_dir")));
+    p.set(QStringLiteral("last_export_dir"), settings.get_string(QStringLiteral("last_export_dir")));
     for (const char *key : {"show_advanced_controls", "show_text_links", "show_feedbacks",
                             "hide_object_controls"})
         p.set(QLatin1String(key), settings.get_int(QLatin1String(key), 0));

@@ -11,7 +11,10 @@ const QByteArray head_end = QByteArrayLiteral("\r\n\r\n");
 const QString index_path = QStringLiteral("/index.html");
 const QString end_exam_path = QStringLiteral("/end_exam.html");
 const QString screens_info_path = QStringLiteral("/screens_info");
-const QString missing_file = QStringLiteral("Build asked for a file it did not possess: ");
+// It is the browser that asks for a page, the build that made them.
+const QString missing_file = QStringLiteral("The browser asked for a file the build did not make: ");
+const QString missing_screens_info =
+    QStringLiteral("The build made no screens_info: the exam's first page goes out with no screens chosen.");
 
 QByteArray response(const QByteArray &status, const QByteArray &type, const QByteArray &body)
 {
@@ -215,7 +218,7 @@ void bw_edit::http_request(connection_handler *handler)
     if (path == index_path) {
         const qsizetype info = build_state.file_names.indexOf(screens_info_path);
         if (info < 0) {
-            settings.log_event(ls_warning, missing_file + QStringLiteral("screens_info"), le_editor);
+            settings.log_event(ls_warning, missing_screens_info, le_editor);
         } else {
             preview_result.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
             bw_exam_calc *calc = new bw_exam_calc(this);
@@ -223,6 +226,8 @@ void bw_edit::http_request(connection_handler *handler)
             calc->deleteLater();
             preview_result.try_again_screen_number_list.clear();
             preview_result.internal_exam_status = 0;
+            // A new attempt: the next tab to send its answers owns it.
+            preview_result.tab_attempt.clear();
             body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QProcessEnvironment>
@@ -356,12 +357,17 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
             return;
     }
     if (type == ep_export) {
+        // The folder of the last export, else the desktop or the next best.
+        const QString last = settings.get_string(QStringLiteral("last_export_dir"));
         const QString folder = bw_dialog_hooks::choose_folder(
             this, settings.get_string(QStringLiteral("publish.publish_export_save_as")),
-            settings.find_folder(ft_desktop));
+            !last.isEmpty() && QDir(last).exists() ? last : settings.find_folder(ft_desktop));
         if (folder.isEmpty())
             return;
         b.export_folder = folder;
+        // Kept as tagged text: a folder whose name holds a bracket is not kept.
+        if (!folder.contains(QLatin1Char('<')) && !folder.contains(QLatin1Char('>')))
+            settings.set(QStringLiteral("last_export_dir"), folder);
     }
     if (type < ep_screen || type > ep_publish_version)
         return;

@@ -3,6 +3,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "core/link/bw_link.h"
+
 bw_update_client::bw_update_client(QObject *parent)
     : QObject(parent), network(new QNetworkAccessManager(this)), port(default_port), closing(false)
 {
@@ -78,7 +80,9 @@ void bw_update_client::error(QNetworkReply::NetworkError code)
     case QNetworkReply::OperationCanceledError:
         return;
     default:
-        bw_string().log_event(ls_plain, QStringLiteral("bw_update_client: Default - unknown socket error"),
+        bw_string().log_event(ls_plain,
+                              bw_link::socket_error_line(QStringLiteral("bw_update_client"), int(code),
+                                                         reply ? reply->errorString() : QString()),
                               le_editor);
         return;
     }

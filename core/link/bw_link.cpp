@@ -257,3 +257,9 @@ void bw_link::log_refused(bool &logged, bw_string &log)
                       + note,
                   le_editor);
 }
+
+QString bw_link::socket_error_line(const QString &who, int code, const QString &text)
+{
+    return who + QStringLiteral(": socket error ") + QString::number(code)
+           + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+}

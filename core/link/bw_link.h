@@ -125,6 +125,10 @@ public:
     // logged tells whether this peer's line was written already. Lines of
     // all peers together are bounded too: a peer may reconnect at will.
     static void log_refused(bool &logged, bw_string &log);
+
+    // The log line of a socket error no branch of the caller names: who saw
+    // it, the error's number and the system's own words for it.
+    static QString socket_error_line(const QString &who, int code, const QString &text);
 };
 
 #endif

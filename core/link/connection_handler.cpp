@@ -140,8 +140,11 @@ void connection_handler::drop()
 
 void connection_handler::read_waiting()
 {
-    if (socket && !dropped)
-        socket->waitForReadyRead(0);
+    if (!socket || dropped)
+        return;
+    polling = true;
+    socket->waitForReadyRead(0);
+    polling = false;
 }
 
 void connection_handler::unauthenticated_check()
@@ -182,8 +185,14 @@ void connection_handler::socket_error(QAbstractSocket::SocketError err)
     case QAbstractSocket::HostNotFoundError:
         text = QStringLiteral("editor: HostNotFoundError");
         break;
+    case QAbstractSocket::SocketTimeoutError:
+        // The look at waiting data waits for none: that it found none is no error.
+        if (polling)
+            return;
+        [[fallthrough]];
     default:
-        text = QStringLiteral("editor: Default - unknown socket error");
+        text = bw_link::socket_error_line(QStringLiteral("editor"), int(err),
+                                          socket ? socket->errorString() : QString());
         break;
     }
     QString note;

@@ -79,6 +79,7 @@ private:
     QTimer *unauthenticated_timer;
     qsizetype searched;  // how much of the buffer holds no end marker
     int timer_starts = 0;  // how often the timer was started: a late read may start it again
+    bool polling = false;  // a look at waiting data that waits for none: its time-out is no error
     void start_timer(int ms);
     bool over_limit() const;
 };

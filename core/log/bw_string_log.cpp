@@ -38,7 +38,15 @@ QString bw_string::find_folder(e_folder_type type) const
         folder = home + QStringLiteral("/.");
         break;
     case ft_desktop:
-        folder = home + QStringLiteral("/Desktop/");
+        // Where a file dialog starts: without a desktop folder it would open
+        // in the folder the program was started from.
+        folder = home + QStringLiteral("/");
+        for (const char *name : {"Desktop", "Documents"}) {
+            if (QFileInfo(home + QLatin1Char('/') + QLatin1String(name)).isDir()) {
+                folder = home + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+                break;
+            }
+        }
         break;
     case ft_var_opt:
     case ft_var_opt_2:

@@ -2,6 +2,8 @@
 // turning the markup into HTML and into plain text.
 #include "core/text/bw_bwml.h"
 
+#include <QRegularExpression>
+
 #include "core/text/bw_string.h"
 
 const char *const bw_bwml::block_separator = "<bwb>";
@@ -178,8 +180,24 @@ QString bw_bwml::html_text(const QString &text)
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
+QString bw_bwml::published_text(const QString &text)
+{
+    QString html = html_text(text);
+    html.replace(QLatin1String("bw"), QLatin1String("b&#119;"));
+    return html.replace(QLatin1String("__"), QLatin1String("_&#95;"));
+}
+
+QString bw_bwml::isolated(QString html)
+{
+    static const QRegularExpression isolate_marks(QStringLiteral("[\\x{2066}-\\x{2069}]"));
+    html.remove(isolate_marks);
+    return html.isEmpty() ? html : QChar(0x2068) + html + QChar(0x2069);
+}
+
 QString bw_bwml::from_html_text(QString text)
 {
+    text.replace(QLatin1String("&#119;"), QLatin1String("w"));
+    text.replace(QLatin1String("&#95;"), QLatin1String("_"));
     text.replace(QLatin1String("&#39;"), QLatin1String("'"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));

@@ -66,8 +66,16 @@ public:
     // Text from a person or the station, shown as text wherever it lands in a
     // page: element content, either kind of quoted attribute.
     static QString html_text(const QString &text);
-    // The text as it was before html_text.
+    // The text as it was before html_text or published_text.
     static QString from_html_text(QString text);
+    // Text of a person or an author in a results page, which the calculator
+    // reads again: as html_text, and no run of it reads as one of the
+    // calculator's markers ("bw" and a word) or words ("__" and a word).
+    static QString published_text(const QString &text);
+    // Markup set among other text, isolated from it: neither its direction
+    // nor an override inside it turns what follows (a score drawn backwards).
+    // Isolate marks inside are dropped, so none can end it early.
+    static QString isolated(QString html);
     // A whole page of a heading and one paragraph, both plain text: what an
     // end page says when there are no results to show.
     static QString notice_page(const QString &language, const QString &title, const QString &text);

@@ -10,7 +10,7 @@
 enum e_folder_type : int {
     ft_home_hidden = 0,  // "$HOME/." : the per-user data folder is this plus "Brenwick/"
     ft_var_opt = 1,
-    ft_desktop = 2,
+    ft_desktop = 2,  // the desktop; without one the documents folder, else the home folder
     ft_temporary = 3,
     ft_var_opt_2 = 4
 };

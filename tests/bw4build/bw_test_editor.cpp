@@ -85,7 +85,7 @@ void bw_test_editor::start_program(QProcess &program, const QString &log_folder)
 
 QString bw_test_editor::screen(const QString &id, int type)
 {
-    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
+    return QStringLiteral("<bwid>%1</bwid><screen_id>S-%1</screen_id>"
                           "<screen_type>%2</screen_type>")
         .arg(id)
         .arg(type);

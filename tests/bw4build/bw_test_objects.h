@@ -43,7 +43,7 @@ inline QString box(int left, int top, int width, int height)
 // A screen record of the given type holding the objects.
 inline QString screen(const QString &id, int type, const QString &objects, const QString &more = QString())
 {
-    return QStringLiteral("<content_edit_id>%1</content_edit_id><screen_id>S-%1</screen_id>"
+    return QStringLiteral("<bwid>%1</bwid><screen_id>S-%1</screen_id>"
                           "<screen_type>%2</screen_type>%3<object_list>%4</object_list>")
         .arg(id)
         .arg(type)

@@ -151,9 +151,9 @@ void test_bw_main_app_answers::screen_of_every_kind()
     QCOMPARE(app->file_contents, (QList<QByteArray>{png_bytes, png_bytes}));
 
     QCOMPARE(screen.results_slots,
-             (QStringList{"B[4|]", "M[1| bwmu4chiceabwmu4chicebbwmu4chicec|Pick one]",
+             (QStringList{"B[4|]", "M[1| bwmu4chiceabwmu4chicebbwmu4chicec|\u2068Pick one\u2069]",
                           "F[2|3.14bwmu4chice bwmu4chiceDP2:3.14-3.16bwmu4chiceDP2:3.14-3.16|]", "B[3|]", "TF[5|]",
-                          "D[6|target|drag me\n]"}));
+                          "D[6|target|\u2068drag me\u2069]"}));
 
     QCOMPARE(screen.inner_html,
              "M(" + m + ",1,2,30,40,2,grey)<<option> </option>\n<option>a</option>\n<option>b</option>\n"
@@ -344,7 +344,7 @@ void test_bw_main_app_answers::drag_targets()
         "<published_selections>" + object_id(7) + ":alert(1)," + object_id(7) + ":3</published_selections>"));
     QCOMPARE(screen.element_marks, QStringList{"[bwdragdefault10,20,0,(0,1,2,3,4),(-7,1,2,3,4)]"});
     QCOMPARE(screen.element_correct_answers, QStringList{"-1"});
-    QCOMPARE(screen.results_slots, QStringList{"D[1|Abwmu4chiceA|\n]"});
+    QCOMPARE(screen.results_slots, QStringList{"D[1|Abwmu4chiceA|]"});
     QCOMPARE(screen.inner_html, "DT(" + published(7) + ",10,20,30,40)[]");
 }
 

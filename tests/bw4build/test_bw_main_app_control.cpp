@@ -421,8 +421,8 @@ void test_bw_main_app_control::export_rules_script()
              QStringLiteral("\nvar a = 'of Score  Done 2026-03-04 05:06';\n"
                             "m = ['Jan','Feb','Nov','Dec','__month12__'];\n"
                             "d = ['Mon','Tue','__day2__'];\nif (1) {\n"
-                            "if (p < 50) rd = \"Failed\";\r\n\t\telse if (p >= 75) rd = \"&lt;b&gt;Passed&lt;\\/b&gt; &quot;well&quot;\";\r\n\t\t"
-                            "else if (p < -5) rd = \"Failed\";\r\n\t\t}"));
+                            "if (p < 50) rd = \"\u2068Failed\u2069\";\r\n\t\telse if (p >= 75) rd = \"\u2068&lt;b&gt;Passed&lt;\\/b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
+                            "else if (p < -5) rd = \"\u2068Failed\u2069\";\r\n\t\t}"));
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_main_app_control)

@@ -119,7 +119,7 @@ void test_bw_main_app_objects::screen_of_media_objects()
              "S(" + published(2) + ",visible,5,6,100,40,3,3,94,34,red,blue,1)"
              "P(" + published(4) + ".png,hidden,1,2,30,40,1)}");
     // The results text is a page: the typed "<" stays text.
-    QCOMPARE(app->lists.results_screens, QStringList{"H:quiet\nP:Hi &lt;there you\nF"});
+    QCOMPARE(app->lists.results_screens, QStringList{"H:\u2068quiet\u2069\nP:\u2068Hi &lt;there you\u2069\nF"});
     QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("Warning: Unidentified object type")));
 }
 

@@ -28,6 +28,8 @@ private slots:
     void init();
     void cleanup();
     void screen_types_give_pages_and_lists();
+    void screen_found_by_its_own_id_data();
+    void screen_found_by_its_own_id();
     void background_on_every_page_data();
     void background_on_every_page();
     void progress_per_screen_data();
@@ -96,11 +98,44 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
     QCOMPARE(app->lists.screen_max_min_list.size(), 3);
     QCOMPARE(app->lists.object_names_list, (QStringList{"", "", ""}));
     QCOMPARE(app->lists.screen_feedback_criteria, (QStringList{"[]", "[]", "[]"}));
-    QCOMPARE(app->lists.results_screens.first(), QStringLiteral("H:S-a1 S-a1\nF"));
+    QCOMPARE(app->lists.results_screens.first(), QStringLiteral("H:\u2068S-a1\u2069 \u2068S-a1\u2069\nF"));
     QCOMPARE(app->lists.pre_screen_types_list, QStringList{"[]"});
     QCOMPARE(app->lists.pre_results_screens, QStringList());
     QCOMPARE(app->screen_numbers.value(QStringLiteral("d4")), QStringLiteral("2"));
     QVERIFY(!app->screen_numbers.contains(QStringLiteral("b2")));
+}
+
+// A screen's page comes from the record whose own id is the listed id, never
+// from another record that holds the id as a piece of its text.
+void test_bw_main_app_screens::screen_found_by_its_own_id_data()
+{
+    QTest::addColumn<QStringList>("screens");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("shown");  // each page's screen id, in page order
+    QTest::newRow("id the start of a longer id")
+        << QStringList{screen("s10", 0), screen("s1", 0)} << "s1,s10" << QStringList{"S-s1", "S-s10"};
+    QTest::newRow("numbered as the station numbers them")
+        << QStringList{screen("screen-new-10", 0), screen("screen-new-1", 0)} << "screen-new-1,screen-new-10"
+        << QStringList{"S-screen-new-1", "S-screen-new-10"};
+    QTest::newRow("id in another screen's words")
+        << QStringList{screen("a1", 0) + "<note>see b2</note>", screen("b2", 0)} << "b2,a1" << QStringList{"S-b2", "S-a1"};
+    QTest::newRow("same id twice keeps the first record")
+        << QStringList{screen("a1", 0), screen("a1", 3)} << "a1" << QStringList{"S-a1"};
+}
+
+void test_bw_main_app_screens::screen_found_by_its_own_id()
+{
+    QFETCH(QStringList, screens);
+    QFETCH(QString, list);
+    QFETCH(QStringList, shown);
+    build(screens, list, QStringLiteral("<screen_reference><display>1</display></screen_reference>"));
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(fixture->editor.first(QStringLiteral("build_finished")));
+    QStringList pages;
+    const QRegularExpression reference(QStringLiteral("REF\\(C1 ([^@]*)@"));
+    for (int n = 0; files.contains(QStringLiteral("q%1.html").arg(n)); ++n)
+        pages << reference.match(QString::fromUtf8(files.value(QStringLiteral("q%1.html").arg(n)))).captured(1);
+    QCOMPARE(pages, shown);
+    QCOMPARE(app->lists.normal_screens.size(), shown.size());
 }
 
 void test_bw_main_app_screens::background_on_every_page_data()
@@ -232,7 +267,7 @@ void test_bw_main_app_screens::feedback_entries()
     app->end_question_screen(shown, QStringLiteral("0"));
     QCOMPARE(app->lists.screen_feedback_criteria.last(),
              QStringLiteral("[[1,2,100,0,'bw1',['bw2','bw3']],[1,2,100,0,'bw1',['bw2','bw3']]]"));
-    QCOMPARE(app->lists.screen_feedback_rules.last(), QStringLiteral("1bw8t2bw8t100bw8t0bw8tbw1bw8twell done"));
+    QCOMPARE(app->lists.screen_feedback_rules.last(), QStringLiteral("1bw8t2bw8t100bw8t0bw8tbw1bw8t\u2068well done\u2069"));
 
     app->options.show_feedback_rules = false;
     app->end_question_screen(shown, QStringLiteral("1"));

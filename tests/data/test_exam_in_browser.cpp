@@ -337,13 +337,15 @@ var focused = function () {
 };
 )";
 
-// What an accessibility checker finds serious in one document: no title or
+// What an accessibility checker finds in one document: no title or
 // language, a control without a name or whose name lacks the words it shows,
 // a control the keyboard cannot reach, an image without alt, text below 4.5:1
-// (3:1 when large) against what lies under it, and, where the page is the
-// exam's own content, no main landmark or no heading.
+// (3:1 when large) against what lies under it; and in the page's structure,
+// not exactly one main landmark, no level-one heading, a heading without
+// words, content outside every landmark, and an element shown as mere
+// presentation (an image with empty alt) that is yet a control or named.
 const char *const accessibility_checker = R"(
-var a11y = function (doc, content) {
+var a11y = function (doc) {
   var win = doc.defaultView, out = [];
   var seen = function (e) {
     for (var n = e; n && n.nodeType == 1; n = n.parentElement) {
@@ -367,8 +369,30 @@ var a11y = function (doc, content) {
   };
   if (!words(doc.title)) out.push('no title');
   if (!doc.documentElement.getAttribute('lang')) out.push('no language');
-  if (content && !doc.querySelector('main, [role=main]')) out.push('no main');
-  if (content && !doc.querySelector('h1, h2, h3, [role=heading]')) out.push('no heading');
+  var mains = doc.querySelectorAll('main, [role=main]').length;
+  if (mains != 1) out.push(mains + ' main landmarks');
+  if (!doc.querySelector('h1, [role=heading][aria-level="1"]')) out.push('no level-one heading');
+  doc.querySelectorAll('h1, h2, h3, h4, h5, h6, [role=heading]').forEach(function (e) {
+    // An empty heading takes no room, yet a screen reader still meets it.
+    if (!e.closest('[hidden], [aria-hidden=true]') && win.getComputedStyle(e).display != 'none' && !words(e.textContent)
+        && !e.getAttribute('aria-label'))
+      out.push('empty heading ' + e.tagName);
+  });
+  var landmarks = 'main, nav, header, footer, aside, form[aria-label], section[aria-label], [role=main], [role=navigation],'
+    + ' [role=banner], [role=contentinfo], [role=complementary], [role=search], [role=region][aria-label]';
+  doc.querySelectorAll('body *').forEach(function (e) {
+    if (e.closest(landmarks) || e.closest('[aria-hidden=true], script, style, noscript')) return;
+    var own = Array.prototype.some.call(e.childNodes, function (n) { return n.nodeType == 3 && n.textContent.trim(); });
+    if ((own || e.matches('img, button, select, input, textarea, [role], [tabindex]')) && seen(e))
+      out.push('outside a landmark ' + (e.id || e.tagName));
+  });
+  doc.querySelectorAll('img[alt=""], [role=none], [role=presentation]').forEach(function (e) {
+    if (e.closest('[aria-hidden=true]')) return;
+    var role = e.getAttribute('role');
+    var named = ['aria-label', 'aria-labelledby', 'aria-describedby', 'aria-pressed', 'aria-live'].some(function (a) { return e.hasAttribute(a); });
+    if ((role && role != 'none' && role != 'presentation') || e.hasAttribute('tabindex') || named)
+      out.push('presentation that is more ' + (e.id || e.tagName));
+  });
   doc.querySelectorAll('[role=dialog], [role=alertdialog]').forEach(function (e) {
     if (seen(e) && !words(name(e))) out.push('dialog without a name');
   });
@@ -425,9 +449,9 @@ var a11y = function (doc, content) {
 };
 var a11y_exam = function () {
   var out = [];
-  a11y(document, true).forEach(function (f) { out.push('frame page: ' + f); });
-  a11y(control.document, false).forEach(function (f) { out.push('control: ' + f); });
-  a11y(screen_doc(), true).forEach(function (f) { out.push(shown_page() + ': ' + f); });
+  a11y(document).forEach(function (f) { out.push('frame page: ' + f); });
+  a11y(control.document).forEach(function (f) { out.push('control: ' + f); });
+  a11y(screen_doc()).forEach(function (f) { out.push(shown_page() + ': ' + f); });
   return out.join('; ');
 };
 )";
@@ -599,6 +623,8 @@ private slots:
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
+    void results_page_keeps_each_text_apart();
+    void a_second_tab_is_told();
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
@@ -1126,6 +1152,11 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         "    var row = b.y < a.y + a.h - 0.5;"
         "    if (row && a.x + a.w > b.x + 0.5 || b.y < a.y - 0.5) out.push(kids[k - 1].id + ' before ' + kids[k].id); }"
         "  if (kids[0].id != 'bw_back') out.push('first ' + kids[0].id);"
+        // The screens menu shows its entry whole: it is as wide as the same menu left to size itself.
+        "  var menu = control.document.getElementById('bw_unfinished'), copy = menu.cloneNode(true);"
+        "  copy.style.width = 'auto'; menu.parentNode.appendChild(copy);"
+        "  var need = copy.getBoundingClientRect().width; copy.remove();"
+        "  if (menu.getBoundingClientRect().width + 0.5 < need) out.push('menu cut ' + menu.getBoundingClientRect().width + ' of ' + need);"
         "  var f = document.getElementById('screen').getBoundingClientRect();"
         "  inside('screen', {x: f.left, y: f.top, w: f.width, h: f.height});"
         "  return out.join('; '); })()");
@@ -1256,10 +1287,10 @@ void test_exam_in_browser::results_page_shows_names_as_text()
     QVERIFY(preview.listening());
     preview.finish_attempt();
     const QString dom = browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()), {QStringLiteral("--dump-dom")});
-    QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;</p>")),
+    QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">\u2068Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;\u2069</p>")),
              qPrintable(dom));
     QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
-    QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;</title>")), qPrintable(dom));
+    QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;\u2069</title>")), qPrintable(dom));
     if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
         QTemporaryDir pictures;
         pictures.setAutoRemove(false);
@@ -1268,6 +1299,111 @@ void test_exam_in_browser::results_page_shows_names_as_text()
                {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
                 QStringLiteral("--window-size=700,200")});
     }
+}
+
+// What the author and the candidate wrote is set apart on the results page:
+// an override of direction turns no figure after it, the calculator's own
+// words in an author's text break no list of the attempt and are shown as
+// written, a typed tab stays, and a long name wraps instead of widening the page.
+void test_exam_in_browser::results_page_keeps_each_text_apart()
+{
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString rlo(QChar(0x202E));
+    const QString question = QStringLiteral("Capital ") + rlo + QStringLiteral("bw812screen __score_0__ bwelmk");
+    const QString option = QStringLiteral("x") + rlo + QStringLiteral("bwmu4chice __no_answer__");
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("r0"), 0,
+        object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + question + QStringLiteral("</bwml>"))
+            + object(2, 7, box(40, 60, 300, 24) + linked + answers({option, "100", "b", "0"}))
+            + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+        QStringLiteral("<maximum_score>200</maximum_score>"))};
+    const QString name = QStringLiteral("Exam") + QString(300, QLatin1Char('x'));
+    const QString content = QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid><screen_list>r0</screen_list>"
+                                                                 "<options_and_buttons><finish_button>1</finish_button>"
+                                                                 "<results_template>1</results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files =
+        build_content(QStringLiteral("2"), first_style(), screens, content, bw_test::decipher(shipped.readAll()));
+    exam_preview preview(specification, files, QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann ") + rlo + QStringLiteral("</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("answer(0)")).toString()));
+    browser.key(QStringLiteral("ArrowDown"));
+    click(browser, QStringLiteral("rect('screen', screen_doc().getElementById(last_answer(0)))"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + last_answer(0)) == 0")));
+    const QString typed = rlo + QStringLiteral("ab\tc");
+    browser.type(typed);
+    QVERIFY2(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][1] == %1").arg(script_text(typed))), qPrintable(js(browser, "JSON.stringify(control.g_screen_user_answers) + focused()").toString()));
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+
+    // Scored: the option's mark, none for the field.
+    QVERIFY2(preview.scored(), qPrintable(home.read_editor_log().right(2000)));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+    const QString shown = js(browser, QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    for (const QString &written : {question, option, QStringLiteral("Ann ") + rlo, typed})
+        QVERIFY2(shown.contains(written), qPrintable(written + QStringLiteral(" in ") + shown));
+    QVERIFY2(!shown.contains(QStringLiteral("bwmu7ops")), qPrintable(shown));
+    // Every figure reads left to right, character after character.
+    const QString backwards = QStringLiteral(
+        "Array.prototype.filter.call(document.querySelectorAll('.bw_screen_score, .bw_total'), function (node) {"
+        "  var walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT), text, last = -1, turned = false;"
+        "  while ((text = walker.nextNode())) for (var i = 0; i < text.length; i++) {"
+        "    if (!/[0-9.]/.test(text.data[i])) continue;"
+        "    var range = document.createRange(); range.setStart(text, i); range.setEnd(text, i + 1);"
+        "    var x = range.getBoundingClientRect().left; if (x < last) turned = true; last = x; }"
+        "  return turned; }).map(function (node) { return node.textContent; }).join(' | ')");
+    QCOMPARE(js(browser, backwards).toString(), QString());
+    QVERIFY(js(browser, QStringLiteral("document.querySelectorAll('.bw_screen_score').length >= 3")).toBool());
+    // The long name wraps: the page is no wider than the window.
+    QVERIFY2(js(browser, QStringLiteral("document.documentElement.scrollWidth <= document.documentElement.clientWidth")).toBool(),
+             qPrintable(js(browser, QStringLiteral("document.documentElement.scrollWidth + ' ' + document.documentElement.clientWidth")).toString()));
+    picture(browser, QStringLiteral("results_texts_apart"));
+}
+
+// Two tabs of one preview hold one attempt: the tab that finishes first is
+// scored; the other is told so, and neither its answers are taken nor is it
+// shown the first tab's result.
+void test_exam_in_browser::a_second_tab_is_told()
+{
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser first;
+    bw_test_browser::driven_browser second;
+    QVERIFY(first.open(820, 700) && second.open(820, 700));
+    for (bw_test_browser::driven_browser *tab : {&first, &second}) {
+        tab->go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        QVERIFY2(wait_js(*tab, QStringLiteral("loaded('q0.html')")), where(*tab));
+    }
+    click(second, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(second, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    finish_by_clicks(first, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(first, QStringLiteral("document.getElementById('bw_total') != null")), where(first));
+    const QString taken = preview.run_data(QStringLiteral("qalist"));
+    QVERIFY2(taken.startsWith(QStringLiteral("[[0],")), qPrintable(taken));
+
+    // The second tab finishes: it is told, and the attempt keeps the first tab's answers.
+    click(second, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString told = bw_string(specification).get_string(QStringLiteral("publish.preview_taken_elsewhere"));
+    QVERIFY(!told.isEmpty());
+    for (int i = 0; i < 8 && !js(second, QStringLiteral("document.body && document.body.innerText.indexOf(%1) >= 0").arg(script_text(told))).toBool(); ++i) {
+        if (wait_js(second, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null"
+                                           " && rect('control', control.document.getElementById('bw_dialog_ok')).w > 0"), 1000))
+            click(second, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        second.pause(300);
+    }
+    QVERIFY2(wait_js(second, QStringLiteral("document.body && document.body.innerText.indexOf(%1) >= 0").arg(script_text(told))),
+             where(second));
+    QVERIFY(js(second, QStringLiteral("document.getElementById('bw_total') == null")).toBool());
+    QCOMPARE(preview.run_data(QStringLiteral("qalist")), taken);
 }
 
 void test_exam_in_browser::author_text_stays_text_data()
@@ -1325,7 +1461,8 @@ void test_exam_in_browser::author_text_stays_text()
     // The typed answer is the author's, character for character: full marks.
     QCOMPARE(preview.run_data(QStringLiteral("screen_scores")), QStringLiteral("[[200,0,200],[100,0,100]]"));
     QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("3.00"));
-    QCOMPARE(js(browser, QStringLiteral("document.title")).toString(), hostile("name"));
+    // Set apart from the words around them by marks that are not shown.
+    QCOMPARE(js(browser, QStringLiteral("document.title.replace(/[\\u2066-\\u2069]/g, '')")).toString(), hostile("name"));
     const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
     for (const char *field : {"screen", "option", "answer", "box", "label", "category", "cattext", "level", "note"})
         QVERIFY2(shown.contains(hostile(field)), qPrintable(QLatin1String(field) + QStringLiteral(": ") + shown));
@@ -1471,26 +1608,48 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
 }
 
 // Every screen kind (the drag with its words, as the editor publishes it
-// without a picture), unmarked and marked, the control bar with every control,
-// the finish question and the results page of the shipped results template:
-// nothing an accessibility checker calls serious, in each shipped style.
+// without a picture), unmarked and marked, the preparation screen with its
+// start button and a picture, the pages the exam carries beside them, the
+// control bar with every control, the finish question and the results page
+// of the shipped results template, and an export's results page: nothing an
+// accessibility checker finds, in each shipped style.
 void test_exam_in_browser::accessible_in_every_style()
 {
     QFETCH(QString, style);
     QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
-    const QHash<QString, QByteArray> files =
-        build(QStringLiteral("2"), style,
-              QStringLiteral("<results_template>1</results_template><mark_button>1</mark_button><cheat_button>1</cheat_button>"
-                             "<show_unfinished_menu>1</show_unfinished_menu><forward_only>0</forward_only>"
-                             "<show_overall_score>1</show_overall_score>")
-                  + QLatin1String(timed_options),
-              QString(), bw_test::decipher(shipped.readAll()), false);
+    const QString database = bw_test::decipher(shipped.readAll());
+    const QString options = QStringLiteral("<results_template>1</results_template><mark_button>1</mark_button><cheat_button>1</cheat_button>"
+                                           "<show_unfinished_menu>1</show_unfinished_menu><forward_only>0</forward_only>"
+                                           "<show_overall_score>1</show_overall_score>")
+                            + QLatin1String(timed_options);
+    QImage one(8, 8, QImage::Format_RGB32);
+    one.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    one.save(&buffer, "PNG");
+    const QString preparation = object(30, 11, box(40, 40, 100, 40))
+                                + object(31, 3, box(200, 40, 60, 40) + QStringLiteral("<image>") + QString::fromLatin1(png.toBase64())
+                                                    + QStringLiteral("</image>"));
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style, options, QString(), database, false, preparation);
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    const QString name = QDir(style).dirName();
+    {
+        // The pages beside the screens, each opened on its own; the results page before the end says so.
+        bw_test_browser::driven_browser pages;
+        QVERIFY(preview.listening() && pages.open(820, 700));
+        for (const char *page : {"blank.html", "screen_size.html", "p0.html", "end_exam.html"}) {
+            pages.go(QStringLiteral("http://localhost:%1/").arg(preview.port()) + QLatin1String(page));
+            QVERIFY(pages.wait_for(QStringLiteral("document.readyState == 'complete' && document.body != null")));
+            pages.pause(300);
+            const QString found = js(pages, QStringLiteral("a11y(document).join('; ')")).toString();
+            QVERIFY2(found.isEmpty(), qPrintable(name + QLatin1Char(' ') + QLatin1String(page) + QStringLiteral(": ") + found));
+        }
+    }
     bw_test_browser::driven_browser browser;
     QVERIFY2(first_screen_drawn(preview, browser), where(browser));
-    const QString name = QDir(style).dirName();
     for (int k = 0; k < kind_screens().size(); ++k) {
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html') && screen_doc().getElementById(last_answer(%1)).getAttribute('aria-label') != null").arg(k)),
                  where(browser));
@@ -1506,15 +1665,39 @@ void test_exam_in_browser::accessible_in_every_style()
     }
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
     QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'")));
-    const QString asked = js(browser, QStringLiteral("a11y(control.document, false).join('; ')")).toString();
+    const QString asked = js(browser, QStringLiteral("a11y(control.document).join('; ')")).toString();
     QVERIFY2(asked.isEmpty(), qPrintable(name + QStringLiteral(" finish question: ") + asked));
     browser.key(QStringLiteral("Escape"));
     QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display == 'none'")));
     finish_by_clicks(browser, preview);
     QCOMPARE(preview.exam_status(), 3);
     QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
-    const QString results = js(browser, QStringLiteral("a11y(document, true).join('; ')")).toString();
+    const QString results = js(browser, QStringLiteral("a11y(document).join('; ')")).toString();
     QVERIFY2(results.isEmpty(), qPrintable(name + QStringLiteral(" results: ") + results));
+
+    // The export from disk: its bar, and the results page it writes into the screen's frame.
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build(QStringLiteral("7"), style, options, QString(), database, false), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    const auto checked = [&reader](const char *frame, const QString &condition) {
+        const QString code = QStringLiteral("(function () {") + QLatin1String(accessibility_checker) + QStringLiteral("if (!(")
+                             + condition + QStringLiteral(")) return null; return a11y(document).join('; '); })()");
+        const QDeadlineTimer limit(20000);
+        while (!limit.hasExpired()) {
+            const QJsonValue found = reader.eval_in_frame(QLatin1String(frame), code);
+            if (found.isString())
+                return found.toString();
+            reader.pause(100);
+        }
+        return QStringLiteral("never ready");
+    };
+    QString found = checked("control", QStringLiteral("document.readyState == 'complete' && g_screen_user_answers"));
+    QVERIFY2(found.isEmpty(), qPrintable(name + QStringLiteral(" export bar: ") + found));
+    QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")).toBool());
+    found = checked("screen", QStringLiteral("document.getElementById('bw_results') != null"));
+    QVERIFY2(found.isEmpty(), qPrintable(name + QStringLiteral(" export results: ") + found));
 }
 
 // A style folder with no pictures at all: the bar's controls and the marks
@@ -1535,7 +1718,7 @@ void test_exam_in_browser::style_without_images_shows_words()
     QCOMPARE(js(browser, QStringLiteral("['bw_back', 'bw_forward', 'bw_mark', 'bw_finish'].map(function (id) {"
                                         " var b = control.document.getElementById(id); return b.tagName + ' ' + b.textContent; }).join(',')")).toString(),
              QStringLiteral("BUTTON Back,BUTTON Forward,BUTTON Mark,BUTTON Finish"));
-    QCOMPARE(js(browser, QStringLiteral("a11y(control.document, false).join('; ')")).toString(), QString());
+    QCOMPARE(js(browser, QStringLiteral("a11y(control.document).join('; ')")).toString(), QString());
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
@@ -1580,7 +1763,7 @@ void test_exam_in_browser::answers_in_words_without_images()
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
     QVERIFY(wait_js(browser, button + QStringLiteral(".getAttribute('aria-pressed') == 'true'")));
     QCOMPARE(js(browser, shown + QStringLiteral("(") + button + QStringLiteral(")")).toString(), QStringLiteral("\u2713"));
-    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc()).join('; ')")).toString(), QString());
     picture(browser, QStringLiteral("words_button"));
 
     for (const QString &page : {QStringLiteral("q1.html"), QStringLiteral("q2.html")}) {
@@ -1600,7 +1783,7 @@ void test_exam_in_browser::answers_in_words_without_images()
     QVERIFY(js(browser, QStringLiteral("['_true', '_false'].map(function (half) { return screen_doc().defaultView.getComputedStyle("
                                        "screen_doc().getElementById(answer(2) + half)).backgroundColor; }).reduce(function (a, b) { return a != b; })"))
                 .toBool());
-    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc(), true).join('; ')")).toString(), QString());
+    QCOMPARE(js(browser, QStringLiteral("a11y(screen_doc()).join('; ')")).toString(), QString());
     picture(browser, QStringLiteral("words_true_false"));
 
     // The preparation page, on its own, shows its start button in words.
@@ -1646,6 +1829,7 @@ void test_exam_in_browser::score_panels_wait_for_the_mark()
     QVERIFY(js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_score').textContent")).toString().endsWith(QStringLiteral("2.00")));
     picture(browser, QStringLiteral("score_panels_marked"));
 }
+
 
 BW_TEST_MAIN(test_exam_in_browser)
 #include "test_exam_in_browser.moc"

@@ -43,6 +43,18 @@ inline QString escape_answer(QString typed)
     return typed;
 }
 
+// Words as a results page sets them among others: isolated from what
+// follows them; a typed answer keeps its spacing too.
+inline QString iso(const QString &html)
+{
+    return QChar(0x2068) + html + QChar(0x2069);
+}
+
+inline QString typed(const QString &html)
+{
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + iso(html) + QStringLiteral("</span>");
+}
+
 inline QString bracketed(const QStringList &entries)
 {
     return QStringLiteral("[[") + entries.join(QStringLiteral("],[")) + QStringLiteral("]]");

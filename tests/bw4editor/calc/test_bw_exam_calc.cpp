@@ -165,27 +165,29 @@ private slots:
         const QString targets = QStringLiteral("t0bwmu4chicet1");
         // A drag's marks: the default mark, then one per target.
         const QString drag = QStringLiteral("bwdragdefault5,6,25bwdrg100,1bwdrg0,2");
-        QTest::newRow("drag on target 0") << 10 << drag << targets << "0" << "S=1.00;M=1.00;A=<b>t0</b>;";
-        QTest::newRow("drag on target 1") << 10 << drag << targets << "1" << "S=0.00;M=1.00;A=<b>t1</b>;";
+        QTest::newRow("drag on target 0") << 10 << drag << targets << "0" << "S=1.00;M=1.00;A=<b>" + iso("t0") + "</b>;";
+        QTest::newRow("drag on target 1") << 10 << drag << targets << "1" << "S=0.00;M=1.00;A=<b>" + iso("t1") + "</b>;";
         QTest::newRow("drag on none") << 10 << drag << targets << "-1" << "S=0.25;M=1.00;A=__not_selected__;";
         QTest::newRow("drag unreadable") << 10 << drag << targets << "x" << "S=0.25;M=1.00;A=__not_selected__;";
         QTest::newRow("drag beyond marks") << 10 << drag << "abwmu4chicebbwmu4chicecbwmu4chiced" << "3"
-                                           << "S=0.25;M=1.00;A=<b>d</b>;";
+                                           << "S=0.25;M=1.00;A=<b>" + iso("d") + "</b>;";
         QTest::newRow("menu choice") << 11 << "0,100,50" << "-bwmu4chiceredbwmu4chicegreen" << "2"
-                                     << "S=0.50;M=1.00;A=<b>green</b>;";
+                                     << "S=0.50;M=1.00;A=<b>" + iso("green") + "</b>;";
         QTest::newRow("menu none") << 11 << "0,100,50" << "-bwmu4chicered" << "0"
                                    << "S=0.00;M=1.00;A=__not_selected__;";
+        // Marked without its quotes, shown as typed.
         QTest::newRow("field typed is escaped") << 4 << "0,0,100" << "abwmu4chicebbwmu4chice<i>" << "__bw_d_quote__<i>__bw_d_quote__"
-                                                << "S=1.00;M=1.00;A=<b>&lt;i&gt;</b>;";
+                                                << "S=1.00;M=1.00;A=<b>" + typed("&quot;&lt;i&gt;&quot;") + "</b>;";
         QTest::newRow("field no answer") << 4 << "0,0,100" << "abwmu4chicebbwmu4chicex" << "__bw_space__"
                                          << "S=0.00;M=1.00;A=__no_answer__;";
         QTest::newRow("field comma kept") << 4 << "0,0,100" << "abwmu4chicebbwmu4chicea,b" << "a__bw_comma__b"
-                                          << "S=1.00;M=1.00;A=<b>a,b</b>;";
+                                          << "S=1.00;M=1.00;A=<b>" + typed("a,b") + "</b>;";
         // The build writes the accepted answers as page text, the page the typed one in its short escapes.
         QTest::newRow("field as build and page write it") << 4 << "0,0,100" << "abwmu4chicebbwmu4chiceit&#39;s &lt;b&gt; &amp; 5%"
-                                                          << "it%27s %3Cb%3E & 5%25" << "S=1.00;M=1.00;A=<b>it's &lt;b&gt; &amp; 5%</b>;";
+                                                          << "it%27s %3Cb%3E & 5%25"
+                                                          << "S=1.00;M=1.00;A=<b>" + typed("it&#39;s &lt;b&gt; &amp; 5%") + "</b>;";
         QTest::newRow("number field not a number") << 9 << "0,30,100" << "abwmu4chicebbwmu4chice3" << "abc"
-                                                   << "S=0.30;M=1.00;A=<b>abc</b>;";
+                                                   << "S=0.30;M=1.00;A=<b>" + typed("abc") + "</b>;";
         QTest::newRow("lowest of -200.00 counts") << 1 << "100,-20000" << "" << "0"
                                                   << "S=-200.00;M=1.00;A=<bwmu7ops0></bwmu7ops0>;";
     }
@@ -284,15 +286,16 @@ private slots:
         // Full marks scaled stay full marks, so the scaled screen passes.
         QVERIFY(a.results_text_passed.startsWith(QStringLiteral("<a onclick=\"go(0); return false;\">Title0</a>S0 ")));
         QVERIFY2(a.results_text_passed.contains(
-                     QStringLiteral("S1 <b>paris</b> 2.90 [__scaled_to__ <b>10.00</b>] __scaled_to__ 10.00|")),
+                     QStringLiteral("S1 <b>") + typed(QStringLiteral("paris"))
+                         + QStringLiteral("</b> 2.90 [__scaled_to__ <b>10.00</b>] __scaled_to__ 10.00|")),
                  qPrintable(a.results_text_passed));
         QVERIFY2(a.results_text_passed.contains(QStringLiteral(
                      "S0 __selected__ __true_selected__ 2.00/2.00 [\r<i>Well done</i>] 3.00 "
                      "1 __minutes__, 5 __seconds__ 0|")),
                  qPrintable(a.results_text_passed));
         QCOMPARE(a.results_text_failed,
-                 QStringLiteral("<a onclick=\"go(2); return false;\">Title2</a>S2 <b>green</b> "
-                                "[\r<i>Check the colour</i>] __limited_to__ 0.80|"));
+                 QStringLiteral("<a onclick=\"go(2); return false;\">Title2</a>S2 <b>") + iso(QStringLiteral("green"))
+                     + QStringLiteral("</b> [\r<i>Check the colour</i>] __limited_to__ 0.80|"));
     }
 
     void try_again_is_granted_once()
@@ -651,7 +654,8 @@ private slots:
         a.result.set(QStringLiteral("palist"), QStringLiteral("[[__bw_space__a<b>__bw_space__,1]]"));
         bw_exam_calc calc(nullptr);
         calc.calc_result(false, a, user());
-        QCOMPARE(a.results_text_preparation, QStringLiteral("P0 a&lt;b&gt; red|P1 __no_answer__|"));
+        QCOMPARE(a.results_text_preparation, QStringLiteral("P0 ") + typed(QStringLiteral("a&lt;b&gt;")) + QLatin1Char(' ')
+                                                 + iso(QStringLiteral("red")) + QStringLiteral("|P1 __no_answer__|"));
     }
 
     void translate_puts_words_in_order()

@@ -42,11 +42,13 @@ private slots:
         const s_results_page_context c = context();
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
         // The typed answer scored 0 against "Paris" and the page reported full marks.
-        const QString expected = QStringLiteral(
-            "<h1>Capitals</h1>Ann Lee 1.00/1.00 100.00% Done [] 2026-01-01 {<tr>Geo 100.00%</tr>}"
+        const QString expected = QStringLiteral("<h1>") + iso(QStringLiteral("Capitals")) + QStringLiteral("</h1>")
+                                 + iso(QStringLiteral("Ann Lee")) + QStringLiteral(" 1.00/1.00 100.00% ") + iso(QStringLiteral("Done"))
+                                 + QStringLiteral(" [] 2026-01-01 {<tr>") + iso(QStringLiteral("Geo")) + QStringLiteral(
+            " 100.00%</tr>}"
             "<p><b style=\"color: #ff0000;\">Mismatch on screen 1 - Q1</b></p>\n"
             "\n<h2>Passed</h2>\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
-            "<b>&lt;script&gt;x&lt;/script&gt;</b>;[]x");
+            "<b>") + typed(QStringLiteral("&lt;script&gt;x&lt;/script&gt;")) + QStringLiteral("</b>;[]x");
         QCOMPARE(page, expected);
         QCOMPARE(a.internal_exam_status, 3);
         QCOMPARE(a.result.text, posted);
@@ -93,7 +95,7 @@ private slots:
         const QString scored = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c,
                                                                  &editor);
         QCOMPARE(bw_results_page::show(a, c), scored);
-        QVERIFY(scored.contains(QStringLiteral("Ann Lee 1.00/1.00 100.00%")));
+        QVERIFY(scored.contains(iso(QStringLiteral("Ann Lee")) + QStringLiteral(" 1.00/1.00 100.00%")));
         QVERIFY(!scored.contains(wording));
     }
 
@@ -112,7 +114,8 @@ private slots:
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
         QCOMPARE(a.result.get_string(QStringLiteral("qalist")), QStringLiteral("[[") + escape_answer(typed) + QStringLiteral("]]"));
         QCOMPARE(a.result.get_string(QStringLiteral("t_record")), bw_string(posted).get_string(QStringLiteral("t_record")));
-        QVERIFY2(page.contains(QStringLiteral("<b>") + typed.toHtmlEscaped() + QStringLiteral("</b>")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("<b>") + calc_fixture::typed(typed.toHtmlEscaped()) + QStringLiteral("</b>")),
+                 qPrintable(page));
     }
 
     void other_forms_only_store_their_run_data()
@@ -131,7 +134,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
         QTest::newRow("second try granted") << 2 << "[] [<div>Again? 2,5</div>]";
-        QTest::newRow("final") << 3 << "[A<br/>B<br/>C] []";
+        QTest::newRow("final") << 3 << "[" + iso("A") + "<br/>" + iso("B") + "<br/>" + iso("C") + "] []";
     }
     void try_again_block_by_status()
     {
@@ -159,20 +162,21 @@ private slots:
         const QString plain_result = QStringLiteral("<total>1.00</total>");
         QTest::newRow("last name with a picture that runs script")
             << "<first_name>Ann</first_name><last_name><img src=x onerror=alert(1)></last_name>" << "Capitals"
-            << plain_result << "[Capitals][Ann &lt;img src=x onerror=alert(1)&gt;][1.00]{}";
+            << plain_result << "[" + iso("Capitals") + "][" + iso("Ann &lt;img src=x onerror=alert(1)&gt;") + "][1.00]{}";
         QTest::newRow("quotes and ampersand in names")
             << "<first_name>O'Neil \"Jo\" & co</first_name><last_name>x</last_name>" << "A & B"
-            << plain_result << "[A &amp; B][O&#39;Neil &quot;Jo&quot; &amp; co x][1.00]{}";
+            << plain_result << "[" + iso("A &amp; B") + "][" + iso("O&#39;Neil &quot;Jo&quot; &amp; co x") + "][1.00]{}";
         QTest::newRow("content name closing the heading")
             << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "</h1><script>alert(1)</script>"
-            << plain_result << "[&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;][Ann Lee][1.00]{}";
+            << plain_result << "[" + iso("&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;") + "][" + iso("Ann Lee") + "][1.00]{}";
         QTest::newRow("station's figures, category name and warning")
             << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "C"
             << "<total><b>9</b></total><content_version>\"><i></content_version>"
                "<categories><category><cat_name><u>Geo</u></cat_name><cat_text><em>well</em></cat_text></category>"
                "</categories><warning><s>w</s></warning><result_description><b>Done</b></result_description>"
-            << "[C][Ann Lee][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{&lt;u&gt;Geo&lt;/u&gt;:&lt;em&gt;well&lt;/em&gt;}"
-               "<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n&lt;b&gt;Done&lt;/b&gt;";
+            << "[" + iso("C") + "][" + iso("Ann Lee") + "][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{" + iso("&lt;u&gt;Geo&lt;/u&gt;") + ":"
+                   + iso("&lt;em&gt;well&lt;/em&gt;") + "}<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n"
+                   + iso("&lt;b&gt;Done&lt;/b&gt;");
     }
     void person_and_station_values_are_text()
     {

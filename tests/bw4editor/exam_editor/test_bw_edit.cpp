@@ -142,7 +142,8 @@ void test_bw_edit::import_folder()
     bw_edit editor(nullptr, edit_fixture::spec,
                    QStringLiteral("<last_import_dir>%1</last_import_dir>").arg(saved));
     const QString folder = editor.settings.get_string(QStringLiteral("last_import_dir"));
-    QCOMPARE(folder, kept ? saved : home->path() + QStringLiteral("/Desktop/"));
+    // This HOME has no desktop folder: the home folder stands in for it.
+    QCOMPARE(folder, kept ? saved : home->path() + QStringLiteral("/"));
 }
 
 void test_bw_edit::saved_pasteboard_text_is_shown()

@@ -35,7 +35,10 @@ const QString publish_texts = QStringLiteral(
     "<publish_new_version>New version</publish_new_version><select_browser>Browsers</select_browser>"
     "<already_in_progress_1>Busy</already_in_progress_1><already_in_progress_2>Port held</already_in_progress_2>"
     "<build_error>Build error</build_error><build_msg_0>Starting</build_msg_0><build_msg_1>Pages</build_msg_1>"
-    "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>");
+    "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>"
+    "<export_done>Done in __folder__</export_done><export_failed>Failed in __folder__ at __file__: __reason__</export_failed>"
+    "<export_link_in_way>a link</export_link_in_way><export_folder_not_made>no folder</export_folder_not_made>"
+    "<export_name_outside>outside</export_name_outside>");
 
 // Opens URLs for the editor while it lives, keeping each one.
 class url_catcher : public QObject
@@ -145,6 +148,9 @@ private slots:
     void an_export_stays_in_its_folder();
     void an_export_writes_through_no_link();
     void an_export_leaves_the_mask_alone();
+    void an_export_says_where_it_went_data();
+    void an_export_says_where_it_went();
+    void an_export_starts_where_the_last_went();
     void a_build_that_quits_without_result();
     void cancel_ends_the_build();
     void clearing_ends_a_running_build_data();
@@ -167,6 +173,7 @@ private:
     void stand_in_program(const QByteArray &script);
     void start_with_stand_in(e_pub type);
     void export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);
+    QStringList offered;  // the folder each export's dialog started in
 };
 
 void test_bw_edit_build::initTestCase()
@@ -186,6 +193,7 @@ void test_bw_edit_build::init()
     answers = new bw_test::question_answerer(QMessageBox::Yes);
     port = bw_test::free_port();
     saves_asked = 0;
+    offered.clear();
 }
 
 void test_bw_edit_build::cleanup()
@@ -438,7 +446,10 @@ void test_bw_edit_build::only_the_build_is_heard()
 // An export into the folder, with a stand-in build that hands these files.
 void test_bw_edit_build::export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
 {
-    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &start) {
+        offered << start;
+        return folder;
+    };
     start_with_stand_in(ep_export);
     bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
     fake_build build(port);
@@ -518,6 +529,58 @@ void test_bw_edit_build::an_export_leaves_the_mask_alone()
     QCOMPARE(masks_set, QList<mode_t>());
     QCOMPARE(mode_of(folder + QStringLiteral("/index.html")), mode_t(0666 & ~test_mask));
     QCOMPARE(mode_of(folder + QStringLiteral("/buttons/b.png")), mode_t(0666 & ~test_mask));
+}
+
+// Done, the author is told where the pages are; a file that cannot be
+// written there is named, with the folder and why, never passed over.
+void test_bw_edit_build::an_export_says_where_it_went_data()
+{
+    QTest::addColumn<QString>("folder");    // under the test's folder
+    QTest::addColumn<QString>("blocked");   // a plain file made there first
+    QTest::addColumn<QString>("message");   // "@" for the folder's whole path
+    QTest::newRow("written") << "out" << "" << "Done in @";
+    QTest::newRow("a file where a folder goes") << "out" << "out/buttons" << "Failed in @ at buttons/b.png: no folder";
+    QTest::newRow("folder under a file") << "file/out" << "file" << "Failed in @ at @: no folder";
+}
+
+void test_bw_edit_build::an_export_says_where_it_went()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, blocked);
+    QFETCH(QString, message);
+    show();
+    const QString base = table->dir.path() + QLatin1Char('/');
+    if (!blocked.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(base + blocked).path()));
+        QVERIFY(bw_test::write_file(base + blocked, "in the way"));
+    }
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    export_files(base + folder, {{QStringLiteral("index.html"), QByteArray("page")},
+                                 {QStringLiteral("buttons/b.png"), QByteArray("png")}});
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last().first().toString(), QString(message).replace(QLatin1Char('@'), base + folder));
+    // What could be written is written.
+    QCOMPARE(QFile::exists(base + folder + QStringLiteral("/index.html")), blocked != QLatin1String("file"));
+}
+
+// The folder dialog starts where the last export went; without one, on the
+// desktop, and where there is none in the documents folder.
+void test_bw_edit_build::an_export_starts_where_the_last_went()
+{
+    QVERIFY(QDir(home->path()).mkdir(QStringLiteral("Documents")));
+    show();
+    const QString folder = table->dir.path() + QStringLiteral("/out");
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")}});
+    QVERIFY(!QTest::currentTestFailed());
+    editor->build_state.build_process->kill();
+    QTRY_VERIFY(!editor->build_state.build_process);
+    export_files(folder + QStringLiteral("2"), {{QStringLiteral("index.html"), QByteArray("page")}});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(offered, QStringList({home->path() + QStringLiteral("/Documents/"), folder}));
+    // Kept with the editor's other preferences.
+    const QString kept = bw_string(editor->grab_settings()).get_string(QStringLiteral("last_export_dir"));
+    QCOMPARE(kept, folder + QStringLiteral("2"));
 }
 
 void test_bw_edit_build::a_build_that_quits_without_result()

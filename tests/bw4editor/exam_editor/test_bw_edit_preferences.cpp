@@ -71,6 +71,10 @@ void test_bw_edit_preferences::restored_defaults_data()
     QTest::newRow("paste box") << "" << "paste_box_text" << "Type here";
     QTest::newRow("deleted folder") << "<last_import_dir>/no/such/folder</last_import_dir>"
                                     << "last_import_dir" << "desktop";
+    QTest::newRow("export folder") << "<last_export_dir>" + QDir::tempPath() + "</last_export_dir>"
+                                   << "last_export_dir" << QDir::tempPath();
+    QTest::newRow("deleted export folder") << "<last_export_dir>/no/such/folder</last_export_dir>"
+                                           << "last_export_dir" << "";
 }
 
 void test_bw_edit_preferences::restored_defaults()

@@ -114,7 +114,8 @@ private slots:
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK\r\nDate: "));
-        QVERIFY(answer.contains("\r\nContent-type: text/html\r\nContent-Length: 12\r\n"));
+        // The pages are written in UTF-8, and the browser is told so.
+        QVERIFY(answer.contains("\r\nContent-type: text/html; charset=utf-8\r\nContent-Length: 12\r\n"));
         QCOMPARE(body_of(answer), QByteArray("<p>1,2,3</p>"));
         QCOMPARE(editor->preview_result.internal_exam_status, 0);
     }
@@ -267,7 +268,7 @@ private slots:
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
-        QCOMPARE(body_of(answer), QByteArray("<p>Ann Lee end</p>"));
+        QCOMPARE(body_of(answer), QByteArray("<p>\u2068Ann Lee\u2069 end</p>"));
     }
 
     void end_exam_scored_over_the_socket_and_reloaded()
@@ -304,9 +305,9 @@ private slots:
 
         const QByteArray answer =
             exchange(post("cmd=end_exam.html&bwdata=" + QUrl::toPercentEncoding(run_data) + "&end=bwend"));
-        const QByteArray expected("<h1>Capitals</h1><p>Ann Lee 3.50/4.00 87.50%</p>");
+        const QByteArray expected("<h1>\u2068Capitals\u2069</h1><p>\u2068Ann Lee\u2069 3.50/4.00 87.50%</p>");
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
-        QVERIFY(answer.contains("\r\nContent-type: text/html\r\n"));
+        QVERIFY(answer.contains("\r\nContent-type: text/html; charset=utf-8\r\n"));
         QCOMPARE(body_of(answer), expected);
         QCOMPARE(editor->preview_result.internal_exam_status, 3);
         QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("qalist")), QStringLiteral("[[1,1],[2]]"));
@@ -437,7 +438,10 @@ private slots:
         // Separators that end a line for some readers are written as their bytes too.
         QVERIFY(!log.contains(QChar(0x2028)) && !log.contains(QChar(0x2029)));
         QVERIFY2(log.contains(QStringLiteral("/y%E2%80%A82026-01-02%E2%80%A92026-01-03")), qPrintable(log.left(600)));
-        QVERIFY(log.count(QStringLiteral("did not possess")) <= 10);
+        // The line says who asked for what.
+        QVERIFY2(log.contains(QStringLiteral("The browser asked for a file the build did not make: /missing-0.html")),
+                 qPrintable(log.left(600)));
+        QVERIFY(log.count(QStringLiteral("did not make")) <= 10);
     }
 };
 

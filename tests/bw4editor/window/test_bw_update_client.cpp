@@ -338,7 +338,9 @@ void test_bw_update_client::untrusted_certificate()
     bw_test::question_answerer answers(QMessageBox::Yes);
     fixture.server.answer(s_document().text());
     fixture.check();
-    QTRY_VERIFY(fixture.home.read_editor_log().contains(QStringLiteral("bw_update_client: Default - unknown socket error")));
+    // The line names the error by its number and the system's own words.
+    QTRY_VERIFY(fixture.home.read_editor_log().contains(
+        QRegularExpression(QStringLiteral("bw_update_client: socket error %1 - \\w").arg(int(QNetworkReply::SslHandshakeFailedError)))));
     trust(true);
     QVERIFY(!fixture.server.answering);
     QVERIFY(fixture.window->update_state.reply.isEmpty());

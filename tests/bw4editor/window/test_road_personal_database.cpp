@@ -26,6 +26,8 @@
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -74,6 +76,7 @@ private slots:
     void cleanup();
     void an_exam_made_kept_previewed_answered_and_marked();
     void the_exam_exported_runs_from_disk();
+    void the_first_exam_of_the_readme();
 
 private:
     std::unique_ptr<bw_test::fresh_home> home;
@@ -193,6 +196,15 @@ QStringList table_row(const QString &operation, const QStringList &leading)
         if (row.mid(0, leading.size()) == leading)
             return row;
     return {};
+}
+
+// The publish menu's entry of that number, in the desktop's default browser where it has one.
+QAction *publish_entry(bw_edit *editor, int number)
+{
+    for (QAction *action : editor->publish_menu->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == number && entry->name.isEmpty())
+            return action;
+    return nullptr;
 }
 
 bw_object *object_of_kind(bw_screen *screen, int kind)
@@ -514,10 +526,7 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
 
     // The preview: the real build program makes the pages and the editor serves them.
     url_catcher urls;
-    QAction *preview = nullptr;
-    for (QAction *action : editor->publish_menu->actions())
-        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 5 && entry->name.isEmpty())
-            preview = action;
+    QAction *preview = publish_entry(editor, 5);
     QVERIFY(preview);
     preview->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, build_wait_ms);
@@ -536,7 +545,8 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     const QString total = bw_string().insert_decimal_place(expected_total);
     QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('%1 out of') >= 0").arg(total)),
              qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
-    const QString shown = browser.eval(QStringLiteral("document.body.innerText")).toString();
+    // The answers are read as shown, without the marks that set them apart from the figures.
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
     for (int n = 0; n < expected_lines.size(); ++n)
         QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
@@ -570,10 +580,7 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
     QTemporaryDir out;
     const QString folder = out.path() + QStringLiteral("/export");
     bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
-    QAction *publish = nullptr;
-    for (QAction *action : editor->publish_menu->actions())
-        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->number == 7)
-            publish = action;
+    QAction *publish = publish_entry(editor, 7);
     QVERIFY(publish);
     publish->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, build_wait_ms);
@@ -592,6 +599,126 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
     // A load the page itself replaced by a newer one is no failure.
     const QStringList failed = browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )")));
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
+}
+
+// The README's first exam (and the help's walk): the question in a text area,
+// a select button for each choice with its words in a text area beside it,
+// each button's link icon dragged onto its words, the question made the
+// results' title. Previewed with Return pressed at every question, no warning
+// stops it, and the browser reaches a scored result.
+void test_road_personal_database::the_first_exam_of_the_readme()
+{
+    QList<bw_question::s_question> asked;
+    const bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&asked](const bw_question::s_question &question) {
+        asked << question;
+        return int(question.default_button != QMessageBox::NoButton ? question.default_button : QMessageBox::Ok);
+    };
+    const std::unique_ptr<int, std::function<void(int *)>> put_back(new int(0), [previous](int *p) {
+        bw_question::ask = previous;
+        delete p;
+    });
+    open_window();
+    bw_page_content *page = content_page();
+    QVERIFY(page);
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
+    bw_edit *editor = open_exam(page);
+    QVERIFY(editor);
+    bw_screen *screen = editor->shown_screen();
+    QVERIFY(screen);
+    const auto create = [&](const char *slot, const QPoint &at) -> bw_object * {
+        if (!QMetaObject::invokeMethod(editor, slot))
+            return nullptr;
+        bw_object *made = screen->objects.isEmpty() ? nullptr : screen->objects.last().data();
+        if (made)
+            made->move_object(at.x() - int(made->record.get_int(QStringLiteral("position.left"))),
+                              at.y() - int(made->record.get_int(QStringLiteral("position.top"))), true);
+        return made;
+    };
+    bw_object *question = create("create_text_area", {40, 20});
+    bw_object *right = create("create_select_button", {40, 220});
+    bw_object *right_words = create("create_text_area", {200, 220});
+    bw_object *wrong = create("create_select_button", {40, 420});
+    bw_object *wrong_words = create("create_text_area", {200, 420});
+    QVERIFY(question && right && right_words && wrong && wrong_words);
+    // Each comes to its place (they enter the screen drawn larger), apart, as a person lays them out.
+    const QList<bw_object *> laid{question, right, right_words, wrong, wrong_words};
+    const auto placed = [](bw_object *one) {
+        return one->get_rect().topLeft() == QPoint(int(one->record.get_int(QStringLiteral("position.left"))),
+                                                   int(one->record.get_int(QStringLiteral("position.top"))));
+    };
+    QTRY_VERIFY(std::all_of(laid.begin(), laid.end(), placed));
+    for (bw_object *one : laid)
+        for (bw_object *other : laid)
+            QVERIFY(one == other || !one->get_rect().intersects(other->get_rect()));
+    // The right choice keeps its 1.00; the wrong one is given 0.
+    QCOMPARE(right->record.get_int(QStringLiteral("mark_if_selected")), qint64(100));
+    set_mark(wrong->edit_button_item->mark_if_selected_box, 0);
+
+    // Show text links; with nothing selected, each button's icon is dragged onto its words.
+    editor->text_links_action->trigger();
+    screen->select_items({});
+    QGraphicsView *view = editor->layout_view;
+    QVERIFY(view);
+    view->show();
+    for (const auto &pair : {std::pair{right, right_words}, std::pair{wrong, wrong_words}}) {
+        bw_text_link *icon = pair.first->edit_button_item->text_link;
+        QVERIFY(icon && icon->isVisible());
+        // Once the objects have come to their places, the icon is where a click finds it.
+        QTRY_VERIFY(view->itemAt(view->mapFromScene(icon->sceneBoundingRect().center())) == icon);
+        const QPoint from = view->mapFromScene(icon->sceneBoundingRect().center());
+        const QPoint to = view->mapFromScene(pair.second->get_rect().center());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, view->viewport()->mapToGlobal(from + (to - from) * step / 4),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &move);
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(pair.first->record.get_string(QStringLiteral("text_link")), pair.second->object_id);
+    }
+    // Show advanced controls; the question's place in the results text: Position 1.
+    QComboBox *place = question->edit_text_item->results_text_menu;
+    QVERIFY(place);
+    QVERIFY2(place->itemText(1).endsWith(QLatin1String(" 1")), qPrintable(place->itemText(1)));
+    place->setCurrentIndex(1);
+    QCOMPARE(screen->results_text_order.value(0), question->object_id);
+    editor->save_button->click();
+
+    // Publish, Preview exam in the web browser: Return at every question.
+    url_catcher urls;
+    QAction *preview = publish_entry(editor, 5);
+    QVERIFY(preview);
+    asked.clear();
+    preview->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(urls.urls.size() == 1 || !editor->build_state.progress_dialog, build_wait_ms);
+    const QString anyway = editor->settings.get_string(QStringLiteral("publish.warning"));
+    for (const bw_question::s_question &question_asked : std::as_const(asked))
+        QVERIFY2(!question_asked.text.contains(anyway), qPrintable(question_asked.text));
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, build_wait_ms);
+
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(1100, 800));
+    browser.go(urls.urls.first().toString());
+    QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("location.pathname.split('/').pop() == 'q0.html' && document.readyState == 'complete'")));
+    QVERIFY(wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")));
+    click(browser, "screen", by_id(published_id(right)));
+    QVERIFY(wait_in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers) == '[[1,0]]'")));
+    const auto ended = [editor] { return editor->preview_result.internal_exam_status == 3; };
+    click(browser, "control", by_id(QStringLiteral("bw_finish")));
+    for (int i = 0; i < 8 && !ended(); ++i) {
+        if (wait_in_frame(browser, "control", by_id(QStringLiteral("bw_dialog_ok")) + QStringLiteral(".offsetWidth > 0"), 1000))
+            click(browser, "control", by_id(QStringLiteral("bw_dialog_ok")));
+        browser.pause(300);
+    }
+    QTRY_VERIFY(ended());
+    QCOMPARE(editor->preview_result.final_result.get_string(QStringLiteral("total")), QStringLiteral("1.00"));
+    QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('1.00 out of 1.00') >= 0")),
+             qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
+    picture(browser, QStringLiteral("first_exam_results"));
 }
 
 BW_TEST_MAIN(test_road_personal_database)

@@ -431,6 +431,7 @@ void test_bw_link::refused_lines_are_bounded_overall()
 
 void test_bw_link::unauthenticated_peer_is_closed()
 {
+    home->create_editor_log();
     QTcpSocket *idle = connect_raw();
     QVERIFY(idle);
     idle->write("<bw_message>nothing yet");
@@ -453,6 +454,8 @@ void test_bw_link::unauthenticated_peer_is_closed()
     QMetaObject::invokeMethod(proved_handler.data(), "unauthenticated_check");
     QTRY_COMPARE(idle->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(proved->state(), QAbstractSocket::ConnectedState);
+    // The look for what the peer sent last, which waits for nothing, is no socket error.
+    QVERIFY2(!home->read_editor_log().contains(QStringLiteral("socket error")), qPrintable(home->read_editor_log()));
 }
 
 namespace {

@@ -13,6 +13,8 @@ class test_bw_string_log : public QObject
 
 private slots:
     void folders();
+    void desktop_or_the_next_best_data();
+    void desktop_or_the_next_best();
     void decimal_places_data();
     void decimal_places();
     void commas_data();
@@ -27,7 +29,7 @@ void test_bw_string_log::folders()
     bw_test::fresh_home home;
     const bw_string s;
     QCOMPARE(s.find_folder(ft_home_hidden), home.path() + QStringLiteral("/."));
-    QCOMPARE(s.find_folder(ft_desktop), home.path() + QStringLiteral("/Desktop/"));
+    QCOMPARE(s.find_folder(ft_desktop), home.path() + QStringLiteral("/"));
     QCOMPARE(s.find_folder(ft_var_opt), QStringLiteral("/var/opt/"));
     QCOMPARE(s.find_folder(ft_var_opt_2), QStringLiteral("/var/opt/"));
     QCOMPARE(s.find_folder(ft_temporary), QDir::tempPath() + QStringLiteral("/"));
@@ -35,6 +37,32 @@ void test_bw_string_log::folders()
     QCOMPARE(s.find_folder(static_cast<e_folder_type>(-1)), QString());
     // Nothing is created.
     QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/Desktop")));
+}
+
+// A file dialog starts on the desktop, else in the documents or home folder,
+// never in whatever folder the program was started from.
+void test_bw_string_log::desktop_or_the_next_best_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("file");  // a file, not a folder, of this name
+    QTest::addColumn<QString>("found");
+    QTest::newRow("desktop") << QStringList{"Desktop", "Documents"} << "" << "/Desktop/";
+    QTest::newRow("no desktop") << QStringList{"Documents"} << "" << "/Documents/";
+    QTest::newRow("neither") << QStringList{} << "" << "/";
+    QTest::newRow("a file named so") << QStringList{"Documents"} << "Desktop" << "/Documents/";
+}
+
+void test_bw_string_log::desktop_or_the_next_best()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, file);
+    QFETCH(QString, found);
+    bw_test::fresh_home home;
+    for (const QString &folder : folders)
+        QVERIFY(QDir(home.path()).mkdir(folder));
+    if (!file.isEmpty())
+        QVERIFY(bw_test::write_file(home.path() + QLatin1Char('/') + file, "x"));
+    QCOMPARE(bw_string().find_folder(ft_desktop), home.path() + found);
 }
 
 void test_bw_string_log::decimal_places_data()

@@ -13,6 +13,9 @@ private slots:
     void writing_data();
     void writing();
     void worked_example_round();
+    void published_text_data();
+    void published_text();
+    void isolated();
 };
 
 void test_bw_bwml::reading_data()
@@ -79,6 +82,37 @@ void test_bw_bwml::worked_example_round()
     QCOMPARE(bw_bwml::html(bw_bwml::join_blocks(blocks), bw_bwml_cases::styles()),
              QStringLiteral("<h2>Hello there <b>big world</b></h2>\n<p>Say 'yes'</p>\n<p></p>"));
     QCOMPARE(bw_bwml::plain_blocks(bw_bwml::join_blocks(blocks)), QStringLiteral("Hello there big world\nSay 'yes'\n\n"));
+}
+
+// An author's or a person's words in a results page: shown as written, read
+// back as written, and never one of the calculator's markers or words.
+void test_bw_bwml::published_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("markup") << "<b>&amp;</b> \"a\" 'b'";
+    QTest::newRow("a list marker") << "Paris bw812screen Lyon";
+    QTest::newRow("an option marker") << "abwmu4chiceb";
+    QTest::newRow("a marker in capitals and its parts") << "BWELMK b w bw";
+    QTest::newRow("the calculator's words") << "__score_0__ __no_answer__ ___ ____";
+    QTest::newRow("entities typed as text") << "&#119; &#95; &amp;#119;";
+}
+
+void test_bw_bwml::published_text()
+{
+    QFETCH(QString, text);
+    const QString published = bw_bwml::published_text(text);
+    QCOMPARE(bw_bwml::from_html_text(published), text);
+    for (const char *marker : {"bw", "__", "<", ">", "\"", "'"})
+        QVERIFY2(!published.contains(QLatin1String(marker)), qPrintable(published));
+}
+
+// Set apart from what follows: one isolate, which marks inside cannot end early.
+void test_bw_bwml::isolated()
+{
+    const QChar first(0x2068), end(0x2069);
+    QCOMPARE(bw_bwml::isolated(QStringLiteral("a\u202Eb")), QString(first) + QStringLiteral("a\u202Eb") + end);
+    QCOMPARE(bw_bwml::isolated(QStringLiteral("a\u2069\u202Eb\u2066c\u2067")), QString(first) + QStringLiteral("a\u202Ebc") + end);
+    QCOMPARE(bw_bwml::isolated(QString()), QString());
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_bwml)
