@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -244,6 +245,12 @@ QCheckBox *make_check_box(const bw_string &settings, const QString &key, int sta
     box->setStyleSheet(QStringLiteral("background: transparent;"));
     box->setCheckState(Qt::CheckState(qBound(0, state, 2)));
     return box;
+}
+
+void grab_by_rectangle(QGraphicsItem *item)
+{
+    if (auto *image = dynamic_cast<QGraphicsPixmapItem *>(item))
+        image->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
 }
 
 void set_box_state(QCheckBox *box, bool edit_view, int state)
