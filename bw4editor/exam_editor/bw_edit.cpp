@@ -179,6 +179,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     left_splitter->addWidget(pane_stack);
 
     left_splitter->setSizes(left_sizes);
+    left_splitter_sizes = left_sizes;
     left_layout->addWidget(left_splitter);
     left_layout->addLayout(button_row);
     main_splitter->addWidget(left_pane);
