@@ -242,7 +242,9 @@ QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int l
 QCheckBox *make_check_box(const bw_string &settings, const QString &key, int state)
 {
     auto *box = new QCheckBox(settings.get_string(key));
-    box->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The panel shows through round the box, not through the box itself: a
+    // transparent style sheet would take the unticked box's outline too.
+    box->setAttribute(Qt::WA_TranslucentBackground);
     box->setCheckState(Qt::CheckState(qBound(0, state, 2)));
     return box;
 }
