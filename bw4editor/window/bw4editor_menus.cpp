@@ -9,7 +9,6 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw_log_view.h"
 
 namespace {
@@ -98,13 +97,6 @@ void bw4editor::save_slot()
     QWidget *page = page_in_focus();
     if (!page)
         return;
-    // As the pages' own save buttons: nothing is saved while a field still
-    // holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(page))) {
-        if (message_window)
-            message_window->display(refused->text());
-        return;
-    }
     const QString name = page->objectName();
     if (name == QLatin1String("page_database")) {
         if (auto *database = qobject_cast<bw_page_database *>(page))

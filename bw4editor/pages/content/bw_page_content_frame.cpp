@@ -110,11 +110,6 @@ void bw_page_content::content_tab_changed(int new_tab)
 
 void bw_page_content::save_button_slot()
 {
-    // Nothing is saved while a field still holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
-        emit msg_display(refused->text());
-        return;
-    }
     check_for_save(false);
 }
 

@@ -682,8 +682,8 @@ void test_interface_texts::the_users_panel_edits_find_their_texts()
                                         "<database_manager_title>Administrator</database_manager_title>"
                                         "<super_user_title>Principal</super_user_title>"),
                          ut_super_user, QStringLiteral("<bwid>me</bwid>"), &users, nullptr, nullptr, nullptr);
-    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
     page.view_button_slot(QStringLiteral("u-1"));
+    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
     page.ic_last_name_slot(QStringLiteral("<i>"));
     page.ic_user_type_slot(page.individual_user_type.combo_box->findData(QStringLiteral("4")));
     const QStringList unanswered = bw_string::unanswered_lookups();
