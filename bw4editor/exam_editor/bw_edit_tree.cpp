@@ -427,6 +427,12 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
                 filling = false;
                 return;
             }
+            // A refused name stays in the tree, to be corrected there.
+            if (typed_text_refused(changed->text(0).simplified(), tree,
+                                   QStringLiteral("screen_name_angle_brackets_warning"))) {
+                filling = false;
+                return;
+            }
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
             filling = false;

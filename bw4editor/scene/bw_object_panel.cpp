@@ -191,6 +191,8 @@ void bw_object::name_change(QString const &text)
     if (blocked)
         return;
     const QString name = text.trimmed();
+    if (name_refused(name))
+        return;
     if (!queue_field(QStringLiteral("name"), name))
         return;
     if (edit_shape_item && edit_shape_item->name_label)

@@ -11,6 +11,7 @@
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 const QString block_separator = QStringLiteral("<bwb>");
@@ -174,6 +175,12 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
     blocked = was_blocked;
 }
 
+bool bw_object::name_refused(const QString &name)
+{
+    QWidget *box = edit_shape_item ? edit_shape_item->name_box.data() : nullptr;
+    return bw_refusal::check(box, name, settings.get_string(QStringLiteral("ob_graphic_shape.name_angle_brackets_warning")));
+}
+
 void bw_object::show_shape_name(const QString &name)
 {
     if (!edit_shape_item)
@@ -185,6 +192,7 @@ void bw_object::show_shape_name(const QString &name)
         // The default name is only shown: the box must not store it as the name.
         const QSignalBlocker quiet(edit_shape_item->name_box);
         edit_shape_item->name_box->setText(shown);
+        bw_refusal::clear(edit_shape_item->name_box);
     }
 }
 
@@ -233,6 +241,12 @@ void bw_object::paste_text(QString text)
     }
     case bwob_shape: {
         const QString name = text.trimmed();
+        // A refused name goes into the box, where its note tells and it is corrected.
+        if (bw_refusal::holds_angle_bracket(name)) {
+            if (edit_shape_item && edit_shape_item->name_box)
+                edit_shape_item->name_box->setText(name);
+            return;
+        }
         if (!queue_field(QStringLiteral("name"), name))
             return;
         show_shape_name(name);

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
+#include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
@@ -66,6 +68,7 @@ private slots:
     void pasted_lines_become_paragraphs();
     void a_pasted_shape_name_is_trimmed();
     void other_kinds_take_no_paste();
+    void a_shape_name_with_an_angle_bracket_is_refused_in_its_box();
     void hiding_takes_the_preview_copy_out_and_back();
     void a_text_link_update_retargets_the_icon();
     void panels_follow_an_applied_change_data();
@@ -200,6 +203,34 @@ void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
     shape.paste_text(QStringLiteral("   "));
     QCOMPARE(shape.record.get_string(QStringLiteral("name")), QString());
     QCOMPARE(queued.count(), 2);
+}
+
+// A shape's name is a typed name like any other: typed or pasted with an
+// angle bracket it stays in the box beside its note on the scene, and
+// nothing is queued until it is corrected; an undo takes the note away.
+void test_bw_object_fields::a_shape_name_with_an_angle_bracket_is_refused_in_its_box()
+{
+    object_fixture f(object_record(bwob_shape, 0, 0, 80, 40, QStringLiteral("<name>Old</name>")));
+    QLineEdit *box = f.object.edit_shape_item->name_box;
+    QVERIFY(box);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    for (const bool pasted : {false, true}) {
+        if (pasted)
+            f.object.paste_text(QStringLiteral("  Door <b> \n"));
+        else
+            box->setText(QStringLiteral("Door <b>"));
+        QCOMPARE(box->text(), QStringLiteral("Door <b>"));
+        QCOMPARE(queued.count(), 0);
+        QCOMPARE(f.object.record.get_string(QStringLiteral("name")), QStringLiteral("Old"));
+        const QLabel *note = bw_refusal::note(box);
+        QVERIFY(note);
+        QVERIFY(note->graphicsProxyWidget() && note->graphicsProxyWidget()->scene() == &f.layout);
+        f.object.update_data(QStringLiteral("name"), QStringLiteral("Old"), false);
+        QVERIFY(!bw_refusal::note(box));
+    }
+    box->setText(QStringLiteral("Door"));
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("name")), QStringLiteral("Door"));
 }
 
 void test_bw_object_fields::other_kinds_take_no_paste()
