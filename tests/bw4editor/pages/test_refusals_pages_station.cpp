@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,6 +39,7 @@ private slots:
     void every_road_into_a_save_refuses_alike_data();
     void every_road_into_a_save_refuses_alike();
     void a_refused_level_name_is_neither_dropped_nor_saved_empty();
+    void a_long_name_stops_at_its_limit_and_says_so();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -397,6 +399,35 @@ void test_refusals_pages_station::a_refused_level_name_is_neither_dropped_nor_sa
     };
     QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("Fail"), wait_ms);
     QVERIFY(station->received().size() > received);
+}
+
+// A name pasted longer than its field takes stops at the limit there and
+// then, and the field says so under it in the shipped text; leaving the
+// field takes the note away.
+void test_refusals_pages_station::a_long_name_stops_at_its_limit_and_says_so()
+{
+    bw_page_content *page = dock->content_page;
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
+    QLineEdit *name = page->individual_name.line_edit;
+    QTRY_VERIFY(name->isVisible() && name->isEnabled());
+    window->activateWindow();
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString(299, QLatin1Char('n')));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text().size(), name->maxLength());
+    const QLabel *note = bw_refusal::limit_note(name);
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QString::number(name->maxLength())) && !note->text().contains(QLatin1String("__")),
+             qPrintable(note->text()));
+    QCOMPARE(QApplication::focusWidget(), name);
+    QVERIFY(!dock->message_window || !dock->message_window->isVisible());
+    page->individual_description.text_edit->setFocus();
+    QTRY_VERIFY(!note->isVisible());
+    name->setText(QStringLiteral("First exam"));
+    page->change_queue.clear();
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)
