@@ -387,6 +387,8 @@ public:
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
     bool check_for_save(bool ask);
+    // The help topic of the tab in view.
+    QString help_topic() const;
 
     // ---- Station updates (bw_edit_updates.cpp) ----
     void update_data(QString record_text);

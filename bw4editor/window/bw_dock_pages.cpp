@@ -305,7 +305,9 @@ void bw_dock::show_help(QString topic)
     if (!help_page)
         return;
     QWidget *current = page_stack->currentWidget();
-    help_page->show_help(topic == QLatin1String("context") && current ? current->objectName() : topic);
+    if (topic == QLatin1String("context") && current)
+        topic = current == content_page ? content_page->help_topic() : current->objectName();
+    help_page->show_help(topic);
     combo_change(QStringLiteral("page_help"));
 }
 

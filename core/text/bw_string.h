@@ -154,6 +154,9 @@ public:
     // Whether key holds value: a check before a write, not a text shown, so
     // a key not there yet is not remembered as unanswered.
     bool holds(const QString &key, const QString &value) const { return lookup(key) == value; }
+    // A value an installation may leave out (an address of its own): its
+    // absence is no missing text.
+    QString get_optional(const QString &key) const { return lookup(key); }
 
 private:
     QString lookup(const QString &key) const;

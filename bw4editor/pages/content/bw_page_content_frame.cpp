@@ -191,3 +191,20 @@ void bw_page_content::clear()
         editor->clear(true);
     }
 }
+
+QString bw_page_content::help_topic() const
+{
+    namespace k = bw_content_page_keys;
+    switch (content_tabs ? content_tabs->currentIndex() : k::find_tab) {
+    case k::view_tab_index:
+        return QStringLiteral("content_details");
+    case k::access_tab_index:
+        return QStringLiteral("content_access");
+    case k::screens_tab_index:
+        return editor ? editor->help_topic() : QStringLiteral("content_screens");
+    case k::results_tab_index:
+        return QStringLiteral("content_results");
+    default:
+        return objectName();
+    }
+}
