@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -474,11 +475,14 @@ void test_bw_edit_tree::the_canvas_caption_names_the_content_and_the_screen_numb
     editor->caption_screens();
     QCOMPARE(caption("s2"), QString(59, QLatin1Char('x')) + QChar(0x2026) + QStringLiteral(", screen 1"));
 
-    // The caption is what the canvas shows over the screen.
+    // The caption is what the canvas shows over the screen, cut short to the
+    // screen's width with the whole in its tip.
     editor->tree->setCurrentItem(item_at(*editor, 0, 1));
     bw_screen *shown = editor->shown_screen();
     QVERIFY(shown && shown->layout_background && shown->layout_background->label);
-    QCOMPARE(shown->layout_background->label->text(), caption("s1"));
+    const QGraphicsSimpleTextItem *label = shown->layout_background->label;
+    QCOMPARE(label->toolTip().isEmpty() ? label->text() : label->toolTip(), caption("s1"));
+    QVERIFY(label->text().endsWith(QStringLiteral(", screen 2")));
 }
 
 void test_bw_edit_tree::an_unread_version_is_not_kept()
