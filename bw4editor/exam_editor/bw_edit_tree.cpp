@@ -59,9 +59,7 @@ QString bw_edit::screen_caption(const QString &content_name, int number) const
 {
     // A very long name would run across the canvas.
     constexpr int longest_name = 60;
-    QString name = content_name.simplified();
-    if (name.size() > longest_name)
-        name = name.left(longest_name - 1) + QChar(0x2026);
+    const QString name = bw_string::shortened(content_name.simplified(), longest_name);
     QString caption = settings.get_string(QStringLiteral("screen_caption"));
     if (caption.isEmpty())
         caption = QStringLiteral("__name__ __number__");

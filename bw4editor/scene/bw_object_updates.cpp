@@ -186,8 +186,7 @@ void bw_object::show_shape_name(const QString &name)
     if (!edit_shape_item)
         return;
     const QString shown = name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name;
-    if (edit_shape_item->name_label)
-        edit_shape_item->name_label->setText(shown);
+    edit_shape_item->show_name(shown);
     if (edit_shape_item->name_box) {
         // The default name is only shown: the box must not store it as the name.
         const QSignalBlocker quiet(edit_shape_item->name_box);

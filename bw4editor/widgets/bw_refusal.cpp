@@ -29,19 +29,19 @@ QGraphicsProxyWidget *scene_holder(const QWidget *field)
 }
 
 // A table or tree is one field of many cells: a clean cell leaves it refused
-// while another cell still holds a refused text.
+// while another cell the user types into still holds a refused text.
 bool cell_holds_angle_bracket(const QWidget *field)
 {
     if (auto *table = qobject_cast<const QTableWidget *>(field)) {
         for (int row = 0; row < table->rowCount(); ++row)
             for (int column = 0; column < table->columnCount(); ++column)
                 if (const QTableWidgetItem *cell = table->item(row, column);
-                    cell && bw_string::holds_angle_bracket(cell->text()))
+                    cell && (cell->flags() & Qt::ItemIsEditable) && bw_string::holds_angle_bracket(cell->text()))
                     return true;
     } else if (auto *tree = qobject_cast<const QTreeWidget *>(field)) {
         for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
             for (int column = 0; column < tree->columnCount(); ++column)
-                if (bw_string::holds_angle_bracket((*it)->text(column)))
+                if (((*it)->flags() & Qt::ItemIsEditable) && bw_string::holds_angle_bracket((*it)->text(column)))
                     return true;
     }
     return false;

@@ -122,6 +122,10 @@ public:
     static QString element(const QString &tag, const QString &value);
     // The text with its first letter in upper case, as names are kept.
     static QString upper_first(QString value);
+    // A name shown where room is short: at most most characters, cut after
+    // its last whole word that fits, or within a word too long for that,
+    // with "…" where it was cut.
+    static QString shortened(const QString &text, int most);
 
     // The folder of the running program, where the installation's data files
     // lie. Tests point it at a folder of their own.

@@ -252,6 +252,10 @@ void test_bw_refusal::a_table_stays_refused_while_any_cell_is()
     auto *table = new QTableWidget(2, 2, &window);
     (new QVBoxLayout(&window))->addWidget(table);
     const QString message = QStringLiteral("No brackets.");
+    // A cell the user does not type into may show an angle bracket of its own.
+    auto *shown = new QTableWidgetItem(QStringLiteral("> 50"));
+    shown->setFlags(Qt::ItemIsEnabled);
+    table->setItem(0, 0, shown);
     table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Fail <")));
     QVERIFY(bw_refusal::check(table, table->item(0, 1)->text(), message));
     table->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Pass")));
