@@ -232,6 +232,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     layout_scene = new QGraphicsScene(layout_view);
     layout_scene->setSceneRect(0, 0, scene_side, scene_side);
     layout_view->setScene(layout_scene);
+    // Once the selected object has shown its panel.
+    connect(layout_scene.data(), &QGraphicsScene::selectionChanged, this, &bw_edit::keep_selection_in_view,
+            Qt::QueuedConnection);
     layout_layout->addWidget(layout_view);
 
     auto *preview_layout = new QVBoxLayout(preview_tab);

@@ -521,6 +521,9 @@ public slots:
     void print_content_report(QPrinter *printer);
     void call_browser();
     void zoom_layout(e_scale_type scale_type);
+    // An object near the screen's edge has its panel beyond it: the view
+    // takes the panel in and scrolls to it, rather than cut it off.
+    void keep_selection_in_view();
 
 private slots:
     // Pass rules
