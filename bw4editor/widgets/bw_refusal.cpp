@@ -156,6 +156,8 @@ bool bw_refusal::withhold(QWidget *area)
             stack->setCurrentWidget(child);
     }
     if (holder && shown != field) {
+        // The field shows again if its object's panel has closed meanwhile.
+        holder->show();
         shown->setFocus(Qt::OtherFocusReason);
         holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
     }
@@ -240,7 +242,9 @@ void bw_refusal::show_note(const QString &message)
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setMargin(3);
         if (holder) {
-            scene_note = new QGraphicsProxyWidget(holder);
+            // Over the other controls of the field's panel: a child of the
+            // item they all belong to, stacked above them.
+            scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
             scene_note->setWidget(label);
             scene_note->setZValue(scene_note_z);
             scene_note->setAcceptedMouseButtons(Qt::NoButton);
@@ -271,16 +275,17 @@ void bw_refusal::place()
     const bool shown = refused || at_limit;
     QWidget *window = field->window();
     if (scene_note) {
-        // On a scene the note is a child of the field's holder: it moves and
-        // hides with it.
-        if (!shown) {
+        // On a scene the note moves with the item the field belongs to, and
+        // hides with the field's holder.
+        QGraphicsProxyWidget *holder = scene_holder(field);
+        if (!shown || !holder || !holder->isVisible()) {
             label->hide();
             return;
         }
         const QPoint at = field->mapTo(window, QPoint(0, field->height()));
         const int width = qMax(field->width(), note_least_width);
         label->resize(width, label->heightForWidth(width));
-        scene_note->setPos(at);
+        scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
         label->show();
         return;
     }

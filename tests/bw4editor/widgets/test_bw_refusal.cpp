@@ -166,10 +166,20 @@ void test_bw_refusal::a_field_on_a_scene_gets_its_note_on_the_scene()
     auto *view = new QGraphicsView(&scene);
     tabs->addTab(new QWidget, QStringLiteral("Settings"));
     tabs->addTab(view, QStringLiteral("Layout"));
+    // As on a screen: the field's holder and another control of the panel,
+    // stacked above it, are children of the object's item.
+    QGraphicsRectItem *object = scene.addRect(0, 0, 100, 60);
+    object->setPos(40, 50);
     auto *name = new QLineEdit;
     name->resize(120, name->sizeHint().height());
     QGraphicsProxyWidget *holder = scene.addWidget(name);
-    holder->setPos(50, 60);
+    holder->setParentItem(object);
+    holder->setPos(10, 10);
+    holder->setZValue(100);
+    QGraphicsProxyWidget *menu = scene.addWidget(new QLineEdit);
+    menu->setParentItem(object);
+    menu->setPos(10, 10 + name->height());
+    menu->setZValue(101);
     window.resize(700, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -179,15 +189,19 @@ void test_bw_refusal::a_field_on_a_scene_gets_its_note_on_the_scene()
     QVERIFY(note);
     QGraphicsProxyWidget *shown = note->graphicsProxyWidget();
     QVERIFY(shown);
-    QCOMPARE(shown->parentItem(), holder);
+    QCOMPARE(shown->scene(), &scene);
     QCOMPARE(shown->scenePos(), QPointF(50, 60 + name->height()));
     QVERIFY(shown->isVisible());
+    QCOMPARE(scene.items(QPointF(55, 65 + name->height())).value(0), shown);
     QCOMPARE(bw_refusal::refused_field(&window), name);
-    QVERIFY(bw_refusal::withhold(&window));
-    QCOMPARE(tabs->currentWidget(), view);
-    // The holder hidden (the object no longer selected) hides the note with it.
+    // The holder hidden (the object no longer selected) hides the note with
+    // it; a save withheld shows both again.
     holder->hide();
     QVERIFY(!shown->isVisible());
+    tabs->setCurrentIndex(0);
+    QVERIFY(bw_refusal::withhold(&window));
+    QCOMPARE(tabs->currentWidget(), view);
+    QVERIFY(holder->isVisible() && shown->isVisible());
     QVERIFY(!bw_refusal::check(name, QStringLiteral("a or b"), QStringLiteral("No brackets.")));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
 }
