@@ -560,11 +560,14 @@ void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
     bw_test::question_answerer answers(QMessageBox::No);
     settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("A"));
     settings.check_for_save(true);
-    settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("<A>"));
+    QLineEdit *organisation = settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"));
+    organisation->setText(QStringLiteral("<A>"));
     settings.check_for_save(true);
-    QCOMPARE(answers.asked.size(), 2);
+    // A refused setting is told beside its field, not asked about.
+    QCOMPARE(answers.asked.size(), 1);
     for (const bw_question::s_question &asked : std::as_const(answers.asked))
         QVERIFY(!asked.title.isEmpty() && asked.text.size() > 20);
+    QVERIFY(bw_refusal::note(organisation) && bw_refusal::note(organisation)->text().size() > 20);
     unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank = empty_captions(&settings);
