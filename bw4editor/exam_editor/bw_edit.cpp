@@ -182,6 +182,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     left_splitter->addWidget(pane_stack);
 
     left_splitter->setSizes(left_sizes);
+    left_splitter_sizes = left_sizes;
     left_layout->addWidget(left_splitter);
     left_layout->addLayout(button_row);
     main_splitter->addWidget(left_pane);
@@ -234,6 +235,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     layout_scene = new QGraphicsScene(layout_view);
     layout_scene->setSceneRect(0, 0, scene_side, scene_side);
     layout_view->setScene(layout_scene);
+    // Once the selected object has shown its panel.
+    connect(layout_scene.data(), &QGraphicsScene::selectionChanged, this, &bw_edit::keep_selection_in_view,
+            Qt::QueuedConnection);
     layout_layout->addWidget(layout_view);
 
     auto *preview_layout = new QVBoxLayout(preview_tab);

@@ -387,6 +387,8 @@ public:
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
     bool check_for_save(bool ask);
+    // The help topic of the tab in view.
+    QString help_topic() const;
 
     // ---- Station updates (bw_edit_updates.cpp) ----
     void update_data(QString record_text);
@@ -519,6 +521,9 @@ public slots:
     void print_content_report(QPrinter *printer);
     void call_browser();
     void zoom_layout(e_scale_type scale_type);
+    // An object near the screen's edge has its panel beyond it: the view
+    // takes the panel in and scrolls to it, rather than cut it off.
+    void keep_selection_in_view();
 
 private slots:
     // Pass rules

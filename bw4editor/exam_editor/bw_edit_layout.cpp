@@ -216,6 +216,29 @@ void bw_edit::zoom_layout(e_scale_type scale_type)
     }
 }
 
+void bw_edit::keep_selection_in_view()
+{
+    if (!layout_view || !layout_scene)
+        return;
+    constexpr qreal margin = 10;
+    const QRectF screen = layout_scene->sceneRect();
+    const QList<QGraphicsItem *> selected = layout_scene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        // Only an object on the screen: one placed off it, or still sliding
+        // in, would pull the view away from the screen.
+        if (!screen.contains(item->sceneBoundingRect()))
+            continue;
+        QRectF shown = item->sceneBoundingRect();
+        for (QGraphicsItem *part : item->childItems())
+            if (part->isVisible())
+                shown |= part->sceneBoundingRect();
+        shown.adjust(-margin, -margin, margin, margin);
+        if (!layout_view->sceneRect().contains(shown))
+            layout_view->setSceneRect(layout_view->sceneRect() | shown);
+        layout_view->ensureVisible(shown, 0, 0);
+    }
+}
+
 void bw_edit::grid_none()
 {
     grid_size_change(0);

@@ -23,7 +23,10 @@ QString bw_edit::grab_settings()
     QList<int> left = left_splitter->sizes();
     if (left.size() >= 3) {
         for (int i : {1, 2}) {
-            if (left[i] <= collapsed_left) {
+            // A hidden pane is not a collapsed one: it keeps the size it had.
+            if (left_splitter->widget(i)->isHidden() && i < left_splitter_sizes.size()) {
+                left[i] = left_splitter_sizes.at(i);
+            } else if (left[i] <= collapsed_left) {
                 left[i] = restored_left;
                 left[0] -= restored_left;
             }
@@ -129,6 +132,15 @@ void bw_edit::left_splitter_move(int, int)
 {
     if (!left_splitter || !results_view)
         return;
-    left_splitter_sizes = left_splitter->sizes();
+    // A hidden pane's own size is the one it had last.
+    const QList<int> sizes = left_splitter->sizes();
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (left_splitter->widget(i)->isHidden() && i < left_splitter_sizes.size())
+            continue;
+        if (i < left_splitter_sizes.size())
+            left_splitter_sizes[i] = sizes.at(i);
+        else
+            left_splitter_sizes.append(sizes.at(i));
+    }
     results_view->scrollToAnchor(QStringLiteral("top"));
 }

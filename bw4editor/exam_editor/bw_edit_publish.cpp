@@ -22,6 +22,20 @@ const QString browser_separator = QStringLiteral("<bwbrowser_5522>");
 const QString browser_split = QStringLiteral("<bwspec_split_3562>");
 constexpr int default_preview_port = 5858;
 constexpr int warnings_cut = 500;
+
+// A long list of warnings is cut after the last screen's warnings that fit,
+// or the last whole line, never inside a word.
+QString cut_warnings(const QString &warnings, const QString &more)
+{
+    if (warnings.size() <= warnings_cut)
+        return warnings;
+    qsizetype end = warnings.lastIndexOf(QStringLiteral("\n\n"), warnings_cut);
+    if (end <= 0)
+        end = warnings.lastIndexOf(QLatin1Char('\n'), warnings_cut);
+    if (end <= 0)
+        return bw_string::shortened(warnings, warnings_cut) + more;
+    return warnings.left(end).trimmed() + QStringLiteral("\n\n") + more.trimmed();
+}
 constexpr int progress_width = 400;
 // A cancelled build that does not quit on its own is ended after this.
 constexpr int cancel_grace_ms = 3000;
@@ -345,8 +359,7 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
 
     if (!warnings.isEmpty()) {
         emit msg_display(QString());
-        if (warnings.size() > warnings_cut)
-            warnings = warnings.left(warnings_cut) + settings.get_string(QStringLiteral("publish.too_many_warnings"));
+        warnings = cut_warnings(warnings, settings.get_string(QStringLiteral("publish.too_many_warnings")));
         const QMessageBox::StandardButton answer = bw_question::question(
             this,
             settings.get_string(QStringLiteral("application_title")) + QStringLiteral(": ")

@@ -78,3 +78,13 @@ void bw_edit::load_style(QString name)
     if (paste_box)
         paste_box->document()->setDefaultStyleSheet(css);
 }
+
+QString bw_edit::help_topic() const
+{
+    const QWidget *tab = tab_widget ? tab_widget->currentWidget() : nullptr;
+    if (tab && tab == layout_tab)
+        return QStringLiteral("content_layout");
+    if (tab && tab == preview_tab)
+        return QStringLiteral("content_preview");
+    return QStringLiteral("content_screens");
+}

@@ -59,9 +59,7 @@ QString bw_edit::screen_caption(const QString &content_name, int number) const
 {
     // A very long name would run across the canvas.
     constexpr int longest_name = 60;
-    QString name = content_name.simplified();
-    if (name.size() > longest_name)
-        name = name.left(longest_name - 1) + QChar(0x2026);
+    const QString name = bw_string::shortened(content_name.simplified(), longest_name);
     QString caption = settings.get_string(QStringLiteral("screen_caption"));
     if (caption.isEmpty())
         caption = QStringLiteral("__name__ __number__");
@@ -424,6 +422,12 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
                 continue;
             if (refuse_read_only("Renaming a screen")) {
                 changed->setText(0, screen->saved_record.get_string(QStringLiteral("screen_id")));
+                filling = false;
+                return;
+            }
+            // A refused name stays in the tree, to be corrected there.
+            if (typed_text_refused(changed->text(0).simplified(), tree,
+                                   QStringLiteral("screen_name_angle_brackets_warning"))) {
                 filling = false;
                 return;
             }

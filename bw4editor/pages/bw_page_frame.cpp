@@ -611,6 +611,9 @@ QString bw_page_frame::asked_any_text(const bw_widget &row)
 
 void bw_page_frame::find_records()
 {
+    // A refused text stays to be mended, with the record it was typed into.
+    if (bw_refusal::withhold(this))
+        return;
     filling = true;
     check_for_save(true);
     if (!keeping_view) {
@@ -717,6 +720,8 @@ void bw_page_frame::remove_all_cell_widgets()
 
 void bw_page_frame::view_button_slot(QString bwid)
 {
+    if (bw_refusal::withhold(this))
+        return;
     filling = true;
     check_for_save(true);
     for (bw_widget &row : individual_rows)
@@ -738,7 +743,7 @@ void bw_page_frame::begin_display()
 void bw_page_frame::step_view(int step)
 {
     const int rows = found_table->rowCount();
-    if (rows < 2)
+    if (rows < 2 || bw_refusal::withhold(this))
         return;
     const int row = found_table->row_of_id(shown_id());
     if (row < 0)
@@ -798,11 +803,6 @@ void bw_page_frame::ic_status_slot(int)
 
 void bw_page_frame::save_button_slot()
 {
-    // Nothing is saved while a field still holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
-        emit msg_display(refused->text());
-        return;
-    }
     check_for_save(false);
 }
 
@@ -813,6 +813,9 @@ bool bw_page_frame::check_for_save(bool ask)
         return false;
     if (found_table->rowCount() > 0)
         commit_found_table();
+    // Nothing is saved while a field still holds a refused text.
+    if (bw_refusal::withhold(this))
+        return false;
     prune_queue();
     // What was queued is asked again as things stand now.
     bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {

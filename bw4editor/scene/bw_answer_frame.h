@@ -141,6 +141,7 @@ void build(T *item, e_bwob kind, const QString &object_id, const bw_string &reco
         item->setCursor(Qt::OpenHandCursor);
         item->setFlag(QGraphicsItem::ItemIsSelectable);
         item->setFlag(QGraphicsItem::ItemIsFocusable);
+        bw_item_frame::grab_by_rectangle(item);
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
             item, item->owner, item->settings, kind_texts, item->left, item->top, width, height,
             has_size<T>::value, item->read_only);

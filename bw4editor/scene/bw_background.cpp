@@ -184,11 +184,35 @@ void bw_background::update_style(QString style_folder, QString style_settings)
     // The reference names the screen in the editor: it stands in the strip
     // above the screen, on the side the style chooses, so that it neither
     // covers the screen's objects nor meets the screen's edge.
-    const int xo = int(style.get_int(QStringLiteral("screen_reference.position_x_offset"), 0));
+    label_offset = int(style.get_int(QStringLiteral("screen_reference.position_x_offset"), 0));
     const long long position = style.get_int(QStringLiteral("screen_reference.position"), 0);
-    const bool right = position == 2 || position == 4;
-    const qreal top = rect().top() - 1 - QFontMetricsF(font).height();
-    label->setPos((right ? w - label_far_x : label_near) + xo, top);
+    label_right = position == 2 || position == 4;
+    place_label();
+}
+
+void bw_background::set_label_text(const QString &text)
+{
+    label_text = text;
+    place_label();
+}
+
+// A reference wider than the screen would run past its edge and out of the
+// view: it is cut short in its middle, so that its end (the screen's number)
+// stays, and it keeps inside the screen's width.
+void bw_background::place_label()
+{
+    if (!label)
+        return;
+    const QRectF r = rect();
+    const QFontMetricsF metrics(label->font());
+    const qreal room = qMax<qreal>(0, r.width() - 2 * label_near - qAbs(label_offset));
+    const QString shown = metrics.elidedText(label_text, Qt::ElideMiddle, room);
+    label->setText(shown);
+    label->setToolTip(shown == label_text ? QString() : label_text);
+    const qreal width = metrics.horizontalAdvance(label->text());
+    const qreal x = label_right ? qMin(r.width() - label_far_x, r.width() - label_near - width) + label_offset
+                                : label_near + label_offset;
+    label->setPos(x, r.top() - 1 - metrics.height());
 }
 
 void bw_background::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

@@ -31,6 +31,15 @@ public:
     void remove_from_scene();
     QList<QGraphicsItem *> clean_up();
     void update_style(QString style_folder, QString style_settings);
+    // The reference above the screen: cut short in its middle to the
+    // screen's width, the whole text in its tip.
+    void set_label_text(const QString &text);
+
+private:
+    QString label_text;
+    bool label_right = false;
+    int label_offset = 0;
+    void place_label();
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;

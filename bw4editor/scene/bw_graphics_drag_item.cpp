@@ -128,16 +128,18 @@ void bw_graphics_drag_item::make_panel(const bw_string &record)
     }
     scroll->setWidget(rows);
     drag_panel_holder->resize(180, 210);
-    if (!drag_mark_box) {
+    // The frame's box for the mark if not selected, so that undo, redo and
+    // the station's changes reach it as they reach every other kind's.
+    if (!mark_if_not_selected_box) {
         auto *box = new bw_double_spin(nullptr, 0, QString(), QString());
         box->setValue(record.get_double(QStringLiteral("mark_if_not_selected"), 0) / 100.0);
-        drag_mark_box = box;
+        mark_if_not_selected_box = box;
         if (read_only)
             box->setEnabled(false);
         else
             owner->link_up_mark_box_not_selected(box);
     }
-    layout->addWidget(drag_mark_box, 3, 1);
+    layout->addWidget(mark_if_not_selected_box, 3, 1);
 }
 
 void bw_graphics_drag_item::populate_drag_targets(QString marks_array)

@@ -19,6 +19,7 @@
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 #include <QRegularExpressionValidator>
 #include <QValidator>
@@ -49,7 +50,7 @@ bw_graphics_field_item::bw_graphics_field_item(bw_object *owner, QString object_
     } else {
         setPen(Qt::NoPen);
         entry_line = new QLineEdit();
-        entry_line->setMaxLength(bw_answer_list::rows);
+        bw_refusal::limit(entry_line, bw_answer_list::rows);
         entry_line_holder = new bw_button_holder(this, entry_line, nullptr, 0, 0, 1.0, 1);
         entry_line->resize(item_width, item_height);
         populate_field(record.get_string(QStringLiteral("marks_array")));

@@ -38,7 +38,6 @@ bw_graphics_picture_item::bw_graphics_picture_item(bw_object *owner, QString obj
     size_mode = int(record.get_int(QStringLiteral("style"), 0));
     const QRectF r(0, 0, item_width, item_height);
     if (layout_view) {
-        setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
         select_button = new QPushButton(settings.get_string(kind + QStringLiteral(".select")));
         image_button_holder = bw_item_frame::hold(this, select_button, 0, 0, 99);
         size_menu = new QComboBox();

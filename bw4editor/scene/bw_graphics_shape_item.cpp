@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsSceneEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
@@ -34,15 +35,13 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
         setAcceptDrops(!read_only);
         const QString name = record.get_string(QStringLiteral("name")).trimmed();
         name_label = new QGraphicsSimpleTextItem(this);
-        name_label->setText(name.isEmpty()
-                                ? settings.get_string(QStringLiteral("ob_graphic_shape.name"))
-                                      + QLatin1Char(' ')
-                                      + record.get_string(QStringLiteral("object_number"))
-                                : name);
         QFont label_font = name_label->font();
         label_font.setPixelSize(name_pixels);
         name_label->setFont(label_font);
-        name_label->setPos(4, 2);
+        name_label->setPos(label_inset, 2);
+        show_name(name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) + QLatin1Char(' ')
+                                       + record.get_string(QStringLiteral("object_number"))
+                                 : name);
         name_box = new bw_line_edit(nullptr, 0, 0, name);
         name_box->resize(item_width - 10, name_box->sizeHint().height());
         name_box_holder = bw_item_frame::hold(this, name_box, 5, 5, 101);
@@ -76,6 +75,17 @@ bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_
 }
 
 bw_graphics_shape_item::~bw_graphics_shape_item() = default;
+
+void bw_graphics_shape_item::show_name(const QString &name)
+{
+    label_name = name;
+    if (!name_label)
+        return;
+    const QString shown = QFontMetricsF(name_label->font())
+                              .elidedText(name, Qt::ElideRight, qMax(0, item_width - 2 * label_inset));
+    name_label->setText(shown);
+    name_label->setToolTip(shown == name ? QString() : name);
+}
 
 void bw_graphics_shape_item::update_style(s_style new_style)
 {
@@ -219,6 +229,8 @@ void bw_graphics_shape_item::set_common_value(e_common_type type, int value, boo
         width_display->set_value(item_width);
         width_display->setPos(item_width + 5, 0);
     }
+    if (done.width && apply)
+        show_name(label_name);
     position_edit_controls();
 }
 

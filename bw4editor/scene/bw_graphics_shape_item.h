@@ -42,14 +42,19 @@ public:
     void update_style(s_style new_style) override;
     void change_to_style(int index) override;
     void style_menu_changed(int index) override;
+    // The name label shows the name inside the shape, cut short to its width
+    // with the whole name in its tip.
+    void show_name(const QString &name);
 
     static constexpr int largest_style_count = 50;
     static constexpr int style_menu_entries = 20;
     static constexpr int name_pixels = 14;
+    static constexpr int label_inset = 4;  // the name label's margin inside the shape
     // The style record's shape styles "ss0" ... up to the first gap, at most 50.
     static QList<bw_string> read_shape_styles(const bw_string &style_record);
 
 private:
+    QString label_name;
     void show_size();
     void apply_shape_style(const bw_string &shape_style, Qt::PenJoinStyle joins);
 

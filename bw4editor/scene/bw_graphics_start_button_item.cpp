@@ -40,6 +40,7 @@ bw_graphics_start_button_item::bw_graphics_start_button_item(bw_object *owner, Q
         setCursor(Qt::OpenHandCursor);
         setFlag(QGraphicsItem::ItemIsSelectable);
         setFlag(QGraphicsItem::ItemIsFocusable);
+        bw_item_frame::grab_by_rectangle(this);
         const bw_item_frame::s_displays d = bw_item_frame::make_displays(
             this, owner, settings, QStringLiteral("ob_graphic_start_button"), left, top,
             0, 0, false, read_only);

@@ -39,7 +39,6 @@ public:
     QPointer<bw_text_edit> editor;
     bool hide_box_offered;
     QList<s_drag_mark> drag_marks;
-    QPointer<QDoubleSpinBox> drag_mark_box;
     bw_drag_image *drag_image;
     QPointer<bw_button_holder> drag_panel_holder;
     QPointer<QFrame> drag_panel;

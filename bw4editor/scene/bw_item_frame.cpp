@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -241,9 +242,17 @@ QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int l
 QCheckBox *make_check_box(const bw_string &settings, const QString &key, int state)
 {
     auto *box = new QCheckBox(settings.get_string(key));
-    box->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The panel shows through round the box, not through the box itself: a
+    // transparent style sheet would take the unticked box's outline too.
+    box->setAttribute(Qt::WA_TranslucentBackground);
     box->setCheckState(Qt::CheckState(qBound(0, state, 2)));
     return box;
+}
+
+void grab_by_rectangle(QGraphicsItem *item)
+{
+    if (auto *image = dynamic_cast<QGraphicsPixmapItem *>(item))
+        image->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
 }
 
 void set_box_state(QCheckBox *box, bool edit_view, int state)

@@ -55,6 +55,9 @@ void illuminate(QGraphicsRectItem *highlight_frame, bool show, e_highlight_type 
 QGraphicsRectItem *make_highlight_frame(QGraphicsItem *parent, const QRectF &r, double opacity,
                                         bool ignore_parent_opacity);
 QGraphicsRectItem *make_dotted_frame(QGraphicsItem *parent, const QRectF &r);
+// A layout image is grabbed anywhere inside its rectangle, its transparent
+// pixels too; any other item keeps its shape.
+void grab_by_rectangle(QGraphicsItem *item);
 QGraphicsRectItem *make_grey_panel(QGraphicsItem *parent, const QRectF &r,
                                    double shading_opacity);
 

@@ -126,6 +126,11 @@ public:
     void update_data(QString path, QString value, bool also_saved);
     void change_paragraph_style(QString style_number);
     void paste_text(QString text);
+    // The layout shape's name label and box show the name, or the default one.
+    void show_shape_name(const QString &name);
+    // A shape's name goes into tagged text: one holding an angle bracket is
+    // refused beside its box and stays there to be corrected.
+    bool name_refused(const QString &name);
     void show_hide_display_objects(bool show);
     void update_object_list(QList<QPointer<bw_object> > objects);
 

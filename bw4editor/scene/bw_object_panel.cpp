@@ -191,11 +191,12 @@ void bw_object::name_change(QString const &text)
     if (blocked)
         return;
     const QString name = text.trimmed();
+    if (name_refused(name))
+        return;
     if (!queue_field(QStringLiteral("name"), name))
         return;
-    if (edit_shape_item && edit_shape_item->name_label)
-        edit_shape_item->name_label->setText(
-            name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name);
+    if (edit_shape_item)
+        edit_shape_item->show_name(name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name);
 }
 
 void bw_object::field_type_changed(int index)

@@ -11,6 +11,7 @@
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 const QString block_separator = QStringLiteral("<bwb>");
@@ -48,7 +49,21 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
     };
 
     if (first == QLatin1String("position")) {
+        // The items' own place and numbers take the record's at once, as a
+        // typed value does: a later nudge starts from there, not from before.
+        const int left = as_int("position.left", 0);
+        const int top = as_int("position.top", 0);
+        for (bw_scene_item *item : items()) {
+            item->set_common_value(ct_left, left, false);
+            item->set_common_value(ct_top, top, false);
+        }
         animate_change();
+    } else if (first == QLatin1String("name")) {
+        if (object_type == bwob_shape)
+            show_shape_name(record.get_string(QStringLiteral("name")));
+    } else if (first == QLatin1String("note")) {
+        if (bw_graphics_text_item *text = layout_text())
+            text->set_note(as_int("note", 0));
     } else if (first == QLatin1String("bwml")) {
         const QString bwml = record.get_string(QStringLiteral("bwml"));
         for (bw_scene_item *item : items())
@@ -160,6 +175,26 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
     blocked = was_blocked;
 }
 
+bool bw_object::name_refused(const QString &name)
+{
+    QWidget *box = edit_shape_item ? edit_shape_item->name_box.data() : nullptr;
+    return bw_refusal::check(box, name, settings.get_string(QStringLiteral("ob_graphic_shape.name_angle_brackets_warning")));
+}
+
+void bw_object::show_shape_name(const QString &name)
+{
+    if (!edit_shape_item)
+        return;
+    const QString shown = name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name;
+    edit_shape_item->show_name(shown);
+    if (edit_shape_item->name_box) {
+        // The default name is only shown: the box must not store it as the name.
+        const QSignalBlocker quiet(edit_shape_item->name_box);
+        edit_shape_item->name_box->setText(shown);
+        bw_refusal::clear(edit_shape_item->name_box);
+    }
+}
+
 void bw_object::change_paragraph_style(QString style_number)
 {
     if (read_only)
@@ -205,19 +240,15 @@ void bw_object::paste_text(QString text)
     }
     case bwob_shape: {
         const QString name = text.trimmed();
+        // A refused name goes into the box, where its note tells and it is corrected.
+        if (bw_refusal::holds_angle_bracket(name)) {
+            if (edit_shape_item && edit_shape_item->name_box)
+                edit_shape_item->name_box->setText(name);
+            return;
+        }
         if (!queue_field(QStringLiteral("name"), name))
             return;
-        if (edit_shape_item) {
-            const QString shown =
-                name.isEmpty() ? settings.get_string(QStringLiteral("ob_graphic_shape.name")) : name;
-            if (edit_shape_item->name_label)
-                edit_shape_item->name_label->setText(shown);
-            if (edit_shape_item->name_box) {
-                // The default name is only shown: the box must not store it as the name.
-                const QSignalBlocker quiet(edit_shape_item->name_box);
-                edit_shape_item->name_box->setText(shown);
-            }
-        }
+        show_shape_name(name);
         break;
     }
     case bwob_menu:

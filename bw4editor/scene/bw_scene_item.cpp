@@ -178,6 +178,7 @@ void bw_scene_item::read_frame(const QString &object_id, const bw_string &record
     item->setFlag(QGraphicsItem::ItemIsSelectable);
     item->setFlag(QGraphicsItem::ItemIsFocusable);
     item->setAcceptHoverEvents(true);
+    bw_item_frame::grab_by_rectangle(item);
     const bw_item_frame::s_displays d = bw_item_frame::make_displays(
         item, owner, settings, kind_texts, left, top, item_width, item_height, true, read_only);
     left_display = d.left;

@@ -106,6 +106,8 @@ public:
     bw_encrypt clipboard_cipher;
 
     static constexpr int most_objects = 500;
+    // The characters of a screen's name in the publish warnings.
+    static constexpr int publish_name_most = 60;
     // The mark of a drag target that is not ticked, and the seed of the best drag total.
     static constexpr int no_target_mark = -100000;
 

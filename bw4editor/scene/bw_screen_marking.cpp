@@ -497,7 +497,8 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
     }
     if (warning_text.isEmpty())
         return {};
-    const QString screen_id = live_record.get_string(QStringLiteral("screen_id"));
+    // A long name would fill the warnings box with itself.
+    const QString screen_id = bw_string::shortened(live_record.get_string(QStringLiteral("screen_id")), publish_name_most);
     QString screen = screen_id;
     if (screen_number > 0)
         screen = QString::number(screen_number)

@@ -224,8 +224,8 @@ void bw_screen::update_screen_id(QString label)
 {
     screen_label = label;
     for (bw_background *background : {layout_background, preview_background})
-        if (background && background->label)
-            background->label->setText(label);
+        if (background)
+            background->set_label_text(label);
 }
 
 bool bw_screen::check_object_ids(QStringList &ids)

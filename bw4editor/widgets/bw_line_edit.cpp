@@ -1,10 +1,12 @@
 #include "bw4editor/widgets/bw_line_edit.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 bw_line_edit::bw_line_edit(QWidget *parent, int index, int unused, const QString &text)
     : QLineEdit(parent), index(index)
 {
     Q_UNUSED(unused)
-    setMaxLength(max_characters);
+    bw_refusal::limit(this, max_characters);
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     // textEdited, not textChanged: the program's own changes are not reported.

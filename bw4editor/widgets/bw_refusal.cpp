@@ -1,16 +1,64 @@
 #include "bw4editor/widgets/bw_refusal.h"
 
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "core/text/bw_string.h"
 
 namespace {
 // Narrower fields still get a note that reads as a line or two.
 const int note_least_width = 240;
+// Over every item of a screen.
+const qreal scene_note_z = 10000;
+
+// The scene item that holds a field shown on a scene, or null.
+QGraphicsProxyWidget *scene_holder(const QWidget *field)
+{
+    const QWidget *window = field ? field->window() : nullptr;
+    return window ? window->graphicsProxyWidget() : nullptr;
 }
+
+// A table or tree is one field of many cells: a clean cell leaves it refused
+// while another cell the user types into still holds a refused text.
+bool cell_holds_angle_bracket(const QWidget *field)
+{
+    if (auto *table = qobject_cast<const QTableWidget *>(field)) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                if (const QTableWidgetItem *cell = table->item(row, column);
+                    cell && (cell->flags() & Qt::ItemIsEditable) && bw_string::holds_angle_bracket(cell->text()))
+                    return true;
+    } else if (auto *tree = qobject_cast<const QTreeWidget *>(field)) {
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+            for (int column = 0; column < tree->columnCount(); ++column)
+                if (((*it)->flags() & Qt::ItemIsEditable) && bw_string::holds_angle_bracket((*it)->text(column)))
+                    return true;
+    }
+    return false;
+}
+
+// The first refused field among the widget and its children.
+QWidget *first_refused(const QWidget *widget)
+{
+    const QList<bw_refusal *> all = widget->findChildren<bw_refusal *>();
+    for (const bw_refusal *refusal : all)
+        if (QWidget *field = qobject_cast<QWidget *>(refusal->parent()); field && bw_refusal::note(field))
+            return field;
+    return nullptr;
+}
+}  // namespace
+
+QString bw_refusal::limit_message;
 
 bool bw_refusal::holds_angle_bracket(const QString &text)
 {
@@ -24,20 +72,27 @@ bool bw_refusal::check(QWidget *field, const QString &text, const QString &messa
         return refuse;
     bw_refusal *refusal = of(field);
     if (!refuse) {
-        if (refusal)
-            refusal->hide_note();
+        if (refusal && refusal->refused && !cell_holds_angle_bracket(field)) {
+            refusal->refused = false;
+            refusal->update_note();
+        }
         return false;
     }
     if (!refusal)
         refusal = new bw_refusal(field);
-    refusal->show_note(message);
+    refusal->refusal_message = message;
+    refusal->refused = true;
+    refusal->update_note();
     return true;
 }
 
 void bw_refusal::clear(QWidget *field)
 {
-    if (bw_refusal *refusal = field ? of(field) : nullptr)
-        refusal->hide_note();
+    if (bw_refusal *refusal = field ? of(field) : nullptr) {
+        refusal->refused = false;
+        refusal->at_limit = false;
+        refusal->update_note();
+    }
 }
 
 QLabel *bw_refusal::note(const QWidget *field)
@@ -46,31 +101,105 @@ QLabel *bw_refusal::note(const QWidget *field)
     return refusal && refusal->refused ? refusal->label.data() : nullptr;
 }
 
+QLabel *bw_refusal::limit_note(const QWidget *field)
+{
+    const bw_refusal *refusal = field ? of(field) : nullptr;
+    return refusal && refusal->at_limit && !refusal->refused ? refusal->label.data() : nullptr;
+}
+
 QWidget *bw_refusal::refused_field(const QWidget *area)
 {
     if (!area)
         return nullptr;
-    const QList<bw_refusal *> all = area->findChildren<bw_refusal *>();
-    for (const bw_refusal *refusal : all)
-        if (refusal->refused && refusal->field)
-            return refusal->field;
+    if (QWidget *field = first_refused(area))
+        return field;
+    // The fields of a screen are widgets of its scene, not children of the page.
+    QList<QGraphicsView *> views = area->findChildren<QGraphicsView *>();
+    if (auto *view = qobject_cast<QGraphicsView *>(const_cast<QWidget *>(area)))
+        views.prepend(view);
+    for (const QGraphicsView *view : std::as_const(views)) {
+        if (!view->scene())
+            continue;
+        const QList<QGraphicsItem *> items = view->scene()->items();
+        for (QGraphicsItem *item : items) {
+            if (!item->isWidget())
+                continue;
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (!proxy || !proxy->widget())
+                continue;
+            if (note(proxy->widget()))
+                return proxy->widget();
+            if (QWidget *field = first_refused(proxy->widget()))
+                return field;
+        }
+    }
     return nullptr;
+}
+
+bool bw_refusal::withhold(QWidget *area)
+{
+    QWidget *field = refused_field(area);
+    if (!field)
+        return false;
+    // A field on a scene comes into view with the view that shows it.
+    QGraphicsProxyWidget *holder = scene_holder(field);
+    QWidget *shown = field;
+    if (holder && holder->scene() && !holder->scene()->views().isEmpty())
+        shown = holder->scene()->views().constFirst();
+    for (QWidget *child = shown; child && child != area; child = child->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+    if (holder && shown != field) {
+        // The field shows again if its object's panel has closed meanwhile.
+        holder->show();
+        shown->setFocus(Qt::OtherFocusReason);
+        holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    if (bw_refusal *refusal = of(field))
+        refusal->place();
+    return true;
+}
+
+void bw_refusal::limit(QLineEdit *field, int most)
+{
+    if (!field)
+        return;
+    field->setMaxLength(most);
+    made_for(field);
+}
+
+void bw_refusal::set_limit_message(const QString &message)
+{
+    limit_message = message;
 }
 
 bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
 {
     // The page may put another record's text in the field: a clean text takes the note away.
-    if (auto *line = qobject_cast<QLineEdit *>(field_))
+    if (auto *line = qobject_cast<QLineEdit *>(field_)) {
         connect(line, &QLineEdit::textChanged, this, &bw_refusal::field_text_changed);
-    else if (auto *rich = qobject_cast<QTextEdit *>(field_))
+        connect(line, &QLineEdit::inputRejected, this, &bw_refusal::input_rejected);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(field_)) {
         connect(rich, &QTextEdit::textChanged, this, &bw_refusal::field_text_changed);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field_))
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field_)) {
         connect(plain, &QPlainTextEdit::textChanged, this, &bw_refusal::field_text_changed);
+    }
+    field_->installEventFilter(this);
 }
 
 bw_refusal::~bw_refusal()
 {
-    delete label.data();
+    if (scene_note)
+        delete scene_note.data();
+    else
+        delete label.data();
 }
 
 bw_refusal *bw_refusal::of(const QWidget *field)
@@ -78,11 +207,29 @@ bw_refusal *bw_refusal::of(const QWidget *field)
     return field->findChild<bw_refusal *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+bw_refusal *bw_refusal::made_for(QWidget *field)
+{
+    bw_refusal *refusal = of(field);
+    return refusal ? refusal : new bw_refusal(field);
+}
+
+void bw_refusal::update_note()
+{
+    if (refused)
+        show_note(refusal_message);
+    else if (at_limit)
+        show_note(QString(limit_message).replace(QStringLiteral("__count__"),
+                                                 QString::number(qobject_cast<QLineEdit *>(field.data())->maxLength())));
+    else
+        hide_note();
+}
+
 void bw_refusal::show_note(const QString &message)
 {
+    QGraphicsProxyWidget *holder = scene_holder(field);
     QWidget *window = field->window();
     if (!label) {
-        label = new QLabel(window);
+        label = new QLabel(holder ? nullptr : window);
         label->setObjectName(QStringLiteral("bw_refusal_note"));
         // The message may quote what was typed: never read as markup.
         label->setTextFormat(Qt::PlainText);
@@ -94,11 +241,18 @@ void bw_refusal::show_note(const QString &message)
         label->setForegroundRole(QPalette::ToolTipText);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setMargin(3);
-    } else if (label->parentWidget() != window) {
+        if (holder) {
+            // Over the other controls of the field's panel: a child of the
+            // item they all belong to, stacked above them.
+            scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
+            scene_note->setWidget(label);
+            scene_note->setZValue(scene_note_z);
+            scene_note->setAcceptedMouseButtons(Qt::NoButton);
+        }
+    } else if (!holder && label->parentWidget() != window) {
         label->setParent(window);
     }
     label->setText(message);
-    refused = true;
     // The note follows the field wherever its page moves, scrolls or hides it.
     for (QWidget *w = field; w; w = w->parentWidget()) {
         w->installEventFilter(this);
@@ -110,7 +264,6 @@ void bw_refusal::show_note(const QString &message)
 
 void bw_refusal::hide_note()
 {
-    refused = false;
     if (label)
         label->hide();
 }
@@ -119,8 +272,24 @@ void bw_refusal::place()
 {
     if (!label || !field)
         return;
-    QWidget *window = label->parentWidget();
-    if (!refused || !field->isVisible() || !window || field->window() != window) {
+    const bool shown = refused || at_limit;
+    QWidget *window = field->window();
+    if (scene_note) {
+        // On a scene the note moves with the item the field belongs to, and
+        // hides with the field's holder.
+        QGraphicsProxyWidget *holder = scene_holder(field);
+        if (!shown || !holder || !holder->isVisible()) {
+            label->hide();
+            return;
+        }
+        const QPoint at = field->mapTo(window, QPoint(0, field->height()));
+        const int width = qMax(field->width(), note_least_width);
+        label->resize(width, label->heightForWidth(width));
+        scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
+        label->show();
+        return;
+    }
+    if (!shown || !field->isVisible() || label->parentWidget() != window) {
         label->hide();
         return;
     }
@@ -132,33 +301,59 @@ void bw_refusal::place()
     label->raise();
 }
 
+QString bw_refusal::field_text() const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field.data()))
+        return line->text();
+    if (auto *rich = qobject_cast<QTextEdit *>(field.data()))
+        return rich->toPlainText();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field.data()))
+        return plain->toPlainText();
+    return QString();
+}
+
 void bw_refusal::field_text_changed()
 {
-    QString text;
-    if (auto *line = qobject_cast<QLineEdit *>(field.data()))
-        text = line->text();
-    else if (auto *rich = qobject_cast<QTextEdit *>(field.data()))
-        text = rich->toPlainText();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field.data()))
-        text = plain->toPlainText();
+    const QString text = field_text();
+    const bool was_shown = refused || at_limit;
     if (!holds_angle_bracket(text))
-        hide_note();
+        refused = false;
+    if (auto *line = qobject_cast<QLineEdit *>(field.data()); line && text.size() < line->maxLength())
+        at_limit = false;
+    if (was_shown)
+        update_note();
+}
+
+void bw_refusal::input_rejected()
+{
+    // A validator turns keys away too: only a full field is at its limit.
+    auto *line = qobject_cast<QLineEdit *>(field.data());
+    if (!line || line->text().size() < line->maxLength() || limit_message.isEmpty())
+        return;
+    at_limit = true;
+    update_note();
 }
 
 bool bw_refusal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (refused) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-            place();
-            break;
-        default:
-            break;
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // The limit is told while typing; leaving the field ends it.
+        if (watched == field && at_limit) {
+            at_limit = false;
+            update_note();
         }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        if (refused || at_limit)
+            place();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

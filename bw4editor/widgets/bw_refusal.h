@@ -7,12 +7,19 @@
 #include <QString>
 #include <QWidget>
 
+class QGraphicsProxyWidget;
+class QLineEdit;
+
 // Typed text goes into tagged-text messages, which have no escaping: a text
 // holding "<" or ">" is never sent. This is that rule, and the one way a field
 // shows that it refuses its text: a note just under the field that takes no
 // focus and no clicks, so the user goes on typing and corrects the text where
 // it stands. The note goes once the field's text holds no angle bracket, by
-// typing or by the page showing another record in it.
+// typing or by the page showing another record in it. A field on a screen's
+// scene gets its note on the scene, under it.
+//
+// A field with a limit says so the same way, as the key or the paste that
+// goes past it is turned away, and while the text stays at the limit.
 class bw_refusal : public QObject
 {
     Q_OBJECT
@@ -26,8 +33,22 @@ public:
     static void clear(QWidget *field);
     // The note standing beside the field; nullptr while it refuses nothing.
     static QLabel *note(const QWidget *field);
-    // The first field inside the area whose text stands refused.
+    // The first field inside the area whose text stands refused, fields on
+    // the scenes of the area's views included.
     static QWidget *refused_field(const QWidget *area);
+    // Every road into a save asks this first: true while a field inside the
+    // area stands refused, which then comes into view (its tab chosen) with
+    // its note and takes the focus back, so nothing of the area is saved and
+    // no refused text is dropped or saved empty.
+    static bool withhold(QWidget *area);
+
+    // The field takes at most the given number of characters; a key or a
+    // paste past it shows the limit note (the text set by set_limit_message,
+    // "__count__" the number) until the text is shorter or the field is left.
+    static void limit(QLineEdit *field, int most);
+    static void set_limit_message(const QString &message);
+    // The limit note standing beside the field, or nullptr.
+    static QLabel *limit_note(const QWidget *field);
 
     ~bw_refusal() override;
 
@@ -37,14 +58,23 @@ protected:
 private:
     QPointer<QWidget> field;
     QPointer<QLabel> label;
+    QPointer<QGraphicsProxyWidget> scene_note;
     bool refused = false;
+    bool at_limit = false;
+    QString refusal_message;
+
+    static QString limit_message;
 
     explicit bw_refusal(QWidget *field);
     static bw_refusal *of(const QWidget *field);
+    static bw_refusal *made_for(QWidget *field);
     void show_note(const QString &message);
     void hide_note();
+    void update_note();
     void place();
+    QString field_text() const;
     void field_text_changed();
+    void input_rejected();
 };
 
 #endif

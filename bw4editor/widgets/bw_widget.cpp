@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "bw4editor/widgets/bw_plain_tip.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_widget_keys;
 
@@ -118,7 +119,7 @@ void bw_widget::initialize(QWidget *parent, e_bww new_kind, const QString &spec_
     case bww_line_edit: {
         line_edit = new QLineEdit(parent);
         const int max_length = int(spec.get_int(k::line_edit_max, 0));
-        line_edit->setMaxLength(max_length == 0 ? default_line_edit_max : max_length);
+        bw_refusal::limit(line_edit, max_length == 0 ? default_line_edit_max : max_length);
         switch (spec.get_int(k::mask, 0)) {
         case 1:
             line_edit->setEchoMode(QLineEdit::NoEcho);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 
 bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
@@ -63,6 +64,8 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
 
     message_window = new bw_message(this, specification.get_string(QStringLiteral("application_title")),
                                     specification.get_string(QStringLiteral("ok_button")));
+    // What a field says as it stops at its limit, on every page.
+    bw_refusal::set_limit_message(specification.get_string(QStringLiteral("field_limit_note")));
 
     bw_string ports;
     ports.load_file(update_state.program_folder + QStringLiteral("ports.txt"));

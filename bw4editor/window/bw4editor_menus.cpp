@@ -9,7 +9,6 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw_log_view.h"
 
 namespace {
@@ -68,11 +67,17 @@ void bw4editor::build_menus()
             &bw4editor::contents_help);
     connect(add_entry(help, this, app("help_search"), {}), &QAction::triggered, this,
             &bw4editor::search_help);
-    help->addSeparator();
-    connect(add_entry(help, this, app("send_feedback.label"), {}), &QAction::triggered, this,
-            &bw4editor::send_feedback);
-    connect(add_entry(help, this, app("web_site.label"), {}), &QAction::triggered, this,
-            &bw4editor::visit_website);
+    // Addresses of the installation's own: a link it does not give is not offered.
+    const bool feedback = !specification.get_optional(QStringLiteral("send_feedback.link")).isEmpty();
+    const bool web_site = !specification.get_optional(QStringLiteral("web_site.link")).isEmpty();
+    if (feedback || web_site)
+        help->addSeparator();
+    if (feedback)
+        connect(add_entry(help, this, app("send_feedback.label"), {}), &QAction::triggered, this,
+                &bw4editor::send_feedback);
+    if (web_site)
+        connect(add_entry(help, this, app("web_site.label"), {}), &QAction::triggered, this,
+                &bw4editor::visit_website);
 }
 
 void bw4editor::quit_action()
@@ -98,13 +103,6 @@ void bw4editor::save_slot()
     QWidget *page = page_in_focus();
     if (!page)
         return;
-    // As the pages' own save buttons: nothing is saved while a field still
-    // holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(page))) {
-        if (message_window)
-            message_window->display(refused->text());
-        return;
-    }
     const QString name = page->objectName();
     if (name == QLatin1String("page_database")) {
         if (auto *database = qobject_cast<bw_page_database *>(page))
@@ -184,7 +182,7 @@ void bw4editor::preference_help()
 
 void bw4editor::open_link(const QString &key)
 {
-    const QString link = specification.get_string(key);
+    const QString link = specification.get_optional(key);
     if (link.isEmpty())
         return;
     open_address(QUrl(link));

@@ -18,6 +18,10 @@ void bw4editor::closeEvent(QCloseEvent *event)
         try_quit();
         return;
     }
+    // A refused text stays to be mended: the program does not quit over it.
+    for (bw_dock *dock : std::as_const(docks))
+        if (dock->withholds_save())
+            return;
     bool sent = false;
     for (bw_dock *dock : std::as_const(docks))
         sent = dock->check_for_save(true) || sent;

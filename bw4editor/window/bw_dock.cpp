@@ -41,6 +41,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     if (!spec("me_spec").isEmpty()) {
         home_page = new bw_page_me(this, spec("me_spec") + shared);
         connect(home_page, &bw_page_me::view_change_button, this, &bw_dock::combo_change);
+        connect(home_page, &bw_page_me::show_help_topic, this, &bw_dock::show_help);
         connect(home_page, &bw_page_me::msg_display, this, &bw_dock::display_message);
         connect(home_page, &bw_page_me::user_link, this, &bw_dock::user_link);
         add_view(home_page, QStringLiteral("page_me"), "page_me_name");

@@ -81,6 +81,9 @@ public:
 
     void make_connection(short index);
     bool check_for_save(bool ask);
+    // True while the page in view holds a refused text, which it then shows:
+    // the road that would leave the page, log off or quit stops there.
+    bool withholds_save();
     void clear_pages();
     QString get_display_levels();
     void show_help(QString topic);

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 struct s_page_access
 {
@@ -262,6 +264,13 @@ void bw_dock::view_change(int new_view)
     QWidget *current = page_stack->currentWidget();
     if (current && current->objectName() == name)
         return;
+    if (withholds_save()) {
+        const QSignalBlocker quiet(view_list);
+        for (int i = 0; i < view_list->count(); ++i)
+            if (view_list->itemData(i).toString() == current->objectName())
+                view_list->setCurrentIndex(i);
+        return;
+    }
     check_for_save(true);
     for (int i = 0; i < page_stack->count(); ++i) {
         if (page_stack->widget(i)->objectName() == name) {
@@ -296,7 +305,9 @@ void bw_dock::show_help(QString topic)
     if (!help_page)
         return;
     QWidget *current = page_stack->currentWidget();
-    help_page->show_help(topic == QLatin1String("context") && current ? current->objectName() : topic);
+    if (topic == QLatin1String("context") && current)
+        topic = current == content_page ? content_page->help_topic() : current->objectName();
+    help_page->show_help(topic);
     combo_change(QStringLiteral("page_help"));
 }
 
@@ -334,8 +345,18 @@ bool bw_dock::check_for_save(bool ask)
     return false;
 }
 
+bool bw_dock::withholds_save()
+{
+    QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
+    return current && bw_refusal::withhold(current);
+}
+
 void bw_dock::closeEvent(QCloseEvent *event)
 {
+    if (withholds_save()) {
+        event->ignore();
+        return;
+    }
     if (check_for_save(true)) {
         event->ignore();
         QTimer::singleShot(close_retry_delay, this, &QWidget::close);

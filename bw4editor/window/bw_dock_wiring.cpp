@@ -34,6 +34,11 @@ void bw_dock::update_connections_menu()
 
 void bw_dock::connection_menu_change(QString selected_item)
 {
+    if (withholds_save()) {
+        const QSignalBlocker quiet(connection_list);
+        connection_list->setCurrentIndex(current_connection_index);
+        return;
+    }
     check_for_save(true);
     clear_pages();
     for (int i = 0; i < connections.size(); ++i) {
@@ -200,6 +205,8 @@ void bw_dock::connection_button_press(bool)
     if (!c || c->database_cache.personal_database)
         return;
     if (c->state == cs_connected) {
+        if (withholds_save())
+            return;
         display_message(QString());
         const QMessageBox::StandardButton answer = bw_question::question(
             this, specification.get_string(QStringLiteral("application_title")),

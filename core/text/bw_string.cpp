@@ -465,6 +465,19 @@ bool bw_string::holds_angle_bracket(const QString &text)
     return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
 }
 
+QString bw_string::shortened(const QString &text, int most)
+{
+    if (text.size() <= most)
+        return text;
+    if (most < 1)
+        return QString();
+    const QString room = text.left(most - 1);
+    const qsizetype space = room.lastIndexOf(QLatin1Char(' '));
+    // A cut inside a word only when there is no word boundary in the second half.
+    const QString kept = space > most / 2 ? room.left(space) : room;
+    return kept.trimmed() + QChar(0x2026);
+}
+
 QString bw_string::element(const QString &tag, const QString &value)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');

@@ -122,6 +122,10 @@ public:
     static QString element(const QString &tag, const QString &value);
     // The text with its first letter in upper case, as names are kept.
     static QString upper_first(QString value);
+    // A name shown where room is short: at most most characters, cut after
+    // its last whole word that fits, or within a word too long for that,
+    // with "…" where it was cut.
+    static QString shortened(const QString &text, int most);
 
     // The folder of the running program, where the installation's data files
     // lie. Tests point it at a folder of their own.
@@ -154,6 +158,9 @@ public:
     // Whether key holds value: a check before a write, not a text shown, so
     // a key not there yet is not remembered as unanswered.
     bool holds(const QString &key, const QString &value) const { return lookup(key) == value; }
+    // A value an installation may leave out (an address of its own): its
+    // absence is no missing text.
+    QString get_optional(const QString &key) const { return lookup(key); }
 
 private:
     QString lookup(const QString &key) const;

@@ -395,6 +395,8 @@ public:
 
 public slots:
     virtual bool check_for_save(bool ask);
+    // The help topic of the tab in view, the exam editor's own tabs included.
+    QString help_topic() const;
     void remove_all_cell_widgets();
     virtual void update_data(QStringList type_list, QStringList data_list);
     void data_available_slot(QString type, QString data);

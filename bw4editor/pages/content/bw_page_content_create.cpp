@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
@@ -45,6 +47,8 @@ void bw_page_content::create_content(QString which, int)
         emit msg_display(spec.get_string(QStringLiteral("create_content_refused_message")));
         return;
     }
+    if (bw_refusal::withhold(this))
+        return;
     bw_string record;
     bool screens = false;
     bool known = false;

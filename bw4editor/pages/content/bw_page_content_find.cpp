@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -92,6 +93,9 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
 
 void bw_page_content::find_content_slot()
 {
+    // A refused text stays to be mended, with the record it was typed into.
+    if (bw_refusal::withhold(this))
+        return;
     // An editor still open in a cell commits into the queue during the save,
     // so the page takes edits until it has saved.
     check_for_save(true);

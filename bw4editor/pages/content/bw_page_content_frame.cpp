@@ -110,11 +110,6 @@ void bw_page_content::content_tab_changed(int new_tab)
 
 void bw_page_content::save_button_slot()
 {
-    // Nothing is saved while a field still holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
-        emit msg_display(refused->text());
-        return;
-    }
     check_for_save(false);
 }
 
@@ -194,5 +189,22 @@ void bw_page_content::clear()
             emit msg_display(spec.get_string(bw_edit_keys::publish_stopped_warning));
         }
         editor->clear(true);
+    }
+}
+
+QString bw_page_content::help_topic() const
+{
+    namespace k = bw_content_page_keys;
+    switch (content_tabs ? content_tabs->currentIndex() : k::find_tab) {
+    case k::view_tab_index:
+        return QStringLiteral("content_details");
+    case k::access_tab_index:
+        return QStringLiteral("content_access");
+    case k::screens_tab_index:
+        return editor ? editor->help_topic() : QStringLiteral("content_screens");
+    case k::results_tab_index:
+        return QStringLiteral("content_results");
+    default:
+        return objectName();
     }
 }

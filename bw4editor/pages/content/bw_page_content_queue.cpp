@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace k = bw_content_page_keys;
 
@@ -121,6 +122,10 @@ bool bw_page_content::check_for_save(bool ask)
         }
     }
     remove_all_cell_widgets();
+    // Nothing is saved while a field still holds a refused text, the exam
+    // editor's and its screens' included.
+    if (bw_refusal::withhold(this))
+        return false;
 
     // Prune: a rejected name and values equal to the stored ones go.
     QList<int> emptied;

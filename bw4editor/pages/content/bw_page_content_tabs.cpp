@@ -438,7 +438,7 @@ void bw_page_content::build_access_tab()
         for (bw_widget *external : {&individual_ca_external_access[role], &individual_ca_external_result[role],
                                     &individual_ca_external_amend[role]})
             if (external->line_edit)
-                external->line_edit->setMaxLength(external_line_most);
+                bw_refusal::limit(external->line_edit, external_line_most);
         if (role_tabs)
             role_tabs->addTab(role_page, QLatin1String(role_letters[role]));
     }

@@ -54,6 +54,9 @@ bool bw_page_content::record_locked(const s_content_record_details &record) cons
 
 void bw_page_content::view_button_slot(QString id)
 {
+    // A refused text stays to be mended, with the record it was typed into.
+    if (bw_refusal::withhold(this))
+        return;
     // An editor still open in a cell commits into the queue during the save,
     // so the page takes edits until it has saved.
     check_for_save(true);
@@ -120,8 +123,11 @@ void bw_page_content::display_next_content(bool)
 
 void bw_page_content::display_individual_content(QString bwid)
 {
-    if (!redisplaying)
+    if (!redisplaying) {
+        if (bw_refusal::withhold(this))
+            return;
         check_for_save(true);
+    }
     filling_widgets = true;
     for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
         button->setEnabled(true);

@@ -162,6 +162,17 @@ void bw_page_database::build_form()
         const auto add_caption = [&]() {
             grid->addWidget(new_caption(form, caption), row, 0, 1, 4, Qt::AlignTop);
         };
+        // A setting goes into tagged text: one holding an angle bracket is
+        // refused beside its field as it is typed, as on every page.
+        const QString refusal = spec.get_string(QStringLiteral("db_settings_angle_bracket_note"));
+        const auto refused_when_marked = [this, refusal](QWidget *input) {
+            if (auto *line = qobject_cast<QLineEdit *>(input))
+                connect(line, &QLineEdit::textChanged, this,
+                        [line, refusal](const QString &text) { bw_refusal::check(line, text, refusal); });
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(input))
+                connect(plain, &QPlainTextEdit::textChanged, this,
+                        [plain, refusal] { bw_refusal::check(plain, plain->toPlainText(), refusal); });
+        };
         int last = row;
 
         if (type == QLatin1String("title")) {
@@ -176,20 +187,24 @@ void bw_page_database::build_form()
             auto *edit = new QPlainTextEdit(form);
             edit->setObjectName(name);
             edit->setMaximumHeight(long_text_height);
+            refused_when_marked(edit);
             place(edit, last = row + 1);
         } else if (type == QLatin1String("line")) {
             add_caption();
             auto *edit = new QLineEdit(form);
             edit->setObjectName(name);
+            refused_when_marked(edit);
             place(edit, last = row + 1);
         } else if (type == QLatin1String("named_long")) {
             add_caption();
             auto *edit = new QLineEdit(form);
             edit->setObjectName(name);
+            refused_when_marked(edit);
             place(edit, row + 1);
             auto *long_edit = new QPlainTextEdit(form);
             long_edit->setObjectName(name + long_suffix);
             long_edit->setMaximumHeight(long_text_height);
+            refused_when_marked(long_edit);
             place(long_edit, last = row + 2);
         } else if (type == QLatin1String("menu")) {
             add_caption();
@@ -213,6 +228,7 @@ void bw_page_database::build_form()
             add_caption();
             auto *edit = new QLineEdit(form);
             edit->setObjectName(name);
+            refused_when_marked(edit);
             place(edit, row + 1);
             auto *square = new bw_colour_square(this);
             square->setObjectName(name + square_suffix);

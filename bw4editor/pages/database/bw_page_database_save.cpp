@@ -15,6 +15,7 @@
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_rights.h"
 
 namespace {
@@ -98,6 +99,9 @@ bool bw_page_database::check_for_save(bool ask)
 {
     if (!bw_rights::granted(!read_only))
         return false;
+    // Nothing is sent while a field still holds a refused text; it stays to be mended.
+    if (bw_refusal::withhold(this))
+        return false;
     if (save_button)
         save_button->setEnabled(false);
 
@@ -106,7 +110,6 @@ bool bw_page_database::check_for_save(bool ask)
     QString change_list;
     bw_string change_data;
     QString changed_names;
-    QStringList refused;
     long long position = 0;
     for (int n = 0; n < max_controls; ++n) {
         const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
@@ -116,25 +119,13 @@ bool bw_page_database::check_for_save(bool ask)
         for (const s_form_value &current : control_values(control)) {
             if (current.value == shown_values.value(current.setting))
                 continue;
-            if (bw_page_rules::holds_angle_bracket(current.typed)) {
-                if (!refused.contains(display_name))
-                    refused << display_name;
+            // Never sent, whatever put it there: a typed one stands refused beside its field.
+            if (bw_page_rules::holds_angle_bracket(current.typed))
                 continue;
-            }
             change_list += tag_entry(current.setting);
             changed_names += QLatin1Char('\n') + display_name;
             change_data.set(current.setting, current.value);
         }
-    }
-
-    if (!refused.isEmpty()) {
-        // Nothing is sent and the edits stay, so that the user can mend them.
-        bw_question::message(this, QMessageBox::Warning, spec.get_string(QStringLiteral("application_title")),
-                             spec.get_string(QStringLiteral("db_settings_refused_characters")) + QLatin1Char('\n')
-                                 + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
-        if (save_button)
-            save_button->setEnabled(true);
-        return false;
     }
 
     if (!change_list.isEmpty() && ask) {

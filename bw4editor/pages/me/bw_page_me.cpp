@@ -20,6 +20,8 @@ const char *const bw_page_me::editor_version = "4.0.700";
 namespace {
 const int help_links_a_row = 4;
 const int help_link_icon = 30;
+// A help link's address: the topic follows.
+const QString help_link_prefix = QStringLiteral("help:");
 }  // namespace
 
 bw_page_me::bw_page_me(QWidget *parent, QString spec)
@@ -116,9 +118,12 @@ QGridLayout *bw_page_me::make_help_links()
         const bw_string link(links.get_from_list(at, QStringLiteral("button")));
         if (link.is_empty())
             break;
+        const QString address = link.get_string(QStringLiteral("link"));
+        const bool help = address.startsWith(help_link_prefix);
         bw_tool_button *button = new bw_tool_button(
-            link.get_string(QStringLiteral("name")), view, program_file(QStringLiteral("resources/empty_video.png")),
-            help_link_icon, help_link_icon, link.get_string(QStringLiteral("link")), 1);
+            link.get_string(QStringLiteral("name")), view,
+            program_file(help ? QStringLiteral("resources/help.png") : QStringLiteral("resources/empty_video.png")),
+            help_link_icon, help_link_icon, address, 1);
         button->setToolTip(plain_tip(link.get_string(QStringLiteral("tooltip"))));
         connect(button, &bw_tool_button::click_signal, this, &bw_page_me::change_view);
         grid->addWidget(button, made / help_links_a_row, made % help_links_a_row, Qt::AlignCenter);
@@ -166,11 +171,23 @@ void bw_page_me::display_logo()
 void bw_page_me::change_view(QString id, int type)
 {
     if (type == 1) {
+        // A topic of the editor's own help opens there, with no network.
+        if (id.startsWith(help_link_prefix)) {
+            emit show_help_topic(id.mid(help_link_prefix.size()));
+            return;
+        }
         // Only addresses of the web go to the browser: a link of the
-        // specification never opens a file or starts a program.
+        // specification never opens a file or starts a program. One that
+        // nothing opens is told, with the address to use by hand.
         const QUrl url(id);
-        if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-            bw_browser::open(url, [] {});
+        if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
+            const QPointer<bw_page_me> page(this);
+            bw_browser::open(url, [page, url] {
+                if (page)
+                    emit page->msg_display(page->page_spec.get_string(QStringLiteral("link_not_opened_warning"))
+                                           + QLatin1Char(' ') + url.toString());
+            });
+        }
         return;
     }
     emit view_change_button(id);

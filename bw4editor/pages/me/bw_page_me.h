@@ -119,6 +119,8 @@ public:
 
 signals:
     void view_change_button(QString name);
+    // A help link names a topic of the editor's own help.
+    void show_help_topic(QString topic);
     void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);
     void live_user_info(QString bwid, QString data);

@@ -12,9 +12,11 @@
 #include <QPropertyAnimation>
 
 #include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 const int most_lines = 100;  // pauses and categories shown on one card
+const int explanation_most = 100;  // characters of an amend or cancel explanation
 const QString link_separator = QStringLiteral("bwsep");
 
 QString long_time(qint64 stamp, const QString &format)
@@ -516,7 +518,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 grid->addWidget(record.amend_percent, rows.row, 1);
                 record.amend_explanation_title = rows.label(QLatin1Char(' ') + text("amended_explanation_title"));
                 record.amend_explanation = new QLineEdit(card);
-                record.amend_explanation->setMaxLength(100);
+                bw_refusal::limit(record.amend_explanation, explanation_most);
                 grid->addWidget(record.amend_explanation_title, ++rows.row, 0);
                 grid->addWidget(record.amend_explanation, rows.row, 1);
                 record.amend_link = new bw_label(text("amend_link"), card, index);
@@ -587,7 +589,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 auto *line = new QHBoxLayout;
                 record.cancel_explanation_title = rows.label(QLatin1Char(' ') + text("cancel_explanation_title"));
                 record.cancel_explanation = new QLineEdit(card);
-                record.cancel_explanation->setMaxLength(100);
+                bw_refusal::limit(record.cancel_explanation, explanation_most);
                 record.cancel_link = new bw_label(QLatin1Char(' ') + text("cancel_link"), card,
                                                   index + link_separator + result.ruid + QStringLiteral("bwsep1"));
                 connect(record.cancel_link, &bw_label::clicked, this,

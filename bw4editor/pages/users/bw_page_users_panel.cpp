@@ -49,7 +49,7 @@ void bw_page_users::view_button_slot(QString bwid)
 {
     // Without the local users table there is nobody to show: the page's
     // state stays as it is rather than left with its edits blocked.
-    if (!users_db)
+    if (!users_db || bw_refusal::withhold(this))
         return;
     block_edits = true;
     check_for_save(true);
@@ -121,7 +121,7 @@ void bw_page_users::apply_panel_rights()
 
 void bw_page_users::display_individual_user(QString bwid)
 {
-    if (!users_db)
+    if (!users_db || bw_refusal::withhold(this))
         return;
     block_edits = true;
     check_for_save(true);

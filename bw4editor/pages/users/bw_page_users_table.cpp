@@ -41,6 +41,9 @@ void bw_page_users::find_button_slot(bool)
 
 void bw_page_users::find_users_slot()
 {
+    // A refused text stays to be mended, with the user it was typed for.
+    if (bw_refusal::withhold(this))
+        return;
     block_edits = true;
     check_for_save(true);
     close_individual_view();
@@ -450,6 +453,9 @@ bool bw_page_users::check_for_save(bool ask_first)
         users_table->setCurrentCell(0, 5);
         users_table->setCurrentCell(0, 6);
     }
+    // Nothing is saved while a field still holds a refused text.
+    if (bw_refusal::withhold(this))
+        return false;
     QList<qsizetype> emptied;
     for (qsizetype i = 0; i < change_queue.size(); ++i) {
         s_change &change = change_queue[i];
@@ -508,11 +514,6 @@ bool bw_page_users::check_for_save(bool ask_first)
 
 void bw_page_users::save_button_slot()
 {
-    // Nothing is saved while a field still holds a refused text.
-    if (const QLabel *refused = bw_refusal::note(bw_refusal::refused_field(this))) {
-        emit msg_display(refused->text());
-        return;
-    }
     check_for_save(false);
 }
 

@@ -139,6 +139,7 @@ private slots:
     void init();
     void cleanup();
     void preview_with_the_build_program();
+    void long_warnings_are_cut_between_screens();
     void a_held_port_is_reported();
     void the_start_message_data();
     void the_start_message();
@@ -284,6 +285,54 @@ void test_bw_edit_build::preview_with_the_build_program()
     QTRY_VERIFY_WITH_TIMEOUT((answer += browser.readAll()).contains("</html>"), 5000);
     QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.left(200).constData());
     QVERIFY(!answer.contains("__screen_number_list__"));
+}
+
+// Screens with names of 300 characters, each with warnings: the question
+// names each screen shortened, and a list too long for it is cut after a
+// screen's warnings, never inside a name or a word.
+void test_bw_edit_build::long_warnings_are_cut_between_screens()
+{
+    QString name;
+    while (name.size() < 300)
+        name += QStringLiteral("Fitzwilliam-Montgomery ");
+    name = name.left(300);
+    QStringList rows;
+    QStringList ids;
+    const QString field = QStringLiteral("<bw_object-f%1><otype>8</otype><marks_array>yes<q3m>100</marks_array></bw_object-f%1>");
+    for (int n = 1; n <= 8; ++n) {
+        rows << screen(QStringLiteral("s%1").arg(n), QStringLiteral("c1"), name, QString(), field.arg(n));
+        ids << QStringLiteral("s%1").arg(n);
+    }
+    table = new edit_fixture::table(rows);
+    editor = new bw_edit(nullptr,
+                         QString(edit_fixture::spec)
+                             .replace(QStringLiteral("</publish>"),
+                                      publish_texts
+                                          + QStringLiteral("<screen_label>Screen</screen_label><warning>Publish anyway?</warning>"
+                                                           "<too_many_warnings> ... and more.</too_many_warnings>"
+                                                           "<screen_title_missing>No title.</screen_title_missing>"
+                                                           "<missing_linked_text><one>Answer __objects__ has no question.</one>"
+                                                           "<many>Answers __objects__ have no question.</many></missing_linked_text>"
+                                                           "</publish>")),
+                         QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/db/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", ids.join(QLatin1Char(','))));
+    connect(editor, &bw_edit::check_for_content_save, editor, [this](bool) { editor->publish(); });
+    delete answers;
+    answers = new bw_test::question_answerer(QMessageBox::No);
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QCOMPARE(answers->asked.size(), 1);
+    const QString text = answers->asked.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Publish anyway?\n\nScreen 1 (Fitzwilliam-Montgomery")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n... and more.")), qPrintable(text));
+    QVERIFY(!text.contains(name));
+    // Every line is whole: a screen's line, a warning, or the end.
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith(QStringLiteral("Screen ")) || line.endsWith(QLatin1Char('.')) || line.endsWith(QLatin1Char('?')),
+                 qPrintable(line));
+    QVERIFY(!editor->build_state.build_process);
 }
 
 void test_bw_edit_build::a_held_port_is_reported()

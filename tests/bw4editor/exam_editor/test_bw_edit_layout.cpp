@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
@@ -93,6 +94,7 @@ private slots:
     void tabs_arrange_the_panes();
     void load_style_data();
     void load_style();
+    void a_panel_past_the_screens_edge_comes_into_view();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -695,6 +697,55 @@ void test_bw_edit_layout::load_style()
     editor->style.record = bw_string();
     editor->load_style(name);
     QVERIFY(editor->style.record.is_empty());
+}
+
+// A button at the screen's right edge has its panel beyond the edge: once it
+// is selected, the view takes the panel in, instead of cutting it off at the
+// view's own edge. An object off the screen does not move the view.
+void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
+{
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    const QString far = QStringLiteral("bw_object-00000003-0000-4000-8000-000000000000");
+    const QString objects = QStringLiteral("<object_list>\n<%1><otype>4</otype><position><left>770</left><top>100</top>"
+                                           "</position></%1>\n<%2><otype>4</otype><position><left>2500</left><top>100</top>"
+                                           "</position></%2>\n</object_list>")
+                                .arg(id, far);
+    table = new edit_fixture::table({screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    editor->resize(1100, 800);
+    editor->show();
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    bw_screen *shown = first();
+    QVERIFY(shown);
+    bw_object *button = nullptr;
+    for (const QPointer<bw_object> &ob : shown->objects)
+        if (ob && ob->object_id == id)
+            button = ob;
+    QVERIFY(button && button->layout_item());
+    QGraphicsView *view = editor->layout_view;
+    const auto seen = [view] { return view->mapToScene(view->viewport()->rect()).boundingRect(); };
+    const QRectF before = view->sceneRect();
+
+    shown->select_items({far});
+    QCoreApplication::processEvents();
+    QCOMPARE(view->sceneRect(), before);
+
+    shown->select_items({id});
+    QGraphicsItem *item = button->layout_item()->graphics_item();
+    const auto panel = [item] {
+        QRectF all = item->sceneBoundingRect();
+        for (QGraphicsItem *part : item->childItems())
+            if (part->isVisible())
+                all |= part->sceneBoundingRect();
+        return all;
+    };
+    QVERIFY2(panel().right() > 800, "the panel lies past the screen's edge");
+    QTRY_VERIFY2(seen().contains(panel()), qPrintable(QStringLiteral("panel to %1, view to %2").arg(panel().right()).arg(seen().right())));
 }
 
 BW_TEST_MAIN(test_bw_edit_layout)

@@ -18,6 +18,7 @@ private slots:
     void restored_defaults_data();
     void restored_defaults();
     void collapsed_panes_are_saved_open();
+    void panes_keep_their_sizes_from_one_start_to_the_next();
     void switches_flip_for_every_screen();
     void import_folder_reaches_the_next_version_only();
 
@@ -111,6 +112,37 @@ void test_bw_edit_preferences::collapsed_panes_are_saved_open()
     QCOMPARE(saved.get_int("left_splitter_size_1"), 50);
     QCOMPARE(saved.get_int("left_splitter_size_2"), 50);
     QCOMPARE(saved.get_int("settings_splitter_size_0"), 150);
+}
+
+// Quit and start again, several times, in a window of one size: the panes
+// stand where they stood, the hidden ones (categories, paste box) included.
+void test_bw_edit_preferences::panes_keep_their_sizes_from_one_start_to_the_next()
+{
+    const char *keys[] = {"screen_splitter_size", "left_splitter_size_0", "left_splitter_size_1",
+                          "left_splitter_size_2", "settings_splitter_size_0", "settings_splitter_size_1"};
+    QString prefs = QStringLiteral("<left_splitter_size_0>300</left_splitter_size_0>"
+                                   "<left_splitter_size_1>120</left_splitter_size_1>"
+                                   "<left_splitter_size_2>140</left_splitter_size_2>");
+    bw_string first;
+    for (int start = 0; start < 4; ++start) {
+        bw_edit editor(nullptr, edit_fixture::spec, prefs);
+        editor.resize(1000, 800);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        // As on the layout tab of an exam without pass categories.
+        editor.pane_stack->show();
+        QCoreApplication::processEvents();
+        const bw_string saved(editor.grab_settings());
+        if (start == 0) {
+            first = saved;
+            QCOMPARE(saved.get_int("left_splitter_size_1"), 120);
+        }
+        for (const char *key : keys)
+            QVERIFY2(saved.get_int(key) == first.get_int(key),
+                     qPrintable(QStringLiteral("start %1, %2: %3, first %4")
+                                    .arg(start).arg(QLatin1String(key)).arg(saved.get_int(key)).arg(first.get_int(key))));
+        prefs = saved.text;
+    }
 }
 
 void test_bw_edit_preferences::switches_flip_for_every_screen()

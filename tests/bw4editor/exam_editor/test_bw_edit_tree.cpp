@@ -1,9 +1,11 @@
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
@@ -63,6 +65,7 @@ private slots:
     void drop_sends_the_new_screen_list();
     void current_version_tick();
     void rename_in_place();
+    void a_refused_name_stays_in_the_tree_unsaved();
     void renaming_an_older_version_does_nothing();
     void a_new_screen_list_drops_unlisted_screens();
     void the_canvas_caption_names_the_content_and_the_screen_number();
@@ -397,6 +400,28 @@ void test_bw_edit_tree::rename_in_place()
     QVERIFY(!editor->filling);
 }
 
+// A screen's name goes into tagged text as every typed name does: one with
+// an angle bracket stays in the tree beside its note and is not queued; the
+// tree stays refused until that name is corrected, whatever else is renamed.
+void test_bw_edit_tree::a_refused_name_stays_in_the_tree_unsaved()
+{
+    show({screen("s1", "c1", "One"), screen("s2", "c1", "Two")}, content("c1", "s1,s2"));
+    bw_tree_item *first = item_at(*editor, 0, 0);
+    first->setText(0, QStringLiteral("One <b>"));
+    QCOMPARE(first->text(0), QStringLiteral("One <b>"));
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(bw_refusal::note(editor->tree));
+    QCOMPARE(bw_refusal::refused_field(editor), editor->tree.data());
+    QVERIFY(!editor->filling);
+    item_at(*editor, 0, 1)->setText(0, QStringLiteral("Second"));
+    QVERIFY(bw_refusal::note(editor->tree));
+    first->setText(0, QStringLiteral("One b"));
+    QVERIFY(!bw_refusal::note(editor->tree));
+    QCOMPARE(editor->change_queue.size(), 2);
+    QCOMPARE(editor->change_queue.first().change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("Second"));
+    QCOMPARE(editor->change_queue.last().change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("One b"));
+}
+
 void test_bw_edit_tree::renaming_an_older_version_does_nothing()
 {
     show({screen("s1", "c1", "One")},
@@ -450,11 +475,14 @@ void test_bw_edit_tree::the_canvas_caption_names_the_content_and_the_screen_numb
     editor->caption_screens();
     QCOMPARE(caption("s2"), QString(59, QLatin1Char('x')) + QChar(0x2026) + QStringLiteral(", screen 1"));
 
-    // The caption is what the canvas shows over the screen.
+    // The caption is what the canvas shows over the screen, cut short to the
+    // screen's width with the whole in its tip.
     editor->tree->setCurrentItem(item_at(*editor, 0, 1));
     bw_screen *shown = editor->shown_screen();
     QVERIFY(shown && shown->layout_background && shown->layout_background->label);
-    QCOMPARE(shown->layout_background->label->text(), caption("s1"));
+    const QGraphicsSimpleTextItem *label = shown->layout_background->label;
+    QCOMPARE(label->toolTip().isEmpty() ? label->text() : label->toolTip(), caption("s1"));
+    QVERIFY(label->text().endsWith(QStringLiteral(", screen 2")));
 }
 
 void test_bw_edit_tree::an_unread_version_is_not_kept()

@@ -307,13 +307,16 @@ void test_bw_page_accounts::view_edits_and_save()
     page.individual_max_users.spin_box->setValue(60);
     accounts_page::type(page.individual_name, QStringLiteral("alpha"));
     accounts_page::type(page.individual_service_display_name, QStringLiteral("Beta <i>school</i>"));
-    // The refusal stands beside the field; saving sends nothing and says why.
+    // The refusal stands beside the field; saving sends nothing and opens no
+    // message that would take the keys typed next: the note says it all.
     const QLabel *note = bw_refusal::note(page.individual_service_display_name.line_edit);
     QVERIFY(note);
     QCOMPARE(note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    const qsizetype messages_before = fixture.said.messages.size();
     page.individual_save_button->click();
     QVERIFY(fixture.said.sent.isEmpty());
-    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+    QCOMPARE(fixture.said.messages.size(), messages_before);
+    QVERIFY(bw_refusal::note(page.individual_service_display_name.line_edit));
     // Typed back to its stored (empty) text, the field refuses nothing.
     accounts_page::type(page.individual_service_display_name, QString());
     QVERIFY(!bw_refusal::note(page.individual_service_display_name.line_edit));

@@ -436,15 +436,18 @@ void test_bw_page_user_groups::view_edits_and_save()
     groups_page::type(page.individual_description, QStringLiteral("About Group one"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
     // Typed text goes into tagged text: no angle brackets.
-    // The refusal stands beside the field; saving sends nothing and says why.
+    // The refusal stands beside the field; saving sends nothing and opens no
+    // message that would take the keys typed next: the note says it all.
     groups_page::type(page.individual_description, QStringLiteral("<b>bold</b>"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>name</tag>"));
     const QLabel *note = bw_refusal::note(page.individual_description.line_edit);
     QVERIFY(note);
     QCOMPARE(note->text(), page.text(QStringLiteral("angle_brackets_warning")));
+    const qsizetype messages_before = fixture.said.messages.size();
     page.individual_save_button->click();
     QVERIFY(fixture.said.sent.isEmpty());
-    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("angle_brackets_warning")));
+    QCOMPARE(fixture.said.messages.size(), messages_before);
+    QVERIFY(bw_refusal::note(page.individual_description.line_edit));
     groups_page::type(page.individual_description, QStringLiteral("About Group one"));
     QVERIFY(!bw_refusal::note(page.individual_description.line_edit));
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -34,6 +36,10 @@ private slots:
     void cleanupTestCase();
     void typed_angle_brackets_are_refused_without_losing_keys_data();
     void typed_angle_brackets_are_refused_without_losing_keys();
+    void every_road_into_a_save_refuses_alike_data();
+    void every_road_into_a_save_refuses_alike();
+    void a_refused_level_name_is_neither_dropped_nor_saved_empty();
+    void a_long_name_stops_at_its_limit_and_says_so();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -147,6 +153,10 @@ void test_refusals_pages_station::initTestCase()
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     station.reset(new bw_test::station);
     QVERIFY(station->started());
+    // An exam, whose details hold its pass levels.
+    QVERIFY(station->create(QStringLiteral("content_records"),
+                            QStringLiteral("<bwid>c-exam</bwid><name>Levels exam</name><c_type>1</c_type><status>1</status>"
+                                           "<account_id><a>ac-1</a></account_id>")));
     home.reset(new bw_test::fresh_home);
     program.reset(new bw_test::program_folder);
     station->write_profile(program->path(), home->data_folder());
@@ -228,25 +238,31 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
              qPrintable(QStringLiteral("note at %1,%2, field at %3,%4")
                             .arg(at.left()).arg(at.top()).arg(field_at.left()).arg(field_at.bottom())));
 
-    // Saving, by the menu or the page's button, sends nothing and says why;
-    // the typed text stays to be corrected.
+    // Saving, by the menu or the page's button, sends nothing and opens no
+    // window that would take the keys typed next: the note stands, the focus
+    // is back in the field, and the typed text stays to be corrected.
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), wait_ms);
     const qsizetype received = station->received().size();
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
+    for (const bool by_menu : {true, false}) {
+        if (by_menu)
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
+        else
+            save->click();
+        QCOMPARE(station->received().size(), received);
+        QVERIFY(!window->message_window || !window->message_window->isVisible());
+        QVERIFY(!dock->message_window || !dock->message_window->isVisible());
+        QCOMPARE(answers->asked.size(), questions);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(note->isVisible());
+        type_keys(QStringLiteral("z"));
+        QCOMPARE(field_text(field), refused_typing + QLatin1Char('z'));
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
     QTest::qWait(300);
     QCOMPARE(station->received().size(), received);
-    QVERIFY(window->message_window && window->message_window->isVisible());
-    QCOMPARE(window->message_window->label->text(), c.refusal(dock));
-    window->message_window->hide();
-    save->click();
-    QTest::qWait(300);
-    QCOMPARE(station->received().size(), received);
-    QVERIFY(dock->message_window && dock->message_window->isVisible());
-    QCOMPARE(dock->message_window->label->text(), c.refusal(dock));
     QCOMPARE(field_text(field), refused_typing);
 
     // Corrected, the note goes and the text saves.
-    dock->message_window->hide();
     window->activateWindow();
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -256,6 +272,162 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
     QVERIFY(!note->isVisible());
     save->click();
     QTRY_VERIFY_WITH_TIMEOUT(station->received().size() > received, wait_ms);
+}
+
+namespace {
+// A road the user may take away from a field that holds a refused text.
+struct s_road
+{
+    const char *name;
+    std::function<void(bw4editor *, bw_dock *)> take;
+};
+
+const QList<s_road> &roads()
+{
+    static const QList<s_road> list = {
+        {"another tab", [](bw4editor *, bw_dock *d) { d->content_page->content_tabs->setCurrentIndex(bw_content_page_keys::find_tab); }},
+        {"another page", [](bw4editor *, bw_dock *d) { d->combo_change(QStringLiteral("page_users")); }},
+        {"another record",
+         [](bw4editor *, bw_dock *d) {
+             QMetaObject::invokeMethod(d->content_page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-2")));
+         }},
+        {"find", [](bw4editor *, bw_dock *d) { QMetaObject::invokeMethod(d->content_page, "find_button_slot", Q_ARG(bool, false)); }},
+        {"log off", [](bw4editor *, bw_dock *d) { d->connection_button_press(false); }},
+        {"quit", [](bw4editor *w, bw_dock *) { w->close(); }},
+        {"file save", [](bw4editor *w, bw_dock *) { QMetaObject::invokeMethod(w, "save_slot"); }},
+        {"save button", [](bw4editor *, bw_dock *d) { d->content_page->individual_save_button->click(); }},
+    };
+    return list;
+}
+}  // namespace
+
+void test_refusals_pages_station::every_road_into_a_save_refuses_alike_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < roads().size(); ++i)
+        QTest::newRow(roads().at(i).name) << i;
+}
+
+// Whichever way the user goes with a refused name and another edit waiting,
+// nothing is asked and nothing is sent: the page, the record and the tab stay,
+// the name keeps what was typed, its note stands and the focus is back in it.
+void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
+{
+    QFETCH(int, index);
+    bw_page_content *page = dock->content_page;
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
+    QLineEdit *name = page->individual_name.line_edit;
+    QTRY_VERIFY(name->isVisible() && name->isEnabled());
+    QWidget *tab = page->content_tabs->currentWidget();
+    bw_connect *connection = nullptr;
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+            connection = c;
+    QVERIFY(connection && connection->state == cs_connected);
+
+    window->activateWindow();
+    page->individual_description.text_edit->setPlainText(QStringLiteral("Waiting to be saved"));
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    type_over(name, refused_typing);
+    QVERIFY(!page->change_queue.isEmpty());
+    const qsizetype questions = answers->asked.size();
+    const qsizetype received = station->received().size();
+
+    roads().at(index).take(window.get(), dock);
+
+    QCOMPARE(answers->asked.size(), questions);
+    QCOMPARE(dock->page_stack->currentWidget(), page);
+    QCOMPARE(dock->view_list->currentData().toString(), QStringLiteral("page_content"));
+    QCOMPARE(page->content_tabs->currentWidget(), tab);
+    QCOMPARE(page->content_records.at(page->shown_record).bwid, QStringLiteral("c-1"));
+    QCOMPARE(name->text(), refused_typing);
+    QVERIFY(!page->change_queue.isEmpty());
+    QVERIFY(window->isVisible());
+    QCOMPARE(connection->state, cs_connected);
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QVERIFY(bw_refusal::note(name) && bw_refusal::note(name)->isVisible());
+    QVERIFY(!window->message_window || !window->message_window->isVisible());
+    QVERIFY(!dock->message_window || !dock->message_window->isVisible());
+    QCOMPARE(station->received().size(), received);
+
+    // Mended, the same road saves what waits (and the name with it).
+    type_over(name, QStringLiteral("First exam"));
+    page->individual_description.text_edit->clear();
+    page->change_queue.clear();
+}
+
+// The name of a pass level is a cell of the levels table: leaving the tab
+// with a refused one and a ticked level waiting asks nothing and saves
+// nothing; mended, leaving the tab offers the save, which sends the name.
+void test_refusals_pages_station::a_refused_level_name_is_neither_dropped_nor_saved_empty()
+{
+    bw_page_content *page = dock->content_page;
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-exam"))));
+    bw_table_widget *levels = page->individual_pass_category.pass_category_table;
+    QVERIFY(levels);
+    for (int press = 0; press < 4 && !levels->isVisible() && page->individual_show_button->isEnabled(); ++press)
+        page->individual_show_button->click();
+    QTRY_VERIFY(levels->isVisible());
+    QWidget *tab = page->content_tabs->currentWidget();
+    levels->item(0, 0)->setCheckState(Qt::Checked);
+    page->ic_result_pass_cat_clicked_slot(0, 0);
+    levels->item(0, 2)->setText(QStringLiteral("Fail <"));
+    QVERIFY(bw_refusal::note(levels) && bw_refusal::note(levels)->isVisible());
+    const qsizetype questions = answers->asked.size();
+    const qsizetype received = station->received().size();
+
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::find_tab);
+    QCOMPARE(page->content_tabs->currentWidget(), tab);
+    QCOMPARE(answers->asked.size(), questions);
+    QCOMPARE(levels->item(0, 2)->text(), QStringLiteral("Fail <"));
+    QVERIFY(bw_refusal::note(levels)->isVisible());
+    QCOMPARE(station->received().size(), received);
+
+    levels->item(0, 2)->setText(QStringLiteral("Fail"));
+    QVERIFY(!bw_refusal::note(levels));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::find_tab);
+    QCOMPARE(answers->asked.size(), questions + 1);
+    // The station's change comes back to the page's record, name and all.
+    const auto stored = [page] {
+        for (const s_content_record_details &record : std::as_const(page->content_records))
+            if (record.bwid == QLatin1String("c-exam"))
+                return record.record.get_string(QStringLiteral("pass_category.level_1.result_description"));
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("Fail"), wait_ms);
+    QVERIFY(station->received().size() > received);
+}
+
+// A name pasted longer than its field takes stops at the limit there and
+// then, and the field says so under it in the shipped text; leaving the
+// field takes the note away.
+void test_refusals_pages_station::a_long_name_stops_at_its_limit_and_says_so()
+{
+    bw_page_content *page = dock->content_page;
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
+    QLineEdit *name = page->individual_name.line_edit;
+    QTRY_VERIFY(name->isVisible() && name->isEnabled());
+    window->activateWindow();
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString(299, QLatin1Char('n')));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text().size(), name->maxLength());
+    const QLabel *note = bw_refusal::limit_note(name);
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QString::number(name->maxLength())) && !note->text().contains(QLatin1String("__")),
+             qPrintable(note->text()));
+    QCOMPARE(QApplication::focusWidget(), name);
+    QVERIFY(!dock->message_window || !dock->message_window->isVisible());
+    page->individual_description.text_edit->setFocus();
+    QTRY_VERIFY(!note->isVisible());
+    name->setText(QStringLiteral("First exam"));
+    page->change_queue.clear();
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)

@@ -14,6 +14,7 @@
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_hotspot_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_text_link.h"
@@ -100,6 +101,7 @@ private slots:
     void feedback_controls();
     void menu_and_field_take_the_style();
     void a_hotspot_style_past_the_loaded_ones_stores_nothing();
+    void layout_faces_are_grabbed_anywhere_in_their_rectangle();
 };
 
 void test_bw_answer_items::button_styles_past_the_49th_are_ignored_data()
@@ -341,6 +343,37 @@ void test_bw_answer_items::a_hotspot_style_past_the_loaded_ones_stores_nothing()
     item->style_menu_changed(1);
     QCOMPARE(queued.count(), 1);
     QCOMPARE(object.record.get_string(QStringLiteral("style")), QStringLiteral("1"));
+}
+
+// A face is mostly transparent, as styles draw round buttons: in the layout
+// the author grabs it anywhere in its rectangle; the candidate's copy keeps
+// the face's own outline.
+void test_bw_answer_items::layout_faces_are_grabbed_anywhere_in_their_rectangle()
+{
+    QImage face(40, 30, QImage::Format_ARGB32);
+    face.fill(Qt::transparent);
+    for (int x = 15; x < 25; ++x)
+        for (int y = 10; y < 20; ++y)
+            face.setPixel(x, y, qRgba(200, 0, 0, 255));
+    const QPixmap pixmap = QPixmap::fromImage(face);
+    for (int kind : {bwob_button, bwob_true_false, bwob_start_button}) {
+        QGraphicsScene layout;
+        QGraphicsScene preview;
+        bw_object object(nullptr, object_id(1), object_record(kind, 100, 50), QString(), &layout, &preview, false);
+        object.display(ea_none, st_normal);
+        for (const bool in_layout : {true, false}) {
+            bw_scene_item *item = in_layout ? object.layout_item() : object.preview_item();
+            QVERIFY(item);
+            auto *drawn = dynamic_cast<QGraphicsPixmapItem *>(item->graphics_item());
+            QVERIFY(drawn);
+            drawn->setPixmap(pixmap);
+            const QString what = QStringLiteral("kind %1 %2").arg(kind).arg(in_layout ? "layout" : "preview");
+            QVERIFY2(drawn->contains(QPointF(20, 15)), qPrintable(what));
+            QVERIFY2(drawn->contains(QPointF(2, 2)) == in_layout, qPrintable(what));
+            if (in_layout)
+                QVERIFY2(layout.items(QPointF(102, 52)).contains(drawn), qPrintable(what));
+        }
+    }
 }
 
 BW_TEST_MAIN(test_bw_answer_items)

@@ -59,6 +59,8 @@ private slots:
     void image_stays_inside_the_style_folder();
     void label_data();
     void label();
+    void a_long_reference_is_cut_short_inside_the_screen_data();
+    void a_long_reference_is_cut_short_inside_the_screen();
     void removed_and_put_back_once();
     void rubber_band_lives_from_press_to_release();
 };
@@ -206,7 +208,7 @@ void test_bw_background::label()
                                             + "<font_size>11</font_size><font_colour>#102030</"
                                               "font_colour></screen_reference>");
     QVERIFY(background->label);
-    background->label->setText(QStringLiteral("Q1 Start"));
+    background->set_label_text(QStringLiteral("Q1 Start"));
     QCOMPARE(background->label->scene(), scene);
     QCOMPARE(background->label->zValue(), 199.0);
     QCOMPARE(background->label->isVisible(), visible);
@@ -217,6 +219,39 @@ void test_bw_background::label()
     QCOMPARE(background->label->font().bold(), bold);
     QCOMPARE(background->label->font().pointSize(), 11);
     QCOMPARE(background->label->brush().color(), QColor("#102030"));
+}
+
+void test_bw_background::a_long_reference_is_cut_short_inside_the_screen_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("left") << "<position>1</position>";
+    QTest::newRow("left, offset") << "<position>3</position><position_x_offset>12</position_x_offset>";
+    QTest::newRow("right") << "<position>2</position>";
+    QTest::newRow("right, offset") << "<position>4</position><position_x_offset>-8</position_x_offset>";
+}
+
+// However long the content's name, the reference keeps inside the screen's
+// width, with the screen's number at its end, and its tip says it whole; a
+// short one stands whole, with no tip.
+void test_bw_background::a_long_reference_is_cut_short_inside_the_screen()
+{
+    QFETCH(QString, style);
+    make();
+    background->update_style(QString(), "<screen_reference>" + style + "<font_size>11</font_size></screen_reference>");
+    const QString whole = QString(59, QLatin1Char('W')) + QChar(0x2026) + QStringLiteral(", screen 12");
+    background->set_label_text(whole);
+    const QRectF screen = background->rect();
+    const QRectF shown = background->label->sceneBoundingRect();
+    QVERIFY2(shown.left() >= screen.left() && shown.right() <= screen.right(),
+             qPrintable(QStringLiteral("label %1 to %2, screen %3 to %4")
+                            .arg(shown.left()).arg(shown.right()).arg(screen.left()).arg(screen.right())));
+    QVERIFY(background->label->text().endsWith(QStringLiteral(", screen 12")));
+    QVERIFY(background->label->text().size() < whole.size());
+    QCOMPARE(background->label->toolTip(), whole);
+    background->set_label_text(QStringLiteral("Quiz, screen 2"));
+    QCOMPARE(background->label->text(), QStringLiteral("Quiz, screen 2"));
+    QVERIFY(background->label->toolTip().isEmpty());
+    QVERIFY(background->label->sceneBoundingRect().right() <= screen.right());
 }
 
 void test_bw_background::removed_and_put_back_once()

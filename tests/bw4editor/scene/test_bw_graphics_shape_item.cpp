@@ -81,6 +81,7 @@ private slots:
     void hover_zones();
     void drag_on_a_grid_snaps_and_stores();
     void resize_never_goes_below_the_smallest_size();
+    void a_long_name_stays_inside_its_shape();
 };
 
 void test_bw_graphics_shape_item::styles_stop_at_a_gap_data()
@@ -224,6 +225,32 @@ void test_bw_graphics_shape_item::resize_never_goes_below_the_smallest_size()
     QCOMPARE(f.item()->rect(), QRectF(0, 0, bw_scene_size::minimum, 81));
     f.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(-30, 80));
     QCOMPARE(f.object.record.get_int(QStringLiteral("position.height"), 0), 81);
+}
+
+// A long name, typed or stored, is cut short inside the shape, never past its
+// edge or the screen's, its tip saying it whole; a wider shape shows more.
+void test_bw_graphics_shape_item::a_long_name_stays_inside_its_shape()
+{
+    shape_fixture f(0);
+    bw_graphics_shape_item *shape = f.item();
+    QString name;
+    while (name.size() < 300)
+        name += QStringLiteral("Fitzwilliam ");
+    const auto inside = [shape] {
+        return shape->mapRectToScene(shape->rect()).contains(shape->name_label->sceneBoundingRect());
+    };
+    f.object.blocked = false;
+    shape->name_box->setText(name);
+    QVERIFY(inside());
+    QCOMPARE(shape->name_label->toolTip(), shape->name_box->text().trimmed());
+    QVERIFY(shape->name_label->text().endsWith(QChar(0x2026)));
+    const qsizetype narrow = shape->name_label->text().size();
+    shape->set_common_value(ct_width, 400, true);
+    QVERIFY(inside());
+    QVERIFY(shape->name_label->text().size() > narrow);
+    f.object.update_data(QStringLiteral("name"), QStringLiteral("Door"), false);
+    QCOMPARE(shape->name_label->text(), QStringLiteral("Door"));
+    QVERIFY(shape->name_label->toolTip().isEmpty());
 }
 
 BW_TEST_MAIN(test_bw_graphics_shape_item)

@@ -1,4 +1,9 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPropertyAnimation>
@@ -6,6 +11,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
+#include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
@@ -66,6 +72,7 @@ private slots:
     void advanced_controls_wait_for_selection();
     void style_file_names_stay_in_the_folder_data();
     void style_file_names_stay_in_the_folder();
+    void panel_check_boxes_show_their_box_unticked();
 };
 
 void test_bw_item_frame::rounding_and_snapping_data()
@@ -411,6 +418,39 @@ void test_bw_item_frame::style_file_names_stay_in_the_folder()
     QCOMPARE(!path.isEmpty(), accepted);
     if (accepted)
         QCOMPARE(path, folder.path() + QLatin1Char('/') + name);
+}
+
+// Lock, Note and Hide stand on the grey panel: unticked, each still shows
+// its box, drawn darker than the panel, and the panel shows round the box.
+void test_bw_item_frame::panel_check_boxes_show_their_box_unticked()
+{
+    shown_object text(object_record(bwob_text, 0, 0, 200, 50, QStringLiteral("<bwml>0<bws>0<bws>a</bwml>")));
+    shown_object button(object_record(bwob_button));
+    const QList<QPair<const char *, QCheckBox *>> boxes{{"text lock", text.object.edit_text_item->lock_box},
+                                                       {"text note", text.object.edit_text_item->note_box},
+                                                       {"text hide", text.object.edit_text_item->hide_box},
+                                                       {"button lock", button.object.edit_button_item->lock_box}};
+    const QColor panel(QStringLiteral("#e6e6e6"));
+    for (const auto &[name, box] : boxes) {
+        QVERIFY2(box, name);
+        QVERIFY2(!box->isChecked(), name);
+        box->resize(box->sizeHint());
+        QImage drawn(box->size(), QImage::Format_ARGB32);
+        drawn.fill(panel);
+        QPainter painter(&drawn);
+        box->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.end();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        int edge = 0;
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                if (qGray(drawn.pixel(x, y)) < qGray(panel.rgb()) - 40)
+                    ++edge;
+        QVERIFY2(edge >= indicator.width(), qPrintable(QStringLiteral("%1: %2 dark pixels").arg(QLatin1String(name)).arg(edge)));
+        QCOMPARE(QColor(drawn.pixel(drawn.width() - 1, drawn.height() - 1)), panel);
+    }
 }
 
 BW_TEST_MAIN(test_bw_item_frame)

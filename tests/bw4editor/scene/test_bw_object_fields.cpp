@@ -1,16 +1,21 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
+#include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <functional>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_button_item.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
@@ -63,8 +68,11 @@ private slots:
     void pasted_lines_become_paragraphs();
     void a_pasted_shape_name_is_trimmed();
     void other_kinds_take_no_paste();
+    void a_shape_name_with_an_angle_bracket_is_refused_in_its_box();
     void hiding_takes_the_preview_copy_out_and_back();
     void a_text_link_update_retargets_the_icon();
+    void panels_follow_an_applied_change_data();
+    void panels_follow_an_applied_change();
     void answer_text_edits_data();
     void answer_text_edits();
     void typing_past_the_end_edits_one_new_entry();
@@ -197,6 +205,34 @@ void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
     QCOMPARE(queued.count(), 2);
 }
 
+// A shape's name is a typed name like any other: typed or pasted with an
+// angle bracket it stays in the box beside its note on the scene, and
+// nothing is queued until it is corrected; an undo takes the note away.
+void test_bw_object_fields::a_shape_name_with_an_angle_bracket_is_refused_in_its_box()
+{
+    object_fixture f(object_record(bwob_shape, 0, 0, 80, 40, QStringLiteral("<name>Old</name>")));
+    QLineEdit *box = f.object.edit_shape_item->name_box;
+    QVERIFY(box);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    for (const bool pasted : {false, true}) {
+        if (pasted)
+            f.object.paste_text(QStringLiteral("  Door <b> \n"));
+        else
+            box->setText(QStringLiteral("Door <b>"));
+        QCOMPARE(box->text(), QStringLiteral("Door <b>"));
+        QCOMPARE(queued.count(), 0);
+        QCOMPARE(f.object.record.get_string(QStringLiteral("name")), QStringLiteral("Old"));
+        const QLabel *note = bw_refusal::note(box);
+        QVERIFY(note);
+        QVERIFY(note->graphicsProxyWidget() && note->graphicsProxyWidget()->scene() == &f.layout);
+        f.object.update_data(QStringLiteral("name"), QStringLiteral("Old"), false);
+        QVERIFY(!bw_refusal::note(box));
+    }
+    box->setText(QStringLiteral("Door"));
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("name")), QStringLiteral("Door"));
+}
+
 void test_bw_object_fields::other_kinds_take_no_paste()
 {
     for (int kind : {bwob_picture, bwob_button, bwob_hotspot, bwob_true_false, bwob_feedback}) {
@@ -232,6 +268,79 @@ void test_bw_object_fields::a_text_link_update_retargets_the_icon()
     QCOMPARE(feedback.object.feedback_item->display_link_markers.at(3)->target_id, object_id(6));
     feedback.object.update_data(QStringLiteral("display_link_5"), object_id(7), false);
     QCOMPARE(feedback.object.record.get_string(QStringLiteral("display_link_5")), object_id(7));
+}
+
+namespace {
+// A change applied to an object (undo, redo, the station's), and what its
+// layout panel must show then: the value itself, and a nudge of the control
+// that starts from it.
+struct s_applied_case
+{
+    const char *name;
+    QString record;
+    const char *path;
+    QString value;
+    std::function<void(bw_object &)> check;
+};
+
+QList<s_applied_case> applied_cases()
+{
+    const QString moved = QStringLiteral("<left>389</left><top>40</top>");
+    // Both numbers show the new place, and an arrow step goes on from it.
+    const auto placed = [](bw_object &o) {
+        bw_scene_item *item = o.layout_item();
+        QVERIFY(item && item->left_display && item->top_display);
+        QCOMPARE(item->left_display->value, 389);
+        QCOMPARE(item->top_display->value, 40);
+        o.move_object(0, 10, true);
+        QCOMPARE(o.record.get_int(QStringLiteral("position.left"), 0), 389);
+        QCOMPARE(o.record.get_int(QStringLiteral("position.top"), 0), 50);
+    };
+    const auto marked = [](bw_object &o) {
+        QDoubleSpinBox *box = o.layout_item()->mark_box(QStringLiteral("mark_if_not_selected"));
+        QVERIFY(box);
+        QCOMPARE(box->value(), 1.5);
+        box->stepBy(1);
+        QCOMPARE(o.record.get_int(QStringLiteral("mark_if_not_selected"), 0),
+                 qRound(100 * (1.5 + box->singleStep())));
+    };
+    return {
+        {"button moved", object_record(bwob_button, 10, 300), "position", moved, placed},
+        {"shape moved", object_record(bwob_shape, 10, 300, 80, 40), "position",
+         moved + QStringLiteral("<width>80</width><height>40</height>"), placed},
+        {"text moved", object_record(bwob_text, 10, 300, 200, 50, QStringLiteral("<bwml>0<bws>0<bws>a</bwml>")),
+         "position", moved + QStringLiteral("<width>200</width>"), placed},
+        {"drag mark", with_array(bwob_drag, QString(), QStringLiteral("<mark_if_not_selected>50</mark_if_not_selected>")),
+         "mark_if_not_selected", QStringLiteral("150"), marked},
+        {"button mark", object_record(bwob_button, 0, 0, -1, -1, QStringLiteral("<mark_if_not_selected>50</mark_if_not_selected>")),
+         "mark_if_not_selected", QStringLiteral("150"), marked},
+        {"shape name", object_record(bwob_shape, 0, 0, 80, 40, QStringLiteral("<name>Later</name>")), "name",
+         QStringLiteral("Earlier"),
+         [](bw_object &o) {
+             QCOMPARE(o.edit_shape_item->name_label->text(), QStringLiteral("Earlier"));
+             QCOMPARE(o.edit_shape_item->name_box->text(), QStringLiteral("Earlier"));
+         }},
+        {"text note", object_record(bwob_text, 0, 0, 200, 50, QStringLiteral("<bwml>0<bws>0<bws>a</bwml>")), "note",
+         QStringLiteral("2"), [](bw_object &o) { QVERIFY(o.edit_text_item->note_box->isChecked()); }},
+    };
+}
+}  // namespace
+
+void test_bw_object_fields::panels_follow_an_applied_change_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<s_applied_case> cases = applied_cases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases.at(i).name) << i;
+}
+
+void test_bw_object_fields::panels_follow_an_applied_change()
+{
+    QFETCH(int, index);
+    const s_applied_case c = applied_cases().at(index);
+    object_fixture f(c.record);
+    f.object.update_data(QLatin1String(c.path), c.value, false);
+    c.check(f.object);
 }
 
 void test_bw_object_fields::answer_text_edits_data()

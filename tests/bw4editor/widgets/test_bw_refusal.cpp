@@ -1,6 +1,12 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include "bw_test_main.h"
@@ -18,6 +24,10 @@ private slots:
     void the_rule_data();
     void the_rule();
     void the_note_stands_beside_the_field_and_takes_no_keys();
+    void a_save_is_withheld_and_the_field_brought_back();
+    void a_field_on_a_scene_gets_its_note_on_the_scene();
+    void a_limit_is_told_as_it_is_met();
+    void a_table_stays_refused_while_any_cell_is();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -99,6 +109,174 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
     QVERIFY(bw_refusal::check(description, description->toPlainText(), message));
     QCOMPARE(bw_refusal::refused_field(&window), description);
     QVERIFY(!bw_refusal::check(description, QStringLiteral("a is more than b"), message));
+    QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// The check every road into a save asks: the field holding a refused text
+// comes back into view with its note and the focus, wherever the user went.
+void test_bw_refusal::a_save_is_withheld_and_the_field_brought_back()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new QTabWidget(&window);
+    auto *details = new QWidget;
+    auto *inner = new QTabWidget(details);
+    (new QVBoxLayout(details))->addWidget(inner);
+    auto *names = new QWidget;
+    auto *name = new QLineEdit(names);
+    (new QVBoxLayout(names))->addWidget(name);
+    inner->addTab(new QWidget, QStringLiteral("First"));
+    inner->addTab(names, QStringLiteral("Names"));
+    auto *other = new QLineEdit;
+    tabs->addTab(details, QStringLiteral("Details"));
+    tabs->addTab(other, QStringLiteral("Other"));
+    layout->addWidget(tabs);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QVERIFY(!bw_refusal::withhold(&window));
+    inner->setCurrentWidget(names);
+    name->setText(QStringLiteral("Pass <b>"));
+    QVERIFY(bw_refusal::check(name, name->text(), QStringLiteral("No brackets.")));
+    tabs->setCurrentWidget(other);
+    inner->setCurrentIndex(0);
+    other->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), other);
+    QVERIFY(!bw_refusal::note(name)->isVisible());
+
+    QVERIFY(bw_refusal::withhold(&window));
+    QCOMPARE(tabs->currentWidget(), details);
+    QCOMPARE(inner->currentWidget(), names);
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QVERIFY(bw_refusal::note(name)->isVisible());
+    QCOMPARE(name->text(), QStringLiteral("Pass <b>"));
+    name->setText(QStringLiteral("Pass"));
+    QVERIFY(!bw_refusal::withhold(&window));
+}
+
+// A shape's name or an answer is typed on the screen's scene: its note stands
+// under it on the scene, and the page's save finds it there.
+void test_bw_refusal::a_field_on_a_scene_gets_its_note_on_the_scene()
+{
+    QWidget window;
+    auto *tabs = new QTabWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    QGraphicsScene scene(0, 0, 600, 400);
+    auto *view = new QGraphicsView(&scene);
+    tabs->addTab(new QWidget, QStringLiteral("Settings"));
+    tabs->addTab(view, QStringLiteral("Layout"));
+    // As on a screen: the field's holder and another control of the panel,
+    // stacked above it, are children of the object's item.
+    QGraphicsRectItem *object = scene.addRect(0, 0, 100, 60);
+    object->setPos(40, 50);
+    auto *name = new QLineEdit;
+    name->resize(120, name->sizeHint().height());
+    QGraphicsProxyWidget *holder = scene.addWidget(name);
+    holder->setParentItem(object);
+    holder->setPos(10, 10);
+    holder->setZValue(100);
+    QGraphicsProxyWidget *menu = scene.addWidget(new QLineEdit);
+    menu->setParentItem(object);
+    menu->setPos(10, 10 + name->height());
+    menu->setZValue(101);
+    window.resize(700, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QVERIFY(bw_refusal::check(name, QStringLiteral("a<b"), QStringLiteral("No brackets.")));
+    QLabel *note = bw_refusal::note(name);
+    QVERIFY(note);
+    QGraphicsProxyWidget *shown = note->graphicsProxyWidget();
+    QVERIFY(shown);
+    QCOMPARE(shown->scene(), &scene);
+    QCOMPARE(shown->scenePos(), QPointF(50, 60 + name->height()));
+    QVERIFY(shown->isVisible());
+    QCOMPARE(scene.items(QPointF(55, 65 + name->height())).value(0), shown);
+    QCOMPARE(bw_refusal::refused_field(&window), name);
+    // The holder hidden (the object no longer selected) hides the note with
+    // it; a save withheld shows both again.
+    holder->hide();
+    QVERIFY(!shown->isVisible());
+    tabs->setCurrentIndex(0);
+    QVERIFY(bw_refusal::withhold(&window));
+    QCOMPARE(tabs->currentWidget(), view);
+    QVERIFY(holder->isVisible() && shown->isVisible());
+    QVERIFY(!bw_refusal::check(name, QStringLiteral("a or b"), QStringLiteral("No brackets.")));
+    QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A field stops at its limit and says so then: a paste cut to fit, or a key
+// past it, shows the limit beside the field; a shorter text or leaving the
+// field takes it away; a key a validator turns away is not the limit.
+void test_bw_refusal::a_limit_is_told_as_it_is_met()
+{
+    bw_refusal::set_limit_message(QStringLiteral("At most __count__ characters fit here."));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *name = new QLineEdit(&window);
+    auto *number = new QLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    for (QLineEdit *line : {name, number, next})
+        layout->addWidget(line);
+    bw_refusal::limit(name, 10);
+    bw_refusal::limit(number, 10);
+    number->setValidator(new QIntValidator(0, 999999, number));
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+
+    QCOMPARE(name->maxLength(), 10);
+    QTest::keyClicks(name, QStringLiteral("Science"));
+    QVERIFY(!bw_refusal::limit_note(name));
+    QApplication::clipboard()->setText(QStringLiteral(" exam of the year"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("Science ex"));
+    QLabel *note = bw_refusal::limit_note(name);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("At most 10 characters fit here."));
+    QCOMPARE(note->mapTo(&window, QPoint()), name->mapTo(&window, QPoint(0, name->height())));
+    QCOMPARE(QApplication::focusWidget(), name);
+    // The limit stands no refusal: nothing is withheld for it.
+    QVERIFY(!bw_refusal::note(name));
+    QVERIFY(!bw_refusal::withhold(&window));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QVERIFY(!bw_refusal::limit_note(name));
+    QVERIFY(!note->isVisible());
+    QTest::keyClicks(name, QStringLiteral("am"));
+    QVERIFY(bw_refusal::limit_note(name));
+    next->setFocus();
+    QTRY_VERIFY(!note->isVisible());
+
+    number->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+    QTest::keyClicks(number, QStringLiteral("12x"));
+    QCOMPARE(number->text(), QStringLiteral("12"));
+    QVERIFY(!bw_refusal::limit_note(number));
+    bw_refusal::set_limit_message(QString());
+}
+
+// The pass levels' names are cells of one table: a clean name typed in one
+// row leaves the table refused while another row still holds a refused one.
+void test_bw_refusal::a_table_stays_refused_while_any_cell_is()
+{
+    QWidget window;
+    auto *table = new QTableWidget(2, 2, &window);
+    (new QVBoxLayout(&window))->addWidget(table);
+    const QString message = QStringLiteral("No brackets.");
+    // A cell the user does not type into may show an angle bracket of its own.
+    auto *shown = new QTableWidgetItem(QStringLiteral("> 50"));
+    shown->setFlags(Qt::ItemIsEnabled);
+    table->setItem(0, 0, shown);
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Fail <")));
+    QVERIFY(bw_refusal::check(table, table->item(0, 1)->text(), message));
+    table->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Pass")));
+    QVERIFY(!bw_refusal::check(table, table->item(1, 1)->text(), message));
+    QCOMPARE(bw_refusal::refused_field(&window), table);
+    table->item(0, 1)->setText(QStringLiteral("Fail"));
+    QVERIFY(!bw_refusal::check(table, table->item(0, 1)->text(), message));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
 }
 

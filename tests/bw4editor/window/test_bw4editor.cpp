@@ -699,10 +699,31 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
         message->close();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    editor->layout_view->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), editor->layout_view.data());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QVERIFY(help_shown_on(QStringLiteral("page_content")));
+    // Each tab of the content page, and each of the exam editor's, has its topic.
+    const struct
+    {
+        int content_tab;
+        QWidget *editor_tab;
+        const char *topic;
+    } tabs[] = {{3, editor->layout_tab, "content_layout"},   {3, editor->preview_tab, "content_preview"},
+                {3, editor->settings_splitter, "content_screens"}, {1, nullptr, "content_details"},
+                {2, nullptr, "content_access"},                 {4, nullptr, "content_results"},
+                {0, nullptr, "page_content"}};
+    for (const auto &tab : tabs) {
+        dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+        QTRY_VERIFY(content->content_tabs->isTabEnabled(tab.content_tab));
+        content->content_tabs->setCurrentIndex(tab.content_tab);
+        if (tab.editor_tab)
+            editor->tab_widget->setCurrentWidget(tab.editor_tab);
+        QWidget *focus = content->content_tabs->currentWidget();
+        if (tab.editor_tab == editor->layout_tab)
+            focus = editor->layout_view;
+        focus->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == focus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY2(help_shown_on(QLatin1String(tab.topic)),
+                 qPrintable(QLatin1String(tab.topic) + QStringLiteral(" wanted, shown ") + help->browser->source().fileName()));
+    }
 }
 
 void test_bw4editor::start_up_leaves_a_connection_the_dialog_logged_on_data()
@@ -1017,8 +1038,16 @@ void test_bw4editor::web_links_say_when_nothing_opens()
     window_fixture fixture;
     int quits = 0;
     auto window = fixture.open(&quits);
-    const QString link = window->specification.get_string(key);
-    QVERIFY(!link.isEmpty());
+    // The shipped texts give no address that cannot be reached: the menu does
+    // not offer these. An installation that gives one gets the entry.
+    QVERIFY(window->specification.get_string(key).isEmpty());
+    const QString label = window->specification.get_string(key.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".label"));
+    QVERIFY(!label.isEmpty());
+    for (QAction *menu : window->menuBar()->actions())
+        for (QAction *entry : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
+            QVERIFY2(entry->text() != label, qPrintable(label));
+    const QString link = QStringLiteral("https://brenwick.test/") + key;
+    window->specification.set(key, link);
     bw_test::question_answerer answers(QMessageBox::Ok);
 
     QList<QUrl> opened;

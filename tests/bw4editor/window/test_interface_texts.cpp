@@ -560,11 +560,14 @@ void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
     bw_test::question_answerer answers(QMessageBox::No);
     settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("A"));
     settings.check_for_save(true);
-    settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"))->setText(QStringLiteral("<A>"));
+    QLineEdit *organisation = settings.widget()->findChild<QLineEdit *>(QStringLiteral("organisation"));
+    organisation->setText(QStringLiteral("<A>"));
     settings.check_for_save(true);
-    QCOMPARE(answers.asked.size(), 2);
+    // A refused setting is told beside its field, not asked about.
+    QCOMPARE(answers.asked.size(), 1);
     for (const bw_question::s_question &asked : std::as_const(answers.asked))
         QVERIFY(!asked.title.isEmpty() && asked.text.size() > 20);
+    QVERIFY(bw_refusal::note(organisation) && bw_refusal::note(organisation)->text().size() > 20);
     unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     blank = empty_captions(&settings);
@@ -682,8 +685,8 @@ void test_interface_texts::the_users_panel_edits_find_their_texts()
                                         "<database_manager_title>Administrator</database_manager_title>"
                                         "<super_user_title>Principal</super_user_title>"),
                          ut_super_user, QStringLiteral("<bwid>me</bwid>"), &users, nullptr, nullptr, nullptr);
-    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
     page.view_button_slot(QStringLiteral("u-1"));
+    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
     page.ic_last_name_slot(QStringLiteral("<i>"));
     page.ic_user_type_slot(page.individual_user_type.combo_box->findData(QStringLiteral("4")));
     const QStringList unanswered = bw_string::unanswered_lookups();

@@ -16,6 +16,8 @@ class test_bw_string : public QObject
 
 private slots:
     void worked_example();
+    void shortened_names_data();
+    void shortened_names();
     void search_rule_data();
     void search_rule();
     void set_keeps_order_data();
@@ -359,6 +361,28 @@ void test_bw_string::counts_pick_one_or_many()
     const QString key = texts.contains(QLatin1String("<suffix>")) ? QStringLiteral("made.suffix")
                                                                   : QStringLiteral("made");
     QCOMPARE(record.get_count_string(key, count), expected);
+}
+
+void test_bw_string::shortened_names_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QString>("shown");
+    const QString dots(QChar(0x2026));
+    QTest::newRow("fits") << "Quiz one" << 8 << "Quiz one";
+    QTest::newRow("after a whole word") << "Quiz one two three" << 12 << "Quiz one" + dots;
+    QTest::newRow("one long word") << "Fitzwilliam" << 6 << "Fitzw" + dots;
+    QTest::newRow("a boundary too early") << "A Fitzwilliam" << 8 << "A Fitzw" + dots;
+    QTest::newRow("no room") << "Quiz" << 0 << "";
+}
+
+void test_bw_string::shortened_names()
+{
+    QFETCH(QString, text);
+    QFETCH(int, most);
+    QFETCH(QString, shown);
+    QCOMPARE(bw_string::shortened(text, most), shown);
+    QVERIFY(bw_string::shortened(text, most).size() <= qMax(0, most));
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_string)

@@ -15,6 +15,7 @@
 
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -47,7 +48,7 @@ const QString read_only_user = QStringLiteral("<bwid>u-2</bwid><edit_rs><read_on
 
 const QString small_spec = QStringLiteral(
     "<application_title>App</application_title><db_settings_change_question>Send?</db_settings_change_question>"
-    "<db_settings_refused_characters>No brackets:</db_settings_refused_characters>"
+    "<db_settings_angle_bracket_note>No brackets.</db_settings_angle_bracket_note>"
     "<db_settings_not_confirmed>Not confirmed</db_settings_not_confirmed>"
     "<control><type>title</type><display_name>Head __tutor_title__</display_name></control>"
     "<control><type>line</type><name>organisation</name><display_name>Organisation</display_name>"
@@ -381,14 +382,27 @@ void test_bw_page_database::angle_brackets_are_refused()
     input<QPlainTextEdit>(page, QStringLiteral("footer_data"))->setPlainText(QStringLiteral("a > b"));
     input<QLineEdit>(page, QStringLiteral("colour_1"))->setText(QStringLiteral("<b>Orange</b>"));
     input<QSpinBox>(page, QStringLiteral("count"))->setValue(30);
+    // Each refused field says so beside it as it is typed, as on every page;
+    // saving sends nothing and opens no box that would take the next keys.
+    for (QWidget *field : {static_cast<QWidget *>(input<QLineEdit>(page, QStringLiteral("organisation"))),
+                           static_cast<QWidget *>(input<QPlainTextEdit>(page, QStringLiteral("footer_data"))),
+                           static_cast<QWidget *>(input<QLineEdit>(page, QStringLiteral("colour_1")))}) {
+        QVERIFY2(bw_refusal::note(field), qPrintable(field->objectName()));
+        QCOMPARE(bw_refusal::note(field)->text(), QStringLiteral("No brackets."));
+    }
     QVERIFY(!page.check_for_save(false));
     QCOMPARE(sent.count(), 0);
-    QCOMPARE(answers.asked.size(), 1);
-    QCOMPARE(answers.asked.at(0).text, QStringLiteral("No brackets:\n\nOrganisation\nFooter\nOne"));
+    QCOMPARE(answers.asked.size(), 0);
     // The edits stay to be mended, and the button to save them again.
     QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), forged);
     QVERIFY(page.save_button->isEnabled());
     QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("School"));
+    // Mended, the rest is offered.
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    input<QPlainTextEdit>(page, QStringLiteral("footer_data"))->setPlainText(QStringLiteral("a or b"));
+    input<QLineEdit>(page, QStringLiteral("colour_1"))->setText(QStringLiteral("Orange"));
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.count(), 1);
 }
 
 void test_bw_page_database::read_only_users_change_nothing()

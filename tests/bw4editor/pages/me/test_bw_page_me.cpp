@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
@@ -22,6 +23,7 @@ class test_bw_page_me : public QObject
 private slots:
     void logo_view_and_help_links_data();
     void logo_view_and_help_links();
+    void shipped_help_links_open_the_help_and_a_failed_web_link_says_so();
     void log_on_progress_view();
     void activity_pulse_sweeps_once();
     void main_screen_buttons_data();
@@ -199,6 +201,42 @@ void test_bw_page_me::logo_view_and_help_links()
     QCOMPARE(opened, made.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(QStringLiteral("https://brenwick.example/0"))});
     QCOMPARE(views.size(), 1);
     QCOMPARE(views.first().first().toString(), QStringLiteral("page_help"));
+}
+
+// The shipped links lead to topics of the editor's own help, which is there
+// without a network; a web link, where an installation gives one, says so
+// when nothing opens it.
+void test_bw_page_me::shipped_help_links_open_the_help_and_a_failed_web_link_says_so()
+{
+    std::unique_ptr<bw_page_me> shipped(new bw_page_me(nullptr, page_spec()));
+    const QList<bw_tool_button *> links = buttons_of(shipped->view, 1);
+    QVERIFY(!links.isEmpty());
+    QSignalSpy topics(shipped.get(), &bw_page_me::show_help_topic);
+    QList<QUrl> opened;
+    const bw_browser::hook previous = bw_browser::open;
+    bw_browser::open = [&](const QUrl &url, std::function<void()> failed) {
+        opened << url;
+        failed();
+    };
+    for (bw_tool_button *link : links)
+        link->click();
+    QCOMPARE(opened, QList<QUrl>());
+    QCOMPARE(topics.size(), links.size());
+    for (const QList<QVariant> &topic : std::as_const(topics))
+        QVERIFY2(QFile::exists(bw_test::built_program_folder() + QStringLiteral("/help/") + topic.first().toString()
+                               + QStringLiteral(".html")),
+                 qPrintable(topic.first().toString()));
+
+    bw_page_me page(nullptr, page_spec(QStringLiteral("help_link_buttons"),
+                                       QStringLiteral("<button><name>Film</name><link>https://films.test/1</link></button>")));
+    QSignalSpy said(&page, &bw_page_me::msg_display);
+    buttons_of(page.view, 1).value(0)->click();
+    bw_browser::open = previous;
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://films.test/1"))});
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().first().toString(),
+             spec_text(QStringLiteral("link_not_opened_warning")) + QStringLiteral(" https://films.test/1"));
+    QVERIFY(!spec_text(QStringLiteral("link_not_opened_warning")).isEmpty());
 }
 
 void test_bw_page_me::log_on_progress_view()
