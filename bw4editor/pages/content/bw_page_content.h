@@ -413,6 +413,10 @@ public slots:
     void display_next_content(bool clicked);
     // ---- Results tab and reports (bw_page_content_results.cpp) ----
     void show_linked_user_groups_slot();
+    // The shown record's name and user groups into their window.
+    void fill_linked_user_groups();
+    // The history and user groups of the record shown so far emptied and hidden.
+    void hide_history_and_user_groups();
     void show_change_history_slot();
     void results_report_select(int index);
     void individual_results(QString selection, int type);

@@ -1,3 +1,4 @@
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ class test_bw_page_content_station_changes : public QObject
 private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
     void a_second_editor_renames_and_changes_records_while_the_page_is_open();
+    void a_save_coming_back_leaves_the_history_and_user_groups_in_sight();
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
 };
@@ -138,6 +140,56 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     // The fields by the captions the page shows for them.
     QVERIFY2(history->item(0, 2)->text().contains(QStringLiteral("Name")), qPrintable(history->item(0, 2)->text()));
     other.change_state(cs_disconnected);
+}
+
+// The user reads the shown record's history and its user groups, and saves
+// a change: the station's notice of it shows the record again, and what the
+// user was reading stays.
+void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history_and_user_groups_in_sight()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    QVERIFY(station.create(QStringLiteral("usergroups"),
+                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id>ac-1</account_id>"
+                                          "<status>1</status><linked_content><c>c-9</c></linked_content>")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() >= 1 && history->item(0, 0)
+                                 && !history->item(0, 0)->text().contains(page->spec.get_string(
+                                     QStringLiteral("individual_change_waiting_message"))),
+                             10000);
+    const int entries = history->rowCount();
+    page->show_linked_user_groups_slot();
+    QListWidget *groups = page->linked_user_groups_list;
+    QVERIFY(groups && groups->isVisible());
+    QCOMPARE(groups->count(), 1);
+
+    page->individual_name.line_edit->setFocus();
+    page->individual_name.line_edit->selectAll();
+    QTest::keyClicks(page->individual_name.line_edit, QStringLiteral("Saved exam"));
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    fixture.connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Saved exam"), 10000);
+    QCOMPARE(history->rowCount(), entries);
+    QVERIFY(history->isVisible());
+    QVERIFY(groups->isVisible());
+    QCOMPARE(groups->count(), 1);
+    QCOMPARE(groups->item(0)->text(), QStringLiteral("Evening class"));
+    QVERIFY(groups->windowTitle().endsWith(QStringLiteral("Saved exam")));
+
+    // Another record shown is another history: the old one goes.
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station survey")));
+    QCOMPARE(history->rowCount(), 0);
+    QVERIFY(!groups->isVisible());
 }
 
 // An edit still waiting on the page when contact with the station is lost
