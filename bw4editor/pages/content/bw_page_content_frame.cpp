@@ -130,6 +130,7 @@ void bw_page_content::clear()
     shown_record = -1;
     user_type = ut_guest;
     read_only = true;
+    create_waiting = false;
     filling_widgets = true;
     select_all_state = 0;
     found_indexes.clear();

@@ -802,9 +802,10 @@ void test_bw_page_content::create_records_per_kind()
     page.database_settings.remove(QStringLiteral("default_") + kind + QStringLiteral("_content_record"));
     entry->trigger();
     QCOMPARE(fixture.sent.size(), 2);
-    QCOMPARE(bw_string(bw_string(fixture.sent.last()).get_string(QStringLiteral("new_content")))
-                 .get_string(QStringLiteral("c_type")),
-             c_type);
+    const bw_string bare(bw_string(fixture.sent.last()).get_string(QStringLiteral("new_content")));
+    QCOMPARE(bare.get_string(QStringLiteral("c_type")), c_type);
+    // Nor a status: new content is inactive, and its row shows so.
+    QCOMPARE(bare.get_string(QStringLiteral("status")), QStringLiteral("0"));
 }
 
 void test_bw_page_content::content_ids_are_whole_and_differ()

@@ -11,6 +11,7 @@
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
@@ -29,6 +30,7 @@ private slots:
     void a_save_coming_back_leaves_the_history_and_user_groups_in_sight();
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
+    void a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words();
 };
 
 using namespace content_window;
@@ -248,6 +250,58 @@ void test_bw_page_content_station_changes::new_content_announced_after_the_reply
     QCOMPARE(page->found_number_label->text().section(QLatin1Char(' '), -1), QStringLiteral("1"));
     QCOMPARE(page->content_tabs->currentIndex(), 0);
     QCOMPARE(page->find_name.line_edit->text(), QString());
+}
+
+namespace {
+
+// Both create buttons, the view tab's whether or not its tab is open.
+bool may_create(bw_page_content *page)
+{
+    QPushButton *view_tabs = page->individual_create_button;
+    return page->create_button->isEnabled() && view_tabs->isEnabledTo(view_tabs->parentWidget());
+}
+
+void create_exam(bw_page_content *page)
+{
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+}
+
+}  // namespace
+
+// Create, Exam, twice, on a station whose settings hold no default records:
+// the second is "New exam 2", each row shows its status, and the buttons come
+// back after each answer. A name the station has and the page has not heard
+// of yet is refused, in words, and the buttons come back.
+void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    for (const QString &name : {QStringLiteral("New exam"), QStringLiteral("New exam 2")}) {
+        create_exam(page);
+        QVERIFY(!may_create(page));
+        QTRY_VERIFY_WITH_TIMEOUT(row_named(page, name) >= 0, 10000);
+        QTRY_VERIFY(may_create(page));
+        QCOMPARE(page->found_content_model->text(row_named(page, name), 4), page->status_name(0));
+    }
+    QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 2);
+
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-77</bwid><name>New exam 3</name><c_type>1</c_type><status>0</status>")));
+    create_exam(page);
+    QVERIFY(!may_create(page));
+    QTRY_VERIFY_WITH_TIMEOUT(may_create(page), 10000);
+    QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 3);
+    const QString told = fixture.window->message_window->label->text();
+    QVERIFY2(told.contains(QStringLiteral("The new content was not created: the name is not unique")),
+             qPrintable(told));
+    QVERIFY(!told.contains(QStringLiteral("editor_new_content")));
 }
 
 BW_TEST_MAIN(test_bw_page_content_station_changes)
