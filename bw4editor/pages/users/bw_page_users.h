@@ -212,6 +212,10 @@ public:
     // The amended percentage in hundredths, rounded to the nearest.
     static qint64 hundredths(double percent);
     static QString percent_text(double percent);
+    // An amended percentage as the computed ones are shown: two decimals.
+    static QString percent_shown(qint64 hundredths);
+    // A pass level's name in its content; "level 3" where it has none.
+    QString pass_level_name(const bw_string &content, int level) const;
     // The amendment record of one result: what changed, and the outside
     // system's call when its content asks for one.
     struct s_amend_input

@@ -674,8 +674,9 @@ void test_bw_page_users_live::amend_reply_updates_every_card_of_the_result()
     QVERIFY(cards.at(2).amender->text().isEmpty());
     QCOMPARE(cards.at(2).pending_amendment_rows.size(), 4);
 
-    // Station text goes into the rich label escaped.
-    f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><percent_int_manual>8000"
+    // Station text goes into the rich label escaped (its text is shown only
+    // where its number does not read).
+    f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><percent_int_manual>eighty"
                                                        "</percent_int_manual><percent_str_manual><i>80</i></percent_str_manual>")),
                               results, cards);
     QVERIFY(cards.at(0).amended_changed->text().contains(QStringLiteral("&lt;i&gt;80&lt;/i&gt;")));
