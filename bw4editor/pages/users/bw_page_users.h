@@ -238,6 +238,8 @@ public:
     QString cancel_resurrect_command(const QString &action, const QString &user_bwid, const QString &ruid,
                                      const QString &explanation) const;
     static QString person_name(const bw_string &person);
+    // The shown user as the heading names them: first and last name, and the username.
+    QString shown_user_name() const;
     QString stamp_text(const QString &stamp) const;
     QString amendment_change_text(bool percent_changed, bool level_changed, const QString &percent_str,
                                   const QString &percent_str_manual, int pass_level, int pass_level_manual,

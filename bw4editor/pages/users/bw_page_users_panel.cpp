@@ -93,11 +93,16 @@ const s_panel_field panel_fields[] = {
 };
 }
 
+QString bw_page_users::shown_user_name() const
+{
+    return shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+           + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+           + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+}
+
 void bw_page_users::update_individual_heading()
 {
-    individual_title_label->setText(shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                                    + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                                    + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+    individual_title_label->setText(shown_user_name());
 }
 
 // Each row is open only when the logged-on user may change its field.
