@@ -135,6 +135,7 @@ private slots:
     void notices();
     void global_edit();
     void logo_and_icon();
+    void a_logo_or_icon_change_the_queue_refuses_changes_nothing_shown();
     void the_queue_holds_each_account_s_limits();
     void expiry_editor_follows_its_account_when_sorted();
     void logo_and_icon_files_are_bounded();
@@ -636,6 +637,31 @@ void test_bw_page_accounts::logo_and_icon()
     page.icon_button->click();
     QCOMPARE(page.icon_label->text(), QString());
     QCOMPARE(page.icon_button->text(), page.text(QStringLiteral("individual_icon_button.label_load")));
+}
+
+// The station's own account takes no change: removing its logo or icon, or
+// loading others, leaves both shown as they are.
+void test_bw_page_accounts::a_logo_or_icon_change_the_queue_refuses_changes_nothing_shown()
+{
+    accounts_page fixture;
+    const QString logo = bw_page_accounts::logo_value(image_bytes(40, 20, "PNG"));
+    fixture.accounts.store->amend_record(account(QStringLiteral("any_account"), QStringLiteral("Any account"),
+                                                 QStringLiteral("<special>1</special><fav_icon_name>own.ico</fav_icon_name>"
+                                                                "<logo_data>")
+                                                     + logo + QStringLiteral("</logo_data>")));
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "individual_show_button_slot", Q_ARG(bool, false));
+    fixture.view(QStringLiteral("any_account"));
+    const QString unload_logo = page.text(QStringLiteral("individual_logo_button.label_unload"));
+    QCOMPARE(page.logo_button->text(), unload_logo);
+    QCOMPARE(page.icon_label->text(), QStringLiteral("own.ico"));
+    QMetaObject::invokeMethod(&page, "change_logo");
+    QMetaObject::invokeMethod(&page, "change_fav_icon");
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(page.logo_button->text(), unload_logo);
+    QVERIFY(!page.logo_label->pixmap().isNull());
+    QCOMPARE(page.icon_label->text(), QStringLiteral("own.ico"));
 }
 
 // The queue holds the limits of each account, as the disabled view does: a
