@@ -78,6 +78,21 @@ public:
         bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"), bw_test::encipher(text));
     }
 
+    // One connection, "now", to the stand-in station at the port, as the user
+    // named (password "secret"), shown in the base view.
+    void write_station_configuration(quint16 station_port, const QString &username)
+    {
+        write_configuration(
+            QStringLiteral("<db_connections>")
+            + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
+                                     "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
+                                     "<username>%2</username><password>secret</password>")
+                          .arg(station_port)
+                          .arg(username)})
+            + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
+                             "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    }
+
     QString read_configuration()
     {
         QFile file(home.data_folder() + QStringLiteral("configuration.bwc"));
@@ -659,14 +674,7 @@ void test_bw4editor::pages_offered_by_role_and_the_stations_rights()
     QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>editor_pages.%1</name><value>%2</value>")
                                 .arg(QLatin1String(roles[type]), granted)));
     window_fixture fixture;
-    fixture.write_configuration(
-        QStringLiteral("<db_connections>")
-        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
-                                 "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
-                                 "<username>role</username><password>secret</password>")
-                      .arg(station.port())})
-        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
-                         "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    fixture.write_station_configuration(station.port(), QStringLiteral("role"));
     bw_test::question_answerer answers(QMessageBox::No);
     int quits = 0;
     auto window = fixture.open(&quits);
@@ -686,14 +694,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     bw_test::station station;
     QVERIFY(station.started());
     window_fixture fixture;
-    fixture.write_configuration(
-        QStringLiteral("<db_connections>")
-        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
-                                 "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
-                                 "<username>admin</username><password>secret</password>")
-                      .arg(station.port())})
-        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
-                         "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    fixture.write_station_configuration(station.port(), QStringLiteral("admin"));
     // Nothing on the way asks anything; an answer of No changes nothing.
     bw_test::question_answerer answers(QMessageBox::No);
     int quits = 0;
