@@ -131,6 +131,7 @@ private slots:
     void first_connection_question();
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
+    void a_password_without_a_keyring_is_said_not_kept();
     void configuration_written_at_close();
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
@@ -487,6 +488,50 @@ void test_bw4editor::passwords_leave_the_configuration()
     }
 }
 
+// No keyring: a password typed into the Connections window is said, there
+// and then, to be kept only for this run, with the keyring's reason; at the
+// next start the editor names the connection whose password was not kept and
+// why, and so does the Connections window when it opens for the password.
+void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    QString why;
+    {
+        auto window = fixture.open(&quits);
+        window->show();
+        QVERIFY(!window->keyring_problem.isEmpty());
+        why = window->keyring_problem;
+        window->show_log_on(1);
+        bw_connections *dialog = window->connections_dialog;
+        QVERIFY(dialog);
+        auto *note = dialog->findChild<QLabel *>(QStringLiteral("password_note"));
+        QVERIFY(note && note->isHidden());
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+        QVERIFY(password);
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), dialog->dialog_texts.get_string(QStringLiteral("dialog_password_not_kept_note"))
+                                   + QLatin1Char(' ') + why);
+        window->close();
+    }
+    const QString written = fixture.read_configuration();
+    QVERIFY(!written.contains(QStringLiteral("secret")));
+    QVERIFY(written.contains(QStringLiteral("<password_not_kept>") + why + QStringLiteral("</password_not_kept>")));
+
+    auto window = fixture.open(&quits);
+    window->show();
+    QVERIFY(window->message_window->isVisible());
+    const QString told = window->message_window->label->text();
+    QVERIFY2(told.contains(QStringLiteral("\"a\"")) && told.endsWith(why), qPrintable(told));
+    window->show_log_on(1);
+    auto *note = window->connections_dialog->findChild<QLabel *>(QStringLiteral("password_note"));
+    QVERIFY(note && !note->isHidden());
+    QVERIFY(note->text().endsWith(why));
+}
+
 void test_bw4editor::passwords_in_the_keyring()
 {
     if (qEnvironmentVariableIsEmpty("BW_TEST_KEYRING"))
@@ -503,6 +548,9 @@ void test_bw4editor::passwords_in_the_keyring()
     {
         auto window = fixture.open(&quits);
         QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
+        // A keyring answers: no word that a password is not kept.
+        QCOMPARE(window->keyring_problem, QString());
+        QVERIFY(!window->message_window->isVisible());
     }
     QString kept;
     QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
