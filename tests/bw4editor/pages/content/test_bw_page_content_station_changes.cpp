@@ -187,6 +187,7 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     QCOMPARE(groups->count(), 1);
     QCOMPARE(groups->item(0)->text(), QStringLiteral("Evening class"));
     QVERIFY(groups->windowTitle().endsWith(QStringLiteral("Saved exam")));
+    picture(fixture.window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("history_after_save"));
 
     // Another record shown is another history: the old one goes.
     QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station survey")));
@@ -302,6 +303,7 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
     QVERIFY2(told.contains(QStringLiteral("The new content was not created: the name is not unique")),
              qPrintable(told));
     QVERIFY(!told.contains(QStringLiteral("editor_new_content")));
+    picture(fixture.window.get(), page, 0, QStringLiteral("second_create"));
 }
 
 BW_TEST_MAIN(test_bw_page_content_station_changes)
