@@ -64,6 +64,22 @@ QString plain_text(QString html)
     return html.simplified();
 }
 
+// A station names a refused request's command first ("editor_new_content:
+// the name is not unique"): the user reads what was refused in words, where
+// the labels have words for that command.
+QString explanation_in_words(const bw_connect &connection, const QString &explanation)
+{
+    const qsizetype colon = explanation.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return explanation;
+    const QString command = explanation.left(colon);
+    for (const QChar c : command)
+        if (!(c.isLower() || c == QLatin1Char('_')))
+            return explanation;
+    const QString words = connection.label(QStringLiteral("refused_") + command);
+    return words.isEmpty() ? explanation : words + explanation.mid(colon + 1);
+}
+
 QString read_enciphered_file(bw_encrypt &cipher, const QString &path)
 {
     bw_string file;
@@ -356,7 +372,8 @@ void bw_connect::session_ended(e_ed_call kind)
 void bw_connect::station_warning(const bw_string &record)
 {
     emit warning_message(label(QStringLiteral("warning_label")) + QLatin1Char(' ')
-                         + record.get_string(QStringLiteral("explanation")) + QStringLiteral(" - ")
+                         + explanation_in_words(*this, record.get_string(QStringLiteral("explanation")))
+                         + QStringLiteral(" - ")
                          + connection_record.get_string(QStringLiteral("address")));
     if (record.get_string(QStringLiteral("notify")) == QLatin1String("users"))
         emit data_change_signal(QStringList{QStringLiteral("users")}, QStringList());
@@ -365,7 +382,8 @@ void bw_connect::station_warning(const bw_string &record)
 void bw_connect::station_error(const bw_string &record)
 {
     const QString text = label(QStringLiteral("error_label")) + QLatin1Char(' ')
-                         + record.get_string(QStringLiteral("explanation")) + QStringLiteral(" - ")
+                         + explanation_in_words(*this, record.get_string(QStringLiteral("explanation")))
+                         + QStringLiteral(" - ")
                          + connection_record.get_string(QStringLiteral("address"));
     if (sync_running) {
         fail_download(text, text);
@@ -373,6 +391,8 @@ void bw_connect::station_error(const bw_string &record)
     }
     connection_record.log_event(ls_warning, text, le_editor);
     emit warning_message(text);
+    // The page whose request was refused stops waiting for its answer.
+    emit data_available_signal(QStringLiteral("station_error"), record.text);
     restart_activity_timer();
 }
 

@@ -232,12 +232,19 @@ QWidget *bw_connections::build_connection_page()
     for (QLineEdit *edit : {name, address, username, password})
         connect(edit, &QLineEdit::returnPressed, this, &bw_connections::move_focus);
 
+    password_note = new QLabel(text(QStringLiteral("dialog_password_not_kept_note")));
+    password_note->setObjectName(QStringLiteral("password_note"));
+    password_note->setTextFormat(Qt::PlainText);
+    password_note->setWordWrap(true);
+    password_note->hide();
+    grid->addWidget(password_note, 4, 1);
+
     auto *connect_button = new QPushButton(text(QStringLiteral("dialog_connect_button_label")));
     connect_button->setObjectName(QStringLiteral("connect_button"));
     connect_button->setFocusPolicy(Qt::NoFocus);
     connect(connect_button, &QPushButton::clicked, this, &bw_connections::connect_clicked);
-    grid->addWidget(connect_button, 4, 1);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(connect_button, 5, 1);
+    grid->setRowStretch(6, 1);
     return page;
 }
 
@@ -402,6 +409,7 @@ void bw_connections::display_connection(int row)
 
     refused(QString());
     shown_connection = qint16(row);
+    show_password_note();
     update_connection_display(connection->state, quint16(row));
     set_row_font(connection_list_widget->item(row), QFont::Bold, false);
 }
@@ -582,6 +590,36 @@ void bw_connections::username_change(QString new_value)
 void bw_connections::password_change(QString new_value)
 {
     write_field(tag(bw_record_tag::password), new_value);
+    show_password_note();
+}
+
+void bw_connections::set_keyring_problem(const QString &why)
+{
+    keyring_problem = why;
+    show_password_note();
+}
+
+// A password the user means to keep, which the keyring cannot keep, is told
+// when it is typed; one that was not kept at the last close, when the
+// connection is shown without it.
+void bw_connections::show_password_note()
+{
+    if (!password_note)
+        return;
+    const bw_connect *connection = shown();
+    QString note;
+    if (connection && !connection->database_cache.personal_database && !password_not_kept(connection)) {
+        const bw_string &record = connection->connection_record;
+        const bool typed = !record.get_string(tag(bw_record_tag::password)).isEmpty();
+        const QString lost = record.get_string(tag(bw_record_tag::password_not_kept));
+        if (typed && !keyring_problem.isEmpty())
+            note = text(QStringLiteral("dialog_password_not_kept_note")) + QLatin1Char(' ') + keyring_problem;
+        else if (!typed && !lost.isEmpty())
+            note = text(QStringLiteral("dialog_password_lost_note")) + QLatin1Char(' ') + lost;
+    }
+    if (!note.isEmpty())
+        password_note->setText(note);
+    password_note->setVisible(!note.isEmpty());
 }
 
 void bw_connections::proxy_address_change(QString new_value)
@@ -626,6 +664,7 @@ void bw_connections::remember_password_change(int new_value)
         return;
     }
     write_field(tag(bw_record_tag::remember_password), QString::number(new_value));
+    show_password_note();
 }
 
 void bw_connections::auto_log_on_change(int new_value)

@@ -37,6 +37,8 @@ inline constexpr const char *proxy_port = "proxy_port";
 inline constexpr const char *proxy_username = "proxy_username";
 inline constexpr const char *proxy_password = "proxy_password";
 inline constexpr const char *sync_edit_data = "sync_edit_data";
+// Why the password could not be kept when the editor last closed; no secret.
+inline constexpr const char *password_not_kept = "password_not_kept";
 }
 
 // The window in which the user manages the station connections. Every edit is
@@ -59,6 +61,10 @@ public:
                    QString specification);
 
     void disable_controls(bool disable, bool include_connect_button);
+    // Why no password can be kept for the next start in this run (the
+    // keyring's words); empty when one can. The note under the password
+    // says so as soon as one is typed.
+    void set_keyring_problem(const QString &why);
 
 signals:
     void new_connection_object(bw_connect *connection);
@@ -106,6 +112,10 @@ private:
 
     // Says under the pages that a field's text is not kept; takes no focus.
     QLabel *refusal_note = nullptr;
+    // Says under the password that it will not be there at the next start, and why.
+    QLabel *password_note = nullptr;
+    QString keyring_problem;
+    void show_password_note();
 
     QWidget *build_connection_page();
     QWidget *build_details_page();

@@ -276,6 +276,9 @@ QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &he
         if (!id || id->text().isEmpty())
             return nullptr;
         auto *view = new bw_view_button(QString(), found_table, id->text());
+        // A click opens the record; the keyboard, passing by, does not stop
+        // on it, which would draw it as the chosen cell.
+        view->setFocusPolicy(Qt::NoFocus);
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
         return view;
     });
@@ -657,6 +660,9 @@ void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &n
     select->setCheckState(Qt::Unchecked);
     found_table->setItem(row, col_select, select);
     found_table->setItem(row, col_name, new_cell(name, flags, Qt::AlignLeft | Qt::AlignVCenter));
+    // The details cell holds only its view button: a cell of its own would be
+    // one the keyboard and a select-all could choose.
+    found_table->setItem(row, found_table->columnCount() - 1, new_cell(QString(), Qt::NoItemFlags, Qt::AlignCenter));
 }
 
 void bw_page_frame::header_clicked(int index)

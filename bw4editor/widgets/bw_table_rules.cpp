@@ -38,8 +38,13 @@ bw_table_rules::bw_table_rules(QTableView *table_, e_tt table_kind, const QStrin
 
 void bw_table_rules::owner_going(QObject *owner)
 {
-    for (QObject *child : owner->findChildren<QObject *>())
+    for (QObject *child : owner->findChildren<QObject *>()) {
         child->disconnect(owner);
+        // A table hidden as its owner goes would otherwise ask the owner,
+        // half gone, for the widgets of the rows it then has in sight.
+        if (auto *rules = dynamic_cast<bw_table_rules *>(child))
+            rules->sight_make = nullptr;
+    }
 }
 
 int bw_table_rules::sort_column(e_tt kind)
@@ -143,11 +148,14 @@ void bw_table_rules::share_widths(int width)
 void bw_table_rules::widgets_in_sight(int column, std::function<QWidget *(int row)> make)
 {
     if (sight_column < 0) {
-        // Scrolling, resizing and sorting bring other rows into sight.
+        // Scrolling, resizing and sorting bring other rows into sight. Every
+        // sort ends in the model's new layout, also one asked for again by
+        // the column already shown sorted, which changes no sort indicator.
         const auto in_sight = [this] { make_widgets_in_sight(); };
         QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table, in_sight);
         QObject::connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, table, in_sight);
-        QObject::connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, table, in_sight);
+        if (table->model())
+            QObject::connect(table->model(), &QAbstractItemModel::layoutChanged, table, in_sight);
     }
     sight_column = column;
     sight_make = std::move(make);
@@ -157,7 +165,7 @@ void bw_table_rules::make_widgets_in_sight()
 {
     const QAbstractItemModel *model = table->model();
     const int rows = model ? model->rowCount() : 0;
-    if (sight_column < 0 || rows == 0)
+    if (sight_column < 0 || !sight_make || rows == 0)
         return;
     int first = table->rowAt(0);
     if (first < 0)

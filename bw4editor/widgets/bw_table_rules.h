@@ -53,7 +53,7 @@ public:
     // An editor still open in a table's cell hands its text over as the
     // table goes, which is after its owner's own members have gone: an owner
     // of tables calls this first thing in its destructor, so that nothing
-    // its children say reaches it then.
+    // its children say reaches it then, nor does a table ask it for widgets.
     static void owner_going(QObject *owner);
 
     // The column the kind is sorted by at first; -1 for none.

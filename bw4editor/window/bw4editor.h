@@ -95,6 +95,13 @@ public:
     QString connections_for_configuration();
     void move_passwords_to_keyring();
     static bw_string without_secrets(bw_string record);
+    // Why no password can be kept for the next start in this run, in the
+    // keyring's words (or ours when it did not answer); empty when one can.
+    QString keyring_problem;
+    QString keyring_words(const QString &why) const;
+    // At start: the connections whose password could not be kept at the last
+    // close are named, with the reason.
+    void tell_passwords_not_kept();
 
 signals:
     void update_connection_menus(bw_connect *connection);

@@ -25,6 +25,7 @@ void bw4editor::display_connections()
             configuration.get_int(QStringLiteral("do_not_check_for_updates")) == 1 ? Qt::Checked
                                                                                      : Qt::Unchecked);
     connect(connections_dialog, &bw_connections::edit_update_check, this, &bw4editor::edit_update_slot);
+    connections_dialog->set_keyring_problem(keyring_problem);
 }
 
 void bw4editor::show_log_on(quint16 array_number)

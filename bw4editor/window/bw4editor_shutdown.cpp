@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "bw4editor/window/bw_password_store.h"
+#include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_quit_progress.h"
 
 void bw4editor::closeEvent(QCloseEvent *event)
@@ -102,10 +103,17 @@ QString bw4editor::connections_for_configuration()
         const QString id = record.get_string(QStringLiteral("connection_id"));
         if (record.get_string(QStringLiteral("remember_password")) == QLatin1String("1")) {
             record.set(QStringLiteral("password"), QString());
+            record.remove(QLatin1String(bw_record_tag::password_not_kept));
             if (!id.isEmpty())
                 bw_password_store::remove(id);
         } else if (!id.isEmpty() && !record.get_string(QStringLiteral("password")).isEmpty()) {
-            bw_password_store::write(id, record.get_string(QStringLiteral("password")));
+            // A password that cannot be kept leaves why in the record, to be
+            // told at the next start, when it is missed.
+            QString why;
+            if (bw_password_store::write(id, record.get_string(QStringLiteral("password")), &why))
+                record.remove(QLatin1String(bw_record_tag::password_not_kept));
+            else
+                record.set(QLatin1String(bw_record_tag::password_not_kept), keyring_words(why));
         }
         for (const QString &field : bw_password_store::secret_fields()) {
             if (id.isEmpty() || field == QLatin1String(bw_password_store::password_field))

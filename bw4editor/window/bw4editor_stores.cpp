@@ -6,6 +6,8 @@
 #include <QUuid>
 
 #include "bw4editor/window/bw_password_store.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw4editor/connection/bw_connections.h"
 
 QString bw4editor::program_folder() const
 {
@@ -122,6 +124,28 @@ void bw4editor::move_passwords_to_keyring()
     }
     configuration.set(QStringLiteral("db_connections"), without);
     save_configuration();
+}
+
+QString bw4editor::keyring_words(const QString &why) const
+{
+    return why.isEmpty() ? specification.get_string(QStringLiteral("keyring_no_answer")) : why;
+}
+
+void bw4editor::tell_passwords_not_kept()
+{
+    QStringList lost;
+    for (bw_connect *connection : std::as_const(connections)) {
+        const bw_string &record = connection->connection_record;
+        const QString why = record.get_string(QLatin1String(bw_record_tag::password_not_kept));
+        if (!connection->database_cache.personal_database && !why.isEmpty()
+            && record.get_string(QLatin1String(bw_record_tag::password)).isEmpty())
+            lost << specification.get_string(QStringLiteral("password_not_kept_at_start"))
+                        .replace(QStringLiteral("__connection__"),
+                                 record.get_string(QLatin1String(bw_record_tag::connection_name)))
+                        .replace(QStringLiteral("__why__"), why);
+    }
+    if (!lost.isEmpty() && message_window)
+        message_window->display(lost.join(QLatin1Char('\n')));
 }
 
 bw_string bw4editor::without_secrets(bw_string record)

@@ -23,26 +23,32 @@ QString bw_password_store::key_of(const QString &connection_id, const QString &f
 
 namespace {
 // Runs a keyring job and waits for it, at most the time-out. A job that does
-// not finish in time is left to delete itself when it does.
-bool run(QKeychain::Job *job, const std::function<bool(QKeychain::Job *)> &on_finished)
+// not finish in time is left to delete itself when it does. A failure leaves
+// the keyring's words in why, none when it did not answer.
+bool run(QKeychain::Job *job, const std::function<bool(QKeychain::Job *)> &on_finished, QString *why = nullptr)
 {
     QEventLoop loop;
     bool finished = false;
     bool result = false;
+    QString error;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
         finished = true;
         result = on_finished(done);
+        if (!result)
+            error = done->errorString();
         loop.quit();
     });
     QTimer::singleShot(bw_password_store::time_out, &loop, &QEventLoop::quit);
     job->start();
     if (!finished)
         loop.exec();
+    if (why)
+        *why = error;
     return finished && result;
 }
 }
 
-bool bw_password_store::read(const QString &key, QString &password)
+bool bw_password_store::read(const QString &key, QString &password, QString *why)
 {
     auto *job = new QKeychain::ReadPasswordJob(QLatin1String(service));
     job->setKey(key);
@@ -54,18 +60,24 @@ bool bw_password_store::read(const QString &key, QString &password)
             return false;
         found = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
         return true;
-    });
+    }, why);
     if (ok)
         password = found;
     return ok;
 }
 
-bool bw_password_store::write(const QString &key, const QString &password)
+bool bw_password_store::write(const QString &key, const QString &password, QString *why)
 {
     auto *job = new QKeychain::WritePasswordJob(QLatin1String(service));
     job->setKey(key);
     job->setTextData(password);
-    return run(job, [](QKeychain::Job *done) { return done->error() == QKeychain::NoError; });
+    return run(job, [](QKeychain::Job *done) { return done->error() == QKeychain::NoError; }, why);
+}
+
+bool bw_password_store::available(QString *why)
+{
+    QString unused;
+    return read(QStringLiteral("-no connection-"), unused, why);
 }
 
 bool bw_password_store::remove(const QString &key)

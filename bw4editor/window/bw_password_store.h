@@ -22,9 +22,13 @@ public:
     // password, the id, "/" and the field's name for the others.
     static QString key_of(const QString &connection_id, const QString &field);
 
-    static bool read(const QString &key, QString &password);
-    static bool write(const QString &key, const QString &password);
+    // On failure, why gets the keyring's own words; it is left empty when the
+    // keyring gave no answer within the time-out.
+    static bool read(const QString &key, QString &password, QString *why = nullptr);
+    static bool write(const QString &key, const QString &password, QString *why = nullptr);
     static bool remove(const QString &key);
+    // Whether a keyring answers at all: a look-up of a key nobody keeps.
+    static bool available(QString *why);
 };
 
 #endif

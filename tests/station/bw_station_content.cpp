@@ -74,6 +74,15 @@ void bw_station::new_content(s_station_request &request)
     const qint64 records_before = records->logs.size();
     const qint64 screens_before = screens->logs.size();
     bw_string content(request.message.get_string(QStringLiteral("new_content")));
+    // A station keeps content names unique, whatever their case.
+    const QString name = content.get_string(QStringLiteral("name")).toLower();
+    for (const QString &stored : std::as_const(records->records))
+        if (bw_string(stored).get_string(QStringLiteral("name")).toLower() == name) {
+            request.replies << QStringLiteral("<cmd>error</cmd>")
+                                   + element(QStringLiteral("explanation"),
+                                             request.command + QStringLiteral(": the name is not unique"));
+            return;
+        }
     const QString screen_text = content.get_string(QStringLiteral("first_bw_screen"));
     content.remove(QStringLiteral("first_bw_screen"));
     const QString bwid = QStringLiteral("c-new-") + QString::number(records->order.size() + 1);

@@ -43,9 +43,14 @@ void bw_station::make_fixture(int extra_users)
     settings.text = element(QStringLiteral("db_name"), QLatin1String(db_name))
                     + element(QStringLiteral("service_name"), QStringLiteral("Stand-in station"))
                     + element(QStringLiteral("editor_do_not_save_password"), QStringLiteral("0"))
+                    // The pages a role may open, as a station keeps them:
+                    // database managers all of theirs, the roles below none
+                    // until a test grants them.
                     + element(QStringLiteral("editor_pages"),
-                              QStringLiteral("<home>1</home><content>1</content><users>1</users>"
-                                             "<user_groups>1</user_groups><accounts>1</accounts>"))
+                              QStringLiteral("<database_manager_access><content_page>1</content_page>"
+                                             "<users_page>1</users_page><user_groups_page>1</user_groups_page>"
+                                             "<accounts_page>1</accounts_page><analysis_page>1</analysis_page>"
+                                             "<database_page>1</database_page></database_manager_access>"))
                     + element(QStringLiteral("date_format"), QStringLiteral("dd/MM/yyyy"))
                     + element(QStringLiteral("organisation"), QStringLiteral("The stand-in school of the tests"))
                     + home_settings();
@@ -254,10 +259,18 @@ QStringList bw_station::sync_chunks(const bw_string &sync_data, bool with_edits,
 void bw_station::create_record(s_station_request &request)
 {
     s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
-    const QString record = request.message.get_string(QStringLiteral("record"));
-    const QString bwid = bw_string(record).get_string(QStringLiteral("bwid"));
+    bw_string fields(request.message.get_string(QStringLiteral("record")));
+    const QString bwid = fields.get_string(QStringLiteral("bwid"));
     if (!target || bwid.isEmpty())
         return;
+    // A user the test makes may log on with the password it gives; the
+    // record, as a station's, does not keep it.
+    const QString password = fields.get_string(QStringLiteral("password"));
+    if (target->name == QLatin1String("users") && !password.isEmpty()) {
+        passwords.insert(fields.get_string(QStringLiteral("username")), password);
+        fields.remove(QStringLiteral("password"));
+    }
+    const QString record = fields.text;
     target->order.append(bwid);
     target->records.insert(bwid, record);
     add_log(*target, bwid, QStringLiteral("<tag>create</tag>"), record);

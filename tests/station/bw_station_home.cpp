@@ -179,7 +179,10 @@ QString bw_station::status_information_reply()
                           const QString &account_id, const QString &exam, int inactivity) {
         users_text += element(
             QStringLiteral("user"),
-            element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("first_name"), first)
+            element(QStringLiteral("bwid"), bwid)
+                + element(QStringLiteral("username"),
+                          bw_string(users->records.value(bwid)).get_string(QStringLiteral("username")))
+                + element(QStringLiteral("first_name"), first)
                 + element(QStringLiteral("last_name"), last) + element(QStringLiteral("user_type"), type)
                 + element(QStringLiteral("account_id"), account_id)
                 + element(QStringLiteral("account_name"),

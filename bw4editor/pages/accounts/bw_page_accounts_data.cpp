@@ -233,15 +233,24 @@ QByteArray bw_page_accounts::chosen_picture(const QString &title_key, const QStr
     return file.read(bw_import_file::max_bytes);
 }
 
+bool bw_page_accounts::queue_takes(const QString &bwid, const QString &tag, const QString &value)
+{
+    add_change_to_queue(bwid, tag, value);
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            return change.change_list.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"))
+                   && change.change_data.get_string(tag) == value;
+    return false;
+}
+
 void bw_page_accounts::change_fav_icon()
 {
     if (filling || !icon_label || !icon_button || shown_account < 0 || shown_account >= account_list.size())
         return;
     const QString bwid = account_list.at(shown_account).bwid;
     if (!icon_label->text().isEmpty()) {
-        update_fav_icon(QString());
-        add_change_to_queue(bwid, k::fav_icon_name, QString());
-        add_change_to_queue(bwid, k::fav_icon_data, QString());
+        if (queue_takes(bwid, k::fav_icon_name, QString()) && queue_takes(bwid, k::fav_icon_data, QString()))
+            update_fav_icon(QString());
         return;
     }
     QString path;
@@ -253,9 +262,9 @@ void bw_page_accounts::change_fav_icon()
         return;
     const QFileInfo info(path);
     const QString name = plain_name_part(info.baseName()) + QLatin1Char('.') + plain_name_part(info.suffix());
-    update_fav_icon(name);
-    add_change_to_queue(bwid, k::fav_icon_name, name);
-    add_change_to_queue(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64()));
+    if (queue_takes(bwid, k::fav_icon_name, name)
+        && queue_takes(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64())))
+        update_fav_icon(name);
 }
 
 void bw_page_accounts::change_logo()
@@ -264,8 +273,8 @@ void bw_page_accounts::change_logo()
         return;
     const QString bwid = account_list.at(shown_account).bwid;
     if (logo_button->text() != text(QStringLiteral("individual_logo_button.label_load"))) {
-        update_logo(QString());
-        add_change_to_queue(bwid, k::logo_data, QString());
+        if (queue_takes(bwid, k::logo_data, QString()))
+            update_logo(QString());
         return;
     }
     QString path;
@@ -276,6 +285,6 @@ void bw_page_accounts::change_logo()
     const QString value = logo_value(bytes);
     if (value.isEmpty())
         return;
-    update_logo(value);
-    add_change_to_queue(bwid, k::logo_data, value);
+    if (queue_takes(bwid, k::logo_data, value))
+        update_logo(value);
 }

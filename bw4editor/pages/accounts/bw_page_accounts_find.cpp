@@ -121,7 +121,11 @@ void bw_page_accounts::colour_expiry(QTableWidgetItem *cell, qint64 expiry)
 {
     const qint64 today = day_number(QDate::currentDate());
     const qint64 soon = day_number(QDate::currentDate().addDays(soon_days));
-    if (expiry < today) {
+    // An account without an expiry (the station's own) has none to pass.
+    if (expiry == 0) {
+        cell->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
+        cell->setToolTip(QString());
+    } else if (expiry < today) {
         cell->setBackground(QBrush(QColor(k::error_colour), Qt::SolidPattern));
         cell->setToolTip(text(QStringLiteral("expired_tooltip")));
     } else if (expiry < soon) {

@@ -82,6 +82,8 @@ inline const QString screens_tab = QStringLiteral("screens_tab");
 inline const QString change_command = QStringLiteral("editor_content_change");
 inline const QString new_content_command = QStringLiteral("editor_new_content");
 inline const QString new_content_feedback = QStringLiteral("new_content_feedback");
+// A refusal of the station's: its "explanation" names the refused command first.
+inline const QString station_error = QStringLiteral("station_error");
 inline const QString cuid_alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
 constexpr int cuid_length = 6;
 constexpr int save_timeout_ms = 20000;
@@ -392,6 +394,9 @@ public:
     // ---- Creating content (bw_page_content_create.cpp) ----
     // Six characters of the id alphabet, each drawn on its own.
     static QString new_cuid();
+    // The name for new content: the kind's own, or with the first number
+    // from 2 on that makes it a name no cached record has.
+    QString free_content_name(const QString &name) const;
 
 public slots:
     virtual bool check_for_save(bool ask);
@@ -422,6 +427,10 @@ public slots:
     void display_next_content(bool clicked);
     // ---- Results tab and reports (bw_page_content_results.cpp) ----
     void show_linked_user_groups_slot();
+    // The shown record's name and user groups into their window.
+    void fill_linked_user_groups();
+    // The history and user groups of the record shown so far emptied and hidden.
+    void hide_history_and_user_groups();
     void show_change_history_slot();
     void results_report_select(int index);
     void individual_results(QString selection, int type);
@@ -564,6 +573,9 @@ private:
     QString new_content_reply_waiting;  // a "content created" reply heard under the question
     QString new_content_find_waiting;  // the name of a new record that arrived under the question
     QString awaited_new_content;  // a created record the station announced before sending it
+    bool create_waiting = false;  // new content was asked for and the station has not answered
+    // The create buttons enabled again, as far as the user's rights allow.
+    void enable_create_buttons();
     void wait_for_open_question();
     void finish_data_change(bool redisplay);
     void finish_waiting_data_change();

@@ -39,6 +39,34 @@ QString bw_page_content::new_cuid()
     return cuid;
 }
 
+QString bw_page_content::free_content_name(const QString &name) const
+{
+    const auto taken = [this](const QString &candidate) {
+        const QString lower = candidate.toLower();
+        for (const s_content_record_details &record : content_records)
+            if (record.name_lower == lower)
+                return true;
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    // One more number than there are records always holds a free one.
+    for (qsizetype number = 2; number <= content_records.size() + 1; ++number) {
+        const QString candidate = name + QLatin1Char(' ') + QString::number(number);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return name;
+}
+
+void bw_page_content::enable_create_buttons()
+{
+    const bool may = !(read_only || may_not_edit_content());
+    for (QPushButton *button : {create_button, individual_create_button})
+        if (button)
+            button->setEnabled(may);
+}
+
 void bw_page_content::create_content(QString which, int)
 {
     // The create buttons are disabled for such a user, but the menus are
@@ -56,10 +84,15 @@ void bw_page_content::create_content(QString which, int)
         if (which != QLatin1String(kind.kind))
             continue;
         record = bw_string(database_settings.get_string(QLatin1String(kind.default_record)));
-        record.set(ck::name, spec.get_string(QLatin1String(kind.name_key)));
+        // A second "New exam" would be refused by the station as a name it has.
+        record.set(ck::name, free_content_name(spec.get_string(QLatin1String(kind.name_key))));
         // The kind chosen, whatever a station's default record holds or lacks:
         // without it an exam would be read as a course.
         record.set(ck::c_type, QString::number(kind.c_type));
+        // New content is not yet published: inactive, unless the default says
+        // otherwise. Without a status its row would show none.
+        if (record.get_string(ck::status).isEmpty())
+            record.set(ck::status, QStringLiteral("0"));
         if (which == QLatin1String("course") && find_sort_by_course.check_box)
             find_sort_by_course.check_box->setChecked(false);
         screens = kind.screens;
@@ -82,6 +115,7 @@ void bw_page_content::create_content(QString which, int)
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(false);
+    create_waiting = true;
     if (screens) {
         bw_string screen(spec.get_string(QStringLiteral("blank_screen_template")));
         screen.set(QStringLiteral("screen_id"), QStringLiteral("001"));

@@ -464,9 +464,8 @@ void bw_page_content::data_available_slot(QString type, QString data)
             return;
         }
         emit msg_display(spec.get_string(QStringLiteral("create_content_created_message")));
-        if (!(read_only || may_not_edit_content()))
-            for (QPushButton *button : {create_button, individual_create_button})
-                button->setEnabled(true);
+        create_waiting = false;
+        enable_create_buttons();
         const bw_string reply(data);
         const bw_string record(reply.get_string(QStringLiteral("data_changed")));
         const QString name = record.is_empty() ? reply.get_string(ck::name) : record.get_string(ck::name);
@@ -477,6 +476,13 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
+    } else if (type == k::station_error) {
+        // The station refused the new content (the connection tells why):
+        // the buttons are there to try again.
+        if (create_waiting && bw_string(data).get_string(QStringLiteral("explanation")).startsWith(k::new_content_command)) {
+            create_waiting = false;
+            enable_create_buttons();
+        }
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_records.size()

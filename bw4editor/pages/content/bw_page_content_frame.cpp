@@ -97,6 +97,11 @@ void bw_page_content::content_tab_changed(int new_tab)
     if (new_tab > 0)
         last_content_tab = new_tab;
     check_for_save(true);
+    hide_history_and_user_groups();
+}
+
+void bw_page_content::hide_history_and_user_groups()
+{
     if (QTableWidget *history = individual_change_history.history_table) {
         history->clearContents();
         history->setRowCount(0);
@@ -120,6 +125,7 @@ void bw_page_content::clear()
     shown_record = -1;
     user_type = ut_guest;
     read_only = true;
+    create_waiting = false;
     filling_widgets = true;
     select_all_state = 0;
     found_indexes.clear();
@@ -133,15 +139,7 @@ void bw_page_content::clear()
         bw_refusal::clear(found_content_table);
         found_content_model->set_rows({}, {});
     }
-    if (QTableWidget *history = individual_change_history.history_table) {
-        history->clearContents();
-        history->setRowCount(0);
-        history->hide();
-    }
-    if (linked_user_groups_list) {
-        linked_user_groups_list->clear();
-        linked_user_groups_list->hide();
-    }
+    hide_history_and_user_groups();
     for (bw_widget *row : {&find_name, &find_description, &find_account, &find_availability, &find_status,
                            &find_any_text})
         row->clear();

@@ -430,9 +430,16 @@ void bw_page_content::show_linked_user_groups_slot()
         // Closing only hides it; it goes with the page.
         QListWidget *list = linked_user_groups_list;
         connect(this, &QObject::destroyed, list, [list] { delete list; });
-    } else {
-        linked_user_groups_list->clear();
     }
+    fill_linked_user_groups();
+    linked_user_groups_list->show();
+}
+
+void bw_page_content::fill_linked_user_groups()
+{
+    if (!linked_user_groups_list || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    linked_user_groups_list->clear();
     const s_content_record_details &record = content_records.at(shown_record);
     linked_user_groups_list->setWindowTitle(spec.get_string(QStringLiteral("individual_sug_title")) + QLatin1Char(' ')
                                             + record.name);
@@ -440,5 +447,4 @@ void bw_page_content::show_linked_user_groups_slot()
     for (const s_usergroup_details &group : std::as_const(usergroups))
         if (bw_page_rules::holds_id(group.linked_content, ck::content_run, record.bwid))
             linked_user_groups_list->addItem(group.name);
-    linked_user_groups_list->show();
 }

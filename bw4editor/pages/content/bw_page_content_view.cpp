@@ -131,18 +131,17 @@ void bw_page_content::display_individual_content(QString bwid)
     filling_widgets = true;
     for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
         button->setEnabled(true);
-    if (QTableWidget *history = individual_change_history.history_table) {
-        history->clearContents();
-        history->setRowCount(0);
-        history->hide();
-    }
-    if (linked_user_groups_list) {
-        linked_user_groups_list->clear();
-        linked_user_groups_list->hide();
-    }
+    // The record shown again after a change of the station's keeps its
+    // history and user groups in sight: the user may be reading them.
+    const bool same_record = redisplaying && shown_record >= 0 && shown_record < content_records.size()
+                             && content_records.at(shown_record).bwid == bwid;
+    if (!same_record)
+        hide_history_and_user_groups();
     shown_record = find_record(bwid);
     if (shown_record < 0)
         return;
+    if (same_record && linked_user_groups_list && linked_user_groups_list->isVisible())
+        fill_linked_user_groups();
     const s_content_record_details shown = content_records.at(shown_record);
     const bw_string &record = shown.record;
     const bool locked = record_locked(shown);

@@ -82,6 +82,7 @@ private:
     static inline const QString stored_return = QStringLiteral("bw44return67");
     static inline const QString long_suffix = QStringLiteral("_data");
     static inline const QString square_suffix = QStringLiteral("_value");
+    static inline const QString help_prefix = QStringLiteral("help ");
     // One value of the form: a setting, what its widget holds, and the typed
     // text in it that may hold no angle bracket.
     struct s_form_value
@@ -92,6 +93,8 @@ private:
     };
     QList<s_form_value> control_values(const bw_string &control) const;
     QString titled_spec(QString &titles);
+    // Whether the station's settings hold a value under the (dotted) name.
+    bool held(const QString &name) const;
     void make_form();
     void build_form();
     void fill_form();

@@ -93,6 +93,8 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
 
     QString titles;
     spec.text = titled_spec(titles);
+    // The station's settings, come while a save waits for them, confirm it.
+    const bool saved = save_wait_timer && save_wait_timer->isActive();
     if (save_wait_timer)
         save_wait_timer->stop();
 
@@ -117,6 +119,8 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
         save_button->setEnabled(!read_only);
     }
     fill_form();
+    if (saved)
+        emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
 }
 
 // The specification with this station's role titles in place of their
@@ -126,6 +130,7 @@ QString bw_page_database::titled_spec(QString &titles)
 {
     QString text = spec_source;
     titles.clear();
+    const bw_string fallbacks(bw_string(spec_source).get_string(QStringLiteral("role_title_fallbacks")));
     for (const char *key : bw_page_rules::role_title_keys) {
         QString title = db_settings.get_string(QLatin1String(key));
         if (bw_refusal::holds_angle_bracket(title)) {
@@ -135,10 +140,27 @@ QString bw_page_database::titled_spec(QString &titles)
                                   le_editor);
             title.clear();
         }
+        // A station without the title: the page's own word for the role, so
+        // no menu reads "s and above".
+        if (title.isEmpty())
+            title = fallbacks.get_string(QLatin1String(key));
         text.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"), title, Qt::CaseSensitive);
         titles += title + QLatin1Char('\n');
     }
     return text;
+}
+
+bool bw_page_database::held(const QString &name) const
+{
+    if (name.isEmpty())
+        return false;
+    const QStringList parts = name.split(QLatin1Char('.'));
+    bw_string part = db_settings;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        part = bw_string(part.get_string(parts.at(i)));
+    const QString &last = parts.last();
+    return part.text.contains(QLatin1Char('<') + last + QLatin1Char('>'))
+           && part.text.contains(QStringLiteral("</") + last + QLatin1Char('>'));
 }
 
 void bw_page_database::build_form()
@@ -259,6 +281,8 @@ void bw_page_database::build_form()
         }
 
         auto *help = new QLabel(control.get_string(QStringLiteral("description")), form);
+        if (!name.isEmpty())
+            help->setObjectName(help_prefix + name);
         help->setTextFormat(Qt::PlainText);
         help->setWordWrap(true);
         grid->addWidget(help, last, 2, Qt::AlignTop);
@@ -269,6 +293,7 @@ void bw_page_database::build_form()
 void bw_page_database::fill_form()
 {
     const bool enable = !read_only;
+    const QString not_held = spec.get_string(QStringLiteral("setting_not_held"));
     long long position = 0;
     for (int n = 0; n < max_controls; ++n) {
         const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
@@ -276,6 +301,15 @@ void bw_page_database::fill_form()
             break;
         const QString type = control.get_string(QStringLiteral("type"));
         const QString name = control.get_string(QStringLiteral("name"));
+        // A setting the station does not hold is shown as none, never as a
+        // value of the form's own that the station would seem to hold.
+        const bool holds = held(name);
+        if (auto *help = find_input<QLabel>(help_prefix + name)) {
+            const QString description = control.get_string(QStringLiteral("description"));
+            help->setText(holds || not_held.isEmpty() ? description
+                                                      : description + (description.isEmpty() ? QString() : QStringLiteral("\n"))
+                                                            + not_held);
+        }
 
         if (type == QLatin1String("line")) {
             if (auto *edit = find_input<QLineEdit>(name)) {
@@ -302,7 +336,7 @@ void bw_page_database::fill_form()
             if (auto *menu = find_input<QComboBox>(name)) {
                 menu->clear();
                 menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
-                menu->setCurrentIndex(int(db_settings.get_int(name, 0)));
+                menu->setCurrentIndex(holds ? int(db_settings.get_int(name, 0)) : -1);
                 menu->setEnabled(enable);
             }
         } else if (type == QLatin1String("checkbox")) {
@@ -312,7 +346,9 @@ void bw_page_database::fill_form()
             }
         } else if (type == QLatin1String("spin")) {
             if (auto *spin = find_input<QSpinBox>(name)) {
-                spin->setValue(int(db_settings.get_int(name, 0)));
+                // Its least number would read as the station's: it says "not set".
+                spin->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
+                spin->setValue(holds ? int(db_settings.get_int(name, 0)) : spin->minimum());
                 spin->setEnabled(enable);
             }
         } else if (type == QLatin1String("colour")) {

@@ -35,6 +35,9 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.user_button = new bw_tool_button(data.get_string(QStringLiteral("udn")), panel_widget, QString(), 0, 0,
                                              display.bwid, 0);
     display.user_button->show_as_name();
+    // A click on the name opens the attempt's details: it is drawn as the
+    // button it is, not as a name in a list.
+    display.user_button->setAutoRaise(false);
     display.user_button->setToolTip(plain_tip(data.get_string(QStringLiteral("account_name"))));
     connect(display.user_button, &bw_tool_button::click_signal, this, &bw_page_me::expand_contract_result);
     display.logged_in_label = new QLabel;
@@ -197,9 +200,16 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
                             le_editor);
         return;
     }
-    const QMessageBox::StandardButton answer = bw_question::question(
-        this, page_spec.get_string(QStringLiteral("application_title")),
-        page_spec.get_string(QLatin1String(warning_key)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // The question names whose attempt it is, and at what.
+    const int index = find_display(live_results, id);
+    const bw_string record = index >= 0 ? live_results.at(index).record
+                                        : paused_results.value(find_display(paused_results, id)).record;
+    const QString asked = page_spec.get_string(QLatin1String(warning_key))
+                              .replace(QStringLiteral("__name__"), record.get_string(QStringLiteral("udn")))
+                              .replace(QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name")));
+    const QMessageBox::StandardButton answer =
+        bw_question::question(this, page_spec.get_string(QStringLiteral("application_title")), asked,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::No)
         return;
     // Asked of the rights gate as things stand once the question has closed.

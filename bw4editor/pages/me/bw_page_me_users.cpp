@@ -30,8 +30,12 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     display.record = data;
     display.icon_label = new QLabel;
     const bool same_service = data.get_string(QStringLiteral("service_name")) == user_details.service_name;
-    const QString name = data.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                         + data.get_string(QStringLiteral("last_name"));
+    // A session of a user without a first or last name shows the user name.
+    QString name = (data.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                    + data.get_string(QStringLiteral("last_name")))
+                       .trimmed();
+    if (name.isEmpty())
+        name = data.get_string(QStringLiteral("username"));
     const QString account = data.get_string(QStringLiteral("account_name"));
     if (data.get_int(QStringLiteral("user_type")) == 5) {
         display.name_label = plain_link(name, QString());

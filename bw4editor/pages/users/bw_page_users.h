@@ -209,6 +209,10 @@ public:
     // The amended percentage in hundredths, rounded to the nearest.
     static qint64 hundredths(double percent);
     static QString percent_text(double percent);
+    // An amended percentage as the computed ones are shown: two decimals.
+    static QString percent_shown(qint64 hundredths);
+    // A pass level's name in its content; "level 3" where it has none.
+    QString pass_level_name(const bw_string &content, int level) const;
     // The amendment record of one result: what changed, and the outside
     // system's call when its content asks for one.
     struct s_amend_input
@@ -231,6 +235,8 @@ public:
     QString cancel_resurrect_command(const QString &action, const QString &user_bwid, const QString &ruid,
                                      const QString &explanation) const;
     static QString person_name(const bw_string &person);
+    // The shown user as the heading names them: first and last name, and the username.
+    QString shown_user_name() const;
     QString stamp_text(const QString &stamp) const;
     QString amendment_change_text(bool percent_changed, bool level_changed, const QString &percent_str,
                                   const QString &percent_str_manual, int pass_level, int pass_level_manual,

@@ -27,6 +27,19 @@ QString bw_page_users::percent_text(double percent)
     return QString::number(double(hundredths(percent)) / 100.0, 'g', 10);
 }
 
+QString bw_page_users::percent_shown(qint64 hundredths)
+{
+    return QString::number(double(hundredths) / 100.0, 'f', 2);
+}
+
+QString bw_page_users::pass_level_name(const bw_string &content, int level) const
+{
+    const QString name = content.get_string(QStringLiteral("pass_category.level_") + QString::number(level)
+                                            + QStringLiteral(".result_description"));
+    return name.isEmpty() ? text("pass_level_unnamed").replace(QStringLiteral("__level__"), QString::number(level))
+                          : name;
+}
+
 QString bw_page_users::explanation_to_send(const QString &typed, QString &refusal)
 {
     const QString explanation = typed.simplified();

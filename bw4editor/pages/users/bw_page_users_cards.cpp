@@ -69,6 +69,16 @@ public:
         return new bw_name_label(text, card);
     }
 
+    // The page's own sentences are shown whole, never cut short as a long
+    // name is: on a row of their own they wrap where the card is narrow.
+    QLabel *words(const QString &text, bool wrap) const
+    {
+        auto *made = new QLabel(text, card);
+        made->setTextFormat(Qt::PlainText);
+        made->setWordWrap(wrap);
+        return made;
+    }
+
     QLabel *heading(const QString &text, QList<QPointer<QWidget>> *list)
     {
         QLabel *made = label(text);
@@ -301,8 +311,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 fill->setEndValue(hide_numbers ? 0 : percent);
                 animation_group->addAnimation(fill);
             }
-            record.pass_level_label = rows.label(
-                hide_numbers ? QStringLiteral("--") : stored.get_string(level_key + QStringLiteral(".result_description")));
+            record.pass_level_label = rows.label(hide_numbers ? QStringLiteral("--") : pass_level_name(stored, level));
             record.pass_level_label->setFont(rows.section_font);
             grid->addWidget(record.pass_level_label, 2, 0);
             const QString started = long_time(result.start_time, date_format_long_day);
@@ -565,7 +574,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 else
                     record.resurrect_title->hide();
                 auto *line = new QHBoxLayout;
-                record.resurrect_explanation_text = rows.label(QLatin1Char(' ') + text("resurrect_explanation_text"));
+                record.resurrect_explanation_text = rows.words(QLatin1Char(' ') + text("resurrect_explanation_text"), false);
                 record.resurrect_link = new bw_label(QLatin1Char(' ') + text("resurrect_link"), card,
                                                      index + link_separator + result.ruid + QStringLiteral("bwsep0"));
                 connect(record.resurrect_link, &bw_label::clicked, this,
@@ -599,7 +608,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 line->addWidget(record.cancel_link);
                 line->addStretch();
                 grid->addLayout(line, ++rows.row, 1);
-                record.cancel_explanation_text = rows.label(QLatin1Char(' ') + text("cancel_explanation_text"));
+                record.cancel_explanation_text = rows.words(QLatin1Char(' ') + text("cancel_explanation_text"), true);
                 grid->addWidget(record.cancel_explanation_text, ++rows.row, 1);
                 record.cancel_panel << record.cancel_explanation_title.data() << record.cancel_explanation.data()
                                     << record.cancel_link.data() << record.cancel_explanation_text.data();
@@ -775,14 +784,13 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     const QString ruid = parts.mid(1, parts.size() - 2).join(link_separator);
     if (ruid != card.ruid)
         return;
-    // A cancellation needs its reason; a resurrection sends what was typed,
-    // never with angle brackets.
+    // A cancellation needs its reason. A resurrection has no reason of its
+    // own to give: the cancel box still holds the cancellation's, which is
+    // not the resurrection's.
     QString refusal;
-    QString explanation = card.cancel_explanation->text().simplified();
+    QString explanation;
     if (action == QLatin1String("1"))
-        explanation = explanation_to_send(explanation, refusal);
-    else if (bw_page_rules::holds_angle_bracket(explanation))
-        refusal = QStringLiteral("markup");
+        explanation = explanation_to_send(card.cancel_explanation->text(), refusal);
     if (!refusal.isEmpty()) {
         emit msg_display(text(refusal == QLatin1String("markup") ? "cancel_result_markup_refused"
                                                                  : "cancel_result_no_explanation"));

@@ -132,6 +132,14 @@ void bw_page_users::create_users_slot()
     qint64 account_count = account.get_int(QStringLiteral("number_of_users"), 0);
     const qint64 db_max = db_settings.get_int(QStringLiteral("maximum_users"), 0);
     qint64 db_count = db_settings.get_int(QStringLiteral("number_of_users"), 0);
+    // A refusal at a limit says what the limit is and how many there are.
+    const auto over_limit = [this](const char *key, qint64 most, qint64 had) {
+        emit msg_display(text(key)
+                             .replace(QStringLiteral("__maximum__"), QString::number(most))
+                             .replace(QStringLiteral("__count__"), QString::number(had)));
+    };
+    const qint64 account_had = account_count;
+    const qint64 db_had = db_count;
 
     QString body;
     QStringList accepted;
@@ -262,12 +270,12 @@ void bw_page_users::create_users_slot()
             continue;
         ++account_count;
         if (account_max > 0 && account_count > account_max) {
-            emit msg_display(text("too_many_users_warning"));
+            over_limit("too_many_users_warning", account_max, account_had);
             return;
         }
         ++db_count;
         if (db_max > 0 && db_count > db_max) {
-            emit msg_display(text("too_many_db_users_warning"));
+            over_limit("too_many_db_users_warning", db_max, db_had);
             return;
         }
         const QString user_template =

@@ -259,7 +259,12 @@ void bw_page_users::live_result_pause_finish(QString type)
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || !may_force(type == QLatin1String("p") && paused))
         return;
-    if (bw_question::question(this, text("application_title") + QStringLiteral(": "), text(question),
+    // The question names whose attempt it is, and at what.
+    const QString asked = text(question)
+                              .replace(QStringLiteral("__name__"), shown_user_name())
+                              .replace(QStringLiteral("__exam__"),
+                                       bw_string(live_display.data).get_string(QStringLiteral("exam_name")));
+    if (bw_question::question(this, text("application_title") + QStringLiteral(": "), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;

@@ -93,11 +93,16 @@ const s_panel_field panel_fields[] = {
 };
 }
 
+QString bw_page_users::shown_user_name() const
+{
+    return shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+           + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+           + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+}
+
 void bw_page_users::update_individual_heading()
 {
-    individual_title_label->setText(shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                                    + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                                    + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+    individual_title_label->setText(shown_user_name());
 }
 
 // Each row is open only when the logged-on user may change its field.
@@ -492,10 +497,11 @@ void bw_page_users::link_glow_slot()
     for (const s_result_display &card : std::as_const(result_cards)) {
         if (card.started_title)
             card.started_title->setStyleSheet(style);
+        // A heading that is no link (a content without a result) does not glow.
         for (bw_label *link : {card.head.data(), card.cancel_title.data(), card.cancel_link.data(),
                                card.resurrect_title.data(), card.resurrect_link.data(), card.amend_title.data(),
                                card.amend_link.data()})
-            if (link)
+            if (link && link->is_link)
                 link->setStyleSheet(style);
     }
     for (bw_label *link : {live_display.pause_button.data(), live_display.finish_button.data()})

@@ -77,19 +77,13 @@ QString bw_page_users::amendment_change_text(bool percent_changed, bool level_ch
         change += text("percentage_changed")
                       .replace(QStringLiteral("__percent__"), percent_str.toHtmlEscaped())
                       .replace(QStringLiteral("__percent_manual__"), percent_str_manual.toHtmlEscaped());
-    if (level_changed) {
-        change += text("pass_level_changed");
-        if (!content.is_empty()) {
-            const auto level_name = [&content](int level) {
-                return content
-                    .get_string(QStringLiteral("pass_category.level_") + QString::number(level)
-                                + QStringLiteral(".result_description"))
-                    .toHtmlEscaped();
-            };
-            change.replace(QStringLiteral("__pass_level_manual__"), level_name(pass_level_manual));
-            change.replace(QStringLiteral("__pass_level__"), level_name(pass_level));
-        }
-    }
+    // A level without a name in its content (or no content cached) is told
+    // by its number: a sentence is never built from empty names.
+    if (level_changed)
+        change += text("pass_level_changed")
+                      .replace(QStringLiteral("__pass_level_manual__"),
+                               pass_level_name(content, pass_level_manual).toHtmlEscaped())
+                      .replace(QStringLiteral("__pass_level__"), pass_level_name(content, pass_level).toHtmlEscaped());
     return change;
 }
 

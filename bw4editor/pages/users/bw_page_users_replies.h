@@ -32,7 +32,9 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
 
     s_amend_input input;
     input.percent = card.amend_percent->value();
-    input.level = card.amend_pass_level->currentIndex() + 1;
+    // A menu without a choice (a content without pass levels) changes no level.
+    const int chosen = card.amend_pass_level->currentIndex();
+    input.level = chosen >= 0 ? chosen + 1 : (result.pass_level_manual >= 0 ? result.pass_level_manual : result.pass_level);
     input.percent_int = result.percent_int;
     input.percent_int_manual = result.percent_int_manual;
     input.pass_level = result.pass_level;
@@ -101,7 +103,7 @@ void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records,
         bool ok = false;
         const int value = percent.toInt(&ok);
         result->percent_int_manual = ok ? value : -1;
-        result->percent_str_manual = reply.get_string(QStringLiteral("percent_str_manual"));
+        result->percent_str_manual = ok ? percent_shown(value) : reply.get_string(QStringLiteral("percent_str_manual"));
         percent_changed = true;
     }
     const QString level = reply.get_string(QStringLiteral("pass_level_manual"));
@@ -155,9 +157,7 @@ void bw_page_users::apply_amend_reply(const bw_string &reply, QList<R> &records,
             }
         }
         if (level_changed && card.pass_level_label && card.pass_level_label->text() != QLatin1String("--"))
-            plain(card.pass_level_label,
-                  content.get_string(QStringLiteral("pass_category.level_") + QString::number(result->pass_level_manual)
-                                     + QStringLiteral(".result_description")));
+            plain(card.pass_level_label, pass_level_name(content, result->pass_level_manual));
         plain(card.amender, amender);
         if (card.amended_changed) {
             card.amended_changed->setTextFormat(Qt::RichText);

@@ -27,7 +27,9 @@ QList<s_result_details> bw_page_users::parse_individual_results(const QString &d
         result.ruid = text("ruid");
         result.percent_int = qint32(number("percent_int", 0));
         result.percent_int_manual = qint32(number("percent_int_manual", -1));
-        result.percent_str_manual = text("percent_str_manual");
+        // Shown beside the computed percent, in its form ("80.00", not "80").
+        result.percent_str_manual =
+            result.percent_int_manual >= 0 ? percent_shown(result.percent_int_manual) : text("percent_str_manual");
         result.percent_str = text("percent_str");
         result.pass_level = qint16(number("pass_level", 0));
         result.pass_level_manual = qint16(number("pass_level_manual", -1));
@@ -175,6 +177,14 @@ void bw_page_users::update_results_display()
     }
     if (!rest.isEmpty())
         list_course_results(rest, text("results_not_in_course"), style, first, last, show_cancelled, kind);
+    // Results of content that is not active, or not known here, are in no
+    // group: the heading says how many, rather than "all results" over fewer.
+    qsizetype hidden = 0;
+    for (const s_result_details &result : std::as_const(result_records))
+        if (result.listed != 2 && !result.ruid.isEmpty())
+            ++hidden;
+    if (hidden > 0 && results_heading)
+        results_heading->setText(heading + spec.get_count_string(QStringLiteral("results_hidden_inactive"), hidden));
 
     if (result_cards_layout)
         result_cards_layout->addStretch(0);

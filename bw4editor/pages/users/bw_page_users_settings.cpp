@@ -312,7 +312,8 @@ void bw_page_users::fill_account_menus()
         if (own_user.user_type < ut_database_manager)
             row->combo_box->setCurrentIndex(row->combo_box->count() > 0 ? 0 : -1);
         else if (row == &create_account_menu)
-            row->combo_box->setCurrentIndex(-1);
+            // Many accounts: the user chooses. One: it is the choice.
+            row->combo_box->setCurrentIndex(row->combo_box->count() == 1 ? 0 : -1);
         else if (row == &find_accounts)
             row->combo_box->setCurrentIndex(row->combo_box->findData(any_account));
     }

@@ -120,6 +120,8 @@ private slots:
     void session_ended_by_the_station_data();
     void session_ended_by_the_station();
     void station_error_fails_a_running_download();
+    void a_refused_command_is_named_in_words_data();
+    void a_refused_command_is_named_in_words();
     void sync_answered_by_one_update_ends();
     void packs_in_order();
     void wrong_packs_end_the_download();
@@ -487,6 +489,41 @@ void test_bw_connect_protocol::station_error_fails_a_running_download()
     QCOMPARE(connection->progress_text, label(QStringLiteral("download_failed_label")));
     QVERIFY(!connection->sync_running);
     QCOMPARE(station->command(), QStringLiteral("<cmd>log_off</cmd>"));
+}
+
+void test_bw_connect_protocol::a_refused_command_is_named_in_words_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QString>("shown");  // after the label and before the address
+    QTest::newRow("a page's command") << "error" << "editor_new_content: the name is not unique"
+                                      << "The new content was not created: the name is not unique";
+    QTest::newRow("as a warning") << "db_warning" << "editor_users_change: two users are locked"
+                                  << "The changes of users were not saved: two users are locked";
+    QTest::newRow("a command without words") << "error" << "editor_unknown_thing: no"
+                                             << "editor_unknown_thing: no";
+    QTest::newRow("not a command") << "error" << "Disk full: try later" << "Disk full: try later";
+    QTest::newRow("no colon") << "error" << "editor_new_content" << "editor_new_content";
+}
+
+// A station names the command it refused: the user reads words, and the
+// pages hear of an error to stop waiting.
+void test_bw_connect_protocol::a_refused_command_is_named_in_words()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, explanation);
+    QFETCH(QString, shown);
+    connected_in_plain();
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QSignalSpy data(connection, &bw_connect::data_available_signal);
+    station->write(reply(QStringLiteral("<cmd>%1</cmd><explanation>%2</explanation>").arg(command, explanation)));
+    QTRY_COMPARE(warnings.size(), 1);
+    const QString label_key = command == QLatin1String("error") ? QStringLiteral("error_label") : QStringLiteral("warning_label");
+    QCOMPARE(warnings.first().at(0).toString(), label(label_key) + QLatin1Char(' ') + shown + QStringLiteral(" - ") + address);
+    QStringList kinds;
+    for (const QList<QVariant> &signal : std::as_const(data))
+        kinds << signal.at(0).toString();
+    QCOMPARE(kinds.contains(QStringLiteral("station_error")), command == QLatin1String("error"));
 }
 
 void test_bw_connect_protocol::sync_answered_by_one_update_ends()

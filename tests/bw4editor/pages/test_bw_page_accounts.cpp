@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
@@ -124,6 +125,8 @@ private slots:
     void levels_and_rights();
     void expiry_cells_data();
     void expiry_cells();
+    void the_expiry_editor_shows_the_cells_form();
+    void no_details_cell_is_drawn_chosen_when_the_page_opens();
     void view_edits_and_save();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
@@ -132,6 +135,7 @@ private slots:
     void notices();
     void global_edit();
     void logo_and_icon();
+    void a_logo_or_icon_change_the_queue_refuses_changes_nothing_shown();
     void the_queue_holds_each_account_s_limits();
     void expiry_editor_follows_its_account_when_sorted();
     void logo_and_icon_files_are_bounded();
@@ -242,7 +246,8 @@ void test_bw_page_accounts::expiry_cells_data()
     QTest::newRow("in 39 days") << day(39) << dashed(day(39)) << "#ffff00" << "about_to_expire_tooltip";
     QTest::newRow("in 40 days") << day(40) << dashed(day(40)) << "transparent" << "";
     QTest::newRow("too short") << "202612" << "" << "#ff8888" << "expired_tooltip";
-    QTest::newRow("none") << "" << "" << "#ff8888" << "expired_tooltip";
+    // The station's own account has no expiry, and nothing to pass.
+    QTest::newRow("none") << "" << "" << "transparent" << "";
 }
 
 // The found table's expiry column, by the search and by a change notice.
@@ -269,6 +274,59 @@ void test_bw_page_accounts::expiry_cells()
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
                              QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
     check(page.found_table->item(fixture.found_row(QStringLiteral("ac-b")), 6));
+}
+
+// The date editor opened in an expiry cell writes the date as the cell does.
+void test_bw_page_accounts::the_expiry_editor_shows_the_cells_form()
+{
+    accounts_page fixture;
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))
+                                             .replace(QStringLiteral("21000101"), QStringLiteral("20991214")));
+    bw_page_accounts &page = fixture.page;
+    page.show();
+    fixture.log_on(ut_super_user);
+    const int row = fixture.found_row(QStringLiteral("ac-a"));
+    const QString shown = page.found_table->item(row, 6)->text();
+    QCOMPARE(shown, QStringLiteral("2099-12-14"));
+    QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, row), Q_ARG(int, 6));
+    auto *editor = qobject_cast<QDateEdit *>(page.found_table->cellWidget(row, 6));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), shown);
+    // And so does the view's expiry row.
+    fixture.view(QStringLiteral("ac-a"));
+    QCOMPARE(page.individual_expiry.date_edit->text(), shown);
+}
+
+// The page opens with no cell of its table drawn as chosen: the keyboard,
+// moving on from the find fields or into the table, lands on no details cell
+// and no view button.
+void test_bw_page_accounts::no_details_cell_is_drawn_chosen_when_the_page_opens()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    fixture.log_on(ut_super_user);
+    QVERIFY(page.found_table->rowCount() > 0);
+    QVERIFY(page.found_table->cellWidget(0, page.found_table->columnCount() - 1));
+    page.find_button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(page.find_button->hasFocus());
+    for (int step = 0; step < 60; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(!qobject_cast<bw_view_button *>(focus), qPrintable(QStringLiteral("step %1").arg(step)));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // In the table, the keyboard walks the cells a user may change, and the
+    // details column is none of them.
+    page.found_table->setFocus(Qt::TabFocusReason);
+    const int details = page.found_table->columnCount() - 1;
+    for (int step = 0; step < 3 * page.found_table->columnCount(); ++step) {
+        QTest::keyClick(page.found_table, Qt::Key_Right);
+        QVERIFY(page.found_table->currentIndex().column() != details);
+    }
+    QTest::keyClick(page.found_table, Qt::Key_A, Qt::ControlModifier);
+    for (const QModelIndex &chosen : page.found_table->selectionModel()->selectedIndexes())
+        QVERIFY(chosen.column() != details);
 }
 
 // View edits and found-table edits go out as one command; fields equal to the
@@ -582,6 +640,31 @@ void test_bw_page_accounts::logo_and_icon()
     page.icon_button->click();
     QCOMPARE(page.icon_label->text(), QString());
     QCOMPARE(page.icon_button->text(), page.text(QStringLiteral("individual_icon_button.label_load")));
+}
+
+// The station's own account takes no change: removing its logo or icon, or
+// loading others, leaves both shown as they are.
+void test_bw_page_accounts::a_logo_or_icon_change_the_queue_refuses_changes_nothing_shown()
+{
+    accounts_page fixture;
+    const QString logo = bw_page_accounts::logo_value(image_bytes(40, 20, "PNG"));
+    fixture.accounts.store->amend_record(account(QStringLiteral("any_account"), QStringLiteral("Any account"),
+                                                 QStringLiteral("<special>1</special><fav_icon_name>own.ico</fav_icon_name>"
+                                                                "<logo_data>")
+                                                     + logo + QStringLiteral("</logo_data>")));
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "individual_show_button_slot", Q_ARG(bool, false));
+    fixture.view(QStringLiteral("any_account"));
+    const QString unload_logo = page.text(QStringLiteral("individual_logo_button.label_unload"));
+    QCOMPARE(page.logo_button->text(), unload_logo);
+    QCOMPARE(page.icon_label->text(), QStringLiteral("own.ico"));
+    QMetaObject::invokeMethod(&page, "change_logo");
+    QMetaObject::invokeMethod(&page, "change_fav_icon");
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(page.logo_button->text(), unload_logo);
+    QVERIFY(!page.logo_label->pixmap().isNull());
+    QCOMPARE(page.icon_label->text(), QStringLiteral("own.ico"));
 }
 
 // The queue holds the limits of each account, as the disabled view does: a

@@ -141,8 +141,14 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     settings->save_button->click();
     QVERIFY(!settings->save_button->isEnabled());
 
-    // The notice re-displays the form, which enables the button again.
+    // The notice re-displays the form, which enables the button again, and
+    // the user is told the station saved the settings.
     QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
+    QTRY_COMPARE(dock->message_window->label->text(), settings->spec.get_string(QStringLiteral("db_settings_saved")));
+    QVERIFY(dock->message_window->isVisible());
+    dock->message_window->display(QString());
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
     // The stand-in holds no search limit and no account dates: the form shows
     // its defaults for them, which are not the user's and are not sent.
     QVERIFY2(station.lines().contains(QStringLiteral("settings changed organisation editor_pages.tutor_access.analysis_page")),

@@ -442,7 +442,7 @@ void test_bw_widget::a_missing_date_shows_empty_data()
     const QString birth = QStringLiteral("user_spec.individual_date_of_birth");
     QTest::newRow("no expiry") << expiry << "" << "";
     QTest::newRow("an expiry that is no date") << expiry << "soon" << "";
-    QTest::newRow("an expiry") << expiry << "20310203" << "03/02/2031";
+    QTest::newRow("an expiry") << expiry << "20310203" << "2031-02-03";
     QTest::newRow("no date of birth") << birth << "" << "";
     QTest::newRow("a date of birth") << birth << "19990101" << "01/01/1999";
 }

@@ -78,6 +78,21 @@ public:
         bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"), bw_test::encipher(text));
     }
 
+    // One connection, "now", to the stand-in station at the port, as the user
+    // named (password "secret"), shown in the base view.
+    void write_station_configuration(quint16 station_port, const QString &username)
+    {
+        write_configuration(
+            QStringLiteral("<db_connections>")
+            + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
+                                     "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
+                                     "<username>%2</username><password>secret</password>")
+                          .arg(station_port)
+                          .arg(username)})
+            + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
+                             "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    }
+
     QString read_configuration()
     {
         QFile file(home.data_folder() + QStringLiteral("configuration.bwc"));
@@ -116,11 +131,14 @@ private slots:
     void first_connection_question();
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
+    void a_password_without_a_keyring_is_said_not_kept();
     void configuration_written_at_close();
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
     void log_on_at_start_when_chosen();
     void help_on_this_opens_the_page_topic();
+    void pages_offered_by_role_and_the_stations_rights_data();
+    void pages_offered_by_role_and_the_stations_rights();
     void start_up_leaves_a_connection_the_dialog_logged_on_data();
     void start_up_leaves_a_connection_the_dialog_logged_on();
     void quit_waits_for_the_connections();
@@ -470,6 +488,50 @@ void test_bw4editor::passwords_leave_the_configuration()
     }
 }
 
+// No keyring: a password typed into the Connections window is said, there
+// and then, to be kept only for this run, with the keyring's reason; at the
+// next start the editor names the connection whose password was not kept and
+// why, and so does the Connections window when it opens for the password.
+void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    QString why;
+    {
+        auto window = fixture.open(&quits);
+        window->show();
+        QVERIFY(!window->keyring_problem.isEmpty());
+        why = window->keyring_problem;
+        window->show_log_on(1);
+        bw_connections *dialog = window->connections_dialog;
+        QVERIFY(dialog);
+        auto *note = dialog->findChild<QLabel *>(QStringLiteral("password_note"));
+        QVERIFY(note && note->isHidden());
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+        QVERIFY(password);
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), dialog->dialog_texts.get_string(QStringLiteral("dialog_password_not_kept_note"))
+                                   + QLatin1Char(' ') + why);
+        window->close();
+    }
+    const QString written = fixture.read_configuration();
+    QVERIFY(!written.contains(QStringLiteral("secret")));
+    QVERIFY(written.contains(QStringLiteral("<password_not_kept>") + why + QStringLiteral("</password_not_kept>")));
+
+    auto window = fixture.open(&quits);
+    window->show();
+    QVERIFY(window->message_window->isVisible());
+    const QString told = window->message_window->label->text();
+    QVERIFY2(told.contains(QStringLiteral("\"a\"")) && told.endsWith(why), qPrintable(told));
+    window->show_log_on(1);
+    auto *note = window->connections_dialog->findChild<QLabel *>(QStringLiteral("password_note"));
+    QVERIFY(note && !note->isHidden());
+    QVERIFY(note->text().endsWith(why));
+}
+
 void test_bw4editor::passwords_in_the_keyring()
 {
     if (qEnvironmentVariableIsEmpty("BW_TEST_KEYRING"))
@@ -486,6 +548,9 @@ void test_bw4editor::passwords_in_the_keyring()
     {
         auto window = fixture.open(&quits);
         QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
+        // A keyring answers: no word that a password is not kept.
+        QCOMPARE(window->keyring_problem, QString());
+        QVERIFY(!window->message_window->isVisible());
     }
     QString kept;
     QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
@@ -616,6 +681,59 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QCOMPARE(dock->home_page->paused_results.size(), 1);
 }
 
+void test_bw4editor::pages_offered_by_role_and_the_stations_rights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("granted");  // the pages the station grants the role
+    QTest::addColumn<QStringList>("offered");
+    const QString every = QStringLiteral("<content_page>1</content_page><users_page>1</users_page>"
+                                         "<user_groups_page>1</user_groups_page><accounts_page>1</accounts_page>"
+                                         "<analysis_page>1</analysis_page><database_page>1</database_page>");
+    // A tutor and a learning manager never open the accounts or database
+    // settings pages, whatever a station's settings say.
+    QTest::newRow("tutor granted every page")
+        << 2 << every << QStringList{"page_me", "page_content", "page_users", "page_user_groups", "page_analysis", "page_help"};
+    QTest::newRow("tutor granted the users page")
+        << 2 << QStringLiteral("<users_page>1</users_page><content_page>0</content_page>")
+        << QStringList{"page_me", "page_users", "page_help"};
+    QTest::newRow("learning manager granted every page")
+        << 3 << every << QStringList{"page_me", "page_content", "page_users", "page_user_groups", "page_analysis", "page_help"};
+    QTest::newRow("database manager granted accounts and settings")
+        << 4 << QStringLiteral("<accounts_page>1</accounts_page><database_page>1</database_page>")
+        << QStringList{"page_me", "page_accounts", "page_database", "page_help"};
+}
+
+// A user of each role logs on to a station whose settings grant that role
+// some pages: the view offers exactly the role's pages the station grants,
+// and the home page the same.
+void test_bw4editor::pages_offered_by_role_and_the_stations_rights()
+{
+    QFETCH(int, type);
+    QFETCH(QString, granted);
+    QFETCH(QStringList, offered);
+    const char *const roles[] = {"", "", "tutor_access", "learning_manager_access", "database_manager_access"};
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("users"),
+                           QStringLiteral("<bwid>u-role</bwid><username>role</username><password>secret</password>"
+                                          "<user_type>%1</user_type><status>1</status><account_id>ac-1</account_id>"
+                                          "<first_name>Robin</first_name><last_name>Role</last_name>")
+                               .arg(type)));
+    QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>editor_pages.%1</name><value>%2</value>")
+                                .arg(QLatin1String(roles[type]), granted)));
+    window_fixture fixture;
+    fixture.write_station_configuration(station.port(), QStringLiteral("role"));
+    bw_test::question_answerer answers(QMessageBox::No);
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    QTRY_VERIFY_WITH_TIMEOUT(dock->offered_pages().size() > 2, 20000);
+    QCOMPARE(dock->offered_pages(), offered);
+    QCOMPARE(dock->home_page->page_list, offered);
+}
+
 // F1 on every page of a super user's view, with the keyboard focus inside
 // the page, opens the help page on that page's own topic; the content page's
 // topic also from inside its exam editor.
@@ -624,14 +742,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     bw_test::station station;
     QVERIFY(station.started());
     window_fixture fixture;
-    fixture.write_configuration(
-        QStringLiteral("<db_connections>")
-        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
-                                 "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
-                                 "<username>admin</username><password>secret</password>")
-                      .arg(station.port())})
-        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"
-                         "<base_dock_last_connection>id-now</base_dock_last_connection>"));
+    fixture.write_station_configuration(station.port(), QStringLiteral("admin"));
     // Nothing on the way asks anything; an answer of No changes nothing.
     bw_test::question_answerer answers(QMessageBox::No);
     int quits = 0;

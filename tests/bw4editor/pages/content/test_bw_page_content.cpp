@@ -31,6 +31,8 @@ private slots:
     void header_tick_selects_every_row_it_may();
     void found_table_grouped_by_course();
     void view_buttons_come_with_the_rows_in_sight();
+    void an_edit_that_moves_a_row_into_sight_brings_its_view_button_data();
+    void an_edit_that_moves_a_row_into_sight_brings_its_view_button();
     void found_rows_sort_stably_with_their_ticks();
     void a_page_closed_while_a_name_is_typed();
     void find_filters_data();
@@ -804,9 +806,10 @@ void test_bw_page_content::create_records_per_kind()
     page.database_settings.remove(QStringLiteral("default_") + kind + QStringLiteral("_content_record"));
     entry->trigger();
     QCOMPARE(fixture.sent.size(), 2);
-    QCOMPARE(bw_string(bw_string(fixture.sent.last()).get_string(QStringLiteral("new_content")))
-                 .get_string(QStringLiteral("c_type")),
-             c_type);
+    const bw_string bare(bw_string(fixture.sent.last()).get_string(QStringLiteral("new_content")));
+    QCOMPARE(bare.get_string(QStringLiteral("c_type")), c_type);
+    // Nor a status: new content is inactive, and its row shows so.
+    QCOMPARE(bare.get_string(QStringLiteral("status")), QStringLiteral("0"));
 }
 
 void test_bw_page_content::content_ids_are_whole_and_differ()
@@ -1647,6 +1650,60 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
     set_cell(model, row_of(table, QStringLiteral("Echo")), 2, QStringLiteral("A<b>"));
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "A<b>", "Foxtrot"}));
     QVERIFY(bw_refusal::note(table));
+}
+
+void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_button_data()
+{
+    QTest::addColumn<int>("column");  // the column sorted by and edited
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("choice");  // the combo box's item; none: the name typed in place
+    QTest::newRow("name typed") << 2 << int(Qt::AscendingOrder) << QString();
+    QTest::newRow("kind") << 3 << int(Qt::AscendingOrder) << QStringLiteral("Course");
+    QTest::newRow("status") << 4 << int(Qt::DescendingOrder) << QStringLiteral("Inactive");
+    QTest::newRow("account") << 5 << int(Qt::DescendingOrder) << QStringLiteral("Twelve");
+}
+
+// Hundreds of rows, the top ones in sight: an edit in the sorted column moves
+// a row from far below to the top, and it comes with its own view button.
+void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_button()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QString, choice);
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << content(QStringLiteral("c-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Exam %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1, acc1 + published);
+    page_fixture fixture(many);
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_table_view *table = fixture.page->found_content_table;
+    bw_content_found_model *model = fixture.page->found_content_model;
+    table->sortByColumn(column, Qt::SortOrder(order));
+    table->scrollToTop();
+    const int far = row_of(table, QStringLiteral("Exam 398"));
+    QVERIFY(far > 100);
+    QVERIFY(!table->cellWidget(far, 6));
+    if (choice.isEmpty()) {
+        set_cell(model, far, 2, QStringLiteral("AAA second"));
+    } else {
+        table->scrollTo(model->index(far, column));
+        QComboBox *combo = click_cell(table, far, column);
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText(choice));
+        table->scrollToTop();
+    }
+    QCOMPARE(fixture.page->change_queue.size(), 1);
+    QCOMPARE(model->text(0, 0), QStringLiteral("c-398"));
+    for (int row = 0; row <= table->rowAt(table->viewport()->height() - 1); ++row) {
+        auto *view = qobject_cast<bw_view_button *>(table->cellWidget(row, 6));
+        QVERIFY2(view, qPrintable(QStringLiteral("row %1").arg(row)));
+        QCOMPARE(view->id, model->text(row, 0));
+    }
+    // Its button shows its record (the edit is not kept).
+    bw_test::question_answerer answers(QMessageBox::No);
+    QTest::mouseClick(table->cellWidget(0, 6), Qt::LeftButton);
+    QCOMPARE(fixture.page->content_records.at(fixture.page->shown_record).bwid, QStringLiteral("c-398"));
 }
 
 void test_bw_page_content::a_page_closed_while_a_name_is_typed()

@@ -1,3 +1,4 @@
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
@@ -25,8 +27,10 @@ class test_bw_page_content_station_changes : public QObject
 private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
     void a_second_editor_renames_and_changes_records_while_the_page_is_open();
+    void a_save_coming_back_leaves_the_history_and_user_groups_in_sight();
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
+    void a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words();
 };
 
 using namespace content_window;
@@ -140,6 +144,57 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     other.change_state(cs_disconnected);
 }
 
+// The user reads the shown record's history and its user groups, and saves
+// a change: the station's notice of it shows the record again, and what the
+// user was reading stays.
+void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history_and_user_groups_in_sight()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    QVERIFY(station.create(QStringLiteral("usergroups"),
+                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id>ac-1</account_id>"
+                                          "<status>1</status><linked_content><c>c-9</c></linked_content>")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station exam")));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() >= 1 && history->item(0, 0)
+                                 && !history->item(0, 0)->text().contains(page->spec.get_string(
+                                     QStringLiteral("individual_change_waiting_message"))),
+                             10000);
+    const int entries = history->rowCount();
+    page->show_linked_user_groups_slot();
+    QListWidget *groups = page->linked_user_groups_list;
+    QVERIFY(groups && groups->isVisible());
+    QCOMPARE(groups->count(), 1);
+
+    page->individual_name.line_edit->setFocus();
+    page->individual_name.line_edit->selectAll();
+    QTest::keyClicks(page->individual_name.line_edit, QStringLiteral("Saved exam"));
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    fixture.connection->activity_timer_slot();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Saved exam"), 10000);
+    QCOMPARE(history->rowCount(), entries);
+    QVERIFY(history->isVisible());
+    QVERIFY(groups->isVisible());
+    QCOMPARE(groups->count(), 1);
+    QCOMPARE(groups->item(0)->text(), QStringLiteral("Evening class"));
+    QVERIFY(groups->windowTitle().endsWith(QStringLiteral("Saved exam")));
+    picture(fixture.window.get(), page, bw_content_page_keys::view_tab_index, QStringLiteral("history_after_save"));
+
+    // Another record shown is another history: the old one goes.
+    QVERIFY(show_found(page, QStringLiteral("station"), QStringLiteral("Station survey")));
+    QCOMPARE(history->rowCount(), 0);
+    QVERIFY(!groups->isVisible());
+}
+
 // An edit still waiting on the page when contact with the station is lost
 // is kept with the connection, and reaches the station after the log-on.
 void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_reaches_the_station()
@@ -196,6 +251,59 @@ void test_bw_page_content_station_changes::new_content_announced_after_the_reply
     QCOMPARE(page->found_number_label->text().section(QLatin1Char(' '), -1), QStringLiteral("1"));
     QCOMPARE(page->content_tabs->currentIndex(), 0);
     QCOMPARE(page->find_name.line_edit->text(), QString());
+}
+
+namespace {
+
+// Both create buttons, the view tab's whether or not its tab is open.
+bool may_create(bw_page_content *page)
+{
+    QPushButton *view_tabs = page->individual_create_button;
+    return page->create_button->isEnabled() && view_tabs->isEnabledTo(view_tabs->parentWidget());
+}
+
+void create_exam(bw_page_content *page)
+{
+    for (QAction *action : page->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+}
+
+}  // namespace
+
+// Create, Exam, twice, on a station whose settings hold no default records:
+// the second is "New exam 2", each row shows its status, and the buttons come
+// back after each answer. A name the station has and the page has not heard
+// of yet is refused, in words, and the buttons come back.
+void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    for (const QString &name : {QStringLiteral("New exam"), QStringLiteral("New exam 2")}) {
+        create_exam(page);
+        QVERIFY(!may_create(page));
+        QTRY_VERIFY_WITH_TIMEOUT(row_named(page, name) >= 0, 10000);
+        QTRY_VERIFY(may_create(page));
+        QCOMPARE(page->found_content_model->text(row_named(page, name), 4), page->status_name(0));
+    }
+    QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 2);
+
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-77</bwid><name>New exam 3</name><c_type>1</c_type><status>0</status>")));
+    create_exam(page);
+    QVERIFY(!may_create(page));
+    QTRY_VERIFY_WITH_TIMEOUT(may_create(page), 10000);
+    QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 3);
+    const QString told = fixture.window->message_window->label->text();
+    QVERIFY2(told.contains(QStringLiteral("The new content was not created: the name is not unique")),
+             qPrintable(told));
+    QVERIFY(!told.contains(QStringLiteral("editor_new_content")));
+    picture(fixture.window.get(), page, 0, QStringLiteral("second_create"));
 }
 
 BW_TEST_MAIN(test_bw_page_content_station_changes)

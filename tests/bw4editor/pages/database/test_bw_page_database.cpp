@@ -33,6 +33,7 @@ private slots:
     void save_sends_the_differences();
     void defaults_of_missing_settings_are_not_sent();
     void an_unconfirmed_save_can_be_made_again();
+    void a_station_without_a_setting_is_shown_holding_none();
     void role_titles_follow_the_station();
     void answers_and_unchanged_forms();
     void angle_brackets_are_refused();
@@ -178,7 +179,8 @@ void test_bw_page_database::filling_data()
     QTest::newRow("named long, two markers give three lines")
         << "<footer_data>one bw44return67two bw44return67three</footer_data>" << "footer_data"
         << "one \ntwo \nthree";
-    QTest::newRow("menu without a value: first entry") << "" << "level" << "0 of 4";
+    // No entry is shown as if the station had chosen it.
+    QTest::newRow("menu without a value: none") << "" << "level" << "-1 of 4";
     QTest::newRow("menu beyond its entries: none") << "<level>9</level>" << "level" << "-1 of 4";
     QTest::newRow("menu below its entries: none") << "<level>-3</level>" << "level" << "-1 of 4";
     QTest::newRow("checkbox 1") << "<pages><tutor>1</tutor></pages>" << "pages.tutor" << "checked";
@@ -316,6 +318,57 @@ void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
     page.display_settings(QString(plain_settings).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
     QVERIFY(!page.save_wait_timer->isActive());
     QVERIFY(page.save_button->isEnabled());
+}
+
+// A station whose settings lack some: the shipped form shows what the station
+// holds, says where it holds nothing, names roles the station gives no title,
+// and a save the station confirms is told.
+void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
+{
+    bw_page_database page(nullptr, shipped_spec());
+    QSignalSpy said(&page, &bw_page_database::msg_display);
+    const QString held = QStringLiteral("<organisation>School</organisation><user_title>Student</user_title>"
+                                        "<number_of_users_to_return_in_a_search>500</number_of_users_to_return_in_a_search>");
+    const QString search = QStringLiteral("number_of_users_to_return_in_a_search");
+    const QString not_held = page.spec.get_string(QStringLiteral("setting_not_held"));
+    QVERIFY(!not_held.isEmpty());
+    const auto help = [&page](const QString &name) {
+        return page.widget()->findChild<QLabel *>(QStringLiteral("help ") + name)->text();
+    };
+
+    page.display_settings(QStringLiteral("<organisation>School</organisation>"), true, user);
+    QSpinBox *spin = input<QSpinBox>(page, search);
+    QCOMPARE(spin->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
+    QVERIFY(help(search).endsWith(not_held));
+    QVERIFY(!help(QStringLiteral("organisation")).contains(not_held));
+    QComboBox *menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
+    QCOMPARE(menu->currentIndex(), -1);
+    QVERIFY(help(QStringLiteral("reports.show_question_analysis")).endsWith(not_held));
+    // The roles without a title of the station's are named all the same.
+    for (int i = 0; i < menu->count(); ++i)
+        QVERIFY2(!menu->itemText(i).startsWith(QLatin1Char('s')), qPrintable(menu->itemText(i)));
+    QVERIFY(menu->itemText(0).startsWith(QStringLiteral("Guest")));
+
+    // The station's own values, once it holds them; its own titles too.
+    page.display_settings(held, true, user);
+    spin = input<QSpinBox>(page, search);
+    QCOMPARE(spin->text(), QStringLiteral("500 users"));
+    QVERIFY(!help(search).contains(not_held));
+    menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
+    QVERIFY(menu->itemText(1).startsWith(QStringLiteral("Student")));
+
+    // A save: nothing is said until the station's settings come back with it.
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    said.clear();
+    QVERIFY(page.check_for_save(false));
+    QVERIFY(said.isEmpty());
+    page.display_settings(QString(held).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.first().first().toString(), page.spec.get_string(QStringLiteral("db_settings_saved")));
+    QVERIFY(!said.first().first().toString().isEmpty());
+    // A later notice of the station's is no answer to a save.
+    page.display_settings(QString(held).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
+    QCOMPARE(said.count(), 1);
 }
 
 // The role titles in the captions are each station's own; a title holding an

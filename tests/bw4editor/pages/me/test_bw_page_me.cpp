@@ -441,6 +441,8 @@ void test_bw_page_me::result_display_shows_the_record()
              red ? QStringLiteral("<p style=\"color:#900000\">") + entry + QStringLiteral("</p>") : entry);
     QCOMPARE(display.user_button->styleSheet(),
              QStringLiteral("bw_tool_button { color: %1;}").arg(red ? QStringLiteral("#900000") : QStringLiteral("black")));
+    // The name opens the details: it is drawn as a button, not flat as a name.
+    QVERIFY(!display.user_button->autoRaise());
     // Station text in a label is plain text.
     QCOMPARE(display.exam_label->textFormat(), Qt::PlainText);
     QCOMPARE(display.last_contact_label->textFormat(), Qt::PlainText);
@@ -584,8 +586,12 @@ void test_bw_page_me::force_requests()
         QCOMPARE(answers.asked.size(), 0);
     } else {
         QCOMPARE(answers.asked.size(), 1);
+        // It names the candidate and the exam.
         QCOMPARE(answers.asked.first().text,
-                 spec_text(pause ? QStringLiteral("force_pause_warning") : QStringLiteral("force_finish_warning")));
+                 spec_text(pause ? QStringLiteral("force_pause_warning") : QStringLiteral("force_finish_warning"))
+                     .replace(QStringLiteral("__name__"), QStringLiteral("Name ") + id)
+                     .replace(QStringLiteral("__exam__"), QStringLiteral("Quiz")));
+        QVERIFY(answers.asked.first().text.contains(QStringLiteral("Name ") + id));
         QCOMPARE(answers.asked.first().default_button, QMessageBox::No);
     }
     QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
@@ -754,6 +760,11 @@ void test_bw_page_me::user_lines()
         QVERIFY2(odd.icon_label->pixmap().isNull(), qPrintable(type));
         page->remove_user(odd);
     }
+    // A session of a user without a first or last name shows the user name.
+    bw_user_display nameless = page->create_user_display(
+        bw_string(QStringLiteral("<bwid>u3</bwid><username>jdoe</username><user_type>2</user_type>")));
+    QCOMPARE(nameless.name_label->text(), QStringLiteral("jdoe"));
+    page->remove_user(nameless);
     // Names from the station are text, markup included.
     bw_user_display marked = page->create_user_display(bw_string(
         QStringLiteral("<bwid>u2</bwid><first_name><b>Bo</b></first_name><ip><img src=x></ip>")));

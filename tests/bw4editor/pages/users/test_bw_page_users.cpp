@@ -491,6 +491,12 @@ void test_bw_page_users::accounts_scoped_by_whole_ids()
     QCOMPARE(h.combo_texts(h.page->find_accounts.combo_box), QStringList({"Any", "Main", "Tenth"}));
     QCOMPARE(h.combo_texts(h.page->create_account_menu.combo_box), QStringList({"Main", "Tenth"}));
     QCOMPARE(h.page->create_account_menu.combo_box->currentIndex(), -1);
+    // A station of one account: that one is chosen, not left to be asked for.
+    fixture one;
+    QVERIFY(one.accounts->delete_record(QStringLiteral("ac-10")));
+    one.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
+    QCOMPARE(one.combo_texts(one.page->create_account_menu.combo_box), QStringList{"Main"});
+    QCOMPARE(one.page->create_account_menu.combo_box->currentData().toString(), QStringLiteral("ac-1"));
     // The panel's groups for a user of "ac-10".
     h.page->update_individual_user_group(QStringLiteral("ac-10"));
     QTableWidget *list = h.page->individual_user_groups_box.check_list;
@@ -705,7 +711,11 @@ void test_bw_page_users::create_limits_and_names()
     QCOMPARE(p.create_table->item(1, 4)->toolTip(), f.text("username_not_unique_warning_row"));
     f.fill_create_row(1, {"Bo", "Smith", "bsmith", "pass"});
     p.create_users_slot();
-    QCOMPARE(f.messages.last(), f.text("too_many_users_warning"));
+    // The refusal gives the account's limit and its number of users.
+    QCOMPARE(f.messages.last(), f.text("too_many_users_warning")
+                                    .replace(QStringLiteral("__maximum__"), QStringLiteral("10"))
+                                    .replace(QStringLiteral("__count__"), QStringLiteral("9")));
+    QVERIFY(f.messages.last().contains(QStringLiteral("10")) && f.messages.last().contains(QStringLiteral("9")));
     menu->setCurrentIndex(menu->findData(QStringLiteral("ac-1")));
     f.fill_create_row(1, {"Bo", "Smith", "bsmith", "pass", "Super user"});
     p.create_users_slot();

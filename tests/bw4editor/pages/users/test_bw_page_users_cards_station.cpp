@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -186,6 +187,21 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
     QVERIFY(amended.marks_title->isVisible());
     QVERIFY(page->result_cards.at(0).cancel_explanation->isVisible());
     QVERIFY(amended.amended_changed->isVisible());
+    // The panels' own sentences and links are shown whole, not cut short.
+    page->individual_result_expand(QStringLiteral("2"));
+    page->individual_result_resurrect_expand(QStringLiteral("2"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, 5000);
+    const s_result_display &first = page->result_cards.at(0);
+    const s_result_display &cancelled = page->result_cards.at(2);
+    for (QLabel *label : {first.cancel_explanation_text.data(), static_cast<QLabel *>(first.cancel_link.data()),
+                          cancelled.resurrect_explanation_text.data(),
+                          static_cast<QLabel *>(cancelled.resurrect_link.data())}) {
+        QVERIFY(label && label->isVisible());
+        auto *name = qobject_cast<bw_name_label *>(label);
+        QVERIFY2(!name || !name->elided(), qPrintable(label->text()));
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()) || label->wordWrap(),
+                 qPrintable(label->text()));
+    }
 
     const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
     if (!pictures.isEmpty()) {

@@ -351,11 +351,18 @@ void test_bw_page_users_live::pause_and_finish_ask_first_and_hold_the_rights()
     fixture f;
     f.log_on(5, user("u-super", 5, "super"));
     f.show_user(QStringLiteral("u-kim"), live_record(1));
+    // Each question names the candidate and the exam.
+    const auto named = [&f](const char *key) {
+        return f.text(key)
+            .replace(QStringLiteral("__name__"), QStringLiteral("Fkim Lkim (kim)"))
+            .replace(QStringLiteral("__exam__"), QStringLiteral("Safety at work"));
+    };
+    QVERIFY(named("force_pause_warning") != f.text("force_pause_warning"));
     {
         bw_test::question_answerer answers(QMessageBox::No);
         f.page->live_result_pause_finish(QStringLiteral("p"));
         QCOMPARE(answers.asked.size(), 1);
-        QCOMPARE(answers.asked.at(0).text, f.text("force_pause_warning"));
+        QCOMPARE(answers.asked.at(0).text, named("force_pause_warning"));
         QCOMPARE(answers.asked.at(0).default_button, QMessageBox::No);
         QVERIFY(f.sent.isEmpty());
     }
@@ -364,7 +371,7 @@ void test_bw_page_users_live::pause_and_finish_ask_first_and_hold_the_rights()
     f.page->live_result_pause_finish(QStringLiteral("f"));
     f.page->live_result_pause_finish(QStringLiteral("x"));
     QCOMPARE(answers.asked.size(), 2);
-    QCOMPARE(answers.asked.at(1).text, f.text("force_finish_warning"));
+    QCOMPARE(answers.asked.at(1).text, named("force_finish_warning"));
     QCOMPARE(f.sent, QStringList({"<cmd>force_pause</cmd><bwid>u-kim</bwid>", "<cmd>force_finish</cmd><bwid>u-kim</bwid>"}));
     QCOMPARE(f.time_outs, QList<int>({20000, 20000}));
     // A paused attempt cannot be paused again, even by a press that got through.
@@ -675,8 +682,9 @@ void test_bw_page_users_live::amend_reply_updates_every_card_of_the_result()
     QVERIFY(cards.at(2).amender->text().isEmpty());
     QCOMPARE(cards.at(2).pending_amendment_rows.size(), 4);
 
-    // Station text goes into the rich label escaped.
-    f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><percent_int_manual>8000"
+    // Station text goes into the rich label escaped (its text is shown only
+    // where its number does not read).
+    f.page->apply_amend_reply(bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><percent_int_manual>eighty"
                                                        "</percent_int_manual><percent_str_manual><i>80</i></percent_str_manual>")),
                               results, cards);
     QVERIFY(cards.at(0).amended_changed->text().contains(QStringLiteral("&lt;i&gt;80&lt;/i&gt;")));

@@ -187,6 +187,9 @@ private slots:
     void panels_by_rights();
     void cancelled_and_resurrected_rows();
     void amendment_text_escapes_station_values();
+    void an_amendment_without_pass_levels_changes_only_the_percent();
+    void results_of_content_not_active_are_told_in_the_heading_data();
+    void results_of_content_not_active_are_told_in_the_heading();
     void heading_by_type_and_range_data();
     void heading_by_type_and_range();
     void dates_without_the_stations_formats();
@@ -623,7 +626,10 @@ void test_bw_page_users_results::cancelled_and_resurrected_rows()
 void test_bw_page_users_results::amendment_text_escapes_station_values()
 {
     fixture f;
-    f.contents->amend_record(content("c-3", "<i>Exam</i>", 1));
+    f.contents->amend_record(QStringLiteral("<bwid>c-3</bwid><name><i>Exam</i></name><c_type>1</c_type><status>1</status>"
+                                            "<account_id><a>ac-1</a></account_id><pass_category><level_2><result_description>"
+                                            "Pass</result_description></level_2><level_3><result_description><u>Merit</u>"
+                                            "</result_description></level_3></pass_category>"));
     f.show(5, "u-super", "u-kim",
            {result("r", "c-3",
                    QStringLiteral("<amender><in_username>a</in_username><in_first_name>&lt;b&gt;</in_first_name></amender>"
@@ -633,9 +639,12 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
     QVERIFY(card);
     const QString changed = card->amended_changed->text();
     QCOMPARE(card->amended_changed->textFormat(), Qt::RichText);
-    QVERIFY2(changed.contains(QLatin1String("&lt;img src=x&gt;")), qPrintable(changed));
-    QVERIFY(!changed.contains(QLatin1String("<img")));
-    QVERIFY(changed.contains(QLatin1String("Merit")));
+    // The amended percent is the station's number in the computed one's
+    // form; its text is not shown at all.
+    QVERIFY2(changed.contains(QLatin1String("1.00 %")), qPrintable(changed));
+    QVERIFY(!changed.contains(QLatin1String("img")));
+    QVERIFY2(changed.contains(QLatin1String("&lt;u&gt;Merit&lt;/u&gt;")), qPrintable(changed));
+    QVERIFY(!changed.contains(QLatin1String("<u>")));
     QCOMPARE(card->head->textFormat(), Qt::PlainText);
     QCOMPARE(card->head->text(), QStringLiteral("<i>Exam</i>"));
     QCOMPARE(card->percent_label->textFormat(), Qt::PlainText);
@@ -648,6 +657,80 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
                                               QStringLiteral("<amender><in_username>a</in_username></amender>"
                                                              "<pass_level_manual>2</pass_level_manual>"))}));
     QCOMPARE(f.card(QStringLiteral("r"))->amended_changed->text(), QString());
+}
+
+// A content without pass levels: its amend menu is empty, so an amendment
+// of the percent leaves the level alone, and the card names levels by number.
+void test_bw_page_users_results::an_amendment_without_pass_levels_changes_only_the_percent()
+{
+    fixture f;
+    f.contents->amend_record(QStringLiteral("<bwid>c-bare</bwid><name>Bare</name><c_type>1</c_type><status>1</status>"
+                                            "<account_id><a>ac-1</a></account_id>"));
+    f.show(5, "u-super", "u-kim", {result("r-b", "c-bare", QStringLiteral("<pass_level>1</pass_level>"
+                                                                           "<percent_int>7500</percent_int>"
+                                                                           "<percent_str>75.00</percent_str>"))});
+    const s_result_display *card = f.card(QStringLiteral("r-b"));
+    QVERIFY(card && card->amend_pass_level && card->amend_percent && card->amend_explanation);
+    QCOMPARE(card->amend_pass_level->count(), 0);
+    QCOMPARE(card->pass_level_label->text(), QStringLiteral("level 1"));
+    card->amend_percent->setValue(80);
+    card->amend_explanation->setText(QStringLiteral("Marked again by hand"));
+    f.sent.clear();
+    f.page->individual_result_amend(QString::number(int(card - f.page->result_cards.constData())));
+    QCOMPARE(f.sent.size(), 1);
+    QVERIFY2(f.sent.first().contains(QStringLiteral("<percent_int_manual>8000</percent_int_manual>")), qPrintable(f.sent.first()));
+    QVERIFY2(!f.sent.first().contains(QStringLiteral("pass_level_manual")), qPrintable(f.sent.first()));
+
+    // The station's answer: the percent as the computed one is shown, and no
+    // sentence about a level.
+    f.page->data_available_slot(QStringLiteral("db_amend_result"),
+                                QStringLiteral("<success>1</success><ruid>r-b</ruid><percent_int_manual>8000</percent_int_manual>"
+                                               "<percent_str_manual>80</percent_str_manual><amender><in_username>a</in_username>"
+                                               "</amender><amender_explanation>Marked again by hand</amender_explanation>"));
+    QCOMPARE(card->percent_label->text(), QStringLiteral("80.00* %"));
+    QCOMPARE(card->amended_changed->text(),
+             f.text("percentage_changed").replace(QStringLiteral("__percent__"), QStringLiteral("75.00"))
+                 .replace(QStringLiteral("__percent_manual__"), QStringLiteral("80.00")));
+    // A level amended elsewhere is told by numbers, not by empty names.
+    f.page->data_available_slot(QStringLiteral("individual_results"),
+                                reply(QStringLiteral("u-kim"),
+                                      {result("r-b", "c-bare",
+                                              QStringLiteral("<pass_level>1</pass_level><pass_level_manual>2</pass_level_manual>"
+                                                             "<amender><in_username>a</in_username></amender>"))}));
+    const s_result_display *again = f.card(QStringLiteral("r-b"));
+    QVERIFY(again);
+    QCOMPARE(again->pass_level_label->text(), QStringLiteral("level 2"));
+    QCOMPARE(again->amended_changed->text(), QStringLiteral("Result from level 1 to <b>level 2</b>."));
+}
+
+void test_bw_page_users_results::results_of_content_not_active_are_told_in_the_heading_data()
+{
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<int>("hidden");
+    QTest::newRow("all shown") << QStringList{result("r-1", "c-1")} << 0;
+    QTest::newRow("one of inactive content") << QStringList{result("r-1", "c-1"), result("r-off", "c-off")} << 1;
+    QTest::newRow("two: inactive and unknown content")
+        << QStringList{result("r-1", "c-1"), result("r-off", "c-off"), result("r-gone", "c-gone")} << 2;
+}
+
+// The station sent more results than the groups list: the heading does not
+// say "all results" over fewer without saying how many are not shown.
+void test_bw_page_users_results::results_of_content_not_active_are_told_in_the_heading()
+{
+    QFETCH(QStringList, results);
+    QFETCH(int, hidden);
+    fixture f;
+    QString inactive = content("c-off", "Old exam", 1);
+    inactive.replace(QStringLiteral("<status>1</status>"), QStringLiteral("<status>0</status>"));
+    f.contents->amend_record(inactive);
+    f.show(5, "u-super", "u-kim", results);
+    QCOMPARE(f.page->result_records.size(), results.size());
+    QCOMPARE(f.cards().filter(QStringLiteral("r-")).size(), results.size() - hidden);
+    QString expected = QLatin1Char(' ') + f.text("results_display_label_text") + f.text("results_display_label_all_results");
+    if (hidden > 0)
+        expected += f.page->spec.get_count_string(QStringLiteral("results_hidden_inactive"), hidden);
+    QCOMPARE(f.page->results_heading->text(), expected);
+    QVERIFY(hidden == 0 || f.page->results_heading->text().contains(QString::number(hidden)));
 }
 
 void test_bw_page_users_results::heading_by_type_and_range_data()
@@ -776,17 +859,16 @@ void test_bw_page_users_results::cancel_and_resurrect_requests()
     QVERIFY(f.sent.isEmpty());
     QCOMPARE(f.messages.last(), f.text("cancel_result_no_explanation"));
     card->cancel_explanation->setText(QStringLiteral("a reason <b>with</b> markup"));
-    for (const QString &action : {QStringLiteral("1"), QStringLiteral("0")}) {
-        f.messages.clear();
-        f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwseprbwsep") + action);
-        QVERIFY(f.sent.isEmpty());
-        QCOMPARE(f.messages, QStringList({f.text("cancel_result_markup_refused")}));
-    }
+    f.messages.clear();
+    f.page->individual_result_cancel_resurrect(cancel);
+    QVERIFY(f.sent.isEmpty());
+    QCOMPARE(f.messages, QStringList({f.text("cancel_result_markup_refused")}));
     card->cancel_explanation->setText(QStringLiteral(" fifteen  letters "));
     f.page->individual_result_cancel_resurrect(cancel);
     QCOMPARE(f.sent, QStringList({"<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-kim</ubwid><ruid>r</ruid>"
                                   "<explanation>fifteen letters</explanation>"}));
-    card->cancel_explanation->clear();
+    // The box still holds the cancellation's reason: the resurrection, which
+    // has none of its own, does not send it again.
     f.page->individual_result_cancel_resurrect(index + QStringLiteral("bwseprbwsep0"));
     QCOMPARE(f.sent.last(), QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>0</action><ubwid>u-kim</ubwid>"
                                            "<ruid>r</ruid><explanation></explanation>"));
@@ -902,6 +984,10 @@ void test_bw_page_users_results::the_cards_links_glow_with_the_heading()
     for (const bw_label *link : {card->head.data(), card->cancel_title.data(), card->cancel_link.data(),
                                  card->amend_title.data(), card->amend_link.data()})
         QCOMPARE(link->styleSheet(), glowing);
+    // The heading of a content without a result is no link, and does not glow.
+    const s_result_display *none = f.card(QString());
+    QVERIFY(none && none->head && !none->head->is_link);
+    QCOMPARE(none->head->styleSheet(), QString());
     while (f.page->link_glow_timer->isActive())
         f.page->link_glow_slot();
     QCOMPARE(card->head->styleSheet(), QStringLiteral("color: #000000;"));
