@@ -119,6 +119,15 @@ void bw_dock::get_connection_state()
     }
 
     const QStringList names = visible_pages(c);
+    // A page offered for the first time is built now, then wired and given
+    // its settings as every page is.
+    bool built = false;
+    for (const QString &name : names)
+        built = build_page(name) || built;
+    if (built) {
+        make_connection(current_connection_index);
+        return;
+    }
     const bool connected = c->state == cs_connected;
     bw_string &settings = c->database_cache.database_settings;
     const QString user = c->user_details.text;
@@ -367,16 +376,19 @@ void bw_dock::clear_pages()
 
 QString bw_dock::get_display_levels()
 {
+    // A page not built keeps the levels it was saved with.
+    const bw_string saved(saved_display_levels);
+    const auto kept = [&saved](const QString &element) {
+        const QString levels = saved.get_string(element);
+        return levels.isEmpty() ? QString()
+                                : QLatin1Char('<') + element + QLatin1Char('>') + levels + QStringLiteral("</")
+                                      + element + QStringLiteral(">\n");
+    };
     QString levels;
-    if (help_page)
-        levels += help_page->find_splitter_position();
-    if (content_page)
-        levels += content_page->find_display_level();
-    if (user_groups_page)
-        levels += user_groups_page->find_display_level();
-    if (users_page)
-        levels += users_page->find_display_level();
-    if (accounts_page)
-        levels += accounts_page->find_display_level();
+    levels += help_page ? help_page->find_splitter_position() : kept(QStringLiteral("help_splitter")).trimmed();
+    levels += content_page ? content_page->find_display_level() : kept(QStringLiteral("content_dl"));
+    levels += user_groups_page ? user_groups_page->find_display_level() : kept(bw_user_groups_keys::levels_element);
+    levels += users_page ? users_page->find_display_level() : kept(QStringLiteral("users_dl"));
+    levels += accounts_page ? accounts_page->find_display_level() : kept(bw_accounts_keys::levels_element);
     return levels;
 }
