@@ -16,8 +16,6 @@ namespace {
 
 constexpr int browser_delay_ms = 100;
 const QString screen_separator = QStringLiteral("bwv66qk");
-const QString file_separator = QStringLiteral("bw954_f_marker");
-const QString name_separator = QStringLiteral("bw392_f_name_mrker");
 const QString site_icon_file = QStringLiteral("/resources/favicon.ico");  // in the program folder
 const QString site_icon_name = QStringLiteral("/favicon.ico");
 
@@ -257,14 +255,9 @@ void build_finished(bw_edit &editor, const bw_string &message)
             b.file_names << site_icon_name;
             b.file_contents << icon.readAll();
         }
-        const QString all = message.get_string(QStringLiteral("all_bw792files"));
-        for (const QString &piece : all.split(file_separator, Qt::SkipEmptyParts)) {
-            const QStringList parts = piece.split(name_separator, Qt::SkipEmptyParts);
-            if (parts.size() < 2)
-                continue;
-            b.file_names << QLatin1Char('/') + parts.at(0);
-            b.file_contents << QByteArray::fromBase64(parts.at(1).toUtf8());
-        }
+        // The files came one by one before.
+        b.file_names += std::exchange(b.arriving_names, {});
+        b.file_contents += std::exchange(b.arriving_contents, {});
         if (b.publish_type == ep_export)
             write_export(editor);
         else
@@ -277,10 +270,24 @@ void build_finished(bw_edit &editor, const bw_string &message)
     send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
 }
 
+void build_file(bw_edit &editor, const bw_string &message)
+{
+    s_build &b = editor.build_state;
+    const QString name = message.get_string(QStringLiteral("bw_f_name"));
+    if (name.isEmpty())
+        return;
+    QByteArray data = message.get_string(QStringLiteral("bw_f_data")).toLatin1();
+    bw_encrypt::from_base64(data, data);
+    b.arriving_names << QLatin1Char('/') + name;
+    b.arriving_contents << data;
+}
+
 void build_failed(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
     b.build_answered = true;
+    b.arriving_names.clear();
+    b.arriving_contents.clear();
     set_dialog_value(b, 100);
     emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
                             + message.get_string(QStringLiteral("info")));
@@ -312,6 +319,8 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             }
             b.build_handler = handler;
             b.ready_frame = frame;
+            b.arriving_names.clear();
+            b.arriving_contents.clear();
             const QString body = start_message(editor);
             send_to_build(editor, body);
             set_dialog_value(b, 6);
@@ -325,6 +334,9 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             break;
         case ec_build_failed:
             build_failed(editor, message);
+            break;
+        case ec_build_file:
+            build_file(editor, message);
             break;
         case ec_build_finished:
             build_finished(editor, message);

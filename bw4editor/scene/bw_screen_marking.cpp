@@ -1,4 +1,5 @@
 #include <QGraphicsScene>
+#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -105,7 +106,18 @@ struct s_triple
 QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
                              bool show_feedback_rules, bool publish_check, int screen_number)
 {
-    auto T = [this](const QString &key) { return settings_record.get_string(key); };
+    // The interface texts are a long record, read from its start at every
+    // look: the two groups this call reads are taken out once, and a text
+    // either lacks is asked of the whole record as before.
+    QHash<QString, bw_string> groups;
+    for (const QString &group : {QStringLiteral("ob_results_text"), QStringLiteral("results_object_names")})
+        groups.insert(group, bw_string(settings_record.get_string(group)));
+    auto T = [this, &groups](const QString &key) {
+        const qsizetype dot = key.indexOf(QLatin1Char('.'));
+        const auto group = dot > 0 ? groups.constFind(key.first(dot)) : groups.constEnd();
+        const QString text = group != groups.constEnd() ? group->get_string(key.mid(dot + 1)) : QString();
+        return text.isEmpty() ? settings_record.get_string(key) : text;
+    };
     auto dp = [this](long long hundredths) { return live_record.insert_decimal_place(hundredths); };
     hide_all_feedback_areas();
     const QList<bw_object *> list = live_objects();
