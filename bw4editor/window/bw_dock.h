@@ -125,6 +125,7 @@ private:
     QString saved_display_levels;  // as the dock was given them, for the pages not built
 
     bool build_page(const QString &name);
+    void give_content_settings(bw_connect *connection);
     bool views_have(const QString &name) const;
     bw_connect *shown_connection() const;
     void wire(bw_connect *connection, bool connect_it);

@@ -120,10 +120,11 @@ void bw_dock::get_connection_state()
 
     const QStringList names = visible_pages(c);
     // A page offered for the first time is built now, then wired and given
-    // its settings as every page is.
+    // its settings as every page is; the content page, the largest, once it
+    // is first shown.
     bool built = false;
     for (const QString &name : names)
-        built = build_page(name) || built;
+        built = (name != QLatin1String("page_content") && build_page(name)) || built;
     if (built) {
         make_connection(current_connection_index);
         return;
@@ -132,7 +133,7 @@ void bw_dock::get_connection_state()
     bw_string &settings = c->database_cache.database_settings;
     const QString user = c->user_details.text;
     const e_user_type type = static_cast<e_user_type>(c->user_type);
-    if (content_page && names.contains(QStringLiteral("page_content")))
+    if (names.contains(QStringLiteral("page_content")))
         settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
 
     // A station that closes its end after a reply makes the socket reconnect,
@@ -201,9 +202,7 @@ void bw_dock::get_connection_state()
             } else if (name == QLatin1String("page_accounts") && accounts_page) {
                 accounts_page->update_settings(settings.text, type, user, c->accounts);
             } else if (name == QLatin1String("page_content") && content_page) {
-                settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
-                content_page->update_settings(settings.text, type, user, c->content_records, c->content_edit,
-                                              c->usergroups, c->accounts);
+                give_content_settings(c);
             }
             break;
         }
@@ -219,6 +218,14 @@ void bw_dock::get_connection_state()
             home_page->hide_connection_progress();
     }
     set_window_title();
+}
+
+void bw_dock::give_content_settings(bw_connect *c)
+{
+    bw_string &settings = c->database_cache.database_settings;
+    settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
+    content_page->update_settings(settings.text, static_cast<e_user_type>(c->user_type), c->user_details.text,
+                                  c->content_records, c->content_edit, c->usergroups, c->accounts);
 }
 
 QStringList bw_dock::offered_pages() const
@@ -272,6 +279,16 @@ void bw_dock::view_change(int new_view)
     if (current && current->objectName() == name)
         return;
     check_for_save(true);
+    // Shown for the first time: built, wired and named as every page is, and
+    // given the settings of the log-on the others were given.
+    if (name == QLatin1String("page_content") && build_page(name)) {
+        if (bw_connect *c = shown_connection()) {
+            make_connection(current_connection_index);
+            give_content_settings(c);
+            const QSignalBlocker blocker(view_list);
+            view_list->setCurrentIndex(view_list->findData(name));
+        }
+    }
     for (int i = 0; i < page_stack->count(); ++i) {
         if (page_stack->widget(i)->objectName() == name) {
             page_stack->setCurrentIndex(i);

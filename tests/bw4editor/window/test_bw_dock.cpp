@@ -243,7 +243,9 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     const char *signals_[] = {SIGNAL(connection_update()), SIGNAL(time_out_pulse(int)), SIGNAL(text_pulse(QString)),
                               SIGNAL(data_change_signal(QStringList,QStringList)),
                               SIGNAL(data_available_signal(QString,QString)), SIGNAL(upload_change(int))};
-    // Home, three log views, users, user groups, accounts, content and reports get the replies.
+    // Home, three log views, users, user groups, accounts, content and reports get the replies,
+    // the content page once it has been shown.
+    dock.combo_change(QStringLiteral("page_content"));
     QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.connection_list->setCurrentIndex(1);
     QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
@@ -263,6 +265,7 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     QVERIFY(dock.message_window->windowTitle().endsWith(QStringLiteral(": Mine")));
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_content", "page_help"}));
     QVERIFY(dock.home_page->page_list.contains(QStringLiteral("help_links")));
+    dock.combo_change(QStringLiteral("page_content"));
     QVERIFY(dock.content_page->sync_edit_data_flag);
     QVERIFY(!dock.content_page->editor_live_flag);
     QCOMPARE(peek::receivers_of(b, SIGNAL(data_available_signal(QString,QString))), 0);
@@ -288,12 +291,20 @@ void test_bw_dock::pages_built_when_first_offered()
     a->user_type = 5;
     emit a->connection_update();
     QCOMPARE(dock.offered_pages(), all_pages);
-    QCOMPARE(dock.page_stack->count(), all_pages.size());
-    QVERIFY(dock.users_page && dock.accounts_page && dock.logs_page && dock.content_page);
+    QCOMPARE(dock.page_stack->count(), all_pages.size() - 1);
+    QVERIFY(dock.users_page && dock.accounts_page && dock.logs_page);
     QCOMPARE(dock.users_page->connection_name, QStringLiteral("a"));
     QCOMPARE(dock.users_page->users_db, a->users.data());
     QVERIFY(dock.get_display_levels().contains(QStringLiteral("<find_advanced_detail>2</find_advanced_detail>")));
-    // Home, three log views, users, user groups, accounts, content and reports get the replies, once each.
+    // Home, three log views, users, user groups, accounts and reports get the replies, once each.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 8);
+    // The content page, the largest, waits until it is first shown, then is wired and named as the others.
+    QVERIFY(!dock.content_page);
+    dock.combo_change(QStringLiteral("page_content"));
+    QVERIFY(dock.content_page);
+    QCOMPARE(dock.page_stack->currentWidget(), dock.content_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_content"));
+    QCOMPARE(dock.content_page->title_suffix, QStringLiteral("a"));
     QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.combo_change(QStringLiteral("page_accounts"));
     QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
@@ -309,6 +320,7 @@ void test_bw_dock::save_goes_to_the_page_in_view()
     editor.quit_application = [] {};
     editor.show();
     bw_dock *dock = editor.docks.first();
+    dock->combo_change(QStringLiteral("page_content"));
     QVERIFY(dock->content_page);
     QLineEdit *field = new QLineEdit(dock->content_page);
     field->show();
