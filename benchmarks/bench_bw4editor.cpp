@@ -4,7 +4,7 @@
 //   window, on a new profile and on one it has started on before (the
 //   program's CPU time to then is a counter);
 // - start_fresh / start_ten_stations: the main window built with the pages
-//   its dock offers and shown, on a new profile and on one that keeps ten stations;
+//   its first view needs and shown, on a new profile and on one that keeps ten stations;
 //   the window's widgets and the process's memory are counters;
 // - open_exam: an exam of 100 screens (--screens=N for another number) of four
 //   objects each shown in the exam editor, from the personal database;
@@ -161,11 +161,14 @@ void start(benchmark::State &state, int stations)
         grown = memory - before;
         widgets = double(window->findChildren<QWidget *>().size());
         bw_dock *dock = window->docks.value(0);
-        // The pages the personal database offers; the others wait until a connection offers them.
-        if (!dock || !dock->home_page || !dock->content_page || !dock->help_page)
-            state.SkipWithError("a page was not built");
+        // The pages of the first view; the others wait until they are offered or shown.
+        const bool built = dock && dock->home_page && dock->help_page;
         window.reset();
         QCoreApplication::processEvents();
+        if (!built) {
+            state.SkipWithError("a page was not built");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["widgets"] = widgets;

@@ -1,6 +1,7 @@
 #ifndef BW_EDIT_H
 #define BW_EDIT_H
 
+#include <QElapsedTimer>
 #include <QAction>
 #include <QByteArray>
 #include <QByteArrayMatcher>
@@ -92,6 +93,7 @@ struct s_build
     // The files of the build under way, as they arrive; its pages once it has finished.
     QStringList arriving_names;
     QList<QByteArray> arriving_contents;
+    QElapsedTimer progress_moved;  // when the build's progress bar last moved
     quint16 preview_port = 0;
     QHash<QString, QByteArray> mime_table;
     QString browser_path;

@@ -153,17 +153,28 @@ QString start_message(bw_edit &editor)
     return body;
 }
 
+const int progress_step_ms = 100;
+const int last_build_step = 95;  // the build's last report before its result
+
 void build_progress(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
     if (b.progress_dialog) {
-        b.progress_dialog->setValue(int(message.get_int(QStringLiteral("percent"))));
+        // A build reports every screen, and the bar paints itself at once each
+        // time it moves: it moves a few times a second, and to the last step.
+        const int percent = int(message.get_int(QStringLiteral("percent")));
+        if (!b.progress_moved.isValid() || b.progress_moved.elapsed() >= progress_step_ms
+            || percent >= last_build_step) {
+            b.progress_dialog->setValue(percent);
+            b.progress_moved.start();
+        }
         const QString feedback = message.get_string(QStringLiteral("feedback"));
         if (feedback != b.progress_label_key) {
             b.progress_label_key = feedback;
             b.progress_dialog->setLabelText(editor.settings.get_string(feedback));
         }
-        b.progress_dialog->repaint();
+        // Painted at the next turn of the event loop: a build reports every screen.
+        b.progress_dialog->update();
     }
     if (b.cancel_flag)
         send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
@@ -321,6 +332,7 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             b.ready_frame = frame;
             b.arriving_names.clear();
             b.arriving_contents.clear();
+            b.progress_moved.invalidate();
             const QString body = start_message(editor);
             send_to_build(editor, body);
             set_dialog_value(b, 6);
