@@ -9,8 +9,8 @@
 // - open_exam: an exam of 100 screens (--screens=N for another number) of four
 //   objects each shown in the exam editor, from the personal database;
 // - preview_build: the build program run for a preview of all its screens,
-//   until the pages are in the editor, and copy_output: the same files only
-//   written to a folder, for the ratio of the two;
+//   until the pages are in the editor (each side's CPU time a counter), and
+//   copy_output: the same files only written to a folder, for the ratio of the two;
 // - idle_cpu: the share of one core the window takes while logged on to a
 //   live stand-in station and left alone (--idle-seconds=N, 30 by default).
 #include <QAbstractButton>
@@ -30,6 +30,7 @@
 #include <xcb/xcbext.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/uio.h>
 
 #include <cstdio>
@@ -100,6 +101,15 @@ double cpu_seconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The CPU time of the programs this process started and has seen end.
+double ended_children_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The CPU time the threads of a running process have had, in milliseconds.
@@ -512,6 +522,8 @@ void preview_build(benchmark::State &state)
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
     bw_edit *editor = shown.page->editor;
     double pages_ms = 0;
+    // Each side's CPU time: the editor's (this process), the build program's.
+    const double editor_before = cpu_seconds(), build_before = ended_children_cpu_seconds();
     for (auto _ : state) {
         editor->build_state.file_names.clear();
         QElapsedTimer clock;
@@ -526,6 +538,9 @@ void preview_build(benchmark::State &state)
             break;
         }
     }
+    const double builds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["editor_cpu_ms"] = (cpu_seconds() - editor_before) * 1000 / builds;
+    state.counters["build_cpu_ms"] = (ended_children_cpu_seconds() - build_before) * 1000 / builds;
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     built_names = editor->build_state.file_names;
     built_files = editor->build_state.file_contents;
