@@ -19,7 +19,7 @@ packages=(
   openssl zlib1g-dev
   clang libclang-rt-14-dev
   chromium-headless-shell
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils libxcb1-dev
 )
 
 install_missing() {

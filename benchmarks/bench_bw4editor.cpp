@@ -1,14 +1,18 @@
 // The whole editor, as a user starts and uses it, on the shipped data:
-// - start_fresh / start_ten_stations: the main window built with every page of
-//   its dock and shown, on a new profile and on one that keeps ten stations;
+// - start_program_fresh / start_program_again: the editor program started on
+//   an X server of the benchmark's own, to the first paint of its main
+//   window, on a new profile and on one it has started on before (the
+//   program's CPU time to then is a counter);
+// - start_fresh / start_ten_stations: the main window built with the pages
+//   its first view needs and shown, on a new profile and on one that keeps ten stations;
 //   the window's widgets and the process's memory are counters;
 // - open_exam: an exam of 100 screens (--screens=N for another number) of four
 //   objects each shown in the exam editor, from the personal database;
 // - preview_build: the build program run for a preview of all its screens,
-//   until the pages are in the editor, and copy_output: the same files only
-//   written to a folder, for the ratio of the two (of wall times: the preview
-//   waits on the event loop for the build program, whose work is not the
-//   editor's CPU time);
+//   until the pages are in the editor (each side's CPU time a counter), and
+//   copy_output: the same files only written to a folder, for the ratio of the
+//   two (of wall times: the preview waits on the event loop for the build
+//   program, whose work is not the editor's CPU time);
 // - idle_cpu: the share of one core the window takes while logged on to a
 //   live stand-in station and left alone (--idle-seconds=N, 30 by default).
 #include <QAbstractButton>
@@ -19,9 +23,17 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/uio.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +105,28 @@ double cpu_seconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The CPU time of the programs this process started and has seen end.
+double ended_children_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The CPU time the threads of a running process have had, in milliseconds.
+double process_cpu_ms(qint64 pid)
+{
+    double ns = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile times(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (times.open(QIODevice::ReadOnly))
+            ns += times.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
 // A program folder whose ports are free, so the preview can listen.
 void free_ports(const bw_test::program_folder &program)
 {
@@ -139,10 +173,14 @@ void start(benchmark::State &state, int stations)
         grown = memory - before;
         widgets = double(window->findChildren<QWidget *>().size());
         bw_dock *dock = window->docks.value(0);
-        if (!dock || !dock->home_page || !dock->content_page || !dock->users_page || !dock->database_page)
-            state.SkipWithError("a page was not built");
+        // The pages of the first view; the others wait until they are offered or shown.
+        const bool built = dock && dock->home_page && dock->help_page;
         window.reset();
         QCoreApplication::processEvents();
+        if (!built) {
+            state.SkipWithError("a page was not built");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["widgets"] = widgets;
@@ -150,6 +188,207 @@ void start(benchmark::State &state, int stations)
     // window added to it (the first window's figure: later ones reuse freed memory).
     state.counters["rss_kib"] = memory;
     state.counters["grew_kib"] = grown;
+}
+
+// An X server of the benchmark's own, and a watch on it that tells when the
+// first top-level window of the normal kind is drawn into: the damage
+// extension reports the first drawing into each window as the program
+// creates it.
+class x_watch
+{
+public:
+    QProcess server;
+    QString display;
+    xcb_connection_t *x = nullptr;
+    xcb_window_t root = 0;
+    quint8 damage_opcode = 0;
+    quint8 damage_event = 0;
+    xcb_atom_t type_atom = 0, normal_atom = 0;
+
+    bool start()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+        if (!wait_for([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 20000)
+            || !server.canReadLine())
+            return false;
+        display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+        x = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (!x || xcb_connection_has_error(x))
+            return false;
+        root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const QByteArray name("DAMAGE");
+        xcb_query_extension_reply_t *extension =
+            xcb_query_extension_reply(x, xcb_query_extension(x, quint16(name.size()), name.constData()), nullptr);
+        const bool present = extension && extension->present;
+        if (present) {
+            damage_opcode = extension->major_opcode;
+            damage_event = extension->first_event;
+        }
+        free(extension);
+        type_atom = atom("_NET_WM_WINDOW_TYPE");
+        normal_atom = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+        // The extension answers a client once it has said its version: 1.1.
+        const quint32 version[3] = {quint32(damage_opcode) | 0u << 8 | 3u << 16, 1, 1};
+        if (!present || !request(version, sizeof version, false))
+            return false;
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(x);
+        return true;
+    }
+
+    ~x_watch()
+    {
+        if (x)
+            xcb_disconnect(x);
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000)) {
+                server.kill();
+                server.waitForFinished(5000);
+            }
+        }
+    }
+
+    // Waits for the first drawing into a normal top-level window; false when
+    // none comes in the time or the program ends.
+    bool wait_for_first_paint(const QProcess &program, int limit_ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        pollfd watched{xcb_get_file_descriptor(x), POLLIN, 0};
+        while (clock.elapsed() < limit_ms && program.state() != QProcess::NotRunning) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
+                const quint8 kind = event->response_type & 0x7f;
+                bool painted = false;
+                if (kind == XCB_CREATE_NOTIFY) {
+                    // Reports the first drawing into the window, once.
+                    const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    const quint32 damage[4] = {quint32(damage_opcode) | 1u << 8 | 4u << 16, xcb_generate_id(x),
+                                               created->window, 3};
+                    request(damage, sizeof damage, true);
+                } else if (kind == damage_event) {
+                    // The drawable follows the event's code, level and sequence number.
+                    quint32 drawable = 0;
+                    std::memcpy(&drawable, reinterpret_cast<const char *>(event) + 4, 4);
+                    painted = is_normal(drawable);
+                }
+                free(event);
+                if (painted)
+                    return true;
+            }
+            if (xcb_connection_has_error(x))
+                return false;
+            poll(&watched, 1, 5);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        free(reply);
+        return found;
+    }
+
+    bool is_normal(xcb_window_t window)
+    {
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(x, xcb_get_property(x, 0, window, type_atom, XCB_ATOM_ATOM, 0, 8), nullptr);
+        // The kinds come most wanted first: a splash screen says normal after its own.
+        bool normal = false;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            normal = *static_cast<const xcb_atom_t *>(xcb_get_property_value(reply)) == normal_atom;
+        free(reply);
+        return normal;
+    }
+
+    // A request of the extension, whole in its words (the first holds the
+    // opcodes and the length); one that has a reply is waited for.
+    bool request(const quint32 *words, size_t bytes, bool no_reply)
+    {
+        // The library may use the two places before the request's own.
+        iovec parts[3] = {{}, {}, {const_cast<quint32 *>(words), bytes}};
+        const xcb_protocol_request_t about{1, nullptr, 0, quint8(no_reply ? 1 : 0)};
+        const unsigned int sequence =
+            xcb_send_request(x, XCB_REQUEST_RAW | (no_reply ? 0 : XCB_REQUEST_CHECKED), parts + 2, &about);
+        xcb_flush(x);
+        if (no_reply)
+            return sequence != 0;
+        xcb_generic_error_t *error = nullptr;
+        void *reply = xcb_wait_for_reply(x, sequence, &error);
+        const bool ok = reply && !error;
+        free(reply);
+        free(error);
+        return ok;
+    }
+};
+
+// Copied beside its own data files, whose ports are free, so that an editor
+// another program runs does not take it for a second copy of itself. Again:
+// on a profile the program has started on once before, as a user starts it
+// every day; else on a new one, whose personal database the start makes.
+void start_program(benchmark::State &state, bool again)
+{
+    x_watch watch;
+    if (!watch.start()) {
+        state.SkipWithError("no X server with the damage extension");
+        return;
+    }
+    bw_test::program_folder program;
+    free_ports(program);
+    const QString editor = program.path() + QStringLiteral("/bw4editor");
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/bw4editor"), editor);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), watch.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Started, to its first paint; its CPU time until then, in milliseconds.
+    const auto run = [&](double &cpu_ms) {
+        QProcess started;
+        started.setProcessEnvironment(environment);
+        started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        started.start(editor, {});
+        const bool painted = watch.wait_for_first_paint(started, 60000);
+        cpu_ms = process_cpu_ms(started.processId());
+        started.kill();
+        started.waitForFinished(10000);
+        return painted;
+    };
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bw_test::fresh_home home;
+        environment.insert(QStringLiteral("HOME"), home.path());
+        if (again && !run(cpu_ms)) {
+            state.SkipWithError("the main window was not painted");
+            break;
+        }
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        const bool painted = run(cpu_ms);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!painted) {
+            state.SkipWithError("the main window was not painted");
+            break;
+        }
+    }
+    state.counters["cpu_ms"] = cpu_ms;
+}
+
+void start_program_fresh(benchmark::State &state)
+{
+    start_program(state, false);
+}
+
+void start_program_again(benchmark::State &state)
+{
+    start_program(state, true);
 }
 
 void start_fresh(benchmark::State &state)
@@ -285,6 +524,8 @@ void preview_build(benchmark::State &state)
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
     bw_edit *editor = shown.page->editor;
     double pages_ms = 0;
+    // Each side's CPU time: the editor's (this process), the build program's.
+    const double editor_before = cpu_seconds(), build_before = ended_children_cpu_seconds();
     for (auto _ : state) {
         editor->build_state.file_names.clear();
         QElapsedTimer clock;
@@ -299,6 +540,9 @@ void preview_build(benchmark::State &state)
             break;
         }
     }
+    const double builds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["editor_cpu_ms"] = (cpu_seconds() - editor_before) * 1000 / builds;
+    state.counters["build_cpu_ms"] = (ended_children_cpu_seconds() - build_before) * 1000 / builds;
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     built_names = editor->build_state.file_names;
     built_files = editor->build_state.file_contents;
@@ -367,6 +611,8 @@ void idle_cpu(benchmark::State &state)
     state.counters["still_logged_on"] = connection->state == cs_connected ? 1 : 0;
 }
 
+BENCHMARK(start_program_fresh)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(start_program_again)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(start_fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(start_ten_stations)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_exam)->Unit(benchmark::kMillisecond);

@@ -183,6 +183,7 @@ public:
     int publish_type;
     bool building;  // set by the first build, never cleared
     QHash<QString, QString> templates;
+    mutable QHash<QString, QString> filled_templates;  // named's results for this build's templates
     QList<QString> file_names;
     QList<QByteArray> file_contents;
     QList<s_build_style_setting> styles;
@@ -252,7 +253,8 @@ public:
     QString results_text(const s_build_screen &screen, bool question) const;
 
     // The result
-    QString plain_result() const;
+    bool packed() const;
+    void send_files();
     QString packed_result() const;
     static QString make_pack(const QList<QString> &names, const QList<QByteArray> &contents);
     static QString strip_content_record(const bw_string &content);

@@ -7,8 +7,6 @@
 namespace {
 const char *const build_failed_body =
     "<cmd>build_failed</cmd><info>Empty build specification.</info>";
-const char *const name_marker = "bw392_f_name_mrker";
-const char *const file_marker = "bw954_f_marker";
 const char *const pack_reserve = "bwpck653";
 const int pack_reserve_count = 10;
 const char *const pack_head_end = "bwpckge281163";
@@ -51,6 +49,7 @@ void bw_main_app::build()
 
     results_template = bw_string(make_results_template(content_record, database_settings, specification));
     templates = read_named_templates(template_store);
+    filled_templates.clear();
     read_screen_size(content_record, database_settings, specification, screen_width, screen_height);
     control_button_height = int(style_settings.get_int(QStringLiteral("control_button.height"),
                                                        default_control_button_height));
@@ -66,8 +65,12 @@ void bw_main_app::build()
     finish_control_and_record();
 
     display_build_position("95", "build_msg_3");
-    const bool packed = publish_type == ep_publish_preview || publish_type == ep_publish_version;
-    end_build(packed ? packed_result() : plain_result());
+    if (packed()) {
+        end_build(packed_result());
+        return;
+    }
+    send_files();
+    end_build(QStringLiteral("<cmd>build_finished</cmd>"));
 }
 
 void bw_main_app::add_file(const QString &name, const QByteArray &content)
@@ -76,13 +79,19 @@ void bw_main_app::add_file(const QString &name, const QByteArray &content)
     file_contents.append(content);
 }
 
-QString bw_main_app::plain_result() const
+// The files of a preview or an export go to the editor one message each, then
+// the message that the build has finished: no text ever holds them all.
+void bw_main_app::send_files()
 {
-    QString body = QStringLiteral("<cmd>build_finished</cmd><all_bw792files>");
     for (int i = 0; i < file_names.size(); ++i)
-        body += file_names.at(i) + QLatin1String(name_marker) + base64(file_contents.at(i))
-                + QLatin1String(file_marker);
-    return body + QStringLiteral("</all_bw792files>");
+        send_body(QStringLiteral("<cmd>build_file</cmd><bw_f_name>") + file_names.at(i)
+                  + QStringLiteral("</bw_f_name><bw_f_data>") + QLatin1String(file_contents.at(i).toBase64())
+                  + QStringLiteral("</bw_f_data>"));
+}
+
+bool bw_main_app::packed() const
+{
+    return publish_type == ep_publish_preview || publish_type == ep_publish_version;
 }
 
 QString bw_main_app::make_pack(const QList<QString> &names, const QList<QByteArray> &contents)

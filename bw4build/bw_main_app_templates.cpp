@@ -82,21 +82,28 @@ QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store
 // so that every page says its language and names its controls.
 QString bw_main_app::named(const QString &name) const
 {
+    // Filled once a build: every object of every screen asks for its template.
+    const auto kept = filled_templates.constFind(name);
+    if (kept != filled_templates.constEnd())
+        return *kept;
     QString page = templates.value(name);
-    if (!page.contains(QLatin1String("__")))
-        return page;
-    QString language = specification.get_string(QStringLiteral("publish.language"));
-    page.replace(QStringLiteral("__language__"), language.isEmpty() ? QStringLiteral("en") : language.toHtmlEscaped());
-    static const QRegularExpression text_key(QStringLiteral("__text_([a-z0-9_]+?)__"));
-    QString filled;
-    qsizetype from = 0;
-    for (auto m = text_key.globalMatch(page); m.hasNext();) {
-        const QRegularExpressionMatch found = m.next();
-        filled += page.mid(from, found.capturedStart() - from)
-                  + specification.get_string(QStringLiteral("publish.") + found.captured(1)).toHtmlEscaped();
-        from = found.capturedEnd();
+    if (page.contains(QLatin1String("__"))) {
+        QString language = specification.get_string(QStringLiteral("publish.language"));
+        page.replace(QStringLiteral("__language__"),
+                     language.isEmpty() ? QStringLiteral("en") : language.toHtmlEscaped());
+        static const QRegularExpression text_key(QStringLiteral("__text_([a-z0-9_]+?)__"));
+        QString filled;
+        qsizetype from = 0;
+        for (auto m = text_key.globalMatch(page); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            filled += page.mid(from, found.capturedStart() - from)
+                      + specification.get_string(QStringLiteral("publish.") + found.captured(1)).toHtmlEscaped();
+            from = found.capturedEnd();
+        }
+        page = filled + page.mid(from);
     }
-    return filled + page.mid(from);
+    filled_templates.insert(name, page);
+    return page;
 }
 
 void bw_main_app::read_screen_size(const bw_string &content, const bw_string &database,

@@ -75,6 +75,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     build_state.command_table.insert(QStringLiteral("build_progress"), ec_build_progress);
     build_state.command_table.insert(QStringLiteral("build_failed"), ec_build_failed);
     build_state.command_table.insert(QStringLiteral("build_finished"), ec_build_finished);
+    build_state.command_table.insert(QStringLiteral("build_file"), ec_build_file);
     const QList<std::pair<const char *, const char *>> mime{
         {".html", "text/html; charset=utf-8"}, {".css", "text/css"},   {".jpg", "image/jpg"},
         {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".png", "image/png"},

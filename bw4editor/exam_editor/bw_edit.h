@@ -1,6 +1,7 @@
 #ifndef BW_EDIT_H
 #define BW_EDIT_H
 
+#include <QElapsedTimer>
 #include <QAction>
 #include <QByteArray>
 #include <QByteArrayMatcher>
@@ -89,6 +90,10 @@ struct s_build
     e_pub publish_type = ep_none;
     QStringList file_names;
     QList<QByteArray> file_contents;
+    // The files of the build under way, as they arrive; its pages once it has finished.
+    QStringList arriving_names;
+    QList<QByteArray> arriving_contents;
+    QElapsedTimer progress_moved;  // when the build's progress bar last moved
     quint16 preview_port = 0;
     QHash<QString, QByteArray> mime_table;
     QString browser_path;
@@ -378,7 +383,8 @@ public:
     // Gives every screen in the tree the caption over its canvas: the
     // content's name and the screen's place in its version, counted from 1.
     void caption_screens();
-    QString screen_caption(const QString &content_name, int number) const;
+    // A screen's caption from the settings' pattern, read once for many screens.
+    static QString screen_caption(QString caption, const QString &content_name, int number);
 
     // ---- Older versions download (bw_edit_download.cpp) ----
     // The question and request for a version whose file is not held locally.

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int browser_delay_ms = 100;
 const QString screen_separator = QStringLiteral("bwv66qk");
-const QString file_separator = QStringLiteral("bw954_f_marker");
-const QString name_separator = QStringLiteral("bw392_f_name_mrker");
 const QString site_icon_file = QStringLiteral("/resources/favicon.ico");  // in the program folder
 const QString site_icon_name = QStringLiteral("/favicon.ico");
 
@@ -175,17 +173,28 @@ QString start_message(bw_edit &editor)
     return body;
 }
 
+const int progress_step_ms = 100;
+const int last_build_step = 95;  // the build's last report before its result
+
 void build_progress(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
     if (b.progress_dialog) {
-        b.progress_dialog->setValue(int(message.get_int(QStringLiteral("percent"))));
+        // A build reports every screen, and the bar paints itself at once each
+        // time it moves: it moves a few times a second, and to the last step.
+        const int percent = int(message.get_int(QStringLiteral("percent")));
+        if (!b.progress_moved.isValid() || b.progress_moved.elapsed() >= progress_step_ms
+            || percent >= last_build_step) {
+            b.progress_dialog->setValue(percent);
+            b.progress_moved.start();
+        }
         const QString feedback = message.get_string(QStringLiteral("feedback"));
         if (feedback != b.progress_label_key) {
             b.progress_label_key = feedback;
             b.progress_dialog->setLabelText(editor.settings.get_string(feedback));
         }
-        b.progress_dialog->repaint();
+        // Painted at the next turn of the event loop: a build reports every screen.
+        b.progress_dialog->update();
     }
     if (b.cancel_flag)
         send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
@@ -292,14 +301,9 @@ void build_finished(bw_edit &editor, const bw_string &message)
             b.file_names << site_icon_name;
             b.file_contents << icon.readAll();
         }
-        const QString all = message.get_string(QStringLiteral("all_bw792files"));
-        for (const QString &piece : all.split(file_separator, Qt::SkipEmptyParts)) {
-            const QStringList parts = piece.split(name_separator, Qt::SkipEmptyParts);
-            if (parts.size() < 2)
-                continue;
-            b.file_names << QLatin1Char('/') + parts.at(0);
-            b.file_contents << QByteArray::fromBase64(parts.at(1).toUtf8());
-        }
+        // The files came one by one before.
+        b.file_names += std::exchange(b.arriving_names, {});
+        b.file_contents += std::exchange(b.arriving_contents, {});
         if (b.publish_type == ep_export)
             write_export(editor);
         else
@@ -312,10 +316,24 @@ void build_finished(bw_edit &editor, const bw_string &message)
     send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
 }
 
+void build_file(bw_edit &editor, const bw_string &message)
+{
+    s_build &b = editor.build_state;
+    const QString name = message.get_string(QStringLiteral("bw_f_name"));
+    if (name.isEmpty())
+        return;
+    QByteArray data = message.get_string(QStringLiteral("bw_f_data")).toLatin1();
+    bw_encrypt::from_base64(data, data);
+    b.arriving_names << QLatin1Char('/') + name;
+    b.arriving_contents << data;
+}
+
 void build_failed(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
     b.build_answered = true;
+    b.arriving_names.clear();
+    b.arriving_contents.clear();
     set_dialog_value(b, 100);
     emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
                             + message.get_string(QStringLiteral("info")));
@@ -347,6 +365,9 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             }
             b.build_handler = handler;
             b.ready_frame = frame;
+            b.arriving_names.clear();
+            b.arriving_contents.clear();
+            b.progress_moved.invalidate();
             const QString body = start_message(editor);
             send_to_build(editor, body);
             set_dialog_value(b, 6);
@@ -360,6 +381,9 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             break;
         case ec_build_failed:
             build_failed(editor, message);
+            break;
+        case ec_build_file:
+            build_file(editor, message);
             break;
         case ec_build_finished:
             build_finished(editor, message);

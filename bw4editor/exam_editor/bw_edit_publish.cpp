@@ -316,8 +316,11 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
         for (const QPointer<bw_screen> &screen : shown->screens)
             if (screen && !in_order.contains(screen.data()))
                 in_order.append(screen);
-        const auto publish_warnings = [&in_order](bw_screen *screen) {
-            return screen->mark_call(false, ps_nothing, false, false, true, int(in_order.indexOf(screen)) + 1);
+        // The screens share the editor's interface texts: their groups are read once.
+        const bw_screen::s_result_texts texts = bw_screen::result_texts(settings);
+        const auto publish_warnings = [&in_order, &texts](bw_screen *screen) {
+            return screen->mark_call(false, ps_nothing, false, false, true, int(in_order.indexOf(screen)) + 1,
+                                     &texts);
         };
         if (type == ep_screen || type == ep_screen_old) {
             for (int i = 0; i < shown->screens.size(); ++i) {

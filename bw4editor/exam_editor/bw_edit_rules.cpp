@@ -1,5 +1,6 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -119,7 +120,14 @@ void bw_edit::display_pass_rules(QString record_text, bool scroll_to_top)
     const QStringList comp_tips = spec_list(QStringLiteral("rule_comp_tooltips"));
     const QStringList options = spec_list(QStringLiteral("rule_try_again_options"));
     const QStringList option_tips = spec_list(QStringLiteral("rule_try_again_tooltips"));
-    auto text = [this](const char *key) { return settings.get_string(QLatin1String(key)); };
+    // Each text read once: the settings are a long record, read from its start at every look.
+    QHash<const char *, QString> texts;
+    auto text = [this, &texts](const char *key) {
+        auto found = texts.constFind(key);
+        if (found == texts.constEnd())
+            found = texts.insert(key, settings.get_string(QLatin1String(key)));
+        return *found;
+    };
 
     int row = 0;
     for (; row < ids.size() && row < rules_table->rowCount(); ++row) {

@@ -55,12 +55,11 @@ bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
     return screen;
 }
 
-QString bw_edit::screen_caption(const QString &content_name, int number) const
+QString bw_edit::screen_caption(QString caption, const QString &content_name, int number)
 {
     // A very long name would run across the canvas.
     constexpr int longest_name = 60;
     const QString name = bw_string::shortened(content_name.simplified(), longest_name);
-    QString caption = settings.get_string(QStringLiteral("screen_caption"));
     if (caption.isEmpty())
         caption = QStringLiteral("__name__ __number__");
     return caption.replace(QStringLiteral("__number__"), QString::number(number))
@@ -71,6 +70,7 @@ void bw_edit::caption_screens()
 {
     if (!tree)
         return;
+    const QString caption = settings.get_string(QStringLiteral("screen_caption"));
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         auto *top = dynamic_cast<bw_tree_item *>(tree->topLevelItem(i));
         const s_screen_list *version = top ? find_version(top->number) : nullptr;
@@ -83,7 +83,7 @@ void bw_edit::caption_screens()
         for (int n = 0; n < top->childCount(); ++n) {
             auto *child = dynamic_cast<bw_tree_item *>(top->child(n));
             if (bw_screen *screen = child ? screen_with_id(*version, child->id) : nullptr)
-                screen->update_screen_id(screen_caption(name, n + 1));
+                screen->update_screen_id(screen_caption(caption, name, n + 1));
         }
     }
 }

@@ -2,6 +2,7 @@
 #define BW_SCREEN_H
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -179,10 +180,15 @@ public:
 
     // Preview: drags, marking, cheat view, reset and images for the build
     QList<s_ob_mark> find_optimal_drag_pattern(int &best, int &worst, int limit);
+    // The groups of interface texts a results text and its warnings are made
+    // of, by name, taken out of the long settings record once for many screens.
+    using s_result_texts = QHash<QString, bw_string>;
+    static s_result_texts result_texts(const bw_string &settings);
     // A publish check's warnings name the screen by its number in the version
-    // when one is given.
+    // when one is given; the texts are taken from the screen's settings unless given.
     QString mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
-                      bool show_feedback_rules, bool publish_check, int screen_number = 0);
+                      bool show_feedback_rules, bool publish_check, int screen_number = 0,
+                      const s_result_texts *texts = nullptr);
     void cheat_call(int state);
     void reset_call(e_screen_tab_type tab);
     QString get_resized_images();

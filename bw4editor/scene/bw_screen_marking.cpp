@@ -102,10 +102,29 @@ struct s_triple
 };
 }  // namespace
 
-QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
-                             bool show_feedback_rules, bool publish_check, int screen_number)
+bw_screen::s_result_texts bw_screen::result_texts(const bw_string &settings)
 {
-    auto T = [this](const QString &key) { return settings_record.get_string(key); };
+    s_result_texts groups;
+    for (const char *group : {"ob_results_text", "results_object_names", "publish", "ob_graphic_field"})
+        groups.insert(QLatin1String(group), bw_string(settings.get_string(QLatin1String(group))));
+    return groups;
+}
+
+QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overall_score,
+                             bool show_feedback_rules, bool publish_check, int screen_number,
+                             const s_result_texts *texts)
+{
+    // The interface texts are a long record, read from its start at every
+    // look: the two groups this call reads are taken out once (or given), and
+    // a text either lacks is asked of the whole record as before.
+    const s_result_texts own = texts ? s_result_texts() : result_texts(settings_record);
+    const s_result_texts &groups = texts ? *texts : own;
+    auto T = [this, &groups](const QString &key) {
+        const qsizetype dot = key.indexOf(QLatin1Char('.'));
+        const auto found = dot > 0 ? groups.constFind(key.first(dot)) : groups.constEnd();
+        const QString text = found != groups.constEnd() ? found->get_string(key.mid(dot + 1)) : QString();
+        return text.isEmpty() ? settings_record.get_string(key) : text;
+    };
     auto dp = [this](long long hundredths) { return live_record.insert_decimal_place(hundredths); };
     hide_all_feedback_areas();
     const QList<bw_object *> list = live_objects();

@@ -6,6 +6,18 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+const bw_dock::s_page_kind bw_dock::page_kinds[] = {
+    {"page_me", "me_spec", "page_me_name"},
+    {"page_content", "content_spec", "page_content_name"},
+    {"page_users", "user_spec", "page_users_name"},
+    {"page_user_groups", "user_groups_spec", "page_usergroups_name"},
+    {"page_accounts", "accounts_spec", "page_accounts_name"},
+    {"page_analysis", "analysis_spec", "page_analysis_name"},
+    {"page_database", "database_spec", "page_database_name"},
+    {"page_logs", "logs_spec", "page_logs_name"},
+    {"page_help", "help_spec", "page_help_name"},
+};
+
 bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_text,
                  QList<bw_connect *> connection_list_, QString last_connection,
                  QString display_levels)
@@ -22,90 +34,26 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     views.clear();
 
     const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
-    const QString shared = QStringLiteral("<application_title>") + spec("application_title")
-                           + QStringLiteral("</application_title><shading_opacity>")
-                           + spec("shading_opacity") + QStringLiteral("</shading_opacity>");
+    shared_texts = QStringLiteral("<application_title>") + spec("application_title")
+                   + QStringLiteral("</application_title><shading_opacity>") + spec("shading_opacity")
+                   + QStringLiteral("</shading_opacity>");
+    saved_display_levels = display_levels;
 
     message_window = new bw_message(nullptr, spec("application_title") + QStringLiteral(": "),
                                     spec("ok_button"));
 
-    QList<QWidget *> pages;
-    const auto add_view = [&](QWidget *page, const QString &name, const char *title_key) {
-        page->setObjectName(name);
-        views.append({name, spec(title_key),
+    // Every page the specification has is a view; a page is built when it is
+    // first offered, so a start builds only what its first view needs.
+    page_stack = new QStackedWidget(this);
+    for (const s_page_kind &kind : page_kinds) {
+        if (spec(kind.spec_key).isEmpty())
+            continue;
+        const QString name = QLatin1String(kind.name);
+        views.append({name, spec(kind.title_key),
                       QIcon(bw_string::program_folder() + QStringLiteral("/resources/") + name
                             + QStringLiteral(".png"))});
-        pages.append(page);
-    };
-
-    if (!spec("me_spec").isEmpty()) {
-        home_page = new bw_page_me(this, spec("me_spec") + shared);
-        connect(home_page, &bw_page_me::view_change_button, this, &bw_dock::combo_change);
-        connect(home_page, &bw_page_me::show_help_topic, this, &bw_dock::show_help);
-        connect(home_page, &bw_page_me::msg_display, this, &bw_dock::display_message);
-        connect(home_page, &bw_page_me::user_link, this, &bw_dock::user_link);
-        add_view(home_page, QStringLiteral("page_me"), "page_me_name");
     }
-    if (!spec("content_spec").isEmpty()) {
-        content_page = new bw_page_content(this,
-                                           spec("content_spec") + spec("analysis_spec") + shared
-                                               + QStringLiteral("<local_preview_port>")
-                                               + spec("local_preview_port")
-                                               + QStringLiteral("</local_preview_port>")
-                                               // The embedded exam editor reads its own texts
-                                               // from the rest; the page's come first.
-                                               + specification.text,
-                                           display_levels);
-        connect(content_page, &bw_page_content::msg_display, this, &bw_dock::display_message);
-        connect(content_page, &bw_page_content::show_progress, this, &bw_dock::show_progress_window);
-        connect(content_page, &bw_page_content::move_progress, this, &bw_dock::move_progress_window);
-        add_view(content_page, QStringLiteral("page_content"), "page_content_name");
-    }
-    if (!spec("user_spec").isEmpty()) {
-        users_page = new bw_page_users(this, spec("user_spec") + spec("user_results_live_spec") + shared,
-                                       display_levels);
-        connect(users_page, &bw_page_users::msg_display, this, &bw_dock::display_message);
-        if (home_page) {
-            connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);
-            connect(users_page, &bw_page_users::get_live_user_info, home_page,
-                    &bw_page_me::get_live_user_info_slot);
-        }
-        add_view(users_page, QStringLiteral("page_users"), "page_users_name");
-    }
-    if (!spec("user_groups_spec").isEmpty()) {
-        user_groups_page = new bw_page_user_groups(this, spec("user_groups_spec") + shared, display_levels);
-        connect(user_groups_page, &bw_page_user_groups::msg_display, this, &bw_dock::display_message);
-        add_view(user_groups_page, QStringLiteral("page_user_groups"), "page_usergroups_name");
-    }
-    if (!spec("accounts_spec").isEmpty()) {
-        accounts_page = new bw_page_accounts(this, spec("accounts_spec") + shared, display_levels);
-        connect(accounts_page, &bw_page_accounts::msg_display, this, &bw_dock::display_message);
-        add_view(accounts_page, QStringLiteral("page_accounts"), "page_accounts_name");
-    }
-    if (!spec("analysis_spec").isEmpty()) {
-        reports_page = new bw_page_analysis(this, spec("analysis_spec") + shared);
-        connect(reports_page, &bw_page_analysis::msg_display, this, &bw_dock::display_message);
-        add_view(reports_page, QStringLiteral("page_analysis"), "page_analysis_name");
-    }
-    if (!spec("database_spec").isEmpty()) {
-        database_page = new bw_page_database(this, spec("database_spec") + shared);
-        connect(database_page, &bw_page_database::msg_display, this, &bw_dock::display_message);
-        add_view(database_page, QStringLiteral("page_database"), "page_database_name");
-    }
-    if (!spec("logs_spec").isEmpty()) {
-        logs_page = new bw_page_logs(this, spec("logs_spec") + shared);
-        connect(logs_page, &bw_page_logs::msg_display, this, &bw_dock::display_message);
-        add_view(logs_page, QStringLiteral("page_logs"), "page_logs_name");
-    }
-    if (!spec("help_spec").isEmpty()) {
-        help_page = new bw_page_help(this, spec("help_spec") + shared, display_levels);
-        connect(help_page, &bw_page_help::msg_display, this, &bw_dock::display_message);
-        add_view(help_page, QStringLiteral("page_help"), "page_help_name");
-    }
-
-    page_stack = new QStackedWidget(this);
-    for (QWidget *page : std::as_const(pages))
-        page_stack->addWidget(page);
+    build_page(QStringLiteral("page_me"));
 
     connection_list = new QComboBox(this);
     connection_list->setFocusPolicy(Qt::NoFocus);
@@ -177,6 +125,95 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     update_connections_menu();
     connection_menu_change(current_connection_id);
     progress_window = new bw_progress_window(this);
+}
+
+
+// The page of the name, with its lines to the dock, unless it is built or the
+// specification has none; true when it was built now.
+bool bw_dock::build_page(const QString &name)
+{
+    const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
+    const QString &shared = shared_texts;
+    const QString &display_levels = saved_display_levels;
+    QWidget *page = nullptr;
+    if (!views_have(name))
+        return false;
+    for (int i = 0; i < page_stack->count(); ++i)
+        if (page_stack->widget(i)->objectName() == name)
+            return false;
+    if (name == QLatin1String("page_me")) {
+        home_page = new bw_page_me(this, spec("me_spec") + shared);
+        connect(home_page, &bw_page_me::view_change_button, this, &bw_dock::combo_change);
+        connect(home_page, &bw_page_me::show_help_topic, this, &bw_dock::show_help);
+        connect(home_page, &bw_page_me::msg_display, this, &bw_dock::display_message);
+        connect(home_page, &bw_page_me::user_link, this, &bw_dock::user_link);
+        if (users_page) {
+            connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);
+            connect(users_page, &bw_page_users::get_live_user_info, home_page, &bw_page_me::get_live_user_info_slot);
+        }
+        page = home_page;
+    } else if (name == QLatin1String("page_content")) {
+        content_page = new bw_page_content(this,
+                                           spec("content_spec") + spec("analysis_spec") + shared
+                                               + QStringLiteral("<local_preview_port>")
+                                               + spec("local_preview_port")
+                                               + QStringLiteral("</local_preview_port>")
+                                               // The embedded exam editor reads its own texts
+                                               // from the rest; the page's come first.
+                                               + specification.text,
+                                           display_levels);
+        connect(content_page, &bw_page_content::msg_display, this, &bw_dock::display_message);
+        connect(content_page, &bw_page_content::show_progress, this, &bw_dock::show_progress_window);
+        connect(content_page, &bw_page_content::move_progress, this, &bw_dock::move_progress_window);
+        page = content_page;
+    } else if (name == QLatin1String("page_users")) {
+        users_page = new bw_page_users(this, spec("user_spec") + spec("user_results_live_spec") + shared,
+                                       display_levels);
+        connect(users_page, &bw_page_users::msg_display, this, &bw_dock::display_message);
+        if (home_page) {
+            connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);
+            connect(users_page, &bw_page_users::get_live_user_info, home_page,
+                    &bw_page_me::get_live_user_info_slot);
+        }
+        page = users_page;
+    } else if (name == QLatin1String("page_user_groups")) {
+        user_groups_page = new bw_page_user_groups(this, spec("user_groups_spec") + shared, display_levels);
+        connect(user_groups_page, &bw_page_user_groups::msg_display, this, &bw_dock::display_message);
+        page = user_groups_page;
+    } else if (name == QLatin1String("page_accounts")) {
+        accounts_page = new bw_page_accounts(this, spec("accounts_spec") + shared, display_levels);
+        connect(accounts_page, &bw_page_accounts::msg_display, this, &bw_dock::display_message);
+        page = accounts_page;
+    } else if (name == QLatin1String("page_analysis")) {
+        reports_page = new bw_page_analysis(this, spec("analysis_spec") + shared);
+        connect(reports_page, &bw_page_analysis::msg_display, this, &bw_dock::display_message);
+        page = reports_page;
+    } else if (name == QLatin1String("page_database")) {
+        database_page = new bw_page_database(this, spec("database_spec") + shared);
+        connect(database_page, &bw_page_database::msg_display, this, &bw_dock::display_message);
+        page = database_page;
+    } else if (name == QLatin1String("page_logs")) {
+        logs_page = new bw_page_logs(this, spec("logs_spec") + shared);
+        connect(logs_page, &bw_page_logs::msg_display, this, &bw_dock::display_message);
+        page = logs_page;
+    } else if (name == QLatin1String("page_help")) {
+        help_page = new bw_page_help(this, spec("help_spec") + shared, display_levels);
+        connect(help_page, &bw_page_help::msg_display, this, &bw_dock::display_message);
+        page = help_page;
+    } else {
+        return false;
+    }
+    page->setObjectName(name);
+    page_stack->addWidget(page);
+    return true;
+}
+
+bool bw_dock::views_have(const QString &name) const
+{
+    for (const s_view_pair &view : views)
+        if (view.name == name)
+            return true;
+    return false;
 }
 
 bw_dock::~bw_dock()

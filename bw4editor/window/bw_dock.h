@@ -115,6 +115,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A page the dock can show: its object name, and the specification's keys
+    // of its texts and of its title.
+    struct s_page_kind
+    {
+        const char *name;
+        const char *spec_key;
+        const char *title_key;
+    };
+    static const s_page_kind page_kinds[];
+    QString shared_texts;          // what every page is given with its own texts
+    QString saved_display_levels;  // as the dock was given them, for the pages not built
+
+    bool build_page(const QString &name);
+    void give_content_settings(bw_connect *connection);
+    bool views_have(const QString &name) const;
     bw_connect *shown_connection() const;
     void wire(bw_connect *connection, bool connect_it);
     void set_window_title();

@@ -121,11 +121,21 @@ void bw_dock::get_connection_state()
     }
 
     const QStringList names = visible_pages(c);
+    // A page offered for the first time is built now, then wired and given
+    // its settings as every page is; the content page, the largest, once it
+    // is first shown.
+    bool built = false;
+    for (const QString &name : names)
+        built = (name != QLatin1String("page_content") && build_page(name)) || built;
+    if (built) {
+        make_connection(current_connection_index);
+        return;
+    }
     const bool connected = c->state == cs_connected;
     bw_string &settings = c->database_cache.database_settings;
     const QString user = c->user_details.text;
     const e_user_type type = static_cast<e_user_type>(c->user_type);
-    if (content_page && names.contains(QStringLiteral("page_content")))
+    if (names.contains(QStringLiteral("page_content")))
         settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
 
     // A station that closes its end after a reply makes the socket reconnect,
@@ -194,9 +204,7 @@ void bw_dock::get_connection_state()
             } else if (name == QLatin1String("page_accounts") && accounts_page) {
                 accounts_page->update_settings(settings.text, type, user, c->accounts);
             } else if (name == QLatin1String("page_content") && content_page) {
-                settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
-                content_page->update_settings(settings.text, type, user, c->content_records, c->content_edit,
-                                              c->usergroups, c->accounts);
+                give_content_settings(c);
             }
             break;
         }
@@ -212,6 +220,14 @@ void bw_dock::get_connection_state()
             home_page->hide_connection_progress();
     }
     set_window_title();
+}
+
+void bw_dock::give_content_settings(bw_connect *c)
+{
+    bw_string &settings = c->database_cache.database_settings;
+    settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
+    content_page->update_settings(settings.text, static_cast<e_user_type>(c->user_type), c->user_details.text,
+                                  c->content_records, c->content_edit, c->usergroups, c->accounts);
 }
 
 QStringList bw_dock::offered_pages() const
@@ -272,6 +288,16 @@ void bw_dock::view_change(int new_view)
         return;
     }
     check_for_save(true);
+    // Shown for the first time: built, wired and named as every page is, and
+    // given the settings of the log-on the others were given.
+    if (name == QLatin1String("page_content") && build_page(name)) {
+        if (bw_connect *c = shown_connection()) {
+            make_connection(current_connection_index);
+            give_content_settings(c);
+            const QSignalBlocker blocker(view_list);
+            view_list->setCurrentIndex(view_list->findData(name));
+        }
+    }
     for (int i = 0; i < page_stack->count(); ++i) {
         if (page_stack->widget(i)->objectName() == name) {
             page_stack->setCurrentIndex(i);
@@ -388,16 +414,19 @@ void bw_dock::clear_pages()
 
 QString bw_dock::get_display_levels()
 {
+    // A page not built keeps the levels it was saved with.
+    const bw_string saved(saved_display_levels);
+    const auto kept = [&saved](const QString &element) {
+        const QString levels = saved.get_string(element);
+        return levels.isEmpty() ? QString()
+                                : QLatin1Char('<') + element + QLatin1Char('>') + levels + QStringLiteral("</")
+                                      + element + QStringLiteral(">\n");
+    };
     QString levels;
-    if (help_page)
-        levels += help_page->find_splitter_position();
-    if (content_page)
-        levels += content_page->find_display_level();
-    if (user_groups_page)
-        levels += user_groups_page->find_display_level();
-    if (users_page)
-        levels += users_page->find_display_level();
-    if (accounts_page)
-        levels += accounts_page->find_display_level();
+    levels += help_page ? help_page->find_splitter_position() : kept(QStringLiteral("help_splitter")).trimmed();
+    levels += content_page ? content_page->find_display_level() : kept(QStringLiteral("content_dl"));
+    levels += user_groups_page ? user_groups_page->find_display_level() : kept(bw_user_groups_keys::levels_element);
+    levels += users_page ? users_page->find_display_level() : kept(QStringLiteral("users_dl"));
+    levels += accounts_page ? accounts_page->find_display_level() : kept(bw_accounts_keys::levels_element);
     return levels;
 }

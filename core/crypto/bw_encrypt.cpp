@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include <QFile>
 #include <QtGlobal>
@@ -41,14 +43,40 @@ void bw_encrypt::stop_for_missing_file()
     qFatal("App stopped because of missing encrypted message processing file.");
 }
 
+namespace {
+// The tables as made from the files, for every cipher of the process that
+// finds the same files beside the program: a start makes a dozen ciphers,
+// and making the tables is most of the work of each.
+struct s_made_tables
+{
+    QByteArray key_file;    // the bytes they were made from
+    QByteArray table_file;
+    QList<unsigned char> key_1;
+    QList<unsigned char> key_2;
+    std::array<QList<unsigned char>, 256> table;
+    QByteArray default_stream;
+};
+
+std::mutex made_lock;
+std::optional<s_made_tables> made;
+
+bool read_whole(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return true;
+}
+}
+
 // The default keys and the mixing list are kept in a file beside the program,
 // not in the code, so that no copy of the source carries them.
-bool bw_encrypt::read_key_file(QList<unsigned char> &mixing)
+bool bw_encrypt::read_key_file(const QByteArray &file, QList<unsigned char> &mixing)
 {
-    bw_string keys;
-    if (!keys.load_file(bw_string::program_folder() + QLatin1Char('/')
-                        + QLatin1String(key_file_name)))
-        return false;
+    QByteArray bytes = file;
+    bytes.removeIf([](char c) { return c == '\r'; });
+    const bw_string keys(bw_string::from_utf8_to_zero(bytes));
     QList<unsigned char> key_1, key_2;
     if (!parse_hex_bytes(keys.get_bytes(QStringLiteral("default_key_1")).trimmed(),
                          default_key_1_length, key_1)
@@ -57,27 +85,38 @@ bool bw_encrypt::read_key_file(QList<unsigned char> &mixing)
         || !parse_hex_bytes(keys.get_bytes(QStringLiteral("mixing_list")).trimmed(),
                             mixing_length, mixing))
         return false;
-    default_key_2.append(key_2);
-    default_key_1.append(key_1);
+    default_key_2 = key_2;
+    default_key_1 = key_1;
     return true;
 }
 
 void bw_encrypt::initialize()
 {
-    QList<unsigned char> mixing;
-    if (!read_key_file(mixing)) {
+    const QString folder = bw_string::program_folder() + QLatin1Char('/');
+    QByteArray key_file, table_file;
+    if (!read_whole(folder + QLatin1String(key_file_name), key_file)) {
         stop_for_missing_file();
         return;
+    }
+    const bool table_read = read_whole(folder + QLatin1String(table_file_name), table_file);
+    {
+        const std::lock_guard<std::mutex> hold(made_lock);
+        if (table_read && made && made->key_file == key_file && made->table_file == table_file) {
+            default_key_1 = made->key_1;
+            default_key_2 = made->key_2;
+            table = made->table;
+            default_stream = made->default_stream;
+            not_initialized = false;
+            return;
+        }
     }
 
-    QFile file(bw_string::program_folder() + QLatin1Char('/') + QLatin1String(table_file_name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QList<unsigned char> mixing;
+    if (!read_key_file(key_file, mixing) || !table_read) {
         stop_for_missing_file();
         return;
     }
-    const QByteArray compressed = QByteArray::fromBase64(file.readAll());
-    file.close();
-    const QList<QByteArray> lines = qUncompress(compressed).split('\n');
+    const QList<QByteArray> lines = qUncompress(QByteArray::fromBase64(table_file)).split('\n');
     if (lines.size() != 256) {
         log.log_event(ls_critical,
                       QStringLiteral("The number of lines in the encryption table is wrong: ")
@@ -96,6 +135,7 @@ void bw_encrypt::initialize()
                           le_shared_classes);
             return;
         }
+        table[r].clear();
         table[r].reserve(256);
         for (const QByteArray &piece : pieces) {
             bool ok = false;
@@ -127,6 +167,9 @@ void bw_encrypt::initialize()
     shift(reinterpret_cast<unsigned char *>(stream.data()), stream.size(), default_key_1, default_key_2, 1);
     default_stream = stream;
     not_initialized = false;
+
+    const std::lock_guard<std::mutex> hold(made_lock);
+    made = s_made_tables{key_file, table_file, default_key_1, default_key_2, table, default_stream};
 }
 
 void bw_encrypt::check_key(QList<unsigned char> &key, const QList<unsigned char> &default_key,

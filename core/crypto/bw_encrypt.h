@@ -12,7 +12,8 @@
 
 // The program's own cipher: a running-key cipher over a 256 x 256 table,
 // applied to the Base64 text of the data and written as Base64 once more.
-// Every user holds its own object and initializes it once.
+// Every user holds its own object and initializes it once; the tables are
+// made once a process, and shared by every object that finds the same files.
 class bw_encrypt
 {
 public:
@@ -69,7 +70,7 @@ private:
     void shift(unsigned char *bytes, qsizetype n, const QList<unsigned char> &key_1,
                const QList<unsigned char> &key_2, int sign) const;
     QByteArray decipher_start(QByteArrayView start);
-    bool read_key_file(QList<unsigned char> &mixing);
+    bool read_key_file(const QByteArray &file, QList<unsigned char> &mixing);
     void stop_for_missing_file();
     void check_key(QList<unsigned char> &key, const QList<unsigned char> &default_key,
                    bool replace_empty_silently);

@@ -19,7 +19,8 @@ enum e_editor_comms : int {
     ec_start = 6,
     ec_build_failed = 7,
     ec_build_progress = 8,
-    ec_build_finished = 9
+    ec_build_finished = 9,
+    ec_build_file = 10  // one file of a build's result, before its build_finished
 };
 
 // The kinds of preview and publication, the "publish_type" of "start": odd

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
 const char *const bw_table::hash_file = "dbhash";
@@ -29,9 +33,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
                    e_encryption_type type)
     : QObject(parent),
       max_records(0),
-      bwid_matcher(QStringLiteral("<bwid>")),
-      marker_matcher(QLatin1String(cipher_marker)),
-      lines_decoded(true),
+      last_row_read(-2),
       block_extension(QStringLiteral(".bwdb")),
       id_prefix(id_prefix_),
       rows_per_block(rows_per_block_ < 1 ? 1 : rows_per_block_),
@@ -287,9 +289,10 @@ void bw_table::rebuild_index(qint64 blocks)
         }
         if (without_id.isEmpty())
             continue;
+        QList<std::pair<qsizetype, QByteArray>> emptied;
         for (qint64 k : std::as_const(without_id))
-            lines()[k].clear();
-        const bool written = write_block();
+            emptied.append({k, QByteArray()});
+        const bool written = write_block(emptied);
         // The record may carry passwords: only its place goes to the log.
         for (qint64 k : std::as_const(without_id)) {
             const qint64 row = b * rows_per_block + k;
@@ -328,6 +331,7 @@ bool bw_table::set_aside_blocks_from(qint64 block)
         }
         if (b == current_block)
             drop_block();
+        known_spans.remove(b);
         bool moved = false;
         for (int n = 0; n < 100 && !moved; ++n) {
             const QString aside = path + QStringLiteral(".aside") + (n ? QString::number(n) : QString());
@@ -347,50 +351,59 @@ void bw_table::log_critical(const QString &message)
     log.log_event(ls_critical, message, le_shared_classes);
 }
 
-QString bw_table::encrypt(const QString &record)
+QByteArray bw_table::encrypt(const QString &record)
 {
     switch (encryption_type) {
     case et_plain:
-        return record;
+        return record.toUtf8();
     case et_encrypted:
-        return QLatin1String(cipher_marker) + QString::fromLatin1(cipher.encrypt_string(record));
+        return QByteArray(cipher_marker) + cipher.encrypt_string(record);
     default:
-        return QString::fromLatin1(record.toUtf8().toBase64());
+        return record.toUtf8().toBase64();
     }
 }
 
-QString bw_table::decrypt(const QString &line)
+QString bw_table::decrypt(QByteArrayView line)
 {
-    if (marker_matcher.indexIn(line) >= 0)
-        return cipher.decrypt_to_string(line.mid(10).toUtf8());
-    if (bwid_matcher.indexIn(line) < 0)
-        return bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toUtf8()));
-    return line;
+    if (line.indexOf(QByteArrayView(cipher_marker)) >= 0)
+        return cipher.decrypt_to_string(line.sliced(10).toByteArray());
+    if (line.indexOf(QByteArrayView("<bwid>")) < 0)
+        return bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toByteArray()));
+    return QString::fromUtf8(line);
 }
 
+// The file is opened without a look for it first: a block that is not there
+// reads as empty.
 void bw_table::read_block(qint64 block)
 {
     if (block == current_block)
         return;
     drop_block();
     const QString path = block_file(block);
-    if (!QFile::exists(path)) {
-        current_block = block;
-        return;
-    }
     QFile file(path);
     // Read as bytes and drop carriage returns ourselves: Qt's text mode does it
     // a character at a time.
     if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFile::exists(path)) {
+            current_block = block;
+            return;
+        }
         log_critical(QStringLiteral("Table read_file asked to read a file that could not be read ")
                      + table_path + QString::number(block));
         return;
     }
-    block_bytes = file.readAll();
-    if (block_bytes.contains('\r'))
+    // Into the bytes kept from the block before, without fresh memory.
+    const qint64 size = file.size();
+    block_bytes.resize(qsizetype(size));
+    if (file.read(block_bytes.data(), size) != size) {
+        block_bytes.clear();
+        log_critical(QStringLiteral("Table read_file asked to read a file that could not be read ")
+                     + table_path + QString::number(block));
+        return;
+    }
+    const bool carriage_returns = block_bytes.contains('\r');
+    if (carriage_returns)
         block_bytes.removeIf([](char c) { return c == '\r'; });
-    // The separator is ASCII, so cutting the UTF-8 bytes before decoding is the same
-    // as cutting the text, and faster.
     // The separator is "bwv66qk" and two line feeds: look for line feeds, which
     // enciphered lines never hold, rather than for the whole pattern.
     const char *const start = block_bytes.constData();
@@ -411,7 +424,6 @@ void bw_table::read_block(qint64 block)
         }
     }
     line_spans.append({from - start, end - from});
-    lines_decoded = false;
     if (line_spans.size() > rows_per_block) {
         // Its extra lines would take the row numbers of the next block.
         log_critical(QStringLiteral("Table block has more lines than rows per block; the lines beyond "
@@ -420,59 +432,99 @@ void bw_table::read_block(qint64 block)
         line_spans.resize(rows_per_block);
     }
     current_block = block;
+    // Where the carriage returns were dropped the places are not the file's.
+    if (carriage_returns)
+        known_spans.remove(block);
+    else
+        known_spans.insert(block, line_spans);
+}
+
+// One line of a block whose places are known, read alone: false, and the
+// places forgotten, unless the separators stand where they were.
+bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
+{
+    const auto spans = known_spans.constFind(block);
+    if (spans == known_spans.constEnd() || k >= spans->size())
+        return false;
+    const qsizetype separator = qsizetype(std::strlen(block_separator));
+    const auto [start, length] = spans->at(k);
+    const bool last = k == spans->size() - 1;
+    const qsizetype before = start > 0 ? separator : 0;
+    const qsizetype wanted = before + length + separator;
+    line.resize(wanted);
+    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        do
+            got = ::pread(fd, line.data(), size_t(wanted), off_t(start - before));
+        while (got < 0 && errno == EINTR);
+        ::close(fd);
+    }
+    const char *bytes = line.constData();
+    const bool in_place = got == (last ? wanted - separator : wanted)
+                          && (before == 0 || std::memcmp(bytes, block_separator, size_t(separator)) == 0)
+                          && (last || std::memcmp(bytes + before + length, block_separator, size_t(separator)) == 0);
+    if (!in_place) {
+        known_spans.remove(block);
+        return false;
+    }
+    line.truncate(before + length);
+    line.remove(0, before);
+    return true;
 }
 
 void bw_table::drop_block()
 {
     current_block = -1;
-    block_lines.clear();
-    block_bytes.clear();
+    block_bytes.resize(0);
     line_spans.clear();
-    lines_decoded = true;
 }
 
 qsizetype bw_table::line_count() const
 {
-    return lines_decoded ? block_lines.size() : line_spans.size();
+    return line_spans.size();
 }
 
-QString bw_table::line_at(qsizetype k) const
+QByteArrayView bw_table::line_at(qsizetype k) const
 {
-    if (lines_decoded)
-        return block_lines.at(k);
     const auto &span = line_spans.at(k);
-    return QString::fromUtf8(block_bytes.constData() + span.first, span.second);
+    return QByteArrayView(block_bytes.constData() + span.first, span.second);
 }
 
-// The lines as a list that a change can edit.
-QStringList &bw_table::lines()
-{
-    if (!lines_decoded) {
-        block_lines.reserve(line_spans.size());
-        for (qsizetype k = 0; k < line_spans.size(); ++k)
-            block_lines.append(line_at(k));
-        block_bytes.clear();
-        line_spans.clear();
-        lines_decoded = true;
-    }
-    return block_lines;
-}
-
-bool bw_table::line_is_empty(const QString &line)
+bool bw_table::line_is_empty(QByteArrayView line)
 {
     return line.isEmpty() || decrypt(line).isEmpty();
 }
 
-bool bw_table::write_block()
+// Only the lines that changed are taken from the changes; the others are
+// copied as they are in the file.
+bool bw_table::write_block(const QList<std::pair<qsizetype, QByteArray>> &changed)
 {
     if (current_block == -1)
         return true;
-    if (!replace_file(block_file(current_block), lines().join(QLatin1String(block_separator)).toUtf8())) {
+    const QByteArrayView separator(block_separator);
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    const qsizetype count = std::max(line_count(), changed.isEmpty() ? 0 : changed.last().first + 1);
+    spans.reserve(count);
+    write_buffer.resize(0);
+    qsizetype next = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k > 0)
+            write_buffer.append(separator);
+        const bool is_changed = next < changed.size() && changed.at(next).first == k;
+        const QByteArrayView line = is_changed ? QByteArrayView(changed.at(next++).second) : line_at(k);
+        spans.append({write_buffer.size(), line.size()});
+        write_buffer.append(line);
+    }
+    if (!replace_file(block_file(current_block), write_buffer)) {
         log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
                                     "written: ")
                      + table_path + QString::number(current_block));
         return false;
     }
+    std::swap(block_bytes, write_buffer);
+    line_spans = spans;
+    known_spans.insert(current_block, spans);
     return true;
 }
 
@@ -640,8 +692,14 @@ QString bw_table::get_record_at(qint64 row)
     if (pending != pending_lines.constEnd())
         return decrypt(*pending);
     const qint64 block = row / rows_per_block;
-    read_block(block);
     const qint64 k = row - block * rows_per_block;
+    const bool next_row = row == last_row_read + 1;
+    last_row_read = row;
+    // A record at random is read alone; rows read one after the other read
+    // their block once.
+    if (block != current_block && !next_row && read_line(block, k, line_read))
+        return decrypt(line_read);
+    read_block(block);
     if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
@@ -666,7 +724,7 @@ qint64 bw_table::find_row_number(QString bwid) const
 
 // The stored line of a row, from the changes not yet in its block or from the
 // block; false when the row has no line (beyond its block, or unreadable).
-bool bw_table::stored_line(qint64 row, QString &line)
+bool bw_table::stored_line(qint64 row, QByteArray &line)
 {
     const auto pending = pending_lines.constFind(row);
     if (pending != pending_lines.constEnd()) {
@@ -678,7 +736,7 @@ bool bw_table::stored_line(qint64 row, QString &line)
     const qint64 k = row - block * rows_per_block;
     if (current_block != block || k >= line_count())
         return false;
-    line = line_at(k);
+    line = line_at(k).toByteArray();
     return true;
 }
 
@@ -694,7 +752,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     }
     // A row indexed under the id holds its record: no need to read it.
     if (bwid.isEmpty() || id_hash.value(bwid, -1) != row) {
-        QString line;
+        QByteArray line;
         if (!stored_line(row, line)) {
             log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                         "block: ")
@@ -711,7 +769,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
         if (bwid.isEmpty())
             bwid = bw_string(stored).get_string(bwid_tag);
     }
-    if (!journal_change('d', row, bwid, QString())) {
+    if (!journal_change('d', row, bwid, QByteArray())) {
         drop_block();
         return false;
     }
@@ -758,7 +816,7 @@ QString bw_table::amend_record(QString record)
             const qint64 candidate = unused_rows.first();
             if (candidate >= 0 && candidate < max_records) {
                 const qint64 block = candidate / rows_per_block;
-                QString line;
+                QByteArray line;
                 if (stored_line(candidate, line)) {
                     if (line_is_empty(line)) {
                         row = unused_rows.takeFirst();

@@ -85,14 +85,15 @@ public:
     static bool replace_file(const QString &path, const QList<QByteArrayView> &pieces);
 
 private:
-    QStringMatcher bwid_matcher;
-    QStringMatcher marker_matcher;
-    // The cached block: its file's bytes and where each line lies in them,
-    // decoded line by line as rows are read, or its lines once it changes.
-    QStringList block_lines;
+    // The cached block: its file's bytes and where each line lies in them.
     QByteArray block_bytes;
     QList<std::pair<qsizetype, qsizetype>> line_spans;
-    bool lines_decoded;
+    QByteArray write_buffer;  // a block's new bytes, kept from write to write
+    // Where the lines of the blocks read or written lie in their files, so that
+    // a record is read alone; a row read after the one before reads its block whole.
+    QHash<qint64, QList<std::pair<qsizetype, qsizetype>>> known_spans;
+    qint64 last_row_read;
+    QByteArray line_read;  // a line read alone, its buffer kept
     QString table_path;
     QString block_extension;
     QString id_prefix;
@@ -112,30 +113,32 @@ private:
 
     // Rows changed since the block files were last written, with their stored
     // lines (empty for a deleted record); they are read from here first.
-    QHash<qint64, QString> pending_lines;
+    QHash<qint64, QByteArray> pending_lines;
     QFile journal;
     qint64 journal_size;         // bytes of whole entries in the journal file
     qint64 journal_applied;      // of which the block files hold the changes
     QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
     bool journal_broken;         // a torn entry could not be cut off, or the journal read: no change is taken
 
-    QString encrypt(const QString &record);
-    QString decrypt(const QString &line);
-    bool line_is_empty(const QString &line);
+    QByteArray encrypt(const QString &record);
+    QString decrypt(QByteArrayView line);
+    bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
+    bool read_line(qint64 block, qint64 k, QByteArray &line);
     qsizetype line_count() const;
-    QString line_at(qsizetype k) const;
-    QStringList &lines();
+    QByteArrayView line_at(qsizetype k) const;
     void drop_block();
-    bool write_block();
+    // The cached block written with the lines given (sorted by place; one
+    // just past its last line is appended), and cached as written.
+    bool write_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
     bool save_hash();
     void changed();
-    bool journal_change(char op, qint64 row, const QString &bwid, const QString &line);
+    bool journal_change(char op, qint64 row, const QString &bwid, const QByteArray &line);
     bool write_journal(const QByteArray &entries);
     bool write_waiting_entries();
     void replay_journal();
     bool apply_changes(bool with_index);
-    bool stored_line(qint64 row, QString &line);
+    bool stored_line(qint64 row, QByteArray &line);
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);
     void rebuild_index(qint64 blocks);

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 const qint64 max_block_files = 1000000;
@@ -26,28 +27,16 @@ const qint64 journal_index_limit = 64 * 1024 * 1024;
 const qsizetype entry_head = 8;       // length and checksum
 const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length
 
-const std::array<quint32, 256> &crc_table()
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
+// The CRC-32 of zlib and of the file formats that use it.
 quint32 crc32_of(const char *data, qsizetype size)
 {
-    const auto &table = crc_table();
-    quint32 c = 0xffffffffu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = table[(c ^ quint8(data[i])) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
+    uLong c = crc32(0L, Z_NULL, 0);
+    for (qsizetype at = 0; at < size;) {
+        const uInt piece = uInt(std::min<qsizetype>(size - at, 1 << 30));
+        c = crc32(c, reinterpret_cast<const Bytef *>(data + at), piece);
+        at += piece;
+    }
+    return quint32(c);
 }
 
 void append_32(QByteArray &out, quint32 value)
@@ -63,14 +52,14 @@ quint32 read_32(const char *p)
 }
 }
 
-bool bw_table::journal_change(char op, qint64 row, const QString &bwid, const QString &line)
+bool bw_table::journal_change(char op, qint64 row, const QString &bwid, const QByteArray &line)
 {
     if (journal_broken) {
         log_critical(QStringLiteral("Table refused a change while its journal cannot be trusted: ") + table_path);
         return false;
     }
     const QByteArray id = bwid.toUtf8();
-    const QByteArray stored = line.toUtf8();
+    const QByteArray &stored = line;
     QByteArray entry;
     entry.reserve(entry_head + body_fixed + id.size() + stored.size());
     append_32(entry, quint32(body_fixed + id.size() + stored.size()));
@@ -165,7 +154,7 @@ void bw_table::replay_journal()
         if (quint64(id_length) > quint64(length - body_fixed))
             break;
         const QString bwid = QString::fromUtf8(body + body_fixed, id_length);
-        const QString line = QString::fromUtf8(body + body_fixed + id_length, length - body_fixed - id_length);
+        const QByteArray line(body + body_fixed + id_length, length - body_fixed - id_length);
         if ((op != 'a' && op != 'd') || (op == 'a' && (bwid.isEmpty() || line.isEmpty()))
             || (op == 'd' && !line.isEmpty()) || row < 0 || row > max_records
             || row / rows_per_block >= max_block_files)
@@ -200,7 +189,7 @@ void bw_table::replay_journal()
         }
         // A record the row held before loses its index entry, so that no two
         // ids share the row.
-        QString held;
+        QByteArray held;
         if (op == 'a' && stored_line(row, held)) {
             const QString before = bw_string(decrypt(held)).get_string(QStringLiteral("bwid"));
             if (!before.isEmpty() && before != bwid && id_hash.value(before, -1) == row)
@@ -257,19 +246,18 @@ bool bw_table::apply_changes(bool with_index)
                 ++end;
             read_block(block);
             bool written = current_block == block;
-            if (written) {
-                QStringList &block_lines = lines();
-                for (qsizetype j = i; j < end && written; ++j) {
-                    const qint64 k = rows.at(j) - block * rows_per_block;
-                    if (k < block_lines.size())
-                        block_lines[k] = pending_lines.value(rows.at(j));
-                    else if (k == block_lines.size())
-                        block_lines.append(pending_lines.value(rows.at(j)));
-                    else
-                        written = false;
-                }
-                written = written && write_block();
+            QList<std::pair<qsizetype, QByteArray>> changed;
+            changed.reserve(end - i);
+            qsizetype lines_now = line_count();
+            for (qsizetype j = i; j < end && written; ++j) {
+                const qint64 k = rows.at(j) - block * rows_per_block;
+                // New rows follow on from the block's last line, with no gap.
+                if (k == lines_now)
+                    ++lines_now;
+                written = k < lines_now;
+                changed.append({qsizetype(k), pending_lines.value(rows.at(j))});
             }
+            written = written && write_block(changed);
             if (written) {
                 for (qsizetype j = i; j < end; ++j)
                     pending_lines.remove(rows.at(j));

@@ -35,7 +35,21 @@ void bw_test_editor::message_from_local_client(connection_handler *arrived)
     for (const s_link_frame &frame : arrived->take_frames(cipher)) {
         if (frame.command() == QLatin1String("build_ready"))
             ready = frame;
-        bodies << frame.body;
+        if (frame.command() == QLatin1String("build_file")) {
+            streamed << bw_string(frame.body);
+            ++file_messages;
+            continue;
+        }
+        QString body = frame.body;
+        if (frame.command() == QLatin1String("build_finished") && !streamed.isEmpty()) {
+            body += QStringLiteral("<all_bw792files>");
+            for (const bw_string &file : std::as_const(streamed))
+                body += file.get_string(QStringLiteral("bw_f_name")) + QStringLiteral("bw392_f_name_mrker")
+                        + file.get_string(QStringLiteral("bw_f_data")) + QStringLiteral("bw954_f_marker");
+            body += QStringLiteral("</all_bw792files>");
+            streamed.clear();
+        }
+        bodies << body;
     }
 }
 

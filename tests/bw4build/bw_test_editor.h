@@ -30,7 +30,9 @@ public:
     bw_string log;
     bw_server *server;
     QPointer<connection_handler> handler;
-    QStringList bodies;
+    QStringList bodies;          // every body but a streamed file's
+    QList<bw_string> streamed;  // the files of a plain build so far, as they came
+    int file_messages = 0;      // messages that held a file, of every build
     s_link_frame ready;  // the build's "build_ready", which a start answers
 
     bw_test_editor();
@@ -40,7 +42,8 @@ public:
     QStringList progress() const;  // the percent of every progress message
     QString first(const QString &command) const;
 
-    // The files of a plain "build_finished", name -> content.
+    // The files of a plain "build_finished", name -> content: the files that
+    // came before it are gathered into its body, in their order.
     static QHash<QString, QByteArray> plain_files(const QString &body);
     static QStringList plain_file_names(const QString &body);
     // The files that close the set of a plain build of every file, in order.

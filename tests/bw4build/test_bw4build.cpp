@@ -55,6 +55,8 @@ void test_bw4build::preview_end_to_end()
              QStringList({"blank.html", "screen_size.html", "buttons/tick.png", "q0.html", "p0.html", "q1.html"})
                  + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
+    // Each file came in a message of its own.
+    QCOMPARE(editor.file_messages, files.size());
 
     // What the preview server does with the frame page each time it serves it.
     s_individual_result attempt;

@@ -98,6 +98,7 @@ void test_bw_edit::build_tables()
     const QHash<QString, e_editor_comms> commands{{"build_ready", ec_build_ready},
                                                   {"build_progress", ec_build_progress},
                                                   {"build_failed", ec_build_failed},
+                                                  {"build_file", ec_build_file},
                                                   {"build_finished", ec_build_finished}};
     QCOMPARE(b.command_table, commands);
     QCOMPARE(b.mime_table.size(), 8);

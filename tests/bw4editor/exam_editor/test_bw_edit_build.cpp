@@ -91,13 +91,14 @@ struct fake_build
     QStringList found;
 };
 
-QString files_message(const QList<std::pair<QString, QByteArray>> &files)
+// A build's result as the build program sends it: a message a file, then the end.
+QStringList files_message(const QList<std::pair<QString, QByteArray>> &files)
 {
-    QString all;
+    QStringList bodies;
     for (const auto &file : files)
-        all += file.first + QStringLiteral("bw392_f_name_mrker") + QString::fromLatin1(file.second.toBase64())
-               + QStringLiteral("bw954_f_marker");
-    return QStringLiteral("<cmd>build_finished</cmd><all_bw792files>") + all + QStringLiteral("</all_bw792files>");
+        bodies << QStringLiteral("<cmd>build_file</cmd><bw_f_name>") + file.first + QStringLiteral("</bw_f_name><bw_f_data>")
+                      + QString::fromLatin1(file.second.toBase64()) + QStringLiteral("</bw_f_data>");
+    return bodies << QStringLiteral("<cmd>build_finished</cmd>");
 }
 
 // Every file creation mask the process sets while watched: the test takes
@@ -424,11 +425,12 @@ void test_bw_edit_build::progress_and_finished_in_one_write()
     const QString token = editor->build_state.build_token;
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token).size(), 1);
-    build.send(token, {QStringLiteral("<cmd>build_progress</cmd><percent>42</percent>"
-                                      "<feedback>publish.build_msg_1</feedback>"),
-                       files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
-                                      {QStringLiteral("buttons/b.png"), QByteArray("\x89PNG")},
-                                      {QStringLiteral("broken"), QByteArray()}})});
+    // A file without a name among them is passed over.
+    build.send(token, QStringList{QStringLiteral("<cmd>build_progress</cmd><percent>42</percent>"
+                                                 "<feedback>publish.build_msg_1</feedback>"),
+                                  QStringLiteral("<cmd>build_file</cmd><bw_f_data>eA==</bw_f_data>")}
+                          + files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
+                                           {QStringLiteral("buttons/b.png"), QByteArray("\x89PNG")}}));
     QTRY_COMPARE(urls.urls.size(), 1);
     QCOMPARE(editor->build_state.progress_label_key, QStringLiteral("publish.build_msg_1"));
     QCOMPARE(editor->build_state.progress_dialog->labelText(), QStringLiteral("Pages"));
@@ -454,7 +456,7 @@ void test_bw_edit_build::a_publication_goes_to_the_station()
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token).size(), 1);
     const int before = sent.size();
-    build.send(token, {files_message({{QStringLiteral("index.html"), QByteArray("<html>")}})});
+    build.send(token, files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
     QTRY_VERIFY(sent.size() > before);
     QVERIFY(sent.last().first().toString().contains(QStringLiteral("_preview")));
     QVERIFY(!editor->build_state.pending_settings_message.isEmpty());
@@ -481,8 +483,8 @@ void test_bw_edit_build::only_the_build_is_heard()
     // Another connection that knows the token gets nothing either, nor is its result taken.
     fake_build second(port);
     QVERIFY(second.socket.waitForConnected());
-    second.send(token, {QStringLiteral("<cmd>build_ready</cmd>"),
-                        files_message({{QStringLiteral("index.html"), QByteArray("x")}})});
+    second.send(token, QStringList{QStringLiteral("<cmd>build_ready</cmd>")}
+                           + files_message({{QStringLiteral("index.html"), QByteArray("x")}}));
     QTRY_COMPARE(second.socket.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(second.bodies(token).isEmpty());
     // A second build_ready of the build itself gets no second start.
@@ -506,7 +508,7 @@ void test_bw_edit_build::export_files(const QString &folder, const QList<std::pa
     const QString token = editor->build_state.build_token;
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token).size(), 1);
-    build.send(token, {files_message(files)});
+    build.send(token, files_message(files));
     QTRY_COMPARE(build.bodies(token).size(), 2);
 }
 

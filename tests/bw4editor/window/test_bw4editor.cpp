@@ -1221,6 +1221,30 @@ void test_bw4editor::web_links_say_when_nothing_opens()
 // no empty or letterless text on a button, label, action, menu, tab or group.
 // A desktop may give the program a font set in pixels, which has no point size:
 // a heading made a few points larger must not come out at one point.
+// Every page of every view built: a view builds a page when its connection
+// first offers it, as a station's log-on as a super user offers the station's
+// pages, and the content page when it is first shown, here on the personal
+// database as a user first meets it.
+void build_every_page(bw4editor &window)
+{
+    for (bw_connect *c : std::as_const(window.connections)) {
+        if (c->database_cache.personal_database)
+            continue;
+        c->state = cs_connected;
+        c->user_type = 5;
+    }
+    for (bw_dock *dock : std::as_const(window.docks)) {
+        for (bool personal : {false, true}) {
+            for (int i = 0; i < dock->connections.size(); ++i)
+                if (dock->connections.at(i)->database_cache.personal_database == personal)
+                    dock->connection_list->setCurrentIndex(i);
+            dock->get_connection_state();
+        }
+        dock->combo_change(QStringLiteral("page_content"));
+        QVERIFY(dock->content_page && dock->users_page && dock->accounts_page && dock->reports_page);
+    }
+}
+
 void test_bw4editor::no_text_shrinks_under_a_pixel_font()
 {
     const QFont before = QApplication::font();
@@ -1240,6 +1264,7 @@ void test_bw4editor::no_text_shrinks_under_a_pixel_font()
     auto window = fixture.open(&quits);
     window->show();
     QVERIFY(QMetaObject::invokeMethod(window.get(), "new_dock"));
+    build_every_page(*window);
     QStringList small;
     int seen = 0;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
@@ -1264,6 +1289,7 @@ void test_bw4editor::every_caption_says_something()
     QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "display_connections"));
     QVERIFY(QMetaObject::invokeMethod(window.get(), "new_dock"));
+    build_every_page(*window);
 
     // Blank by design: the message windows' labels until a message comes, the
     // views' status labels until their connection reports, and the gap that

@@ -93,14 +93,16 @@ public:
 };
 
 // Puts the stand-in in the page's place: in the stack, under the page's name,
-// and in the dock's pointer. The arguments after the parent are the page's own.
+// and in the dock's pointer; a page not built yet is added under its name.
+// The arguments after the name are the page's own.
 template <class stand_in, class page, class... texts>
-stand_in *replace_page(bw_dock &dock, QPointer<page> &slot, texts... arguments)
+stand_in *replace_page(bw_dock &dock, QPointer<page> &slot, const char *name, texts... arguments)
 {
     auto *fresh = new stand_in(&dock, arguments...);
-    fresh->setObjectName(slot->objectName());
-    const int place = dock.page_stack->indexOf(slot);
-    dock.page_stack->removeWidget(slot);
+    fresh->setObjectName(QLatin1String(name));
+    const int place = slot ? dock.page_stack->indexOf(slot) : dock.page_stack->count();
+    if (slot)
+        dock.page_stack->removeWidget(slot);
     dock.page_stack->insertWidget(place, fresh);
     delete slot.data();
     slot = fresh;
@@ -130,6 +132,7 @@ private slots:
     void pages_offered_data();
     void pages_offered();
     void switching_connections_leaves_nothing_wired();
+    void pages_built_when_first_offered();
     void save_goes_to_the_page_in_view();
     void data_changes_reach_their_pages_data();
     void data_changes_reach_their_pages();
@@ -229,7 +232,10 @@ void test_bw_dock::pages_offered()
 
 void test_bw_dock::switching_connections_leaves_nothing_wired()
 {
+    // Logged on as a super user, a offers every page, so every page is built.
     bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
     bw_connect *b = station(QStringLiteral("b"));
     bw_connect personal(window, QStringLiteral("<connection_id>local_id</connection_id><connection_name>Mine</connection_name>"),
                         2, home->data_folder(), labels);
@@ -237,7 +243,9 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     const char *signals_[] = {SIGNAL(connection_update()), SIGNAL(time_out_pulse(int)), SIGNAL(text_pulse(QString)),
                               SIGNAL(data_change_signal(QStringList,QStringList)),
                               SIGNAL(data_available_signal(QString,QString)), SIGNAL(upload_change(int))};
-    // Home, three log views, users, user groups, accounts, content and reports get the replies.
+    // Home, three log views, users, user groups, accounts, content and reports get the replies,
+    // the content page once it has been shown.
+    dock.combo_change(QStringLiteral("page_content"));
     QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.connection_list->setCurrentIndex(1);
     QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
@@ -257,9 +265,49 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     QVERIFY(dock.message_window->windowTitle().endsWith(QStringLiteral(": Mine")));
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_content", "page_help"}));
     QVERIFY(dock.home_page->page_list.contains(QStringLiteral("help_links")));
+    dock.combo_change(QStringLiteral("page_content"));
     QVERIFY(dock.content_page->sync_edit_data_flag);
     QVERIFY(!dock.content_page->editor_live_flag);
     QCOMPARE(peek::receivers_of(b, SIGNAL(data_available_signal(QString,QString))), 0);
+}
+
+// A dock builds what its connection offers; a page offered later is built
+// then, wired and given its settings as the others were.
+void test_bw_dock::pages_built_when_first_offered()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    const QString levels = QStringLiteral("<users_dl><find_advanced_detail>2</find_advanced_detail></users_dl>\n"
+                                          "<account_dl><view_level>1</view_level></account_dl>\n");
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), levels);
+    QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_help"}));
+    QVERIFY(dock.home_page && dock.help_page);
+    QVERIFY(!dock.content_page && !dock.users_page && !dock.user_groups_page && !dock.accounts_page
+            && !dock.reports_page && !dock.database_page && !dock.logs_page);
+    QCOMPARE(dock.page_stack->count(), 2);
+    // Pages not built keep the levels they were saved with.
+    QVERIFY(dock.get_display_levels().contains(levels));
+
+    a->state = cs_connected;
+    a->user_type = 5;
+    emit a->connection_update();
+    QCOMPARE(dock.offered_pages(), all_pages);
+    QCOMPARE(dock.page_stack->count(), all_pages.size() - 1);
+    QVERIFY(dock.users_page && dock.accounts_page && dock.logs_page);
+    QCOMPARE(dock.users_page->connection_name, QStringLiteral("a"));
+    QCOMPARE(dock.users_page->users_db, a->users.data());
+    QVERIFY(dock.get_display_levels().contains(QStringLiteral("<find_advanced_detail>2</find_advanced_detail>")));
+    // Home, three log views, users, user groups, accounts and reports get the replies, once each.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 8);
+    // The content page, the largest, waits until it is first shown, then is wired and named as the others.
+    QVERIFY(!dock.content_page);
+    dock.combo_change(QStringLiteral("page_content"));
+    QVERIFY(dock.content_page);
+    QCOMPARE(dock.page_stack->currentWidget(), dock.content_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_content"));
+    QCOMPARE(dock.content_page->title_suffix, QStringLiteral("a"));
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
+    dock.combo_change(QStringLiteral("page_accounts"));
+    QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
 }
 
 void test_bw_dock::save_goes_to_the_page_in_view()
@@ -272,6 +320,7 @@ void test_bw_dock::save_goes_to_the_page_in_view()
     editor.quit_application = [] {};
     editor.show();
     bw_dock *dock = editor.docks.first();
+    dock->combo_change(QStringLiteral("page_content"));
     QVERIFY(dock->content_page);
     QLineEdit *field = new QLineEdit(dock->content_page);
     field->show();
@@ -292,8 +341,8 @@ void test_bw_dock::save_goes_to_the_page_in_view()
 
     QStringList calls;
     heard = &calls;
-    auto *users = replace_page<users_stand_in>(*dock, dock->users_page, QString(), QString());
-    auto *accounts = replace_page<accounts_stand_in>(*dock, dock->accounts_page, QString(), QString());
+    auto *users = replace_page<users_stand_in>(*dock, dock->users_page, "page_users", QString(), QString());
+    auto *accounts = replace_page<accounts_stand_in>(*dock, dock->accounts_page, "page_accounts", QString(), QString());
     users->unsaved = accounts->unsaved = true;
 
     // The dock asks the page in view, found by what it is, not by its place.
@@ -341,11 +390,11 @@ void test_bw_dock::data_changes_reach_their_pages()
     a->state = cs_connected;
     a->user_type = 5;
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
-    replace_page<users_stand_in>(dock, dock.users_page, QString(), QString());
-    replace_page<user_groups_stand_in>(dock, dock.user_groups_page, QString(), QString());
-    replace_page<accounts_stand_in>(dock, dock.accounts_page, QString(), QString());
-    replace_page<content_stand_in>(dock, dock.content_page, QString(), QString());
-    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    replace_page<users_stand_in>(dock, dock.users_page, "page_users", QString(), QString());
+    replace_page<user_groups_stand_in>(dock, dock.user_groups_page, "page_user_groups", QString(), QString());
+    replace_page<accounts_stand_in>(dock, dock.accounts_page, "page_accounts", QString(), QString());
+    replace_page<content_stand_in>(dock, dock.content_page, "page_content", QString(), QString());
+    replace_page<database_stand_in>(dock, dock.database_page, "page_database", QString());
     QStringList calls;
     heard = &calls;
     emit a->data_change_signal(types, QStringList(types.size(), QString()));
@@ -362,7 +411,7 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
     a->state = cs_connected;
     a->user_type = 5;
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
-    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    replace_page<database_stand_in>(dock, dock.database_page, "page_database", QString());
     QStringList calls;
     heard = &calls;
     dock.combo_change(QStringLiteral("page_users"));
@@ -456,7 +505,7 @@ void test_bw_dock::links_from_the_home_page()
     a->state = cs_connected;
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
     const auto current = [&] { return dock.page_stack->currentWidget()->objectName(); };
-    replace_page<users_stand_in>(dock, dock.users_page, QString(), QString());
+    replace_page<users_stand_in>(dock, dock.users_page, "page_users", QString(), QString());
     QStringList calls;
     heard = &calls;
     dock.user_link(QStringLiteral("user:u-1"));

@@ -963,6 +963,7 @@ void test_interface_texts::the_content_pages_lending_and_link_texts_are_found()
         if (c->database_cache.personal_database)
             dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
     dock->get_connection_state();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
     bw_page_content *page = dock->content_page;
     QVERIFY(page);
     for (QAction *action : page->create_button->menu()->actions())
@@ -1067,6 +1068,7 @@ void test_interface_texts::a_stopped_or_refused_publication_finds_its_texts()
         if (c->database_cache.personal_database)
             dock->connection_list->setCurrentIndex(int(dock->connections.indexOf(c)));
     dock->get_connection_state();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
     bw_page_content *page = dock->content_page;
     QVERIFY(page && page->editor);
     bw_edit *editor = page->editor;

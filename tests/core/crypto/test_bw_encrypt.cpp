@@ -84,6 +84,7 @@ class test_bw_encrypt : public QObject
 private slots:
     void known_answer_on_fixture();
     void known_answer_of_installed_files();
+    void tables_follow_the_files();
     void base64_as_qt_reads_it_data();
     void base64_as_qt_reads_it();
     void round_trips();
@@ -170,6 +171,32 @@ void test_bw_encrypt::known_answer_of_installed_files()
     cipher.initialize();
     QVERIFY(!cipher.not_initialized);
     QCOMPARE(cipher.encrypt_string(QStringLiteral("Brenwick")), QByteArray("tuE5CfRaSDT64AdI"));
+}
+
+// The tables are kept for the process, but only for the files they were made from.
+void test_bw_encrypt::tables_follow_the_files()
+{
+    const QByteArray installed("tuE5CfRaSDT64AdI");
+    const QByteArray data("some data long enough to pass both keys: ");
+    const QByteArray longer = data.repeated(40);
+    {
+        bw_test::program_folder program;
+        bw_encrypt first;
+        first.initialize();
+        QCOMPARE(first.encrypt_string(QStringLiteral("Brenwick")), installed);
+        write_fixture(program);
+        // Initialized once more, a cipher takes the files now there, and has its keys once.
+        first.initialize();
+        QCOMPARE(first.default_key_1.size(), 558);
+        QCOMPARE(first.encrypt_array(longer), reference_encrypt(longer));
+        bw_encrypt second;
+        second.initialize();
+        QCOMPARE(second.decrypt_to_array(reference_encrypt(longer)), longer);
+    }
+    bw_test::program_folder program;
+    bw_encrypt third;
+    third.initialize();
+    QCOMPARE(third.encrypt_string(QStringLiteral("Brenwick")), installed);
 }
 
 void test_bw_encrypt::round_trips()

@@ -48,6 +48,18 @@ QByteArray be64(quint64 v)
     return be32(quint32(v >> 32)) + be32(quint32(v));
 }
 
+// Bytes the process has read from files so far.
+qint64 bytes_read()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 QList<qint64> read_unused(const QString &path)
 {
     QFile file(path);
@@ -97,6 +109,8 @@ private slots:
     void leftovers_of_killed_writes();
     void killed_writer_loses_nothing();
     void batch_writes_each_block_once();
+    void random_get_reads_its_record_alone();
+    void record_read_alone_from_a_changed_file();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
     void journal_left_by_a_crash_data();
@@ -890,6 +904,60 @@ void test_bw_table::killed_writer_loses_nothing()
     // Both kinds of landing happened often enough to count.
     QVERIFY2(kills_in_changes >= 10, qPrintable(QString::number(kills_in_changes)));
     QVERIFY2(kills_in_applying >= 10, qPrintable(QString::number(kills_in_applying)));
+}
+
+// Three blocks of long records, read through once, changed and written.
+void test_bw_table::random_get_reads_its_record_alone()
+{
+    bw_table table(nullptr, folder, 50, QStringLiteral("user"), et_encrypted);
+    const QString padding(600, QLatin1Char('x'));
+    for (int i = 0; i < 150; ++i)
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1 ").arg(i) + padding));
+    QVERIFY(table.flush());
+    for (qint64 row = 0; row < table.max_records; ++row)
+        QVERIFY(name_at(table, row).startsWith(QStringLiteral("n%1 ").arg(row)));
+    // Lines of other lengths in every block, now written.
+    table.begin_batch();
+    for (int i : {3, 70, 120})
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("changed %1").arg(i)));
+    QVERIFY(table.end_batch());
+
+    // Rows at random, never the one after the last: a block is some 50 KB.
+    const QList<int> rows{140, 5, 77, 3, 120, 33, 99, 70, 0, 149, 60};
+    for (int row : rows) {
+        const qint64 before = bytes_read();
+        const QString name = name_at(table, row);
+        QVERIFY2(bytes_read() - before < 2000, qPrintable(QString::number(bytes_read() - before)));
+        QCOMPARE(name, row == 3 || row == 70 || row == 120 ? QStringLiteral("changed %1").arg(row)
+                                                           : QStringLiteral("n%1 ").arg(row) + padding);
+    }
+    QCOMPARE(day_log(), QString());
+}
+
+// The places of the lines are the table's own; a file written by another
+// hand reads whole once more.
+void test_bw_table::record_read_alone_from_a_changed_file()
+{
+    bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_encrypted);
+    for (int i = 0; i < 20; ++i)
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1").arg(i)));
+    QVERIFY(table.flush());
+    QCOMPARE(name_at(table, 2), QStringLiteral("n2"));
+    {
+        bw_table other(nullptr, folder + QStringLiteral("_other"), 10, QStringLiteral("user"), et_encrypted);
+        for (int i = 0; i < 10; ++i)
+            other.amend_record(record(QStringLiteral("r%1").arg(i), i == 0 ? QStringLiteral("a longer first name")
+                                                                           : QStringLiteral("m%1").arg(i)));
+    }
+    // A second table's block in this one's place, its lines further on: the
+    // place known for row 6 holds another line's bytes.
+    write_all(file(QStringLiteral("0.bwdb")),
+              read_all(dir->path() + QStringLiteral("/db/users_other/users_other0.bwdb")));
+    // The other block read through, so that the first is no longer at hand.
+    QCOMPARE(name_at(table, 11), QStringLiteral("n11"));
+    QCOMPARE(name_at(table, 12), QStringLiteral("n12"));
+    QCOMPARE(name_at(table, 6), QStringLiteral("m6"));
+    QCOMPARE(name_at(table, 0), QStringLiteral("a longer first name"));
 }
 
 void test_bw_table::batch_writes_each_block_once()

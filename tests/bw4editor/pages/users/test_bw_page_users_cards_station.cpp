@@ -95,7 +95,9 @@ void station_window::open()
     window->resize(1280, 900);
     window->show();
     dock = window->docks.value(0);
-    QVERIFY(dock && dock->users_page);
+    QVERIFY(dock);
+    // The page is built when the log-on offers it.
+    QTRY_VERIFY_WITH_TIMEOUT(dock->users_page, 15000);
     page = dock->users_page;
     bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
