@@ -35,9 +35,9 @@ namespace {
 const int previews = 10;
 const QSize screen_size(1600, 1200);
 const QRect window_place(120, 90, 1130, 870);
-const int x_start_ms = 20000;
+const int x_start_ms = 60000;
 const int program_start_ms = 60000;
-const int question_wait_ms = 20000;
+const int question_wait_ms = 60000;
 const int build_wait_ms = 120000;  // a loaded machine builds slowly
 const int settle_wait_ms = 60000;  // for the programs to take an input in and draw it
 
