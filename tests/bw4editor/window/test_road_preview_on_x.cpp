@@ -131,6 +131,9 @@ public:
     QProcess manager;
     QString display;
 
+    // What start() saw when it failed, for the failure's message.
+    QString problem;
+
     bool start()
     {
         // The server picks a free display and says which on its output.
@@ -144,24 +147,41 @@ public:
             server.waitForReadyRead(200);
         const QByteArray number = server.readLine().trimmed();
         if (number.isEmpty())
-            return false;
+            return failed(QStringLiteral("the X server named no display"));
         display = QLatin1Char(':') + QString::fromLatin1(number);
         manager.setProcessEnvironment(environment());
         manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager.waitForStarted())
-            return false;
+        if (!manager.waitForStarted(x_start_ms))
+            return failed(QStringLiteral("the window manager did not start"));
         // The manager has taken the screen when it names itself on the root window.
+        QByteArray seen;
         while (waited.elapsed() < x_start_ms) {
-            if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id"))
+            seen = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (seen.contains("window id"))
                 return true;
             QTest::qWait(100);
         }
+        return failed(QStringLiteral("the window manager did not take the screen; the root window said \"%1\"")
+                          .arg(QString::fromLocal8Bit(seen.trimmed())));
+    }
+
+    bool failed(const QString &what)
+    {
+        // The window manager's own words are in the test's output.
+        const auto state = [](const QProcess &process) {
+            return process.state() == QProcess::NotRunning ? QStringLiteral("ended, code %1").arg(process.exitCode())
+                                                           : QStringLiteral("running");
+        };
+        problem = QStringLiteral("%1 (display %2; X server %3, saying \"%4\"; window manager %5)")
+                      .arg(what, display.isEmpty() ? QStringLiteral("none") : display, state(server),
+                           QString::fromLocal8Bit(server.readAllStandardError().right(1500)), state(manager));
         return false;
     }
 
-    ~x_session()
+    ~x_session() { stop(); }
+
+    void stop()
     {
         for (QProcess *process : {&manager, &server}) {
             if (process->state() == QProcess::NotRunning)
@@ -172,6 +192,24 @@ public:
                 process->waitForFinished(5000);
             }
         }
+    }
+
+    // A server and its manager, started again where a start fails: the X
+    // servers of the whole machine share the displays' sockets, and another
+    // program's server starting at the same moment can take the one this
+    // server was given. Each failed start is named.
+    bool start_again_where_it_fails()
+    {
+        QStringList seen;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (start())
+                return true;
+            seen << problem;
+            stop();
+            display.clear();
+        }
+        problem = seen.join(QStringLiteral("; then "));
+        return false;
     }
 
     QProcessEnvironment environment() const
@@ -405,7 +443,7 @@ void test_road_preview_on_x::previews_in_a_row()
     };
 
     x_session x;
-    QVERIFY2(x.start(), "the X server or the window manager did not start");
+    QVERIFY2(x.start_again_where_it_fails(), qPrintable(x.problem));
 
     QProcess editor;
     QProcessEnvironment environment = x.environment();
