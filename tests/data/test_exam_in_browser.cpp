@@ -1048,7 +1048,10 @@ void test_exam_in_browser::every_control_by_keyboard()
     // The button answer: Enter chooses, Space takes back, Enter again.
     for (const char *press : {"Enter", " ", "Enter"})
         browser.key(QLatin1String(press));
-    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    // Each press is a message to the control frame: all three handled, not
+    // only the first, before the candidate moves on.
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QStringLiteral("control.g_screen_user_answers[0][0]")).toInt(), 1);
     QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
     browser.key(QStringLiteral("Enter"));
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
