@@ -79,10 +79,18 @@ QString shipped_spec()
     return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"));
 }
 
+// The tables' folder, which goes at exit, when the page that reads them is
+// never taken down.
+QTemporaryDir &table_folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
 // The page and its tables, made once: every run gives it another reply.
 struct s_page
 {
-    QTemporaryDir dir;
+    QTemporaryDir &dir = table_folder();
     std::unique_ptr<bw_table> users, accounts, groups, contents;
     std::unique_ptr<bw_page_users> page;
 

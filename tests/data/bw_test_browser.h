@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,10 +20,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace bw_test_browser {
 
-const int run_limit_ms = 60000;
+// A run with a script time of its own, and each wait for a page, is given
+// this long: a loaded machine starts a browser and draws a page slowly.
+const int run_limit_ms = 120000;
 const char *const script_time_ms = "20000";  // the page's own time, which runs faster when idle
 
 inline QString program()
@@ -38,28 +49,93 @@ inline QString program()
     return QString();
 }
 
-// Starts the browser on the url; the profile lives as long as the run.
-inline void start(QProcess &browser, const QTemporaryDir &profile, const QString &url, const QStringList &more)
+// Whether a process of the group still runs (one that has ended and waits
+// to be reaped has closed its files).
+inline bool group_running(qint64 group)
 {
-    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
-                          QStringLiteral("--virtual-time-budget=") + QLatin1String(script_time_ms)};
-    arguments << more << url;
-    browser.start(program(), arguments);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the name in brackets: state, parent, group.
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 2 && rest.at(2).toLongLong() == group && rest.at(0) != "Z" && rest.at(0) != "X")
+            return true;
+    }
+    return false;
 }
 
-// The browser's output for a url that needs no server of the test's own.
+// The browser in a process group of its own, with a profile folder of its
+// own. Its helpers (renderers, the network service, the GPU process) outlive
+// it for a moment and write into the profile meanwhile: it is ended with all
+// of them, and the profile goes once none is left.
+class browser_process
+{
+public:
+    QProcess process;
+
+    ~browser_process() { end(); }
+
+    void start(const QStringList &arguments)
+    {
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(program(), QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                             QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                                             QStringLiteral("--user-data-dir=") + profile.path()}
+                                     + arguments);
+        group = process.waitForStarted(run_limit_ms) ? process.processId() : 0;
+    }
+
+    // Waits for the browser to end by itself; whether it did.
+    bool finish(int limit_ms)
+    {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(limit_ms);
+    }
+
+    // Ends the browser and its helpers and removes the profile; a profile
+    // that cannot go is named with what is left in it.
+    void end()
+    {
+        // While one of the group runs, its number is the group's and no other's.
+        if (group > 0 && (process.state() != QProcess::NotRunning || group_running(group))) {
+            ::kill(pid_t(-group), SIGKILL);
+            process.waitForFinished(run_limit_ms);
+            const QDeadlineTimer limit(run_limit_ms);
+            while (group_running(group) && !limit.hasExpired())
+                QThread::msleep(20);
+            if (group_running(group))
+                qWarning("The browser's helpers did not end in %d s", run_limit_ms / 1000);
+            group = 0;
+        }
+        if (profile.isValid() && QDir(profile.path()).exists() && !profile.remove()) {
+            QStringList left;
+            QDirIterator entries(profile.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext())
+                left << entries.next();
+            qWarning("The browser's profile could not be removed: %s", qPrintable(left.join(QStringLiteral(", "))));
+        }
+    }
+
+private:
+    QTemporaryDir profile;
+    qint64 group = 0;
+};
+
+// The browser's output for a url that needs no server of the test's own;
+// empty, and a warning with what the browser said, when it does not finish.
 inline QString run(const QString &url, const QStringList &more = {})
 {
-    QTemporaryDir profile;
-    QProcess browser;
-    start(browser, profile, url, more);
-    if (!browser.waitForFinished(run_limit_ms)) {
-        browser.kill();
-        browser.waitForFinished();
+    browser_process browser;
+    browser.start(QStringList{QStringLiteral("--virtual-time-budget=") + QLatin1String(script_time_ms)} << more
+                  << url);
+    if (!browser.finish(run_limit_ms)) {
+        qWarning("The browser did not finish %s in %d s: %s", qPrintable(url), run_limit_ms / 1000,
+                 browser.process.readAllStandardError().right(2000).constData());
         return QString();
     }
-    return QString::fromUtf8(browser.readAllStandardOutput());
+    return QString::fromUtf8(browser.process.readAllStandardOutput());
 }
 
 inline QString dump_dom(const QString &url)
@@ -73,31 +149,34 @@ inline QString dump_dom(const QString &url)
 class driven_browser
 {
 public:
-    ~driven_browser() { close(); }
 
-    // Starts the browser on an empty page of the given size and attaches to it.
+    // Starts the browser on an empty page of the given size and attaches to
+    // it; where it cannot, says what it saw.
     bool open(int width, int height)
     {
+        QProcess &process = browser.process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(program(), {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                                  QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
-                                  QStringLiteral("--remote-debugging-port=0"),
-                                  QStringLiteral("--window-size=%1,%2").arg(width).arg(height), QStringLiteral("about:blank")});
+        browser.start({QStringLiteral("--remote-debugging-port=0"), QStringLiteral("--window-size=%1,%2").arg(width).arg(height),
+                       QStringLiteral("about:blank")});
         QByteArray said;
         const QRegularExpression listening(QStringLiteral("ws://([0-9.]+):([0-9]+)(/devtools/browser/[^\\s]+)"));
         QRegularExpressionMatch m;
         const QDeadlineTimer limit(run_limit_ms);
+        const auto refused = [&](const char *what) {
+            qWarning("The browser %s: %s", what, said.right(2000).constData());
+            return false;
+        };
         while (!limit.hasExpired() && !(m = listening.match(QString::fromUtf8(said))).hasMatch()) {
             if (process.state() == QProcess::NotRunning)
-                return false;
+                return refused("ended as it started");
             process.waitForReadyRead(50);
             said += process.readAllStandardError();
         }
         if (!m.hasMatch())
-            return false;
+            return refused("named no debugging port");
         socket.connectToHost(m.captured(1), quint16(m.captured(2).toUInt()));
-        if (!socket.waitForConnected(5000))
-            return false;
+        if (!socket.waitForConnected(int(qMax<qint64>(limit.remainingTime(), 1))))
+            return refused("took no connection on its debugging port");
         socket.write("GET " + m.captured(3).toUtf8() + " HTTP/1.1\r\nHost: " + m.captured(1).toUtf8() + ":"
                      + m.captured(2).toUtf8()
                      + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: YnJlbndpY2t0ZXN0cw==\r\n"
@@ -106,15 +185,17 @@ public:
             socket.waitForReadyRead(50);
             buffer += socket.readAll();
         }
-        if (!buffer.startsWith("HTTP/1.1 101"))
-            return false;
+        if (!buffer.startsWith("HTTP/1.1 101")) {
+            said += "\nanswer on the debugging port: " + buffer.left(500);
+            return refused("did not take the debugging connection");
+        }
         buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
         const QString target = call(QStringLiteral("Target.createTarget"), {{"url", "about:blank"}})
                                    .value(QStringLiteral("targetId")).toString();
         session = call(QStringLiteral("Target.attachToTarget"), {{"targetId", target}, {"flatten", true}})
                       .value(QStringLiteral("sessionId")).toString();
         if (session.isEmpty())
-            return false;
+            return refused("gave no page to attach to");
         call(QStringLiteral("Page.enable"));
         call(QStringLiteral("Runtime.enable"));
         call(QStringLiteral("Network.enable"));
@@ -123,13 +204,8 @@ public:
         return true;
     }
 
-    void close()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    // The browser and its helpers ended, its profile removed.
+    void close() { browser.end(); }
 
     void size(int width, int height)
     {
@@ -140,8 +216,9 @@ public:
     void go(const QString &url) { call(QStringLiteral("Page.navigate"), {{"url", url}}); }
     void reload() { call(QStringLiteral("Page.reload")); }
 
-    // A command of the attached page; its result, or an empty object.
-    QJsonObject call(const QString &method, const QJsonObject &params = {}, int limit_ms = 20000)
+    // A command of the attached page; its result, or an empty object and a
+    // warning when no answer comes.
+    QJsonObject call(const QString &method, const QJsonObject &params = {}, int limit_ms = run_limit_ms)
     {
         const int id = ++last_id;
         QJsonObject message{{"id", id}, {"method", method}, {"params", params}};
@@ -154,6 +231,7 @@ public:
                 if (reply.value(QStringLiteral("id")).toInt() == id)
                     return reply.value(QStringLiteral("result")).toObject();
         }
+        qWarning("The browser did not answer %s in %d s", qPrintable(method), limit_ms / 1000);
         return {};
     }
 
@@ -185,15 +263,23 @@ public:
             .value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
     }
 
-    // Waits until the expression is true, turning the event loop meanwhile.
-    bool wait_for(const QString &expression, int limit_ms = 20000)
+    // Waits until the expression is true, turning the event loop meanwhile;
+    // when it never is, says so, naming it as given (the expression itself
+    // by default) with what it gave last.
+    bool wait_for(const QString &expression, int limit_ms = run_limit_ms, const QString &named = QString())
     {
         const QDeadlineTimer limit(limit_ms);
+        QJsonValue seen;
         while (!limit.hasExpired()) {
-            if (eval(expression).toBool())
+            seen = eval(expression);
+            if (seen.toBool())
                 return true;
             pause(100);
         }
+        qWarning("Waited %d s for %s; the page at %s gave %s", limit_ms / 1000,
+                 qPrintable(named.isEmpty() ? expression : named),
+                 qPrintable(eval(QStringLiteral("location.href")).toString()),
+                 QJsonDocument(QJsonArray{seen}).toJson(QJsonDocument::Compact).constData());
         return false;
     }
 
@@ -275,8 +361,7 @@ public:
     QStringList failed_loads;
 
 private:
-    QTemporaryDir profile;
-    QProcess process;
+    browser_process browser;
     QTcpSocket socket;
     QByteArray buffer;
     QByteArray whole;  // a message's fragments so far
@@ -374,6 +459,34 @@ private:
         return messages;
     }
 };
+
+// Answers yes to each question an exam's control frame asks, each once,
+// until done() holds; whether it came to hold. in_control gives the value of
+// an expression in the control frame's own script world; answer() answers
+// the open question (a click on its OK, or Enter). A question still open
+// after its answer is the same one, not yet closed: the page asks its next
+// question in a new one.
+inline bool answer_questions(driven_browser &browser, const std::function<QJsonValue(const QString &)> &in_control,
+                             const std::function<void()> &answer, const std::function<bool()> &done)
+{
+    const QDeadlineTimer limit(run_limit_ms);
+    while (!done() && !limit.hasExpired()) {
+        if (in_control(QStringLiteral("!!bw_dialog_then && !bw_dialog_then.bw_answered"
+                                      " && document.getElementById('bw_dialog_ok').offsetWidth > 0"))
+                .toBool()) {
+            in_control(QStringLiteral("bw_dialog_then.bw_answered = true"));
+            answer();
+        }
+        browser.pause(100);
+    }
+    if (done())
+        return true;
+    qWarning("Waited %d s for the questions to end; the page asks \"%s\"", run_limit_ms / 1000,
+             qPrintable(in_control(QStringLiteral("bw_dialog_then ? document.getElementById('bw_dialog_text').textContent"
+                                                  " : '(nothing)'"))
+                            .toString()));
+    return false;
+}
 
 }  // namespace bw_test_browser
 

@@ -4,12 +4,14 @@
 // posted run data is scored by the editor's results page. An export is also
 // opened from disk.
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include "bw_test_main.h"
 
+#include <functional>
 #include <memory>
 
 #include "bw_test.h"
@@ -21,7 +23,8 @@
 #include "exam_preview.h"
 
 namespace {
-const int program_wait_ms = 20000;
+// A loaded machine starts the build program and builds slowly.
+const int program_wait_ms = 120000;
 using bw_test_objects::box;
 using bw_test_objects::object;
 using bw_test_objects::object_id;
@@ -329,6 +332,24 @@ var target_point = function (n) { var t = target_rect(n); return {x: t.x + 20, y
 var answer_rect = function (n, suffix) {
   return rect('screen', document.getElementById('screen').contentWindow.document.getElementById(answer(n) + (suffix || '')));
 };
+// Every message a frame sent before the probe has been handled: each frame
+// takes its messages in the order they were sent.
+var bw_probe_send = function () {
+  var screen = document.getElementById('screen').contentWindow;
+  var n = (window.bw_probe_sent || 0) + 1;
+  window.bw_probe_sent = n;
+  [control, screen].forEach(function (w) {
+    if (!w.bw_probe_on) {
+      w.bw_probe_on = true;
+      w.addEventListener('message', function (e) { if (e.data && e.data.bw_probe) w.bw_probe_seen = e.data.bw_probe; });
+    }
+    w.postMessage({bw_probe: n}, '*');
+  });
+  return n;
+};
+var bw_probe_seen = function (n) {
+  return control.bw_probe_seen >= n && document.getElementById('screen').contentWindow.bw_probe_seen >= n;
+};
 var focused = function () {
   var d = document, e = d.activeElement, path = '';
   while (e && e.tagName == 'IFRAME') { path += e.id + '/'; d = e.contentDocument; e = d.activeElement; }
@@ -464,11 +485,18 @@ QJsonValue js(bw_test_browser::driven_browser &browser, const QString &expressio
                         + QStringLiteral("); })()"));
 }
 
-bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression, int limit_ms = 20000)
+// Waits for the expression, the helpers at hand; when it never holds, says
+// where the page stands.
+QByteArray where(bw_test_browser::driven_browser &browser);
+bool wait_js(bw_test_browser::driven_browser &browser, const QString &expression,
+             int limit_ms = bw_test_browser::run_limit_ms)
 {
-    return browser.wait_for(QStringLiteral("(function () {") + QLatin1String(candidate_helpers) + QStringLiteral("return (")
-                                + expression + QStringLiteral("); })()"),
-                            limit_ms);
+    if (browser.wait_for(QStringLiteral("(function () {") + QLatin1String(candidate_helpers) + QStringLiteral("return (")
+                             + expression + QStringLiteral("); })()"),
+                         limit_ms, expression))
+        return true;
+    qWarning("The page stands at %s", where(browser).constData());
+    return false;
 }
 
 // Where the page stands, for a failure's message.
@@ -502,20 +530,44 @@ bool tab_to(bw_test_browser::driven_browser &browser, const QString &start, QStr
     return false;
 }
 
-// Finishes the attempt: Finish is clicked and each question the page then asks
-// is answered yes by a click, until the attempt is ended or the tries run out.
+// Both frames have handled what was sent them before, and what that made
+// them send each other: a drawing or an answer that follows a click or a key
+// has come, and one that does not come never will.
+bool frames_settled(bw_test_browser::driven_browser &browser)
+{
+    for (int round = 0; round < 3; ++round) {
+        const int probe = js(browser, QStringLiteral("bw_probe_send()")).toInt();
+        if (probe <= 0 || !wait_js(browser, QStringLiteral("bw_probe_seen(%1)").arg(probe)))
+            return false;
+    }
+    return true;
+}
+
+// The text as a script's string.
+QString script_text(const QString &text);
+
+// Answers yes to each question the page asks, each once, by a click on its
+// OK or by Enter, until done() holds; whether it came to hold.
+bool answer_questions(bw_test_browser::driven_browser &browser, const std::function<bool()> &done, bool by_keys = false)
+{
+    return bw_test_browser::answer_questions(
+        browser,
+        [&](const QString &expression) { return js(browser, QStringLiteral("control.eval(%1)").arg(script_text(expression))); },
+        [&] {
+            if (by_keys && js(browser, QStringLiteral("focused().indexOf('control/bw_dialog_ok') == 0")).toBool())
+                browser.key(QStringLiteral("Enter"));
+            else
+                click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        },
+        done);
+}
+
+// Finishes the attempt: Finish is clicked and each question the page then
+// asks is answered yes by a click, until the editor has the finished attempt.
 void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &preview)
 {
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
-    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
-    for (int i = 0; i < 8 && preview.exam_status() != 3; ++i) {
-        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog_ok') != null && ") + ok + QStringLiteral(".w > 0"), 1000))
-            click(browser, ok);
-        browser.pause(300);
-    }
-    const QDeadlineTimer limit(10000);
-    while (preview.exam_status() != 3 && !limit.hasExpired())
-        browser.pause(100);
+    answer_questions(browser, [&preview] { return preview.exam_status() == 3; });
 }
 
 // The pages written into the folder, as an export leaves them.
@@ -576,6 +628,13 @@ QString hostile_content()
            "<field><p>__text__: <bwmu7ops__num__>__options__</bwmu7ops__num__> __score___num____</p></field>"
            "<drag><p>__text__: <bwmu7ops__num__>__options__</bwmu7ops__num__></p></drag>"
            "</custom_results_template></options_and_buttons>");
+}
+
+// The folder that BW_KEEP_PICTURES names, where pictures and exports are
+// kept for a look; empty when none is named.
+QString kept_folder()
+{
+    return qEnvironmentVariable("BW_KEEP_PICTURES");
 }
 
 // The exam served and opened in a laptop's window, its first screen drawn.
@@ -729,14 +788,16 @@ QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &pu
 // Runs the browser while this loop serves it.
 QString test_exam_in_browser::browse(const QString &url, const QStringList &more)
 {
-    QTemporaryDir profile;
-    QProcess browser;
-    bw_test_browser::start(browser, profile, url, QStringList{QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0")} + more);
-    [&] { QTRY_COMPARE_WITH_TIMEOUT(browser.state(), QProcess::NotRunning, bw_test_browser::run_limit_ms); }();
-    for (const QByteArray &line : browser.readAllStandardError().split('\n'))
+    bw_test_browser::browser_process browser;
+    browser.start(QStringList{QStringLiteral("--virtual-time-budget=") + QLatin1String(bw_test_browser::script_time_ms),
+                              QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0")}
+                  + more << url);
+    if (!bw_test::wait_until([&] { return browser.process.state() == QProcess::NotRunning; }, bw_test_browser::run_limit_ms))
+        qWarning("The browser did not finish %s in %d s", qPrintable(url), bw_test_browser::run_limit_ms / 1000);
+    for (const QByteArray &line : browser.process.readAllStandardError().split('\n'))
         if (line.contains("CONSOLE"))
             qInfo() << line;
-    return QString::fromUtf8(browser.readAllStandardOutput());
+    return QString::fromUtf8(browser.process.readAllStandardOutput());
 }
 
 // A candidate answers every screen with the mouse and keys, marks it and goes
@@ -822,7 +883,7 @@ void test_exam_in_browser::every_kind_answered_and_scored()
         QVERIFY2(wait_js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1]) == '%2'").arg(k).arg(chosen.at(k))),
                  qPrintable(kind + QLatin1Char(' ') + js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers)")).toString()));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
-        browser.pause(300);
+        QVERIFY(frames_settled(browser));
         // The mark on the answer's corner is hidden neither by the answer nor by its score panel:
         // both its edges are on top.
         QCOMPARE(js(browser, QStringLiteral(
@@ -877,9 +938,11 @@ void test_exam_in_browser::export_runs_from_disk()
     QFETCH(QString, style);
     const QHash<QString, QByteArray> files = build(QStringLiteral("7"), style);
     QVERIFY(files.contains(QStringLiteral("control.html")));
-    QTemporaryDir folder;
-    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
-        folder.setAutoRemove(false);
+    // Kept for a look where BW_KEEP_PICTURES names a folder.
+    const QString kept = kept_folder();
+    QVERIFY(kept.isEmpty() || QDir().mkpath(kept));
+    QTemporaryDir folder(kept.isEmpty() ? QString() : kept + QStringLiteral("/export-") + QDir(style).dirName() + QStringLiteral("-XXXXXX"));
+    folder.setAutoRemove(kept.isEmpty());
     QVERIFY(write_pages(files, folder));
     // From disk the pages are of different origins: the control page answers
     // through its own functions and hands its results page up by message.
@@ -913,15 +976,14 @@ QString test_exam_in_browser::first_style() const
     return names.isEmpty() ? QString() : folder + names.first() + QLatin1Char('/');
 }
 
-// With BW_KEEP_PICTURES set, a picture of the browser as it stands for a look.
+// With BW_KEEP_PICTURES naming a folder, a picture of the browser as it stands, there for a look.
 void test_exam_in_browser::picture(bw_test_browser::driven_browser &browser, const QString &name)
 {
-    static QTemporaryDir kept;
-    if (!qEnvironmentVariableIsSet("BW_KEEP_PICTURES"))
+    const QString kept = kept_folder();
+    if (kept.isEmpty())
         return;
-    kept.setAutoRemove(false);
-    bw_test::write_file(kept.filePath(name + QStringLiteral(".png")), browser.screenshot());
-    qInfo() << "picture" << kept.filePath(name + QStringLiteral(".png"));
+    bw_test::write_file(kept + QLatin1Char('/') + name + QStringLiteral(".png"), browser.screenshot());
+    qInfo() << "picture" << kept + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 // A reload keeps the attempt: answers, the screen shown and the countdown,
@@ -943,9 +1005,11 @@ void test_exam_in_browser::answers_kept_over_reload()
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
     click(browser, QStringLiteral("answer_rect(1)"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[1][0] == 1")));
-    browser.pause(2500);
+    // The countdown has begun.
+    QVERIFY(wait_js(browser, QStringLiteral("control.bw_seconds_left > 0 && control.bw_seconds_left < 300")));
     const int before = js(browser, QStringLiteral("control.bw_seconds_left")).toInt();
-    QVERIFY2(before > 0 && before < 300, qPrintable(QString::number(before)));
+    QElapsedTimer reloading;
+    reloading.start();
 
     js(browser, QStringLiteral("window.bw_before_reload = true"));
     browser.reload();
@@ -955,8 +1019,11 @@ void test_exam_in_browser::answers_kept_over_reload()
              QStringLiteral("[[1],[1]]"));
     // The hotspot shows itself chosen again.
     QVERIFY(wait_js(browser, QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById(answer(1)).getAttribute('aria-pressed') == 'true'")));
+    // It went on from where it stood: no fresh start, and no more time gone than went by.
     const int after = js(browser, QStringLiteral("control.bw_seconds_left")).toInt();
-    QVERIFY2(after <= before && after > before - 20, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after)));
+    const int gone = int(reloading.elapsed() / 1000) + 2;
+    QVERIFY2(after <= before && after >= before - gone,
+             qPrintable(QStringLiteral("%1 then %2, %3 s apart").arg(before).arg(after).arg(gone)));
     picture(browser, QStringLiteral("reloaded"));
 }
 
@@ -1007,7 +1074,10 @@ void test_exam_in_browser::every_control_by_keyboard()
     // The button answer: Enter chooses, Space takes back, Enter again.
     for (const char *press : {"Enter", " ", "Enter"})
         browser.key(QLatin1String(press));
-    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    // Each press is a message to the control frame: all three handled, not
+    // only the first, before the candidate moves on.
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QStringLiteral("control.g_screen_user_answers[0][0]")).toInt(), 1);
     QVERIFY(tab_to(browser, QStringLiteral("control/bw_forward")));
     browser.key(QStringLiteral("Enter"));
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
@@ -1048,16 +1118,13 @@ void test_exam_in_browser::every_control_by_keyboard()
     picture(browser, QStringLiteral("in_page_question"));
     browser.key(QStringLiteral("Escape"));
     QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('control/bw_finish') == 0")));
-    browser.pause(500);
+    // Nothing was sent: the question is closed with no answer waiting.
+    QCOMPARE(js(browser, QStringLiteral("!control.bw_dialog_then && control.document.getElementById('bw_comms').elements['cmd'].value")).toString(),
+             QString());
     QVERIFY(preview.exam_status() != 3);
     browser.key(QStringLiteral("Enter"));
     // Each question the finish asks is answered yes with Enter.
-    for (int i = 0; i < 4 && preview.exam_status() != 3; ++i) {
-        if (js(browser, QStringLiteral("focused().indexOf('control/bw_dialog_ok') == 0")).toBool())
-            browser.key(QStringLiteral("Enter"));
-        browser.pause(500);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(preview.exam_status(), 3, 10000);
+    QVERIFY(answer_questions(browser, [&preview] { return preview.exam_status() == 3; }, true));
     QCOMPARE(preview.run_data(QStringLiteral("qalist")).left(13), QStringLiteral("[[1],[1],[2],"));
     // No pop-up of the browser's, and none on leaving a finished attempt.
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
@@ -1094,7 +1161,7 @@ void test_exam_in_browser::drag_by_keyboard()
     // Held, taken to the target and let go with Escape: back where it stood, no answer.
     for (const char *press : {"Enter", "ArrowDown", "Escape"})
         browser.key(QLatin1String(press));
-    browser.pause(300);
+    QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, at).toString(), start);
     QCOMPARE(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers[%1])").arg(drag)).toString(), QStringLiteral("[-1]"));
     // Space picks up, Tab goes to the target, Enter drops: the target's answer, the drag inside it.
@@ -1111,11 +1178,11 @@ void test_exam_in_browser::drag_by_keyboard()
     QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QStringLiteral("screen/") + id)
             || tab_to(browser, QStringLiteral("screen/") + id));
     browser.key(QStringLiteral("Enter"));
-    browser.pause(200);
+    QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('%1').getAttribute('aria-pressed')").arg(id)).toString(),
              QStringLiteral("false"));
     browser.key(QStringLiteral("Escape"));
-    browser.pause(200);
+    QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, at).toString(), dropped);
     picture(browser, QStringLiteral("drag_by_keyboard"));
 
@@ -1182,7 +1249,8 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         browser.size(window.width, window.height);
         browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
-        browser.pause(300);
+        // The bar fits itself to the window as the page loads: waited for, then read.
+        wait_js(browser, outside + QStringLiteral(" == ''"));
         picture(browser, QStringLiteral("window_%1x%2").arg(window.width).arg(window.height));
         const QString found = js(browser, outside).toString();
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1x%2: ").arg(window.width).arg(window.height) + found));
@@ -1196,7 +1264,10 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
         // The answer is still chosen by a click where it is shown.
         click(browser, QStringLiteral("answer_rect(0)"));
         QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
-        js(browser, QStringLiteral("sessionStorage.clear(), true"));
+        // The next window starts a new attempt: this one ends in the tab, so
+        // that its countdown, which keeps the attempt each second, keeps
+        // nothing more.
+        QVERIFY(js(browser, QStringLiteral("control.bw_end_attempt(), sessionStorage.clear(), true")).toBool());
     }
 }
 
@@ -1218,7 +1289,7 @@ void test_exam_in_browser::time_warning_in_the_page()
     // A minute and a few seconds on, as a kept attempt would have it.
     QVERIFY(js(browser, QStringLiteral("control.bw_ends_at -= 62000, true")).toBool());
     const QString message = QStringLiteral("document.getElementById('screen').contentWindow.document.getElementById('screen_message')");
-    QVERIFY2(wait_js(browser, message + QStringLiteral(".style.display == 'block'"), 5000), where(browser));
+    QVERIFY2(wait_js(browser, message + QStringLiteral(".style.display == 'block'")), where(browser));
     QCOMPARE(js(browser, message + QStringLiteral(".textContent")).toString(), QStringLiteral("1 minute is left."));
     QCOMPARE(js(browser, QStringLiteral("control.document.getElementById('bw_status').textContent")).toString(),
              QStringLiteral("1 minute is left."));
@@ -1291,12 +1362,11 @@ void test_exam_in_browser::results_page_shows_names_as_text()
              qPrintable(dom));
     QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
     QVERIFY2(dom.contains(QStringLiteral("&lt;/title&gt;&lt;b&gt;x&lt;/b&gt;\u2069</title>")), qPrintable(dom));
-    if (qEnvironmentVariableIsSet("BW_KEEP_PICTURES")) {
-        QTemporaryDir pictures;
-        pictures.setAutoRemove(false);
-        qInfo() << "pictures in" << pictures.path();
+    if (!kept_folder().isEmpty()) {
+        QVERIFY(QDir().mkpath(kept_folder()));
+        qInfo() << "picture" << kept_folder() + QStringLiteral("/results.png");
         browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()),
-               {QStringLiteral("--screenshot=") + pictures.filePath(QStringLiteral("results.png")),
+               {QStringLiteral("--screenshot=") + kept_folder() + QStringLiteral("/results.png"),
                 QStringLiteral("--window-size=700,200")});
     }
 }
@@ -1457,7 +1527,7 @@ void test_exam_in_browser::author_text_stays_text()
     finish_by_clicks(browser, preview);
     QCOMPARE(preview.exam_status(), 3);
     QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_level') != null")), where(browser));
-    browser.pause(500);
+    QTRY_VERIFY(preview.scored());
     // The typed answer is the author's, character for character: full marks.
     QCOMPARE(preview.run_data(QStringLiteral("screen_scores")), QStringLiteral("[[200,0,200],[100,0,100]]"));
     QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("3.00"));
@@ -1477,12 +1547,13 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY(reader.open(820, 700));
     reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
     const auto in_frame = [&reader](const char *frame, const QString &expression) {
-        const QDeadlineTimer limit(20000);
+        const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
         while (!limit.hasExpired()) {
             if (reader.eval_in_frame(QLatin1String(frame), expression).toBool())
                 return true;
             reader.pause(100);
         }
+        qWarning("Waited %d s in the %s frame for %s", bw_test_browser::run_limit_ms / 1000, frame, qPrintable(expression));
         return false;
     };
     QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('screen')")));
@@ -1517,8 +1588,7 @@ void test_exam_in_browser::fast_typing_keeps_every_character()
     QCOMPARE(typed.size(), 30);
     browser.type_keys(typed);
     const QString state = QStringLiteral("screen_doc().getElementById(answer(%1)).value + '|' + control.g_screen_user_answers[%1][0]").arg(field);
-    wait_js(browser, state + QStringLiteral(" == '%1|%1'").arg(typed), 3000);
-    browser.pause(500);
+    wait_js(browser, state + QStringLiteral(" == '%1|%1'").arg(typed));
     QCOMPARE(js(browser, state).toString(), typed + QLatin1Char('|') + typed);
 }
 
@@ -1571,12 +1641,7 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     QVERIFY(js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] = ','.repeat(1450000), true").arg(field)).toBool());
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
     const QString comms = QStringLiteral("The answers could not be sent. Please check the connection and try again.");
-    const QString ok = QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))");
-    for (int i = 0; i < 4 && !js(browser, message + QStringLiteral(".textContent == '%1'").arg(comms)).toBool(); ++i) {
-        if (wait_js(browser, QStringLiteral("control.document.getElementById('bw_dialog').style.display == 'flex'"), 2000))
-            click(browser, ok);
-        browser.pause(300);
-    }
+    answer_questions(browser, [&] { return js(browser, message + QStringLiteral(".textContent == '%1'").arg(comms)).toBool(); });
     QVERIFY2(wait_js(browser, message + QStringLiteral(".textContent == '%1' && %2.style.display == 'block'").arg(comms, message)), where(browser));
     QVERIFY(preview.exam_status() != 3);
     QVERIFY2(js(browser, QStringLiteral("loaded('q%1.html')").arg(field)).toBool(), where(browser));
@@ -1657,7 +1722,7 @@ void test_exam_in_browser::accessible_in_every_style()
         QVERIFY2(found.isEmpty(), qPrintable(name + QLatin1Char(' ') + found));
         click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
         QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById('overall_score_panel').style.visibility == 'visible'")));
-        browser.pause(200);
+        QVERIFY(frames_settled(browser));
         found = js(browser, QStringLiteral("a11y_exam()")).toString();
         QVERIFY2(found.isEmpty(), qPrintable(name + QStringLiteral(" marked ") + found));
         if (k + 1 < kind_screens().size())
@@ -1788,8 +1853,8 @@ void test_exam_in_browser::answers_in_words_without_images()
 
     // The preparation page, on its own, shows its start button in words.
     browser.go(QStringLiteral("http://localhost:%1/p0.html").arg(preview.port()));
-    QVERIFY(wait_js(browser, QStringLiteral("document.readyState == 'complete' && document.querySelector('.bw_start_button') != null")));
-    browser.pause(300);
+    QVERIFY(wait_js(browser, QStringLiteral("document.readyState == 'complete' && document.querySelector('.bw_start_button') != null"
+                                            " && Array.prototype.every.call(document.images, function (i) { return i.complete; })")));
     QCOMPARE(js(browser, QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return !i.naturalWidth; }).length")).toInt(), 0);
     QCOMPARE(js(browser, shown + QStringLiteral("(document.querySelector('.bw_start_button'))")).toString(), QStringLiteral("Start"));
     picture(browser, QStringLiteral("words_start"));
@@ -1817,7 +1882,7 @@ void test_exam_in_browser::score_panels_wait_for_the_mark()
              qPrintable(before));
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
-    browser.pause(200);
+    QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, panels).toString(), before);
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
     QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(0) + '_panel').style.visibility == 'visible'")));

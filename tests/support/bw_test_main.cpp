@@ -34,11 +34,13 @@ int main(int argc, char **argv)
         if (found != tests.end()) {
             setenv("BW_TEST_NAME", argv[1], 1);
             argv[1] = argv[0];
-            return found->second(argc - 1, argv + 1);
+            return bw_test::run_with_own_temporary_folder(found->first.c_str(),
+                                                          [&] { return found->second(argc - 1, argv + 1); });
         }
     }
     if (tests.size() == 1)
-        return tests.begin()->second(argc, argv);
+        return bw_test::run_with_own_temporary_folder(tests.begin()->first.c_str(),
+                                                      [&] { return tests.begin()->second(argc, argv); });
     std::fprintf(stderr, "usage: %s <test> [arguments]; the tests here:\n", argv[0]);
     for (const auto &test : tests)
         std::fprintf(stderr, "  %s\n", test.first.c_str());

@@ -1,7 +1,8 @@
 #ifndef BW_TEST_MAIN_H
 #define BW_TEST_MAIN_H
 
-#include <QtTest>
+#include "bw_test_temporary.h"
+#include "bw_test_wait.h"
 
 // The tests of a folder share one executable, so their common headers are read
 // once per batch of tests instead of once per test. Each test registers its

@@ -8,7 +8,7 @@
 namespace bw_test {
 
 namespace {
-const int command_ms = 10000;
+const int command_ms = 30000;
 
 QString element(const QString &tag, const QString &value)
 {

@@ -377,7 +377,7 @@ void test_bw_connect_protocol::replies_are_cut_from_the_stream()
 
     // The end marker split over two reads: the second read brings only its end.
     station->write(QStringLiteral("HTTP/1.1 200 OK\r\n\r\n<bw_msg><cmd>db_change_data</cmd><x>1</x></bw_msg><bw_ed"));
-    QTest::qWait(100);
+    QTRY_VERIFY(connection->receive_buffer.endsWith("<bw_ed"));
     QCOMPARE(available.size(), 0);
     station->write(QStringLiteral("_end>"));
     QTRY_COMPARE(available.size(), 1);

@@ -609,7 +609,7 @@ void test_bw_connect_station::stopped_station_is_noticed_without_a_request()
     }
     QSignalSpy warnings(connection, &bw_connect::warning_message);
     QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
-    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 3000);
+    QTRY_COMPARE(connection->state, cs_disconnected);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().at(0).toString(),
              name + QStringLiteral(" - ") + label(QStringLiteral("connection_lost_warning")) + address);
@@ -717,7 +717,7 @@ void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()
     connection->change_state(cs_disconnected_for_quit);
     QCOMPARE(connection->state, cs_disconnecting_for_quit);
     // Well before the 30 s watchdog.
-    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected_for_quit, 5000);
+    QTRY_COMPARE(connection->state, cs_disconnected_for_quit);
     QCOMPARE(station->received().last(), QStringLiteral("log_off"));
     QCOMPARE(connection->display.status_text, label(QStringLiteral("disconnected_label")));
 }

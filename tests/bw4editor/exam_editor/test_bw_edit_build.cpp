@@ -283,7 +283,7 @@ void test_bw_edit_build::preview_with_the_build_program()
     QTest::qWait(50);
     browser.write(QStringLiteral("T /index.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += browser.readAll()).contains("</html>"), 5000);
+    QTRY_VERIFY((answer += browser.readAll()).contains("</html>"));
     QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.left(200).constData());
     QVERIFY(!answer.contains("__screen_number_list__"));
 }

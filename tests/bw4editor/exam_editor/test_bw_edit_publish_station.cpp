@@ -230,7 +230,7 @@ private slots:
             return false;
         };
         connection.change_state(cs_connected);
-        QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("status_information")) && !connection.sync_running, 10000);
+        QTRY_VERIFY(seen(QStringLiteral("status_information")) && !connection.sync_running);
 
         QTemporaryDir dir;
         bw_edit editor(nullptr, edit_fixture::spec, QString());

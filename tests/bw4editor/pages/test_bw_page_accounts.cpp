@@ -806,7 +806,7 @@ void test_bw_page_accounts::against_the_station()
     bw_dock *dock = window->docks.first();
     QTRY_VERIFY_WITH_TIMEOUT(dock->accounts_page && dock->accounts_page->user_type == ut_super_user, 20000);
     bw_page_accounts *page = dock->accounts_page;
-    QTRY_VERIFY_WITH_TIMEOUT(page->found_table->rowCount() == 3, 10000);
+    QTRY_VERIFY(page->found_table->rowCount() == 3);
     QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_accounts")));
     QCOMPARE(dock->page_stack->currentWidget(), page);
 
@@ -816,7 +816,7 @@ void test_bw_page_accounts::against_the_station()
     page->create_table->setItem(0, 4, new QTableWidgetItem(QStringLiteral("400")));
     page->create_table->setItem(0, 5, new QTableWidgetItem(QStringLiteral("ST-1")));
     page->create_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->account_list.size() == 4, 10000);
+    QTRY_VERIFY(page->account_list.size() == 4);
     QVERIFY(page->create_button->isEnabled());
     QCOMPARE(page->account_list.last().name, QStringLiteral("Station account"));
     QCOMPARE(page->account_list.last().maximum_users, 40);
@@ -830,15 +830,14 @@ void test_bw_page_accounts::against_the_station()
     emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
     page->individual_max_results.spin_box->setValue(500);
     page->individual_save_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->view_title_label->text() == QStringLiteral("Renamed account"), 10000);
+    QTRY_VERIFY(page->view_title_label->text() == QStringLiteral("Renamed account"));
     QCOMPARE(page->account_list.last().maximum_results, 500);
     QCOMPARE(page->found_table->item(0, 0) ? page->found_table->rowCount() : 0, 4);
     QVERIFY(station.received().contains(QStringLiteral("editor_accounts_change")));
 
     page->history_button->click();
     QTableWidget *history = page->individual_change_history.history_table;
-    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 2 && history->item(0, 2)->text().contains(QStringLiteral("Name")),
-                             10000);
+    QTRY_VERIFY(history->rowCount() == 2 && history->item(0, 2)->text().contains(QStringLiteral("Name")));
     QVERIFY(!history->item(0, 1)->text().isEmpty());
 
     const QString pictures = qEnvironmentVariable("BW_PAGE_PICTURES");

@@ -839,7 +839,7 @@ void test_bw_page_user_groups::against_the_station()
     bw_dock *dock = window->docks.first();
     QTRY_VERIFY_WITH_TIMEOUT(dock->user_groups_page && dock->user_groups_page->user_type == ut_super_user, 20000);
     bw_page_user_groups *page = dock->user_groups_page;
-    QTRY_VERIFY_WITH_TIMEOUT(page->found_table->rowCount() == 2, 10000);
+    QTRY_VERIFY(page->found_table->rowCount() == 2);
     QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_user_groups")));
     QCOMPARE(dock->page_stack->currentWidget(), page);
 
@@ -848,8 +848,8 @@ void test_bw_page_user_groups::against_the_station()
     page->create_table->setItem(0, 3, new QTableWidgetItem(QStringLiteral("made by the test")));
     page->create_account_menu.set(QString(), QStringLiteral("ac-1"));
     page->create_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"), 10000);
+    QTRY_VERIFY(page->create_button->isEnabled());
+    QTRY_VERIFY(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"));
     const QString made = page->group_list.last().bwid;
     QCOMPARE(page->group_list.last().account_name, QStringLiteral("Main account"));
 
@@ -861,14 +861,14 @@ void test_bw_page_user_groups::against_the_station()
     page->individual_name.line_edit->setText(QStringLiteral("Renamed at the station"));
     emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
     page->individual_save_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->group_list.last().name == QStringLiteral("Renamed at the station"), 10000);
+    QTRY_VERIFY(page->group_list.last().name == QStringLiteral("Renamed at the station"));
     QCOMPARE(page->view_title_label->text(), QStringLiteral("Renamed at the station"));
     QVERIFY(page->individual_save_button->isEnabled());
     QVERIFY(station.received().contains(QStringLiteral("editor_user_groups_change")));
 
     page->history_button->click();
     QTableWidget *history = page->individual_change_history.history_table;
-    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 2 && history->item(0, 2)->text() == QStringLiteral("Name"), 10000);
+    QTRY_VERIFY(history->rowCount() == 2 && history->item(0, 2)->text() == QStringLiteral("Name"));
     QCOMPARE(history->item(1, 2)->text(), page->individual_change_history.tag_names.value(QStringLiteral("create")));
     QVERIFY(history->item(0, 0)->text().endsWith(QStringLiteral("(admin)")));
     QCOMPARE(history->item(0, 0)->toolTip(), QStringLiteral("u-admin"));

@@ -71,10 +71,10 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
         if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
             connection = c;
     QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, 15000);
+    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running);
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock);
-    QTRY_VERIFY_WITH_TIMEOUT(dock->offered_pages().contains(QStringLiteral("page_analysis")), 5000);
+    QTRY_VERIFY(dock->offered_pages().contains(QStringLiteral("page_analysis")));
 
     // Reports: the content from the station's table, its results in the eight sets.
     dock->combo_change(QStringLiteral("page_analysis"));
@@ -86,7 +86,7 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QVERIFY(science > 0);
     QCOMPARE(menu->itemText(science), QStringLiteral("Science exam"));
     menu->setCurrentIndex(science);
-    QTRY_COMPARE_WITH_TIMEOUT(reports->results_browser.title->text(), QStringLiteral("Science exam"), 5000);
+    QTRY_COMPARE(reports->results_browser.title->text(), QStringLiteral("Science exam"));
     QCOMPARE(reports->results_browser.analysed_line->text(), QStringLiteral("Results analysed: 12"));
     for (int i = 0; i < s_results_browser::package_count; ++i)
         QVERIFY(reports->results_browser.package(i)->panel->isVisible());
@@ -94,18 +94,17 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QTRY_COMPARE(reports->results_browser.package_0_0.percent_correct.bar->value(), 6400);
 
     reports->results_browser.package_0_0.results_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(reports->results_browser.package_0_0.status->text().contains(QStringLiteral("candidate")),
-                             5000);
+    QTRY_VERIFY(reports->results_browser.package_0_0.status->text().contains(QStringLiteral("candidate")));
     keep_picture(window.get(), QStringLiteral("reports_results"));
 
     reports->setCurrentWidget(reports->security_browser.page);
     reports->security_browser.report_menu->setCurrentIndex(1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        reports->security_browser.report_view->toPlainText().contains(QStringLiteral("Cancellations")), 5000);
+    QTRY_VERIFY(
+        reports->security_browser.report_view->toPlainText().contains(QStringLiteral("Cancellations")));
     keep_picture(window.get(), QStringLiteral("reports_security"));
     reports->setCurrentWidget(reports->qa_browser.scroll_area);
     reports->qa_browser.report_menu->setCurrentIndex(science);
-    QTRY_VERIFY_WITH_TIMEOUT(reports->qa_browser.report_labels.at(0)->isVisible(), 5000);
+    QTRY_VERIFY(reports->qa_browser.report_labels.at(0)->isVisible());
     keep_picture(window.get(), QStringLiteral("reports_questions"));
     reports->setCurrentIndex(0);
     QCOMPARE(station.received().count(QStringLiteral("report_request")), 4);
@@ -115,8 +114,7 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("name"),
                           QStringLiteral("Science exam, autumn")));
     connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(menu->findData(QStringLiteral("c-9"))), QStringLiteral("Science exam, autumn"),
-                              10000);
+    QTRY_COMPARE(menu->itemText(menu->findData(QStringLiteral("c-9"))), QStringLiteral("Science exam, autumn"));
     QCOMPARE(menu->currentData().toString(), QStringLiteral("c-9"));
     QCOMPARE(reports->qa_browser.report_menu->itemText(science), QStringLiteral("Science exam, autumn"));
     QCOMPARE(station.received().count(QStringLiteral("report_request")), 4);
@@ -143,7 +141,7 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
 
     // The notice re-displays the form, which enables the button again, and
     // the user is told the station saved the settings.
-    QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
+    QTRY_VERIFY(settings->save_button->isEnabled());
     QTRY_COMPARE(dock->message_window->label->text(), settings->spec.get_string(QStringLiteral("db_settings_saved")));
     QVERIFY(dock->message_window->isVisible());
     dock->message_window->display(QString());
@@ -168,8 +166,8 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     organisation->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), organisation);
     QTest::keyClick(organisation, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
-                              QStringLiteral("Southside College"), 10000);
+    QTRY_COMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+                              QStringLiteral("Southside College"));
     QVERIFY(station.lines().contains(QStringLiteral("settings changed organisation")));
     QCOMPARE(answers.asked.size(), 0);
 
@@ -178,18 +176,17 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QVERIFY(station.misbehave(QStringLiteral("refuse"), QStringLiteral("db_settings_change")));
     organisation->setText(QStringLiteral("Eastside College"));
     settings->save_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("refused db_settings_change")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(window->message_window && window->message_window->isVisible()
-                                 && window->message_window->label->text().contains(QStringLiteral("refused")),
-                             10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("refused db_settings_change")));
+    QTRY_VERIFY(window->message_window && window->message_window->isVisible()
+                                 && window->message_window->label->text().contains(QStringLiteral("refused")));
     QVERIFY(!settings->save_button->isEnabled());
     settings->save_wait_slot();
     QVERIFY(settings->save_button->isEnabled());
     QCOMPARE(organisation->text(), QStringLiteral("Eastside College"));
     settings->save_button->click();
-    QTRY_COMPARE_WITH_TIMEOUT(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
-                              QStringLiteral("Eastside College"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(settings->save_button->isEnabled(), 10000);
+    QTRY_COMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+                              QStringLiteral("Eastside College"));
+    QTRY_VERIFY(settings->save_button->isEnabled());
 }
 
 BW_TEST_MAIN(test_reports_pages_station)

@@ -305,7 +305,7 @@ void test_bw_graphics_text_item::animated_cleanup_destroys_the_object()
     QCOMPARE(layout.items().isEmpty(), false);
     object->cleanup(true);
     QCOMPARE(object->animation_group->state(), QAbstractAnimation::Running);
-    QTRY_VERIFY_WITH_TIMEOUT(object.isNull(), 5000);
+    QTRY_VERIFY(object.isNull());
     QVERIFY(layout.items().isEmpty());
     QVERIFY(preview.items().isEmpty());
 }

@@ -284,7 +284,9 @@ class test_bw_scene_every_kind : public QObject
             screen->update_style(QString(), QString());
         }
         screen->select(true);
-        QTest::qWait(bw_scene_timing::fade_in_ms + 100);
+        QTRY_VERIFY(std::all_of(screen->objects.cbegin(), screen->objects.cend(), [](const QPointer<bw_object> &ob) {
+            return !ob || !ob->animation_group || ob->animation_group->state() == QAbstractAnimation::Stopped;
+        }));
     }
 
 private slots:

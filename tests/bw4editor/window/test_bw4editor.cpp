@@ -27,6 +27,8 @@
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
+#include "bw_test_temporary.h"
+#include "bw_test_wait.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 
@@ -278,7 +280,7 @@ void test_bw4editor::start_up_actions_run_at_once_without_another_editor()
                                 + QStringLiteral("</db_connections>"));
     int quits = 0;
     auto window = fixture.open(&quits);
-    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     QCOMPARE(window->local_server->serverPort(), fixture.port);
     QVERIFY(!window->local_client);
     QVERIFY(window->connections_action->isEnabled());
@@ -292,10 +294,10 @@ void test_bw4editor::second_editor_raises_the_first_and_quits()
     window_fixture fixture;
     int first_quits = 0, second_quits = 0;
     auto first = fixture.open(&first_quits);
-    QTRY_VERIFY_WITH_TIMEOUT(first->local_server && first->local_server->isListening(), 2000);
+    QTRY_VERIFY(first->local_server && first->local_server->isListening());
     first->showMinimized();
     auto second = fixture.open(&second_quits);
-    QTRY_COMPARE_WITH_TIMEOUT(second_quits, 1, 2000);
+    QTRY_COMPARE(second_quits, 1);
     QVERIFY(!second->local_server);
     QVERIFY(!first->isMinimized());
     QCOMPARE(first_quits, 0);
@@ -308,13 +310,13 @@ void test_bw4editor::own_start_frame_played_back_is_refused()
     window_fixture fixture;
     int quits = 0;
     auto window = fixture.open(&quits);
-    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     window->showMinimized();
     QTcpSocket squatter;
     squatter.connectToHost(QHostAddress::LocalHost, fixture.port);
     QVERIFY(squatter.waitForConnected(2000));
     squatter.write(bw_link::make_frame(window->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
-    QTRY_COMPARE_WITH_TIMEOUT(squatter.state(), QAbstractSocket::UnconnectedState, 3000);
+    QTRY_COMPARE(squatter.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(squatter.readAll().isEmpty());
     QVERIFY(window->isMinimized());
 }
@@ -376,11 +378,10 @@ void test_bw4editor::foreign_listener_cannot_stop_the_start()
     bw_test::question_answerer answers(QMessageBox::Ok);
     int quits = 0;
     auto window = fixture.open(&quits);
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.home.read_editor_log().contains(QStringLiteral("did not prove it is this user's editor")),
-                             2000);
+    QTRY_VERIFY(fixture.home.read_editor_log().contains(QStringLiteral("did not prove it is this user's editor")));
     QVERIFY(!request.contains(own.toLatin1()));
     // It started as if no editor ran: the port is held, so its own server cannot listen.
-    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 2000);
+    QTRY_COMPARE(answers.asked.size(), 1);
     QVERIFY(answers.asked.first().text.contains(QString::number(fixture.port)));
     QVERIFY(!fixture.home.read_editor_log().contains(QStringLiteral("shut_down")));
 }
@@ -409,7 +410,7 @@ void test_bw4editor::missing_files_stop_the_start()
     QCOMPARE(answers.asked.first().text, message);
     QVERIFY(window->docks.isEmpty());
     QVERIFY(window->connections.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 1000);
+    QTRY_COMPARE(quits, 1);
 }
 
 void test_bw4editor::station_text_is_shown_plain()
@@ -461,6 +462,8 @@ void test_bw4editor::first_connection_question()
     bw_test::question_answerer answers(QMessageBox::No);
     auto window = fixture.open(&quits);
     QTest::qWait(bw4editor::first_connection_delay + 200);
+    // A timer due by now has run, however late the wait woke.
+    QCoreApplication::processEvents();
     QVERIFY(answers.asked.isEmpty());
 }
 
@@ -651,7 +654,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     bw_connect *later = window->connections.at(1);
     QCOMPARE(now->connection_record.get_string(QStringLiteral("connection_name")), QStringLiteral("now"));
     QCOMPARE(now->state, cs_disconnected);
-    QTRY_COMPARE_WITH_TIMEOUT(now->state, cs_connected, 10000);
+    QTRY_COMPARE(now->state, cs_connected);
     QCOMPARE(later->state, cs_disconnected);
     QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
                  + station.received().count(QStringLiteral("server_log_on")),
@@ -662,7 +665,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
-    QTRY_VERIFY_WITH_TIMEOUT(!now->sync_running, 10000);
+    QTRY_VERIFY(!now->sync_running);
     QCOMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
 
     // The station's first notices (a candidate pausing) reach the home page,
@@ -673,7 +676,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
                        "<paused_data><bwid>u-000000</bwid><ruid>r-0</ruid><udn>Pat Doe</udn><account_id>ac-1</account_id>"
                        "<exam_name>Algebra</exam_name><exam_status>0</exam_status></paused_data></record>")));
     now->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(dock->home_page->paused_results.size(), 1, 10000);
+    QTRY_COMPARE(dock->home_page->paused_results.size(), 1);
     dock->connection_list->setCurrentIndex(0);
     QVERIFY(dock->home_page->paused_results.isEmpty());
     dock->connection_list->setCurrentIndex(2);
@@ -879,15 +882,17 @@ void test_bw4editor::start_up_leaves_a_connection_the_dialog_logged_on()
     dialog->findChild<QPushButton *>(QStringLiteral("connect_button"))->click();
     QCOMPARE(connection->state, cs_logging_on);
     if (reply_late_ms == 0)
-        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_connected, 4000);
+        QTRY_COMPARE(connection->state, cs_connected);
     QVERIFY(!window->connections_action->isEnabled());
     // The port is let go, so the editor's own server can listen.
     silent.close();
     // The start-up actions have run once the menu entry is enabled.
-    QTRY_VERIFY_WITH_TIMEOUT(window->connections_action->isEnabled(), 8000);
+    QTRY_VERIFY(window->connections_action->isEnabled());
     QVERIFY(connection->state == cs_logging_on || connection->state == cs_connected);
-    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_connected, 10000);
-    QTest::qWait(500);
+    QTRY_COMPARE(connection->state, cs_connected);
+    // A request sent now reaches the station after any log-on sent before it.
+    connection->activity_timer_slot();
+    QTRY_VERIFY(station.received().contains(QStringLiteral("stay_alive")));
     QCOMPARE(station.received().count(QStringLiteral("database_log_on")), 1);
     QVERIFY2(!window->message_window || !window->message_window->isVisible()
                  || window->message_window->label->text().isEmpty(),
@@ -1043,7 +1048,7 @@ void test_bw4editor::personal_database_view_has_no_dead_button()
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     bw_dock *dock = window->docks.first();
     QPushButton *button = dock->connection_button;
 
@@ -1089,7 +1094,7 @@ void test_bw4editor::view_keeps_its_button_in_reach()
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     window->resize(window->minimumSize());
     QTRY_COMPARE(window->width(), 740);
 
@@ -1101,9 +1106,17 @@ void test_bw4editor::view_keeps_its_button_in_reach()
     shown->display.button_text = labels.get_string(button);
     QVERIFY(!shown->display.button_text.isEmpty());
     dock->get_connection_state();
-    QTest::qWait(50);
 
     const QList<QWidget *> row{dock->view_list.data(), dock->connection_list.data(), dock->connection_button};
+    // Laid out from the event loop: waited for, then each widget checked.
+    bw_test::wait_until([&] {
+        return std::all_of(row.begin(), row.end(),
+                           [&](QWidget *widget) {
+                               return widget->isVisible()
+                                      && window->rect().contains(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()));
+                           })
+               && dock->connection_button->width() >= dock->connection_button->sizeHint().width();
+    });
     for (QWidget *widget : row) {
         QVERIFY(widget->isVisible());
         const QRect place(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
@@ -1286,7 +1299,7 @@ void test_bw4editor::every_caption_says_something()
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(window->local_server && window->local_server->isListening(), 2000);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     QVERIFY(QMetaObject::invokeMethod(window.get(), "display_connections"));
     QVERIFY(QMetaObject::invokeMethod(window.get(), "new_dock"));
     build_every_page(*window);
@@ -1378,7 +1391,7 @@ void test_bw4editor::every_caption_says_something()
 // loop must return by itself.
 void test_bw4editor::the_program_ends_after_a_close()
 {
-    const bw_test::child_result child = bw_test::run_child(QStringLiteral("close"), 20000);
+    const bw_test::child_result child = bw_test::run_child(QStringLiteral("close"));
     QCOMPARE(child.status, QProcess::NormalExit);
     QVERIFY2(child.output.contains("event loop returned 0"), child.output.constData());
 }
@@ -1399,9 +1412,11 @@ int main(int argc, char **argv)
 {
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
-    QApplication app(argc, argv);
-    test_bw4editor test;
-    return QTest::qExec(&test, argc, argv);
+    return bw_test::run_with_own_temporary_folder("test_bw4editor", [&] {
+        QApplication app(argc, argv);
+        test_bw4editor test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "test_bw4editor.moc"

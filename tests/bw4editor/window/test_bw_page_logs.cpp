@@ -393,7 +393,7 @@ void test_bw_page_logs::station_answers_the_request()
                               .arg(station.port()),
                           0, home.data_folder(), texts.get_string(QStringLiteral("connection_strings")));
     connection.change_state(cs_connected);
-    QTRY_VERIFY_WITH_TIMEOUT(connection.state == cs_connected && !connection.sync_running && connection.users, 10000);
+    QTRY_VERIFY(connection.state == cs_connected && !connection.sync_running && connection.users);
 
     bw_page_logs page(nullptr, texts.get_string(QStringLiteral("logs_spec")));
     bw_log_view &view = *page.views.first();
@@ -402,7 +402,7 @@ void test_bw_page_logs::station_answers_the_request()
     connect(&connection, &bw_connect::data_available_signal, &view, &bw_log_view::data_available_slot);
     choose(view, QStringLiteral("controller"), -1, 0);
     QMetaObject::invokeMethod(&view, "find_slot");
-    QTRY_COMPARE_WITH_TIMEOUT(view.table->rowCount(), 6, 5000);
+    QTRY_COMPARE(view.table->rowCount(), 6);
     // The times the station sends read back as it wrote them.
     const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     QCOMPARE(column(view, bw_log_view::column_date).mid(0, 3),

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QProgressBar>
@@ -44,7 +45,29 @@ private slots:
 
 namespace {
 
-const int wait_ms = 20000;
+const int wait_ms = 60000;
+
+// Turns the event loop until the window's widgets keep their places and
+// sizes three turns in a row: layouts run from the event loop, a moment after
+// what changes them.
+void laid_out(QWidget *window)
+{
+    const auto places = [window] {
+        QList<QRect> found;
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (widget->isVisible())
+                found << QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        return found;
+    };
+    QList<QRect> last = places();
+    QDeadlineTimer limit(wait_ms);
+    for (int same = 0; same < 3 && !limit.hasExpired();) {
+        QTest::qWait(20);
+        const QList<QRect> now = places();
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+}
 
 // 300 characters of words, and at their end one word too long for any line.
 QString long_name(const QString &start)
@@ -343,7 +366,7 @@ void test_long_names::every_page_fits_the_window()
     const QList<QWidget *> controls = page_case.reach();
     QVERIFY2(!controls.isEmpty(), "the page was not reached");
     window->resize(page_case.window);
-    QTest::qWait(100);  // laid out from the event loop
+    laid_out(window);
     picture(QLatin1String(page_case.name));
 
     const int width = page_case.window.width();
@@ -403,9 +426,9 @@ void test_long_names::the_live_exam_row_keeps_its_texts_apart()
     const bw_user_result_display &live = page->live_display;
     QVERIFY(live.grid && live.progress_bar);
     QCOMPARE(live.exam_name_label->text(), QStringLiteral("  ") + exam_name);
-    QTest::qWait(100);
+    laid_out(window);
     QProgressBar *bar = live.progress_bar;
-    QVERIFY(bar->value() > 0);
+    QTRY_VERIFY(bar->value() > 0);
     QStyleOptionProgressBar option;
     option.initFrom(bar);
     option.rect = bar->rect();

@@ -241,7 +241,7 @@ QJsonValue in_frame(bw_test_browser::driven_browser &browser, const char *frame,
 }
 
 bool wait_in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression,
-                   int limit_ms = 20000)
+                   int limit_ms = bw_test_browser::run_limit_ms)
 {
     const QDeadlineTimer limit(limit_ms);
     while (!limit.hasExpired()) {
@@ -249,6 +249,7 @@ bool wait_in_frame(bw_test_browser::driven_browser &browser, const char *frame, 
             return true;
         browser.pause(100);
     }
+    qWarning("Waited %d s in the %s frame for %s", limit_ms / 1000, frame, qPrintable(expression));
     return false;
 }
 
@@ -321,7 +322,6 @@ void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *scre
     const QRectF from = box(browser, "screen", by_id(id(9)));
     const QRectF to = box(browser, "screen", by_id(id(2)));
     browser.drag(from.x() + 5, from.y() + 5, to.x() + 20, to.y() + 20);
-    browser.pause(300);
     picture(browser, QStringLiteral("answered"));
     // Button, hotspot and true chosen, the menu's third entry, the typed
     // text, the drag on its first target.
@@ -329,14 +329,9 @@ void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *scre
              qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
     // A new exam has a finish button: the last screen offers no way forward.
     click(browser, "control", by_id(QStringLiteral("bw_finish")));
-    for (int i = 0; i < 8 && !ended(); ++i) {
-        if (wait_in_frame(browser, "control", by_id(QStringLiteral("bw_dialog_ok")) + QStringLiteral(".offsetWidth > 0"), 1000))
-            click(browser, "control", by_id(QStringLiteral("bw_dialog_ok")));
-        browser.pause(300);
-    }
-    const QDeadlineTimer limit(10000);
-    while (!ended() && !limit.hasExpired())
-        browser.pause(100);
+    bw_test_browser::answer_questions(
+        browser, [&](const QString &expression) { return in_frame(browser, "control", expression); },
+        [&] { click(browser, "control", by_id(QStringLiteral("bw_dialog_ok"))); }, ended);
     picture(browser, QStringLiteral("finished"));
 }
 

@@ -35,12 +35,11 @@ namespace {
 const int previews = 10;
 const QSize screen_size(1600, 1200);
 const QRect window_place(120, 90, 1130, 870);
-const int x_start_ms = 20000;
+const int x_start_ms = 60000;
 const int program_start_ms = 60000;
-const int question_wait_ms = 20000;
+const int question_wait_ms = 60000;
 const int build_wait_ms = 120000;  // a loaded machine builds slowly
-const int settle_ms = 1500;        // for the program to take a click in and draw
-const int layout_ms = 300;         // for a view here to lay out its rows
+const int settle_wait_ms = 60000;  // for the programs to take an input in and draw it
 
 // Where the program's widgets are in its window, and the key presses that
 // reach an entry of a list, as the window in this process shows them.
@@ -75,6 +74,55 @@ QPoint centre_in(QWidget *window, QWidget *widget, const QRect &part = QRect())
     return widget->mapTo(window, r.center());
 }
 
+// The place once this process's views have laid it out: views lay out their
+// rows and cell widgets from the event loop, a moment after they change, so
+// the place is read until the event loop leaves it the same three times.
+QPoint laid_out(const std::function<QPoint()> &place)
+{
+    QPoint last = place();
+    for (int same = 0; same < 3;) {
+        QTest::qWait(20);
+        const QPoint now = place();
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// Whether no thread of the process runs or waits for a core (one that has
+// ended counts as sleeping).
+bool sleeping(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const char state = line.mid(line.lastIndexOf(')') + 2, 1).at(0);
+        if (state == 'R' || state == 'D')
+            return false;
+    }
+    return true;
+}
+
+// The programs have taken in what they were sent and drawn it: an input
+// passes from the X server to the program and on, each woken by the one
+// before, so once all of them sleep, several looks in a row, nothing is under
+// way. Whether they came to rest in time.
+bool settled(const QList<qint64> &programs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int quiet = 0; quiet < 5;) {
+        if (waited.elapsed() > settle_wait_ms)
+            return false;
+        QTest::qWait(60);
+        quiet = std::all_of(programs.begin(), programs.end(), sleeping) ? quiet + 1 : 0;
+    }
+    return true;
+}
+
 // An X server of the test's own on a free display, with a window manager.
 class x_session
 {
@@ -82,6 +130,9 @@ public:
     QProcess server;
     QProcess manager;
     QString display;
+
+    // What start() saw when it failed, for the failure's message.
+    QString problem;
 
     bool start()
     {
@@ -96,24 +147,41 @@ public:
             server.waitForReadyRead(200);
         const QByteArray number = server.readLine().trimmed();
         if (number.isEmpty())
-            return false;
+            return failed(QStringLiteral("the X server named no display"));
         display = QLatin1Char(':') + QString::fromLatin1(number);
         manager.setProcessEnvironment(environment());
         manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager.waitForStarted())
-            return false;
+        if (!manager.waitForStarted(x_start_ms))
+            return failed(QStringLiteral("the window manager did not start"));
         // The manager has taken the screen when it names itself on the root window.
+        QByteArray seen;
         while (waited.elapsed() < x_start_ms) {
-            if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id"))
+            seen = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (seen.contains("window id"))
                 return true;
             QTest::qWait(100);
         }
+        return failed(QStringLiteral("the window manager did not take the screen; the root window said \"%1\"")
+                          .arg(QString::fromLocal8Bit(seen.trimmed())));
+    }
+
+    bool failed(const QString &what)
+    {
+        // The window manager's own words are in the test's output.
+        const auto state = [](const QProcess &process) {
+            return process.state() == QProcess::NotRunning ? QStringLiteral("ended, code %1").arg(process.exitCode())
+                                                           : QStringLiteral("running");
+        };
+        problem = QStringLiteral("%1 (display %2; X server %3, saying \"%4\"; window manager %5)")
+                      .arg(what, display.isEmpty() ? QStringLiteral("none") : display, state(server),
+                           QString::fromLocal8Bit(server.readAllStandardError().right(1500)), state(manager));
         return false;
     }
 
-    ~x_session()
+    ~x_session() { stop(); }
+
+    void stop()
     {
         for (QProcess *process : {&manager, &server}) {
             if (process->state() == QProcess::NotRunning)
@@ -124,6 +192,24 @@ public:
                 process->waitForFinished(5000);
             }
         }
+    }
+
+    // A server and its manager, started again where a start fails: the X
+    // servers of the whole machine share the displays' sockets, and another
+    // program's server starting at the same moment can take the one this
+    // server was given. Each failed start is named.
+    bool start_again_where_it_fails()
+    {
+        QStringList seen;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (start())
+                return true;
+            seen << problem;
+            stop();
+            display.clear();
+        }
+        problem = seen.join(QStringLiteral("; then "));
+        return false;
     }
 
     QProcessEnvironment environment() const
@@ -273,27 +359,22 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     road.find_button = centre_in(window.get(), find);
     find->click();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    // Views lay out their rows and cell widgets a moment later.
-    QTest::qWait(layout_ms);
     bw_table_view *found = page->found_content_table;
-    road.view_button = centre_in(window.get(), found->viewport(), found->visualRect(found->model()->index(0, 6)));
+    QTRY_VERIFY(found->cellWidget(0, 6) && found->cellWidget(0, 6)->isVisible());
+    road.view_button = laid_out([&] { return centre_in(window.get(), found->viewport(), found->visualRect(found->model()->index(0, 6))); });
     view = found->cellWidget(0, 6);
-    QVERIFY(view && view->isVisible());
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
     QVERIFY(page->content_tabs->isTabEnabled(3));
     QTabBar *tabs = page->content_tabs->tabBar();
-    road.screens_tab = centre_in(window.get(), tabs, tabs->tabRect(3));
+    road.screens_tab = laid_out([&] { return centre_in(window.get(), tabs, tabs->tabRect(3)); });
     page->content_tabs->setCurrentIndex(3);
-    QTest::qWait(layout_ms);
     QTreeWidgetItem *first = editor->tree->topLevelItem(0)->child(0);
     editor->tree->scrollToItem(first);
-    QTest::qWait(layout_ms);
-    road.first_screen = centre_in(window.get(), editor->tree->viewport(), editor->tree->visualItemRect(first));
+    road.first_screen = laid_out([&] { return centre_in(window.get(), editor->tree->viewport(), editor->tree->visualItemRect(first)); });
     editor->tree->setCurrentItem(first);
     QVERIFY(editor->shown_screen());
-    QTest::qWait(layout_ms);
-    QVERIFY(editor->publish_button && editor->publish_button->isVisible());
-    road.publish_button = centre_in(window.get(), editor->publish_button);
+    QTRY_VERIFY(editor->publish_button && editor->publish_button->isVisible());
+    road.publish_button = laid_out([&] { return centre_in(window.get(), editor->publish_button); });
 
     // The menu is walked by its arrow key: one press for each entry it stops on.
     const QString wanted = editor->settings.get_string(QStringLiteral("publish.preview_exam")) + QLatin1Char(' ')
@@ -362,7 +443,7 @@ void test_road_preview_on_x::previews_in_a_row()
     };
 
     x_session x;
-    QVERIFY2(x.start(), "the X server or the window manager did not start");
+    QVERIFY2(x.start_again_where_it_fails(), qPrintable(x.problem));
 
     QProcess editor;
     QProcessEnvironment environment = x.environment();
@@ -402,29 +483,31 @@ void test_road_preview_on_x::previews_in_a_row()
                         program_start_ms),
              qPrintable(what_happened()));
     QVERIFY2(!ended(), qPrintable(what_happened()));
-    QTest::qWait(settle_ms);
+    const QList<qint64> programs{editor.processId(), x.server.processId(), x.manager.processId()};
+    const auto at_rest = [&] { return settled(programs) || ended(); };
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
 
     // To the exam's first screen, as a person goes.
     x.picture(QStringLiteral("started"));
     x.click(origin + road.view_list);
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.picture(QStringLiteral("views"));
     QStringList down;
     for (int i = 0; i < road.content_view_steps; ++i)
         down << QStringLiteral("Down");
     x.keys(down + QStringList{QStringLiteral("Return")});
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.picture(QStringLiteral("content"));
     x.click(origin + road.find_button);
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.picture(QStringLiteral("found"));
     x.click(origin + road.view_button);
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.click(origin + road.screens_tab);
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.picture(QStringLiteral("screens"));
     x.click(origin + road.first_screen);
-    QTest::qWait(settle_ms);
+    QVERIFY2(at_rest(), qPrintable(what_happened()));
     x.picture(QStringLiteral("screen"));
     QVERIFY2(!ended(), qPrintable(what_happened()));
 
@@ -434,7 +517,7 @@ void test_road_preview_on_x::previews_in_a_row()
     to_entry << QStringLiteral("Return");
     for (int preview = 1; preview <= previews; ++preview) {
         x.click(origin + road.publish_button);
-        QTest::qWait(settle_ms);
+        QVERIFY2(at_rest(), qPrintable(what_happened()));
         if (preview == 1)
             x.picture(QStringLiteral("menu"));
         x.keys(to_entry);
@@ -450,7 +533,7 @@ void test_road_preview_on_x::previews_in_a_row()
                  qPrintable(what_happened()));
         qWarning("TIMING preview %d built in %lld ms", preview, tt.elapsed());
         QVERIFY2(!ended(), qPrintable(QStringLiteral("the editor vanished at preview %1: ").arg(preview) + what_happened()));
-        QTest::qWait(settle_ms);
+        QVERIFY2(at_rest(), qPrintable(what_happened()));
     }
     QVERIFY2(!ended(), qPrintable(what_happened()));
 }

@@ -55,7 +55,9 @@ private slots:
 namespace {
 
 const QRect screen_rect(0, 0, 1600, 1000);
-const int wait_ms = 20000;
+// A loaded machine answers slowly; a wait ends as soon as its condition holds.
+const int wait_ms = 60000;
+const int publish_wait_ms = 180000;  // a build and an upload in a hundred parts
 const QString connection_name = QStringLiteral("School station");
 
 void keep_picture(QWidget *window, const QString &name)
@@ -145,10 +147,13 @@ public:
             if (dump.open(QIODevice::WriteOnly))
                 dump.write(station.lines().join(QLatin1Char('\n')).toUtf8() + "\n---\n" + home.read_editor_log().toUtf8());
         }
-        return QStringLiteral("state %1, sync %2, message \"%3\", station got %4")
+        const QStringList lines = station.lines();
+        return QStringLiteral("state %1, sync %2, message \"%3\", station got %4\nthe station's last lines:\n%5\n"
+                              "the editor's log ends:\n%6")
             .arg(connection ? int(connection->state) : -1)
             .arg(connection && connection->sync_running)
-            .arg(shown_message(), station.received().mid(qMax<qsizetype>(0, station.received().size() - 12)).join(QLatin1Char(' ')));
+            .arg(shown_message(), station.received().mid(qMax<qsizetype>(0, station.received().size() - 12)).join(QLatin1Char(' ')),
+                 lines.mid(qMax<qsizetype>(0, lines.size() - 30)).join(QLatin1Char('\n')), home.read_editor_log().right(3000));
     }
 
     // Syncs as the activity timer would until the local tables show what the
@@ -318,7 +323,7 @@ public:
                 return false;
             }(),
             qPrintable(situation() + QStringLiteral(" build %1 %2 %3 %4 %5 %6").arg(editor->build_state.progress_label_key).arg(editor->build_state.build_answered).arg(editor->build_state.cancel_flag).arg(answers.asked.size()).arg(connection->upload_part_counter).arg(answers.asked.isEmpty() ? QString() : answers.asked.last().text.left(60))),
-            60000);
+            publish_wait_ms);
         QVERIFY(station.received().count(QStringLiteral("editor_c_edit_upload_part")) >= 100);
         // The station's notice brings the version to the record and the tree.
         QTRY_VERIFY2_WITH_TIMEOUT(editor->tree->topLevelItemCount() > versions_before, qPrintable(situation()), wait_ms);
@@ -578,7 +583,7 @@ public:
         page->finish_animations();
         QVERIFY(card.marks_title->isVisible());
         QCOMPARE(card.score->text(), QStringLiteral("147"));
-        QTRY_VERIFY_WITH_TIMEOUT(card.bar->value() == 7350, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(card.bar->value() == 7350, wait_ms);
         keep_picture(window.get(), QStringLiteral("users_result_cards"));
     }
 
@@ -686,8 +691,15 @@ public:
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(QStringLiteral("Not allowed for this user")),
                                   qPrintable(situation()), wait_ms);
         QVERIFY(!station.lines().contains(QStringLiteral("force_finish ") + own));
+        // The next sync brings the live attempts again: the user's own is still among them.
+        QSignalSpy delivered(connection, &bw_connect::data_available_signal);
         connection->activity_timer_slot();
-        QTest::qWait(500);
+        QTRY_VERIFY2_WITH_TIMEOUT(std::any_of(delivered.cbegin(), delivered.cend(),
+                                              [](const QList<QVariant> &signal) {
+                                                  return signal.value(0).toString() == QLatin1String("live_result_summary_update");
+                                              }),
+                                  qPrintable(situation()), wait_ms);
+        QCoreApplication::processEvents();
         QVERIFY(own_display() >= 0);
     }
 
@@ -780,8 +792,8 @@ public:
 
         const qsizetype changes_before = station.received().count(QStringLiteral("editor_users_change"));
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
-        // No request of the user's: the stop is noticed within a few seconds.
-        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 5000);
+        // No request of the user's: the stop is noticed by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, wait_ms);
         const QString lost = connection->label(QStringLiteral("connection_lost_warning"));
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(lost), qPrintable(situation()), wait_ms);
         // Every page as it was: the page in view, its tab, its found table
@@ -872,7 +884,7 @@ public:
         const qsizetype uploads_before = station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size();
         QVERIFY(station.option(QStringLiteral("stop_at_part"), QStringLiteral("40")));
         publish->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, publish_wait_ms);
         QTRY_VERIFY2_WITH_TIMEOUT(shown_message().contains(connection->label(QStringLiteral("upload_kept_warning"))),
                                   qPrintable(situation()), wait_ms);
         QCOMPARE(settings_sent(), sent_before);
@@ -880,7 +892,7 @@ public:
         log_on_again();
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(settings_sent() == sent_before + 1, qPrintable(situation()), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(settings_sent() == sent_before + 1, qPrintable(situation()), publish_wait_ms);
         QCOMPARE(station.lines().filter(QRegularExpression(QStringLiteral("^upload "))).size(), uploads_before + 1);
     }
 

@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include "bw_test.h"
+#include "bw_test_temporary.h"
+#include "bw_test_wait.h"
 #include "core/crypto/bw_encrypt.h"
 
 namespace {
@@ -425,9 +427,11 @@ int main(int argc, char **argv)
 {
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
-    QCoreApplication app(argc, argv);
-    test_bw_encrypt test;
-    return QTest::qExec(&test, argc, argv);
+    return bw_test::run_with_own_temporary_folder("test_bw_encrypt", [&] {
+        QCoreApplication app(argc, argv);
+        test_bw_encrypt test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "test_bw_encrypt.moc"

@@ -539,7 +539,7 @@ void test_bw_link::handshakes_hold_under_a_reconnect_storm()
     owner->answer = QStringLiteral("<cmd>shut_down</cmd>");
     reconnect_storm storm(server->serverPort(), 40);
     QVERIFY(storm.started());
-    QTRY_VERIFY_WITH_TIMEOUT(server->live_connections >= bw_server::max_connections, 5000);
+    QTRY_VERIFY(server->live_connections >= bw_server::max_connections);
     QSignalSpy accepted(server, &QTcpServer::newConnection);
     const int handshakes = 22;
     int answered = 0;

@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include "bw_test.h"
+#include "bw_test_temporary.h"
+#include "bw_test_wait.h"
 #include "core/store/bw_table.h"
 
 namespace {
@@ -1209,9 +1211,11 @@ int main(int argc, char **argv)
         return writer_main(argc, argv);
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
-    QCoreApplication app(argc, argv);
-    test_bw_table test;
-    return QTest::qExec(&test, argc, argv);
+    return bw_test::run_with_own_temporary_folder("test_bw_table", [&] {
+        QCoreApplication app(argc, argv);
+        test_bw_table test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "test_bw_table.moc"

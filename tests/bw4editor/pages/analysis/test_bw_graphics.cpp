@@ -84,7 +84,7 @@ void test_bw_graphics::bars_fade_in()
     QGraphicsScene scene;
     auto *bar = new bw_bar(&scene, {0, 0, 200, 40, 0, 1}, Qt::blue, QStringLiteral("Fades"));
     QCOMPARE(bar->label_item->defaultTextColor().alpha(), 5);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->bar->brush().color().alpha(), 255, 5000);
+    QTRY_COMPARE(bar->bar->brush().color().alpha(), 255);
     QCOMPARE(bar->label_item->defaultTextColor().alpha(), 255);
     QCOMPARE(bar->percentage_item->defaultTextColor().alpha(), 255);
     QVERIFY(!bar->fade_timer->isActive());

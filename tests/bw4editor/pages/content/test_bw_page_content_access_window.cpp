@@ -74,7 +74,7 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
     QVERIFY(page->change_queue.isEmpty());
     QVERIFY(!page->individual_save_button->isEnabled());
     connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->individual_save_button->isEnabled(), 10000);
+    QTRY_VERIFY(page->individual_save_button->isEnabled());
     while (page->individual_show_button->isEnabled())
         QTest::mouseClick(page->individual_show_button, Qt::LeftButton);
     bw_table_widget *levels = page->individual_pass_category.pass_category_table;
@@ -106,23 +106,21 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
                        "</result_description>\n<colour>9</colour>\n</level_2>\n</pass_category>\n</change_data>"
                        "</content0>")};
     QStringList arrived;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             arrived.clear();
             for (const QString &line : station.lines())
                 if (line.startsWith(QStringLiteral("content_change ")))
                     arrived << QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
             return arrived.size() >= 2;
-        }(),
-        10000);
+        }());
     QCOMPARE(arrived, expected);
 
     // The station's notices bring the record back: the rows show what was saved.
     connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->content_records.at(page->shown_record)
+    QTRY_VERIFY(page->content_records.at(page->shown_record)
                                      .record.get_string(QStringLiteral("pass_category.level_2.colour"))
-                                 == QLatin1String("9"),
-                             10000);
+                                 == QLatin1String("9"));
     QTRY_VERIFY(page->individual_save_button->isEnabled());
     QVERIFY(page->change_queue.isEmpty());
     QCOMPARE(page->individual_ca_available[1].combo_box->currentData().toString(),
@@ -174,24 +172,22 @@ void test_bw_page_content_access_window::a_borrow_pick_is_saved_and_shows_the_le
     QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
     QVERIFY(page->change_queue.isEmpty());
     QString arrived;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             for (const QString &line : station.lines())
                 if (line.startsWith(QStringLiteral("content_change ")))
                     arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
             return !arrived.isEmpty();
-        }(),
-        10000);
+        }());
     QCOMPARE(arrived, QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-81</bwid><change_list>"
                                      "<tag>access_borrow</tag></change_list><change_data><access_borrow>c-80"
                                      "</access_borrow>\n</change_data></content0>"));
 
     // The notice: the borrower's access tab shows the lender's rules and keeps them still.
     fixture.connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->content_records.at(page->shown_record).record.get_string(
+    QTRY_VERIFY(page->content_records.at(page->shown_record).record.get_string(
                                  QStringLiteral("candidate_access.available"))
-                                 == QLatin1String("see_usergroup_membership"),
-                             10000);
+                                 == QLatin1String("see_usergroup_membership"));
     QTRY_VERIFY(page->individual_save_button->isEnabled());
     QCOMPARE(menu->currentText(), QStringLiteral("Lender exam"));
     page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
@@ -251,10 +247,10 @@ void test_bw_page_content_access_window::access_rows_follow_a_second_editor_whil
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("pass_category.level_2.result_description"),
                          QStringLiteral("Merit"));
     other.send(bw_change_queue::message(changes, bw_change_queue::content_page), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_content_change")));
 
     fixture.connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(page->individual_ca_dependent[1].spin_box->value(), 4, 10000);
+    QTRY_COMPARE(page->individual_ca_dependent[1].spin_box->value(), 4);
     QCOMPARE(page->content_tabs->currentIndex(), bw_content_page_keys::access_tab_index);
     QCOMPARE(verification->currentData().toString(), QStringLiteral("2"));
     QCOMPARE(page->individual_ca_available[0].combo_box->currentData().toString(), QStringLiteral("view_unseen"));
@@ -271,15 +267,14 @@ void test_bw_page_content_access_window::access_rows_follow_a_second_editor_whil
     QTest::mouseClick(page->access_save_button, Qt::LeftButton);
     // The other editor's change came first; this window's is the second.
     QStringList arrived;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             arrived.clear();
             for (const QString &line : station.lines())
                 if (line.startsWith(QStringLiteral("content_change ")))
                     arrived << QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
             return arrived.size() >= 2;
-        }(),
-        10000);
+        }());
     QCOMPARE(arrived.size(), 2);
     QCOMPARE(arrived.last(), QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-9</bwid><change_list>"
                                      "<tag>tutor_access.verification</tag></change_list><change_data><tutor_access>"

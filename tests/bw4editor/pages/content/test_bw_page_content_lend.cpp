@@ -550,7 +550,7 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
     // Going to the access tab asks to save first: Yes sends the releases.
     page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
     QCOMPARE(answers.asked.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!content_change(1).isEmpty(), 10000);
+    QTRY_VERIFY(!content_change(1).isEmpty());
     QCOMPARE(content_change(1),
              QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-70</bwid>"
                             "<change_list><tag>lend_settings</tag></change_list>"
@@ -560,8 +560,8 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
                             "</availability_borrow>\n<access_borrow>0</access_borrow>\n</change_data></content1>"));
     // The station's notices: the lender is offered no more, and the page may save again.
     fixture.connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->individual_access_borrow.combo_box->count() == 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->access_save_button->isEnabled(), 10000);
+    QTRY_VERIFY(page->individual_access_borrow.combo_box->count() == 1);
+    QTRY_VERIFY(page->access_save_button->isEnabled());
     QVERIFY(!lend->isChecked());
 
     while (page->individual_access_show_button->isEnabled())
@@ -581,7 +581,7 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
     content_window::picture(fixture.window.get(), page, 2, QStringLiteral("lend_access"));
     QTest::mouseClick(page->access_save_button, Qt::LeftButton);
     QVERIFY(page->change_queue.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!content_change(2).isEmpty(), 10000);
+    QTRY_VERIFY(!content_change(2).isEmpty());
     QVERIFY2(content_change(2)
                  == QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-70</bwid><change_list>"
                             "<tag>availability.mon_start</tag><tag>candidate_access.external_host</tag>"

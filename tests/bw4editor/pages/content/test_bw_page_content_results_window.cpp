@@ -75,12 +75,11 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
     page->individual_description.text_edit->setPlainText(QStringLiteral("After"));
     QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_content_change")));
     QVERIFY(page->individual_history_button->isVisibleTo(page));
     QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
     QTableWidget *history = page->individual_change_history.history_table;
-    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history_rows(history).first().contains(QStringLiteral("admin")),
-                             10000);
+    QTRY_VERIFY(history->rowCount() == 1 && history_rows(history).first().contains(QStringLiteral("admin")));
     QVERIFY2(history_rows(history).first().contains(QStringLiteral("| Description")), qPrintable(history_rows(history).join('\n')));
     QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
 
@@ -103,20 +102,20 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QCOMPARE(page->results_title->text(), QStringLiteral("Station exam"));
     page->report_selector->setCurrentIndex(1);
     const QString analysed = texts.get_string(QStringLiteral("analysed_label")) + QLatin1Char(' ');
-    QTRY_VERIFY_WITH_TIMEOUT(page->results_browser.analysed_line->text().startsWith(analysed), 10000);
+    QTRY_VERIFY(page->results_browser.analysed_line->text().startsWith(analysed));
     for (int i = 0; i < s_results_browser::package_count; ++i) {
         const s_results_package &package = *page->results_browser.package(i);
         QVERIFY(package.panel->isVisibleTo(page));
         QVERIFY(package.percent_correct.figure->text().endsWith(QStringLiteral(" %")));
         QCOMPARE(package.explanation->text(), QStringLiteral("Results of Station exam."));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(page->results_animation->state(), QAbstractAnimation::Stopped, 3000);
+    QTRY_COMPARE(page->results_animation->state(), QAbstractAnimation::Stopped);
     QVERIFY(page->results_browser.package_0_0.percent_correct.bar->value() > 0);
     picture(window, page, bw_content_page_keys::results_tab_index, QStringLiteral("results_summary"));
 
     // One set's list of results, with its links left alone.
     QTest::mouseClick(page->results_browser.package_1_2.results_button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(page->results_browser.package_1_2.status->text().contains(QStringLiteral("candidate")), 10000);
+    QTRY_VERIFY(page->results_browser.package_1_2.status->text().contains(QStringLiteral("candidate")));
     QVERIFY(page->results_browser.package_1_2.status->text().contains(QStringLiteral("<p>1_2</p>")));
     QVERIFY(page->results_browser.package_1_1.status->text().isEmpty());
     if (auto *area = qobject_cast<QScrollArea *>(page->results_splitter->parentWidget()->parentWidget()))
@@ -126,7 +125,7 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     // The question analysis: the current version first, the other below.
     page->report_selector->setCurrentIndex(2);
     const s_qa_browser &qb = page->qa_browser;
-    QTRY_VERIFY_WITH_TIMEOUT(qb.explanation->text().contains(QStringLiteral("Station exam")), 10000);
+    QTRY_VERIFY(qb.explanation->text().contains(QStringLiteral("Station exam")));
     QVERIFY(qb.report_labels.at(0)->isVisibleTo(page));
     QVERIFY(qb.report_labels.at(0)->text().contains(QStringLiteral("Version 2")));
     QCOMPARE(qb.current_handle->name, QStringLiteral("Current version (version 2)"));

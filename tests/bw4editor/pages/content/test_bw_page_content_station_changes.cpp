@@ -83,8 +83,8 @@ void test_bw_page_content_station_changes::changes_made_elsewhere_reach_table_an
                            QStringLiteral("<bwid>c-11</bwid><name>Station lesson</name><c_type>3</c_type><status>1</status>")));
     connection->activity_timer_slot();
 
-    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Renamed elsewhere"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(page->individual_description.text_edit->toPlainText(), QStringLiteral("After"), 10000);
+    QTRY_COMPARE(page->shown_record_title->text(), QStringLiteral("Renamed elsewhere"));
+    QTRY_COMPARE(page->individual_description.text_edit->toPlainText(), QStringLiteral("After"));
     QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Renamed elsewhere"));
     QCOMPARE(cell(page, QStringLiteral("c-9"), 2), QStringLiteral("Renamed elsewhere"));
     QCOMPARE(cell(page, QStringLiteral("c-10"), 4), page->status_name(1));
@@ -120,13 +120,12 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     bw_change_queue::add(changes, QStringLiteral("c-9"), QStringLiteral("description"), QStringLiteral("Changed elsewhere"));
     bw_change_queue::add(changes, QStringLiteral("c-10"), QStringLiteral("status"), QStringLiteral("1"));
     other.send(bw_change_queue::message(changes, bw_change_queue::content_page), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_content_change")));
 
     // The open page hears of it with its next sync.
     connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Renamed by the manager"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(page->individual_description.text_edit->toPlainText(), QStringLiteral("Changed elsewhere"),
-                              10000);
+    QTRY_COMPARE(page->shown_record_title->text(), QStringLiteral("Renamed by the manager"));
+    QTRY_COMPARE(page->individual_description.text_edit->toPlainText(), QStringLiteral("Changed elsewhere"));
     QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Renamed by the manager"));
     QCOMPARE(cell(page, QStringLiteral("c-9"), 2), QStringLiteral("Renamed by the manager"));
     QCOMPARE(cell(page, QStringLiteral("c-10"), 4), page->status_name(1));
@@ -136,9 +135,8 @@ void test_bw_page_content_station_changes::a_second_editor_renames_and_changes_r
     page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
     QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
     QTableWidget *history = page->individual_change_history.history_table;
-    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 1 && history->item(0, 0)
-                                 && history->item(0, 0)->text().contains(QStringLiteral("manager")),
-                             10000);
+    QTRY_VERIFY(history->rowCount() == 1 && history->item(0, 0)
+                                 && history->item(0, 0)->text().contains(QStringLiteral("manager")));
     // The fields by the captions the page shows for them.
     QVERIFY2(history->item(0, 2)->text().contains(QStringLiteral("Name")), qPrintable(history->item(0, 2)->text()));
     other.change_state(cs_disconnected);
@@ -216,15 +214,15 @@ void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_
 
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(connection->state, cs_disconnected, 10000);
+    QTRY_COMPARE(connection->state, cs_disconnected);
     QCOMPARE(station.received().count(QStringLiteral("editor_content_change")), 0);
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
     connection->change_state(cs_connected);
-    QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_content_change")), 1, 10000);
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_content_change")), 1);
     connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(
+    QTRY_COMPARE(
         bw_string(connection->content_records->get_record(QStringLiteral("c-9"))).get_string(QStringLiteral("name")),
-        QStringLiteral("Kept exam"), 10000);
+        QStringLiteral("Kept exam"));
 }
 
 // A station that answers "created" before it sends the record: the find tab
@@ -243,10 +241,10 @@ void test_bw_page_content_station_changes::new_content_announced_after_the_reply
     for (QAction *action : page->create_button->menu()->actions())
         if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
             action->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
+    QTRY_VERIFY(page->create_button->isEnabled());
     QCOMPARE(page->found_content_table->rowCount(), 0);
     fixture.connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(row_named(page, QStringLiteral("New exam")) >= 0, 10000);
+    QTRY_VERIFY(row_named(page, QStringLiteral("New exam")) >= 0);
     QCOMPARE(page->found_content_table->rowCount(), 1);
     QCOMPARE(page->found_number_label->text().section(QLatin1Char(' '), -1), QStringLiteral("1"));
     QCOMPARE(page->content_tabs->currentIndex(), 0);

@@ -219,19 +219,18 @@ void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
                                             "<change_list><tag>name</tag></change_list>"
                                             "<change_data><name>Station exam two</name>\n</change_data></content0>");
     QString arrived;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             for (const QString &line : station.lines())
                 if (line.startsWith(QStringLiteral("content_change ")))
                     arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
             return !arrived.isEmpty();
-        }(),
-        10000);
+        }());
     QCOMPARE(arrived, expected);
 
     // The station's notice of the change comes back with the next sync.
     connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(row_named(page, QStringLiteral("Station exam two")) >= 0, 10000);
+    QTRY_VERIFY(row_named(page, QStringLiteral("Station exam two")) >= 0);
     QVERIFY(page->individual_save_button->isEnabled());
     QCOMPARE(page->shown_record_title->text(), QStringLiteral("Station exam two"));
 
@@ -239,8 +238,7 @@ void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
     QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
     QTableWidget *history = page->individual_change_history.history_table;
     QVERIFY(history->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(history->item(0, 0) && history->item(0, 0)->text().contains(QStringLiteral("admin")),
-                             10000);
+    QTRY_VERIFY(history->item(0, 0) && history->item(0, 0)->text().contains(QStringLiteral("admin")));
     QVERIFY(station.received().contains(QStringLiteral("send_change_history")));
 }
 
@@ -295,14 +293,13 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
     QVERIFY(page->change_queue.isEmpty());
 
     QString arrived;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             for (const QString &line : station.lines())
                 if (line.startsWith(QStringLiteral("content_change ")))
                     arrived = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
             return !arrived.isEmpty();
-        }(),
-        10000);
+        }());
     for (int n = 1; n <= 3; ++n)
         QVERIFY2(arrived.contains(QStringLiteral("<bwid>c-2%1</bwid><change_list><tag>status</tag></change_list>"
                                                  "<change_data><status>0</status>")
@@ -310,14 +307,13 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
                  qPrintable(arrived));
     // The page asks for the station's notices with the change: the table
     // turns without waiting for the next stay-alive.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY(
         [&] {
             for (int row = 0; row < 3; ++row)
                 if (page->found_content_model->text(row, 4) != QLatin1String("Inactive"))
                     return false;
             return true;
-        }(),
-        10000);
+        }());
 }
 
 BW_TEST_MAIN(test_bw_page_content_window)

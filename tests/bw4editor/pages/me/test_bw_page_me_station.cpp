@@ -120,7 +120,7 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     // A slow first package keeps the download's progress in view a moment.
     QVERIFY(station.misbehave(QStringLiteral("late"), QStringLiteral("send_pack"), 1, 1500));
     dock->connection_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->log_on_progress_bar, 10000);
+    QTRY_VERIFY(page->log_on_progress_bar);
     QVERIFY(!page->log_on_label);
     keep_picture(window.get(), QStringLiteral("home_logging_on"));
     QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && page->log_on_label
@@ -142,13 +142,12 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     // A reply to stay-alive brings the candidates' progress.
     const int before = page->live_results.at(0).progress_bar->value();
     school->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).progress_bar->value() > before, 10000);
+    QTRY_VERIFY(page->live_results.at(0).progress_bar->value() > before);
     // A candidate logs off: the name turns red at the next reply.
     const QString leaving = page->live_results.at(0).bwid;
     QVERIFY(station.command(QStringLiteral("<cmd>candidate</cmd><bwid>%1</bwid><on>0</on>").arg(leaving)));
     school->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(page->live_results.at(0).logged_in_label->text().contains(QStringLiteral("#900000")),
-                             10000);
+    QTRY_VERIFY(page->live_results.at(0).logged_in_label->text().contains(QStringLiteral("#900000")));
     QVERIFY(page->live_results.at(0).user_button->styleSheet().contains(QStringLiteral("#900000")));
     QTest::qWait(200);  // the activity bars sweep
     page->expand_contract_result(page->live_results.at(1).bwid, 0);
@@ -166,8 +165,8 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
         page->live_results.at(index).finish_button->click();
         QCOMPARE(answers.asked.size(), 1);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("force_finish ") + finished), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(page->live_results.size(), 9, 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("force_finish ") + finished));
+    QTRY_COMPARE(page->live_results.size(), 9);
     QCOMPARE(find(page->live_results, finished), -1);
     QVERIFY(page->live_panel.handle->name.contains(QStringLiteral("9")));
 
@@ -179,7 +178,7 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     };
     QTest::mouseClick(page->server_displays.at(1).id_label, Qt::LeftButton);
     bw_dialog_hooks::get_text = previous;
-    QTRY_VERIFY_WITH_TIMEOUT(page->server_displays.at(1).id_label->styleSheet().contains(QStringLiteral("red")), 10000);
+    QTRY_VERIFY(page->server_displays.at(1).id_label->styleSheet().contains(QStringLiteral("red")));
     keep_picture(window.get(), QStringLiteral("home_station_after"));
 
     // Logged off: back to the logo.
@@ -187,7 +186,7 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
         bw_test::question_answerer answers(QMessageBox::Yes);
         dock->connection_button->click();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_disconnected, 10000);
+    QTRY_VERIFY(school->state == cs_disconnected);
     QVERIFY(page->live_results.isEmpty() && !page->log_on_label);
 }
 

@@ -110,9 +110,8 @@ void station_window::open()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
-                                 && exam_cached(),
-                             15000);
+    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running && page->users_db
+                                 && exam_cached());
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
 }
@@ -160,9 +159,9 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
     bw4editor *window = f.window.get();
     bw_page_users *page = f.page;
     page->view_button_slot(QStringLiteral("u-candidate"));
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 3")), 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("user_results u-candidate 3")));
     // The cancelled result waits for "show cancelled"; the other two show.
-    QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 3, 10000);
+    QTRY_COMPARE(page->result_records.size(), 3);
     QStringList ruids;
     for (const s_result_display &card : page->result_cards)
         ruids << card.ruid;
@@ -185,7 +184,7 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
     page->individual_result_expand(QStringLiteral("1"));
     page->individual_result_expand(QStringLiteral("0"));
     page->individual_result_cancel_expand(QStringLiteral("0"));
-    QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, 5000);
+    QTRY_VERIFY(page->animation_group->state() == QAbstractAnimation::Stopped);
     QVERIFY(amended.marks_title->isVisible());
     QVERIFY(page->result_cards.at(0).cancel_explanation->isVisible());
     QVERIFY(amended.amended_changed->isVisible());
@@ -231,7 +230,7 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
         return;
     bw_page_users *page = f.page;
     page->view_button_slot(QStringLiteral("u-candidate"));
-    QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 3, 10000);
+    QTRY_COMPARE(page->result_records.size(), 3);
     page->results_display_cancelled.check_box->setChecked(true);
     QCOMPARE(page->result_cards.size(), 3);
     f.open_cards();
@@ -258,7 +257,7 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
     card("r-1").amend_explanation->setText(QStringLiteral("The second question was marked wrongly"));
     page->individual_result_amend(index("r-1"));
     // The amender is the station's logged-on user.
-    QTRY_VERIFY_WITH_TIMEOUT(card("r-1").amender->text().endsWith(QStringLiteral(" (admin)")), 10000);
+    QTRY_VERIFY(card("r-1").amender->text().endsWith(QStringLiteral(" (admin)")));
     QVERIFY(!card("r-1").amender->isHidden());
     QVERIFY2(card("r-1").percent_label->text().startsWith(QStringLiteral("55.5")), qPrintable(card("r-1").percent_label->text()));
     QCOMPARE(card("r-1").pass_level_label->text(), QStringLiteral("Pass"));
@@ -266,12 +265,12 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
     // The second attempt: cancelled, then resurrected.
     card("r-2").cancel_explanation->setText(QStringLiteral("Sat in the wrong room entirely"));
     page->individual_result_cancel_resurrect(index("r-2") + QStringLiteral("bwsepr-2bwsep1"));
-    QTRY_COMPARE_WITH_TIMEOUT(card("r-2").cancelled_title->text(), title_cancelled, 10000);
+    QTRY_COMPARE(card("r-2").cancelled_title->text(), title_cancelled);
     QVERIFY(!card("r-2").cancelled_title->isHidden());
     QCOMPARE(card("r-2").cancelled_explanation->text(), QStringLiteral("Sat in the wrong room entirely"));
     QVERIFY(card("r-2").cancel_title->isHidden());
     page->individual_result_cancel_resurrect(index("r-2") + QStringLiteral("bwsepr-2bwsep0"));
-    QTRY_COMPARE_WITH_TIMEOUT(card("r-2").cancelled_title->text(), title_resurrected, 10000);
+    QTRY_COMPARE(card("r-2").cancelled_title->text(), title_resurrected);
     QVERIFY(card("r-2").resurrect_title->isHidden());
     QVERIFY(f.station.lines().contains(QStringLiteral("cancel_resurrect_result r-2 1")));
     QVERIFY(f.station.lines().contains(QStringLiteral("cancel_resurrect_result r-2 0")));
@@ -279,8 +278,8 @@ void test_bw_page_users_cards_station::amend_cancel_and_resurrect_agree_with_the
     const QStringList in_place = f.shown_cards();
     // Opened again, the cards come from the station's results alone.
     page->view_button_slot(QStringLiteral("u-candidate"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.station.lines().count(QStringLiteral("user_results u-candidate 3")), 2, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(page->result_cards.size(), 3, 10000);
+    QTRY_COMPARE(f.station.lines().count(QStringLiteral("user_results u-candidate 3")), 2);
+    QTRY_COMPARE(page->result_cards.size(), 3);
     f.open_cards();
     QCOMPARE(f.shown_cards(), in_place);
     QCOMPARE(page->result_records.at(0).percent_int_manual, 5550);

@@ -43,7 +43,7 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
             connection = c;
     QVERIFY(connection);
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(dock->home_page->live_results.size(), 3, 10000);
+    QTRY_COMPARE(dock->home_page->live_results.size(), 3);
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
 
@@ -64,7 +64,7 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     // Progress reported by the station reaches the panel through the home page.
     const int before = live.progress_bar->value();
     connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(live.progress_bar->value() > before, 10000);
+    QTRY_VERIFY(live.progress_bar->value() > before);
 
     const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
     if (!pictures.isEmpty())
@@ -73,8 +73,8 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     bw_test::question_answerer answers(QMessageBox::Yes);
     live.pause_button->clicked(QStringLiteral("p"));
     QCOMPARE(answers.asked.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("force_pause ") + candidate), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(live.paused_label->text(), page->spec.get_string(QStringLiteral("paused_result")), 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("force_pause ") + candidate));
+    QTRY_COMPARE(live.paused_label->text(), page->spec.get_string(QStringLiteral("paused_result")));
     QVERIFY(live.pause_button->isHidden());
     QVERIFY(!live.finish_button->isHidden());
     if (!pictures.isEmpty())
@@ -82,9 +82,9 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
 
     // Finished by force: the panel empties and the user's results are asked for.
     live.finish_button->clicked(QStringLiteral("f"));
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("force_finish ") + candidate), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!page->live_display.grid, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_get_user_results")), 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("force_finish ") + candidate));
+    QTRY_VERIFY(!page->live_display.grid);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_get_user_results")));
     QVERIFY(page->live_display.widget);
 
     // The station answers an amendment and a cancellation it refuses, and
@@ -98,15 +98,14 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
         QStringLiteral("<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid>"
                        "<amender_explanation>Too short</amender_explanation><pass_level_manual>2</pass_level_manual>"),
         2000);
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("amend_result r-1 <pass_level_manual>2</pass_level_manual>")),
-                             10000);
-    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{page->spec.get_string(QStringLiteral("amend_result_fail"))}, 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("amend_result r-1 <pass_level_manual>2</pass_level_manual>")));
+    QTRY_COMPARE(shown, QStringList{page->spec.get_string(QStringLiteral("amend_result_fail"))});
     emit page->call_to_connection_signal(
         QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-000001</ubwid><ruid>r-1</ruid>"
                        "<explanation></explanation>"),
         2000);
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("cancel_resurrect_result r-1 1")), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("cancel_resurrect_result r-1 1")));
+    QTRY_COMPARE(shown.size(), 2);
     QCOMPARE(shown.last(), page->spec.get_string(QStringLiteral("cancel_result_fail")));
     window->close();
 }

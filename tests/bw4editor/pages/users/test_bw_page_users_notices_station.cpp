@@ -42,9 +42,8 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
         if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
             connection = c;
     QVERIFY(connection);
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
-                                 && page->users_table->rowCount() >= 4,
-                             15000);
+    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running && page->users_db
+                                 && page->users_table->rowCount() >= 4);
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
 
@@ -86,13 +85,12 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
     QCOMPARE(answers.asked.size(), 2);
     QVERIFY(!page->save_button->isEnabled());
     for (const QString &bwid : changed)
-        QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("users_change ") + bwid), 10000);
+        QTRY_VERIFY(station.lines().contains(QStringLiteral("users_change ") + bwid));
 
     // The changes reach the editor by the next sync, as everybody else's do.
     connection->activity_timer_slot();
-    QTRY_VERIFY_WITH_TIMEOUT(status_of(QStringLiteral("u-manager")) == 0 && status_of(QStringLiteral("u-closed")) == 0
-                                 && status_of(QStringLiteral("u-candidate")) == 0,
-                             10000);
+    QTRY_VERIFY(status_of(QStringLiteral("u-manager")) == 0 && status_of(QStringLiteral("u-closed")) == 0
+                                 && status_of(QStringLiteral("u-candidate")) == 0);
     QCOMPARE(page->shown_user.get_string(QStringLiteral("status")), QStringLiteral("0"));
     QCOMPARE(page->individual_status.combo_box->currentData().toString(), QStringLiteral("0"));
     QVERIFY(page->save_button->isEnabled() && page->individual_save_button->isEnabled());

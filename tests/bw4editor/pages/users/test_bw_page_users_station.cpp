@@ -42,9 +42,8 @@ void test_bw_page_users_station::create_users_against_the_station()
             connection = c;
     QVERIFY(connection);
     // The page is set at log-on and again once the tables have arrived.
-    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && page->users_db
-                                 && page->users_table->rowCount() >= 4,
-                             15000);
+    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running && page->users_db
+                                 && page->users_table->rowCount() >= 4);
     dock->combo_change(QStringLiteral("page_users"));
     QTRY_VERIFY(page->isVisible());
     QCOMPARE(page->user_type_titles.at(1), QStringLiteral("Student"));
@@ -66,9 +65,9 @@ void test_bw_page_users_station::create_users_against_the_station()
     account->setCurrentIndex(account->findData(QStringLiteral("ac-1")));
     QVERIFY(account->currentIndex() >= 0);
     page->create_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(station.lines().contains(QStringLiteral("new_users created 2 email 1")), 10000);
+    QTRY_VERIFY(station.lines().contains(QStringLiteral("new_users created 2 email 1")));
     // The station's refusal comes back as the one row left, marked.
-    QTRY_VERIFY_WITH_TIMEOUT(page->create_button->isEnabled(), 10000);
+    QTRY_VERIFY(page->create_button->isEnabled());
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 4)->text(), QStringLiteral("latecomer"));
     QCOMPARE(table->item(0, 6)->toolTip(), page->spec.get_string(QStringLiteral("username_not_unique_warning_server")));
@@ -82,7 +81,7 @@ void test_bw_page_users_station::create_users_against_the_station()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("ghopper")) && listed(QStringLiteral("ada.l")), 10000);
+    QTRY_VERIFY(listed(QStringLiteral("ghopper")) && listed(QStringLiteral("ada.l")));
     page->users_tabs->setCurrentIndex(0);
     page->find_last_name.line_edit->setText(QStringLiteral("o"));
     page->find_button->click();

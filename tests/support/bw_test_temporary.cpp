@@ -1,0 +1,72 @@
+#include "bw_test_temporary.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace bw_test {
+
+namespace {
+const char runtime_name[] = "runtime";
+
+// Everything under the folder, read-only or not: a folder without write
+// permission keeps its entries from being removed, so each is opened first.
+void remove_whole(const fs::path &folder)
+{
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error))
+        if (entry->is_directory(error) && !entry->is_symlink(error))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(folder, error);
+    if (error)
+        std::fprintf(stderr, "The test's temporary folder %s could not be removed: %s\n", folder.c_str(),
+                     error.message().c_str());
+}
+}  // namespace
+
+int run_with_own_temporary_folder(const char *test_name, const std::function<int()> &run)
+{
+    const char *given = std::getenv("TMPDIR");
+    std::string pattern = std::string(given && *given ? given : "/tmp") + "/bw_" + test_name + "_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        return run();  // where none can be made, the test runs as it would
+    const fs::path folder(name.data());
+    setenv("TMPDIR", folder.c_str(), 1);
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) {
+        const fs::path own = folder / runtime_name;
+        if (mkdir(own.c_str(), 0700) == 0)
+            setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+    }
+
+    int result = run();
+
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename() != runtime_name)
+            left.push_back(entry.path().filename().string());
+    if (!left.empty()) {
+        std::fprintf(stderr, "FAIL: the test left in its temporary folder %s:", folder.c_str());
+        for (const std::string &entry : left)
+            std::fprintf(stderr, " %s", entry.c_str());
+        std::fprintf(stderr, "\n");
+        if (result == 0)
+            result = 1;
+    }
+    remove_whole(folder);
+    return result;
+}
+
+}  // namespace bw_test
