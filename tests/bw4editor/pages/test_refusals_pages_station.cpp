@@ -169,7 +169,7 @@ void test_refusals_pages_station::initTestCase()
     dock = window->docks.value(0);
     QVERIFY(dock);
     // The pages are built when the log-on offers them.
-    QTRY_VERIFY_WITH_TIMEOUT(dock->users_page && dock->user_groups_page && dock->accounts_page, 15000);
+    QTRY_VERIFY(dock->users_page && dock->user_groups_page && dock->accounts_page);
     bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
         if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))

@@ -23,9 +23,6 @@
 using namespace scene_fixtures;
 
 namespace {
-// Longer than one change animation, for waits on its end.
-constexpr int animation_wait_ms = bw_scene_timing::change_animation_ms * 4;
-
 // Two scenes and one object shown in them.
 struct object_fixture
 {
@@ -161,8 +158,7 @@ void test_bw_object_bindings::change_animation_ends_at_record()
     QCOMPARE(o.animation_group->animationCount(), 6);
     auto *first = qobject_cast<QPropertyAnimation *>(o.animation_group->animationAt(0));
     QCOMPARE(first->startValue().toPointF(), QPointF(100, 50));
-    QTRY_COMPARE_WITH_TIMEOUT(o.animation_group->state(), QAbstractAnimation::Stopped,
-                              animation_wait_ms);
+    QTRY_COMPARE(o.animation_group->state(), QAbstractAnimation::Stopped);
     for (bw_graphics_shape_item *item : {o.edit_shape_item, o.preview_shape_item}) {
         QCOMPARE(item->pos(), QPointF(300, 10));
         QCOMPARE(item->width(), 40);
@@ -574,7 +570,7 @@ void test_bw_object_bindings::drag_move_chains_from_present_place()
     QCOMPARE(group->animationCount(), 1);
     auto *second = qobject_cast<QPropertyAnimation *>(group->animationAt(0));
     QCOMPARE(second->startValue().toPointF(), reached);
-    QTRY_COMPARE_WITH_TIMEOUT(o.preview_drag_item->pos(), QPointF(0, 0), animation_wait_ms);
+    QTRY_COMPARE(o.preview_drag_item->pos(), QPointF(0, 0));
     QCOMPARE(o.record.get_int(QStringLiteral("position.left"), -1), 10);
 }
 

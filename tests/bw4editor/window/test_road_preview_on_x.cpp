@@ -527,11 +527,9 @@ void test_road_preview_on_x::previews_in_a_row()
         QVERIFY2(!ended(), qPrintable(QStringLiteral("preview %1: ").arg(preview) + what_happened()));
         if (preview == 1)
             x.picture(QStringLiteral("question"));
-        QElapsedTimer tt; tt.start();
         x.keys({QStringLiteral("y")});
         QVERIFY2(wait_until([&] { return opened_count() == preview || ended(); }, build_wait_ms),
                  qPrintable(what_happened()));
-        qWarning("TIMING preview %d built in %lld ms", preview, tt.elapsed());
         QVERIFY2(!ended(), qPrintable(QStringLiteral("the editor vanished at preview %1: ").arg(preview) + what_happened()));
         QVERIFY2(at_rest(), qPrintable(what_happened()));
     }

@@ -162,10 +162,9 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
     QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
     QTableWidget *history = page->individual_change_history.history_table;
-    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() >= 1 && history->item(0, 0)
+    QTRY_VERIFY(history->rowCount() >= 1 && history->item(0, 0)
                                  && !history->item(0, 0)->text().contains(page->spec.get_string(
-                                     QStringLiteral("individual_change_waiting_message"))),
-                             10000);
+                                     QStringLiteral("individual_change_waiting_message"))));
     const int entries = history->rowCount();
     page->show_linked_user_groups_slot();
     QListWidget *groups = page->linked_user_groups_list;
@@ -176,9 +175,9 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     page->individual_name.line_edit->selectAll();
     QTest::keyClicks(page->individual_name.line_edit, QStringLiteral("Saved exam"));
     QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(station.received().contains(QStringLiteral("editor_content_change")), 10000);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_content_change")));
     fixture.connection->activity_timer_slot();
-    QTRY_COMPARE_WITH_TIMEOUT(page->shown_record_title->text(), QStringLiteral("Saved exam"), 10000);
+    QTRY_COMPARE(page->shown_record_title->text(), QStringLiteral("Saved exam"));
     QCOMPARE(history->rowCount(), entries);
     QVERIFY(history->isVisible());
     QVERIFY(groups->isVisible());
@@ -285,7 +284,7 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
     for (const QString &name : {QStringLiteral("New exam"), QStringLiteral("New exam 2")}) {
         create_exam(page);
         QVERIFY(!may_create(page));
-        QTRY_VERIFY_WITH_TIMEOUT(row_named(page, name) >= 0, 10000);
+        QTRY_VERIFY(row_named(page, name) >= 0);
         QTRY_VERIFY(may_create(page));
         QCOMPARE(page->found_content_model->text(row_named(page, name), 4), page->status_name(0));
     }
@@ -295,7 +294,7 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
                            QStringLiteral("<bwid>c-77</bwid><name>New exam 3</name><c_type>1</c_type><status>0</status>")));
     create_exam(page);
     QVERIFY(!may_create(page));
-    QTRY_VERIFY_WITH_TIMEOUT(may_create(page), 10000);
+    QTRY_VERIFY(may_create(page));
     QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 3);
     const QString told = fixture.window->message_window->label->text();
     QVERIFY2(told.contains(QStringLiteral("The new content was not created: the name is not unique")),

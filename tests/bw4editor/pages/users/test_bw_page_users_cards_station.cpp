@@ -97,7 +97,7 @@ void station_window::open()
     dock = window->docks.value(0);
     QVERIFY(dock);
     // The page is built when the log-on offers it.
-    QTRY_VERIFY_WITH_TIMEOUT(dock->users_page, 15000);
+    QTRY_VERIFY(dock->users_page);
     page = dock->users_page;
     bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
@@ -191,7 +191,7 @@ void test_bw_page_users_cards_station::a_user_with_three_results()
     // The panels' own sentences and links are shown whole, not cut short.
     page->individual_result_expand(QStringLiteral("2"));
     page->individual_result_resurrect_expand(QStringLiteral("2"));
-    QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, 5000);
+    QTRY_VERIFY(page->animation_group->state() == QAbstractAnimation::Stopped);
     const s_result_display &first = page->result_cards.at(0);
     const s_result_display &cancelled = page->result_cards.at(2);
     for (QLabel *label : {first.cancel_explanation_text.data(), static_cast<QLabel *>(first.cancel_link.data()),

@@ -35,7 +35,7 @@ void test_bw_page_users_live_station::a_live_exam_is_paused_and_finished_from_th
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock && dock->home_page);
     // The page is built when the log-on offers it.
-    QTRY_VERIFY_WITH_TIMEOUT(dock->users_page, 15000);
+    QTRY_VERIFY(dock->users_page);
     bw_page_users *page = dock->users_page;
     bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
