@@ -75,6 +75,7 @@ QString read_enciphered_file(bw_encrypt &cipher, const QString &path)
 
 void bw_connect::socket_read()
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_read"))
         return;
     if (!socket || state == cs_deleted || state == cs_disconnected_for_quit)
@@ -112,8 +113,11 @@ void bw_connect::receive(const QByteArray &bytes)
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
     // A reply shows the connection carried what was written before it.
-    if (!envelopes.isEmpty())
+    if (!envelopes.isEmpty()) {
         unanswered.clear();
+        if (!pending_requests.isEmpty())
+            QTimer::singleShot(0, this, &bw_connect::write_held_requests);
+    }
     for (const QString &envelope : envelopes)
         dispatch_reply(bw_string(decipher_envelope(envelope)));
 }

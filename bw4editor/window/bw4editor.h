@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayMatcher>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -153,6 +154,10 @@ private:
     void open_address(const QUrl &url);
     void create_first_connection();
     void show_connection_logging_on(bw_connect *connection);
+    void wire_connection(bw_connect *connection);
+    // The shut-down has begun: a further close only brings its window forward.
+    QPointer<QDialog> quit_progress;
+    bool quitting = false;
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_question.h"
+
 #include <utility>
 
 namespace {
@@ -81,7 +83,7 @@ QStringList bw_dock::visible_pages(bw_connect *c)
     return names;
 }
 
-void bw_dock::get_connection_state()
+void bw_dock::show_connection_status()
 {
     bw_connect *c = shown_connection();
     if (!c)
@@ -92,6 +94,18 @@ void bw_dock::get_connection_state()
     // The personal database is always open: there is nothing to log on or
     // off, and its button would only show a meaningless dash.
     connection_button->setHidden(c->database_cache.personal_database);
+}
+
+// The pages as the connection stands: this never asks. An edit on the page
+// in view stays on it unsaved, or goes to the connection to be kept when
+// contact was lost; whatever would ask is not asked here.
+void bw_dock::get_connection_state()
+{
+    bw_connect *c = shown_connection();
+    if (!c)
+        return;
+    show_connection_status();
+    const bw_question::quiet_scope quiet;
 
     // Contact lost, not logged off: every page stays as it was, with what it
     // shows; an edit waiting on the page in view goes to the connection,

@@ -140,6 +140,12 @@ bool bw_page_database::check_for_save(bool ask)
             display_settings(db_settings.text, super_user, user_record.text);
             return false;
         }
+        // Not asked: the edits stay on the form to be saved.
+        if (answer != QMessageBox::Yes) {
+            if (save_button)
+                save_button->setEnabled(true);
+            return false;
+        }
     }
     if (change_list.isEmpty()) {
         display_settings(db_settings.text, super_user, user_record.text);

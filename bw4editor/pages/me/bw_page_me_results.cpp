@@ -200,7 +200,7 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     const QMessageBox::StandardButton answer = bw_question::question(
         this, page_spec.get_string(QStringLiteral("application_title")),
         page_spec.get_string(QLatin1String(warning_key)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No)
+    if (answer != QMessageBox::Yes)
         return;
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
                                        + QStringLiteral("</bwid>"),

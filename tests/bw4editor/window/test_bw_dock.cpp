@@ -237,9 +237,14 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     const char *signals_[] = {SIGNAL(connection_update()), SIGNAL(time_out_pulse(int)), SIGNAL(text_pulse(QString)),
                               SIGNAL(data_change_signal(QStringList,QStringList)),
                               SIGNAL(data_available_signal(QString,QString)), SIGNAL(upload_change(int))};
-    // Home, three log views, users, user groups, accounts, content and reports get the replies.
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
+    // One queued line to the dock, which hands the replies to home, the log
+    // views, users, user groups, accounts, content and reports.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 1);
+    // What A said just before the switch is still on its way: it finds B shown and goes nowhere.
+    emit a->time_out_pulse(120);
     dock.connection_list->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(dock.connection_progress_bar->value(), 0);
     QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
     // The dock's messages name the connection they are about.
     QVERIFY2(dock.message_window->windowTitle().endsWith(QStringLiteral(": b")),
@@ -248,9 +253,13 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
         QVERIFY2(peek::receivers_of(a, signal) == 0, signal);
         QVERIFY2(peek::receivers_of(b, signal) > 0, signal);
     }
-    // A's progress no longer moves the bar.
+    // A's progress no longer moves the bar; B's does.
     emit a->time_out_pulse(150);
+    QCoreApplication::processEvents();
     QCOMPARE(dock.connection_progress_bar->value(), 0);
+    emit b->time_out_pulse(30);
+    QCoreApplication::processEvents();
+    QCOMPARE(dock.connection_progress_bar->value(), 30);
 
     dock.connection_list->setCurrentIndex(2);
     QCOMPARE(dock.windowTitle(), QStringLiteral("Mine"));
@@ -349,6 +358,9 @@ void test_bw_dock::data_changes_reach_their_pages()
     QStringList calls;
     heard = &calls;
     emit a->data_change_signal(types, QStringList(types.size(), QString()));
+    // A queued call: never inside the connection's own frame.
+    QVERIFY(calls.isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(calls, reached);
 }
 
@@ -371,6 +383,7 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
     for (const e_cs__status state : {cs_connected, cs_checking, cs_connected}) {
         a->state = state;
         emit a->connection_update();
+        QCoreApplication::processEvents();
     }
     QCOMPARE(calls, QStringList());
     QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
@@ -378,14 +391,17 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 
     a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
     QCOMPARE(dock.page_stack->currentIndex(), 0);
 
     a->state = cs_disconnected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_help"}));
     a->state = cs_connected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(calls.count(QStringLiteral("database:settings")), 2);
     QCOMPARE(dock.offered_pages(), all_pages);
 }
@@ -398,6 +414,7 @@ void test_bw_dock::title_follows_state_and_name()
     a->state = cs_connected;
     a->user_type = 2;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("a - as ann"));
     // A rename in the connections dialog reaches the docks as a menu update.
     a->connection_record.set(QStringLiteral("connection_name"), QStringLiteral("renamed"));
@@ -405,9 +422,11 @@ void test_bw_dock::title_follows_state_and_name()
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed - as ann"));
     a->state = cs_disconnected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
     a->state = cs_deleted;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
 }
 
@@ -443,6 +462,7 @@ void test_bw_dock::log_days_go_to_the_folder_of_the_reply()
                                   QStringLiteral("<log_tag>0</log_tag><log_file_data><fname>") + name
                                       + QStringLiteral("</fname><fdata>\nbwlogbrk") + yesterday.toString(QStringLiteral("yyyyMMdd"))
                                       + QStringLiteral("101500bwlogsep0bwlogsepstarted</fdata></log_file_data>"));
+    QCoreApplication::processEvents();
     QVERIFY(QFile::exists(folder.path() + QStringLiteral("/logs/") + name + QStringLiteral(".bwlog")));
     QCOMPARE(view.table->rowCount(), 1);
     QCOMPARE(other.logs_page->views.first()->table->rowCount(), 0);
