@@ -487,11 +487,12 @@ void bw_page_content::data_available_slot(QString type, QString data)
         if (!editor)
             return;
         s_build &build = editor->build_state;
-        if (build.progress_dialog) {
+        if (build.upload_handed_on && build.progress_dialog) {
             build.progress_dialog->close();
             build.progress_dialog->deleteLater();
             build.progress_dialog = nullptr;
         }
+        build.upload_handed_on = false;
         // The settings of the uploaded version go once, and only when there are some.
         const QString message = build.pending_settings_message;
         build.pending_settings_message.clear();

@@ -436,12 +436,20 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
         message += QStringLiteral("klmnopqrst");
     message += QStringLiteral("</package>");
     QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_c_edit_upload_part"), 1, 0));
+    QSignalSpy progress(connection, &bw_connect::upload_change);
     connection->send(message, bw_connect::upload_time_out);
     QTRY_VERIFY(station->received().contains(QStringLiteral("editor_c_edit_upload_part")));
     QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
     QTRY_COMPARE(connection->state, cs_disconnected);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().at(0).toString().endsWith(label(QStringLiteral("upload_kept_warning"))));
+    // The publication waiting on it is freed, and told its upload is kept.
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.last().at(0).toInt(), bw_upload_end::held);
+    // An upload handed on while logged off never starts: its publication is freed too.
+    connection->send(message, bw_connect::upload_time_out);
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.last().at(0).toInt(), bw_upload_end::stopped);
     QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
     if (restarted) {
         delete connection;
