@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -207,21 +207,38 @@ private:
             run_soon();
     }
 
-    // From the event loop, not from the frame that closed the question: the
-    // code after its exec acts on the answer first.
-    static void run_soon()
+    // Takes the call to run what waited.
+    class runner : public QObject
     {
-        if (state().run_due || busy() || !QCoreApplication::instance())
-            return;
-        state().run_due = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    public:
+        using QObject::QObject;
+        bool event(QEvent *event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
             state().run_due = false;
             while (!busy() && !state().waiting.isEmpty()) {
                 const s_waiting next = state().waiting.takeFirst();
                 if (!next.had_context || next.context)
                     next.work();
             }
-        });
+            return true;
+        }
+    };
+
+    // From the event loop, not from the frame that closed the question: the
+    // code after its exec acts on the answer first. After the queued calls
+    // posted meanwhile, too (the answer's own consequences), which take
+    // their turn behind what waited.
+    static void run_soon()
+    {
+        if (state().run_due || busy() || !QCoreApplication::instance())
+            return;
+        static QPointer<runner> the_runner;
+        if (!the_runner)
+            the_runner = new runner(QCoreApplication::instance());
+        state().run_due = true;
+        QCoreApplication::postEvent(the_runner, new QEvent(QEvent::User), Qt::LowEventPriority);
     }
 
     static void hide_covering_windows()

@@ -1,0 +1,160 @@
+#ifndef BW_TEST_X_H
+#define BW_TEST_X_H
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+namespace bw_test {
+
+// An X server of the test's own on a free display, with a window manager,
+// for the roads a person takes on a real screen; the X tools drive it.
+class x_session
+{
+public:
+    static const int start_ms = 20000;
+
+    QProcess server;
+    QProcess manager;
+    QString display;
+
+    explicit x_session(QSize screen = QSize(1600, 1200)) : screen_size(screen) {}
+
+    bool start()
+    {
+        // The server picks a free display and says which on its output.
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(screen_size.width()).arg(screen_size.height()),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!server.canReadLine() && waited.elapsed() < start_ms && server.state() != QProcess::NotRunning)
+            server.waitForReadyRead(200);
+        const QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        display = QLatin1Char(':') + QString::fromLatin1(number);
+        manager.setProcessEnvironment(environment());
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!manager.waitForStarted())
+            return false;
+        // The manager has taken the screen when it names itself on the root window.
+        while (waited.elapsed() < start_ms) {
+            if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains("window id"))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    ~x_session()
+    {
+        for (QProcess *process : {&manager, &server}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), display);
+        return e;
+    }
+
+    // An X tool run to its end; its output.
+    QByteArray run(const QStringList &command, int limit_ms = 20000) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(command.first(), command.mid(1));
+        if (!tool.waitForFinished(limit_ms)) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        return tool.readAllStandardOutput();
+    }
+
+    // A synchronous move to where the pointer already is waits for a motion that never
+    // comes, so the pointer first steps beside the place.
+    void click(const QPoint &at) const
+    {
+        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1),
+             QString::number(at.y() + 1), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    void keys(const QStringList &names) const
+    {
+        if (!names.isEmpty())
+            run(QStringList{QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
+                + names);
+    }
+
+    // A visible window of that title and, when given, that inside size: its id
+    // and where its inside begins on the screen.
+    bool find_window(const QString &title, const QSize &size, QString &id, QPoint &origin) const
+    {
+        const QList<QByteArray> ids =
+            run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QLatin1Char('^') + title + QLatin1Char('$')})
+                .split('\n');
+        for (const QByteArray &candidate : ids) {
+            if (candidate.trimmed().isEmpty())
+                continue;
+            // The window's own place on the screen, inside the manager's frame.
+            const QByteArray shape =
+                run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::fromLatin1(candidate.trimmed())});
+            QHash<QByteArray, int> values;
+            for (const QByteArray &line : shape.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
+            }
+            if (size.isValid() && (values.value("Width") != size.width() || values.value("Height") != size.height()))
+                continue;
+            id = QString::fromLatin1(candidate.trimmed());
+            origin = QPoint(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"));
+            return true;
+        }
+        return false;
+    }
+
+    // With BW_ROAD_PNG_DIR set, a picture of the whole screen as it stands, for a look.
+    void picture(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+        if (!folder.isEmpty())
+            run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"),
+                 folder + QStringLiteral("/x_") + name + QStringLiteral(".png")});
+    }
+
+    // The window that has the keyboard now.
+    QString active_window() const
+    {
+        return QString::fromLatin1(run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed());
+    }
+
+private:
+    QSize screen_size;
+};
+
+}  // namespace bw_test
+
+#endif
