@@ -155,6 +155,7 @@ private:
     void create_first_connection();
     void show_connection_logging_on(bw_connect *connection);
     void wire_connection(bw_connect *connection);
+    QString last_connection_news;  // what the connections said last
     // The shut-down has begun: a further close only brings its window forward.
     QPointer<QDialog> quit_progress;
     bool quitting = false;

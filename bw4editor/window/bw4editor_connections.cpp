@@ -27,10 +27,18 @@ void bw4editor::wire_connection(bw_connect *connection)
     connect(connection, &bw_connect::update_live_connections, this, &bw4editor::update_live_connection_list);
 }
 
+// A connection's news that comes while its last news is still on the screen
+// joins it: the loss of contact and the changes kept after it are read
+// together, in one window closed once.
 void bw4editor::message_from_connection(QString msg)
 {
-    if (message_window)
-        message_window->display(msg);
+    if (!message_window)
+        return;
+    if (!msg.isEmpty() && !last_connection_news.isEmpty() && message_window->isVisible()
+        && message_window->label->text() == last_connection_news && !last_connection_news.contains(msg))
+        msg = last_connection_news + QLatin1Char('\n') + msg;
+    last_connection_news = msg;
+    message_window->display(msg);
 }
 
 void bw4editor::update_live_connection_list(bool connecting, QString address)

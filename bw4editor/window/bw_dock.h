@@ -76,6 +76,9 @@ public:
     QPointer<bw_message> message_window;
     // The lines from the shown connection to the dock and its pages.
     QList<QMetaObject::Connection> connection_lines;
+    // The pages were given a connection's change while the page in view held
+    // an edit, which it kept: that page is given it once the edit is saved or dropped.
+    bool rebuild_owed = false;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);
@@ -121,6 +124,10 @@ private:
     // The status bar and the log-on button, as the connection stands now.
     void show_connection_status();
     void log_off(bw_connect *connection);
+    QWidget *page_holding_an_edit() const;
+
+private slots:
+    void owed_rebuild();
     void set_window_title();
     QStringList visible_pages(bw_connect *connection);
 };

@@ -174,6 +174,14 @@ void bw_dock::wire(bw_connect *c, bool on)
     link(content_page.data(), &bw_page_content::call_to_connection_signal, c, &bw_connect::send);
     link(content_page.data(), &bw_page_content::call_to_sync_update, c, &bw_connect::activity_timer_slot);
     link(reports_page.data(), &bw_page_analysis::call_to_connection_signal, c, &bw_connect::send);
+    // A page that kept its edit through a rebuild takes what it was not given once it saves.
+    if (on)
+        for (QWidget *page : {static_cast<QWidget *>(users_page.data()), static_cast<QWidget *>(user_groups_page.data()),
+                              static_cast<QWidget *>(accounts_page.data()), static_cast<QWidget *>(content_page.data()),
+                              static_cast<QWidget *>(database_page.data())})
+            if (page)
+                connection_lines << connect(page, SIGNAL(call_to_connection_signal(QString, int)), this,
+                                            SLOT(owed_rebuild()));
 }
 
 void bw_dock::make_connection(short index)

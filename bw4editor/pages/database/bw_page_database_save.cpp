@@ -87,6 +87,20 @@ QList<bw_page_database::s_form_value> bw_page_database::control_values(const bw_
     return values;
 }
 
+bool bw_page_database::has_changes() const
+{
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting))
+                return true;
+    }
+    return false;
+}
+
 bool bw_page_database::check_for_save(bool ask)
 {
     if (!bw_rights::granted(!read_only))

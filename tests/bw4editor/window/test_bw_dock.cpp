@@ -139,6 +139,7 @@ private slots:
     void download_without_packs_yet();
     void message_window_goes_with_its_dock();
     void a_reconnect_leaves_the_pages_as_they_are();
+    void a_page_holding_an_edit_keeps_it_through_a_rebuild();
     void log_off_asks_first();
 
 private:
@@ -404,6 +405,42 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
     QCoreApplication::processEvents();
     QCOMPARE(calls.count(QStringLiteral("database:settings")), 2);
     QCOMPARE(dock.offered_pages(), all_pages);
+}
+
+// The station's settings change while an edit waits on the page in view: the
+// pages are given the change without a question, and the page in view keeps
+// its edit, and the view, until the edit is saved or dropped; then it takes
+// what it was not given.
+void test_bw_dock::a_page_holding_an_edit_keeps_it_through_a_rebuild()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    QStringList calls;
+    heard = &calls;
+    bw_test::question_answerer answers(QMessageBox::No);
+    dock.combo_change(QStringLiteral("page_users"));
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    dock.users_page->add_change_to_queue(QStringLiteral("u-1"), QStringLiteral("last_name"), QStringLiteral("Typed"));
+
+    a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
+    emit a->connection_update();
+    QCoreApplication::processEvents();
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_users"));
+    QCOMPARE(dock.users_page->change_queue.size(), 1);
+
+    // Dropped on the way to another page: that page shows, and the rest is given.
+    dock.combo_change(QStringLiteral("page_accounts"));
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(dock.users_page->change_queue.isEmpty());
+    QTRY_COMPARE(calls.size(), 2);
+    QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
+    QVERIFY(!dock.rebuild_owed);
 }
 
 void test_bw_dock::title_follows_state_and_name()
