@@ -146,7 +146,17 @@ private:
     bw_test::fresh_home *home = nullptr;
     window_stub *window = nullptr;
     bw_connect *station(const QString &name);
+    bw_connect *super_user_station(const QString &name);
 };
+
+// A station connection logged on as its super user.
+bw_connect *test_bw_dock::super_user_station(const QString &name)
+{
+    bw_connect *connection = station(name);
+    connection->state = cs_connected;
+    connection->user_type = 5;
+    return connection;
+}
 
 void test_bw_dock::init()
 {
@@ -371,9 +381,7 @@ void test_bw_dock::data_changes_reach_their_pages()
 // stay. A change of the log-on, or a log-on after a log-off, hands out again.
 void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 {
-    bw_connect *a = station(QStringLiteral("a"));
-    a->state = cs_connected;
-    a->user_type = 5;
+    bw_connect *a = super_user_station(QStringLiteral("a"));
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
     replace_page<database_stand_in>(dock, dock.database_page, QString());
     QStringList calls;
@@ -413,9 +421,7 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 // what it was not given.
 void test_bw_dock::a_page_holding_an_edit_keeps_it_through_a_rebuild()
 {
-    bw_connect *a = station(QStringLiteral("a"));
-    a->state = cs_connected;
-    a->user_type = 5;
+    bw_connect *a = super_user_station(QStringLiteral("a"));
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
     replace_page<database_stand_in>(dock, dock.database_page, QString());
     QStringList calls;

@@ -127,6 +127,23 @@ void test_road_question_on_x::on_x()
     const auto message = [&] {
         return window.message_window->isVisible() ? window.message_window->label->text() : QString();
     };
+    // The message says the connection went and the change is kept; its own
+    // button closes it; logged on again, the kept change goes, once.
+    const auto told_and_kept_then_sent = [&](int changes_sent) {
+        QTRY_VERIFY2_WITH_TIMEOUT(message().contains(lost) && message().contains(kept),
+                                  qPrintable(message() + QStringLiteral("| queue %1 kept %2 page %3")
+                                                             .arg(dock->users_page->change_queue.size())
+                                                             .arg(connection->kept_changes.size())
+                                                             .arg(dock->page_stack->currentWidget()->objectName())),
+                                  wait_ms);
+        QCOMPARE(connection->kept_changes.size(), 1);
+        click_on(window.message_window->findChild<QPushButton *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.message_window->isVisible(), wait_ms);
+        QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+        dock->connection_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(synced(), wait_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), changes_sent, wait_ms);
+    };
     // What shows on the screen while the station goes: every box that was modal, every other window.
     QStringList modal_seen;
     QStringList over_the_question;
@@ -156,26 +173,14 @@ void test_road_question_on_x::on_x()
     watch.start();
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_disconnected, wait_ms);
-    QTRY_VERIFY2_WITH_TIMEOUT(message().contains(lost) && message().contains(kept),
-                              qPrintable(message() + QStringLiteral("| queue %1 kept %2 page %3")
-                                                         .arg(dock->users_page->change_queue.size())
-                                                         .arg(connection->kept_changes.size())
-                                                         .arg(dock->page_stack->currentWidget()->objectName())),
-                              wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(message().contains(lost), wait_ms);
     watch.stop();
     // Nothing asked: the edit went to the connection, which keeps it.
     QVERIFY2(modal_seen.isEmpty(), qPrintable(modal_seen.join(QLatin1Char('|'))));
     QCOMPARE(dock->page_stack->currentWidget(), dock->users_page.data());
-    QCOMPARE(connection->kept_changes.size(), 1);
-    // The message's own button closes it.
-    click_on(window.message_window->findChild<QPushButton *>());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.message_window->isVisible(), wait_ms);
-
-    // Logged on again, the kept change goes.
-    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
-    dock->connection_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(synced(), wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), 1, wait_ms);
+    told_and_kept_then_sent(1);
+    if (QTest::currentTestFailed())
+        return;
 
     // Now the save question is open when the station stops. The box stays the
     // only one until Return answers it; the message waits for it.
@@ -212,20 +217,7 @@ void test_road_question_on_x::on_x()
     driver.stop();
     QCOMPARE(phase, 2);
     QVERIFY2(over_the_question.isEmpty(), qPrintable(over_the_question.join(QLatin1Char('|'))));
-    QTRY_VERIFY2_WITH_TIMEOUT(message().contains(lost) && message().contains(kept),
-                              qPrintable(message() + QStringLiteral("| queue %1 kept %2 page %3")
-                                                         .arg(dock->users_page->change_queue.size())
-                                                         .arg(connection->kept_changes.size())
-                                                         .arg(dock->page_stack->currentWidget()->objectName())),
-                              wait_ms);
-    QCOMPARE(connection->kept_changes.size(), 1);
-    click_on(window.message_window->findChild<QPushButton *>());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.message_window->isVisible(), wait_ms);
-
-    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
-    dock->connection_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(synced(), wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(station.received().count(QStringLiteral("editor_users_change")), 2, wait_ms);
+    told_and_kept_then_sent(2);
     window.close();
 }
 
