@@ -177,6 +177,9 @@ public:
     // tests lower it.
     static const qsizetype default_unpacked_pack_limit = qsizetype(512) * 1024 * 1024;
     static qsizetype unpacked_pack_limit;
+    // A reply still without its end beyond this many bytes is no reply: its
+    // largest is a pack, which comes as Base64 of at most the unpacked limit.
+    static qsizetype reply_limit() { return unpacked_pack_limit / 3 * 4 + 1024 * 1024; }
 
     bw_string connection_record;
     s_database_cache database_cache;

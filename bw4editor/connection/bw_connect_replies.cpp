@@ -93,6 +93,18 @@ void bw_connect::receive(const QByteArray &bytes)
     const qsizetype overlap = qMin<qsizetype>(receive_buffer.size(), end_marker.size() - 1);
     const qsizetype scan_from = receive_buffer.size() - overlap;
     receive_buffer += bytes;
+    if (receive_buffer.size() > reply_limit()) {
+        // What the station sends is bounded like every size from outside:
+        // the connection that carries more is ended, and the silence that
+        // follows is noticed as any other.
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A reply of the station went beyond ") + QString::number(reply_limit())
+                                        + QStringLiteral(" bytes without its end; the connection was closed."),
+                                    le_editor);
+        receive_buffer.clear();
+        create_new_socket();
+        return;
+    }
     if (reply_timer)
         reply_timer->stop();
     // The station tells when it closes its end after this reply.
