@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include "bw_test_main.h"
@@ -48,6 +49,15 @@ void click_on(QWidget *widget)
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1), QString::number(at.y() + 1),
              QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
              QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
+void picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/question_on_x_") + name
+                                                             + QStringLiteral(".png"));
 }
 
 // The windows on the screen now, but for the main window.
@@ -175,6 +185,7 @@ void test_road_question_on_x::on_x()
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_disconnected, wait_ms);
     QTRY_VERIFY_WITH_TIMEOUT(message().contains(lost), wait_ms);
     watch.stop();
+    picture(QStringLiteral("lost_with_an_edit"));
     // Nothing asked: the edit went to the connection, which keeps it.
     QVERIFY2(modal_seen.isEmpty(), qPrintable(modal_seen.join(QLatin1Char('|'))));
     QCOMPARE(dock->page_stack->currentWidget(), dock->users_page.data());
@@ -208,6 +219,7 @@ void test_road_question_on_x::on_x()
                 over_the_question << shown;
         if (phase == 1 && connection->state == cs_disconnected && !window.message_window->waiting_texts().isEmpty()) {
             phase = 2;
+            picture(QStringLiteral("lost_under_the_question"));
             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box->winId()),
                      QStringLiteral("key"), QStringLiteral("Return")});
         }
@@ -217,6 +229,8 @@ void test_road_question_on_x::on_x()
     driver.stop();
     QCOMPARE(phase, 2);
     QVERIFY2(over_the_question.isEmpty(), qPrintable(over_the_question.join(QLatin1Char('|'))));
+    QTRY_VERIFY_WITH_TIMEOUT(message().contains(lost), wait_ms);
+    picture(QStringLiteral("told_after_the_answer"));
     told_and_kept_then_sent(2);
     window.close();
 }
