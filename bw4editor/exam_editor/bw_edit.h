@@ -101,6 +101,9 @@ struct s_build
     bool save_asked = false;
     QString pending_item_id;
     bool publish_pending = false;
+    // A publication's built pages went to the connection: its progress
+    // window waits for the upload's end.
+    bool upload_handed_on = false;
     QString pending_settings_message;
     QString export_folder;
     // The link to the running build: the token it was given, the connection

@@ -58,6 +58,7 @@ void bw_edit::clear(bool full)
         b.progress_dialog->deleteLater();
         b.progress_dialog = nullptr;
     }
+    b.upload_handed_on = false;
     if (b.build_process) {
         // Ended here, not left to die with the object, so that no build goes
         // on running unwatched; its end is not a failure to report.

@@ -282,7 +282,11 @@ void bw_edit::publish()
 void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
 {
     s_build &b = build_state;
-    if (b.build_process || b.progress_dialog) {
+    // A publication whose upload is kept for the next log-on holds the
+    // settings that go with it: another may not take their place.
+    const bool to_station = type == ep_publish_preview || type == ep_publish_version;
+    if (b.build_process || b.progress_dialog || b.upload_handed_on
+        || (to_station && !b.pending_settings_message.isEmpty())) {
         emit msg_display(settings.get_string(QStringLiteral("publish.already_in_progress_1")));
         return;
     }
@@ -442,7 +446,9 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
 void bw_edit::build_process_error(QProcess::ProcessError process_error)
 {
     s_build &b = build_state;
-    release_dialog(b.progress_dialog);
+    // Once the pages went to the station the window waits for the upload.
+    if (!b.upload_handed_on)
+        release_dialog(b.progress_dialog);
     if (b.build_process) {
         b.build_process->deleteLater();
         b.build_process = nullptr;
@@ -466,7 +472,9 @@ void bw_edit::build_process_finished(int, QProcess::ExitStatus)
     // A build that quits without its result is a failure too.
     if (!b.build_answered && !b.cancel_flag)
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
-    if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version)
+    // Whatever the kind, a build that ends frees the editor for the next one;
+    // only a publication whose pages went to the station waits for the upload.
+    if (!b.upload_handed_on)
         release_dialog(b.progress_dialog);
 }
 

@@ -101,22 +101,20 @@ bool bw_edit::check_for_save(bool ask)
 
     if (ask) {
         emit msg_display(QString());
-        const QMessageBox::StandardButton answer = bw_question::question(
-            this, question_title(),
-            settings.get_string(QStringLiteral("screens_have_changed_warning")),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No) {
-            change_queue.clear();
-            if (next) {
-                for (const QPointer<bw_screen> &s : next->screens) {
+        const auto wipe_shown = [this] {
+            if (s_screen_list *shown = next_version()) {
+                for (const QPointer<bw_screen> &s : shown->screens) {
                     if (s && s->is_selected) {
                         s->wipe_changes();
                         break;
                     }
                 }
             }
+        };
+        if (!bw_question::save_asked(this, question_title(),
+                                     settings.get_string(QStringLiteral("screens_have_changed_warning")),
+                                     change_queue, wipe_shown))
             return false;
-        }
     }
 
     emit call_to_connection_signal(

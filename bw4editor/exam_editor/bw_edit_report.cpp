@@ -210,12 +210,18 @@ void bw_edit::apply_report_menu_choice(const QVariant &data)
         QPrintPreviewDialog preview(&printer, content_report_window);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 &bw_edit::print_content_report);
+        const bw_question::open_scope open;
         preview.exec();
     } else if (choice == QLatin1String("print")) {
         QPrinter printer(QPrinter::ScreenResolution);
         QPrintDialog dialog(&printer, content_report_window);
         dialog.setWindowTitle(settings.get_string(key + QStringLiteral("print_title")));
-        if (dialog.exec() == QDialog::Accepted)
+        int chosen;
+        {
+            const bw_question::open_scope open;
+            chosen = dialog.exec();
+        }
+        if (chosen == QDialog::Accepted)
             print_content_report(&printer);
     }
 }

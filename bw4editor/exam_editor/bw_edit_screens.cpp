@@ -256,7 +256,7 @@ void bw_edit::delete_screen()
         settings.get_string(QStringLiteral("delete_screen_warning")) + QStringLiteral("\n\n")
             + labels.join(QStringLiteral(", ")),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No)
+    if (answer != QMessageBox::Yes)
         return;
     for (const QString &id : ids) {
         remove_screen(id);

@@ -831,12 +831,9 @@ bool bw_page_frame::check_for_save(bool ask)
         return false;
     if (ask) {
         emit msg_display(QString());
-        if (bw_question::question(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::No) {
-            change_queue.clear();
+        if (!bw_question::save_asked(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
+                                     change_queue))
             return false;
-        }
     }
     save_button->setEnabled(false);
     individual_save_button->setEnabled(false);
@@ -1076,7 +1073,7 @@ void bw_page_frame::global_edit_button_slot(bool)
                                                         + QStringLiteral("_affected_warning"),
                                                     collected.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     const int queued = queue_global_edit(change, collected);
     if (queued < 0)

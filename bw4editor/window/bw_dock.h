@@ -74,6 +74,11 @@ public:
     QPointer<QLabel> status_label;
     QList<s_view_pair> views;
     QPointer<bw_message> message_window;
+    // The lines from the shown connection to the dock and its pages.
+    QList<QMetaObject::Connection> connection_lines;
+    // The pages were given a connection's change while the page in view held
+    // an edit, which it kept: that page is given it once the edit is saved or dropped.
+    bool rebuild_owed = false;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);
@@ -132,6 +137,15 @@ private:
     bool views_have(const QString &name) const;
     bw_connect *shown_connection() const;
     void wire(bw_connect *connection, bool connect_it);
+    void wire_connection_lines(bw_connect *connection);
+    void data_available(const QString &kind, const QString &data);
+    // The status bar and the log-on button, as the connection stands now.
+    void show_connection_status();
+    void log_off(bw_connect *connection);
+    QWidget *page_holding_an_edit() const;
+
+private slots:
+    void owed_rebuild();
     void set_window_title();
     QStringList visible_pages(bw_connect *connection);
 };

@@ -15,6 +15,13 @@ struct s_change
     QString bwid;
 };
 
+// Besides a part's number, the upload progress a connection gives the
+// content page tells when an upload ended before the station had all of it.
+namespace bw_upload_end {
+constexpr int stopped = -1;  // gone: the author publishes again
+constexpr int held = -2;     // kept: it goes again from its first part after the next log-on
+}  // namespace bw_upload_end
+
 // One user, reduced to what lists, searches and results need.
 struct s_user_details
 {

@@ -566,7 +566,6 @@ private:
     bool redisplaying = false;  // a data change shows the record again; the editor keeps its state
 
     // Data changes and station replies.
-    int save_questions_open = 0;  // a save question's own event loop is running
     bool data_change_waiting = false;  // a data change's closing steps wait for the open question to close
     bool redisplay_waiting = false;  // and they include showing the record again
     bool question_waiter_armed = false;  // finish_waiting_data_change is due

@@ -249,7 +249,7 @@ void bw_page_content::global_edit_button_slot(bool)
                               spec.get_count_string(QStringLiteral("global_edit_number_of_content_affected_warning"),
                                                     taken.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::No)
+        != QMessageBox::Yes)
         return;
 
     QString tag;

@@ -166,26 +166,21 @@ bool bw_page_content::check_for_save(bool ask)
         bool send = true;
         if (ask) {
             emit msg_display(QString());
-            ++save_questions_open;
-            const QMessageBox::StandardButton answer = bw_question::question(
-                this, question_title(), spec.get_string(QStringLiteral("details_have_changed_warning")),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            --save_questions_open;
-            if (answer == QMessageBox::No) {
-                change_queue.clear();
-                if (editor) {
-                    if (editor->categories_table && !editor->categories_header_state.isEmpty())
-                        editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
-                    if (editor->rules_table && !editor->rules_header_state.isEmpty())
-                        editor->rules_table->verticalHeader()->restoreState(editor->rules_header_state);
-                }
-                send = false;
-            } else {
+            const auto restore_headers = [this] {
+                if (!editor)
+                    return;
+                if (editor->categories_table && !editor->categories_header_state.isEmpty())
+                    editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
+                if (editor->rules_table && !editor->rules_header_state.isEmpty())
+                    editor->rules_table->verticalHeader()->restoreState(editor->rules_header_state);
+            };
+            send = bw_question::save_asked(this, question_title(),
+                                           spec.get_string(QStringLiteral("details_have_changed_warning")),
+                                           change_queue, restore_headers);
+            // Saved on Yes, the editor's changes go without a second question.
+            if (send)
                 ask = false;
-            }
         }
-        // Whatever ran while the question was open may have sent the queue:
-        // an empty change is never sent.
         if (send && !change_queue.isEmpty()) {
             if (editor_live_flag) {
                 for (QPushButton *button : {access_save_button, individual_save_button, save_button})

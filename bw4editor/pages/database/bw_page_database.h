@@ -59,6 +59,8 @@ public:
     bw_page_database(QWidget *parent, QString spec);
     virtual void display_settings(QString settings, bool super_user, QString user);
     virtual bool check_for_save(bool ask);
+    // Whether the form shows a value the user changed and has not saved.
+    bool has_changes() const;
 
     // The logged-on user as the rights gate reads them.
     bw_page_rules::s_asker asker() const;

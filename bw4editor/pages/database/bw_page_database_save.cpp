@@ -95,6 +95,20 @@ bw_page_rules::s_asker bw_page_database::asker() const
             db_settings};
 }
 
+bool bw_page_database::has_changes() const
+{
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting))
+                return true;
+    }
+    return false;
+}
+
 bool bw_page_database::check_for_save(bool ask)
 {
     if (!bw_rights::granted(!read_only))
@@ -136,6 +150,12 @@ bool bw_page_database::check_for_save(bool ask)
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             display_settings(db_settings.text, super_user, user_record.text);
+            return false;
+        }
+        // Not asked: the edits stay on the form to be saved.
+        if (answer != QMessageBox::Yes) {
+            if (save_button)
+                save_button->setEnabled(true);
             return false;
         }
     }

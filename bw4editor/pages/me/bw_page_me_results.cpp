@@ -210,7 +210,7 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     const QMessageBox::StandardButton answer =
         bw_question::question(this, page_spec.get_string(QStringLiteral("application_title")), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No)
+    if (answer != QMessageBox::Yes)
         return;
     // Asked of the rights gate as things stand once the question has closed.
     if (!bw_page_rules::gate(asker(), command == QLatin1String("force_pause") ? bw_page_rules::ga_pause

@@ -370,7 +370,7 @@ bool bw_page_users::ask(const QString &question)
     emit msg_display(QString());
     return bw_question::question(this, question_title(), question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
-           != QMessageBox::No;
+           == QMessageBox::Yes;
 }
 
 // The builders.

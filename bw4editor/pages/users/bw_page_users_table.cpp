@@ -490,9 +490,10 @@ bool bw_page_users::check_for_save(bool ask_first)
     });
     if (change_queue.isEmpty())
         return false;
-    if (ask_first && !ask(text("details_have_changed_warning"))) {
-        change_queue.clear();
-        return false;
+    if (ask_first) {
+        emit msg_display(QString());
+        if (!bw_question::save_asked(this, question_title(), text("details_have_changed_warning"), change_queue))
+            return false;
     }
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(false);

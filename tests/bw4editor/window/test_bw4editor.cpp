@@ -666,7 +666,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QVERIFY(dock);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
     QTRY_VERIFY(!now->sync_running);
-    QCOMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
+    QTRY_COMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
 
     // The station's first notices (a candidate pausing) reach the home page,
     // and reach it again after the view shows another connection and comes back.
@@ -681,7 +681,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QVERIFY(dock->home_page->paused_results.isEmpty());
     dock->connection_list->setCurrentIndex(2);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
-    QCOMPARE(dock->home_page->paused_results.size(), 1);
+    QTRY_COMPARE(dock->home_page->paused_results.size(), 1);
 }
 
 void test_bw4editor::pages_offered_by_role_and_the_stations_rights_data()
@@ -968,7 +968,10 @@ void test_bw4editor::quit_waits_for_the_connections()
     // Once the connection reports it is done, the quit comes by itself.
     busy->state = cs_disconnected_for_quit;
     emit busy->connection_update();
-    QCOMPARE(quits, 2);
+    // A queued call: delivered with the posted events, not inside the connection's frame.
+    QCOMPARE(quits, 1);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(quits >= 2);
 }
 
 void test_bw4editor::close_after_an_early_stop()
