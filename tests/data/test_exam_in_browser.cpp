@@ -1749,7 +1749,7 @@ void test_exam_in_browser::accessible_in_every_style()
     const auto checked = [&reader](const char *frame, const QString &condition) {
         const QString code = QStringLiteral("(function () {") + QLatin1String(accessibility_checker) + QStringLiteral("if (!(")
                              + condition + QStringLiteral(")) return null; return a11y(document).join('; '); })()");
-        const QDeadlineTimer limit(20000);
+        const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
         while (!limit.hasExpired()) {
             const QJsonValue found = reader.eval_in_frame(QLatin1String(frame), code);
             if (found.isString())

@@ -143,7 +143,7 @@ bool test_bw_connect_station::log_on_and_download(bw_connect *target)
         return status && target->state == cs_connected && !target->sync_running && target->users;
     };
     target->change_state(cs_connected);
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(bw_test::wait_ms);
     while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
     return done();
@@ -824,7 +824,7 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     const auto stay_alive_heard = [this](bw_connect *target) {
         const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
         target->activity_timer_slot();
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(bw_test::wait_ms);
         while (station->received().count(QStringLiteral("stay_alive")) == before && !deadline.hasExpired())
             QTest::qWait(10);
         return station->received().count(QStringLiteral("stay_alive")) > before;

@@ -710,8 +710,8 @@ void test_bw_edit_build::a_publication_waits_for_its_upload()
     fake_build build(port);
     QVERIFY(build.socket.waitForConnected());
     const QString token = editor->build_state.build_token;
-    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>"),
-                       files_message({{QStringLiteral("index.html"), QByteArray("<html>")}})});
+    build.send(token, QStringList{QStringLiteral("<cmd>build_ready</cmd>")}
+                          + files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
     QTRY_VERIFY(editor->build_state.upload_handed_on);
     editor->build_state.build_process->kill();
     QTRY_VERIFY(!editor->build_state.build_process);

@@ -452,7 +452,8 @@ void test_bw4editor::first_connection_question()
         bw_test::question_answerer answers(QMessageBox::Ignore);
         auto window = fixture.open(&quits);
         QMetaObject::invokeMethod(window.get(), "ask_about_connection");
-        QCOMPARE(answers.asked.size(), 1);
+        // Asked once what waited before it (a message of an earlier window) has gone.
+        QTRY_COMPARE(answers.asked.size(), 1);
         QCOMPARE(answers.asked.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore);
         QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
         QCOMPARE(window->configuration.get_string(QStringLiteral("ignore_connection_size")), QStringLiteral("1"));

@@ -309,14 +309,15 @@ void test_bw_dock::pages_built_when_first_offered()
     a->state = cs_connected;
     a->user_type = 5;
     emit a->connection_update();
+    // The connection's news reaches the dock from the event loop.
+    QTRY_COMPARE(dock.page_stack->count(), all_pages.size() - 1);
     QCOMPARE(dock.offered_pages(), all_pages);
-    QCOMPARE(dock.page_stack->count(), all_pages.size() - 1);
     QVERIFY(dock.users_page && dock.accounts_page && dock.logs_page);
     QCOMPARE(dock.users_page->connection_name, QStringLiteral("a"));
     QCOMPARE(dock.users_page->users_db, a->users.data());
     QVERIFY(dock.get_display_levels().contains(QStringLiteral("<find_advanced_detail>2</find_advanced_detail>")));
-    // Home, three log views, users, user groups, accounts and reports get the replies, once each.
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 8);
+    // The replies come to the dock on one line, which hands them to the pages built.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 1);
     // The content page, the largest, waits until it is first shown, then is wired and named as the others.
     QVERIFY(!dock.content_page);
     dock.combo_change(QStringLiteral("page_content"));
@@ -324,7 +325,6 @@ void test_bw_dock::pages_built_when_first_offered()
     QCOMPARE(dock.page_stack->currentWidget(), dock.content_page.data());
     QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_content"));
     QCOMPARE(dock.content_page->title_suffix, QStringLiteral("a"));
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.combo_change(QStringLiteral("page_accounts"));
     QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
 }
@@ -470,14 +470,19 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 void test_bw_dock::a_page_holding_an_edit_keeps_it_through_a_rebuild()
 {
     bw_connect *a = super_user_station(QStringLiteral("a"));
+    a->create_table(QStringLiteral("users"));
+    QVERIFY(a->users);
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
-    replace_page<database_stand_in>(dock, dock.database_page, QString());
+    replace_page<database_stand_in>(dock, dock.database_page, "page_database", QString());
     QStringList calls;
     heard = &calls;
     bw_test::question_answerer answers(QMessageBox::No);
     dock.combo_change(QStringLiteral("page_users"));
     QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    // An edit waiting on the page, of a candidate the station holds.
+    a->users->amend_record(QStringLiteral("<bwid>u-1</bwid><user_type>1</user_type><last_name>Stored</last_name>"));
     dock.users_page->add_change_to_queue(QStringLiteral("u-1"), QStringLiteral("last_name"), QStringLiteral("Typed"));
+    QCOMPARE(dock.users_page->change_queue.size(), 1);
 
     a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
     emit a->connection_update();

@@ -93,7 +93,7 @@ void test_road_question_on_x::the_station_stops_while_a_question_may_be_open()
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(QLatin1String(tool))));
     bw_test::x_session x(screen_size);
-    QVERIFY2(x.start(), "the X server or the window manager did not start");
+    QVERIFY2(x.start_again_where_it_fails(), qPrintable(x.problem));
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qputenv("DISPLAY", x.display.toUtf8());

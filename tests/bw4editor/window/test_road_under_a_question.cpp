@@ -235,25 +235,28 @@ void test_road_under_a_question::the_station_stops_under_a_save_question()
     QVERIFY(road.open());
 
     // An edit queued on the page, as its rows queue what is typed.
-    const auto queue = [&](const QString &name, auto *shown, const QString &bwid, const QString &tag, const QString &value) {
+    // A page is built when it is first shown: it is read once chosen.
+    const auto queue = [&](const QString &name, const auto &shown, const QString &bwid, const QString &tag,
+                           const QString &value) {
         QVERIFY(road.choose(name));
-        shown->add_change_to_queue(bwid, tag, value);
+        QVERIFY(shown());
+        shown()->add_change_to_queue(bwid, tag, value);
     };
     switch (e_saving_page(page)) {
     case sp_content:
-        queue(QStringLiteral("page_content"), road.dock->content_page.data(), QStringLiteral("c-2"),
+        queue(QStringLiteral("page_content"), [&] { return road.dock->content_page.data(); }, QStringLiteral("c-2"),
               QStringLiteral("description"), QStringLiteral("Kept description"));
         break;
     case sp_users:
-        queue(QStringLiteral("page_users"), road.dock->users_page.data(), QStringLiteral("u-manager"),
+        queue(QStringLiteral("page_users"), [&] { return road.dock->users_page.data(); }, QStringLiteral("u-manager"),
               QStringLiteral("last_name"), QStringLiteral("King"));
         break;
     case sp_accounts:
-        queue(QStringLiteral("page_accounts"), road.dock->accounts_page.data(), QStringLiteral("ac-1"),
+        queue(QStringLiteral("page_accounts"), [&] { return road.dock->accounts_page.data(); }, QStringLiteral("ac-1"),
               QStringLiteral("name"), QStringLiteral("Renamed account"));
         break;
     case sp_user_groups:
-        queue(QStringLiteral("page_user_groups"), road.dock->user_groups_page.data(), QStringLiteral("ug-1"),
+        queue(QStringLiteral("page_user_groups"), [&] { return road.dock->user_groups_page.data(); }, QStringLiteral("ug-1"),
               QStringLiteral("name"), QStringLiteral("Renamed group"));
         break;
     case sp_database: {
