@@ -291,9 +291,10 @@ void bw_edit::select_screens_adaptive_slot(bool checked)
 
 void bw_edit::unique_id_slot(QString value)
 {
-    if (!filling)
-        emit add_change_to_content_record_queue(content_id, QStringLiteral("cuid"),
-                                                value.toLower().simplified().remove(QLatin1Char(' ')));
+    if (filling || typed_text_refused(value, cuid_row.line_edit, QStringLiteral("cuid_angle_brackets_warning")))
+        return;
+    emit add_change_to_content_record_queue(content_id, QStringLiteral("cuid"),
+                                            value.toLower().simplified().remove(QLatin1Char(' ')));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -161,6 +162,10 @@ bool bw_refusal::withhold(QWidget *area)
         shown->setFocus(Qt::OtherFocusReason);
         holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
     }
+    // A row far down a list of answers is scrolled to.
+    for (QWidget *child = field; child; child = child->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
+            scroll->ensureWidgetVisible(field);
     field->setFocus(Qt::OtherFocusReason);
     if (bw_refusal *refusal = of(field))
         refusal->place();
