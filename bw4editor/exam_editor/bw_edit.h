@@ -387,6 +387,9 @@ public:
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
     bool check_for_save(bool ask);
+    // The edits of the shown screen and of the listed ones are dropped: each
+    // shows its saved state again, in the layout, the tree and the settings.
+    void wipe_screens(const QStringList &changed);
     // The help topic of the tab in view.
     QString help_topic() const;
 

@@ -456,7 +456,8 @@ void test_bw_screen::object_list_update_adds_and_removes()
     QVERIFY(screen->saved_record.get_string("max_selections").isEmpty());
     screen->wipe_changes();
     QVERIFY(screen->live_record.get_string("max_selections").isEmpty());
-    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b"}));
+    // The list came as saved: the objects it holds stay.
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b", "bw_object-c"}));
 }
 
 void test_bw_screen::creation_and_deletion_queue_their_changes()
