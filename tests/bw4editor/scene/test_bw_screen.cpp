@@ -89,6 +89,7 @@ private slots:
     void align_and_distribute();
     void group_and_ungroup_data();
     void group_and_ungroup();
+    void a_click_selects_the_group_of_its_own_id();
     void undo_walks_between_edit_points();
     void two_creations_undone_one_at_a_time();
     void undone_deletion_can_be_redone();
@@ -294,6 +295,27 @@ void test_bw_screen::group_and_ungroup()
         got.append(QString(change.at(2)).replace("bw_object-", ""));
     }
     QCOMPARE(got, queued);
+}
+
+// A group holds its ids whole: an object whose id begins another's is not
+// of that one's group.
+void test_bw_screen::a_click_selects_the_group_of_its_own_id()
+{
+    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-a", bwob_shape) + element("bw_object-ab", bwob_shape)
+                                                      + element("bw_object-c", bwob_shape),
+                                                  "<groups_list>bw_object-ab,bw_object-c</groups_list>")));
+    screen->select(true);
+    const auto chosen = [&screen] {
+        QStringList ids;
+        for (const QPointer<bw_object> &object : screen->objects)
+            if (object && object->selected)
+                ids << object->object_id;
+        return ids;
+    };
+    screen->object_focus_call(QStringLiteral("bw_object-a"), true);
+    QCOMPARE(chosen(), QStringList());
+    screen->object_focus_call(QStringLiteral("bw_object-ab"), true);
+    QCOMPARE(chosen(), QStringList({"bw_object-ab", "bw_object-c"}));
 }
 
 void test_bw_screen::undo_walks_between_edit_points()
