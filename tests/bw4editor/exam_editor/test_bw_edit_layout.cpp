@@ -418,12 +418,13 @@ void test_bw_edit_layout::declining_to_save_shows_the_saved_state_everywhere()
     QTest::keyClicks(object(menu_id)->edit_menu_item->answer_lines.value(0), QStringLiteral("z"));
     editor->max_selections_spin->setValue(4);
     item->setText(0, QStringLiteral("Renamed"));
-    object(object_id)->selected = true;
+    first()->select_items({object_id});
+    QVERIFY(object(object_id)->selected && !object(menu_id)->selected);
     first()->delete_object();
     QCOMPARE(object(shape_id)->edit_shape_item->name_label->text(), QStringLiteral("Gate"));
     QCOMPARE(object(shape_id)->edit_shape_item->left, 200);
     QCOMPARE(object(shape_id)->edit_shape_item->left_display->value, 200);
-    QVERIFY(!object(object_id));
+    QVERIFY(!object(object_id) && object(menu_id));
     QVERIFY(editor->undo_button->isEnabled());
 
     bw_test::question_answerer no(QMessageBox::No);
