@@ -123,6 +123,11 @@ inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_w
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");
+// The elements a content's own results template is kept in, in the record
+// and in the change that carries it: the template names none of them.
+inline const QStringList custom_template_kept_in{QStringLiteral("custom_results_template"),
+                                                 QStringLiteral("options_and_buttons"), QStringLiteral("change_data"),
+                                                 QStringLiteral("content")};
 constexpr int most_versions = 1000;
 constexpr int most_results_templates = 49;
 constexpr int tree_icon_size = 20;

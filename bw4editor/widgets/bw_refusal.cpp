@@ -68,7 +68,11 @@ bool bw_refusal::holds_angle_bracket(const QString &text)
 
 bool bw_refusal::check(QWidget *field, const QString &text, const QString &message)
 {
-    const bool refuse = holds_angle_bracket(text);
+    return refuse(field, holds_angle_bracket(text), message);
+}
+
+bool bw_refusal::refuse(QWidget *field, bool refuse, const QString &message)
+{
     if (!field)
         return refuse;
     bw_refusal *refusal = of(field);
