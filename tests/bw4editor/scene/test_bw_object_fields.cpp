@@ -3,6 +3,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -73,6 +75,7 @@ private slots:
     void a_shape_name_with_an_angle_bracket_is_refused_in_its_box();
     void an_answer_with_an_angle_bracket_is_refused_in_its_line_data();
     void an_answer_with_an_angle_bracket_is_refused_in_its_line();
+    void a_refused_answer_far_down_is_brought_back_into_view();
     void hiding_takes_the_preview_copy_out_and_back();
     void a_text_link_update_retargets_the_icon();
     void panels_follow_an_applied_change_data();
@@ -301,6 +304,28 @@ void test_bw_object_fields::an_answer_with_an_angle_bracket_is_refused_in_its_li
     QVERIFY(!bw_refusal::note(line));
     QCOMPARE(bw_refusal::refused_field(&view), nullptr);
     QCOMPARE(entries(), pasted ? QStringLiteral("x<q3m>0<b6w>y<q3m>0<b6w>z<q3m>0") : QStringLiteral("y<q3m>50<b6w>b<q3m>0"));
+}
+
+// A save stopped for an answer far down the list scrolls the list to it.
+void test_bw_object_fields::a_refused_answer_far_down_is_brought_back_into_view()
+{
+    object_fixture f(with_array(bwob_field, QString()));
+    QGraphicsView view(&f.layout);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QStringList lines;
+    for (int n = 0; n < 90; ++n)
+        lines << (n == 85 ? QStringLiteral("x < y") : QStringLiteral("a%1").arg(n));
+    f.object.paste_text(lines.join(QLatin1Char('\n')));
+    QLineEdit *line = f.object.edit_field_item->answer_lines.value(85);
+    QVERIFY(bw_refusal::note(line));
+    auto *scroll = qobject_cast<QScrollArea *>(line->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    QVERIFY(bw_refusal::withhold(&view));
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QTRY_VERIFY(seen.contains(QRect(line->mapTo(scroll->viewport(), QPoint(0, 0)), line->size())));
 }
 
 void test_bw_object_fields::other_kinds_take_no_paste()
