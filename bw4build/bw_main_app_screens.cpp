@@ -3,6 +3,7 @@
 #include "bw4build/bw_main_app.h"
 
 #include "core/text/bw_bwml.h"
+#include "core/text/bw_records.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ QHash<QString, qsizetype> records_by_id(const QList<QString> &files)
 {
     QHash<QString, qsizetype> found;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString id = bw_string(files.at(i)).get_string(QStringLiteral("bwid"));
+        const QString id = bw_ids::of_record(files.at(i));
         if (!id.isEmpty() && !found.contains(id))
             found.insert(id, i);
     }

@@ -111,13 +111,16 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     const bool try_again = attempt.internal_exam_status == 2;
     const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
 
+    // The screens passed and those not passed stand under their headings
+    // when both are there; a heading only ever stands over its screens.
     QString results_text = attempt.results_text_preparation + QLatin1Char('\n');
-    if (attempt.results_text_failed.isEmpty()) {
+    if (attempt.results_text_failed.trimmed().isEmpty()) {
         results_text += attempt.results_text_passed;
     } else {
-        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
-                        + QStringLiteral("</h2>\n") + attempt.results_text_passed + QStringLiteral("<h2>")
-                        + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
+        if (!attempt.results_text_passed.trimmed().isEmpty())
+            results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
+                            + QStringLiteral("</h2>\n") + attempt.results_text_passed;
+        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 

@@ -131,6 +131,11 @@ inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_w
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");
+// The elements a content's own results template is kept in, in the record
+// and in the change that carries it: the template names none of them.
+inline const QStringList custom_template_kept_in{QStringLiteral("custom_results_template"),
+                                                 QStringLiteral("options_and_buttons"), QStringLiteral("change_data"),
+                                                 QStringLiteral("content")};
 constexpr int most_versions = 1000;
 constexpr int most_results_templates = 49;
 constexpr int tree_icon_size = 20;
@@ -396,6 +401,9 @@ public:
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
     bool check_for_save(bool ask);
+    // The edits of the shown screen and of the listed ones are dropped: each
+    // shows its saved state again, in the layout, the tree and the settings.
+    void wipe_screens(const QStringList &changed);
     // The help topic of the tab in view.
     QString help_topic() const;
 

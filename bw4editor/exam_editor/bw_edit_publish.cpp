@@ -210,7 +210,9 @@ void bw_edit::publish_slot(QString browser_path, int type)
             this, settings.get_string(QStringLiteral("select_browser_title")), settings.find_folder(ft_desktop),
             settings.get_string(QStringLiteral("select_browser_types")) + QStringLiteral(" (*)"),
             false);
-        if (chosen.isEmpty() || chosen.first().isEmpty())
+        // The list is kept in tagged settings: a path holding an angle
+        // bracket is not added to it.
+        if (chosen.isEmpty() || chosen.first().isEmpty() || bw_string::holds_angle_bracket(chosen.first()))
             return;
         const QString path = chosen.first();
         QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

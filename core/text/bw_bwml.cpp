@@ -27,6 +27,33 @@ QString run_text(QString text)
         text.append(space);
     return text;
 }
+
+// A run's text as stored: the markup and the tagged text around it carry no
+// escaping, so what the author typed keeps no "<" or ">" of its own there
+// (no typed separator or closing tag can cut the text or its record), and
+// "&" is written as an entity too so that the stored text reads back whole.
+QString stored(QString text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    return text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+// A stored run's text as typed; a run stored before it was escaped has no
+// entities and reads as it stands.
+QString typed(QString text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+}
+
+QString bw_bwml::stored_run(const QString &text)
+{
+    return stored(text);
 }
 
 QString bw_bwml::block(int paragraph_style, const QList<s_bwml_fragment> &fragments)
@@ -55,6 +82,8 @@ QString bw_bwml::block(int paragraph_style, const QList<s_bwml_fragment> &fragme
     QStringList styles;
     for (int number : numbers)
         styles << QString::number(number);
+    for (QString &text : texts)
+        text = stored(text);
     return fold_quotes(QString::number(paragraph_style) + QLatin1String(field_separator)
                        + styles.join(QLatin1Char(',')) + QLatin1String(field_separator)
                        + texts.join(QLatin1String(run_separator)));
@@ -95,7 +124,10 @@ QStringList bw_bwml::runs(const QStringList &fields)
 {
     if (fields.size() < 3)
         return QStringList();
-    return fields.at(2).split(QLatin1String(run_separator), Qt::KeepEmptyParts);
+    QStringList texts = fields.at(2).split(QLatin1String(run_separator), Qt::KeepEmptyParts);
+    for (QString &text : texts)
+        text = typed(text);
+    return texts;
 }
 
 QStringList bw_bwml::character_styles(const QStringList &fields)
@@ -264,7 +296,7 @@ QString bw_bwml::plain_blocks(const QString &bwml)
     QString result;
     for (const QString &part : blocks(joined)) {
         const int last = int(part.lastIndexOf(QLatin1String(field_separator)));
-        result += (last < 0 ? part : part.mid(last + int(qstrlen(field_separator)))) + QLatin1Char('\n');
+        result += typed(last < 0 ? part : part.mid(last + int(qstrlen(field_separator)))) + QLatin1Char('\n');
     }
     return result;
 }

@@ -29,8 +29,9 @@ struct s_bwml_fragment
 
 // The text side of the rich-text markup: paragraphs ("blocks") joined by
 // "<bwb>", each "paragraph style<bws>character styles<bws>runs", runs joined
-// by "<bwf>". Reading and writing documents is left to the callers; this
-// unit only knows the text.
+// by "<bwf>". A run's text is stored with "&", "<" and ">" as entities and
+// read back as typed. Reading and writing documents is left to the callers;
+// this unit only knows the text.
 class bw_bwml
 {
 public:
@@ -42,11 +43,13 @@ public:
     static QString block(int paragraph_style, const QList<s_bwml_fragment> &fragments);
     static QString join_blocks(const QStringList &blocks);
     static QString fold_quotes(QString text);
+    // A typed text as one run stores it, for a block made by hand.
+    static QString stored_run(const QString &text);
 
     // Reading
     static QStringList blocks(const QString &bwml);
     static QStringList fields(const QString &block);  // fewer than three: not readable
-    static QStringList runs(const QStringList &fields);
+    static QStringList runs(const QStringList &fields);  // each as typed
     static QStringList character_styles(const QStringList &fields);  // one per run
     static int style_index(const QString &number, int count);  // -1 when it names no style
 

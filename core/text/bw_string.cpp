@@ -1,5 +1,7 @@
 #include "core/text/bw_string.h"
 
+#include <QHash>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -463,6 +465,44 @@ bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 bool bw_string::holds_angle_bracket(const QString &text)
 {
     return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
+bool bw_string::closes_only_its_own(const QString &text, const QStringList &kept_in)
+{
+    // A name of an element the text is kept in, or one of those numbered.
+    const auto kept_in_name = [&kept_in](QStringView name) {
+        for (const QString &outer : kept_in) {
+            if (!name.startsWith(outer))
+                continue;
+            const QStringView number = name.mid(outer.size());
+            if (std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+                return true;
+        }
+        return false;
+    };
+    QHash<QStringView, int> open;
+    const QStringView all(text);
+    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0; at = all.indexOf(QLatin1Char('<'), at + 1)) {
+        const bool closing = at + 1 < all.size() && all.at(at + 1) == QLatin1Char('/');
+        const qsizetype from = at + (closing ? 2 : 1);
+        qsizetype end = from;
+        while (end < all.size() && all.at(end) != QLatin1Char('>') && all.at(end) != QLatin1Char('<')
+               && !all.at(end).isSpace() && all.at(end) != QLatin1Char('/'))
+            ++end;
+        const QStringView name = all.mid(from, end - from);
+        if (!name.isEmpty() && kept_in_name(name))
+            return false;
+        if (!closing) {
+            if (!name.isEmpty())
+                ++open[name];
+            continue;
+        }
+        // Tags match exactly, as every reader of tagged text matches them.
+        if (end >= all.size() || all.at(end) != QLatin1Char('>') || open.value(name) == 0)
+            return false;
+        --open[name];
+    }
+    return true;
 }
 
 QString bw_string::shortened(const QString &text, int most)

@@ -118,6 +118,12 @@ public:
     // Tagged text has no escaping: a typed or imported text holding "<" or
     // ">" never goes into a message or a stored record.
     static bool holds_angle_bracket(const QString &text);
+    // A text that holds markup of its own by design (a template): whether
+    // every closing tag in it closes an element opened before it in the text,
+    // and no tag of it is named as an element it is kept in (or as one of
+    // those numbered, "content0"), so that no reader finds the end of an
+    // outer element inside it.
+    static bool closes_only_its_own(const QString &text, const QStringList &kept_in);
     // "<tag>value</tag>", the value as it is.
     static QString element(const QString &tag, const QString &value);
     // The text with its first letter in upper case, as names are kept.

@@ -20,6 +20,7 @@
 #include "bw_test_objects.h"
 #include "bw4editor/connection/bw_connect.h"
 #include "core/link/bw_link.h"
+#include "core/text/bw_bwml.h"
 #include "exam_preview.h"
 
 namespace {
@@ -595,18 +596,19 @@ QString script_text(const QString &text)
 
 // Every text field of an exam holds hostile text: the exam's name, a screen's
 // text linked to a menu and a field, their options and answers, a drag's
-// label and its box's name, a category, a pass level and a rule's note.
+// label and its box's name, a category, a pass level and a rule's note. A
+// text's words are stored as the editor stores what was typed.
 QStringList hostile_screens()
 {
     const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
     return {bw_test_objects::screen(QStringLiteral("h0"), 0,
-                                    object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("screen") + QStringLiteral("</bwml>"))
+                                    object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(hostile("screen")) + QStringLiteral("</bwml>"))
                                         + object(2, 7, box(40, 60, 300, 24) + linked + answers({hostile("option"), "100", "b", "0"}))
                                         + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({hostile("answer"), "100"})),
                                     QStringLiteral("<maximum_score>200</maximum_score>")),
             bw_test_objects::screen(QStringLiteral("h1"), 0,
                                     object(4, 2, box(300, 40, 120, 120) + QStringLiteral("<name>") + hostile("box") + QStringLiteral("</name>"))
-                                        + object(5, 9, box(40, 60, 200, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("label")
+                                        + object(5, 9, box(40, 60, 200, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(hostile("label"))
                                                            + QStringLiteral("</bwml><marks_array><sid>") + object_id(4)
                                                            + QStringLiteral("</sid><mk>100</mk></marks_array>")),
                                     QStringLiteral("<maximum_score>100</maximum_score>"))};
@@ -679,10 +681,13 @@ private slots:
     void every_control_by_keyboard();
     void drag_by_keyboard();
     void controls_inside_a_narrow_window();
+    void a_hidden_control_takes_no_room();
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
     void results_page_keeps_each_text_apart();
+    void a_heading_stands_only_over_its_screens_data();
+    void a_heading_stands_only_over_its_screens();
     void a_second_tab_is_told();
     void author_text_stays_text_data();
     void author_text_stays_text();
@@ -1271,6 +1276,49 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
     }
 }
 
+// Where the bar wraps, a control hidden on the screen shown (Back on the
+// first, Next on the last) takes no room: each row starts at the bar's edge
+// and the controls shown stand side by side.
+void test_exam_in_browser::a_hidden_control_takes_no_room()
+{
+    const QHash<QString, QByteArray> files = build(
+        QStringLiteral("2"), first_style(),
+        QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
+                       "<cheat_button>1</cheat_button><show_unfinished_menu>1</show_unfinished_menu>")
+            + QLatin1String(timed_options),
+        QStringLiteral("400x300"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(1280, 800));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    // The gaps in the bar as the candidate sees it: a row that starts away
+    // from the edge, or room between two controls shown side by side.
+    const QString gaps = QStringLiteral(
+        "(function () { var out = [], last = null;"
+        "  var shown = Array.prototype.filter.call(control.document.body.querySelectorAll('img, select, button, #bw_timer'),"
+        "    function (node) { var s = control.getComputedStyle(node);"
+        "      return !node.closest('#bw_dialog') && s.visibility != 'hidden' && s.display != 'none'; });"
+        "  shown.forEach(function (node) { var r = node.getBoundingClientRect(), middle = r.top + r.height / 2;"
+        "    if (!last || middle > last.middle + r.height / 2) { if (r.left > 3) out.push(node.id + ' starts its row at ' + r.left); }"
+        "    else if (r.left - last.right > 2) out.push(node.id + ' stands ' + (r.left - last.right) + ' from ' + last.id);"
+        "    last = {id: node.id, right: r.right, middle: middle}; });"
+        "  return out.join('; '); })()");
+    const QString hidden = QStringLiteral("control.document.getElementById('%1').style.visibility == 'hidden'");
+    const int screens = kind_screens().size();
+    for (int at : {0, 1, screens - 1}) {
+        const QString page = QStringLiteral("q%1.html").arg(at);
+        if (at > 0)
+            js(browser, QStringLiteral("control.bw_show(%1), true").arg(at));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1')").arg(page)), where(browser));
+        QVERIFY(js(browser, hidden.arg(QStringLiteral("bw_back"))).toBool() == (at == 0));
+        QVERIFY(js(browser, hidden.arg(QStringLiteral("bw_forward"))).toBool() == (at == screens - 1));
+        picture(browser, QStringLiteral("bar_on_") + page);
+        const QString found = js(browser, gaps).toString();
+        QVERIFY2(found.isEmpty(), qPrintable(page + QStringLiteral(": ") + found));
+    }
+}
+
 // The time warning is a message in the page, read out, in the singular for
 // one minute; no pop-up stops the candidate.
 void test_exam_in_browser::time_warning_in_the_page()
@@ -1434,6 +1482,61 @@ void test_exam_in_browser::results_page_keeps_each_text_apart()
     QVERIFY2(js(browser, QStringLiteral("document.documentElement.scrollWidth <= document.documentElement.clientWidth")).toBool(),
              qPrintable(js(browser, QStringLiteral("document.documentElement.scrollWidth + ' ' + document.documentElement.clientWidth")).toString()));
     picture(browser, QStringLiteral("results_texts_apart"));
+}
+
+void test_exam_in_browser::a_heading_stands_only_over_its_screens_data()
+{
+    QTest::addColumn<QString>("answers");  // the menus' answers: 2 is the right one
+    QTest::addColumn<QStringList>("headings");
+    const bw_string words(specification);
+    const QString passed = words.get_string(QStringLiteral("ob_results_text.passed_screens"));
+    const QString failed = words.get_string(QStringLiteral("ob_results_text.failed_screens"));
+    QTest::newRow("none passed") << "[[1],[1]]" << QStringList{failed};
+    QTest::newRow("one passed") << "[[2],[1]]" << QStringList{passed, failed};
+    QTest::newRow("all passed") << "[[2],[2]]" << QStringList{};
+}
+
+// The results page sets the screens passed apart from those not passed only
+// where there are both; a heading never stands over nothing.
+void test_exam_in_browser::a_heading_stands_only_over_its_screens()
+{
+    QFETCH(QString, answers);
+    QFETCH(QStringList, headings);
+    QStringList screens;
+    for (const char *id : {"m0", "m1"})
+        screens << bw_test_objects::screen(QLatin1String(id), 0, object(4, 7, box(40, 40, 120, 24) + ::answers({"a", "0", "b", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    const QString content =
+        QStringLiteral("<name>Two menus</name><bwid>K1</bwid><screen_list>m0,m1</screen_list><options_and_buttons>"
+                       "<finish_button>1</finish_button><forward_only>0</forward_only><custom_results_template>"
+                       "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__</p><div id=\"bw_lines\">"
+                       "__results_text__</div></body></html></bw_main_page>")
+        + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), screens, content);
+    exam_preview preview(specification, files, QStringLiteral("<name>Two menus</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(js(browser, QStringLiteral("(control.g_screen_user_answers = %1), true").arg(answers)).toBool());
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null")), where(browser));
+    picture(browser, QStringLiteral("headings_") + QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    // Each heading, and whether anything stands between it and the next one or the end.
+    const QJsonArray found = js(browser, QStringLiteral(
+        "Array.prototype.map.call(document.querySelectorAll('#bw_lines h2'), function (h) {"
+        "  var over = false;"
+        "  for (var n = h.nextSibling; n && n.nodeName != 'H2'; n = n.nextSibling) if (n.textContent.trim()) over = true;"
+        "  return {text: h.textContent.trim(), over: over}; })")).toArray();
+    QStringList shown;
+    for (const QJsonValue &heading : found) {
+        shown << heading.toObject().value("text").toString();
+        QVERIFY2(heading.toObject().value("over").toBool(), qPrintable(shown.last()));
+    }
+    QCOMPARE(shown, headings);
+    QVERIFY(js(browser, QStringLiteral("document.getElementById('bw_lines').innerText.trim().length > 0")).toBool());
 }
 
 // Two tabs of one preview hold one attempt: the tab that finishes first is

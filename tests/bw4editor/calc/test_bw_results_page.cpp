@@ -41,13 +41,14 @@ private slots:
         QObject editor;
         const s_results_page_context c = context();
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
-        // The typed answer scored 0 against "Paris" and the page reported full marks.
+        // The typed answer scored 0 against "Paris" and the page reported full
+        // marks; no screen passed, so no heading says so over nothing.
         const QString expected = QStringLiteral("<h1>") + iso(QStringLiteral("Capitals")) + QStringLiteral("</h1>")
                                  + iso(QStringLiteral("Ann Lee")) + QStringLiteral(" 1.00/1.00 100.00% ") + iso(QStringLiteral("Done"))
                                  + QStringLiteral(" [] 2026-01-01 {<tr>") + iso(QStringLiteral("Geo")) + QStringLiteral(
             " 100.00%</tr>}"
             "<p><b style=\"color: #ff0000;\">Mismatch on screen 1 - Q1</b></p>\n"
-            "\n<h2>Passed</h2>\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
+            "\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
             "<b>") + typed(QStringLiteral("&lt;script&gt;x&lt;/script&gt;")) + QStringLiteral("</b>;[]x");
         QCOMPARE(page, expected);
         QCOMPARE(a.internal_exam_status, 3);

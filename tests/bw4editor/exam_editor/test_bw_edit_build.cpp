@@ -852,6 +852,14 @@ void test_bw_edit_build::menu_choices()
              QStringLiteral("Viewer<bwspec_split_3562>/opt/tools/viewer.app"));
     QCOMPARE(editor->preview_screen_menu->actions().size(), 1);
     choose(10);
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());
+    QVERIFY(!editor->preview_screen_menu);
+    // A program whose path holds an angle bracket is not listed.
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &filter, bool) {
+        filters << filter;
+        return QStringList{QStringLiteral("/opt/a<bwbrowser_5522>b/</browser_list>view")};
+    };
+    choose(10);
     bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
     QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());
     QVERIFY(!editor->preview_screen_menu);

@@ -33,6 +33,8 @@ private slots:
     void data_folder_is_private();
     void bytes_end_at_zero();
     void unique_ids();
+    void markup_of_its_own_data();
+    void markup_of_its_own();
 };
 
 void test_bw_string::worked_example()
@@ -383,6 +385,38 @@ void test_bw_string::shortened_names()
     QFETCH(QString, shown);
     QCOMPARE(bw_string::shortened(text, most), shown);
     QVERIFY(bw_string::shortened(text, most).size() <= qMax(0, most));
+}
+
+void test_bw_string::markup_of_its_own_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a page") << "<bw_main_page><html><body><p id=\"t\">__title__<br/></p></body></html></bw_main_page>"
+                            << true;
+    QTest::newRow("lines of the calculator") << "<menu><p>__num__: <bwmu7ops__num__>__options__</bwmu7ops__num__></p></menu>"
+                                             << true;
+    QTest::newRow("comparisons in words") << "a < b and c > d, x<y" << true;
+    QTest::newRow("no markup") << "" << true;
+    QTest::newRow("closing what it is kept in") << "<p>x</p></custom_results_template><finish_button>0</finish_button>"
+                                                << false;
+    QTest::newRow("an element named as one it is kept in")
+        << "<options_and_buttons><finish_button>0</finish_button></options_and_buttons>" << false;
+    QTest::newRow("a numbered block of the message") << "<content3>x</content3>" << false;
+    QTest::newRow("closing what it never opened") << "<p>x</div>" << false;
+    QTest::newRow("a closing tag of another case") << "<p>x</P>" << false;
+    QTest::newRow("a closing tag left open") << "<p>x</p" << false;
+    QTest::newRow("a name that only begins like one") << "<contents>x</contents>" << true;
+}
+
+// A text holding markup of its own by design (a template) is kept inside
+// tagged text only when no reader can find the end of an outer element in it.
+void test_bw_string::markup_of_its_own()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    const QStringList kept_in{QStringLiteral("custom_results_template"), QStringLiteral("options_and_buttons"),
+                              QStringLiteral("content")};
+    QCOMPARE(bw_string::closes_only_its_own(text, kept_in), kept);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_string)
