@@ -115,6 +115,11 @@ function bw_export_drive() {
   for (var n = 0; n < answers.length; n++) g_screen_user_answers[n] = answers[n];
   bw_confirm = function () { return true; };
   bw_finish();
+  bw_export_seen();
+}
+// The attempt ends once the screen has sent all it had.
+function bw_export_seen() {
+  if (!bw_results_html) { setTimeout(bw_export_seen, 200); return; }
   parent.postMessage({seen: bw_results_html}, '*');
 }
 setTimeout(bw_export_drive, 200);
@@ -350,6 +355,29 @@ var bw_probe_send = function () {
 var bw_probe_seen = function (n) {
   return control.bw_probe_seen >= n && document.getElementById('screen').contentWindow.bw_probe_seen >= n;
 };
+// A busy machine: what the screen sends the control frame waits, unread,
+// until it is let go, after whatever the candidate did meanwhile.
+var hold = function () {
+  if (!control.bw_holding) {
+    control.bw_held = [];
+    control.bw_holding = function (e) { control.bw_held.push({data: e.data, source: e.source, origin: e.origin}); };
+    control.removeEventListener('message', control.bw_screen_message);
+    control.addEventListener('message', control.bw_holding);
+  }
+  return true;
+};
+var release = function () {
+  control.removeEventListener('message', control.bw_holding);
+  control.bw_holding = null;
+  control.addEventListener('message', control.bw_screen_message);
+  var held = control.bw_held || [];
+  control.bw_held = [];
+  held.forEach(function (e) { control.bw_screen_message(e); });
+  return held.length;
+};
+var held = function (kind) { return (control.bw_held || []).some(function (e) { return e.data && e.data.event == kind; }); };
+// Whether the screen has answered the control frame's call for what it had sent.
+var held_settled = function () { return held('settled'); };
 var focused = function () {
   var d = document, e = d.activeElement, path = '';
   while (e && e.tagName == 'IFRAME') { path += e.id + '/'; d = e.contentDocument; e = d.activeElement; }
@@ -648,6 +676,35 @@ bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_bro
 
 const char *const timed_options = "<time_limit>1</time_limit><time_limit_number>5</time_limit_number>"
                                   "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>";
+
+// Four screens of one typed answer each, "Paris" for full marks.
+const int field_screen_count = 4;
+QStringList field_screens()
+{
+    QStringList screens;
+    for (int k = 0; k < field_screen_count; ++k)
+        screens << bw_test_objects::screen(QStringLiteral("f%1").arg(k), 0,
+                                           object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    return screens;
+}
+
+QString field_content(const QString &options)
+{
+    return QStringLiteral("<name>Fields</name><bwid>K1</bwid><screen_list>f0,f1,f2,f3</screen_list><options_and_buttons>") + options
+           + QStringLiteral("<finish_button>1</finish_button><show_overall_score>0</show_overall_score>"
+                            "<results_template>1</results_template></options_and_buttons>");
+}
+
+// The personal database a new installation starts with: its results template.
+QString shipped_database()
+{
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    return shipped.open(QIODevice::ReadOnly) ? bw_test::decipher(shipped.readAll()) : QString();
+}
+
+const char *const forward_button = "rect('control', control.document.getElementById('bw_forward'))";
+const char *const all_answers = "JSON.stringify(control.g_screen_user_answers)";
 }
 
 class test_exam_in_browser : public QObject
@@ -687,6 +744,10 @@ private slots:
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
+    void an_answer_in_flight_reaches_its_screen_data();
+    void an_answer_in_flight_reaches_its_screen();
+    void an_answer_in_flight_ends_with_the_attempt_data();
+    void an_answer_in_flight_ends_with_the_attempt();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
@@ -1590,6 +1651,118 @@ void test_exam_in_browser::fast_typing_keeps_every_character()
     const QString state = QStringLiteral("screen_doc().getElementById(answer(%1)).value + '|' + control.g_screen_user_answers[%1][0]").arg(field);
     wait_js(browser, state + QStringLiteral(" == '%1|%1'").arg(typed));
     QCOMPARE(js(browser, state).toString(), typed + QLatin1Char('|') + typed);
+}
+
+void test_exam_in_browser::an_answer_in_flight_reaches_its_screen_data()
+{
+    styles_table();
+}
+
+// An answer typed and the candidate moving on at once, to the next screen,
+// back, by the screens menu or by marking the screen: the answer is kept on
+// the screen it was typed on, and shown on no other. First as the machine
+// goes, then with the answer still on its way when the move is taken.
+void test_exam_in_browser::an_answer_in_flight_reaches_its_screen()
+{
+    QFETCH(QString, style);
+    const QHash<QString, QByteArray> files = build_content(
+        QStringLiteral("2"), style, field_screens(),
+        field_content(QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><show_unfinished_menu>1</show_unfinished_menu>"
+                                     "<show_ticks_and_crosses>1</show_ticks_and_crosses>")));
+    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    const auto type_into = [&browser](int k, const QString &text) {
+        click(browser, QStringLiteral("answer_rect(%1)").arg(k));
+        const bool in_field = wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(k));
+        browser.type(text);
+        return in_field;
+    };
+    const auto field_shows = [&browser](int k) { return js(browser, QStringLiteral("screen_doc().getElementById(answer(%1)).value").arg(k)).toString(); };
+
+    QVERIFY(type_into(0, QStringLiteral("one")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(type_into(1, QStringLiteral("two")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_back'))"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one\"],[\"two\"],[\"\"],[\"\"]]"));
+
+    // Held on its way while the candidate goes forward.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(0, QStringLiteral("!")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html') && held('value')")), where(browser));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two\"],[\"\"],[\"\"]]"));
+    QCOMPARE(field_shows(1), QStringLiteral("two"));
+    // Held while the screens menu takes the candidate on.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(1, QStringLiteral("?")));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_unfinished")));
+    browser.key(QStringLiteral("ArrowDown"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q2.html') && held('value')")), where(browser));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two?\"],[\"\"],[\"\"]]"));
+    QCOMPARE(field_shows(2), QString());
+    // Held while the screen is marked: the mark is the answer's.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(2, QStringLiteral("Paris")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("held_settled() || control.bw_marked[2]")));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two?\"],[\"Paris\"],[\"\"]]"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(2) + '_tick').style.visibility == 'visible'")));
+    picture(browser, QDir(style).dirName() + QStringLiteral("_in_flight_marked"));
+}
+
+void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt_data()
+{
+    QTest::addColumn<bool>("by_time");
+    QTest::newRow("finish") << false;
+    QTest::newRow("time runs out") << true;
+}
+
+// An answer still on its way when the attempt ends, by Finish or by the
+// time running out, is sent with the attempt.
+void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt()
+{
+    QFETCH(bool, by_time);
+    const QHash<QString, QByteArray> files = build_content(
+        QStringLiteral("2"), first_style(), field_screens(),
+        field_content(QStringLiteral("<forward_only>0</forward_only>") + QLatin1String(timed_options)), shipped_database());
+    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && control.bw_seconds_left > 0")), where(browser));
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    const auto sent = [&preview] { return !preview.run_data(QStringLiteral("qalist")).isEmpty(); };
+    const auto ending = [&] { return js(browser, QStringLiteral("held_settled()")).toBool() || sent(); };
+    if (by_time) {
+        QVERIFY(js(browser, QStringLiteral("control.bw_ends_at = control.bw_now(), true")).toBool());
+        QVERIFY(bw_test::wait_until(ending, bw_test_browser::run_limit_ms));
+    } else {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+        QVERIFY(answer_questions(browser, ending));
+    }
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(bw_test::wait_until(sent, bw_test_browser::run_limit_ms));
+    QVERIFY(bw_test::wait_until([&] { return preview.exam_status() == 3; }, bw_test_browser::run_limit_ms));
+    QVERIFY2(preview.run_data(QStringLiteral("qalist")).startsWith(QStringLiteral("[[Paris],")),
+             qPrintable(preview.run_data(QStringLiteral("qalist"))));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('Paris') >= 0")), where(browser));
 }
 
 // A megabyte pasted into a field stops at the field's limit, which the page
