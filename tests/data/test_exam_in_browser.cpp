@@ -740,6 +740,7 @@ private slots:
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
     void results_page_keeps_each_text_apart();
+    void a_second_tab_is_told_data();
     void a_second_tab_is_told();
     void author_text_stays_text_data();
     void author_text_stays_text();
@@ -1072,10 +1073,14 @@ void test_exam_in_browser::answers_kept_over_reload()
     QElapsedTimer reloading;
     reloading.start();
 
+    const QString tab_attempt = js(browser, QStringLiteral("control.bw_tab_attempt")).toString();
+    QCOMPARE(tab_attempt.size(), 32);
     js(browser, QStringLiteral("window.bw_before_reload = true"));
     browser.reload();
     QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && loaded('q1.html')")), where(browser));
     QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
+    // Still the tab's own attempt.
+    QCOMPARE(js(browser, QStringLiteral("control.bw_tab_attempt")).toString(), tab_attempt);
     QCOMPARE(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers.slice(0, 2))")).toString(),
              QStringLiteral("[[1],[1]]"));
     // The hotspot shows itself chosen again.
@@ -1497,22 +1502,40 @@ void test_exam_in_browser::results_page_keeps_each_text_apart()
     picture(browser, QStringLiteral("results_texts_apart"));
 }
 
+void test_exam_in_browser::a_second_tab_is_told_data()
+{
+    QTest::addColumn<bool>("duplicated");
+    QTest::newRow("opened on its own") << false;
+    QTest::newRow("duplicated") << true;
+}
+
 // Two tabs of one preview hold one attempt: the tab that finishes first is
 // scored; the other is told so, and neither its answers are taken nor is it
-// shown the first tab's result.
+// shown the first tab's result. So too for a tab duplicated from the first,
+// which starts with a copy of what the first keeps over a reload.
 void test_exam_in_browser::a_second_tab_is_told()
 {
+    QFETCH(bool, duplicated);
     const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
     bw_test_browser::driven_browser first;
     bw_test_browser::driven_browser second;
     QVERIFY(first.open(820, 700) && second.open(820, 700));
-    for (bw_test_browser::driven_browser *tab : {&first, &second}) {
-        tab->go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-        QVERIFY2(wait_js(*tab, QStringLiteral("loaded('q0.html')")), where(*tab));
+    first.go(address);
+    QVERIFY2(wait_js(first, QStringLiteral("loaded('q0.html')")), where(first));
+    if (duplicated) {
+        const QString kept = js(first, QStringLiteral("JSON.stringify(sessionStorage)")).toString();
+        QVERIFY2(kept.contains(QStringLiteral("bw_attempt")), qPrintable(kept));
+        second.go(address + QStringLiteral("blank.html"));
+        QVERIFY(second.wait_for(QStringLiteral("document.readyState == 'complete'")));
+        QVERIFY(second.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)")
+                                .arg(kept)).toBool());
     }
+    second.go(address);
+    QVERIFY2(wait_js(second, QStringLiteral("loaded('q0.html')")), where(second));
     click(second, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(second, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
     finish_by_clicks(first, preview);
