@@ -749,6 +749,7 @@ private slots:
     void an_answer_in_flight_reaches_its_screen();
     void an_answer_in_flight_ends_with_the_attempt_data();
     void an_answer_in_flight_ends_with_the_attempt();
+    void a_kept_attempt_of_another_build_is_left();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
@@ -1786,6 +1787,49 @@ void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt()
     QVERIFY2(preview.run_data(QStringLiteral("qalist")).startsWith(QStringLiteral("[[Paris],")),
              qPrintable(preview.run_data(QStringLiteral("qalist"))));
     QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('Paris') >= 0")), where(browser));
+}
+
+// Every preview has the same address: a tab opened on an earlier build of
+// the exam, reloaded once it is built again, starts afresh on the new screens
+// instead of putting the answers it kept onto other questions.
+void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
+{
+    const QString options = QStringLiteral("<forward_only>0</forward_only><show_unfinished_menu>1</show_unfinished_menu>");
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), field_screens(), field_content(options));
+    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    const QString kept = js(browser, QStringLiteral("JSON.stringify(sessionStorage)")).toString();
+
+    // Edited: each screen has a button before its field.
+    QStringList screens;
+    for (int k = 0; k < field_screen_count; ++k)
+        screens << bw_test_objects::screen(QStringLiteral("f%1").arg(k), 0,
+                                           object(k + 20, 4, box(40, 100, 80, 40) + "<mark_if_selected>100</mark_if_selected>")
+                                               + object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    exam_preview edited(specification, build_content(QStringLiteral("2"), first_style(), screens, field_content(options)),
+                        QStringLiteral("<name>Fields</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    // The same tab at the same address: what it kept is there.
+    bw_test_browser::driven_browser tab;
+    QVERIFY(edited.listening() && tab.open(820, 700));
+    tab.go(QStringLiteral("http://localhost:%1/blank.html").arg(edited.port()));
+    QVERIFY(tab.wait_for(QStringLiteral("document.readyState == 'complete'")));
+    QVERIFY(tab.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)").arg(kept))
+                .toBool());
+    tab.go(QStringLiteral("http://localhost:%1/").arg(edited.port()));
+    QVERIFY2(wait_js(tab, QStringLiteral("loaded('q0.html')")), where(tab));
+    QVERIFY(frames_settled(tab));
+    QCOMPARE(js(tab, QLatin1String(all_answers)).toString(), QStringLiteral("[[0,\"\"],[0,\"\"],[0,\"\"],[0,\"\"]]"));
+    QCOMPARE(js(tab, QStringLiteral("screen_doc().getElementById(last_answer(0)).value")).toString(), QString());
+    QVERIFY2(!js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString().contains(QStringLiteral("Complete")),
+             qPrintable(js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString()));
 }
 
 // A megabyte pasted into a field stops at the field's limit, which the page
