@@ -665,6 +665,16 @@ QString kept_folder()
     return qEnvironmentVariable("BW_KEEP_PICTURES");
 }
 
+// The tab holds at the address what another tab kept there, as a tab
+// duplicated from it does, or the same tab after its exam was built again.
+bool holds_kept(bw_test_browser::driven_browser &tab, const QString &address, const QString &kept)
+{
+    tab.go(address + QStringLiteral("blank.html"));
+    return tab.wait_for(QStringLiteral("document.readyState == 'complete'"))
+           && tab.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)")
+                           .arg(kept)).toBool();
+}
+
 // The exam served and opened in a laptop's window, its first screen drawn.
 bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_browser &browser)
 {
@@ -722,6 +732,10 @@ private:
                                              const QStringList &screens, const QString &content,
                                              const QString &database = {});
     QString browse(const QString &url, const QStringList &more);
+    std::unique_ptr<exam_preview> serve(const QStringList &screens, const QString &options, const QString &style = {},
+                                        const QString &database = {});
+    std::unique_ptr<exam_preview> open_fields(bw_test_browser::driven_browser &browser, const QString &options,
+                                              const QString &style = {}, const QString &database = {});
     void styles_table();
     QString first_style() const;
     void picture(bw_test_browser::driven_browser &browser, const QString &name);
@@ -846,6 +860,29 @@ QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &pu
     editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms); }();
     return files;
+}
+
+// The screens built into a preview of the exam "Fields" with the options, served.
+std::unique_ptr<exam_preview> test_exam_in_browser::serve(const QStringList &screens, const QString &options,
+                                                          const QString &style, const QString &database)
+{
+    return std::make_unique<exam_preview>(
+        specification,
+        build_content(QStringLiteral("2"), style.isEmpty() ? first_style() : style, screens, field_content(options), database),
+        QStringLiteral("<name>Fields</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+}
+
+// The field screens served and opened in the browser; its first screen loaded.
+std::unique_ptr<exam_preview> test_exam_in_browser::open_fields(bw_test_browser::driven_browser &browser, const QString &options,
+                                                                const QString &style, const QString &database)
+{
+    std::unique_ptr<exam_preview> preview = serve(field_screens(), options, style, database);
+    if (!preview->listening() || !browser.open(820, 700))
+        return nullptr;
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
+    if (!wait_js(browser, QStringLiteral("loaded('q0.html')")))
+        return nullptr;
+    return preview;
 }
 
 // Runs the browser while this loop serves it.
@@ -1530,10 +1567,7 @@ void test_exam_in_browser::a_second_tab_is_told()
     if (duplicated) {
         const QString kept = js(first, QStringLiteral("JSON.stringify(sessionStorage)")).toString();
         QVERIFY2(kept.contains(QStringLiteral("bw_attempt")), qPrintable(kept));
-        second.go(address + QStringLiteral("blank.html"));
-        QVERIFY(second.wait_for(QStringLiteral("document.readyState == 'complete'")));
-        QVERIFY(second.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)")
-                                .arg(kept)).toBool());
+        QVERIFY(holds_kept(second, address, kept));
     }
     second.go(address);
     QVERIFY2(wait_js(second, QStringLiteral("loaded('q0.html')")), where(second));
@@ -1689,16 +1723,13 @@ void test_exam_in_browser::an_answer_in_flight_reaches_its_screen_data()
 void test_exam_in_browser::an_answer_in_flight_reaches_its_screen()
 {
     QFETCH(QString, style);
-    const QHash<QString, QByteArray> files = build_content(
-        QStringLiteral("2"), style, field_screens(),
-        field_content(QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><show_unfinished_menu>1</show_unfinished_menu>"
-                                     "<show_ticks_and_crosses>1</show_ticks_and_crosses>")));
-    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
-                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
-    QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    const std::unique_ptr<exam_preview> preview =
+        open_fields(browser,
+                    QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><show_unfinished_menu>1</show_unfinished_menu>"
+                                   "<show_ticks_and_crosses>1</show_ticks_and_crosses>"),
+                    style);
+    QVERIFY2(preview, where(browser));
     const auto type_into = [&browser](int k, const QString &text) {
         click(browser, QStringLiteral("answer_rect(%1)").arg(k));
         const bool in_field = wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(k));
@@ -1759,15 +1790,12 @@ void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt_data()
 void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt()
 {
     QFETCH(bool, by_time);
-    const QHash<QString, QByteArray> files = build_content(
-        QStringLiteral("2"), first_style(), field_screens(),
-        field_content(QStringLiteral("<forward_only>0</forward_only>") + QLatin1String(timed_options)), shipped_database());
-    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
-                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
-    QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && control.bw_seconds_left > 0")), where(browser));
+    const std::unique_ptr<exam_preview> owned =
+        open_fields(browser, QStringLiteral("<forward_only>0</forward_only>") + QLatin1String(timed_options), {}, shipped_database());
+    QVERIFY2(owned, where(browser));
+    exam_preview &preview = *owned;
+    QVERIFY2(wait_js(browser, QStringLiteral("control.bw_seconds_left > 0")), where(browser));
     QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
@@ -1795,13 +1823,9 @@ void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt()
 void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
 {
     const QString options = QStringLiteral("<forward_only>0</forward_only><show_unfinished_menu>1</show_unfinished_menu>");
-    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), field_screens(), field_content(options));
-    exam_preview preview(specification, files, QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
-                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
-    QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, options);
+    QVERIFY2(preview, where(browser));
     click(browser, QStringLiteral("answer_rect(0)"));
     browser.type(QStringLiteral("Paris"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
@@ -1814,16 +1838,13 @@ void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
                                            object(k + 20, 4, box(40, 100, 80, 40) + "<mark_if_selected>100</mark_if_selected>")
                                                + object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
                                            QStringLiteral("<maximum_score>100</maximum_score>"));
-    exam_preview edited(specification, build_content(QStringLiteral("2"), first_style(), screens, field_content(options)),
-                        QStringLiteral("<name>Fields</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    const std::unique_ptr<exam_preview> edited = serve(screens, options);
     // The same tab at the same address: what it kept is there.
     bw_test_browser::driven_browser tab;
-    QVERIFY(edited.listening() && tab.open(820, 700));
-    tab.go(QStringLiteral("http://localhost:%1/blank.html").arg(edited.port()));
-    QVERIFY(tab.wait_for(QStringLiteral("document.readyState == 'complete'")));
-    QVERIFY(tab.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)").arg(kept))
-                .toBool());
-    tab.go(QStringLiteral("http://localhost:%1/").arg(edited.port()));
+    QVERIFY(edited->listening() && tab.open(820, 700));
+    const QString address = QStringLiteral("http://localhost:%1/").arg(edited->port());
+    QVERIFY(holds_kept(tab, address, kept));
+    tab.go(address);
     QVERIFY2(wait_js(tab, QStringLiteral("loaded('q0.html')")), where(tab));
     QVERIFY(frames_settled(tab));
     QCOMPARE(js(tab, QLatin1String(all_answers)).toString(), QStringLiteral("[[0,\"\"],[0,\"\"],[0,\"\"],[0,\"\"]]"));
