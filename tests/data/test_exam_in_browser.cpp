@@ -764,6 +764,7 @@ private slots:
     void an_answer_in_flight_ends_with_the_attempt_data();
     void an_answer_in_flight_ends_with_the_attempt();
     void a_kept_attempt_of_another_build_is_left();
+    void history_brings_back_no_answer();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
@@ -1851,6 +1852,35 @@ void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
     QCOMPARE(js(tab, QStringLiteral("screen_doc().getElementById(last_answer(0)).value")).toString(), QString());
     QVERIFY2(!js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString().contains(QStringLiteral("Complete")),
              qPrintable(js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString()));
+}
+
+// The browser's own Back takes the screen frame to the page it showed
+// before; the exam takes the candidate on to the screen it stands at, and an
+// answer given on the page meanwhile is taken for no screen: a passed screen
+// of an exam that only goes forward stays as it was left.
+void test_exam_in_browser::history_brings_back_no_answer()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QStringLiteral("<forward_only>1</forward_only>"));
+    QVERIFY2(preview, where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    browser.type(QStringLiteral("a"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'a'")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    // Held, so the page brought back stays long enough to be answered.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    browser.back();
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("b"));
+    QVERIFY(wait_js(browser, QStringLiteral("held('value')")));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"a\"],[\"\"],[\"\"],[\"\"]]"));
 }
 
 // A megabyte pasted into a field stops at the field's limit, which the page
