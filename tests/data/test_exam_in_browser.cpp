@@ -765,6 +765,7 @@ private slots:
     void an_answer_in_flight_ends_with_the_attempt();
     void a_kept_attempt_of_another_build_is_left();
     void history_brings_back_no_answer();
+    void screens_menu_names_the_screen_shown();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
@@ -1881,6 +1882,23 @@ void test_exam_in_browser::history_brings_back_no_answer()
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
     QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"a\"],[\"\"],[\"\"],[\"\"]]"));
+}
+
+// The screens menu's first entry is no screen: chosen, the menu still names
+// the screen shown.
+void test_exam_in_browser::screens_menu_names_the_screen_shown()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview =
+        open_fields(browser, QStringLiteral("<forward_only>0</forward_only><show_unfinished_menu>1</show_unfinished_menu>"));
+    QVERIFY2(preview, where(browser));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_unfinished")));
+    const QString menu = QStringLiteral("control.document.getElementById('bw_unfinished')");
+    QCOMPARE(js(browser, menu + QStringLiteral(".selectedIndex")).toInt(), 1);
+    browser.key(QStringLiteral("ArrowUp"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QStringLiteral("shown_page() + ' ' + %1.selectedIndex").arg(menu)).toString(), QStringLiteral("q0.html 1"));
+    picture(browser, QStringLiteral("screens_menu_first_entry"));
 }
 
 // A megabyte pasted into a field stops at the field's limit, which the page
