@@ -167,7 +167,7 @@ void bw_edit::http_request(connection_handler *handler)
         const qlonglong length = length_ok ? lengths.first().toLongLong(&length_ok) : 0;
         if (!lengths.isEmpty() && (!length_ok || length < 0 || length > most_http_request_bytes)) {
             refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
-                   QStringLiteral("Refused a preview post that names no length it could have"));
+                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"));
             return;
         }
         if (lengths.isEmpty() && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
