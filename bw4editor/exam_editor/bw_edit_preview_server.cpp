@@ -150,28 +150,49 @@ void bw_edit::http_request(connection_handler *handler)
     const qsizetype head_size = buffer.indexOf(head_end);
     if (head_size < 0)
         return;
-    if (!get && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
-        return;
     const QByteArray head = buffer.left(head_size);
-    if (!one_host(head)) {
-        log_request_line(QStringLiteral("Refused a preview request that names two hosts"));
+    const auto refuse = [&](const QByteArray &status, const QString &why) {
+        log_request_line(why);
         buffer.clear();
-        handler->send(response(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QByteArray(), QByteArray()));
+        handler->send(response(status, QByteArray(), QByteArray()));
         handler->request_answered();
+    };
+    qsizetype request_size = head_size + head_end.size();
+    if (!get) {
+        // A post is whole once the length it names has come, wherever the end
+        // word stands in it: a form of parts names the end word before its value.
+        // A post that names no length ends at the end word.
+        const QList<QByteArray> lengths = headers(head, "content-length");
+        bool length_ok = lengths.size() == 1;
+        const qlonglong length = length_ok ? lengths.first().toLongLong(&length_ok) : 0;
+        if (!lengths.isEmpty() && (!length_ok || length < 0 || length > most_http_request_bytes)) {
+            refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"));
+            return;
+        }
+        if (lengths.isEmpty() && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
+            return;
+        if (lengths.isEmpty())
+            request_size = buffer.size();
+        else if (buffer.size() < request_size + length)
+            return;
+        else
+            request_size += qsizetype(length);
+    }
+    if (!one_host(head)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that names two hosts"));
         return;
     }
     const bool host_ok = host_allowed(head, build_state.preview_port);
     if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
-        log_request_line(host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
-                                 : QStringLiteral("Refused a preview request for another host"));
-        buffer.clear();
-        handler->send(response(QByteArrayLiteral("HTTP/1.1 403 Forbidden"), QByteArray(), QByteArray()));
-        handler->request_answered();
+        refuse(QByteArrayLiteral("HTTP/1.1 403 Forbidden"),
+               host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
+                       : QStringLiteral("Refused a preview request for another host"));
         return;
     }
     // Whole now: decoded once.
-    const QString request = QString::fromUtf8(buffer);
-    buffer.clear();
+    const QString request = QString::fromUtf8(buffer.left(request_size));
+    buffer.remove(0, request_size);
 
     s_results_page_context context;
     context.content_record = content_record;

@@ -198,6 +198,60 @@ private slots:
         QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
     }
 
+    // The browser posts the attempt as a form of several parts, the end word
+    // its last; what it sends may come in any number of reads. The post is
+    // whole once the length it names has come, wherever the end word stands.
+    void post_whole_by_its_length()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        const QByteArray boundary = "----form7";
+        QByteArray body;
+        for (const auto &[name, value] : {std::pair<QByteArray, QByteArray>{"bwdata", "<score>7</score>"}, {"cmd", "page.html"}, {"bwend", "bwend"}})
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--" + boundary + "--\r\n";
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        const QByteArray request = "POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own
+                                   + "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\nContent-Length: "
+                                   + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const qsizetype cut = request.indexOf("name=\"bwend\"") + 12;
+        client->write(request.left(cut));
+        client->flush();
+        // The end word's name is in, the rest of the form is not: it waits.
+        QTRY_COMPARE(received(), cut);
+        client->write(request.mid(cut));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(body_of(answer), QByteArray("<p>Page \xc3\xa9</p>"));
+        QCOMPARE(answer.count("HTTP/1.1"), 1);
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("7"));
+        // Nothing of it is left over: the connection takes the next request.
+        QCOMPARE(received(), 0);
+        client->write(get("/index.html"));
+        answer.clear();
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(body_of(answer), QByteArray("<p>1,2,3</p>"));
+    }
+
+    // A length that is no length is refused.
+    void post_of_a_false_length_refused_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::newRow("not a number") << QByteArray("ten");
+        QTest::newRow("negative") << QByteArray("-5");
+        QTest::newRow("beyond what is taken") << QByteArray::number(bw_edit::most_http_request_bytes + 1);
+        QTest::newRow("two lengths") << QByteArray("30\r\nContent-Length: 31");
+    }
+    void post_of_a_false_length_refused()
+    {
+        QFETCH(QByteArray, length);
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        const QByteArray answer = exchange("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: " + length
+                                           + "\r\n\r\ncmd=page.html&bwdata=%3Cscore%3E9%3C%2Fscore%3E&x=bwend");
+        QVERIFY2(answer.startsWith("HTTP/1.1 400 "), answer.constData());
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QString());
+    }
+
     void interleaving_connections_answered_right()
     {
         QTcpSocket *a = connect_client();
