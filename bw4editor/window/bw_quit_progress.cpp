@@ -19,15 +19,20 @@ bw_quit_progress::bw_quit_progress(QWidget *parent, QString title)
         qInstallMessageHandler(nullptr);
         QTimer::singleShot(100, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     };
-    QTimer *timer = new QTimer(this);
+    timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &bw_quit_progress::update_progress_bar);
     timer->start(tick_interval);
 }
 
+// Past the limit the end is forced once, and the ticking stops.
 void bw_quit_progress::update_progress_bar()
 {
+    if (tick_count > tick_limit)
+        return;
     ++tick_count;
     progress_bar->setValue(tick_count);
-    if (tick_count > tick_limit)
+    if (tick_count > tick_limit) {
+        timer->stop();
         force_quit();
+    }
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -25,6 +26,9 @@ public:
 
 private slots:
     void update_progress_bar();
+
+private:
+    QTimer *timer;
 };
 
 #endif

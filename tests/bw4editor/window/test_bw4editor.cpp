@@ -966,6 +966,11 @@ void test_bw4editor::quit_waits_for_the_connections()
     QCOMPARE(quits, 0);
     QMetaObject::invokeMethod(progress, "update_progress_bar");
     QCOMPARE(quits, 1);
+    // The end is forced once: later ticks, had the timer gone on, do nothing.
+    for (int tick = 0; tick < 5; ++tick)
+        QMetaObject::invokeMethod(progress, "update_progress_bar");
+    QCOMPARE(quits, 1);
+    QCOMPARE(progress->tick_count, bw_quit_progress::tick_limit + 1);
     // Once the connection reports it is done, the quit comes by itself.
     busy->state = cs_disconnected_for_quit;
     emit busy->connection_update();
