@@ -337,6 +337,10 @@ private:
     static bool empty_change(const QString &msg);
     void end_upload();
     QString lost_contact_text(const QString &warning);
+    QList<s_sent_request> take_never_left();
+    void settle_unanswered();
+    void tell_unsure_changes(const QList<s_sent_request> &requests);
+    QString change_in_words(const QString &msg) const;
     void check_kept_changes_user();
     void send_kept_changes();
     QString kept_file_path(const QString &username) const;

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 // The requests that change the station's data. Reads, uploads and server
 // commands are not kept: a report or a shutdown asked for long ago is not wanted later.
@@ -163,7 +165,9 @@ void bw_connect::load_kept_changes(const QString &username)
 
 void bw_connect::keep_change(const s_sent_request &request)
 {
-    if (!keeps_when_unsent(request.message) || empty_change(request.message))
+    // A connection deleted keeps nothing.
+    if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleting
+        || state == cs_deleted)
         return;
     if (kept_changes.isEmpty() && !upload_cut)
         kept_for_username = session_username;
@@ -174,21 +178,13 @@ void bw_connect::keep_change(const s_sent_request &request)
 
 // Everything still waiting for a socket, and what was written but never left
 // this one, cannot have reached the station; what left it may have, and is
-// not sent twice.
+// not sent twice: it stays unanswered, for its reply or, once the socket goes
+// without one, to be told as a change that may not have arrived.
 void bw_connect::keep_unsent_changes()
 {
     if (session_username.isEmpty())
         return;
-    qint64 never_left = socket ? socket->bytesToWrite() : 0;
-    QList<s_sent_request> unsent;
-    for (qsizetype i = unanswered.size() - 1; i >= 0 && never_left > 0; --i) {
-        const s_sent_request &request = unanswered.at(i);
-        if (never_left < request.bytes.size())
-            break;
-        never_left -= request.bytes.size();
-        unsent.prepend(request);
-    }
-    for (const s_sent_request &request : std::as_const(unsent))
+    for (const s_sent_request &request : take_never_left())
         keep_change(request);
     for (const s_sent_request &request : std::as_const(pending_requests))
         keep_change(request);
@@ -200,6 +196,99 @@ void bw_connect::keep_unsent_changes()
         upload_parts_held = true;
         save_kept_changes();
     }
+}
+
+// What went on a socket that goes and was never answered is not sent again:
+// a change still this side of it is kept for the next log-on, one that left
+// it is told.
+void bw_connect::settle_unanswered()
+{
+    if (!session_username.isEmpty()) {
+        const qsizetype kept_before = kept_changes.size();
+        for (const s_sent_request &request : take_never_left())
+            keep_change(request);
+        if (kept_changes.size() > kept_before && !contact_lost)
+            emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
+    }
+    tell_unsure_changes(std::exchange(unanswered, {}));
+}
+
+// The station answers every request, and nothing it sends later ties a log
+// to the request that made it: a change whose bytes left this computer and
+// whose connection closed before the answer may have been made or not, and
+// sent again it could be made twice. It is not sent again; the user is told
+// which change it was, to look at once the station answers again.
+void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests)
+{
+    QStringList changes;
+    for (const s_sent_request &request : requests)
+        if (!request.repeatable && keeps_when_unsent(request.message))
+            changes << QStringLiteral("- ") + change_in_words(request.message);
+    if (changes.isEmpty())
+        return;
+    connection_record.log_event(ls_warning,
+                                QString::number(changes.size())
+                                    + QStringLiteral(" changes went to the station unanswered before the connection "
+                                                     "closed; they are not sent again."),
+                                le_editor);
+    emit warning_message(warning_prefix() + label(QStringLiteral("unsure_change_warning")) + QLatin1Char('\n')
+                         + changes.join(QLatin1Char('\n')));
+}
+
+// What a change is, in the user's words: its kind, and the records it names
+// as the local tables know them.
+QString bw_connect::change_in_words(const QString &msg) const
+{
+    const bw_string message(msg);
+    const QString command = message.get_string(QStringLiteral("cmd"));
+    QString words = label(QStringLiteral("sent_") + command);
+    if (words.isEmpty())
+        words = command;
+    const int most_names = 10;
+    QStringList names;
+    long long position = 0;
+    for (int read = 0; read < 1000 && names.size() <= most_names; ++read) {
+        const QString bwid = message.get_from_list(position, QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            break;
+        QString name;
+        for (bw_table *table : {users.data(), accounts.data(), usergroups.data(), content_records.data(),
+                                content_edit.data()}) {
+            if (!table)
+                continue;
+            const bw_string record(table->get_record(bwid));
+            if (record.is_empty())
+                continue;
+            name = table == users.data()
+                       ? (record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                          + record.get_string(QStringLiteral("last_name")))
+                             .trimmed()
+                       : record.get_string(table == content_edit.data() ? QStringLiteral("title") : QStringLiteral("name"));
+            if (name.isEmpty())
+                name = record.get_string(QStringLiteral("username"));
+            break;
+        }
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    if (names.size() > most_names) {
+        names.removeLast();
+        names << QStringLiteral("...");
+    }
+    return names.isEmpty() ? words : words + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+}
+
+// The requests written last on this socket whose bytes are still this side
+// of it, taken out of the unanswered ones.
+QList<s_sent_request> bw_connect::take_never_left()
+{
+    qint64 never_left = socket ? socket->bytesToWrite() : 0;
+    QList<s_sent_request> unsent;
+    while (!unanswered.isEmpty() && never_left > 0 && never_left >= unanswered.last().bytes.size()) {
+        never_left -= unanswered.last().bytes.size();
+        unsent.prepend(unanswered.takeLast());
+    }
+    return unsent;
 }
 
 QString bw_connect::lost_contact_text(const QString &warning)

@@ -76,6 +76,7 @@ void bw_connect::create_new_socket()
 {
     if (refuse_on_personal_database("create_new_socket"))
         return;
+    settle_unanswered();
     if (socket) {
         socket->disconnect(this);
         retired_sockets.append(socket);
@@ -83,7 +84,6 @@ void bw_connect::create_new_socket()
         if (socket_frames == 0)
             release_retired_sockets();
     }
-    unanswered.clear();
     station_closes = false;
     socket_carried_requests = false;
     socket = new QTcpSocket(this);
@@ -152,24 +152,28 @@ bool bw_connect::send_unanswered_again(const s_sent_request *next)
 {
     if (state == cs_not_set || state == cs_deleted || state == cs_disconnected
         || state == cs_disconnected_for_quit) {
-        unanswered.clear();
+        settle_unanswered();
         return false;
     }
     qint64 never_left = socket ? socket->bytesToWrite() : 0;
     QList<s_sent_request> again;
+    QList<s_sent_request> unsure;
     for (qsizetype i = unanswered.size() - 1; i >= 0; --i) {
         const s_sent_request &request = unanswered.at(i);
         const bool unsent = never_left >= request.bytes.size();
         never_left = unsent ? never_left - request.bytes.size() : 0;
-        if (request.sends < max_sends && (request.repeatable || unsent))
+        if (request.sends < max_sends && (request.repeatable || unsent)) {
             again.prepend(request);
-        else
-            connection_record.log_event(ls_warning,
-                                        QStringLiteral("The station closed the connection before it "
-                                                       "answered a request; the request is not sent again."),
-                                        le_editor);
+            continue;
+        }
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("The station closed the connection before it "
+                                                   "answered a request; the request is not sent again."),
+                                    le_editor);
+        unsure.prepend(request);
     }
     unanswered.clear();
+    tell_unsure_changes(unsure);
     if (next)
         again.append(*next);
     if (again.isEmpty())

@@ -45,6 +45,19 @@ QString read_enciphered(const QString &path)
     return bw_test::decipher(file.readAll());
 }
 
+// The answer's time runs out, the connection is checked, and the check's
+// time runs out too: contact is lost.
+bool checked_until_lost(bw_connect *connection)
+{
+    QMetaObject::invokeMethod(connection, "call_timer_slot");
+    if (connection->state != cs_checking)
+        return false;
+    connection->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
+        QMetaObject::invokeMethod(connection, "visible_timer_slot");
+    return connection->state == cs_disconnected;
+}
+
 quint16 closed_port()
 {
     QTcpServer probe;
@@ -82,6 +95,8 @@ private slots:
     void log_off_goes_out_at_quit_after_an_idle_close();
     void a_socket_outlives_its_own_signal();
     void a_save_waiting_for_the_socket_is_kept_at_quit();
+    void a_change_unanswered_when_the_connection_goes_data();
+    void a_change_unanswered_when_the_connection_goes();
     void kept_changes_belong_to_their_connection();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
@@ -587,12 +602,7 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QTRY_COMPARE(station->received().count(QStringLiteral("stay_alive")), sent_before + 2);
     // The station is still there: the connection opened again carries nothing.
     QTRY_VERIFY(connection->unanswered.isEmpty() && connection->socket->state() == QAbstractSocket::ConnectedState);
-    QMetaObject::invokeMethod(connection, "call_timer_slot");
-    QCOMPARE(connection->state, cs_checking);
-    connection->visible_timer->stop();
-    for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
-        QMetaObject::invokeMethod(connection, "visible_timer_slot");
-    QCOMPARE(connection->state, cs_disconnected);
+    QVERIFY(checked_until_lost(connection));
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().at(0).toString(),
              name + QStringLiteral(" - ") + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ') + address);
@@ -798,6 +808,63 @@ void test_bw_connect_station::a_save_waiting_for_the_socket_is_kept_at_quit()
     QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
                  QStringLiteral("Quit"));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+}
+
+void test_bw_connect_station::a_change_unanswered_when_the_connection_goes_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the station closes the connection instead of answering") << QStringLiteral("close");
+    QTest::newRow("the station stops before it answers") << QStringLiteral("stop");
+    QTest::newRow("the station falls silent") << QStringLiteral("silent");
+}
+
+// A save went to the station and its connection went before the answer: the
+// station made the change, but nothing the editor hears tells it so. The
+// change is not sent again, now or at the next log-on, and the user is told
+// which change may not have arrived, once.
+void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
+{
+    QFETCH(QString, fault);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QVERIFY(station->misbehave(fault == QLatin1String("close") ? fault : QStringLiteral("silent"),
+                               QStringLiteral("editor_users_change")));
+    connection->send(QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                    "last_name</tag></change_list><change_data><last_name>Unsure</last_name>"
+                                    "</change_data></user0>"),
+                     20000);
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    if (fault == QLatin1String("stop")) {
+        QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+        QTRY_COMPARE(connection->state, cs_disconnected);
+    } else if (fault == QLatin1String("silent")) {
+        QVERIFY(checked_until_lost(connection));
+    }
+    const QString told = name + QStringLiteral(" - ") + label(QStringLiteral("unsure_change_warning"))
+                         + QStringLiteral("\n- ") + label(QStringLiteral("sent_editor_users_change"))
+                         + QStringLiteral(": manager Fixture");
+    QTRY_VERIFY(!warnings.isEmpty());
+    QStringList texts;
+    for (const QList<QVariant> &warning : std::as_const(warnings))
+        texts << warning.at(0).toString();
+    QCOMPARE(texts.count(told), 1);
+    QVERIFY(connection->kept_changes.isEmpty());
+
+    if (fault != QLatin1String("close")) {
+        QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+        QVERIFY(log_on_and_download(connection));
+    }
+    // The station made it once, and once it stays.
+    connection->activity_timer_slot();
+    QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
+                 QStringLiteral("Unsure"));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    texts.clear();
+    for (const QList<QVariant> &warning : std::as_const(warnings))
+        texts << warning.at(0).toString();
+    QCOMPARE(texts.count(told), 1);
 }
 
 // Kept changes go only with the connection that kept them: another
