@@ -115,8 +115,10 @@ void bw_dock::get_connection_state()
     if (c->contact_lost && c->state == cs_disconnected && view_list->count() > 0) {
         check_for_save(false);
         pages_kept_after_loss = true;
-        if (home_page)
+        if (home_page) {
             home_page->hide_connection_progress();
+            home_page->show_contact_lost();
+        }
         set_window_title();
         return;
     }

@@ -50,6 +50,9 @@ public:
     QStringList page_list;
     s_user_details user_details;
     QString station_address;
+    // Contact with the station was lost and the log-on has not come back:
+    // what the page shows is as it was last heard, and it says so.
+    bool contact_lost = false;
     QPointer<QWidget> view;
     QPointer<QVBoxLayout> view_layout;
     QPointer<bw_splitter> splitter;
@@ -95,6 +98,9 @@ public:
     // Settings and log-on state
     void update_db_settings(QString settings);
     void update_log_on_info();
+    // Says contact with the station is lost, until the page is cleared for
+    // the next log-on.
+    void show_contact_lost();
     void enforce_force_finish_privilege();
     void clear();
 
@@ -184,6 +190,10 @@ private:
     void user_log_on_off(const bw_string &data, bool on);
     void refresh_live_heading();
     void refresh_paused_heading();
+    QString live_heading() const;
+    QString paused_heading() const;
+    // A panel's heading, said to be as last heard while contact is lost.
+    QString as_heard(const QString &heading) const;
     void remove_display(QList<bw_result_display> &list, int index);
     static int find_display(const QList<bw_result_display> &list, const QString &bwid);
 
@@ -194,6 +204,7 @@ private:
     void refresh_users_heading();
     QString users_heading() const;
     void refresh_status_heading();
+    QString status_heading() const;
 };
 
 #endif

@@ -42,20 +42,28 @@ bool bw_page_me::passes_account_rule(const bw_string &record) const
     return bw_page_rules::holds_value(record.text, account);
 }
 
+QString bw_page_me::live_heading() const
+{
+    return as_heard(page_spec.get_string(QStringLiteral("live_heading"))
+                        .replace(QStringLiteral("__results_number__"), QString::number(live_results.size())));
+}
+
+QString bw_page_me::paused_heading() const
+{
+    return as_heard(page_spec.get_string(QStringLiteral("paused_heading"))
+                        .replace(QStringLiteral("__results_number__"), QString::number(paused_results.size())));
+}
+
 void bw_page_me::refresh_live_heading()
 {
     if (live_panel.handle)
-        live_panel.handle->set_name(page_spec.get_string(QStringLiteral("live_heading"))
-                                        .replace(QStringLiteral("__results_number__"),
-                                                 QString::number(live_results.size())));
+        live_panel.handle->set_name(live_heading());
 }
 
 void bw_page_me::refresh_paused_heading()
 {
     if (paused_panel.handle)
-        paused_panel.handle->set_name(page_spec.get_string(QStringLiteral("paused_heading"))
-                                          .replace(QStringLiteral("__results_number__"),
-                                                   QString::number(paused_results.size())));
+        paused_panel.handle->set_name(paused_heading());
 }
 
 void bw_page_me::data_available_slot(QString type, QString data)

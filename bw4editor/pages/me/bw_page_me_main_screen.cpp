@@ -257,20 +257,14 @@ void bw_page_me::display_main_screen()
     splitter->addWidget(buttons_pane);
 
     if (live_panel.shown) {
-        make_panel_frame(live_panel,
-                         page_spec.get_string(QStringLiteral("live_heading"))
-                             .replace(QStringLiteral("__results_number__"), QString::number(live_results.size())),
-                         "ffe8e8");
+        make_panel_frame(live_panel, live_heading(), "ffe8e8");
         for (int i = 0; i < live_results.size(); ++i)
             display_result_bar(live_results[i], live_panel, 2 * i);
         for (int column = 0; column < live_panel.grid->columnCount(); ++column)
             live_panel.grid->setColumnStretch(column, 3);
     }
     if (paused_panel.shown) {
-        make_panel_frame(paused_panel,
-                         page_spec.get_string(QStringLiteral("paused_heading"))
-                             .replace(QStringLiteral("__results_number__"), QString::number(paused_results.size())),
-                         "ffffd0");
+        make_panel_frame(paused_panel, paused_heading(), "ffffd0");
         for (int i = 0; i < paused_results.size(); ++i)
             display_result_bar(paused_results[i], paused_panel, 2 * i);
     }
@@ -281,17 +275,13 @@ void bw_page_me::display_main_screen()
         make_users_table();
     }
     if (status_panel.shown) {
-        make_panel_frame(status_panel,
-                         page_spec.get_string(QStringLiteral("status_heading"))
-                             .replace(QStringLiteral("__errors_number__"), QString::number(status_panel.errors_count))
-                             .replace(QStringLiteral("__status_message__"), status_panel.status_message),
-                         "e8e8ff");
+        make_panel_frame(status_panel, status_heading(), "e8e8ff");
         make_servers_table();
     }
     int system_index = -1;
     if (system_panel.shown) {
         system_index = splitter->count();
-        make_panel_frame(system_panel, page_spec.get_string(QStringLiteral("system_heading")), "ffe8e8");
+        make_panel_frame(system_panel, as_heard(page_spec.get_string(QStringLiteral("system_heading"))), "ffe8e8");
         make_activity_bars();
     }
 

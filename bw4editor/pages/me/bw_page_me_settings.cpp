@@ -23,6 +23,9 @@ bw_page_rules::s_asker bw_page_me::asker() const
 // forces none, and only from the station's level on.
 bool bw_page_me::may_force(const QString &bwid) const
 {
+    // Nothing reaches the station while contact is lost.
+    if (contact_lost)
+        return false;
     return bw_page_rules::refusal(asker(), bw_page_rules::ga_finish, bw_page_rules::gd_user,
                                   bw_string(bw_string::element(QStringLiteral("bwid"), bwid)))
         .isEmpty();
@@ -136,9 +139,30 @@ void bw_page_me::update_log_on_info()
     // station chose: those are shown as they are, never read as markup.
     log_on_label->setText(page_spec.get_string(QStringLiteral("connection")) + QStringLiteral(" <b>")
                           + connection_record.get_string(QStringLiteral("connection_name")).toHtmlEscaped()
-                          + QStringLiteral("</b><br/>") + page_spec.get_string(QStringLiteral("logged_on_as"))
+                          + QStringLiteral("</b><br/>")
+                          + page_spec.get_string(contact_lost ? QStringLiteral("contact_lost_as") : QStringLiteral("logged_on_as"))
                           + QStringLiteral(" <b>") + name.toHtmlEscaped() + QStringLiteral(" (")
                           + title.toHtmlEscaped() + QStringLiteral(")</b>"));
+}
+
+QString bw_page_me::as_heard(const QString &heading) const
+{
+    return contact_lost ? heading + page_spec.get_string(QStringLiteral("contact_lost_heading")) : heading;
+}
+
+void bw_page_me::show_contact_lost()
+{
+    if (contact_lost)
+        return;
+    contact_lost = true;
+    update_log_on_info();
+    refresh_live_heading();
+    refresh_paused_heading();
+    refresh_users_heading();
+    refresh_status_heading();
+    if (system_panel.handle)
+        system_panel.handle->set_name(as_heard(page_spec.get_string(QStringLiteral("system_heading"))));
+    enforce_force_finish_privilege();
 }
 
 // A button shows only on an open display: a contracted one keeps its detail
@@ -159,6 +183,7 @@ void bw_page_me::enforce_force_finish_privilege()
 
 void bw_page_me::clear()
 {
+    contact_lost = false;
     db_settings = bw_string();
     for (const bw_result_display &display : std::as_const(live_results))
         remove_result(display);

@@ -78,7 +78,7 @@ QString bw_page_me::users_heading() const
         heading.replace(QStringLiteral("__guests_number__"), QString::number(users_panel.guests_count));
     }
     heading.replace(QStringLiteral("__users_number__"), QString::number(users_panel.users_count));
-    return heading;
+    return as_heard(heading);
 }
 
 void bw_page_me::status_servers(const bw_string &data)
@@ -164,10 +164,15 @@ void bw_page_me::status_servers(const bw_string &data)
 void bw_page_me::refresh_status_heading()
 {
     status_panel.errors_count = 0;
-    if (!status_panel.handle)
-        return;
-    status_panel.handle->set_name(page_spec.get_string(QStringLiteral("status_heading"))
-                                      .replace(QStringLiteral("__errors_number__"),
-                                               QString::number(status_panel.errors_count))
-                                      .replace(QStringLiteral("__status_message__"), status_panel.status_message));
+    if (status_panel.handle)
+        status_panel.handle->set_name(status_heading());
+}
+
+// With contact lost, no word on how the station's services run would be true.
+QString bw_page_me::status_heading() const
+{
+    return page_spec.get_string(QStringLiteral("status_heading"))
+        .replace(QStringLiteral("__errors_number__"), QString::number(status_panel.errors_count))
+        .replace(QStringLiteral("__status_message__"),
+                 contact_lost ? page_spec.get_string(QStringLiteral("contact_lost_status")) : status_panel.status_message);
 }

@@ -19,6 +19,7 @@ class test_bw_page_me_station : public QObject
 
 private slots:
     void home_page_logged_off_personal_and_live();
+    void home_page_says_when_contact_is_lost();
 };
 
 namespace {
@@ -38,6 +39,40 @@ int find(const QList<bw_result_display> &list, const QString &bwid)
         if (list.at(i).bwid == bwid)
             return i;
     return -1;
+}
+
+// The real main window whose one station connection, "School station", leads
+// to the stand-in station and waits to be logged on.
+std::unique_ptr<bw4editor> open_editor(const bw_test::station &station, bw_test::fresh_home &home,
+                                       bw_test::program_folder &program)
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
+                                                              "<local_preview_port>%2</local_preview_port>")
+                                                   .arg(bw_test::free_port())
+                                                   .arg(bw_test::free_port())
+                                                   .toUtf8());
+    bw_test::write_file(
+        home.data_folder() + QStringLiteral("configuration.bwc"),
+        bw_test::encipher(QStringLiteral("<db_connections><connection><connection_id>id-s</connection_id>"
+                                         "<connection_name>School station</connection_name><address>127.0.0.1</address>"
+                                         "<port>%1</port><username>admin</username><password>secret</password>"
+                                         "<auto_log_on>1</auto_log_on></connection></db_connections>"
+                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
+                              .arg(station.port())));
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
+    window->quit_application = [] {};
+    window->resize(1300, 900);
+    window->show();
+    return window;
+}
+
+bw_connect *school_of(bw4editor *window)
+{
+    for (bw_connect *c : std::as_const(window->connections))
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-s"))
+            return c;
+    return nullptr;
 }
 
 // Chooses the connection in the dock's list, as the user does.
@@ -60,32 +95,11 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
 
     bw_test::fresh_home home;
     bw_test::program_folder program;
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    const quint16 port = bw_test::free_port();
-    program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
-                                                              "<local_preview_port>%2</local_preview_port>")
-                                                   .arg(port)
-                                                   .arg(bw_test::free_port())
-                                                   .toUtf8());
-    bw_test::write_file(
-        home.data_folder() + QStringLiteral("configuration.bwc"),
-        bw_test::encipher(QStringLiteral("<db_connections><connection><connection_id>id-s</connection_id>"
-                                         "<connection_name>School station</connection_name><address>127.0.0.1</address>"
-                                         "<port>%1</port><username>admin</username><password>secret</password>"
-                                         "<auto_log_on>1</auto_log_on></connection></db_connections>"
-                                         "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                              .arg(station.port())));
-    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
-    window->quit_application = [] {};
-    window->resize(1300, 900);
-    window->show();
+    std::unique_ptr<bw4editor> window = open_editor(station, home, program);
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock && dock->home_page);
     bw_page_me *page = dock->home_page;
-    bw_connect *school = nullptr;
-    for (bw_connect *c : std::as_const(window->connections))
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-s"))
-            school = c;
+    bw_connect *school = school_of(window.get());
     QVERIFY(school);
 
     // Logged off: the logo, the help button and the version.
@@ -188,6 +202,68 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     }
     QTRY_VERIFY(school->state == cs_disconnected);
     QVERIFY(page->live_results.isEmpty() && !page->log_on_label);
+}
+
+// The station stops while the home page shows it: the page stays, but says
+// the contact is lost wherever it said the user is logged on and how the
+// station runs, and offers nothing that would have to reach the station,
+// until the next log-on.
+void test_bw_page_me_station::home_page_says_when_contact_is_lost()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>3</count><paused>1</paused>")));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window = open_editor(station, home, program);
+    bw_dock *dock = window->docks.value(0);
+    bw_connect *school = school_of(window.get());
+    QVERIFY(dock && school);
+    choose(dock, QStringLiteral("School station"));
+    dock->connection_button->click();
+    bw_page_me *page = dock->home_page;
+    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && page->log_on_label
+                                 && page->server_displays.size() == 3 && !page->user_displays.isEmpty(),
+                             20000);
+    const bw_string &texts = page->page_spec;
+    const auto said = [&](const char *key) { return texts.get_string(QLatin1String(key)); };
+    QVERIFY(!said("contact_lost_as").isEmpty() && !said("contact_lost_heading").isEmpty()
+            && !said("contact_lost_status").isEmpty());
+    const auto headings = [&] {
+        return QStringList{page->live_panel.handle->name, page->paused_panel.handle->name,
+                           page->users_panel.handle->name};
+    };
+    QVERIFY(page->log_on_label->text().contains(said("logged_on_as")));
+    QVERIFY(page->status_panel.handle->name.contains(said("normal_status")));
+    const int live = find(page->live_results, QStringLiteral("u-000001"));
+    QVERIFY(live >= 0);
+    page->live_results.at(live).user_button->click();
+    QVERIFY(page->live_results.at(live).finish_button->isVisible());
+
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_VERIFY(school->contact_lost && school->state == cs_disconnected);
+    QTRY_VERIFY(page->log_on_label && page->log_on_label->text().contains(said("contact_lost_as")));
+    QVERIFY(!page->log_on_label->text().contains(said("logged_on_as")));
+    for (const QString &heading : headings())
+        QVERIFY2(heading.endsWith(said("contact_lost_heading")), qPrintable(heading));
+    QVERIFY(page->status_panel.handle->name.contains(said("contact_lost_status")));
+    QVERIFY(!page->status_panel.handle->name.contains(said("normal_status")));
+    QVERIFY(!page->live_results.at(live).finish_button->isVisible());
+    QVERIFY(!page->live_results.at(live).pause_button->isVisible());
+    // What the station said last is still shown, as it was.
+    QCOMPARE(page->live_results.size(), 3);
+    keep_picture(window.get(), QStringLiteral("home_contact_lost"));
+
+    // Logged on again: the page speaks of the new session.
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    dock->connection_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && page->log_on_label
+                                 && page->status_panel.handle,
+                             20000);
+    QVERIFY(page->log_on_label->text().contains(said("logged_on_as")));
+    QTRY_VERIFY(page->status_panel.handle && page->status_panel.handle->name.contains(said("normal_status")));
+    for (const QString &heading : headings())
+        QVERIFY2(!heading.contains(said("contact_lost_heading")), qPrintable(heading));
 }
 
 BW_TEST_MAIN(test_bw_page_me_station)
