@@ -143,6 +143,9 @@ private:
     void show_connection_status();
     void log_off(bw_connect *connection);
     QWidget *page_holding_an_edit() const;
+    bool holds_an_edit(const QWidget *page) const;
+    bool save_page(QWidget *page, bool ask);
+    void ask_about_the_edit_of(QWidget *page);
 
 private slots:
     void owed_rebuild();

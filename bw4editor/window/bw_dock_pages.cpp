@@ -182,6 +182,11 @@ void bw_dock::get_connection_state()
     // not given the change now, and the rest is done again once the edit is
     // saved or dropped.
     QWidget *held = connected || c->state == cs_checking ? page_holding_an_edit() : nullptr;
+    // One no longer offered cannot stay in view: its edit is asked about.
+    if (held && !names.contains(held->objectName())) {
+        ask_about_the_edit_of(held);
+        held = nullptr;
+    }
     rebuild_owed = held != nullptr;
     shown_log_on = log_on;
 
@@ -261,21 +266,39 @@ void bw_dock::give_content_settings(bw_connect *c)
 QWidget *bw_dock::page_holding_an_edit() const
 {
     QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
-    if (!current)
-        return nullptr;
-    bool editing = false;
-    if (current == content_page)
-        editing = !content_page->change_queue.isEmpty()
-                  || (content_page->editor && !content_page->editor->change_queue.isEmpty());
-    else if (current == users_page)
-        editing = !users_page->change_queue.isEmpty();
-    else if (current == user_groups_page)
-        editing = !user_groups_page->change_queue.isEmpty();
-    else if (current == accounts_page)
-        editing = !accounts_page->change_queue.isEmpty();
-    else if (current == database_page)
-        editing = database_page->has_changes();
-    return editing ? current : nullptr;
+    return current && holds_an_edit(current) ? current : nullptr;
+}
+
+bool bw_dock::holds_an_edit(const QWidget *page) const
+{
+    if (!page)
+        return false;
+    if (page == content_page)
+        return !content_page->change_queue.isEmpty()
+               || (content_page->editor && !content_page->editor->change_queue.isEmpty());
+    if (page == users_page)
+        return !users_page->change_queue.isEmpty();
+    if (page == user_groups_page)
+        return !user_groups_page->change_queue.isEmpty();
+    if (page == accounts_page)
+        return !accounts_page->change_queue.isEmpty();
+    if (page == database_page)
+        return database_page->has_changes();
+    return false;
+}
+
+// A page that lost its place in the list while it held an edit: once no
+// question is open, the user is asked whether to save it, as leaving the
+// page asks. Shown again by then, it asks when it is left.
+void bw_dock::ask_about_the_edit_of(QWidget *page)
+{
+    const QPointer<QWidget> watched = page;
+    QTimer::singleShot(0, this, [this, watched] {
+        bw_question::when_free(this, [this, watched] {
+            if (watched && watched != page_stack->currentWidget() && holds_an_edit(watched))
+                save_page(watched, true);
+        });
+    });
 }
 
 // What a page holding an edit was not given: once its edit is saved or
@@ -423,18 +446,22 @@ void bw_dock::user_link(QString link)
 // page left out of the specification, places shift.
 bool bw_dock::check_for_save(bool ask)
 {
-    QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
-    if (!current)
+    return save_page(page_stack ? page_stack->currentWidget() : nullptr, ask);
+}
+
+bool bw_dock::save_page(QWidget *page, bool ask)
+{
+    if (!page)
         return false;
-    if (current == content_page)
+    if (page == content_page)
         return content_page->check_for_save(ask);
-    if (current == users_page)
+    if (page == users_page)
         return users_page->check_for_save(ask);
-    if (current == user_groups_page)
+    if (page == user_groups_page)
         return user_groups_page->check_for_save(ask);
-    if (current == accounts_page)
+    if (page == accounts_page)
         return accounts_page->check_for_save(ask);
-    if (current == database_page)
+    if (page == database_page)
         return database_page->check_for_save(ask);
     return false;
 }

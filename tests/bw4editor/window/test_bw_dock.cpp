@@ -1,11 +1,14 @@
 #include <QDate>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QMainWindow>
 #include "bw_test_main.h"
 
 #include <utility>
 
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -143,6 +146,8 @@ private slots:
     void message_window_goes_with_its_dock();
     void a_reconnect_leaves_the_pages_as_they_are();
     void a_page_holding_an_edit_keeps_it_through_a_rebuild();
+    void a_page_no_longer_offered_asks_about_its_edit_data();
+    void a_page_no_longer_offered_asks_about_its_edit();
     void log_off_asks_first();
 
 private:
@@ -150,14 +155,20 @@ private:
     window_stub *window = nullptr;
     bw_connect *station(const QString &name);
     bw_connect *super_user_station(const QString &name);
+    bw_connect *logged_on_station(const QString &name, int user_type);
 };
 
 // A station connection logged on as its super user.
 bw_connect *test_bw_dock::super_user_station(const QString &name)
 {
+    return logged_on_station(name, 5);
+}
+
+bw_connect *test_bw_dock::logged_on_station(const QString &name, int user_type)
+{
     bw_connect *connection = station(name);
     connection->state = cs_connected;
-    connection->user_type = 5;
+    connection->user_type = user_type;
     return connection;
 }
 
@@ -500,6 +511,71 @@ void test_bw_dock::a_page_holding_an_edit_keeps_it_through_a_rebuild()
     QTRY_COMPARE(calls.size(), 2);
     QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
     QVERIFY(!dock.rebuild_owed);
+}
+
+void test_bw_dock::a_page_no_longer_offered_asks_about_its_edit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("saved") << int(QMessageBox::Yes) << true;
+    QTest::newRow("dropped") << int(QMessageBox::No) << false;
+}
+
+// The station takes the users page from a learning manager while an edit
+// waits on it, in view, and a question is open. The rebuild asks nothing and
+// the page leaves the list; once the question has closed, the user is asked
+// about the edit, and the answer saves it or drops it: it is never left
+// unsaved behind the home page without a word.
+void test_bw_dock::a_page_no_longer_offered_asks_about_its_edit()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, sent);
+    bw_connect *a = logged_on_station(QStringLiteral("a"), 3);
+    a->user_details.text = QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id>");
+    const QString keys = QStringLiteral("<editor_pages><learning_manager_access><users_page>%1</users_page>"
+                                        "</learning_manager_access></editor_pages>");
+    a->database_cache.database_settings.text = keys.arg(1);
+    a->create_table(QStringLiteral("users"));
+    a->users->amend_record(QStringLiteral("<bwid>u-1</bwid><user_type>1</user_type><account_id>ac-1</account_id>"
+                                          "<last_name>Stored</last_name>"));
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    dock.combo_change(QStringLiteral("page_users"));
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    dock.users_page->add_change_to_queue(QStringLiteral("u-1"), QStringLiteral("last_name"), QStringLiteral("Typed"));
+    QCOMPARE(dock.users_page->change_queue.size(), 1);
+    // What the page sends is heard here, not sent to a station.
+    disconnect(dock.users_page, &bw_page_users::call_to_connection_signal, nullptr, nullptr);
+    QSignalSpy saves(dock.users_page.data(), &bw_page_users::call_to_connection_signal);
+
+    // Another question is open when the station's change arrives; the
+    // second question is the page's own.
+    QStringList asked;
+    QString in_view_when_asked;
+    QStringList offered_when_asked;
+    const auto put_back = qScopeGuard([previous = bw_question::ask] { bw_question::ask = previous; });
+    bw_question::ask = [&](const bw_question::s_question &question) {
+        asked << question.text;
+        if (asked.size() == 1) {
+            a->database_cache.database_settings.text = keys.arg(0);
+            emit a->connection_update();
+            QCoreApplication::processEvents();
+            return int(QMessageBox::No);
+        }
+        in_view_when_asked = dock.page_stack->currentWidget()->objectName();
+        offered_when_asked = dock.offered_pages();
+        return answer;
+    };
+    bw_question::question(&dock, QStringLiteral("Editor"), QStringLiteral("Something else?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(in_view_when_asked, QStringLiteral("page_me"));
+    QCOMPARE(offered_when_asked, QStringList({"page_me", "page_help"}));
+    QVERIFY(dock.users_page->change_queue.isEmpty());
+    QCOMPARE(saves.size(), sent ? 1 : 0);
+    if (sent)
+        QVERIFY(saves.first().at(0).toString().contains(QStringLiteral("<last_name>Typed</last_name>")));
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 2);
 }
 
 void test_bw_dock::title_follows_state_and_name()
