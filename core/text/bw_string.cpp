@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
 
 namespace {
 QString program_folder_override;
@@ -359,12 +363,31 @@ QString bw_string::from_utf8_to_zero(const QByteArray &bytes)
     return QString::fromUtf8(bytes.constData(), zero);
 }
 
+QString bw_string::program_file()
+{
+    static QString known;
+    if (!known.isEmpty() || !QCoreApplication::instance())
+        return known;
+    known = QCoreApplication::applicationFilePath();
+#if defined(__linux__)
+    // The file the program was started as: the same as the one the system
+    // names, or the program the dynamic loader was given.
+    if (const auto started = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
+        const QFileInfo given(QFile::decodeName(started));
+        const QString program = given.canonicalFilePath();
+        if (given.isFile() && !program.isEmpty() && program != QFileInfo(known).canonicalFilePath())
+            known = program;
+    }
+#endif
+    return known;
+}
+
 QString bw_string::program_folder()
 {
     if (!program_folder_override.isEmpty())
         return program_folder_override;
     if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+        return QFileInfo(program_file()).path();
     return QStringLiteral(".");
 }
 

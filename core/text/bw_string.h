@@ -123,6 +123,11 @@ public:
     // The text with its first letter in upper case, as names are kept.
     static QString upper_first(QString value);
 
+    // The running program's own file, whether the system started it or the
+    // dynamic loader was started with it (as debuggers and some launchers
+    // do), when the system names the loader. Asked first before the program
+    // changes its working folder.
+    static QString program_file();
     // The folder of the running program, where the installation's data files
     // lie. Tests point it at a folder of their own.
     static QString program_folder();
