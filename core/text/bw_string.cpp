@@ -113,37 +113,64 @@ QString bw_string::get_string(const QString &key) const
     return value;
 }
 
-void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
+void bw_string::get_views(const QString *keys, QStringView *values, qsizetype count) const
 {
     // Each key's first opening tag and first closing tag, as find_element
     // finds them, from one walk from '<' to '<'.
     QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
-    const QStringView all(text);
+    // A key matches the name up to the tag's first '>': the name is found
+    // once, and a key of another length is passed over at once. Records are
+    // short: a plain walk of their characters beats a search call per tag.
+    // No name is looked at further than the longest key: a text of many
+    // '<' and no '>' is still read in one walk.
+    const QChar *const characters = text.constData();
+    const qsizetype size = text.size();
+    qsizetype longest = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        longest = qMax(longest, keys[k].size());
     qsizetype unfound = count;
-    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0 && unfound > 0;
-         at = all.indexOf(QLatin1Char('<'), at + 1)) {
-        QStringView name = all.mid(at + 1);
-        const bool closing = name.startsWith(QLatin1Char('/'));
-        if (closing)
-            name = name.mid(1);
+    for (qsizetype at = 0; unfound > 0; ++at) {
+        while (at < size && characters[at] != QLatin1Char('<'))
+            ++at;
+        if (at >= size)
+            break;
+        const bool closing = at + 1 < size && characters[at + 1] == QLatin1Char('/');
+        const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        const qsizetype name_limit = qMin(size, name_start + longest + 1);
+        qsizetype name_end = name_start;
+        while (name_end < name_limit && characters[name_end] != QLatin1Char('>'))
+            ++name_end;
+        if (name_end >= name_limit)
+            continue;
+        const QStringView name(characters + name_start, name_end - name_start);
         for (qsizetype k = 0; k < count; ++k) {
             qsizetype &found = closing ? close_at[k] : open_at[k];
-            const qsizetype length = keys[k].size();
-            if (found >= 0 || name.size() <= length || name.at(length) != QLatin1Char('>')
-                || !name.startsWith(keys[k]))
+            if (found >= 0 || name.size() != keys[k].size() || name != keys[k])
                 continue;
             found = at;
             if (open_at[k] >= 0 && close_at[k] >= 0)
                 --unfound;
         }
     }
+    const QStringView all(text);
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype value_start = open_at[k] + keys[k].size() + 2;
+        // A closing tag before the opening one gives the rest of the text, as value_between does.
+        values[k] = open_at[k] < 0 || close_at[k] < 0 ? QStringView()
+                    : close_at[k] < value_start       ? all.mid(value_start)
+                                                      : all.mid(value_start, close_at[k] - value_start);
+    }
+}
+
+void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
+{
+    QVarLengthArray<QStringView, 16> views(count);
+    get_views(keys, views.data(), count);
     const bool watched = !watched_start.isEmpty() && text.startsWith(watched_start);
     for (qsizetype k = 0; k < count; ++k) {
-        values[k] = open_at[k] < 0 || close_at[k] < 0
-                        ? QString()
-                        : value_between(text, open_at[k] + keys[k].size() + 2, close_at[k]);
+        values[k] = views[k].isNull() ? QString() : views[k].toString();
         if (watched && values[k].isEmpty())
             unanswered_keys.insert(keys[k]);
     }
@@ -180,7 +207,7 @@ long long bw_string::get_int(const QString &key, long long default_value) const
     return to_int(get_string(key), default_value);
 }
 
-long long bw_string::to_int(const QString &value, long long default_value)
+long long bw_string::to_int(QStringView value, long long default_value)
 {
     bool ok = false;
     const long long number = value.toLongLong(&ok, 10);

@@ -63,9 +63,12 @@ public:
     // found in one pass over the text rather than one search for each key:
     // the fields of thousands of records at a time.
     void get_strings(const QString *keys, QString *values, qsizetype count) const;
+    // The same values as views into the text, valid while it is unchanged:
+    // a reader copies only the ones it keeps.
+    void get_views(const QString *keys, QStringView *values, qsizetype count) const;
     long long get_int(const QString &key, long long default_value) const;
     // A value's text as get_int reads it.
-    static long long to_int(const QString &value, long long default_value);
+    static long long to_int(QStringView value, long long default_value);
     long long get_int(const QString &key) const;
     double get_double(const QString &key, double default_value) const;
     double get_double(const QString &key) const;
