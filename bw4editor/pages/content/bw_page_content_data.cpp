@@ -76,7 +76,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     fresh.account_id = data.get_string(ck::account_id);
                     fresh.name = data.get_string(ck::name);
                     fresh.name_lower = fresh.name.toLower();
-                    fresh.description = data.get_string(ck::description);
                     fresh.linked_content = data.get_string(ck::linked_content);
                     fresh.record = data;
                     // The reply that the record was created came first: its
@@ -94,6 +93,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             content_records[known] = fresh;
                         else
                             content_records.append(fresh);
+                        name_ranks.clear();
                     }
                     break;
                 }
@@ -105,6 +105,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
+                    name_ranks.clear();
                     update_table(2, bwid, record.name);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
@@ -129,8 +130,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     update_table(5, bwid, account_text(record.account_id));
                 } else if (tag == ck::linked_content) {
                     record.linked_content = record.record.get_string(ck::linked_content);
-                } else if (tag == ck::description) {
-                    record.description = record.record.get_string(ck::description);
                 } else if (tag == ck::lend_settings) {
                     // Whichever record starts or stops lending, the menus list the lenders.
                     populate_borrow_menus();
@@ -367,7 +366,7 @@ void bw_page_content::refresh_view_row(const QString &tag)
         individual_name.set(ck::name, shown.name);
     } else if (tag == ck::description) {
         if (individual_description.text_edit)
-            individual_description.text_edit->setPlainText(shown.description);
+            individual_description.text_edit->setPlainText(record.get_string(ck::description));
     } else if (tag == ck::status) {
         individual_status.set(ck::status, record.get_string(ck::status));
     } else if (tag == ck::c_type) {

@@ -136,7 +136,7 @@ void bw_page_content::clear()
     remove_all_cell_widgets();
     if (found_content_table) {
         bw_refusal::clear(found_content_table);
-        found_content_model->set_rows({}, {});
+        found_content_model->set_rows({}, {}, {});
     }
     if (QTableWidget *history = individual_change_history.history_table) {
         history->clearContents();

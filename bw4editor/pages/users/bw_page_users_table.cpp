@@ -131,7 +131,7 @@ void bw_page_users::find_users_slot()
         // Nobody edits their own row here, nor a user of their own rank or above.
         const bool locked = read_only || e.bwid == own_bwid || !may_edit_rank(e.user_type);
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, bool lock) {
-            auto *item = new QTableWidgetItem(value);
+            auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
             if (lock)
                 item->setFlags(Qt::NoItemFlags);
