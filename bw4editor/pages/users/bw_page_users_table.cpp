@@ -69,6 +69,8 @@ void bw_page_users::find_users_slot()
     if (!any_text.isEmpty() && !ask(text("searching_on_any_text_warning")))
         any_text.clear();
 
+    if (!first.isEmpty() || !last.isEmpty() || !student.isEmpty())
+        lower_names();
     const int own_type = own_user.user_type;
     QList<int> found;
     for (int i = 0; i < user_list.size(); ++i) {
