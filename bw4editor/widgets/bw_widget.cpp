@@ -882,6 +882,21 @@ void bw_widget::add_item(const QString &id, const QString &record)
     combo_box->addItem(bw_string(record).get_string(k::opt_name), QVariant(id));
 }
 
+namespace {
+// The items a menu's own addItem makes, handed over in one insert.
+void append_menu_items(QStandardItemModel *model, const QList<std::pair<QString, QString>> &pairs)
+{
+    QList<QStandardItem *> items;
+    items.reserve(pairs.size());
+    for (const auto &[id, name] : pairs) {
+        auto *item = new QStandardItem(name);
+        item->setData(id, Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->appendRows(items);
+}
+}  // namespace
+
 void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
 {
     if (kind != bww_combo_box || !combo_box || pairs.isEmpty())
@@ -892,15 +907,31 @@ void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
             combo_box->addItem(name, id);
         return;
     }
-    // The items the menu's own addItem makes, handed over in one insert.
-    QList<QStandardItem *> items;
-    items.reserve(pairs.size());
-    for (const auto &[id, name] : pairs) {
-        auto *item = new QStandardItem(name);
-        item->setData(id, Qt::UserRole);
-        items.append(item);
+    append_menu_items(model, pairs);
+}
+
+void bw_widget::share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs)
+{
+    QList<QComboBox *> menus;
+    for (bw_widget *row : rows)
+        if (row && row->kind == bww_combo_box && row->combo_box)
+            menus << row->combo_box;
+    if (menus.isEmpty())
+        return;
+    // Owned by the first menu. A menu that owns the entries it leaves hands
+    // them to another menu still showing them, if any, or drops them.
+    auto *model = new QStandardItemModel(menus.first());
+    append_menu_items(model, pairs);
+    for (QComboBox *menu : std::as_const(menus)) {
+        QAbstractItemModel *old = menu->model();
+        if (old->parent() == menu)
+            for (QComboBox *other : menu->window()->findChildren<QComboBox *>())
+                if (other != menu && other->model() == old) {
+                    old->setParent(other);
+                    break;
+                }
+        menu->setModel(model);
     }
-    model->invisibleRootItem()->appendRows(items);
 }
 
 void bw_widget::show_just_these_options(const QString &options, const QString &rights,

@@ -316,8 +316,14 @@ void test_bw_page_user_groups::account_menus()
     QCOMPARE(fixture.combo_texts(page.create_account_menu), order);
     QCOMPARE(fixture.combo_texts(page.global_edit_account), order);
     QCOMPARE(page.create_account_menu.combo_box->currentIndex(), -1);
+    // The view's list of accounts, filled when a group is first shown, has
+    // the names of then.
+    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-ab"), QStringLiteral("<tag>name</tag>"),
+                                                           QStringLiteral("<name>Ab renamed</name>"))});
+    fixture.view(QStringLiteral("g1"));
     QCOMPARE(page.individual_accounts_box.check_list->rowCount(), 5);
     QCOMPARE(page.individual_accounts_box.check_list->item(0, 0)->text(), QStringLiteral("any_account"));
+    QCOMPARE(page.individual_accounts_box.check_list->item(2, 1)->text(), QStringLiteral("Ab renamed"));
     QCOMPARE(page.group_list.size(), 4);
     QCOMPARE(fixture.combo_texts(page.find_ug_linked_content),
              QStringList({page.text(QStringLiteral("find_linked_content_dnm")), QStringLiteral("Borrowing survey"),
