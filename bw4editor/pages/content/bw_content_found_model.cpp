@@ -149,6 +149,14 @@ void bw_content_found_model::set_ticks(Qt::CheckState state)
         emit dataChanged(index(0, 1), index(int(found.size()) - 1, 1), {Qt::CheckStateRole});
 }
 
+void bw_content_found_model::forget_name_ranks()
+{
+    for (s_found_content_row &entry : found)
+        entry.name_rank = -1;
+    if (!found.isEmpty())
+        emit dataChanged(index(0, 2), index(int(found.size()) - 1, 2));
+}
+
 int bw_content_found_model::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(found.size());

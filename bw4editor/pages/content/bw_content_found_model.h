@@ -71,6 +71,9 @@ public:
     void set_accounts(int row, const QString &text, bool editable);
     // Every tick that may be changed set to the state.
     void set_ticks(Qt::CheckState state);
+    // The records' names have changed under the rows: their ranks are void,
+    // and the rows sort by their names' texts until the next find.
+    void forget_name_ranks();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -167,6 +167,8 @@ public:
     // record comes or its name changes.
     std::vector<int> name_ranks;
     void rank_names();
+    // A record's name has changed, or a record has come in place of another.
+    void names_changed();
     // The lower-case names of the finds by name and the check that a name is
     // free, made at the first need of them rather than for every record at
     // every log-on.

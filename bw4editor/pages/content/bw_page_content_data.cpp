@@ -93,7 +93,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             content_records[known] = fresh;
                         else
                             content_records.append(fresh);
-                        name_ranks.clear();
+                        names_changed();
                     }
                     break;
                 }
@@ -105,7 +105,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
-                    name_ranks.clear();
+                    names_changed();
                     update_table(2, bwid, record.name);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);

@@ -148,6 +148,13 @@ void bw_page_content::lower_names()
             record.name_lower = record.name.toLower();
 }
 
+void bw_page_content::names_changed()
+{
+    name_ranks.clear();
+    if (found_content_model)
+        found_content_model->forget_name_ranks();
+}
+
 void bw_page_content::rank_names()
 {
     if (name_ranks.size() == size_t(content_records.size()))

@@ -40,6 +40,7 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void found_content_flat_and_grouped();
+    void found_content_renamed();
     void users_found();
     void user_groups_found();
 };
@@ -68,6 +69,33 @@ void test_table_order::found_content_flat_and_grouped()
     fixture.page->find_sort_by_course.check_box->setChecked(true);
     QCOMPARE(fixture.column(2).first(), QStringLiteral("Course"));
     QCOMPARE(named(fixture.column(2)), in_order);
+}
+
+// A record renamed by a notice takes its place by its new name at once in
+// a table sorted by name, and at every find after; so does one created again.
+void test_table_order::found_content_renamed()
+{
+    using namespace content_page;
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Bravo"), 1, 1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Charlie"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    const auto notice = [](const QString &bwid, const QString &tag, const QString &data) {
+        return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed>%3</data_changed>")
+            .arg(bwid, tag, data);
+    };
+    fixture.page->update_data({QStringLiteral("content_records")},
+                              {notice(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("<name>Zed</name>"))});
+    QCOMPARE(fixture.column(2), QStringList({"Bravo", "Charlie", "Zed"}));
+    fixture.page->find_content_slot();
+    QCOMPARE(fixture.column(2), QStringList({"Bravo", "Charlie", "Zed"}));
+    fixture.page->update_data({QStringLiteral("content_records")},
+                              {notice(QStringLiteral("c-3"), QStringLiteral("create"),
+                                      content(QStringLiteral("c-3"), QStringLiteral("Able"), 1, 1))});
+    fixture.page->found_content_table->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(fixture.column(2), QStringList({"Able", "Bravo", "Zed"}));
+    fixture.page->find_content_slot();
+    QCOMPARE(fixture.column(2), QStringList({"Able", "Bravo", "Zed"}));
 }
 
 void test_table_order::users_found()
