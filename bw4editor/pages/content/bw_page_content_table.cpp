@@ -153,8 +153,6 @@ void bw_page_content::display_search_result()
     // The texts are read once: the specification is long, the table may not
     // be. Rows name them by their places in one list of texts: a kind's at
     // its number, a status's after the kinds, the accounts' after those.
-    const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
-    const QString no_accounts = spec.get_string(QStringLiteral("no_accounts_label"));
     QStringList shared;
     for (int kind = 0; kind < 5; ++kind)
         shared << kind_name(kind);
@@ -174,19 +172,12 @@ void bw_page_content::display_search_result()
             return *seen;
         auto known = accounts_known.constFind(account_id);
         if (known == accounts_known.constEnd()) {
-            const int runs = int(account_id.count(QStringLiteral("<a>")));
-            QString text = runs == 0 ? no_accounts : runs > 1 ? multiple : QString();
-            if (runs == 1) {
-                QString id = account_id;
-                id.remove(QStringLiteral("<a>"));
-                id.remove(QStringLiteral("</a>"));
-                text = account_names.value(id);
-            }
             // One place for the text of several accounts, which no row edits.
-            const int place = runs > 1 && several_accounts >= 0 ? several_accounts : int(shared.size());
+            const bool several = account_id.count(QStringLiteral("<a>")) > 1;
+            const int place = several && several_accounts >= 0 ? several_accounts : int(shared.size());
             if (place == shared.size())
-                shared << text;
-            if (runs > 1)
+                shared << account_text(account_id);
+            if (several)
                 several_accounts = place;
             known = accounts_known.insert(account_id, place);
         }
