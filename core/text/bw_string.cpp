@@ -120,24 +120,36 @@ void bw_string::get_views(const QString *keys, QStringView *values, qsizetype co
     QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
-    // A key matches the name up to the tag's first '>': the name is found
-    // once, and a key of another length is passed over at once. Records are
-    // short: a plain walk of their characters beats a search call per tag.
-    // No name is looked at further than the longest key: a text of many
-    // '<' and no '>' is still read in one walk.
+    // A key matches the name up to the tag's first '>'. Most tags are none
+    // of the keys: a tag whose first letter no key has is passed over at
+    // once, and the name is looked at no further than the longest key, so a
+    // text of many '<' and no '>' is still read in one walk.
+    QVarLengthArray<qsizetype, 16> lengths(count);
+    qsizetype longest = 0;
+    quint64 first_letters = 0;  // of the keys, those from '@' to DEL
+    bool any_first = false;     // a key begins elsewhere: no tag is passed over
+    for (qsizetype k = 0; k < count; ++k) {
+        lengths[k] = keys[k].size();
+        longest = qMax(longest, lengths[k]);
+        const char16_t first = keys[k].isEmpty() ? 0 : keys[k].front().unicode();
+        if (first >= 64 && first < 128)
+            first_letters |= quint64(1) << (first - 64);
+        else
+            any_first = true;
+    }
+    const QStringView all(text);
     const QChar *const characters = text.constData();
     const qsizetype size = text.size();
-    qsizetype longest = 0;
-    for (qsizetype k = 0; k < count; ++k)
-        longest = qMax(longest, keys[k].size());
     qsizetype unfound = count;
-    for (qsizetype at = 0; unfound > 0; ++at) {
-        while (at < size && characters[at] != QLatin1Char('<'))
-            ++at;
-        if (at >= size)
-            break;
+    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0 && unfound > 0;
+         at = all.indexOf(QLatin1Char('<'), at + 1)) {
         const bool closing = at + 1 < size && characters[at + 1] == QLatin1Char('/');
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        if (!any_first && name_start < size) {
+            const char16_t first = characters[name_start].unicode();
+            if (first < 64 || first >= 128 || !((first_letters >> (first - 64)) & 1))
+                continue;
+        }
         const qsizetype name_limit = qMin(size, name_start + longest + 1);
         qsizetype name_end = name_start;
         while (name_end < name_limit && characters[name_end] != QLatin1Char('>'))
@@ -146,15 +158,16 @@ void bw_string::get_views(const QString *keys, QStringView *values, qsizetype co
             continue;
         const QStringView name(characters + name_start, name_end - name_start);
         for (qsizetype k = 0; k < count; ++k) {
+            if (lengths[k] != name.size())
+                continue;
             qsizetype &found = closing ? close_at[k] : open_at[k];
-            if (found >= 0 || name.size() != keys[k].size() || name != keys[k])
+            if (found >= 0 || name != keys[k])
                 continue;
             found = at;
             if (open_at[k] >= 0 && close_at[k] >= 0)
                 --unfound;
         }
     }
-    const QStringView all(text);
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype value_start = open_at[k] + keys[k].size() + 2;
         // A closing tag before the opening one gives the rest of the text, as value_between does.
