@@ -1,5 +1,7 @@
 #include "bw4editor/widgets/bw_widget.h"
 
+#include "bw4editor/widgets/bw_menu_model.h"
+
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QBrush>
@@ -882,21 +884,6 @@ void bw_widget::add_item(const QString &id, const QString &record)
     combo_box->addItem(bw_string(record).get_string(k::opt_name), QVariant(id));
 }
 
-namespace {
-// The items a menu's own addItem makes, handed over in one insert.
-void append_menu_items(QStandardItemModel *model, const QList<std::pair<QString, QString>> &pairs)
-{
-    QList<QStandardItem *> items;
-    items.reserve(pairs.size());
-    for (const auto &[id, name] : pairs) {
-        auto *item = new QStandardItem(name);
-        item->setData(id, Qt::UserRole);
-        items.append(item);
-    }
-    model->invisibleRootItem()->appendRows(items);
-}
-}  // namespace
-
 void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
 {
     if (kind != bww_combo_box || !combo_box || pairs.isEmpty())
@@ -907,7 +894,15 @@ void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
             combo_box->addItem(name, id);
         return;
     }
-    append_menu_items(model, pairs);
+    // The items the menu's own addItem makes, handed over in one insert.
+    QList<QStandardItem *> items;
+    items.reserve(pairs.size());
+    for (const auto &[id, name] : pairs) {
+        auto *item = new QStandardItem(name);
+        item->setData(id, Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 void bw_widget::share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs)
@@ -920,8 +915,7 @@ void bw_widget::share_items(const QList<bw_widget *> &rows, const QList<std::pai
         return;
     // Owned by the first menu. A menu that owns the entries it leaves hands
     // them to another menu still showing them, if any, or drops them.
-    auto *model = new QStandardItemModel(menus.first());
-    append_menu_items(model, pairs);
+    auto *model = new bw_menu_model(pairs, menus.first());
     for (QComboBox *menu : std::as_const(menus)) {
         QAbstractItemModel *old = menu->model();
         if (old->parent() == menu)

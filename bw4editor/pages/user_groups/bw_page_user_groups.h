@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "bw4editor/pages/bw_page_frame.h"
+#include "bw4editor/pages/bw_names_by_id.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
@@ -60,7 +61,7 @@ public:
     bw_table *usergroups_table = nullptr;
     bw_table *content_records_table = nullptr;
     QList<s_usergroup_details> group_list;
-    QHash<QString, QString> account_names;
+    bw_names_by_id account_names;
     QList<s_account_details> account_list;
     bw_table_edit_combo cell_editor;
     bw_string shown_group;

@@ -978,6 +978,12 @@ void test_bw_widget::menus_share_their_entries()
     QCOMPARE(entries(first), QStringList{"z1 Za"});
     QCOMPARE(entries(second), QStringList{"z1 Za"});
     QCOMPARE(entries(third), QStringList({"x1 Xa", "y1 Renamed"}));
+    // Entries added or taken out as in a menu's own list.
+    first.combo_box->addItem(QStringLiteral("Wa"), QStringLiteral("w1"));
+    QCOMPARE(entries(second), QStringList({"z1 Za", "w1 Wa"}));
+    QCOMPARE(second.combo_box->findData(QStringLiteral("w1")), 1);
+    second.combo_box->clear();
+    QCOMPARE(first.combo_box->count(), 0);
 }
 
 void test_bw_widget::show_just_these_options_data()
