@@ -108,7 +108,7 @@ void bw_page_frame::set_save_buttons()
 
 QTableWidgetItem *bw_page_frame::new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment)
 {
-    auto *item = new QTableWidgetItem(value);
+    auto *item = new bw_table_item(value);
     item->setFlags(flags);
     item->setTextAlignment(alignment);
     return item;

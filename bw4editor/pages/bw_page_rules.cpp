@@ -320,7 +320,7 @@ QString role_title(const bw_string &settings, int type)
     return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
 }
 
-int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second)
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second, bool *ended)
 {
     auto a = first.begin(), b = second.begin();
     qsizetype at_a = 0, at_b = 0;
@@ -333,11 +333,17 @@ int compare_joined(std::initializer_list<QStringView> first, std::initializer_li
             ++b;
             at_b = 0;
         }
-        if (a == first.end() || b == second.end())
+        if (a == first.end() || b == second.end()) {
+            if (ended)
+                *ended = true;
             return int(b == second.end()) - int(a == first.end());
+        }
         const qsizetype length = qMin(a->size() - at_a, b->size() - at_b);
-        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length)))
+        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length))) {
+            if (ended)
+                *ended = false;
             return order;
+        }
         at_a += length;
         at_b += length;
     }

@@ -96,8 +96,12 @@ bool belongs_to_account(const QString &record_account_id, const QString &own_acc
 
 // Compares two texts given in pieces as the joined texts would compare
 // (below, equal or above 0): a list sorted by a text joined from a record's
-// fields is sorted without joining one for each record.
-int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second);
+// fields is sorted without joining one for each record. `ended`, when
+// given, tells whether the order came from one text ending where the other
+// goes on (or from both ending: equal), not from a character: whatever
+// would follow either text decides then.
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second,
+                   bool *ended = nullptr);
 
 // A station id that may stand between the tags of a message: letters,
 // digits, "_", ".", ":", "@" and "-", 1 to 200 of them.

@@ -13,7 +13,18 @@
 
 class QResizeEvent;
 
-// A record table that holds its own items.
+// An item of a record table. It sorts in the one order of the record
+// tables, where Qt's own items sort by the user's language.
+class bw_table_item : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem &other) const override;
+    QTableWidgetItem *clone() const override;
+};
+
+// A record table that holds its own items. The items its owner puts in are
+// bw_table_items; so are those it makes itself.
 class bw_table_widget : public QTableWidget, public bw_table_rules
 {
     Q_OBJECT

@@ -72,4 +72,7 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
 bw_page_content::~bw_page_content()
 {
     bw_table_rules::owner_going(this);
+    // An editor still open hands its text over after the records have gone.
+    if (found_content_model)
+        found_content_model->set_records(nullptr);
 }

@@ -163,6 +163,18 @@ public:
     QPointer<bw_table> usergroups_table;
     QPointer<bw_table> accounts_table;
     QList<s_content_record_details> content_records;
+    // Each cached record's name's rank among them all, in the one order of
+    // the record tables: made at the first find after a change of the
+    // records, so that the finds after it sort numbers. Emptied whenever a
+    // record comes or its name changes.
+    std::vector<int> name_ranks;
+    void rank_names();
+    // A record's name has changed, or a record has come in place of another.
+    void names_changed();
+    // The lower-case names of the finds by name and the check that a name is
+    // free, made at the first need of them rather than for every record at
+    // every log-on.
+    void lower_names();
     QHash<QString, QString> account_names;
     QList<s_account_details> accounts;
     QList<s_usergroup_details> usergroups;

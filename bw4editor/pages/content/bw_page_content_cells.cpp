@@ -105,7 +105,7 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
 {
     QList<int> rows;
     for (int row = 0; row < found_content_model->rowCount(); ++row)
-        if (found_content_model->row(row).position >= 0 && found_content_model->row(row).bwid == bwid)
+        if (found_content_model->row(row).position >= 0 && found_content_model->bwid(row) == bwid)
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
@@ -232,11 +232,12 @@ void bw_page_content::global_edit_button_slot(bool)
     QStringList taken;
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         const s_found_content_row &entry = found_content_model->row(row);
-        if (entry.read_only || entry.position < 0 || entry.bwid.isEmpty())
+        const QString bwid = found_content_model->bwid(row);
+        if (entry.read_only || entry.position < 0 || bwid.isEmpty())
             continue;
         if (selected && entry.tick != Qt::Checked)
             continue;
-        taken << entry.bwid;
+        taken << bwid;
     }
     if (taken.isEmpty()) {
         emit msg_display(spec.get_string(selected && found_content_table->rowCount() > 0

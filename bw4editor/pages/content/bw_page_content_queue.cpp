@@ -76,6 +76,7 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
         taken = true;
     } else {
         const QString lower = name.toLower();
+        lower_names();
         for (const s_content_record_details &record : std::as_const(content_records)) {
             if (record.name_lower == lower && record.bwid != bwid) {
                 emit msg_display(spec.get_string(QStringLiteral("name_not_unique_warning")));

@@ -3,6 +3,8 @@
 // and the embedded editor's settings; then the default search.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include "bw4editor/pages/bw_shared_texts.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -93,7 +95,10 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     // The content records the user may see, and every id for the editor, whose
     // screens of hidden content must stay.
+    // The found rows show records by their places: they go first.
+    found_content_model->set_rows({}, {}, {});
     content_records.clear();
+    name_ranks.clear();
     QStringList content_ids{bw_edit_keys::special_template};
     // Each cached record's lend switch, read with its other fields rather
     // than searched for again by the borrowers and the borrow menus.
@@ -104,34 +109,32 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         content_records.reserve(content_records_table->max_records);
         content_ids.reserve(content_records_table->max_records + 1);
         lend_values.reserve(size_t(content_records_table->max_records));
-        // The fields the page keeps, read in one pass over each record.
-        enum { f_bwid, f_account_id, f_name, f_description, f_status, f_c_type, f_linked_content, f_lend, f_count };
-        const QString keys[f_count] = {ck::bwid,   ck::account_id, ck::name,           ck::description,
-                                       ck::status, ck::c_type,     ck::linked_content, ck::lend_settings};
-        QString fields[f_count];
-        const auto number = [&fields](int field, long long otherwise) {
-            return bw_string::to_int(fields[field], otherwise);
-        };
+        // The fields the page keeps, read in one pass over each record, as
+        // views into it: only the texts kept are copied, and the accounts'
+        // ids, alike in many records, are kept once.
+        enum { f_bwid, f_account_id, f_name, f_status, f_c_type, f_linked_content, f_lend, f_count };
+        const QString keys[f_count] = {ck::bwid,   ck::account_id,     ck::name,         ck::status,
+                                       ck::c_type, ck::linked_content, ck::lend_settings};
+        QStringView fields[f_count];
+        bw_shared_texts account_ids;
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
             bw_string record(content_records_table->get_record_at(row));
-            record.get_strings(keys, fields, f_count);
+            record.get_views(keys, fields, f_count);
             if (fields[f_bwid].isEmpty())
                 continue;
-            content_ids << fields[f_bwid];
-            if (scoped && !bw_page_rules::belongs_to_account(fields[f_account_id], own_account))
-                continue;
             s_content_record_details entry;
-            entry.bwid = std::move(fields[f_bwid]);
-            entry.name = std::move(fields[f_name]);
-            entry.description = std::move(fields[f_description]);
-            entry.name_lower = entry.name.toLower();
-            entry.status = int(number(f_status, -2));
-            entry.c_type = int(number(f_c_type, 0));
-            entry.account_id = std::move(fields[f_account_id]);
-            entry.linked_content = std::move(fields[f_linked_content]);
+            entry.bwid = fields[f_bwid].toString();
+            content_ids << entry.bwid;
+            entry.account_id = account_ids.text(fields[f_account_id]);
+            if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
+                continue;
+            entry.name = fields[f_name].toString();
+            entry.status = int(bw_string::to_int(fields[f_status], -2));
+            entry.c_type = int(bw_string::to_int(fields[f_c_type], 0));
+            entry.linked_content = fields[f_linked_content].toString();
+            lend_values.push_back(bw_string::to_int(fields[f_lend], 0));
             entry.record = std::move(record);
             content_records.append(std::move(entry));
-            lend_values.push_back(number(f_lend, 0));
         }
     }
     bw_page_rules::resolve_borrowed_settings(content_records, lend_values);

@@ -30,6 +30,8 @@ QList<int> bw_page_user_groups::matching_records()
         account.clear();
     const QString content = current_value(find_ug_linked_content);
     const QString any_text = asked_any_text(find_ug_any_text);
+    if (!name.isEmpty() || !description.isEmpty())
+        lower_names();
     QList<int> found;
     for (int i = 0; i < group_list.size(); ++i) {
         const s_usergroup_details &group = group_list.at(i);

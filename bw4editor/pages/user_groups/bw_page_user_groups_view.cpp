@@ -77,6 +77,7 @@ void bw_page_user_groups::display_individual(QString bwid)
     individual_name.set(k::name, shown_group.get_string(k::name));
     individual_description.set(k::description, shown_group.get_string(k::description));
     individual_status.set(k::status, shown_group.get_string(k::status));
+    fill_accounts_box();
     individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
     individual_linked_content_box.set(k::linked_content, shown_group.get_string(k::linked_content), k::content_element);
     filling = false;

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
 #include "bw4editor/widgets/bw_label.h"
@@ -454,7 +455,12 @@ private:
     bool ask(const QString &question);
     void set_candidate_cell(int row);
     void close_individual_view();
-    s_user_details user_details(const bw_string &record) const;
+    // A user's cached fields; fields many users hold alike (an account, a
+    // list of groups) share one text of `alike` where one is given.
+    s_user_details user_details(const bw_string &record, bw_shared_texts *alike = nullptr) const;
+    // The lower-case names and student numbers of the finds by them, made at
+    // the first find that needs them rather than for every user at every log-on.
+    void lower_names();
     void fill_type_menus();
     void fill_group_menus();
     void fill_account_menus();

@@ -47,7 +47,7 @@ QString bw_page_users::redacted(QString message)
     return message.replace(password, QStringLiteral("<password>*</password>"));
 }
 
-s_user_details bw_page_users::user_details(const bw_string &record) const
+s_user_details bw_page_users::user_details(const bw_string &record, bw_shared_texts *alike) const
 {
     // One pass over the record's top-level elements: a station of many
     // users is read at every log-on, and most records lack some fields.
@@ -76,7 +76,11 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         std::copy(tag.begin(), tag.end(), closing.begin() + 2);
         closing[tag.size() + 2] = QLatin1Char('>');
         const QStringView end_tag(closing.constData(), closing.size());
-        const qsizetype end = text.indexOf(end_tag, close + 1);
+        // From '<' to '<': a value holds few, and a search for a single
+        // character is far quicker than one for a whole tag.
+        qsizetype end = text.indexOf(QLatin1Char('<'), close + 1);
+        while (end >= 0 && !text.mid(end).startsWith(end_tag))
+            end = text.indexOf(QLatin1Char('<'), end + 1);
         if (end < 0) {
             position = close + 1;
             continue;
@@ -86,6 +90,10 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         const auto first = [](QString &field, bool empty, QStringView v) {
             if (empty)
                 field = v.toString();
+        };
+        const auto first_alike = [alike](QString &field, bool empty, QStringView v) {
+            if (empty)
+                field = alike ? alike->text(v) : v.toString();
         };
         if (tag == QLatin1String("bwid"))
             first(user.bwid, user.bwid.isNull(), value);
@@ -108,19 +116,28 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         else if (tag == QLatin1String("username"))
             first(user.username, user.username.isNull(), value);
         else if (tag == QLatin1String("account_id"))
-            first(user.account_id, user.account_id.isNull(), value);
+            first_alike(user.account_id, user.account_id.isNull(), value);
         else if (tag == QLatin1String("user_groups"))
-            first(user.user_groups, user.user_groups.isNull(), value);
+            first_alike(user.user_groups, user.user_groups.isNull(), value);
         else if (tag == QLatin1String("linked_content"))
-            first(user.linked_content, user.linked_content.isNull(), value);
+            first_alike(user.linked_content, user.linked_content.isNull(), value);
         else if (tag == QLatin1String("studentno"))
             first(user.studentno, user.studentno.isNull(), value);
     }
-    user.first_name_lower = user.first_name.toLower();
-    user.last_name_lower = user.last_name.toLower();
-    user.studentno_lower = user.studentno.toLower();
     user.account_name = account_names.value(user.account_id);
     return user;
+}
+
+void bw_page_users::lower_names()
+{
+    for (s_user_details &user : user_list) {
+        if (user.first_name_lower.isNull())
+            user.first_name_lower = user.first_name.toLower();
+        if (user.last_name_lower.isNull())
+            user.last_name_lower = user.last_name.toLower();
+        if (user.studentno_lower.isNull())
+            user.studentno_lower = user.studentno.toLower();
+    }
 }
 
 void bw_page_users::update_settings(QString settings, e_user_type type, QString user, bw_table *users,
@@ -199,7 +216,10 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     fill_content();
 
     user_list.clear();
-    each_record(users_db, [this](const bw_string &record) { user_list.append(user_details(record)); });
+    if (users_db)
+        user_list.reserve(users_db->max_records);
+    bw_shared_texts alike;
+    each_record(users_db, [this, &alike](const bw_string &record) { user_list.append(user_details(record, &alike)); });
 
     if (create_table->rowCount() == 1 && !create_table->item(0, 6))
         set_candidate_cell(0);

@@ -75,6 +75,8 @@ void bw_page_users::find_users_slot()
     if (!any_text.isEmpty() && !ask(text("searching_on_any_text_warning")))
         any_text.clear();
 
+    if (!first.isEmpty() || !last.isEmpty() || !student.isEmpty())
+        lower_names();
     const int own_type = own_user.user_type;
     QList<int> found;
     for (int i = 0; i < user_list.size(); ++i) {
@@ -125,7 +127,7 @@ void bw_page_users::find_users_slot()
     for (int row = 0; row < users_table->rowCount(); ++row) {
         const s_user_details &e = user_list.at(found.at(row));
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
-            auto *item = new QTableWidgetItem(value);
+            auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
             users_table->setItem(row, column, item);
             return item;

@@ -138,7 +138,8 @@ void test_bw_page_rules::borrowers_take_their_lenders_settings()
 }
 
 // Pieces compare as their joined texts do, wherever the pieces are cut:
-// a shorter piece is followed by the next one's first character.
+// a shorter piece is followed by the next one's first character. The
+// comparison tells when it was one text ending that decided.
 void test_bw_page_rules::compare_joined_data()
 {
     QTest::addColumn<QStringList>("first");
@@ -168,14 +169,19 @@ void test_bw_page_rules::compare_joined()
     };
     const QList<QStringView> a = pieces(first), b = pieces(second);
     // The two lists as initializer lists of up to four pieces.
+    bool ended = false;
     const auto joined_order = [&](const QList<QStringView> &x, const QList<QStringView> &y) {
         const auto at = [](const QList<QStringView> &list, int i) { return i < list.size() ? list.at(i) : QStringView(); };
         return bw_page_rules::compare_joined({at(x, 0), at(x, 1), at(x, 2), at(x, 3)},
-                                             {at(y, 0), at(y, 1), at(y, 2), at(y, 3)});
+                                             {at(y, 0), at(y, 1), at(y, 2), at(y, 3)}, &ended);
     };
-    const int expected = sign(first.join(QString()).compare(second.join(QString())));
+    const QString joined_first = first.join(QString()), joined_second = second.join(QString());
+    const int expected = sign(joined_first.compare(joined_second));
+    const bool one_ended = joined_first.startsWith(joined_second) || joined_second.startsWith(joined_first);
     QCOMPARE(sign(joined_order(a, b)), expected);
+    QCOMPARE(ended, one_ended);
     QCOMPARE(sign(joined_order(b, a)), -expected);
+    QCOMPARE(ended, one_ended);
 }
 
 namespace {

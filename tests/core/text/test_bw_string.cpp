@@ -106,6 +106,11 @@ void test_bw_string::search_rule()
     QCOMPARE(values[1], value);
     QCOMPARE(values[0], record.get_string(keys[0]));
     QCOMPARE(values[2], record.get_string(keys[2]));
+    // And as views into the text, read the same way.
+    QStringView views[3];
+    record.get_views(keys, views, 3);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(views[k].toString(), values[k]);
 }
 
 void test_bw_string::set_keeps_order_data()

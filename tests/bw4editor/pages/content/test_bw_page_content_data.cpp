@@ -84,7 +84,7 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     page.update_data({records, records},
                      {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
                       notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
-    QCOMPARE(page.content_records.at(0).description, QStringLiteral("D"));
+    QCOMPARE(page.content_records.at(0).record.get_string(QStringLiteral("description")), QStringLiteral("D"));
     QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
     QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
 
