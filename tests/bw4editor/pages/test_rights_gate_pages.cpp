@@ -357,7 +357,7 @@ QStringList on_content(const QString &change, int type, const QString &rights, c
     bw_page_content &page = *f.page;
     const auto row_of = [&page, &target] {
         for (int row = 0; row < page.found_content_model->rowCount(); ++row)
-            if (page.found_content_model->row(row).bwid == target)
+            if (page.found_content_model->bwid(row) == target)
                 return row;
         return -1;
     };
