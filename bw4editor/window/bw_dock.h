@@ -18,6 +18,7 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/me/bw_page_me.h"
@@ -74,6 +75,8 @@ public:
     QPointer<QLabel> status_label;
     QList<s_view_pair> views;
     QPointer<bw_message> message_window;
+    // The logged-on user as every page's rights gate reads them.
+    QPointer<bw_own_rights> own_rights;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);

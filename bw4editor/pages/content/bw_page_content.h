@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
@@ -119,6 +120,10 @@ public:
     bool editor_live_flag = false;
     bw_string database_settings;
     bw_string spec;
+    // The logged-on user's rights, shared by the dock's pages; the three
+    // below are what the page's controls read of them, taken afresh
+    // whenever they change.
+    QPointer<bw_own_rights> own_rights;
     int user_type = ut_guest;  // an e_user_type
     bw_string user_record;
     bool read_only = true;
@@ -343,6 +348,20 @@ public:
     bw_string current_record(const QString &bwid) const;
     // The gate's answer to a change of a record's field, logged when refused.
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
+    // Why the gate refuses the change now, logged; empty when it allows.
+    QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
+    // The own rights as the page's controls read them.
+    void take_own_rights();
+    // The find and view levels as the own rights give them.
+    void set_levels();
+    // A found row's controls as the rights gate opens them to the user.
+    void set_row_rights(s_found_content_row &row, const s_content_record_details &record) const;
+    // The fields the gate refused shown again as stored, and the user told why.
+    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
+    void drop_refused_changes();
+    void show_stored(const QString &bwid, const QString &tag);
+    // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
+    void drop_refused_screen_changes();
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
@@ -394,6 +413,9 @@ public:
     static QString new_cuid();
 
 public slots:
+    // The own rights changed: the controls follow them at once, and what the
+    // queue holds that they now refuse goes.
+    void own_rights_changed();
     virtual bool check_for_save(bool ask);
     void remove_all_cell_widgets();
     virtual void update_data(QStringList type_list, QStringList data_list);

@@ -17,7 +17,57 @@ bool bw_page_content::may_not_edit_content() const
 
 bw_page_rules::s_asker bw_page_content::asker() const
 {
-    return {user_type, user_record, database_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
+}
+
+void bw_page_content::take_own_rights()
+{
+    const bw_page_rules::s_asker now = asker();
+    user_type = now.type;
+    user_record = now.own;
+    read_only = own_rights ? own_rights->read_only() : true;
+}
+
+// The third find level shows the global edit to those the rights gate gives
+// it; database managers and super users see the view's fourth level.
+void bw_page_content::set_levels()
+{
+    const bool staff = user_type == ut_database_manager || user_type == ut_super_user;
+    if (staff) {
+        find_max_level = bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_content) ? 3 : 2;
+        individual_max_level = 4;
+    } else {
+        find_max_level = 1;
+    }
+}
+
+void bw_page_content::own_rights_changed()
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    take_own_rights();
+    enable_edit_buttons();
+    individual_history_button->setVisible(
+        user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1 || user_type == ut_super_user);
+    set_levels();
+    adjust_find_display();
+    for (int row = 0; row < found_content_model->rowCount(); ++row) {
+        s_found_content_row rights = found_content_model->row(row);
+        if (rights.position < 0 || rights.position >= content_records.size())
+            continue;
+        set_row_rights(rights, content_records.at(rights.position));
+        found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
+    }
+    filling_widgets = was_filling;
+    drop_refused_changes();
+    // The record on view is shown again under the new rights, unless edits
+    // of it still wait to be saved (its rights then stand as they were).
+    if (shown_record >= 0 && shown_record < content_records.size() && waiting_tags().isEmpty()) {
+        redisplaying = true;
+        display_individual_content(content_records.at(shown_record).bwid);
+        redisplaying = false;
+        filling_widgets = was_filling;
+    }
 }
 
 bw_string bw_page_content::current_record(const QString &bwid) const
@@ -30,13 +80,18 @@ bw_string bw_page_content::current_record(const QString &bwid) const
 
 bool bw_page_content::may_queue(const QString &bwid, const QString &tag, const QString &value) const
 {
-    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content, current_record(bwid), tag,
-                               value);
+    return queue_refusal(bwid, tag, value).isEmpty();
+}
+
+QString bw_page_content::queue_refusal(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                       current_record(bwid), tag, value);
 }
 
 void bw_page_content::enable_edit_buttons()
 {
-    const bool disabled = read_only || may_not_edit_content();
+    const bool disabled = !bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_content).isEmpty();
     for (QPushButton *button : {create_button, individual_create_button, save_button, individual_save_button,
                                 access_save_button})
         if (button)
@@ -55,12 +110,12 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     database_settings = bw_string(settings);
     if (individual_pass_category.pass_category_table)
         individual_pass_category.settings_record = database_settings;
-    user_record = bw_string(user);
-    user_type = type;
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
+    take_own_rights();
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
 
-    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
     enable_edit_buttons();
     content_records_table = content_records_db;
     usergroups_table = usergroups_db;
@@ -68,13 +123,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     if (editor)
         editor->update_live_controls(editor_live_flag);
 
-    if (user_type == ut_database_manager) {
-        find_max_level = user_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1 ? 3 : 2;
-        individual_max_level = 4;
-    } else if (user_type == ut_super_user) {
-        find_max_level = 3;
-        individual_max_level = 4;
-    }
+    set_levels();
     adjust_find_display();
     individual_hide_show();
     for (int tab = 1; tab < content_tabs->count(); ++tab)

@@ -135,7 +135,6 @@ void bw_page_content::display_search_result()
     found_content_table->setSortingEnabled(false);
 
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
-    const bool may_not_edit = may_not_edit_content();
     // The texts are read once: the specification is long, the table may not
     // be. Rows share them.
     const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
@@ -181,11 +180,7 @@ void bw_page_content::display_search_result()
         row.kind = row.c_type >= 0 ? kinds[row.c_type] : QString();
         row.status = record.status >= -1 && record.status <= 2 ? statuses[record.status + 1] : QString();
         row.accounts = accounts_of(record.account_id);
-        row.read_only = may_not_edit || record_locked(record);
-        row.kind_editable = !row.read_only
-                            && (user_type == ut_super_user || record.c_type == ck::exam
-                                || record.c_type == ck::survey || record.c_type == ck::lesson);
-        row.accounts_editable = !row.read_only && row.accounts != multiple;
+        set_row_rights(row, record);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << record.bwid;
@@ -200,6 +195,18 @@ void bw_page_content::display_search_result()
         found_content_table->setSortingEnabled(true);
     found_content_table->make_widgets_in_sight();
     filling_widgets = false;
+}
+
+// The row closes where the rights gate keeps the record from the user; a
+// kind only a super user sets, and the accounts of content in several, are
+// never changed in the table.
+void bw_page_content::set_row_rights(s_found_content_row &row, const s_content_record_details &record) const
+{
+    row.read_only = record_locked(record);
+    row.kind_editable = !row.read_only
+                        && (user_type == ut_super_user || record.c_type == ck::exam || record.c_type == ck::survey
+                            || record.c_type == ck::lesson);
+    row.accounts_editable = !row.read_only && row.accounts != spec.get_string(QStringLiteral("multiple_accounts_label"));
 }
 
 // A row's view button, made when the row comes into sight.

@@ -110,6 +110,9 @@ void bw_page_users::name_history_fields()
 
 void bw_page_users::apply_panel_rights()
 {
+    const bool own = shown_user.get_string(QStringLiteral("bwid")) == own_record.get_string(QStringLiteral("bwid"));
+    for (QPushButton *button : {individual_save_button, email_details_button, save_as_template_button})
+        button->setEnabled(!read_only && !own);
     for (const s_panel_field &field : panel_fields)
         (this->*field.row).disable(panel_field_locked(QLatin1String(field.tag)));
     individual_password.disable(panel_field_locked(QStringLiteral("password")));
@@ -142,10 +145,6 @@ void bw_page_users::display_individual_user(QString bwid)
     const bw_string &record = shown_user;
     const QString account = record.get_string(QStringLiteral("account_id"));
     const int type = int(record.get_int(QStringLiteral("user_type"), 0));
-    const bool own = bwid == own_record.get_string(QStringLiteral("bwid"));
-    const bool locked = read_only || own;
-    for (QPushButton *button : {individual_save_button, email_details_button, save_as_template_button})
-        button->setEnabled(!locked);
     users_tabs->setCurrentIndex(1);
     if (first || account != previous_account)
         update_individual_user_group(account);

@@ -15,6 +15,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
+#include "../pages_fixture.h"
 
 // The content page on its own, on the shipped texts and the shipped
 // personal-database settings, over local tables of the test's own.
@@ -529,10 +530,11 @@ void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value
     QCOMPARE(page.change_queue.last().bwid, QStringLiteral("c-2"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("status")), QStringLiteral("2"));
-    // A read-only page takes nothing.
-    page.read_only = true;
+    // Made read-only by the station, the page drops what waited and takes nothing more.
+    pages_fixture::read_only_notice(page.own_rights, true);
+    QVERIFY(page.change_queue.isEmpty());
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("X"));
-    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
+    QVERIFY(page.change_queue.isEmpty());
 }
 
 void test_bw_page_content::the_queue_checks_the_rights_data()
