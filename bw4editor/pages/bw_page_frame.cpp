@@ -599,6 +599,9 @@ void bw_page_frame::set_edit_controls()
 
 void bw_page_frame::own_rights_changed()
 {
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    commit_found_table();
     const bool was_filling = filling;
     filling = true;
     take_own_rights();

@@ -148,8 +148,7 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
 
 void bw_page_accounts::commit_found_table()
 {
-    found_table->setCurrentCell(0, col_expiry);
-    found_table->setCurrentCell(0, col_id_number);
+    found_table->commit_editor();
     remove_all_cell_widgets();
 }
 

@@ -162,11 +162,9 @@ bool bw_page_content::check_for_save(bool ask)
         return false;
     }
 
-    // Moving the current cell ends an item editor open in the table.
-    if (found_content_table && found_content_table->rowCount() > 0) {
-        found_content_table->setCurrentCell(0, 6);
-        found_content_table->setCurrentCell(0, 5);
-    }
+    // An item editor still open in the table commits its text first.
+    if (found_content_table)
+        found_content_table->commit_editor();
     if (editor) {
         editor->end_text_editing();
         if (editor->rules_table && editor->rules_table->rowCount() > 0 && editor->rules_table->columnCount() > 2) {

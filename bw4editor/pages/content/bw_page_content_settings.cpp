@@ -43,6 +43,9 @@ void bw_page_content::set_levels()
 
 void bw_page_content::own_rights_changed()
 {
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    found_content_table->commit_editor();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     take_own_rights();

@@ -93,8 +93,7 @@ void bw_page_user_groups::display_previous_group(bool)
 
 void bw_page_user_groups::commit_found_table()
 {
-    found_table->setCurrentCell(0, col_account);
-    found_table->setCurrentCell(0, col_view);
+    found_table->commit_editor();
 }
 
 // A name too short is refused, telling which group keeps its name.

@@ -245,6 +245,9 @@ void bw_page_users::set_find_levels()
 
 void bw_page_users::own_rights_changed()
 {
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    users_table->commit_editor();
     const bool was_blocked = block_edits;
     block_edits = true;
     take_own_rights();

@@ -497,11 +497,8 @@ void bw_page_users::user_cell_changed(int row, int column)
 
 bool bw_page_users::check_for_save(bool ask_first)
 {
-    if (users_table->rowCount() > 0) {
-        // An editor still open in a cell commits its text first.
-        users_table->setCurrentCell(0, 5);
-        users_table->setCurrentCell(0, 6);
-    }
+    // An editor still open in a cell commits its text first.
+    users_table->commit_editor();
     QList<qsizetype> emptied;
     for (qsizetype i = 0; i < change_queue.size(); ++i) {
         s_change &change = change_queue[i];

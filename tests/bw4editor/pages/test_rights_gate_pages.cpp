@@ -37,6 +37,7 @@ private slots:
     void controls_follow_the_own_rights_at_once();
     void a_refused_change_says_why_and_shows_what_is_stored_data();
     void a_refused_change_says_why_and_shows_what_is_stored();
+    void a_name_typed_in_a_cell_saves_whatever_rows_are_closed();
     void a_notice_that_raises_a_user_closes_the_row();
     void the_own_rights_changed_by_a_notice_hold_at_once();
     void a_cancel_offered_before_the_settings_changed();
@@ -520,6 +521,16 @@ QStringList on_database(const QString &, int type, const QString &rights, const 
     return world.sent;
 }
 
+// Typed into an editor opened on a cell, as a double click opens it.
+void type_into_editor(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
+{
+    view->show();
+    view->setCurrentIndex(index);
+    view->edit(index);
+    if (auto *editor = view->viewport()->findChild<QLineEdit *>())
+        editor->setText(typed);
+}
+
 // What one change on one page sends, after the notice.
 QStringList sent_by(const QString &page, const QString &change, int type, const QString &rights, const QString &target,
                     const QString &field, const s_notice &notice)
@@ -893,22 +904,25 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored_
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("change");
     for (const char *page : {"users", "groups", "accounts", "content", "database"})
-        for (const char *change : {"cell", "panel"})
+        for (const char *change : {"cell", "panel", "open cell"})
             if (QLatin1String(page) != QLatin1String("database") || QLatin1String(change) == QLatin1String("panel"))
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(page), QLatin1String(change))))
                     << QString::fromLatin1(page) << QString::fromLatin1(change);
 }
 
 // The station makes the user read-only while a cell or a field of the view
-// is open, and the user types into it anyway: nothing is queued or sent, the
+// is open, and the user types into it anyway, or has typed into a cell's
+// editor still open when the notice comes: nothing is queued or sent, the
 // cell or field shows the stored value again, and the user is told why in
 // the words of the shipped texts.
 void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored()
 {
     QFETCH(QString, page);
     QFETCH(QString, change);
-    const bool cell = change == QLatin1String("cell");
+    const bool open_cell = change == QLatin1String("open cell");
+    const bool cell = change == QLatin1String("cell") || open_cell;
     const QString typed = QStringLiteral("Typed name");
+
     QString shown;
     QStringList messages;
     QStringList sent;
@@ -918,12 +932,17 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
         users_world w;
         w.log_on_as(3, QString());
         bw_page_users &p = *w.page;
-        p.view_button_slot(QStringLiteral("u-kim"));
-        pages_fixture::read_only_notice(p.own_rights, true);
-        w.messages.clear();
-        w.sent.clear();
         const int row = w.row_of(QStringLiteral("u-kim"));
-        if (cell) {
+        if (open_cell)
+            type_into_editor(p.users_table, p.users_table->model()->index(row, 2), typed);
+        else
+            p.view_button_slot(QStringLiteral("u-kim"));
+        w.messages.clear();
+        pages_fixture::read_only_notice(p.own_rights, true);
+        w.sent.clear();
+        if (open_cell) {
+            // Typed before the notice came.
+        } else if (cell) {
             p.users_table->item(row, 2)->setText(typed);
         } else {
             // As typing into the field does.
@@ -953,11 +972,16 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
             said = &accounts->said;
         }
         const QString stored = p->current_record(bwid).get_string(QStringLiteral("name"));
-        p->view_button_slot(bwid);
-        pages_fixture::read_only_notice(p->own_rights, true);
-        said->messages.clear();
         const int row = p->found_table->row_of_id(bwid);
-        if (cell) {
+        if (open_cell)
+            type_into_editor(p->found_table, p->found_table->model()->index(row, bw_page_frame::col_name), typed);
+        else
+            p->view_button_slot(bwid);
+        said->messages.clear();
+        pages_fixture::read_only_notice(p->own_rights, true);
+        if (open_cell) {
+            // Typed before the notice came.
+        } else if (cell) {
             p->found_table->item(row, bw_page_frame::col_name)->setText(typed);
         } else {
             p->individual_name.line_edit->setText(typed);
@@ -974,14 +998,19 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
     } else if (page == QLatin1String("content")) {
         content_world f(2, QString());
         bw_page_content &p = *f.page;
-        p.view_button_slot(QStringLiteral("c-1"));
-        pages_fixture::read_only_notice(p.own_rights, true);
-        f.shown.clear();
         int row = -1;
         for (int r = 0; r < p.found_content_model->rowCount(); ++r)
             if (p.found_content_model->row(r).bwid == QLatin1String("c-1"))
                 row = r;
-        if (cell) {
+        if (open_cell)
+            type_into_editor(p.found_content_table, p.found_content_model->index(row, 2), typed);
+        else
+            p.view_button_slot(QStringLiteral("c-1"));
+        f.shown.clear();
+        pages_fixture::read_only_notice(p.own_rights, true);
+        if (open_cell) {
+            // Typed before the notice came.
+        } else if (cell) {
             // As the table's editor writes the typed name, whatever flags the row shows.
             s_found_content_row open_row = p.found_content_model->row(row);
             p.found_content_model->set_rights(row, false, open_row.kind_editable, open_row.accounts_editable);
@@ -1011,7 +1040,46 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
     }
     QVERIFY2(sent.isEmpty(), qPrintable(sent.join(QLatin1Char('\n'))));
     QVERIFY(!words.contains(QLatin1String("rights_refusals")) && words.size() > 20);
-    QVERIFY2(messages.contains(words), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages.contains(words), qPrintable(shown + QStringLiteral(" / ") + messages.join(QLatin1Char('\n'))));
+}
+
+// The save first takes the text of an editor still open in a found table's
+// cell, even where the table's first row is closed to the user (the own
+// row, content of any account): the typed name goes.
+void test_rights_gate_pages::a_name_typed_in_a_cell_saves_whatever_rows_are_closed()
+{
+    const QString typed = QStringLiteral("Typed name");
+
+    {
+        users_world w;
+        // A peer first by username: its cells are closed.
+        w.users->amend_record(users_page::user("u-ann", 3, "alee"));
+        w.log_on_as(3, QString());
+        bw_page_users &p = *w.page;
+        p.users_table->sortItems(4, Qt::AscendingOrder);
+        QCOMPARE(p.users_table->item(0, 0)->text(), QStringLiteral("u-ann"));
+        QCOMPARE(p.users_table->item(0, 5)->flags(), Qt::NoItemFlags);
+        type_into_editor(p.users_table, p.users_table->model()->index(w.row_of(QStringLiteral("u-kim")), 2), typed);
+        w.sent.clear();
+        p.save_button_slot();
+        QCOMPARE(w.sent.size(), 1);
+        QVERIFY2(w.sent.first().contains(QStringLiteral("<first_name>Typed name</first_name>")), qPrintable(w.sent.first()));
+    }
+    {
+        content_world f(2, QString());
+        bw_page_content &p = *f.page;
+        QCOMPARE(p.found_content_model->row(0).bwid, QStringLiteral("c-any"));
+        QCOMPARE(p.found_content_model->flags(p.found_content_model->index(0, 5)), Qt::NoItemFlags);
+        int row = -1;
+        for (int r = 0; r < p.found_content_model->rowCount(); ++r)
+            if (p.found_content_model->row(r).bwid == QLatin1String("c-1"))
+                row = r;
+        type_into_editor(p.found_content_table, p.found_content_model->index(row, 2), typed);
+        f.sent.clear();
+        p.check_for_save(false);
+        QCOMPARE(f.sent.size(), 1);
+        QVERIFY2(f.sent.first().contains(QStringLiteral("<name>Typed name</name>")), qPrintable(f.sent.first()));
+    }
 }
 
 // A found candidate raised to learning manager by a notice: the row closes
