@@ -71,7 +71,8 @@ QString bw_page_content::status_name(int status) const
 
 QString bw_page_content::account_text(const QString &account_id) const
 {
-    const QStringList ids = bw_page_rules::run_ids(account_id, QStringLiteral("a"));
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(account_id);
     if (ids.isEmpty())
         return spec.get_string(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)

@@ -35,9 +35,10 @@ QList<int> bw_page_user_groups::matching_records()
         const s_usergroup_details &group = group_list.at(i);
         if (group.bwid.isEmpty() || (status != any_status && group.status != status))
             continue;
-        // Accounts and content by whole ids: "ac-1" never finds a group of "ac-10".
+        // Accounts and content by whole ids: "ac-1" never finds a group of
+        // "ac-10"; a group's account given as a plain id is found too.
         if (lacks(group.name_lower, name) || lacks(group.description_lower, description)
-            || (!account.isEmpty() && !bw_page_rules::holds_id(group.account_id, k::account_element, account))
+            || (!account.isEmpty() && !bw_page_rules::account_ids(group.account_id).contains(account))
             || (!content.isEmpty() && !bw_page_rules::holds_id(group.linked_content, k::content_element, content))
             || lacks_text(usergroups_table, group.bwid, any_text))
             continue;

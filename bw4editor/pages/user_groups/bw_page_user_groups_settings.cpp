@@ -44,7 +44,8 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
 {
-    const QStringList ids = bw_page_rules::run_ids(accounts, k::account_element);
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(accounts);
     if (ids.isEmpty())
         return text(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)

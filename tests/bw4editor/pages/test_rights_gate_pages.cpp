@@ -1229,7 +1229,9 @@ void test_rights_gate_pages::ids_that_are_prefixes_of_others()
                                      + QStringLiteral("<linked_content><c>c-1</c></linked_content>"),
                                  group_record("g-2", "<a>ac-1</a>"),
                                  group_record("g-10", "<a>ac-10</a>")
-                                     + QStringLiteral("<linked_content><c>c-10</c></linked_content>")});
+                                     + QStringLiteral("<linked_content><c>c-10</c></linked_content>"),
+                                 // An account given as a plain id is one account all the same.
+                                 group_record("g-3", "ac-1")});
     const QString available = QStringLiteral("<candidate_access><available>see_usergroup_membership</available>"
                                              "</candidate_access>");
     // A content record names its account as a plain id.
@@ -1250,12 +1252,16 @@ void test_rights_gate_pages::ids_that_are_prefixes_of_others()
         return ids;
     };
     choose(page.find_ug_accounts, QStringLiteral("ac-1"));
-    QCOMPARE(found(), QStringList({"g-1", "g-2"}));
+    QCOMPARE(found(), QStringList({"g-1", "g-2", "g-3"}));
+    QCOMPARE(page.found_table->item(page.found_table->row_of_id(QStringLiteral("g-3")), bw_page_user_groups::col_account)->text(),
+             QStringLiteral("One"));
+    choose(page.find_ug_accounts, QStringLiteral("ac-10"));
+    QCOMPARE(found(), QStringList{"g-10"});
     page.find_ug_accounts.combo_box->setCurrentIndex(-1);
     choose(page.find_ug_linked_content, QStringLiteral("c-1"));
     QCOMPARE(found(), QStringList{"g-1"});
     page.find_ug_linked_content.combo_box->setCurrentIndex(0);
-    QCOMPARE(found().size(), 3);
+    QCOMPARE(found().size(), 4);
 
     const auto global_edit = [&page](const char *change) {
         choose(page.global_edit_what_to_change, QLatin1String(change));
@@ -1269,7 +1275,9 @@ void test_rights_gate_pages::ids_that_are_prefixes_of_others()
         page.change_queue.clear();
         return queued;
     };
-    QCOMPARE(global_edit("add_linked_content"), QStringList{"g-2 <c>c-1</c>"});
+    QStringList added = global_edit("add_linked_content");
+    added.sort();
+    QCOMPARE(added, QStringList({"g-2 <c>c-1</c>", "g-3 <c>c-1</c>"}));
     QCOMPARE(global_edit("remove_linked_content"), QStringList{"g-1 "});
 }
 
@@ -1281,7 +1289,10 @@ void test_rights_gate_pages::content_open_to_any_account_found_by_a_scoped_user(
         {content_page::content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
                                QStringLiteral("<account_id><a>ac-1</a></account_id>")),
          content_page::content(QStringLiteral("c-any"), QStringLiteral("Anyone"), 1, 1,
-                               QStringLiteral("<account_id><a>any_account</a></account_id>"))},
+                               QStringLiteral("<account_id><a>any_account</a></account_id>")),
+         // The account named by a plain id.
+         content_page::content(QStringLiteral("c-plain"), QStringLiteral("Plain"), 1, 1,
+                               QStringLiteral("<account_id>ac-1</account_id>"))},
         {QStringLiteral("<bwid>ac-1</bwid><name>Main</name>"),
          QStringLiteral("<bwid>any_account</bwid><name>Every account</name>")});
     f.log_on(ut_learning_manager, own_record(3, QString()));
@@ -1290,10 +1301,15 @@ void test_rights_gate_pages::content_open_to_any_account_found_by_a_scoped_user(
     QCOMPARE(page.find_account.combo_box->currentText(), QStringLiteral("Every account"));
     QStringList found = f.found_ids();
     found.sort();
-    QCOMPARE(found, QStringList({"c-1", "c-any"}));
+    QCOMPARE(found, QStringList({"c-1", "c-any", "c-plain"}));
     choose(page.find_account, QStringLiteral("ac-1"));
     page.find_content_slot();
-    QCOMPARE(f.found_ids(), QStringList{"c-1"});
+    found = f.found_ids();
+    found.sort();
+    QCOMPARE(found, QStringList({"c-1", "c-plain"}));
+    // Its found row names the account as the runs would.
+    for (int row = 0; row < page.found_content_model->rowCount(); ++row)
+        QCOMPARE(page.found_content_model->text(row, 5), QStringLiteral("Main"));
 }
 
 // The editor's screen changes leave with the content page's save only for
