@@ -606,8 +606,7 @@ void bw_page_frame::own_rights_changed()
     filling = true;
     take_own_rights();
     set_edit_controls();
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || user_type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     set_find_levels();
     adjust_find_display();
     for (int row = 0; row < found_table->rowCount(); ++row)
@@ -630,8 +629,7 @@ void bw_page_frame::read_levels()
 void bw_page_frame::show_rights(bw_widget &find_status)
 {
     adjust_find_display();
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || user_type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
     // A station that names no format still shows when each change was made.
     if (individual_change_history.date_time_format.isEmpty())

@@ -153,6 +153,11 @@ QString user_field_right(const QString &tag)
     return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
 }
 
+bool sees_change_history(const s_asker &asker)
+{
+    return asker.type == ut_super_user || asker.own.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1;
+}
+
 bool holds_global_edit(const s_asker &asker, e_gate_data data)
 {
     return asker.type == ut_super_user

@@ -75,6 +75,10 @@ inline const QString refusals_element = QStringLiteral("rights_refusals");
 // What the user is told of a refusal, from the page's texts.
 QString refusal_words(const bw_string &texts, const QString &why);
 
+// Whether the user sees the change history of records: a super user, and
+// whoever holds "edit_rs.view_change_history".
+bool sees_change_history(const s_asker &asker);
+
 // Whether the user holds the global edit over the kind of data: the gate's
 // rule, which also decides whether the page shows the global edit at all.
 bool holds_global_edit(const s_asker &asker, e_gate_data data);

@@ -340,7 +340,8 @@ public:
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
     void enable_edit_buttons();
-    bool may_not_edit_content() const;
+    // Whether the rights gate lets the user change any content at all.
+    bool may_edit_content() const;
     // The logged-on user as the rights gate reads them, as they stand now.
     bw_page_rules::s_asker asker() const;
     // A content record as it stands now: the cached one, the station's

@@ -464,7 +464,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
             return;
         }
         emit msg_display(spec.get_string(QStringLiteral("create_content_created_message")));
-        if (!(read_only || may_not_edit_content()))
+        if (may_edit_content())
             for (QPushButton *button : {create_button, individual_create_button})
                 button->setEnabled(true);
         const bw_string reply(data);

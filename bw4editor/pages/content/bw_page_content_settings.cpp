@@ -10,9 +10,9 @@
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
-bool bw_page_content::may_not_edit_content() const
+bool bw_page_content::may_edit_content() const
 {
-    return bw_page_rules::held_back(asker(), QStringLiteral("edit_rs.cannot_edit_content"));
+    return bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_content).isEmpty();
 }
 
 bw_page_rules::s_asker bw_page_content::asker() const
@@ -50,8 +50,7 @@ void bw_page_content::own_rights_changed()
     filling_widgets = true;
     take_own_rights();
     enable_edit_buttons();
-    individual_history_button->setVisible(
-        user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1 || user_type == ut_super_user);
+    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     set_levels();
     adjust_find_display();
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
@@ -94,7 +93,7 @@ QString bw_page_content::queue_refusal(const QString &bwid, const QString &tag, 
 
 void bw_page_content::enable_edit_buttons()
 {
-    const bool disabled = !bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_content).isEmpty();
+    const bool disabled = !may_edit_content();
     for (QPushButton *button : {create_button, individual_create_button, save_button, individual_save_button,
                                 access_save_button})
         if (button)
@@ -131,8 +130,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     individual_hide_show();
     for (int tab = 1; tab < content_tabs->count(); ++tab)
         content_tabs->setTabEnabled(tab, false);
-    individual_history_button->setVisible(
-        user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1 || user_type == ut_super_user);
+    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
     if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
         global_edit_range.combo_box->setCurrentIndex(0);

@@ -163,8 +163,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     adjust_find_display();
     individual_hide_show();
 
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     activity_button->setVisible(type > ut_learning_manager);
     individual_change_history.date_time_format = date_format_long_no_day;
     for (bw_widget *row : {&global_edit_range, &global_edit_status})
@@ -257,8 +256,7 @@ void bw_page_users::own_rights_changed()
     import_button->setEnabled(may_create);
     create_table->setEnabled(may_create);
     save_button->setEnabled(!read_only);
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     activity_button->setVisible(type > ut_learning_manager);
     save_as_template_button->setVisible(type > ut_learning_manager);
     email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);

@@ -825,7 +825,8 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once_data()
 
 // Each page open on a record for a database manager: the station makes the
 // user read-only, and the save buttons, the found row's name and the view's
-// name close at once; it takes that back, and they open again.
+// name close at once; it takes that back, and they open again. Given the
+// right to see change histories, the page's history button shows at once.
 void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
 {
     QFETCH(QString, page);
@@ -837,6 +838,7 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
     bw_own_rights *rights = nullptr;
     // Which of the save buttons, the found row and the view are open: "svr".
     std::function<QString()> open;
+    QWidget *history = nullptr;
     const auto flags = [](bool save, bool row, bool view) {
         return QString(save ? QLatin1Char('s') : QLatin1Char('-')) + (row ? QLatin1Char('r') : QLatin1Char('-'))
                + (view ? QLatin1Char('v') : QLatin1Char('-'));
@@ -853,6 +855,7 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
         bw_page_users &p = *users->page;
         p.view_button_slot(QStringLiteral("u-kim"));
         rights = p.own_rights;
+        history = p.history_button;
         open = [&p, &flags, w = users.get()] {
             const int row = w->row_of(QStringLiteral("u-kim"));
             return flags(p.save_button->isEnabled() && p.individual_save_button->isEnabled(),
@@ -863,17 +866,20 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
         groups.reset(new groups_world(4, QString()));
         groups->page.view_button_slot(QStringLiteral("g-1"));
         rights = groups->page.own_rights;
+        history = groups->page.history_button;
         open = [&frame_open, w = groups.get()] { return frame_open(w->page, QStringLiteral("g-1")); };
     } else if (page == QLatin1String("accounts")) {
         accounts.reset(new accounts_world(4, QString()));
         accounts->page.view_button_slot(QStringLiteral("ac-2"));
         rights = accounts->page.own_rights;
+        history = accounts->page.history_button;
         open = [&frame_open, w = accounts.get()] { return frame_open(w->page, QStringLiteral("ac-2")); };
     } else if (page == QLatin1String("content")) {
         content.reset(new content_world(4, QString()));
         bw_page_content &p = *content->page;
         p.view_button_slot(QStringLiteral("c-1"));
         rights = p.own_rights;
+        history = p.individual_history_button;
         open = [&p, &flags] {
             int row = -1;
             for (int r = 0; r < p.found_content_model->rowCount(); ++r)
@@ -897,6 +903,12 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
     QCOMPARE(open(), QStringLiteral("---"));
     pages_fixture::read_only_notice(rights, false);
     QCOMPARE(open(), QStringLiteral("srv"));
+    if (history) {
+        QVERIFY(history->isHidden());
+        pages_fixture::own_notice(rights, QStringLiteral("edit_rs.view_change_history"),
+                                  QStringLiteral("<edit_rs><view_change_history>1</view_change_history></edit_rs>"));
+        QVERIFY(!history->isHidden());
+    }
 }
 
 void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored_data()
