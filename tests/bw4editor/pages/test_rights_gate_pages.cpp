@@ -38,6 +38,8 @@ private slots:
     void a_refused_change_says_why_and_shows_what_is_stored_data();
     void a_refused_change_says_why_and_shows_what_is_stored();
     void a_name_typed_in_a_cell_saves_whatever_rows_are_closed();
+    void the_global_edit_shows_where_the_gate_gives_it_data();
+    void the_global_edit_shows_where_the_gate_gives_it();
     void a_notice_that_raises_a_user_closes_the_row();
     void the_own_rights_changed_by_a_notice_hold_at_once();
     void a_cancel_offered_before_the_settings_changed();
@@ -1091,6 +1093,73 @@ void test_rights_gate_pages::a_name_typed_in_a_cell_saves_whatever_rows_are_clos
         p.check_for_save(false);
         QCOMPARE(f.sent.size(), 1);
         QVERIFY2(f.sent.first().contains(QStringLiteral("<name>Typed name</name>")), qPrintable(f.sent.first()));
+    }
+}
+
+void test_rights_gate_pages::the_global_edit_shows_where_the_gate_gives_it_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("without");  // the highest find level without the right
+    QTest::addColumn<int>("with");     // and with it
+    QTest::newRow("users, tutor") << "users" << 2 << 1 << 1;
+    QTest::newRow("users, learning manager") << "users" << 3 << 3 << 4;
+    QTest::newRow("users, database manager") << "users" << 4 << 3 << 4;
+    QTest::newRow("users, super user") << "users" << 5 << 4 << 4;
+    QTest::newRow("groups, tutor") << "groups" << 2 << 1 << 1;
+    QTest::newRow("groups, learning manager") << "groups" << 3 << 2 << 3;
+    QTest::newRow("groups, super user") << "groups" << 5 << 3 << 3;
+    QTest::newRow("accounts, database manager") << "accounts" << 4 << 1 << 2;
+    QTest::newRow("accounts, super user") << "accounts" << 5 << 2 << 2;
+    QTest::newRow("content, learning manager") << "content" << 3 << 1 << 1;
+    QTest::newRow("content, database manager") << "content" << 4 << 2 << 3;
+    QTest::newRow("content, super user") << "content" << 5 << 3 << 3;
+}
+
+// The find level that shows the global edit is open to whom the rights gate
+// gives the global edit, at log-on and at once when the station gives the
+// right.
+void test_rights_gate_pages::the_global_edit_shows_where_the_gate_gives_it()
+{
+    QFETCH(QString, page);
+    QFETCH(int, type);
+    QFETCH(int, without);
+    QFETCH(int, with);
+    const QString right = QStringLiteral("<global_edit>1</global_edit>");
+    const QString given = QStringLiteral("<edit_rs><global_edit>1</global_edit></edit_rs>");
+    for (const bool at_log_on : {true, false}) {
+        const QString rights = at_log_on ? right : QString();
+        std::unique_ptr<users_world> users;
+        std::unique_ptr<groups_world> groups;
+        std::unique_ptr<accounts_world> accounts;
+        std::unique_ptr<content_world> content;
+        bw_own_rights *holder = nullptr;
+        std::function<int()> level;
+        if (page == QLatin1String("users")) {
+            users.reset(new users_world);
+            users->log_on_as(type, rights);
+            holder = users->page->own_rights;
+            level = [p = users->page.get()] { return p->find_max_level; };
+        } else if (page == QLatin1String("groups")) {
+            groups.reset(new groups_world(type, rights));
+            holder = groups->page.own_rights;
+            level = [p = &groups->page] { return p->find_max_detail; };
+        } else if (page == QLatin1String("accounts")) {
+            accounts.reset(new accounts_world(type, rights));
+            holder = accounts->page.own_rights;
+            level = [p = &accounts->page] { return p->find_max_detail; };
+        } else {
+            content.reset(new content_world(type, rights));
+            holder = content->page->own_rights;
+            level = [p = content->page.get()] { return p->find_max_level; };
+        }
+        if (at_log_on) {
+            QCOMPARE(level(), with);
+        } else {
+            QCOMPARE(level(), without);
+            pages_fixture::own_notice(holder, QStringLiteral("edit_rs.global_edit"), given);
+            QCOMPARE(level(), with);
+        }
     }
 }
 
