@@ -1062,9 +1062,9 @@ bool bw_page_frame::begin_create(const bw_string &new_record)
 {
     if (!create_table)
         return false;
-    if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_create, names.data, new_record);
-        !why.isEmpty()) {
-        emit msg_display(bw_page_rules::refusal_words(spec, why));
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_create, names.data, new_record);
+        !words.isEmpty()) {
+        emit msg_display(words);
         return false;
     }
     if (create_table->rowCount() > 0) {
@@ -1140,9 +1140,9 @@ void bw_page_frame::global_edit_button_slot(bool)
     if (filling)
         return;
     // The right to a global edit is the gate's, whether or not the row shows.
-    if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_global_edit, names.data);
-        !why.isEmpty()) {
-        emit msg_display(bw_page_rules::refusal_words(spec, why));
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, names.data);
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
     }
     remove_all_cell_widgets();

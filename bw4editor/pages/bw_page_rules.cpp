@@ -267,6 +267,13 @@ bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_strin
     return gate_refusal(asker, act, data, record, tag, value).isEmpty();
 }
 
+QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act, e_gate_data data,
+                   const bw_string &record, const QString &tag, const QString &value)
+{
+    const QString why = gate_refusal(asker, act, data, record, tag, value);
+    return why.isEmpty() ? QString() : refusal_words(texts, why);
+}
+
 QString refusal_words(const bw_string &texts, const QString &why)
 {
     const QString lead = texts.get_string(refusals_element + QStringLiteral(".lead"));

@@ -74,6 +74,11 @@ bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_strin
 inline const QString refusals_element = QStringLiteral("rights_refusals");
 // What the user is told of a refusal, from the page's texts.
 QString refusal_words(const bw_string &texts, const QString &why);
+// The gate asked, its refusal logged: what the user is told of it from the
+// page's texts, empty when it allows.
+QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act, e_gate_data data,
+                   const bw_string &record = bw_string(), const QString &tag = QString(),
+                   const QString &value = QString());
 
 // Whether the user sees the change history of records: a super user, and
 // whoever holds "edit_rs.view_change_history".

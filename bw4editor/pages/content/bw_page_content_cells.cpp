@@ -218,9 +218,14 @@ void bw_page_content::global_edit_what_change(int)
 void bw_page_content::global_edit_button_slot(bool)
 {
     // The right is the gate's: the row's level is no guard on its own.
-    if (filling_widgets || read_only
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_content))
+    if (filling_widgets)
         return;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit,
+                                                        bw_page_rules::gd_content);
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
     remove_all_cell_widgets();
     const QString what = current_data(global_edit_what_to_change);
     if (what.isEmpty())

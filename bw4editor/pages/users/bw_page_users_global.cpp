@@ -54,9 +54,10 @@ void bw_page_users::global_edit_button_slot(bool)
         return;
     // The right to a global edit is the gate's, whether or not the row shows;
     // a read-only user is told so too.
-    if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_user);
-        !why.isEmpty()) {
-        emit msg_display(bw_page_rules::refusal_words(spec, why));
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit,
+                                                        bw_page_rules::gd_user);
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
     }
     const QString locked_tag = action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")

@@ -296,9 +296,16 @@ void bw_page_users::save_as_template_slot()
     // The templates are the station's settings, set only by whom the gate
     // lets change them, and only for a type they may grant.
     const QString key = QLatin1String(template_keys[type]);
-    if (!may_act_on_shown_user() || !bw_page_rules::grantable_types(own_user.user_type).contains(type)
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(), key))
+    if (!bw_page_rules::grantable_types(own_user.user_type).contains(type))
         return;
+    for (const QString &words :
+         {bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_field, bw_page_rules::gd_user, shown_user),
+          bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(),
+                                    key)})
+        if (!words.isEmpty()) {
+            emit msg_display(words);
+            return;
+        }
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
@@ -338,10 +345,13 @@ void bw_page_users::email_details_slot()
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    if (read_only
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_send_details, bw_page_rules::gd_user,
-                                user_record(shown_user.get_string(QStringLiteral("bwid")))))
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_send_details,
+                                                        bw_page_rules::gd_user,
+                                                        user_record(shown_user.get_string(QStringLiteral("bwid"))));
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
+    }
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
     };

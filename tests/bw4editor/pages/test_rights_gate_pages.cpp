@@ -33,6 +33,8 @@ private slots:
     void what_leaves();
     void a_notice_changes_what_leaves_data();
     void a_notice_changes_what_leaves();
+    void a_refused_request_says_why_data();
+    void a_refused_request_says_why();
     void controls_follow_the_own_rights_at_once_data();
     void controls_follow_the_own_rights_at_once();
     void a_refused_change_says_why_and_shows_what_is_stored_data();
@@ -74,6 +76,13 @@ QString rights_of(const QString &rights)
 {
     return QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>");
 }
+
+// What a change sent to the station, and what the page told the user.
+struct s_outcome
+{
+    QStringList sent;
+    QStringList said;
+};
 
 // A station's notice: its table and its entry.
 struct s_notice
@@ -207,7 +216,7 @@ void frame_panel(bw_page_frame &page)
     page.check_for_save(false);
 }
 
-QStringList on_users(const QString &change, int type, const QString &rights, const QString &target,
+s_outcome on_users(const QString &change, int type, const QString &rights, const QString &target,
                      const QString &field, const s_notice &notice)
 {
     users_world w;
@@ -316,7 +325,7 @@ QStringList on_users(const QString &change, int type, const QString &rights, con
             }
         }
     }
-    return w.sent;
+    return {w.sent, w.messages};
 }
 
 // The user groups page over groups of the own account, another and any account.
@@ -401,7 +410,7 @@ struct database_world
     }
 };
 
-QStringList on_groups(const QString &change, int type, const QString &rights, const QString &target, const QString &,
+s_outcome on_groups(const QString &change, int type, const QString &rights, const QString &target, const QString &,
                       const s_notice &notice)
 {
     groups_world world(type, rights);
@@ -432,12 +441,13 @@ QStringList on_groups(const QString &change, int type, const QString &rights, co
         if (page.create_account_menu.combo_box && page.create_account_menu.combo_box->findData(target) < 0)
             page.create_account_menu.combo_box->addItem(target, target);
         choose(page.create_account_menu, target);
-        page.create_button->click();
+        // The slot, as a disabled button is no guard.
+        QMetaObject::invokeMethod(&page, "create_user_groups_slot");
     }
-    return said.sent;
+    return {said.sent, said.messages};
 }
 
-QStringList on_accounts(const QString &change, int type, const QString &rights, const QString &target, const QString &,
+s_outcome on_accounts(const QString &change, int type, const QString &rights, const QString &target, const QString &,
                         const s_notice &notice)
 {
     accounts_world world(type, rights);
@@ -462,12 +472,12 @@ QStringList on_accounts(const QString &change, int type, const QString &rights, 
                                    QStringLiteral("5"), QStringLiteral("N-1")};
         for (int column = 2; column < cells.size(); ++column)
             page.create_table->setItem(0, column, new QTableWidgetItem(cells.at(column)));
-        page.create_button->click();
+        QMetaObject::invokeMethod(&page, "create_accounts_slot");
     }
-    return said.sent;
+    return {said.sent, said.messages};
 }
 
-QStringList on_content(const QString &change, int type, const QString &rights, const QString &target, const QString &,
+s_outcome on_content(const QString &change, int type, const QString &rights, const QString &target, const QString &,
                        const s_notice &notice)
 {
     content_world f(type, rights);
@@ -506,10 +516,10 @@ QStringList on_content(const QString &change, int type, const QString &rights, c
     } else if (change == QLatin1String("create")) {
         page.create_content(QStringLiteral("course"), 0);
     }
-    return f.sent;
+    return {f.sent, f.shown};
 }
 
-QStringList on_database(const QString &, int type, const QString &rights, const QString &, const QString &,
+s_outcome on_database(const QString &, int type, const QString &rights, const QString &, const QString &,
                         const s_notice &notice)
 {
     database_world world(type, rights);
@@ -520,7 +530,7 @@ QStringList on_database(const QString &, int type, const QString &rights, const 
     if (world.line && world.line->isEnabled())
         world.line->setText(QStringLiteral("Academies"));
     world.page.check_for_save(false);
-    return world.sent;
+    return {world.sent, world.messages};
 }
 
 // Typed into an editor opened on a cell, as a double click opens it.
@@ -533,11 +543,11 @@ void type_into_editor(QAbstractItemView *view, const QModelIndex &index, const Q
         editor->setText(typed);
 }
 
-// What one change on one page sends, after the notice.
-QStringList sent_by(const QString &page, const QString &change, int type, const QString &rights, const QString &target,
-                    const QString &field, const s_notice &notice)
+// What one change on one page sends and says, after the notice.
+s_outcome outcome_of(const QString &page, const QString &change, int type, const QString &rights, const QString &target,
+                     const QString &field, const s_notice &notice)
 {
-    static const QHash<QString, std::function<QStringList(const QString &, int, const QString &, const QString &,
+    static const QHash<QString, std::function<s_outcome(const QString &, int, const QString &, const QString &,
                                                           const QString &, const s_notice &)>>
         pages = {{"users", on_users},
                  {"groups", on_groups},
@@ -547,9 +557,15 @@ QStringList sent_by(const QString &page, const QString &change, int type, const 
     return pages.value(page)(change, type, rights, target, field, notice);
 }
 
-}  // namespace
+QStringList sent_by(const QString &page, const QString &change, int type, const QString &rights, const QString &target,
+                    const QString &field, const s_notice &notice)
+{
+    return outcome_of(page, change, type, rights, target, field, notice).sent;
+}
 
-void test_rights_gate_pages::what_leaves_data()
+// The columns of a change: the page, the kind of change, the user's type and
+// rights, the record and the field or value it changes.
+void add_change_columns()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("change");
@@ -557,6 +573,13 @@ void test_rights_gate_pages::what_leaves_data()
     QTest::addColumn<QString>("rights");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("field");
+}
+
+}  // namespace
+
+void test_rights_gate_pages::what_leaves_data()
+{
+    add_change_columns();
     QTest::addColumn<bool>("goes");
     const auto row = [](const char *name, const char *page, const char *change, int type, const char *rights,
                         const char *target, const char *field, bool goes) {
@@ -1163,6 +1186,67 @@ void test_rights_gate_pages::the_global_edit_shows_where_the_gate_gives_it()
     }
 }
 
+void test_rights_gate_pages::a_refused_request_says_why_data()
+{
+    add_change_columns();
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("tag");   // of a notice heard with the page open on the change, if any
+    QTest::addColumn<QString>("data");
+    const auto row = [](const char *page, const char *change, int type, const char *rights, const char *target,
+                        const char *field, const char *why, const char *tag = "", const char *data = "") {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(QLatin1String(page), QLatin1String(change), QLatin1String(why))))
+            << QString::fromLatin1(page) << QString::fromLatin1(change) << type << QString::fromLatin1(rights)
+            << QString::fromLatin1(target) << QString::fromLatin1(field) << QString::fromLatin1(why)
+            << QString::fromLatin1(tag) << QString::fromLatin1(data);
+    };
+    const char *const ro = "<read_only>1</read_only>";
+    row("users", "settings", 4, ro, "u-kim", "", "read_only");
+    row("users", "settings", 4, "", "u-dm2", "", "rank");
+    row("users", "finish", 4, ro, "u-kim", "", "read_only");
+    row("users", "pause", 2, "", "u-tutor", "", "own_attempt");
+    row("users", "cancel", 2, "", "u-kim", "", "can_cancel", "can_cancel", "<can_cancel>4</can_cancel>");
+    row("users", "amend", 3, "<can_amend_results>1</can_amend_results>", "u-kim", "", "edit_rs.can_amend_results",
+        "edit_rs.can_amend_results", "<edit_rs><can_amend_results>0</can_amend_results></edit_rs>");
+    row("users", "global", 3, "", "u-kim", "set_status", "edit_rs.global_edit");
+    row("users", "create", 4, "<cannot_create_users>1</cannot_create_users>", "", "1", "edit_rs.cannot_create_users");
+    row("users", "queue", 3, "", "u-lm2", "first_name", "rank");
+    row("groups", "global", 4, "", "g-1", "", "edit_rs.global_edit");
+    row("groups", "create", 3, "", "ac-10", "", "another_account");
+    row("accounts", "create", 4, "<cannot_edit_accounts>1</cannot_edit_accounts>", "", "", "edit_rs.cannot_edit_accounts");
+    row("accounts", "queue", 4, "", "ac-1", "", "own_account_status");
+    row("content", "global", 3, "<global_edit>1</global_edit>", "c-1", "", "edit_rs.global_edit");
+    row("content", "queue", 3, "", "c-any", "", "another_account");
+    row("database", "settings", 3, "", "", "", "user_type");
+}
+
+// A change or a request the rights refuse sends nothing and tells the user
+// why, in the words the shipped texts give the gate's reason.
+void test_rights_gate_pages::a_refused_request_says_why()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QString, target);
+    QFETCH(QString, field);
+    QFETCH(QString, why);
+    QFETCH(QString, tag);
+    QFETCH(QString, data);
+    const bool settings = tag.startsWith(QLatin1String("can_"));
+    const s_notice notice = tag.isEmpty() ? s_notice()
+                                          : notice_of(settings ? QStringLiteral("settings") : QStringLiteral("users"),
+                                                      settings ? QStringLiteral("settings") : QLatin1String(own_of(type)),
+                                                      tag, data);
+    const s_outcome outcome = outcome_of(page, change, type, rights, target, field, notice);
+    QVERIFY2(outcome.sent.isEmpty(), qPrintable(outcome.sent.join(QLatin1Char('\n'))));
+    const QString words = bw_page_rules::refusal_words(
+        bw_string(bw_string::element(QStringLiteral("rights_refusals"),
+                                     pages_fixture::shipped().get_string(QStringLiteral("rights_refusals")))),
+        why);
+    QVERIFY(!pages_fixture::shipped().get_string(QStringLiteral("rights_refusals.") + why).isEmpty());
+    QVERIFY2(outcome.said.contains(words), qPrintable(outcome.said.join(QLatin1Char('\n'))));
+}
+
 // A found candidate raised to learning manager by a notice: the row closes
 // to a learning manager, and a password typed into it before it closed is
 // not sent.
@@ -1258,7 +1342,8 @@ void test_rights_gate_pages::global_edit_without_the_right()
         QVERIFY(w.sent.isEmpty());
         QVERIFY(yes.asked.isEmpty());
     }
-    const QStringList sent = on_accounts(QStringLiteral("global"), 4, QString(), QStringLiteral("ac-2"), QString(), s_notice());
+    const QStringList sent =
+        on_accounts(QStringLiteral("global"), 4, QString(), QStringLiteral("ac-2"), QString(), s_notice()).sent;
     QVERIFY(sent.isEmpty());
 }
 

@@ -1550,8 +1550,10 @@ void test_bw_page_content::global_edit_asks_and_queues_data()
     QTest::newRow("an empty table") << int(ut_super_user) << QString() << QStringList{} << "set_status" << "-1"
                                     << QStringList{""} << yes << QList<int>{} << none
                                     << "global_edit_number_of_found_content_affected_warning";
+    // Told why, in the words of the rights' refusals.
     QTest::newRow("a manager without the right") << int(ut_database_manager) << QString() << ten << "set_status"
-                                                 << "-1" << none << yes << QList<int>{} << none << QString();
+                                                 << "-1" << none << yes << QList<int>{} << none
+                                                 << "rights_refusals.edit_rs.global_edit";
 }
 
 void test_bw_page_content::global_edit_asks_and_queues()
@@ -1606,7 +1608,12 @@ void test_bw_page_content::global_edit_asks_and_queues()
         if (!shown.isEmpty())
             said << shown;
     QVERIFY(message.isEmpty() || !page.spec.get_string(message).isEmpty());
-    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{page.spec.get_string(message)});
+    const QString refusal = QStringLiteral("rights_refusals.");
+    const QString expected = message.startsWith(refusal)
+                                 ? page.spec.get_string(refusal + QStringLiteral("lead")) + QLatin1Char(' ')
+                                       + page.spec.get_string(message)
+                                 : page.spec.get_string(message);
+    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{expected});
 }
 
 void test_bw_page_content::found_rows_sort_stably_with_their_ticks()

@@ -1341,7 +1341,7 @@ void test_bw_page_users::panel_buttons_hold_the_rights_themselves()
         f.log_on(c.type, QLatin1String(c.own));
         f.page->view_button_slot(QLatin1String(c.shown));
         QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), QLatin1String(c.shown));
-        f.page->read_only = c.read_only;
+        pages_fixture::read_only_notice(f.page->own_rights, c.read_only);
         f.page->save_as_template_slot();
         f.page->email_details_slot();
         QVERIFY2(requests() == 0, c.shown);
