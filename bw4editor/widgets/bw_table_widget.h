@@ -43,6 +43,17 @@ public:
     // column meanwhile.
     void set_ticks(int column, Qt::CheckState state);
 
+    // Whether an editor is open in a cell, its text not handed over yet.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
+    // An editor open in a cell hands its text over and closes, as moving to
+    // another cell does, whichever cells the rights have closed since; the
+    // table is left with no current cell.
+    void commit_editor()
+    {
+        if (editing())
+            setCurrentIndex(QModelIndex());
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };

@@ -140,6 +140,20 @@ void bw_content_found_model::set_accounts(int row, const QString &text, bool edi
     set_text(row, 5, text);
 }
 
+void bw_content_found_model::set_rights(int row, bool read_only, bool kind_editable, bool accounts_editable)
+{
+    if (row < 0 || row >= found.size())
+        return;
+    s_found_content_row &entry = found[row];
+    if (entry.read_only == read_only && entry.kind_editable == kind_editable
+        && entry.accounts_editable == accounts_editable)
+        return;
+    entry.read_only = read_only;
+    entry.kind_editable = kind_editable;
+    entry.accounts_editable = accounts_editable;
+    emit dataChanged(index(row, 0), index(row, columns - 1));
+}
+
 void bw_content_found_model::set_ticks(Qt::CheckState state)
 {
     for (s_found_content_row &entry : found)

@@ -69,6 +69,8 @@ public:
     void set_text(int row, int column, const QString &text);
     void set_kind(int row, int c_type, const QString &text);
     void set_accounts(int row, const QString &text, bool editable);
+    // The row's cells opened or closed as the rights now stand.
+    void set_rights(int row, bool read_only, bool kind_editable, bool accounts_editable);
     // Every tick that may be changed set to the state.
     void set_ticks(Qt::CheckState state);
     // The records' names have changed under the rows: their ranks are void,

@@ -71,7 +71,7 @@ void bw_page_content::create_content(QString which, int)
 {
     // The create buttons are disabled for such a user, but the menus are
     // reachable in other ways than by clicking: the right is checked here.
-    if (read_only || may_not_edit_content()) {
+    if (!may_edit_content()) {
         emit msg_display(spec.get_string(QStringLiteral("create_content_refused_message")));
         return;
     }

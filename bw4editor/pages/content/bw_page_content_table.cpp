@@ -84,7 +84,8 @@ QString bw_page_content::status_name(int status) const
 
 QString bw_page_content::account_text(const QString &account_id) const
 {
-    const QStringList ids = bw_page_rules::run_ids(account_id, QStringLiteral("a"));
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(account_id);
     if (ids.isEmpty())
         return spec.get_string(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)
@@ -145,7 +146,6 @@ void bw_page_content::display_search_result()
     found_content_table->setSortingEnabled(false);
 
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
-    const bool may_not_edit = may_not_edit_content();
     // The texts are read once: the specification is long, the table may not
     // be. Rows name them by their places in one list of texts: a kind's at
     // its number, a status's after the kinds, the accounts' after those.
@@ -206,11 +206,7 @@ void bw_page_content::display_search_result()
         row.kind = row.c_type;
         row.status = record.status >= -1 && record.status <= 2 ? status_places + record.status : -1;
         row.accounts = accounts_of(record.account_id);
-        row.read_only = may_not_edit || record_locked(record);
-        row.kind_editable = !row.read_only
-                            && (user_type == ut_super_user || record.c_type == ck::exam
-                                || record.c_type == ck::survey || record.c_type == ck::lesson);
-        row.accounts_editable = !row.read_only && row.accounts != several_accounts;
+        set_row_rights(row, record);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << record.bwid;
@@ -225,6 +221,18 @@ void bw_page_content::display_search_result()
         found_content_table->setSortingEnabled(true);
     found_content_table->make_widgets_in_sight();
     filling_widgets = false;
+}
+
+// The row closes where the rights gate keeps the record from the user; a
+// kind only a super user sets, and the accounts of content in several, are
+// never changed in the table.
+void bw_page_content::set_row_rights(s_found_content_row &row, const s_content_record_details &record) const
+{
+    row.read_only = record_locked(record);
+    row.kind_editable = !row.read_only
+                        && (user_type == ut_super_user || record.c_type == ck::exam || record.c_type == ck::survey
+                            || record.c_type == ck::lesson);
+    row.accounts_editable = !row.read_only && record.account_id.count(QStringLiteral("<a>")) <= 1;
 }
 
 // A row's view button, made when the row comes into sight.

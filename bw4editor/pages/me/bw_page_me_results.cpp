@@ -213,10 +213,14 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     if (answer != QMessageBox::Yes)
         return;
     // Asked of the rights gate as things stand once the question has closed.
-    if (!bw_page_rules::gate(asker(), command == QLatin1String("force_pause") ? bw_page_rules::ga_pause
-                                                                               : bw_page_rules::ga_finish,
-                             bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id))))
+    if (const QString words = bw_page_rules::gate_words(
+            asker(), page_spec,
+            command == QLatin1String("force_pause") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
+            bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id)));
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
+    }
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
                                        + QStringLiteral("</bwid>"),
                                    request_time_out);

@@ -107,6 +107,9 @@ protected:
     int queue_global_edit(const QString &change, const QStringList &collected) override;
     void show_global_edit_value(const QString &change) override;
     void clear_page() override;
+    void set_find_levels() override;
+    void apply_row_rights(int row) override;
+    void apply_view_rights() override;
 
 private:
     void add_check_box_list(bw_widget &row, QGridLayout *grid, QString spec_text, int row_index,
@@ -124,8 +127,8 @@ private:
     QString ticked_ids(const bw_widget &box, const QString &element) const;
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
-    // Whether the gate lets a field of the group be changed at all; nothing logged.
-    bool field_open(const bw_string &group, const QString &tag) const;
+    // A found row's cells open or closed.
+    void set_row_flags(int row, bool open);
     // Accounts the station has announced since the log-on, by bwid: the
     // menus list them before the local table holds them.
     QHash<QString, QString> heard_accounts;

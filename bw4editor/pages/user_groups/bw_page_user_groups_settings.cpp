@@ -67,7 +67,8 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
 {
-    const QStringList ids = bw_page_rules::run_ids(accounts, k::account_element);
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(accounts);
     if (ids.isEmpty())
         return text(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)
@@ -226,14 +227,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;
-    const bool global = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
-    switch (user_type) {
-    case ut_tutor: find_max_detail = 1; break;
-    case ut_learning_manager:
-    case ut_database_manager: find_max_detail = global ? 3 : 2; break;
-    case ut_super_user: find_max_detail = 3; break;
-    default: break;
-    }
+    set_find_levels();
     read_levels();
     show_rights(find_ug_status);
 
@@ -253,6 +247,18 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     }
     fill_content_menus();
     find_keeping_view(was_filling);
+}
+
+// A tutor finds by the first level alone; above, the third shows the global
+// edit to those the rights gate gives it.
+void bw_page_user_groups::set_find_levels()
+{
+    if (user_type == ut_tutor)
+        find_max_detail = 1;
+    else if (user_type >= ut_learning_manager && user_type <= ut_super_user)
+        find_max_detail = bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_user_group) ? 3 : 2;
+    else
+        find_max_detail = 1;
 }
 
 // The content that groups may link to, in the menus and the view's list:

@@ -1,6 +1,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "pages_fixture.h"
 
 // The rules every page applies alike: account membership by whole ids, the
 // id check, the angle-bracket check and the role titles.
@@ -352,6 +353,9 @@ void test_bw_page_rules::the_gate()
                         bw_string(settings)};
     const QString why = refusal(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value);
     QVERIFY2(why.isEmpty() == allowed, qPrintable(why));
+    // Every refusal has the shipped words that tell the user why.
+    if (!allowed)
+        QVERIFY2(!pages_fixture::shipped().get_string(refusals_element + QLatin1Char('.') + why).isEmpty(), qPrintable(why));
     QCOMPARE(gate(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value), allowed);
 }
 
@@ -390,9 +394,14 @@ void test_bw_page_rules::refused_fields_leave_the_queue()
     bw_change_queue::add(queue, QStringLiteral("u-2"), QStringLiteral("password"), QStringLiteral("abcd"));
     bw_change_queue::add(queue, QStringLiteral("u-3"), QStringLiteral("last_name"), QStringLiteral("B"));
     const QString kept = queue.last().change_data.text;
-    drop_refused(queue, [](const QString &bwid, const QString &tag, const QString &) {
-        return bwid == QLatin1String("u-3") || tag == QLatin1String("first_name");
+    const QList<s_refused> refused = drop_refused(queue, [](const QString &bwid, const QString &tag, const QString &) {
+        return bwid == QLatin1String("u-3") || tag == QLatin1String("first_name") ? QString() : QStringLiteral("rank");
     });
+    // What went is told in the queue's order, each with why.
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.at(0).bwid + QLatin1Char(' ') + refused.at(0).tag, QStringLiteral("u-1 edit_rs.read_only"));
+    QCOMPARE(refused.at(1).bwid + QLatin1Char(' ') + refused.at(1).tag, QStringLiteral("u-2 password"));
+    QCOMPARE(refused.at(1).why, QStringLiteral("rank"));
     QCOMPARE(queue.size(), 2);
     QCOMPARE(queue.first().bwid, QStringLiteral("u-1"));
     QCOMPARE(queue.first().change_list, QStringLiteral("<tag>first_name</tag>"));
