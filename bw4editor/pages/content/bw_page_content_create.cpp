@@ -61,7 +61,7 @@ QString bw_page_content::free_content_name(const QString &name) const
 
 void bw_page_content::enable_create_buttons()
 {
-    const bool may = !(read_only || may_not_edit_content());
+    const bool may = may_edit_content();
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(may);

@@ -462,10 +462,14 @@ void test_refusals_pages_station::a_long_name_stops_at_its_limit_and_says_so()
     QTRY_VERIFY(!note->isVisible());
     name->setText(QStringLiteral("First exam"));
     page->change_queue.clear();
+}
 
 void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes_it_back()
 {
     QVERIFY(window);
+    // The content page is built when it is first shown.
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(dock->content_page);
     bw_page_content &content = *dock->content_page;
     bw_page_users &users = *dock->users_page;
     dock->combo_change(QStringLiteral("page_content"));

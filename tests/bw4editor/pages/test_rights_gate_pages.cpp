@@ -908,7 +908,7 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
         open = [&p, &flags] {
             int row = -1;
             for (int r = 0; r < p.found_content_model->rowCount(); ++r)
-                if (p.found_content_model->row(r).bwid == QLatin1String("c-1"))
+                if (p.found_content_model->bwid(r) == QLatin1String("c-1"))
                     row = r;
             return flags(p.save_button->isEnabled() && p.individual_save_button->isEnabled(),
                          row >= 0 && p.found_content_model->flags(p.found_content_model->index(row, 2)) != Qt::NoItemFlags,
@@ -1037,7 +1037,7 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
         bw_page_content &p = *f.page;
         int row = -1;
         for (int r = 0; r < p.found_content_model->rowCount(); ++r)
-            if (p.found_content_model->row(r).bwid == QLatin1String("c-1"))
+            if (p.found_content_model->bwid(r) == QLatin1String("c-1"))
                 row = r;
         if (open_cell)
             type_into_editor(p.found_content_table, p.found_content_model->index(row, 2), typed);
@@ -1105,11 +1105,11 @@ void test_rights_gate_pages::a_name_typed_in_a_cell_saves_whatever_rows_are_clos
     {
         content_world f(2, QString());
         bw_page_content &p = *f.page;
-        QCOMPARE(p.found_content_model->row(0).bwid, QStringLiteral("c-any"));
+        QCOMPARE(p.found_content_model->bwid(0), QStringLiteral("c-any"));
         QCOMPARE(p.found_content_model->flags(p.found_content_model->index(0, 5)), Qt::NoItemFlags);
         int row = -1;
         for (int r = 0; r < p.found_content_model->rowCount(); ++r)
-            if (p.found_content_model->row(r).bwid == QLatin1String("c-1"))
+            if (p.found_content_model->bwid(r) == QLatin1String("c-1"))
                 row = r;
         type_into_editor(p.found_content_table, p.found_content_model->index(row, 2), typed);
         f.sent.clear();
