@@ -304,10 +304,12 @@ void build_finished(bw_edit &editor, const bw_string &message)
         // The files came one by one before.
         b.file_names += std::exchange(b.arriving_names, {});
         b.file_contents += std::exchange(b.arriving_contents, {});
-        if (b.publish_type == ep_export)
+        if (b.publish_type == ep_export) {
             write_export(editor);
-        else
+        } else {
+            editor.start_preview_attempt();
             QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
+        }
         set_dialog_value(b, 100);
     } else {
         // A publication goes to the station, not to the browser.

@@ -761,6 +761,7 @@ private slots:
     void a_heading_stands_only_over_its_screens();
     void a_second_tab_is_told_data();
     void a_second_tab_is_told();
+    void a_finished_attempt_outlives_other_windows();
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
@@ -1698,6 +1699,54 @@ void test_exam_in_browser::a_second_tab_is_told()
              where(second));
     QVERIFY(js(second, QStringLiteral("document.getElementById('bw_total') == null")).toBool());
     QCOMPARE(preview.run_data(QStringLiteral("qalist")), taken);
+}
+
+// The attempt ends only as its candidate ends it: another window that opens
+// the preview's address, and a page of another site that loads it, leave a
+// finished attempt finished, its result shown again on a reload.
+void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QString(), {}, shipped_database());
+    QVERIFY(preview);
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview->port());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    finish_by_clicks(browser, *preview);
+    QCOMPARE(preview->exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString shown = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    const QString taken = preview->run_data(QStringLiteral("qalist"));
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+
+    // Another window opens the preview as the author would, then a page of
+    // another site loads its address as a picture, a frame and a fetch.
+    bw_test_browser::driven_browser other;
+    QVERIFY(other.open(820, 700));
+    other.go(address);
+    QVERIFY2(wait_js(other, QStringLiteral("loaded('q0.html')")), where(other));
+    page_server stranger({{QStringLiteral("load.html"),
+                           QStringLiteral("<!DOCTYPE html><html><body><script>var settled = 0;"
+                                          "function done() { if (++settled == 3) document.title = 'loaded'; }</script>"
+                                          "<img src=\"%1\" onload=\"done()\" onerror=\"done()\">"
+                                          "<iframe src=\"%1index.html\" onload=\"done()\"></iframe>"
+                                          "<script>fetch('%1', {mode: 'no-cors'}).then(done, done);</script></body></html>")
+                               .arg(address).toUtf8()}});
+    other.go(stranger.address() + QStringLiteral("load.html"));
+    QVERIFY2(other.wait_for(QStringLiteral("document.title == 'loaded'")), qPrintable(other.eval(QStringLiteral("document.documentElement.outerHTML")).toString()));
+
+    // The finished tab's reload shows its result, as the editor still holds it.
+    js(browser, QStringLiteral("window.bw_before_reload = true"));
+    browser.reload();
+    QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && document.readyState == 'complete' && document.body != null")), where(browser));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")),
+             qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
+    QCOMPARE(js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString(), shown);
+    QCOMPARE(preview->exam_status(), 3);
+    QCOMPARE(preview->run_data(QStringLiteral("qalist")), taken);
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
 }
 
 void test_exam_in_browser::author_text_stays_text_data()
