@@ -161,6 +161,7 @@ private:
     void open_address(const QUrl &url);
     void create_first_connection();
     void show_connection_logging_on(bw_connect *connection);
+    void log_on_at_start(const QList<QPointer<bw_connect>> &stored);
     void wire_connection(bw_connect *connection);
     QString last_connection_news;  // what the connections said last
     // The shut-down has begun: a further close only brings its window forward.

@@ -82,9 +82,22 @@ void bw4editor::start_up_actions()
     for (bw_dock *dock : std::as_const(docks))
         dock->connection_button->setEnabled(true);
     reset_size_minimum(QSize(740, 440));
+    // The start may come under a question (a page's save question on the
+    // personal database): the log-ons, which change the docks' views, wait
+    // for it, and are of the connections there are now: one that goes
+    // meanwhile is passed over.
+    QList<QPointer<bw_connect>> stored;
+    for (bw_connect *connection : std::as_const(connections))
+        stored << connection;
+    bw_question::when_free(this, [this, stored] { log_on_at_start(stored); });
+}
+
+void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
+{
     bw_connect *logging_on = nullptr;
-    for (bw_connect *connection : std::as_const(connections)) {
-        if (connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
+    for (bw_connect *connection : stored) {
+        if (!connection || !connections.contains(connection)
+            || connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
             continue;
         // The user may have logged it on from the connections dialog while
         // these actions waited: it is left as it is.

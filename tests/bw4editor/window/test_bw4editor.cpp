@@ -138,6 +138,7 @@ private slots:
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
     void log_on_at_start_when_chosen();
+    void log_on_at_start_waits_for_an_open_question();
     void help_on_this_opens_the_page_topic();
     void pages_offered_by_role_and_the_stations_rights_data();
     void pages_offered_by_role_and_the_stations_rights();
@@ -684,6 +685,55 @@ void test_bw4editor::log_on_at_start_when_chosen()
     dock->connection_list->setCurrentIndex(2);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
     QTRY_COMPARE(dock->home_page->paused_results.size(), 1);
+}
+
+// The start comes while a question is open (a save question on the
+// personal database): its log-on, which turns the view to the station, waits
+// for the answer.
+void test_bw4editor::log_on_at_start_waits_for_an_open_question()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    window_fixture fixture;
+    fixture.write_configuration(
+        QStringLiteral("<db_connections>")
+        + stored({QStringLiteral("<connection_id>id-now</connection_id><connection_name>now</connection_name>"
+                                 "<auto_log_on>0</auto_log_on><address>127.0.0.1</address><port>%1</port>"
+                                 "<username>admin</username><password>secret</password>")
+                      .arg(station.port())})
+        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    bw_connect *now = window->connections.at(1);
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    const int shown = dock->connection_list->currentIndex();
+    QCOMPARE(dock->connection_list->currentText(), window->connections.at(0)->connection_record.get_string(
+                                                       QStringLiteral("connection_name")));
+    bool started_under = false;
+    e_cs_state state_under = cs_connected;
+    int shown_under = -1;
+    bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        started_under = bw_test::wait_until([&] { return window->local_server && window->local_server->isListening(); });
+        state_under = now->state;
+        shown_under = dock->connection_list->currentIndex();
+        return int(QMessageBox::No);
+    };
+    const QMessageBox::StandardButton answer =
+        bw_question::question(window.get(), QStringLiteral("Save?"), QStringLiteral("Save the changes?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    bw_question::ask = previous;
+    QCOMPARE(answer, QMessageBox::No);
+    QVERIFY(started_under);
+    QCOMPARE(state_under, cs_disconnected);
+    QCOMPARE(shown_under, shown);
+    // Answered, the log-on goes, and the view shows the station.
+    QTRY_COMPARE(now->state, cs_connected);
+    QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
+    QCOMPARE(station.received().count(QStringLiteral("database_log_on"))
+                 + station.received().count(QStringLiteral("server_log_on")),
+             1);
 }
 
 void test_bw4editor::pages_offered_by_role_and_the_stations_rights_data()
