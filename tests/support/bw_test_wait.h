@@ -1,6 +1,7 @@
 #ifndef BW_TEST_WAIT_H
 #define BW_TEST_WAIT_H
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <functional>
@@ -19,6 +20,16 @@ constexpr int wait_ms = 30000;
 inline bool wait_until(const std::function<bool()> &condition, int limit_ms = wait_ms)
 {
     return condition() || QTest::qWaitFor(condition, limit_ms);
+}
+// Where two things meet, a run asked to vary its timing (BW_JITTER_MS names
+// the most, in ms) lets the event loop turn a random while first, so that
+// runs repeated meet them in other orders. Unset, as in CI, it does nothing:
+// no test waits on it for what it checks.
+inline void jitter()
+{
+    static const int most = qEnvironmentVariableIntValue("BW_JITTER_MS");
+    if (most > 0)
+        QTest::qWait(int(QRandomGenerator::global()->bounded(most + 1)));
 }
 }  // namespace bw_test
 

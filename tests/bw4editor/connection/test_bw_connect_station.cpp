@@ -790,7 +790,10 @@ void test_bw_connect_station::a_save_waiting_for_the_socket_is_kept_at_quit()
     const QString change = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
                                           "last_name</tag></change_list><change_data><last_name>Quit</last_name>"
                                           "</change_data></user0>");
-    // Nothing has run since the stop: the save is still this side of the socket.
+    // Nothing has run since the stop: the save is still this side of the
+    // socket (a run that varies its timing may let the loss be seen first:
+    // the save is kept all the same).
+    bw_test::jitter();
     connection->send(change, 20000);
     connection->change_state(cs_disconnected_for_quit);
     QTRY_COMPARE(connection->state, cs_disconnected_for_quit);
@@ -836,6 +839,7 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
                                     "</change_data></user0>"),
                      20000);
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    bw_test::jitter();
     if (fault == QLatin1String("stop")) {
         QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
         QTRY_COMPARE(connection->state, cs_disconnected);

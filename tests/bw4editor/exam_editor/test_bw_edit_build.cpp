@@ -678,8 +678,9 @@ void test_bw_edit_build::every_end_of_a_build_frees_the_editor()
         fake_build build(port);
         QVERIFY(build.socket.waitForConnected());
         const QString token = editor->build_state.build_token;
-        build.send(token, {QStringLiteral("<cmd>build_ready</cmd>"),
-                           QStringLiteral("<cmd>build_failed</cmd><info>no screens</info>")});
+        build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+        bw_test::jitter();
+        build.send(token, {QStringLiteral("<cmd>build_failed</cmd><info>no screens</info>")});
         QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
         // The build program ends once it has said so.
         editor->build_state.build_process->kill();

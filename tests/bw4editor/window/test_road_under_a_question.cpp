@@ -169,7 +169,9 @@ public:
                 under.page_left = under.page_left || dock->page_stack->currentWidget() != page;
             };
             look();
+            bw_test::jitter();
             under.done = other_thing();
+            bw_test::jitter();
             look();
             under.status = dock->status_label->text().trimmed();
             return int(answer);
@@ -400,8 +402,11 @@ void test_road_under_a_question::quit_with_a_save_waiting_for_the_socket()
     QVERIFY(road.open());
     QVERIFY(road.edit_user(QStringLiteral("Quitter")));
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
-    // Nothing has run since the stop: the save goes to a socket that cannot carry it.
-    QVERIFY(road.dock->users_page->check_for_save(false));
+    // Nothing has run since the stop: the save goes to a socket that cannot
+    // carry it (a run that varies its timing may let the editor see the stop
+    // first: the save is kept all the same).
+    bw_test::jitter();
+    QVERIFY(road.dock->users_page->check_for_save(false) || road.connection->kept_changes.size() == 1);
     int quits = 0;
     road.window->quit_application = [&quits] { ++quits; };
     road.window->close();
@@ -432,6 +437,7 @@ void test_road_under_a_question::a_save_and_its_own_sync()
     for (const QString &description : {QStringLiteral("First save"), QStringLiteral("Second save")}) {
         page->add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("description"), description);
         QVERIFY(page->check_for_save(false));
+        bw_test::jitter();
         QVERIFY(wait_for([&] {
             return bw_string(road.connection->content_records->get_record(QStringLiteral("c-2")))
                        .get_string(QStringLiteral("description"))
