@@ -17,6 +17,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
+
 #include "core/crypto/bw_encrypt.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
@@ -221,6 +223,10 @@ public:
     // Changes that never reached the station when contact was lost: sent after
     // the next log-on of the same user has its download; kept on disk too.
     QList<s_sent_request> kept_changes;
+    // Asked of each kept change as it is about to go after a log-on: why the
+    // user, as logged on now, may no longer make it, in the user's words;
+    // empty when they may. Unset, every kept change goes.
+    std::function<QString(const QString &message)> kept_change_refusal;
     QString kept_for_username;
     bool upload_cut = false;         // an upload was cut off by a lost connection
     bool upload_parts_held = false;  // and its parts are still in upload_parts

@@ -337,13 +337,31 @@ void bw_connect::send_kept_changes()
     const QList<s_sent_request> changes = kept_changes;
     kept_changes.clear();
     save_kept_changes();
-    connection_record.log_event(ls_plain,
-                                QString::number(changes.size())
-                                    + QStringLiteral(" changes kept while the station could not be reached were sent."),
-                                le_editor);
-    for (const s_sent_request &change : changes)
+    // The rights may have changed since the change was kept: one the user
+    // may no longer make is not sent, and the user reads which and why.
+    QStringList refused;
+    int sent = 0;
+    for (const s_sent_request &change : changes) {
+        const QString why = kept_change_refusal ? kept_change_refusal(change.message) : QString();
+        if (!why.isEmpty()) {
+            refused << change_in_words(change.message) + QStringLiteral(": ") + why;
+            continue;
+        }
         send(change.message, change.timeout);
-    emit warning_message(warning_prefix() + label(QStringLiteral("changes_sent_notice")));
+        ++sent;
+    }
+    connection_record.log_event(ls_plain,
+                                QString::number(sent)
+                                    + QStringLiteral(" changes kept while the station could not be reached were sent, ")
+                                    + QString::number(refused.size())
+                                    + QStringLiteral(" that the rights no longer allow were not."),
+                                le_editor);
+    QStringList told;
+    if (sent > 0)
+        told << label(QStringLiteral("changes_sent_notice"));
+    if (!refused.isEmpty())
+        told << label(QStringLiteral("changes_refused_warning")) + QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
+    emit warning_message(warning_prefix() + told.join(QLatin1Char('\n')));
 }
 
 // The station stores the parts of an upload by number and starts a new one

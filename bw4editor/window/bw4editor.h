@@ -163,6 +163,7 @@ private:
     void show_connection_logging_on(bw_connect *connection);
     void log_on_at_start(const QList<QPointer<bw_connect>> &stored);
     void wire_connection(bw_connect *connection);
+    QString kept_change_refusal(const bw_connect *connection, const QString &message) const;
     QString last_connection_news;  // what the connections said last
     // The shut-down has begun: a further close only brings its window forward.
     QPointer<QDialog> quit_progress;

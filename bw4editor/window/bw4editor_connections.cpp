@@ -1,6 +1,7 @@
 // The connection list, the live addresses, the docks and the minimum sizes.
 #include "bw4editor/window/bw4editor.h"
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/bw_question.h"
 
 void bw4editor::new_connection_to_add(bw_connect *connection)
@@ -25,6 +26,41 @@ void bw4editor::wire_connection(bw_connect *connection)
         [this](quint16 number) { bw_question::when_free(this, [this, number] { show_log_on(number); }); },
         Qt::QueuedConnection);
     connect(connection, &bw_connect::update_live_connections, this, &bw4editor::update_live_connection_list);
+    connection->kept_change_refusal = [this, connection](const QString &message) {
+        return kept_change_refusal(connection, message);
+    };
+}
+
+// A change kept while the station could not be reached goes after a later
+// log-on, whose rights may be less than those it was made under: the gate's
+// first step, for the kind of data it changes, is asked again with the
+// rights of this log-on. What else the station's records allow is theirs to
+// say, as for any change.
+QString bw4editor::kept_change_refusal(const bw_connect *connection, const QString &message) const
+{
+    static const QHash<QString, bw_page_rules::e_gate_data> kinds = {
+        {QStringLiteral("editor_users_change"), bw_page_rules::gd_user},
+        {QStringLiteral("editor_new_users"), bw_page_rules::gd_user},
+        {QStringLiteral("editor_user_groups_change"), bw_page_rules::gd_user_group},
+        {QStringLiteral("editor_new_user_groups"), bw_page_rules::gd_user_group},
+        {QStringLiteral("editor_accounts_change"), bw_page_rules::gd_account},
+        {QStringLiteral("editor_new_accounts"), bw_page_rules::gd_account},
+        {QStringLiteral("editor_content_change"), bw_page_rules::gd_content},
+        {QStringLiteral("editor_new_content"), bw_page_rules::gd_content},
+        {QStringLiteral("editor_c_edit_change"), bw_page_rules::gd_content},
+        {QStringLiteral("editor_c_edit_create_screen"), bw_page_rules::gd_content}};
+    bw_page_rules::s_asker asker;
+    asker.type = connection->user_type;
+    asker.own = connection->user_details;
+    asker.settings = connection->database_cache.database_settings;
+    QString why;
+    const auto kind = kinds.constFind(bw_string(message).get_string(QStringLiteral("cmd")));
+    if (kind != kinds.constEnd())
+        why = bw_page_rules::kind_refusal(asker, kind.value());
+    // Whatever it changes, a read-only user changes nothing.
+    else if (asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1)
+        why = QStringLiteral("read_only");
+    return why.isEmpty() ? QString() : bw_page_rules::refusal_words(specification, why);
 }
 
 // A connection's news that comes while its last news is still on the screen

@@ -204,6 +204,7 @@ private slots:
     void the_station_stops_under_the_log_off_question();
     void quit_with_a_save_waiting_for_the_socket();
     void a_save_and_its_own_sync();
+    void a_kept_change_the_rights_no_longer_allow();
     void closing_again_during_the_shut_down();
     void a_log_on_under_the_clear_cache_question();
 };
@@ -421,6 +422,33 @@ void test_road_under_a_question::quit_with_a_save_waiting_for_the_socket()
     QVERIFY(road.station_caught_up());
     QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
     QVERIFY(wait_for([&] { return road.last_name() == QLatin1String("Quitter"); }));
+}
+
+// A save kept while the station was away meets, at the next log-on, a user
+// made read-only meanwhile: it is not sent, and the user reads which change
+// it was and why.
+void test_road_under_a_question::a_kept_change_the_rights_no_longer_allow()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    const QString before = road.last_name();
+    QVERIFY(road.edit_user(QStringLiteral("Refused")));
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QVERIFY(wait_for([&] { return road.connection->kept_changes.size() == 1; }));
+    QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs"),
+                          QStringLiteral("<read_only>1</read_only>")));
+    QVERIFY(road.log_on_again());
+    QVERIFY(wait_for([&] { return road.shown_message().contains(road.label(QStringLiteral("changes_refused_warning"))); }));
+    const QString told = road.shown_message();
+    QVERIFY2(told.contains(road.label(QStringLiteral("sent_editor_users_change"))), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("read-only")), qPrintable(told));
+    QVERIFY2(!told.contains(road.label(QStringLiteral("changes_sent_notice"))), qPrintable(told));
+    QVERIFY(road.station_caught_up());
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 0);
+    QVERIFY(road.connection->kept_changes.isEmpty());
+    QCOMPARE(road.last_name(), before);
 }
 
 // A save asks for a sync at once, and the sync brings the save's own log again:
