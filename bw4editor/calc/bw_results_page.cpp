@@ -194,5 +194,9 @@ QString bw_results_page::answer_end_exam(const QString &request, s_individual_re
     // A final result is shown again, as a reload shows it, never scored twice.
     if (attempt.internal_exam_status <= 2)
         end_attempt(attempt, context, parent);
+    // A second try is a new start of the page, which knows no tab of its own
+    // yet: as at the first start, the tab that first sends it answers owns it.
+    if (attempt.internal_exam_status == 2)
+        attempt.tab_attempt.clear();
     return fill(attempt, context);
 }
