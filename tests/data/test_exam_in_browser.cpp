@@ -919,12 +919,13 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QFETCH(QString, style);
     const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style, QStringLiteral("<mark_button>1</mark_button>"));
     QVERIFY(files.contains(QStringLiteral("control.html")));
-    // Every image of the style that a page names is among the built files.
+    // Every image of the style that a page names is among the built files,
+    // by its name as the browser reads the attribute.
     const QRegularExpression named_image(QStringLiteral("src=\"(buttons/[^\"]+)\""));
     int images = 0;
     for (auto file = files.cbegin(); file != files.cend(); ++file)
         for (auto m = named_image.globalMatch(QString::fromUtf8(file.value())); m.hasNext(); ++images) {
-            const QString image = m.next().captured(1);
+            const QString image = bw_bwml::from_html_text(m.next().captured(1));
             QVERIFY2(files.contains(image), qPrintable(file.key() + QStringLiteral(": ") + image));
         }
     QVERIFY(images > 10);
