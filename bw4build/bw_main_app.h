@@ -286,6 +286,9 @@ public:
     void shape_object(s_build_screen &screen, const s_build_object &object) const;
     void picture_object(s_build_screen &screen, const s_build_object &object);
     void start_button_object(s_build_screen &screen, const s_build_object &object) const;
+    // A value of the style settings put into a page, an image's name among
+    // them: text there, and read as nothing a later stage looks for.
+    QString style_text(const QString &key) const;
     QString shape_html(const QString &id, const QString &visibility, const bw_string &shape_style,
                        const QRect &outer, const QSize &inner, int layer) const;
 

@@ -138,8 +138,8 @@ void bw_main_app::button_images(QString &html, s_build_object &object, const QSt
         return;
     }
     const QString style = QStringLiteral("button_styles.bs") + number(style_number);
-    html.replace(QStringLiteral("__file_name__"), style_settings.get_string(style + size_key + QStringLiteral(".file_name")));
-    html.replace(QStringLiteral("__suffix__"), style_settings.get_string(style + QStringLiteral(".suffix")));
+    html = bw_string::filled(html, {{QStringLiteral("__file_name__"), style_text(style + size_key + QStringLiteral(".file_name"))},
+                                    {QStringLiteral("__suffix__"), style_text(style + QStringLiteral(".suffix"))}});
     object.width = int(style_settings.get_int(style + size_key + QStringLiteral(".width"), 100));
     object.height = int(style_settings.get_int(style + size_key + QStringLiteral(".height"), 100));
 }

@@ -201,7 +201,11 @@ bw_main_app::s_control_pages bw_main_app::make_control_pages() const
     };
     finish(exam_markup, pages.exam, pages.exam_forward);
     finish(preview_markup, pages.preview, pages.preview_forward);
-    if (!is_publication(publish_type))
+    // A publication's title is the station's to fill; elsewhere both pages
+    // name the exam, the preview's control page too, which no later stage fills.
+    if (!is_publication(publish_type)) {
         pages.exam.replace(QStringLiteral("__title__"), exam_title());
+        pages.preview.replace(QStringLiteral("__title__"), exam_title());
+    }
     return pages;
 }

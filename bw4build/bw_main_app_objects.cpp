@@ -13,10 +13,11 @@ QString number(long long value)
     return QString::number(value);
 }
 
+// In one pass: no value put in is searched for the placeholders after it,
+// nor left holding one filled before it.
 void fill(QString &html, const QList<QPair<QString, QString>> &values)
 {
-    for (const auto &value : values)
-        html.replace(value.first, value.second);
+    html = bw_string::filled(html, values);
 }
 }
 
@@ -368,14 +369,19 @@ void bw_main_app::picture_object(s_build_screen &screen, const s_build_object &o
     screen.inner_html += html;
 }
 
+QString bw_main_app::style_text(const QString &key) const
+{
+    return bw_bwml::published_text(style_settings.get_string(key));
+}
+
 void bw_main_app::start_button_object(s_build_screen &screen, const s_build_object &object) const
 {
     if (!screen.preparation)
         return;
     QString html = named(QStringLiteral("start_button"));
     fill(html, {{QStringLiteral("__id__"), object.id},
-                {QStringLiteral("__file_name__"), style_settings.get_string(QStringLiteral("start_button.file_name"))},
-                {QStringLiteral("__suffix__"), style_settings.get_string(QStringLiteral("start_button.suffix"))},
+                {QStringLiteral("__file_name__"), style_text(QStringLiteral("start_button.file_name"))},
+                {QStringLiteral("__suffix__"), style_text(QStringLiteral("start_button.suffix"))},
                 {QStringLiteral("__width__"), number(style_settings.get_int(QStringLiteral("start_button.width"), 100))},
                 {QStringLiteral("__height__"), number(style_settings.get_int(QStringLiteral("start_button.height"), 100))},
                 {QStringLiteral("__left__"), number(object.left)},

@@ -3,6 +3,9 @@
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "core/calc/bw_marking.h"
+#include "core/text/bw_bwml.h"
+
+#include <QRegularExpression>
 
 namespace {
 const QString max_text = QStringLiteral("maximum");
@@ -36,7 +39,9 @@ bool condition_holds(int condition, int score, int max, int min, int mark_1, int
 }
 
 // The screen's title: the text of the link that the first "return false;"
-// closes the opening tag of. A text without one has no title.
+// closes the opening tag of, its tags dropped and its text escaped once, as
+// run data keeps text (no angle bracket in it); the page that shows the
+// warning reads it back and writes it as its text. A text without one has no title.
 QString mismatch_title(const QString &text)
 {
     const int at = text.indexOf(QStringLiteral("return false;"));
@@ -44,7 +49,10 @@ QString mismatch_title(const QString &text)
         return QString();
     const QString rest = text.mid(at + 15);
     const int end = rest.indexOf(QStringLiteral("</a>"));
-    return end < 0 ? QString() : rest.left(end);
+    if (end < 0)
+        return QString();
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return bw_bwml::html_text(bw_bwml::from_html_text(rest.left(end).remove(tag)));
 }
 }
 
@@ -213,7 +221,7 @@ bool bw_exam_calc::walk_screens(s_individual_result &attempt, s_inputs &in)
         if (score != reported[2]) {
             attempt.final_result.set(bw_calc_tags::warning,
                                      attempt.final_result.get_string(bw_calc_tags::warning)
-                                         + QStringLiteral("__screen_score_mismatch__ ")
+                                         + bw_calc_tags::mismatch_marker + QLatin1Char(' ')
                                          + QString::number(n + 1) + QStringLiteral(" - ")
                                          + mismatch_title(text.text) + QLatin1Char('\n'));
         }

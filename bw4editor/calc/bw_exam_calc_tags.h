@@ -34,6 +34,8 @@ inline const QString categories = QStringLiteral("categories");
 inline const QString warning = QStringLiteral("warning");
 inline const QString custom_result_note = QStringLiteral("custom_result_note");
 inline const QString words_group = QStringLiteral("ob_results_text.");
+// Begins each line of the warning; the results page puts its wording in.
+inline const QString mismatch_marker = QStringLiteral("__screen_score_mismatch__");
 
 // The marking words of the results texts and the keys of their wording under
 // "ob_results_text.", in the order they are put in. The results page puts in

@@ -52,12 +52,20 @@ QString category_rows(const QString &row_template, const bw_string &final_result
     return rows;
 }
 
+// The warning is run data's text, escaped or not: read back and written as
+// text once; its marker alone is left for the page's wording, and nothing
+// after it reads as a placeholder.
 QString warning_block(const QString &warning)
 {
     QString block;
-    for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        block += QStringLiteral("<p><b style=\"color: #ff0000;\">") + bw_bwml::html_text(line)
+    for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const bool marked = line.startsWith(bw_calc_tags::mismatch_marker);
+        block += QStringLiteral("<p><b style=\"color: #ff0000;\">")
+                 + (marked ? bw_calc_tags::mismatch_marker : QString())
+                 + bw_bwml::published_text(
+                     bw_bwml::from_html_text(marked ? line.mid(bw_calc_tags::mismatch_marker.size()) : line))
                  + QStringLiteral("</b></p>\n");
+    }
     return block;
 }
 }
@@ -194,5 +202,9 @@ QString bw_results_page::answer_end_exam(const QString &request, s_individual_re
     // A final result is shown again, as a reload shows it, never scored twice.
     if (attempt.internal_exam_status <= 2)
         end_attempt(attempt, context, parent);
+    // A second try is a new start of the page, which knows no tab of its own
+    // yet: as at the first start, the tab that first sends it answers owns it.
+    if (attempt.internal_exam_status == 2)
+        attempt.tab_attempt.clear();
     return fill(attempt, context);
 }

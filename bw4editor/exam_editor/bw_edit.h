@@ -500,6 +500,12 @@ public:
     // ---- Preview HTTP server (bw_edit_preview_server.cpp) ----
     // A request larger than this is refused and its connection dropped.
     static constexpr qsizetype most_http_request_bytes = 4 * 1024 * 1024;
+    // A built file's name ("/" and a path below the build's folder) cleaned;
+    // empty when it would lead out of that folder or is none.
+    static QString built_name(const QString &name);
+    // The built file a request's target names: its query and fragment
+    // dropped, its escapes decoded; empty when it leads out of the folder.
+    static QString requested_name(const QString &target);
     // Answers the browser request that waits in the handler's own buffer once
     // it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);

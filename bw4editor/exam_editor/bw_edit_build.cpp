@@ -204,16 +204,11 @@ void build_progress(bw_edit &editor, const bw_string &message)
 // would lead out of it.
 QString export_path(const QString &folder, const QString &name)
 {
-    const QString relative = name.mid(1);
-    if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char('\\'))
-        || relative.contains(QChar(0)) || relative.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-        return QString();
-    const QString cleaned = QDir::cleanPath(relative);
-    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") || cleaned.startsWith(QStringLiteral("../"))
-        || QDir::isAbsolutePath(cleaned))
+    const QString cleaned = bw_edit::built_name(name);
+    if (cleaned.isEmpty())
         return QString();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + cleaned);
+    const QString path = QDir::cleanPath(root + cleaned);
     return path.startsWith(root + QLatin1Char('/')) ? path : QString();
 }
 

@@ -2,7 +2,9 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
+#include <QUrl>
 
 // The browser's side of the build server: pages of the last build from memory.
 
@@ -123,6 +125,32 @@ QString loggable(const QString &path)
 }
 }
 
+QString bw_edit::built_name(const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('/')))
+        return QString();
+    const QString relative = name.mid(1);
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char('\\'))
+        || relative.contains(QChar(0)) || relative.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QString();
+    const QString cleaned = QDir::cleanPath(relative);
+    if (cleaned == QLatin1String(".") || cleaned.startsWith(QStringLiteral("../")) || QDir::isAbsolutePath(cleaned))
+        return QString();
+    return QLatin1Char('/') + cleaned;
+}
+
+QString bw_edit::requested_name(const QString &target)
+{
+    // A form sent by GET, the try-again button's among them, adds a query,
+    // empty or not: the page is the same.
+    qsizetype end = target.indexOf(QLatin1Char('?'));
+    const qsizetype fragment = target.indexOf(QLatin1Char('#'));
+    if (fragment >= 0 && (end < 0 || fragment < end))
+        end = fragment;
+    const QString path = QUrl::fromPercentEncoding((end < 0 ? target : target.left(end)).toUtf8());
+    return path == QLatin1String("/") ? index_path : built_name(path);
+}
+
 void bw_edit::start_preview_attempt()
 {
     s_individual_result attempt;
@@ -224,9 +252,11 @@ void bw_edit::http_request(connection_handler *handler)
     bool fill = false;
     if (get) {
         const qsizetype http = request.indexOf(QStringLiteral("HTTP"));
-        path = request.left(http - 1).mid(4);
-        if (path == QLatin1String("/"))
-            path = index_path;
+        const QString target = request.left(http - 1).mid(4);
+        path = requested_name(target);
+        // Named so in the log; no built file has a name that leads out.
+        if (path.isEmpty())
+            path = QStringLiteral("(outside the pages) ") + target;
         if (path == end_exam_path) {
             fill = true;
             page = bw_results_page::show(preview_result, context);

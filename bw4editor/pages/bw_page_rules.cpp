@@ -358,6 +358,14 @@ QString role_title(const bw_string &settings, int type)
     return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
 }
 
+QString with_role_titles(const QString &text, const QStringList &titles)
+{
+    QList<QPair<QString, QString>> values;
+    for (int type = 0; type < role_count && type < titles.size(); ++type)
+        values.append({QStringLiteral("__") + QLatin1String(role_title_keys[type]) + QStringLiteral("__"), titles.at(type)});
+    return bw_string::filled(text, values);
+}
+
 int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second, bool *ended)
 {
     auto a = first.begin(), b = second.begin();

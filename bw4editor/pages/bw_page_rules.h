@@ -212,6 +212,10 @@ constexpr int role_count = int(std::size(role_title_keys));
 
 // The title a station's settings give a user type; empty for a type outside the six.
 QString role_title(const bw_string &settings, int type);
+// The text with each role's "__<key>__" replaced by titles[type], in one
+// pass: a title holding another role's placeholder is shown as it is. A type
+// past the end of the list keeps its placeholder.
+QString with_role_titles(const QString &text, const QStringList &titles);
 
 // A queued field the gate refused, and why.
 struct s_refused

@@ -67,9 +67,9 @@ void bw_graphics_start_button_item::update_style(s_style new_style)
 
 void bw_graphics_start_button_item::display_button_image()
 {
-    const QString pattern = style.record.get_string(QStringLiteral("start_button.file_name"))
-                            + QStringLiteral("__which__")
-                            + style.record.get_string(QStringLiteral("start_button.suffix"));
+    // The style's values are file names, never searched for a placeholder of ours.
+    const QString stem = style.record.get_string(QStringLiteral("start_button.file_name"));
+    const QString suffix = style.record.get_string(QStringLiteral("start_button.suffix"));
     const QString missing[] = {QStringLiteral("Could not find main button image. Filename: "),
                                QStringLiteral("Could not find over button image: "),
                                QStringLiteral("Could not find over button image: ")};
@@ -82,8 +82,7 @@ void bw_graphics_start_button_item::display_button_image()
         position_edit_controls();
     };
     for (int n = 0; n < 3; ++n) {
-        const QString name = QString(pattern).replace(QStringLiteral("__which__"),
-                                                      QString::number(n));
+        const QString name = stem + QString::number(n) + suffix;
         // The name comes from the style record: it must stay a file of the style folder.
         const QString file = bw_item_frame::style_file(style.folder, name, settings);
         if (file.isEmpty() || !QFileInfo::exists(file)) {

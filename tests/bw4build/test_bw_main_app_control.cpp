@@ -150,13 +150,13 @@ void test_bw_main_app_control::bar_and_frame_data()
         << 2 << every_option << "O&#39;Neil&#39;s &quot;Test&quot;||0|[]||||||__screen_number_list__|||0||406x306+28"
         << "<title>O&#39;Neil&#39;s &quot;Test&quot;</title>\nR=SERVER||\nH=" + comms
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)P(235,30)U(194,40,ufs)K(153,40,ufs)W(127,25)S(23,10)L(23,104)"
-        << "<title>__title__</title>\nR=SERVER||\nH=" + comms
+        << "<title>O&#39;Neil&#39;s &quot;Test&quot;</title>\nR=SERVER||\nH=" + comms
                + "F(369,30)T(328,40,cds)M(297,30)A(266,30)U(225,40,ufs)K(184,40,ufs)W(158,25)S(23,10)L(23,135)"
         << QStringList{"'finish'", "'mark'", "'cheat'", "'pause'"} << bar_style;
     QTest::newRow("export, no option")
         << 7 << "<name>Ex</name>" << "Ex||0|[]|||||||||0||406x306+28"
         << "<title>Ex</title>\nR=LOCAL||\nH=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
-        << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
+        << "<title>Ex</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
         << QStringList() << bar_style;
     // The name is the author's text: it shows as text and ends no element.
     QTest::newRow("export, name with markup")
@@ -164,7 +164,7 @@ void test_bw_main_app_control::bar_and_frame_data()
         << "&lt;&#47;title&gt;&lt;script&gt;x()&lt;&#47;script&gt; &amp; co||0|[]|||||||||0||406x306+28"
         << "<title>&lt;&#47;title&gt;&lt;script&gt;x()&lt;&#47;script&gt; &amp; co</title>\nR=LOCAL||\n"
            "H=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
-        << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
+        << "<title>&lt;&#47;title&gt;&lt;script&gt;x()&lt;&#47;script&gt; &amp; co</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
         << QStringList() << bar_style;
     // Nor does any part of it read as a placeholder that the frame or the
     // preview server fills in later, a script name or a comment.
@@ -173,7 +173,7 @@ void test_bw_main_app_control::bar_and_frame_data()
         << 1 << "<name>__width__ __screen_number_list__ bw_position a//b</name>"
         << own_words + "||0|[]||||||__screen_number_list__|||0||406x306+28"
         << "<title>" + own_words + "</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
-        << "<title>__title__</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
+        << "<title>" + own_words + "</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
         << QStringList() << "";
     QTest::newRow("publication, some options")
         << 8 << some_options
@@ -188,7 +188,7 @@ void test_bw_main_app_control::bar_and_frame_data()
     QTest::newRow("preview, style without sizes")
         << 1 << "<name>N</name>" << "N||0|[]||||||__screen_number_list__|||0||406x306+28"
         << "<title>N</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
-        << "<title>__title__</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
+        << "<title>N</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
         << QStringList() << "";
 }
 

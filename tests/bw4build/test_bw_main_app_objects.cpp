@@ -130,6 +130,12 @@ void test_bw_main_app_objects::preparation_screen_start_button()
     const QString button = object(5, 11, box(7, 8, 9, 9));
     QCOMPARE(walk(screen("a", 1, button)).inner_html, "B(" + published(5) + ",go.gif,7,8,60,100)");
     QCOMPARE(walk(screen("a", 0, button)).inner_html, QString());
+    // A style's names are text in the page: none of their words is filled
+    // in as a placeholder, now or at a later stage, nor ends the attribute.
+    app->style_settings = bw_string(QStringLiteral("<start_button><file_name>a__top__\"</file_name><suffix>__id__.gif</suffix>"
+                                                   "</start_button>"));
+    QCOMPARE(walk(screen("a", 1, button)).inner_html,
+             "B(" + published(5) + ",a&#95;&#95;top&#95;&#95;&quot;&#95;&#95;id&#95;&#95;.gif,7,8,100,100)");
 }
 
 void test_bw_main_app_objects::text_markup_data()

@@ -592,11 +592,12 @@ bool answer_questions(bw_test_browser::driven_browser &browser, const std::funct
 }
 
 // Finishes the attempt: Finish is clicked and each question the page then
-// asks is answered yes by a click, until the editor has the finished attempt.
-void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &preview)
+// asks is answered yes by a click, until the editor has the attempt in that
+// state (3 finished, 2 ended with a second try offered).
+void finish_by_clicks(bw_test_browser::driven_browser &browser, exam_preview &preview, int status = 3)
 {
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
-    answer_questions(browser, [&preview] { return preview.exam_status() == 3; });
+    answer_questions(browser, [&preview, status] { return preview.exam_status() == status; });
 }
 
 // The pages written into the folder, as an export leaves them.
@@ -762,6 +763,7 @@ private slots:
     void a_second_tab_is_told_data();
     void a_second_tab_is_told();
     void a_finished_attempt_outlives_other_windows();
+    void try_again_gives_a_second_try();
     void author_words_are_never_filled_in();
     void author_text_stays_text_data();
     void author_text_stays_text();
@@ -917,12 +919,13 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     QFETCH(QString, style);
     const QHash<QString, QByteArray> files = build(QStringLiteral("2"), style, QStringLiteral("<mark_button>1</mark_button>"));
     QVERIFY(files.contains(QStringLiteral("control.html")));
-    // Every image of the style that a page names is among the built files.
+    // Every image of the style that a page names is among the built files,
+    // by its name as the browser reads the attribute.
     const QRegularExpression named_image(QStringLiteral("src=\"(buttons/[^\"]+)\""));
     int images = 0;
     for (auto file = files.cbegin(); file != files.cend(); ++file)
         for (auto m = named_image.globalMatch(QString::fromUtf8(file.value())); m.hasNext(); ++images) {
-            const QString image = m.next().captured(1);
+            const QString image = bw_bwml::from_html_text(m.next().captured(1));
             QVERIFY2(files.contains(image), qPrintable(file.key() + QStringLiteral(": ") + image));
         }
     QVERIFY(images > 10);
@@ -1748,6 +1751,45 @@ void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
     QCOMPARE(preview->exam_status(), 3);
     QCOMPARE(preview->run_data(QStringLiteral("qalist")), taken);
     QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+}
+
+// A result that a pass rule offers another attempt for shows the shipped
+// "try again" button; pressing it brings the exam back in the same tab, and
+// that tab's second try is scored and ends the attempt.
+void test_exam_in_browser::try_again_gives_a_second_try()
+{
+    const QString rules = QStringLiteral("<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type>"
+                                         "<comp>0</comp><num>50</num><level>0</level><text></text><try_again>1</try_again>"
+                                         "</r1></pass_rules>");
+    QString content = field_content(QString());
+    content.replace(QStringLiteral("<options_and_buttons>"), rules + QStringLiteral("<options_and_buttons>"));
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), field_screens(), content, shipped_database()),
+                         QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    const QString unanswered = js(browser, QLatin1String(all_answers)).toString();
+    finish_by_clicks(browser, preview, 2);
+    QCOMPARE(preview.exam_status(), 2);
+    const char *const again = "document.querySelector('.bw_try_again button[type=submit]')";
+    QVERIFY2(wait_js(browser, QLatin1String(again) + QStringLiteral(" != null")), where(browser));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("0.00"));
+    picture(browser, QStringLiteral("try_again_offered"));
+
+    // Scrolled to, as the candidate does, and pressed.
+    click(browser, QStringLiteral("(function (b) { b.scrollIntoView({block: 'center'}); var q = b.getBoundingClientRect();"
+                                  " return {x: q.left, y: q.top, w: q.width, h: q.height}; })(%1)").arg(QLatin1String(again)));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), unanswered);
+    QVERIFY(js(browser, QStringLiteral("(control.g_screen_user_answers = [['Paris'], ['Paris'], ['Paris'], ['Paris']]), true")).toBool());
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("4.00"));
+    QVERIFY(js(browser, QLatin1String(again) + QStringLiteral(" == null")).toBool());
+    picture(browser, QStringLiteral("try_again_taken"));
 }
 
 // An author's words that read like the pages' own placeholders, the

@@ -138,8 +138,8 @@ void bw_page_database::show_settings(const QString &settings, bool super)
 // holding an angle bracket could add or change controls, so it is left out.
 QString bw_page_database::titled_spec(QString &titles)
 {
-    QString text = spec_source;
     titles.clear();
+    QStringList by_type;
     const bw_string fallbacks(bw_string(spec_source).get_string(QStringLiteral("role_title_fallbacks")));
     for (const char *key : bw_page_rules::role_title_keys) {
         QString title = db_settings.get_string(QLatin1String(key));
@@ -154,10 +154,10 @@ QString bw_page_database::titled_spec(QString &titles)
         // no menu reads "s and above".
         if (title.isEmpty())
             title = fallbacks.get_string(QLatin1String(key));
-        text.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"), title, Qt::CaseSensitive);
+        by_type << title;
         titles += title + QLatin1Char('\n');
     }
-    return text;
+    return bw_page_rules::with_role_titles(spec_source, by_type);
 }
 
 bool bw_page_database::held(const QString &name) const

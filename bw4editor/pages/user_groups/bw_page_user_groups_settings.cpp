@@ -221,9 +221,10 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     const bool was_filling = filling;
     filling = true;
     take_settings(settings, type, user);
+    QStringList titles;
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
-        spec.text.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
-                          bw_page_rules::role_title(database_settings, type));
+        titles << bw_page_rules::role_title(database_settings, type);
+    spec.text = bw_page_rules::with_role_titles(spec.text, titles);
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;

@@ -190,13 +190,12 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     // Role titles, fresh from this station's settings at every log-on: the
     // page's texts are made again from their source with this station's titles.
     user_type_titles = {QLatin1String("")};
-    QString texts = spec_source;
+    QStringList by_type{bw_page_rules::role_title(db_settings, ut_guest)};
     for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
         user_type_titles << bw_page_rules::role_title(db_settings, type);
-        texts.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
-                      user_type_titles.last());
+        by_type << user_type_titles.last();
     }
-    spec = bw_string(texts);
+    spec = bw_string(bw_page_rules::with_role_titles(spec_source, by_type));
     save_as_template_button->setVisible(type > ut_learning_manager);
     email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);
     if (find_status.combo_box && find_status.combo_box->count() > 0)

@@ -641,6 +641,20 @@ private slots:
                  QStringLiteral("__screen_score_mismatch__ 1 - \n"));
     }
 
+    // The title comes out of the screen's markup as the text it shows, its
+    // tags gone, escaped once as run data keeps text.
+    void mismatch_title_is_text()
+    {
+        screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));
+        s.text = QStringLiteral("<a onclick=\"go(0); return false;\"><bdi>&lt;b&gt; &amp; &#95;&#95;no&#95;answer&#95;&#95; "
+                                "a&#47;b</bdi></a> rest");
+        s_individual_result a = attempt({s});
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(a.final_result.get_string(QStringLiteral("warning")),
+                 QStringLiteral("__screen_score_mismatch__ 1 - &lt;b&gt; &amp; __no_answer__ a/b\n"));
+    }
+
     void preparation_texts_take_their_answers()
     {
         screen s = one_element(1, QStringLiteral("100,0"), QString(), QStringLiteral("1"));

@@ -176,7 +176,7 @@ private slots:
                "<categories><category><cat_name><u>Geo</u></cat_name><cat_text><em>well</em></cat_text></category>"
                "</categories><warning><s>w</s></warning><result_description><b>Done</b></result_description>"
             << "[" + iso("C") + "][" + iso("Ann Lee") + "][&lt;b&gt;9&lt;&#47;b&gt;]&quot;&gt;&lt;i&gt;{" + iso("&lt;u&gt;Geo&lt;&#47;u&gt;") + ":"
-                   + iso("&lt;em&gt;well&lt;&#47;em&gt;") + "}<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n"
+                   + iso("&lt;em&gt;well&lt;&#47;em&gt;") + "}<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;&#47;s&gt;</b></p>\n"
                    + iso("&lt;b&gt;Done&lt;&#47;b&gt;");
         // Names and figures that read like the page's later placeholders are
         // filled by none of them.
@@ -222,6 +222,22 @@ private slots:
         const QString page = bw_results_page::fill(a, c);
         QCOMPARE(page.count(QStringLiteral("<tr>")), 100);
         QCOMPARE(page.count(QStringLiteral("<p><b style=")), 2);
+    }
+
+    // A mismatch names its screen by the title the calculator took out of
+    // the screen's markup, escaped as run data keeps text: the page shows it
+    // escaped once, its marker in the page's wording and nothing after the
+    // marker filled in.
+    void mismatch_warning_is_escaped_once()
+    {
+        s_individual_result a;
+        a.internal_exam_status = 3;
+        a.final_result = bw_string(el(QStringLiteral("warning"),
+                                      QStringLiteral("__screen_score_mismatch__ 2 - &lt;b&gt; &amp; \"A\" __no_answer__\n")));
+        const QString page = bw_results_page::fill(a, context());
+        QVERIFY2(page.contains(QStringLiteral("<p><b style=\"color: #ff0000;\">Mismatch on screen 2 - &lt;b&gt; &amp; "
+                                              "&quot;A&quot; &#95;&#95;no&#95;answer&#95;&#95;</b></p>\n")),
+                 qPrintable(page));
     }
 };
 

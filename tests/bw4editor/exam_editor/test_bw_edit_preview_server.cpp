@@ -207,6 +207,34 @@ private slots:
         QVERIFY2(qAbs(sent.secsTo(QDateTime::currentDateTimeUtc())) < 60, line.constData());
     }
 
+    // A page is the same page whatever query or fragment its address
+    // carries (a form sent by GET adds "?", empty or not), and its escapes
+    // are read; an address that leads out of the pages' folder names none.
+    void address_names_its_page_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty query") << QByteArray("/index.html?") << QByteArray("<p>1,2,3</p>");
+        QTest::newRow("query") << QByteArray("/page.html?a=1&b=/x/../y") << QByteArray("<p>Page \xc3\xa9</p>");
+        QTest::newRow("first page with a query") << QByteArray("/?again=1") << QByteArray("<p>1,2,3</p>");
+        QTest::newRow("fragment") << QByteArray("/page.html#top?x") << QByteArray("<p>Page \xc3\xa9</p>");
+        QTest::newRow("escaped") << QByteArray("/p%61ge.html") << QByteArray("<p>Page \xc3\xa9</p>");
+        QTest::newRow("by a folder of its own") << QByteArray("/./page.html") << QByteArray("<p>Page \xc3\xa9</p>");
+        QTest::newRow("out and back") << QByteArray("/x/../page.html") << QByteArray();
+        QTest::newRow("escaped way out") << QByteArray("/%2e%2e/page.html") << QByteArray();
+        QTest::newRow("backslash") << QByteArray("/..%5cpage.html") << QByteArray();
+        QTest::newRow("no leading slash") << QByteArray("page.html") << QByteArray();
+        QTest::newRow("other page") << QByteArray("/other.html?x") << QByteArray();
+    }
+    void address_names_its_page()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, body);
+        const QByteArray answer = exchange(get(target));
+        QVERIFY2(answer.startsWith(body.isEmpty() ? "HTTP/1.1 404 " : "HTTP/1.1 200 "), answer.constData());
+        QCOMPARE(body_of(answer), body);
+    }
+
     // Every answer, found or not, page or form, keeps framing to the exam's own pages.
     void every_answer_refuses_foreign_frames_data()
     {

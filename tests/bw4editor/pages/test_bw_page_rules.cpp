@@ -95,6 +95,14 @@ void test_bw_page_rules::role_titles()
         QCOMPARE(bw_page_rules::role_title(settings, type), expected.at(type));
     QVERIFY(bw_page_rules::role_title(settings, -1).isEmpty());
     QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
+
+    // Filled in one pass: a title named with another role's placeholder is
+    // shown as typed; a role past the titles given keeps its placeholder.
+    const QString text = QStringLiteral("__user_title__ / __tutor_title__ / __super_user_title__");
+    QCOMPARE(bw_page_rules::with_role_titles(text, {QString(), QStringLiteral("__tutor_title__s"), QStringLiteral("Teacher")}),
+             QStringLiteral("__tutor_title__s / Teacher / __super_user_title__"));
+    QCOMPARE(bw_page_rules::with_role_titles(text, expected),
+             QStringLiteral("Pupil / Teacher / Owner"));
 }
 
 // Each exam, survey or lesson that names a lender takes the lender's blocks

@@ -32,6 +32,9 @@ void test_bw_graphics_start_button_item::loads_its_three_images_data()
         << "start_" << QStringList{"start_0.png", "start_1.png"} << 2
         << "Could not find over button image: %1start_2.png";
     QTest::newRow("outside the folder") << "../start_" << all << 0 << "Style image name refused";
+    // A style's name is a name: none of its words is taken for a placeholder.
+    QTest::newRow("name holding the number's placeholder")
+        << "go__which__" << QStringList{"go__which__0.png", "go__which__1.png", "go__which__2.png"} << 3 << QString();
 }
 
 void test_bw_graphics_start_button_item::loads_its_three_images()

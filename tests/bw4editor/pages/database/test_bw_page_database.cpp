@@ -382,6 +382,11 @@ void test_bw_page_database::role_titles_follow_the_station()
     QVERIFY(captions(page).contains(QStringLiteral("Coachs see pages")));
     QVERIFY(!captions(page).contains(QStringLiteral("Mentors see pages")));
     QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("School"));
+    // A title named with another role's placeholder is shown as it is named.
+    page.display_settings(QString(plain_settings).replace(QStringLiteral("Mentor"), QStringLiteral("__super_user_title__"))
+                              + QStringLiteral("<super_user_title>Keeper</super_user_title>"),
+                          true, user);
+    QVERIFY(captions(page).contains(QStringLiteral("__super_user_title__s see pages")));
 
     const QString forged = QStringLiteral("x</display_name></control><control><type>line</type><name>forged</name>"
                                           "<display_name>y");
