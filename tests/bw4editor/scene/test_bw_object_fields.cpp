@@ -68,6 +68,7 @@ private slots:
     void a_paragraph_style_change_rewrites_every_block();
     void pasted_lines_fill_at_most_a_hundred_answers_data();
     void pasted_lines_fill_at_most_a_hundred_answers();
+    void pasted_answers_are_taken_as_typed();
     void read_only_objects_take_no_paste();
     void pasted_lines_become_paragraphs();
     void a_pasted_shape_name_is_trimmed();
@@ -83,6 +84,8 @@ private slots:
     void answer_text_edits_data();
     void answer_text_edits();
     void typing_past_the_end_edits_one_new_entry();
+    void answers_stay_in_the_rows_they_are_typed_in_data();
+    void answers_stay_in_the_rows_they_are_typed_in();
     void mark_edits_data();
     void mark_edits();
     void a_blocked_mark_edit_changes_nothing();
@@ -93,6 +96,8 @@ private slots:
     void marking_percentages();
     void marking_menus_and_fields_data();
     void marking_menus_and_fields();
+    void the_best_answer_shown_is_an_answer_data();
+    void the_best_answer_shown_is_an_answer();
     void a_drag_marks_as_published();
     void results_text_menu_follows_the_order();
 };
@@ -163,11 +168,21 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     for (int n = 0; n < lines; ++n)
         text << QStringLiteral("  answer %1 ").arg(n) << QString();
     f.object.paste_text(text.join(QLatin1Char('\n')));
+    // Exactly the answers there are: no empty entries after them.
     const QStringList entries = f.array().split(sep);
-    QCOMPARE(entries.size(), 100);
+    QCOMPARE(entries.size(), answers);
     QCOMPARE(entries.first(), QStringLiteral("answer 0<q3m>0"));
-    QCOMPARE(entries.at(answers - 1), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
-    QCOMPARE(entries.count(QString()), 100 - answers);
+    QCOMPARE(entries.last(), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
+}
+
+void test_bw_object_fields::pasted_answers_are_taken_as_typed()
+{
+    object_fixture f(with_array(bwob_field, QStringLiteral("old<q3m>50")));
+    f.object.paste_text(QStringLiteral("x  y\r\n   \r\nz\r\n"));
+    // Spaces as typing stores them (an answer with two in a row never
+    // matches); a blank line keeps its row.
+    QCOMPARE(f.array(), QStringLiteral("x y<q3m>0<b6w><q3m>0<b6w>z<q3m>0"));
+    QCOMPARE(f.object.preview_field_item->answers.mid(0, 3), QStringList({"x y", "", "z"}));
 }
 
 void test_bw_object_fields::read_only_objects_take_no_paste()
@@ -450,9 +465,16 @@ void test_bw_object_fields::answer_text_edits_data()
                                           << QStringLiteral("b  c<q3m>0");
     QTest::newRow("mark kept") << QStringLiteral("a<q3m>50") << 0 << QStringLiteral("z")
                                << QStringLiteral("z<q3m>50");
-    QTest::newRow("past the end appends")
-        << QStringLiteral("a<q3m>0<b6w>b<q3m>0") << 7 << QStringLiteral("c")
-        << QStringLiteral("a<q3m>0<b6w>b<q3m>0<b6w>c<q3m>0");
+    QTest::newRow("past the end keeps its row")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0") << 4 << QStringLiteral("c")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w>c<q3m>0");
+    QTest::newRow("emptied in the middle keeps the rows after it")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>50<b6w>c<q3m>0") << 1 << QStringLiteral(" ")
+        << QStringLiteral("a<q3m>0<b6w><q3m>50<b6w>c<q3m>0");
+    QTest::newRow("emptied last row goes")
+        << QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>c<q3m>0") << 2 << QString() << QStringLiteral("a<q3m>0");
+    QTest::newRow("trailing separators of an older paste go")
+        << QStringLiteral("a<q3m>0<b6w><b6w><b6w>") << 0 << QStringLiteral("z") << QStringLiteral("z<q3m>0");
     QTest::newRow("row 100 ignored") << QStringLiteral("a<q3m>0") << 100 << QStringLiteral("c")
                                      << QStringLiteral("a<q3m>0");
 }
@@ -472,13 +494,82 @@ void test_bw_object_fields::answer_text_edits()
 void test_bw_object_fields::typing_past_the_end_edits_one_new_entry()
 {
     object_fixture f(with_array(bwob_menu, QStringLiteral("a<q3m>0")));
-    f.object.entry_changed(5, QStringLiteral("x"));
-    f.object.entry_changed(5, QStringLiteral("xy"));
-    f.object.entry_changed(5, QStringLiteral("xyz"));
-    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0"));
+    f.object.entry_changed(2, QStringLiteral("x"));
+    f.object.entry_changed(2, QStringLiteral("xy"));
+    f.object.entry_changed(2, QStringLiteral("xyz"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>xyz<q3m>0"));
     // Another row past the end starts an entry of its own.
-    f.object.entry_changed(6, QStringLiteral("q"));
-    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0<b6w>q<q3m>0"));
+    f.object.entry_changed(3, QStringLiteral("q"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>xyz<q3m>0<b6w>q<q3m>0"));
+}
+
+void test_bw_object_fields::answers_stay_in_the_rows_they_are_typed_in_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("menu") << int(bwob_menu);
+    QTest::newRow("field") << int(bwob_field);
+}
+
+void test_bw_object_fields::answers_stay_in_the_rows_they_are_typed_in()
+{
+    QFETCH(int, kind);
+    object_fixture f(with_array(kind, QString()));
+    f.object.layout_item()->set_selected(true, true);
+    const auto answer_lines = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->answer_lines : f.object.edit_field_item->answer_lines;
+    };
+    const auto mark_boxes = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->mark_boxes : f.object.edit_field_item->mark_boxes;
+    };
+    const auto rows_shown = [](const QList<QPointer<bw_line_edit> > &lines) {
+        QStringList texts;
+        for (int r = 0; r < 6; ++r)
+            texts << lines.value(r)->text();
+        return texts;
+    };
+    QVERIFY(answer_lines().size() == 100 && mark_boxes().size() == 100);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    QTest::keyClicks(answer_lines().at(1), QStringLiteral("second"));
+    QTest::keyClicks(answer_lines().at(0), QStringLiteral("first"));
+    mark_boxes().at(3)->selectAll();
+    QTest::keyClicks(mark_boxes().at(3), QStringLiteral("1.5"));
+    QTest::keyClicks(answer_lines().at(3), QStringLiteral("fourth"));
+    QTest::keyClicks(answer_lines().at(5), QStringLiteral("sixth"));
+    answer_lines().at(1)->selectAll();
+    QTest::keyClick(answer_lines().at(1), Qt::Key_Backspace);
+    const QString typed = QStringLiteral("first<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w>fourth<q3m>150<b6w><q3m>0<b6w>sixth<q3m>0");
+    const QStringList shown{"first", "", "", "fourth", "", "sixth"};
+    QCOMPARE(f.array(), typed);
+    QCOMPARE(rows_shown(answer_lines()), shown);
+    // The candidate is offered the answers alone.
+    if (f.object.preview_menu_item) {
+        QCOMPARE(f.object.preview_menu_item->drop_down->count(), 3);
+        QCOMPARE(f.object.preview_menu_item->drop_down->itemText(1), QStringLiteral("fourth"));
+        QCOMPARE(f.object.preview_menu_item->marks, QList<int>({0, 150, 0}));
+    } else {
+        QCOMPARE(f.object.preview_field_item->answers.mid(0, 6), shown);
+        QCOMPARE(f.object.preview_field_item->marks.at(3), 150);
+    }
+    // Every step undone and then redone, as the screen applies them, shows
+    // each answer in its row.
+    for (qsizetype n = queued.count() - 1; n >= 0; --n)
+        f.object.update_data(QStringLiteral("marks_array"), queued.at(n).at(3).toString(), false);
+    QCOMPARE(f.array(), QString());
+    QCOMPARE(rows_shown(answer_lines()), QStringList(6, QString()));
+    for (qsizetype n = 0; n < queued.count(); ++n)
+        f.object.update_data(QStringLiteral("marks_array"), queued.at(n).at(1).toString(), false);
+    QCOMPARE(f.array(), typed);
+    QCOMPARE(rows_shown(answer_lines()), shown);
+    QCOMPARE(mark_boxes().at(3)->value(), 1.5);
+    // Read again, as after a save and a reload, every answer and mark is in its row.
+    object_fixture again(f.object.record.text);
+    again.object.layout_item()->set_selected(true, true);
+    const auto lines_again =
+        again.object.edit_menu_item ? again.object.edit_menu_item->answer_lines : again.object.edit_field_item->answer_lines;
+    QCOMPARE(rows_shown(lines_again), shown);
+    const auto boxes_again =
+        again.object.edit_menu_item ? again.object.edit_menu_item->mark_boxes : again.object.edit_field_item->mark_boxes;
+    QCOMPARE(boxes_again.at(3)->value(), 1.5);
 }
 
 void test_bw_object_fields::mark_edits_data()
@@ -491,7 +582,9 @@ void test_bw_object_fields::mark_edits_data()
     QTest::newRow("menu row 0") << int(bwob_menu) << QStringLiteral("b<q3m>0") << 0 << 1.5
                                 << QStringLiteral("b<q3m>150");
     QTest::newRow("field past the end") << int(bwob_field) << QStringLiteral("b<q3m>0") << 3 << 1.5
-                                        << QStringLiteral("b<q3m>0<b6w><q3m>150");
+                                        << QStringLiteral("b<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w><q3m>150");
+    QTest::newRow("last mark back to 0 with no answer") << int(bwob_menu) << QStringLiteral("b<q3m>0<b6w><q3m>150") << 1
+                                                        << 0.0 << QStringLiteral("b<q3m>0");
     QTest::newRow("drag unchanged") << int(bwob_drag) << QStringLiteral("b<q3m>0") << 0 << 1.5
                                     << QStringLiteral("b<q3m>0");
 }
@@ -520,10 +613,11 @@ void test_bw_object_fields::a_blocked_mark_edit_changes_nothing()
 
 void test_bw_object_fields::sorting_orders_entries_as_text()
 {
-    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0<b6w>B<q3m>0<b6w>a<q3m>5")));
+    // A blank row closes up; a mark waiting for its answer goes after the answers.
+    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0<b6w><q3m>0<b6w>B<q3m>0<b6w><q3m>75<b6w>a<q3m>5")));
     QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
     f.object.sort_object_answers();
-    QCOMPARE(f.array(), QStringLiteral("B<q3m>0<b6w>a<q3m>5<b6w>b<q3m>0"));
+    QCOMPARE(f.array(), QStringLiteral("B<q3m>0<b6w>a<q3m>5<b6w>b<q3m>0<b6w><q3m>75"));
     QCOMPARE(queued.count(), 1);
     f.object.sort_object_answers();
     QCOMPARE(queued.count(), 1);
@@ -626,6 +720,25 @@ void test_bw_object_fields::marking_percentages()
     QCOMPARE(m.score, score);
     QCOMPARE(m.percent, percent);
     QCOMPARE(m.answered, answered);
+}
+
+void test_bw_object_fields::the_best_answer_shown_is_an_answer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("menu") << int(bwob_menu);
+    QTest::newRow("field") << int(bwob_field);
+}
+
+void test_bw_object_fields::the_best_answer_shown_is_an_answer()
+{
+    QFETCH(int, kind);
+    // Row 0 holds a mark still waiting for its answer.
+    object_fixture f(with_array(kind, QStringLiteral("<q3m>500<b6w>yes<q3m>100<b6w>no<q3m>0")));
+    f.object.show_answer(2);
+    if (f.object.preview_menu_item)
+        QCOMPARE(f.object.preview_menu_item->drop_down->currentText(), QStringLiteral("yes"));
+    else
+        QCOMPARE(f.object.preview_field_item->entry_line->text(), QStringLiteral("yes"));
 }
 
 void test_bw_object_fields::marking_menus_and_fields_data()
