@@ -294,11 +294,18 @@ void bw_object::paste_text(QString text)
     case bwob_field: {
         // A line holding an angle bracket keeps its row with no answer yet:
         // it stands in its line beside its note, as if typed there, and
-        // takes its place once it is corrected.
+        // takes its place once it is corrected. A line longer than an answer
+        // row takes is cut to it, and its row says so as it would to typing:
+        // the answer kept is the one the row shows.
         QList<s_answer_row> rows;
         QList<int> refused;
+        QList<int> cut;
         for (int n = 0; n < std::min<int>(int(lines.size()), bw_answer_array::rows); ++n) {
-            const QString answer = bw_answer_array::stored_answer(lines.at(n));
+            QString answer = bw_answer_array::stored_answer(lines.at(n));
+            if (answer.size() > bw_line_edit::max_characters) {
+                answer = bw_answer_array::stored_answer(answer.left(bw_line_edit::max_characters));
+                cut.append(n);
+            }
             if (bw_refusal::holds_angle_bracket(answer))
                 refused.append(n);
             rows.append({refused.contains(n) ? QString() : answer, QStringLiteral("0")});
@@ -308,7 +315,7 @@ void bw_object::paste_text(QString text)
         for (bw_scene_item *item : items())
             item->fill_answers(array);
         bw_scene_item *item = layout_item();
-        if (refused.isEmpty() || !item)
+        if ((refused.isEmpty() && cut.isEmpty()) || !item)
             break;
         // The marks area comes into view, so the notes are seen.
         if (!selected)
@@ -319,6 +326,8 @@ void bw_object::paste_text(QString text)
                 line->setText(lines.at(n).trimmed());
             answer_refused(n, lines.at(n));
         }
+        for (int n : std::as_const(cut))
+            bw_refusal::tell_limit(answer_line(n));
         break;
     }
     default:

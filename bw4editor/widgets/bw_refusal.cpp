@@ -189,6 +189,17 @@ void bw_refusal::set_limit_message(const QString &message)
     limit_message = message;
 }
 
+void bw_refusal::tell_limit(QLineEdit *field)
+{
+    if (!field)
+        return;
+    bw_refusal *refusal = made_for(field);
+    if (limit_message.isEmpty())
+        return;
+    refusal->at_limit = true;
+    refusal->update_note();
+}
+
 bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
 {
     // The page may put another record's text in the field: a clean text takes the note away.

@@ -51,6 +51,9 @@ public:
     // "__count__" the number) until the text is shorter or the field is left.
     static void limit(QLineEdit *field, int most);
     static void set_limit_message(const QString &message);
+    // The same note for a field whose text the program cut to the limit (a
+    // paste into a list), until it is typed in or the field is left.
+    static void tell_limit(QLineEdit *field);
     // The limit note standing beside the field, or nullptr.
     static QLabel *limit_note(const QWidget *field);
 
