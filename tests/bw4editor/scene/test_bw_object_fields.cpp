@@ -580,6 +580,11 @@ void test_bw_object_fields::answers_stay_in_the_rows_they_are_typed_in()
     const auto boxes_again =
         again.object.edit_menu_item ? again.object.edit_menu_item->mark_boxes : again.object.edit_field_item->mark_boxes;
     QCOMPARE(boxes_again.at(3)->value(), 1.5);
+    // A station's change to the record in view puts its rows in their places too.
+    again.object.update_data(QStringLiteral("marks_array"), QStringLiteral("<q3m>0<b6w><q3m>0<b6w>third<q3m>25"), true);
+    QCOMPARE(rows_shown(lines_again), QStringList({"", "", "third", "", "", ""}));
+    QCOMPARE(boxes_again.at(2)->value(), 0.25);
+    QCOMPARE(boxes_again.at(3)->value(), 0.0);
 }
 
 void test_bw_object_fields::mark_edits_data()
