@@ -5,6 +5,8 @@
 #include <QGraphicsScene>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -296,7 +298,8 @@ void bw_object::paste_text(QString text)
         // it stands in its line beside its note, as if typed there, and
         // takes its place once it is corrected. A line longer than an answer
         // row takes is cut to it, and its row says so as it would to typing:
-        // the answer kept is the one the row shows.
+        // the answer kept is the one the row shows. Lines past the last row
+        // are not taken, and the last row says so.
         QList<s_answer_row> rows;
         QList<int> refused;
         QList<int> cut;
@@ -314,8 +317,9 @@ void bw_object::paste_text(QString text)
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);
+        const bool past_rows = lines.size() > bw_answer_array::rows;
         bw_scene_item *item = layout_item();
-        if ((refused.isEmpty() && cut.isEmpty()) || !item)
+        if ((refused.isEmpty() && cut.isEmpty() && !past_rows) || !item)
             break;
         // The marks area comes into view, so the notes are seen.
         if (!selected)
@@ -328,6 +332,16 @@ void bw_object::paste_text(QString text)
         }
         for (int n : std::as_const(cut))
             bw_refusal::tell_limit(answer_line(n));
+        const QString kind = object_type == bwob_menu ? QStringLiteral("ob_graphic_menu") : QStringLiteral("ob_graphic_field");
+        const QString rows_note = settings.get_string(kind + QStringLiteral(".answer_rows_limit_note"));
+        if (past_rows && !rows_note.isEmpty())
+            bw_refusal::tell_limit(answer_line(bw_answer_array::rows - 1),
+                                   QString(rows_note).replace(QStringLiteral("__count__"), QString::number(bw_answer_array::rows)));
+        // The first row that says something comes into view.
+        QList<int> told = refused + cut;
+        if (past_rows)
+            told.append(bw_answer_array::rows - 1);
+        bw_refusal::bring_into_view(answer_line(*std::min_element(told.cbegin(), told.cend())));
         break;
     }
     default:

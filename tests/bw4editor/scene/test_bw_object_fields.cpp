@@ -164,6 +164,9 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     QFETCH(int, lines);
     QFETCH(int, answers);
     object_fixture f(object_record(kind, 0, 0, 100, 30));
+    f.object.settings = bw_string(QStringLiteral("<ob_graphic_menu><answer_rows_limit_note>Menu: __count__.</answer_rows_limit_note>"
+                                                 "</ob_graphic_menu><ob_graphic_field><answer_rows_limit_note>Field: __count__."
+                                                 "</answer_rows_limit_note></ob_graphic_field>"));
     QStringList text;
     for (int n = 0; n < lines; ++n)
         text << QStringLiteral("  answer %1 ").arg(n) << QString();
@@ -173,6 +176,18 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     QCOMPARE(entries.size(), answers);
     QCOMPARE(entries.first(), QStringLiteral("answer 0<q3m>0"));
     QCOMPARE(entries.last(), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
+    // Lines past the last row are not taken without a word: the last row says so.
+    const auto lines_of = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->answer_lines : f.object.edit_field_item->answer_lines;
+    };
+    QLineEdit *last = lines_of().value(99);
+    const QLabel *note = last ? bw_refusal::limit_note(last) : nullptr;
+    if (lines > answers) {
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("Menu: 100."));
+    } else {
+        QVERIFY(!note);
+    }
 }
 
 void test_bw_object_fields::pasted_answers_are_taken_as_typed()
