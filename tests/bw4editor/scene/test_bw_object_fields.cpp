@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QApplication>
 #include <QSignalSpy>
 #include <functional>
 #include "bw_test_main.h"
@@ -70,6 +73,8 @@ private slots:
     void pasted_lines_fill_at_most_a_hundred_answers();
     void pasted_answers_are_taken_as_typed();
     void read_only_objects_take_no_paste();
+    void a_drop_copies_the_pasteboard_text_data();
+    void a_drop_copies_the_pasteboard_text();
     void pasted_lines_become_paragraphs();
     void a_pasted_shape_name_is_trimmed();
     void other_kinds_take_no_paste();
@@ -208,6 +213,49 @@ void test_bw_object_fields::pasted_answers_are_taken_as_typed()
     QCOMPARE(line->text(), kept);
     QVERIFY(bw_refusal::limit_note(line));
     QCOMPARE(bw_refusal::limit_note(line)->text(), QStringLiteral("At most 100."));
+}
+
+void test_bw_object_fields::a_drop_copies_the_pasteboard_text_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("menu") << int(bwob_menu) << true;
+    QTest::newRow("field") << int(bwob_field) << true;
+    QTest::newRow("shape") << int(bwob_shape) << true;
+    QTest::newRow("text") << int(bwob_text) << true;
+    QTest::newRow("true/false takes no drop") << int(bwob_true_false) << false;
+}
+
+void test_bw_object_fields::a_drop_copies_the_pasteboard_text()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, taken);
+    object_fixture f(object_record(kind, 40, 40, 120, 60, QStringLiteral("<bwml>0<bws>0<bws>words</bwml>")));
+    QGraphicsView view(&f.layout);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy asked(&f.object, &bw_object::ask_for_text_paste);
+    // Text dragged from the pasteboard offers a move, as a text box does.
+    QMimeData data;
+    data.setText(QStringLiteral("a\nb"));
+    QGraphicsItem *item = f.object.layout_item()->graphics_item();
+    const QPoint at = view.mapFromScene(item->mapToScene(item->boundingRect().center()));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    // Where no object takes the text, the drag is refused and nothing drops.
+    QCOMPARE(move.isAccepted(), taken);
+    if (!taken)
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(view.viewport(), &drop);
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(drop.isAccepted());
+    // A move would take the text out of the pasteboard.
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
 }
 
 void test_bw_object_fields::read_only_objects_take_no_paste()
