@@ -249,9 +249,8 @@ void bw_edit::call_browser()
         QDesktopServices::openUrl(QUrl(address));
     else
         QProcess::startDetached(build_state.browser_path, {address});
-    preview_result.start_time =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLongLong();
-    preview_result.internal_exam_status = 0;
+    // The attempt, started with the build's pages, is timed from here.
+    preview_result.start_time = bw_exam_calc::now_as_number();
 }
 
 bool bw_edit::check_for_duplicate_objects_across_screens()
@@ -430,7 +429,7 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     connect(b.build_process.data(), &QProcess::errorOccurred, this, &bw_edit::build_process_error);
     connect(b.build_process.data(), &QProcess::finished, this, &bw_edit::build_process_finished);
     connect(b.build_process.data(), &QProcess::readyReadStandardOutput, this, &bw_edit::build_process_output);
-    const QString folder = b.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : b.program_folder;
+    const QString folder = b.program_folder.isEmpty() ? QFileInfo(bw_string::program_file()).path() : b.program_folder;
 
     b.progress_dialog = new QProgressDialog(settings.get_string(b.progress_label_key),
                                             settings.get_string(QStringLiteral("publish.cancel")), 0, 100, this,

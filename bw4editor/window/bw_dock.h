@@ -18,6 +18,7 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/me/bw_page_me.h"
@@ -79,6 +80,8 @@ public:
     // The pages were given a connection's change while the page in view held
     // an edit, which it kept: that page is given it once the edit is saved or dropped.
     bool rebuild_owed = false;
+    // The logged-on user as every page's rights gate reads them.
+    QPointer<bw_own_rights> own_rights;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);

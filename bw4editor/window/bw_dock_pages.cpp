@@ -182,6 +182,8 @@ void bw_dock::get_connection_state()
     QWidget *held = connected || c->state == cs_checking ? page_holding_an_edit() : nullptr;
     rebuild_owed = held != nullptr;
     shown_log_on = log_on;
+    if (own_rights)
+        own_rights->log_on(type, user, settings.text);
 
     const QSignalBlocker blocker(view_list);
     view_list->clear();
@@ -305,6 +307,9 @@ QStringList bw_dock::offered_pages() const
 
 void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
 {
+    // The own rights first: the pages read them as they take the changes.
+    if (own_rights)
+        own_rights->follow(data_types, data_list);
     bool users = false, user_groups = false, accounts = false, content = false, database = false;
     for (const QString &type : std::as_const(data_types)) {
         if (type == QLatin1String("accounts")) {
@@ -462,6 +467,8 @@ void bw_dock::clear_pages()
 {
     shown_log_on.clear();
     pages_kept_after_loss = false;
+    if (own_rights)
+        own_rights->clear();
     if (home_page)
         home_page->clear();
     if (content_page)

@@ -77,7 +77,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     fresh.account_id = data.get_string(ck::account_id);
                     fresh.name = data.get_string(ck::name);
                     fresh.name_lower = fresh.name.toLower();
-                    fresh.description = data.get_string(ck::description);
                     fresh.linked_content = data.get_string(ck::linked_content);
                     fresh.record = data;
                     // The reply that the record was created came first: its
@@ -95,6 +94,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             content_records[known] = fresh;
                         else
                             content_records.append(fresh);
+                        names_changed();
                     }
                     break;
                 }
@@ -106,6 +106,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
+                    names_changed();
                     update_table(2, bwid, record.name);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
@@ -130,8 +131,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     update_table(5, bwid, account_text(record.account_id));
                 } else if (tag == ck::linked_content) {
                     record.linked_content = record.record.get_string(ck::linked_content);
-                } else if (tag == ck::description) {
-                    record.description = record.record.get_string(ck::description);
                 } else if (tag == ck::lend_settings) {
                     // Whichever record starts or stops lending, the menus list the lenders.
                     populate_borrow_menus();
@@ -363,7 +362,7 @@ void bw_page_content::refresh_view_row(const QString &tag)
         individual_name.set(ck::name, shown.name);
     } else if (tag == ck::description) {
         if (individual_description.text_edit)
-            individual_description.text_edit->setPlainText(shown.description);
+            individual_description.text_edit->setPlainText(record.get_string(ck::description));
     } else if (tag == ck::status) {
         individual_status.set(ck::status, record.get_string(ck::status));
     } else if (tag == ck::c_type) {

@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QDate>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -144,6 +145,7 @@ private slots:
     void a_reconnect_leaves_the_pages_as_they_are();
     void a_page_holding_an_edit_keeps_it_through_a_rebuild();
     void log_off_asks_first();
+    void the_own_rights_follow_the_station_until_log_off();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -632,6 +634,49 @@ void test_bw_dock::log_off_asks_first()
     a->state = cs_checking;
     dock.connection_button_press(false);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("Warning: Unhandled switch in connection_button_press: 9")));
+}
+
+// The rights every page reads: the log-on's own record, the station's
+// notices of it (not of another user) and of the settings, kept when the same
+// log-on is handed to the pages again, and forgotten at a log-off, after
+// which the log-on is what holds.
+void test_bw_dock::the_own_rights_follow_the_station_until_log_off()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    a->user_details.text = QStringLiteral("<bwid>u-a</bwid><user_type>5</user_type>");
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    QVERIFY(dock.own_rights);
+    QCOMPARE(dock.own_rights->type(), 5);
+    QCOMPARE(dock.own_rights->own().get_string(QStringLiteral("bwid")), QStringLiteral("u-a"));
+    QSignalSpy told(dock.own_rights.data(), &bw_own_rights::changed_signal);
+    const auto notice = [](const char *bwid, const char *tag, const char *data) {
+        return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed>%3</data_changed>")
+            .arg(QLatin1String(bwid), QLatin1String(tag), QLatin1String(data));
+    };
+    dock.data_change_slot({QStringLiteral("users")},
+                          {notice("u-b", "edit_rs.read_only", "<edit_rs><read_only>1</read_only></edit_rs>")});
+    QVERIFY(!dock.own_rights->read_only());
+    QCOMPARE(told.size(), 0);
+    dock.data_change_slot({QStringLiteral("users"), QStringLiteral("users"), QStringLiteral("settings")},
+                          {notice("u-a", "edit_rs.read_only", "<edit_rs><read_only>1</read_only></edit_rs>"),
+                           notice("u-a", "user_type", "<user_type>4</user_type>"),
+                           notice("settings", "can_cancel", "<can_cancel>3</can_cancel>")});
+    QVERIFY(dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 4);
+    QCOMPARE(dock.own_rights->asker().settings.get_string(QStringLiteral("can_cancel")), QStringLiteral("3"));
+    QCOMPARE(told.size(), 1);
+    // The settings changed: the pages are handed the same log-on again.
+    a->database_cache.database_settings.set(QStringLiteral("can_cancel"), QStringLiteral("3"));
+    dock.get_connection_state();
+    QVERIFY(dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 4);
+    // Logged off, then on again as the same user: the log-on holds.
+    dock.clear_pages();
+    dock.get_connection_state();
+    QVERIFY(!dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 5);
 }
 
 BW_TEST_MAIN(test_bw_dock)

@@ -292,21 +292,7 @@ void test_road_preview_on_x::previews_in_a_row()
                + home.read_editor_log();
     };
     const auto ended = [&] { return editor.state() == QProcess::NotRunning; };
-    // The program ends with the test, however the test ends.
-    struct s_end_program
-    {
-        QProcess &program;
-        ~s_end_program()
-        {
-            if (program.state() == QProcess::NotRunning)
-                return;
-            program.terminate();
-            if (!program.waitForFinished(10000)) {
-                program.kill();
-                program.waitForFinished();
-            }
-        }
-    } end_program{editor};
+    const bw_test::end_with_test end_program{editor};
 
     QString window;
     QPoint origin;

@@ -9,6 +9,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
+#include "../pages_fixture.h"
 
 // The content page's side of the station's data changes: what each notice
 // does to the cached records, the found table, the pick lists, the database
@@ -84,7 +85,7 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     page.update_data({records, records},
                      {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
                       notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
-    QCOMPARE(page.content_records.at(0).description, QStringLiteral("D"));
+    QCOMPARE(page.content_records.at(0).record.get_string(QStringLiteral("description")), QStringLiteral("D"));
     QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
     QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
 
@@ -202,7 +203,8 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     }
 
     // Empty lists still lock the save buttons anew.
-    page.read_only = true;
+    pages_fixture::read_only_notice(page.own_rights, true);
+    page.save_button->setEnabled(true);
     page.update_data({}, {});
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(!page.individual_save_button->isEnabled());
