@@ -57,16 +57,15 @@ void bw_paste_box::mouseMoveEvent(QMouseEvent *event)
     // one fast move, its scrolling timer then sends moves with the button down
     // and would start the same drag again, held by no button: the editor
     // waits in it until the next click drops the text wherever it lands.
-    if (drag_done && (event->buttons() & Qt::LeftButton))
+    // The timer also runs inside the drag's own loop, which takes the
+    // pointer's real moves: a move that reaches the box then is the timer's.
+    if (in_move || (drag_done && (event->buttons() & Qt::LeftButton)))
         return;
-    // The timer also runs inside the drag's own loop: only the move that
-    // started the drag ends the press, once the drop is done.
-    if (moving == 0)
-        dragged = false;
-    ++moving;
+    dragged = false;
+    in_move = true;
     QTextEdit::mouseMoveEvent(event);
-    --moving;
-    if (!dragged || moving > 0)
+    in_move = false;
+    if (!dragged)
         return;
     drag_done = true;
     // The release the box missed stops its scrolling timer. It would also put

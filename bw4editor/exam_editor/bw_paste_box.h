@@ -29,8 +29,8 @@ private:
     mutable bool dragged = false;
     // The press that started a drag has ended with its drop.
     bool drag_done = false;
-    // Moves being handled, one inside another while a drag runs.
-    int moving = 0;
+    // A move is being handled: a drag started by it runs.
+    bool in_move = false;
 };
 
 #endif
