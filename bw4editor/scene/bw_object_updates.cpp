@@ -317,7 +317,9 @@ void bw_object::paste_text(QString text)
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);
-        const bool past_rows = lines.size() > bw_answer_array::rows;
+        // Blank lines after the last row, as a copied list ends, leave nothing out.
+        const bool past_rows = std::any_of(lines.begin() + rows.size(), lines.end(),
+                                           [](const QString &line) { return !line.trimmed().isEmpty(); });
         bw_scene_item *item = layout_item();
         if ((refused.isEmpty() && cut.isEmpty() && !past_rows) || !item)
             break;

@@ -159,8 +159,12 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("answers");
-    QTest::newRow("menu, 120 lines") << int(bwob_menu) << 120 << 100;
-    QTest::newRow("field, 2 lines") << int(bwob_field) << 2 << 2;
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("menu, 120 lines") << int(bwob_menu) << 120 << 100 << QString() << true;
+    QTest::newRow("field, 2 lines") << int(bwob_field) << 2 << 2 << QString() << false;
+    // Blank lines after the hundredth answer, as a copied list ends: nothing is left out.
+    QTest::newRow("menu, 100 lines and blank ones") << int(bwob_menu) << 100 << 100 << QStringLiteral("\r\n \r\n\t") << false;
 }
 
 void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
@@ -168,6 +172,8 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     QFETCH(int, kind);
     QFETCH(int, lines);
     QFETCH(int, answers);
+    QFETCH(QString, tail);
+    QFETCH(bool, told);
     object_fixture f(object_record(kind, 0, 0, 100, 30));
     f.object.settings = bw_string(QStringLiteral("<ob_graphic_menu><answer_rows_limit_note>Menu: __count__.</answer_rows_limit_note>"
                                                  "</ob_graphic_menu><ob_graphic_field><answer_rows_limit_note>Field: __count__."
@@ -175,7 +181,7 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     QStringList text;
     for (int n = 0; n < lines; ++n)
         text << QStringLiteral("  answer %1 ").arg(n) << QString();
-    f.object.paste_text(text.join(QLatin1Char('\n')));
+    f.object.paste_text(text.join(QLatin1Char('\n')) + tail);
     // Exactly the answers there are: no empty entries after them.
     const QStringList entries = f.array().split(sep);
     QCOMPARE(entries.size(), answers);
@@ -187,7 +193,7 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     };
     QLineEdit *last = lines_of().value(99);
     const QLabel *note = last ? bw_refusal::limit_note(last) : nullptr;
-    if (lines > answers) {
+    if (told) {
         QVERIFY(note);
         QCOMPARE(note->text(), QStringLiteral("Menu: 100."));
     } else {
