@@ -1,6 +1,8 @@
 // The answer objects: buttons, hotspots, true/false, menus, fields and drags.
 #include "bw4build/bw_main_app.h"
 
+#include "core/text/bw_answer_array.h"
+
 namespace {
 const char *const choice_separator = "bwmu4chice";
 
@@ -252,14 +254,15 @@ void bw_main_app::read_answers(const QString &marks_array, long long threshold, 
                                QStringList &marks, int &best)
 {
     best = -1;
-    for (const QString &entry : marks_array.split(QStringLiteral("<b6w>"), Qt::SkipEmptyParts)) {
-        const QStringList parts = entry.split(QStringLiteral("<q3m>"), Qt::SkipEmptyParts);
-        if (parts.size() < 2)
+    const QList<s_answer_row> rows = bw_answer_array::read(marks_array);
+    for (const s_answer_row &row : rows) {
+        // A blank row only keeps the author's place: it is not offered.
+        if (row.blank())
             continue;
-        answers << parts.at(0);
-        marks << script_number(parts.at(1));
+        answers << row.answer;
+        marks << script_number(row.mark);
         bool ok = false;
-        const long long mark = parts.at(1).toLongLong(&ok, 10);
+        const long long mark = row.mark.toLongLong(&ok, 10);
         if (ok && mark > threshold) {
             threshold = mark;
             best = int(answers.size()) - 1;

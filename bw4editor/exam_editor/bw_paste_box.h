@@ -6,6 +6,8 @@
 #include <QTextEdit>
 
 class QContextMenuEvent;
+class QMimeData;
+class QMouseEvent;
 class bw_edit;
 
 // The pasteboard of the exam editor: plain text that objects take pieces of.
@@ -18,6 +20,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    // Set when a drag of the selection starts.
+    mutable bool dragged = false;
+    // The press that started a drag has ended with its drop.
+    bool drag_done = false;
+    // A move is being handled: a drag started by it runs.
+    bool in_move = false;
 };
 
 #endif

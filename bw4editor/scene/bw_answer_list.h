@@ -20,48 +20,19 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "core/text/bw_answer_array.h"
 
 // What the menu and the field item share: the layout-view panel widgets
 // around the answer list, reading the marks array, and the marks area in
 // which the author types the answers and their marks.
 namespace bw_answer_list {
 
-constexpr int rows = 100;
+constexpr int rows = bw_answer_array::rows;
 constexpr int menu_entries_shown = 10;
 constexpr int mark_range = 9999;
 constexpr int area_width = 180;
 constexpr int area_height = 210;
 constexpr int name_pixel_size = 14;
-
-struct s_row
-{
-    QString answer;
-    QString mark;  // hundredths as text
-};
-
-// The first 100 rows of a marks array, padded with empty rows.
-inline QList<s_row> read_rows(const QString &marks_array)
-{
-    QStringList entries = marks_array.split(QStringLiteral("<b6w>"), Qt::SkipEmptyParts);
-    QList<s_row> result;
-    for (int r = 0; r < rows; ++r) {
-        QStringList parts = r < entries.size()
-                                ? entries.at(r).split(QStringLiteral("<q3m>"), Qt::KeepEmptyParts)
-                                : QStringList{QString()};
-        while (parts.size() < 2)
-            parts.append(QStringLiteral("0"));
-        result.append({parts.at(0), parts.at(1)});
-    }
-    return result;
-}
-
-// A mark text read as a base-10 integer, 0 when it is not one.
-inline int whole_mark(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 // A mark text as the value shown, 0 when it is not a number.
 inline double shown_mark(const QString &text)
@@ -72,7 +43,7 @@ inline double shown_mark(const QString &text)
 }
 
 // Row r of the marks area follows the array without telling the owner.
-template <typename T> void refill_row(T *item, int r, const s_row &row)
+template <typename T> void refill_row(T *item, int r, const s_answer_row &row)
 {
     if (r < item->answer_lines.size() && item->answer_lines.at(r))
         item->answer_lines.at(r)->setText(row.answer);
@@ -181,7 +152,8 @@ void create_area(T *item, const QString &kind, const QString &answer_heading, in
     heading(QStringLiteral(".mark_label"), 1);
     item->answer_lines.clear();
     item->mark_boxes.clear();
-    const QList<s_row> rows_read = read_rows(item->record.get_string(QStringLiteral("marks_array")));
+    const QList<s_answer_row> rows_read =
+        bw_answer_array::all_rows(item->record.get_string(QStringLiteral("marks_array")));
     for (int r = 0; r < rows; ++r) {
         auto *line = new bw_line_edit(row_widget, r, 0, rows_read.at(r).answer);
         auto *box = new bw_double_spin(row_widget, r, QString(), rows_read.at(r).mark);

@@ -10,6 +10,7 @@
 
 #include "bw4editor/scene/bw_answer_frame.h"
 #include "bw4editor/scene/bw_item_frame.h"
+#include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 
@@ -276,10 +277,7 @@ inline void accept_text(QGraphicsSceneDragDropEvent *event, bool moving)
 
 template <typename T> void drop(T *item, QGraphicsSceneDragDropEvent *event)
 {
-    if (item->owner) {
-        event->accept();
-        item->owner->ask_for_paste_text();
-    }
+    bw_media_events::drop(event, item->owner);
 }
 
 }  // namespace bw_answer_mouse

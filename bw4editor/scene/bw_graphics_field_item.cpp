@@ -106,10 +106,10 @@ void bw_graphics_field_item::populate_field(QString marks_array)
         entry_line->clear();
     marks.clear();
     answers.clear();
-    const QList<bw_answer_list::s_row> rows = bw_answer_list::read_rows(marks_array);
+    const QList<s_answer_row> rows = bw_answer_array::all_rows(marks_array);
     for (int r = 0; r < rows.size(); ++r) {
         answers.append(rows.at(r).answer);
-        marks.append(bw_answer_list::whole_mark(rows.at(r).mark));
+        marks.append(rows.at(r).hundredths());
         bw_answer_list::refill_row(this, r, rows.at(r));
     }
 }

@@ -63,13 +63,13 @@ void bw_graphics_menu_item::populate_menu(QString marks_array)
     if (drop_down)
         drop_down->clear();
     marks.clear();
-    const QList<bw_answer_list::s_row> rows = bw_answer_list::read_rows(marks_array);
+    const QList<s_answer_row> rows = bw_answer_array::all_rows(marks_array);
     for (int r = 0; r < rows.size(); ++r) {
-        const bw_answer_list::s_row &row = rows.at(r);
-        if (!row.answer.trimmed().isEmpty()) {
+        const s_answer_row &row = rows.at(r);
+        if (!row.blank()) {
             if (drop_down)
                 drop_down->addItem(row.answer);
-            marks.append(bw_answer_list::whole_mark(row.mark));
+            marks.append(row.hundredths());
         }
         bw_answer_list::refill_row(this, r, row);
     }

@@ -214,9 +214,7 @@ void bw_graphics_shape_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *ev
 void bw_graphics_shape_item::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     // The dropped data is not read: the editor pastes its own text.
-    if (owner)
-        owner->ask_for_paste_text();
-    event->accept();
+    bw_media_events::drop(event, owner);
 }
 
 void bw_graphics_shape_item::set_common_value(e_common_type type, int value, bool apply)

@@ -314,11 +314,10 @@ void bw_graphics_text_item::contextMenuEvent(QGraphicsSceneContextMenuEvent *eve
         owner->show_context_menu(event->screenPos());
 }
 
-void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *)
+void bw_graphics_text_item::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     // The editor pastes its own pasteboard text; the dropped data is not read.
-    if (owner)
-        owner->ask_for_paste_text();
+    bw_media_events::drop(event, owner);
 }
 
 void bw_graphics_text_item::show_tick_cross(QString name)

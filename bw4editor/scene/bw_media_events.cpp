@@ -167,6 +167,18 @@ void drag_move(QGraphicsSceneDragDropEvent *event)
     event->setAccepted(event->mimeData()->hasFormat(QStringLiteral("text/plain")));
 }
 
+void drop(QGraphicsSceneDragDropEvent *event, bw_object *owner)
+{
+    if (!owner) {
+        event->ignore();
+        return;
+    }
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    event->accept();
+    owner->ask_for_paste_text();
+}
+
 bool drag_pointer(bw_scene_item *item, const s_mover &m, const QPointF &pointer,
                   const std::function<void()> &shown)
 {

@@ -73,6 +73,9 @@ void context_menu(QGraphicsSceneContextMenuEvent *event, bw_object *owner, bool 
 // Text dropped on a shape: plain text only, and the editor pastes its own.
 void drag_enter(QGraphicsSceneDragDropEvent *event);
 void drag_move(QGraphicsSceneDragDropEvent *event);
+// The drop itself, on any item: the owner pastes the pasteboard's text, and
+// the text dragged from there stays there (copied, never moved).
+void drop(QGraphicsSceneDragDropEvent *event, bw_object *owner);
 
 }  // namespace bw_media_events
 

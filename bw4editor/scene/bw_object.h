@@ -321,9 +321,9 @@ private:
     QParallelAnimationGroup *restart_animation_group();
     // The answer line of the layout item's marks area at the row, or null.
     QLineEdit *answer_line(int row) const;
-    // The entry an answer row past the end created, with the text it holds,
-    // so that the next key press in that row edits it instead of adding one.
-    QHash<int, QPair<int, QString> > row_entries;
+    // Stores a menu's or field's answer list with one row changed, in its
+    // place, and refills the candidate's side.
+    void store_answer_row(int row, const QString *answer, const QString *mark);
 };
 
 #endif

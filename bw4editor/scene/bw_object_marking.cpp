@@ -18,17 +18,10 @@
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "core/calc/bw_marking.h"
+#include "core/text/bw_answer_array.h"
 
 namespace {
 const QString entry_separator = QStringLiteral("<b6w>");
-const QString mark_separator = QStringLiteral("<q3m>");
-constexpr int answer_rows = 100;
-
-// Stored answer texts: trimmed, each pair of spaces made one in one pass.
-QString stored_answer(const QString &text)
-{
-    return text.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
-}
 
 QString mark_text(double hundredths)
 {
@@ -101,74 +94,67 @@ bool bw_object::answer_refused(int row, const QString &text)
                              settings.get_string(kind + QStringLiteral(".answer_angle_brackets_warning")));
 }
 
-void bw_object::entry_changed(int array_position, QString const &text)
+void bw_object::store_answer_row(int row, const QString *answer, const QString *mark)
 {
-    if (blocked || array_position < 0 || array_position >= answer_rows)
-        return;
-    if (answer_refused(array_position, text))
-        return;
-    const QString answer = stored_answer(text);
     blocked = true;
-    QStringList entries = record.get_string(QStringLiteral("marks_array")).split(entry_separator);
-    int position = array_position;
-    // A row past the end keeps editing the entry its first key press made.
-    const auto made = row_entries.constFind(array_position);
-    if (array_position >= entries.size() && made != row_entries.constEnd()
-        && made->first < entries.size() && entries.at(made->first) == made->second)
-        position = made->first;
-    const bool past_end = position >= entries.size();
-    while (entries.size() <= position)
-        entries.append(QString());
-    QStringList parts = entries.at(position).split(mark_separator);
-    while (parts.size() < 2)
-        parts.append(QStringLiteral("0"));
-    parts[0] = answer;
-    const QString entry = parts.join(mark_separator);
-    entries[position] = entry;
-    entries.removeAll(QString());
-    if (past_end || position != array_position)
-        row_entries.insert(array_position, qMakePair(int(entries.lastIndexOf(entry)), entry));
-    const QString array = entries.join(entry_separator);
+    // The rows as the marks area shows them: the row typed in is that entry.
+    QList<s_answer_row> rows = bw_answer_array::all_rows(record.get_string(QStringLiteral("marks_array")));
+    if (answer)
+        rows[row].answer = *answer;
+    if (mark)
+        rows[row].mark = *mark;
+    const QString array = bw_answer_array::written(rows);
     queue_field(QStringLiteral("marks_array"), array);
     refill_previews(*this, array);
     blocked = false;
 }
 
+void bw_object::entry_changed(int array_position, QString const &text)
+{
+    if (blocked || array_position < 0 || array_position >= bw_answer_array::rows)
+        return;
+    if (answer_refused(array_position, text))
+        return;
+    const QString answer = bw_answer_array::stored_answer(text);
+    store_answer_row(array_position, &answer, nullptr);
+}
+
 void bw_object::entry_changed(int array_position, double mark)
 {
-    if (blocked || array_position < 0 || array_position >= answer_rows)
+    if (blocked || array_position < 0 || array_position >= bw_answer_array::rows)
         return;
-    blocked = true;
-    if (object_type == bwob_menu || object_type == bwob_field) {
-        QStringList entries = record.get_string(QStringLiteral("marks_array"))
-                                  .split(entry_separator, Qt::SkipEmptyParts);
-        while (entries.size() <= array_position)
-            entries.append(QString());
-        QStringList parts = entries.at(array_position).split(mark_separator);
-        while (parts.size() < 2)
-            parts.append(QStringLiteral("0"));
-        parts[1] = mark_text(mark * 100.0);
-        entries[array_position] = parts.join(mark_separator);
-        entries.removeAll(QString());
-        const QString array = entries.join(entry_separator);
-        queue_field(QStringLiteral("marks_array"), array);
-        refill_previews(*this, array);
-    }
-    blocked = false;
+    if (object_type != bwob_menu && object_type != bwob_field)
+        return;
+    const QString text = mark_text(mark * 100.0);
+    store_answer_row(array_position, nullptr, &text);
 }
 
 void bw_object::sort_object_answers()
 {
-    QStringList entries = record.get_string(QStringLiteral("marks_array"))
-                              .split(entry_separator, Qt::SkipEmptyParts);
-    std::sort(entries.begin(), entries.end());
-    queue_field(QStringLiteral("marks_array"), entries.join(entry_separator));
+    // A drag's targets keep the order of the screen's shapes.
+    if (object_type != bwob_menu && object_type != bwob_field)
+        return;
+    // The answers in order of their whole entry's text, then the marks still
+    // waiting for an answer; the blank rows between them close up.
+    QList<s_answer_row> rows;
+    QList<s_answer_row> waiting;
+    for (const s_answer_row &row : bw_answer_array::read(record.get_string(QStringLiteral("marks_array")))) {
+        if (!row.blank())
+            rows.append(row);
+        else if (row.mark.toDouble() != 0.0)
+            waiting.append(row);
+    }
+    const auto entry = [](const s_answer_row &row) {
+        return row.answer + bw_answer_array::mark_separator + row.mark;
+    };
+    std::sort(rows.begin(), rows.end(),
+              [&entry](const s_answer_row &a, const s_answer_row &b) { return entry(a) < entry(b); });
+    rows.append(waiting);
+    queue_field(QStringLiteral("marks_array"), bw_answer_array::written(rows));
     const QString array = record.get_string(QStringLiteral("marks_array"));
     blocked = true;
-    // A drag's targets keep their order.
-    if (object_type == bwob_menu || object_type == bwob_field)
-        for (bw_scene_item *item : items())
-            item->fill_answers(array);
+    for (bw_scene_item *item : items())
+        item->fill_answers(array);
     blocked = false;
 }
 
@@ -232,7 +218,14 @@ void bw_object::show_answer(int mode)
                 best = unmatched;
                 index = -2;
             }
-            index = best_of(preview_field_item->marks, best, index);
+            // A blank row is no answer, whatever mark waits in it.
+            const QStringList &answers = preview_field_item->answers;
+            const QList<int> &marks = preview_field_item->marks;
+            for (int k = 0; k < marks.size() && k < answers.size(); ++k)
+                if (!answers.at(k).trimmed().isEmpty() && marks.at(k) > best) {
+                    best = marks.at(k);
+                    index = k;
+                }
             blocked = true;
             preview_field_item->show_answer(index);
             blocked = false;

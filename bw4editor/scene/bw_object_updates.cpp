@@ -5,6 +5,8 @@
 #include <QGraphicsScene>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -12,14 +14,12 @@
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_answer_array.h"
 #include "core/text/bw_bwml.h"
 
 namespace {
 const QString block_separator = QStringLiteral("<bwb>");
 const QString run_separator = QStringLiteral("<bws>");
-const QString array_entry_separator = QStringLiteral("<b6w>");
-const QString array_mark_separator = QStringLiteral("<q3m>");
-constexpr int array_rows = 100;
 
 // Marks are stored in hundredths and shown in units.
 void show_mark(QDoubleSpinBox *box, const bw_string &record, const QString &key)
@@ -189,14 +189,14 @@ QString bw_object::taken_record(const QString &record_text)
         record.set(QStringLiteral("name"), without_brackets(name));
     const e_bwob kind = e_bwob(record.get_int(QStringLiteral("otype"), 0));
     if (kind == bwob_menu || kind == bwob_field) {
-        QStringList entries = record.get_string(QStringLiteral("marks_array")).split(array_entry_separator);
+        QStringList entries = record.get_string(QStringLiteral("marks_array")).split(bw_answer_array::entry_separator);
         for (QString &entry : entries) {
-            QStringList parts = entry.split(array_mark_separator);
+            QStringList parts = entry.split(bw_answer_array::mark_separator);
             parts[0] = without_brackets(parts.at(0));
-            entry = parts.join(array_mark_separator);
+            entry = parts.join(bw_answer_array::mark_separator);
         }
         if (record.text.contains(QStringLiteral("<marks_array>")))
-            record.set(QStringLiteral("marks_array"), entries.join(array_entry_separator));
+            record.set(QStringLiteral("marks_array"), entries.join(bw_answer_array::entry_separator));
     }
     if (kind == bwob_text || kind == bwob_drag) {
         QStringList blocks = bw_bwml::blocks(record.get_string(QStringLiteral("bwml")));
@@ -296,23 +296,32 @@ void bw_object::paste_text(QString text)
     case bwob_field: {
         // A line holding an angle bracket keeps its row with no answer yet:
         // it stands in its line beside its note, as if typed there, and
-        // takes its place once it is corrected.
-        QStringList entries;
+        // takes its place once it is corrected. A line longer than an answer
+        // row takes is cut to it, and its row says so as it would to typing:
+        // the answer kept is the one the row shows. Lines past the last row
+        // are not taken, and the last row says so.
+        QList<s_answer_row> rows;
         QList<int> refused;
-        for (int n = 0; n < array_rows; ++n) {
-            const QString answer = n < lines.size() ? lines.at(n).trimmed() : QString();
+        QList<int> cut;
+        for (int n = 0; n < std::min<int>(int(lines.size()), bw_answer_array::rows); ++n) {
+            QString answer = bw_answer_array::stored_answer(lines.at(n));
+            if (answer.size() > bw_line_edit::max_characters) {
+                answer = bw_answer_array::stored_answer(answer.left(bw_line_edit::max_characters));
+                cut.append(n);
+            }
             if (bw_refusal::holds_angle_bracket(answer))
                 refused.append(n);
-            entries.append(n < lines.size() ? (refused.contains(n) ? QString() : answer) + array_mark_separator
-                                                  + QStringLiteral("0")
-                                            : QString());
+            rows.append({refused.contains(n) ? QString() : answer, QStringLiteral("0")});
         }
-        const QString array = entries.join(array_entry_separator);
+        const QString array = bw_answer_array::written(rows);
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);
+        // Blank lines after the last row, as a copied list ends, leave nothing out.
+        const bool past_rows = std::any_of(lines.begin() + rows.size(), lines.end(),
+                                           [](const QString &line) { return !line.trimmed().isEmpty(); });
         bw_scene_item *item = layout_item();
-        if (refused.isEmpty() || !item)
+        if ((refused.isEmpty() && cut.isEmpty() && !past_rows) || !item)
             break;
         // The marks area comes into view, so the notes are seen.
         if (!selected)
@@ -323,6 +332,18 @@ void bw_object::paste_text(QString text)
                 line->setText(lines.at(n).trimmed());
             answer_refused(n, lines.at(n));
         }
+        for (int n : std::as_const(cut))
+            bw_refusal::tell_limit(answer_line(n));
+        const QString kind = object_type == bwob_menu ? QStringLiteral("ob_graphic_menu") : QStringLiteral("ob_graphic_field");
+        const QString rows_note = settings.get_string(kind + QStringLiteral(".answer_rows_limit_note"));
+        if (past_rows && !rows_note.isEmpty())
+            bw_refusal::tell_limit(answer_line(bw_answer_array::rows - 1),
+                                   QString(rows_note).replace(QStringLiteral("__count__"), QString::number(bw_answer_array::rows)));
+        // The first row that says something comes into view.
+        QList<int> told = refused + cut;
+        if (past_rows)
+            told.append(bw_answer_array::rows - 1);
+        bw_refusal::bring_into_view(answer_line(*std::min_element(told.cbegin(), told.cend())));
         break;
     }
     default:

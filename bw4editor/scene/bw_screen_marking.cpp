@@ -6,10 +6,10 @@
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "core/calc/bw_marking.h"
+#include "core/text/bw_answer_array.h"
 #include "core/text/bw_bwml.h"
 
 namespace {
-constexpr int most_choices = 100;
 constexpr int most_display_links = 5;
 
 // The paragraphs of an object's text as plain text, made safe for the HTML
@@ -59,29 +59,10 @@ QString run_in_text(const bw_object *object)
     return text + QStringLiteral("<br/>");
 }
 
-struct s_choices
+// The answers and marks of a menu or field as the candidate is offered them.
+s_answer_choices choices_of(const bw_object *object)
 {
-    QStringList answers;
-    QList<int> marks;
-};
-
-// The answers and marks of a menu or field; entries past the hundredth are
-// not offered to the candidate and do not count.
-s_choices choices_of(const bw_object *object)
-{
-    s_choices choices;
-    const QStringList entries =
-        object->record.get_string(QStringLiteral("marks_array")).split(QStringLiteral("<b6w>"));
-    for (const QString &entry : entries.mid(0, most_choices)) {
-        QStringList parts = entry.split(QStringLiteral("<q3m>"));
-        while (parts.size() < 2)
-            parts.append(QStringLiteral("0"));
-        bool ok = false;
-        const int mark = parts.at(1).toInt(&ok, 10);
-        choices.answers.append(parts.at(0));
-        choices.marks.append(ok ? mark : 0);
-    }
-    return choices;
+    return bw_answer_array::choices(object->record.get_string(QStringLiteral("marks_array")));
 }
 
 int mark_of(const bw_object *object, const char *key)
@@ -226,7 +207,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
             break;
         }
         case bwob_menu: {
-            const s_choices choices = choices_of(ob);
+            const s_answer_choices choices = choices_of(ob);
             const QList<int> marks = QList<int>{ns} + choices.marks;
             m = bw_marking::score_choice(marks, state + 1);
             mark_lists.append(marks);
@@ -235,9 +216,10 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
             break;
         }
         case bwob_field: {
-            const s_choices choices = choices_of(ob);
+            const s_answer_choices choices = choices_of(ob);
             const QList<int> marks = QList<int>{ns, mark_of(ob, "mark_if_unmatched")} + choices.marks;
-            const int index = state == -1 ? 0 : state == -2 ? 1 : state + 2;
+            // A match names the row of the answer; blank rows match nothing.
+            const int index = state == -1 ? 0 : state == -2 ? 1 : int(choices.rows.indexOf(state)) + 2;
             m = bw_marking::score_choice(marks, index);
             mark_lists.append(marks);
             const QString typed = bw_marking::candidate_text(ob->answer_text);

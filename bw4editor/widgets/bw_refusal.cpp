@@ -167,9 +167,7 @@ bool bw_refusal::withhold(QWidget *area)
         holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
     }
     // A row far down a list of answers is scrolled to.
-    for (QWidget *child = field; child; child = child->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
-            scroll->ensureWidgetVisible(field);
+    bring_into_view(field);
     field->setFocus(Qt::OtherFocusReason);
     if (bw_refusal *refusal = of(field))
         refusal->place();
@@ -187,6 +185,23 @@ void bw_refusal::limit(QLineEdit *field, int most)
 void bw_refusal::set_limit_message(const QString &message)
 {
     limit_message = message;
+}
+
+void bw_refusal::bring_into_view(QWidget *field)
+{
+    for (QWidget *child = field; child; child = child->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
+            scroll->ensureWidgetVisible(field);
+}
+
+void bw_refusal::tell_limit(QLineEdit *field, const QString &message)
+{
+    if (!field || (message.isEmpty() && limit_message.isEmpty()))
+        return;
+    bw_refusal *refusal = made_for(field);
+    refusal->limit_text = message;
+    refusal->at_limit = true;
+    refusal->update_note();
 }
 
 bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
@@ -226,6 +241,8 @@ void bw_refusal::update_note()
 {
     if (refused)
         show_note(refusal_message);
+    else if (at_limit && !limit_text.isEmpty())
+        show_note(limit_text);
     else if (at_limit)
         show_note(QString(limit_message).replace(QStringLiteral("__count__"),
                                                  QString::number(qobject_cast<QLineEdit *>(field.data())->maxLength())));
@@ -340,6 +357,7 @@ void bw_refusal::input_rejected()
     if (!line || line->text().size() < line->maxLength() || limit_message.isEmpty())
         return;
     at_limit = true;
+    limit_text.clear();
     update_note();
 }
 

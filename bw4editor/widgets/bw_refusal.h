@@ -51,6 +51,12 @@ public:
     // "__count__" the number) until the text is shorter or the field is left.
     static void limit(QLineEdit *field, int most);
     static void set_limit_message(const QString &message);
+    // The same note for a field whose text the program cut to the limit (a
+    // paste into a list), until it is typed in or the field is left; the
+    // message, when given, tells a limit of another kind (a list's rows).
+    static void tell_limit(QLineEdit *field, const QString &message = QString());
+    // A field far down a scrolled list comes into view.
+    static void bring_into_view(QWidget *field);
     // The limit note standing beside the field, or nullptr.
     static QLabel *limit_note(const QWidget *field);
 
@@ -65,6 +71,7 @@ private:
     QPointer<QGraphicsProxyWidget> scene_note;
     bool refused = false;
     bool at_limit = false;
+    QString limit_text;  // the note of a limit the program told; empty: the field's own
     QString refusal_message;
 
     static QString limit_message;

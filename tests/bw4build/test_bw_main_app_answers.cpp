@@ -196,8 +196,16 @@ void test_bw_main_app_answers::choices_data()
                                                << "<option> </option>\n<option>a</option>\n<option>b</option>";
     QTest::newRow("menu, none above blank") << 7 << "<mark_if_not_selected>10</mark_if_not_selected>" + answers({"a", "10"})
                                             << "[' ','a']" << "[10,10]" << "<option> </option>\n<option>a</option>";
-    QTest::newRow("menu, dropped entry keeps numbering") << 7 << "<marks_array>x<b6w>a<q3m>5</marks_array>"
-                                                         << "['1','a']" << "[0,5]" << "<option> </option>\n<option>a</option>";
+    // As the editor's menu offers it: an entry without its mark has mark 0.
+    QTest::newRow("menu, entry without a mark") << 7 << "<marks_array>x<b6w>a<q3m>5</marks_array>"
+                                                << "['2','x','a']" << "[0,0,5]"
+                                                << "<option> </option>\n<option>x</option>\n<option>a</option>";
+    // Blank rows only keep the author's places: not offered, whatever their mark.
+    QTest::newRow("menu, blank rows") << 7 << "<marks_array><q3m>0<b6w>a<q3m>5<b6w> <q3m>9<b6w>b<q3m>7<b6w><b6w></marks_array>"
+                                      << "['2','a','b']" << "[0,5,7]"
+                                      << "<option> </option>\n<option>a</option>\n<option>b</option>";
+    QTest::newRow("field, blank rows") << 1 << "<marks_array><q3m>0<b6w>  <q3m>300<b6w>yes<q3m>100</marks_array>"
+                                       << "['yes',' ','yes']" << "[0,0,100]" << "yesbwmu4chice bwmu4chiceyes";
     QTest::newRow("field, nothing above unmatched") << 1 << "<mark_if_unmatched>50</mark_if_unmatched>" + answers({"a", "30", "b", "40"})
                                                     << "[' ',' ','a','b']" << "[0,50,30,40]"
                                                     << " bwmu4chice bwmu4chiceabwmu4chiceb";

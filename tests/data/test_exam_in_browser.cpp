@@ -66,11 +66,12 @@ QList<s_kind_screen> kind_screens()
                                      "<mark_if_not_selected>100</mark_if_not_selected>"), "", -50},
         {"true_false", object(3, 6, box(40, 40, 120, 40) + "<mark_if_true_selected>100</mark_if_true_selected>"
                                         "<mark_if_false_selected>-50</mark_if_false_selected>"), "", -50},
-        {"menu", object(4, 7, box(40, 40, 120, 24) + answers({"a", "0", "b", "100", "c", "50"}))
+        // The lists as the editor keeps them: a row left blank keeps its place and is not offered.
+        {"menu", object(4, 7, box(40, 40, 120, 24) + answers({"a", "0", "", "0", "b", "100", "c", "50"}))
                      + object(20, 1, box(40, 100, 200, 20) + "<bwml>0<bws>0<bws>Well done</bwml>")
                      + object(21, 1, box(40, 130, 200, 20) + "<bwml>0<bws>0<bws>Look again</bwml>")
                      + feedback(22, 0, 20) + feedback(23, 1, 21), "", 100},
-        {"text_field", object(5, 8, box(40, 40, 120, 24) + "<field_type>0</field_type>" + answers({"Paris", "150"})),
+        {"text_field", object(5, 8, box(40, 40, 120, 24) + "<field_type>0</field_type>" + answers({"", "0", "Paris", "150"})),
          "Pari", 150},
         {"number_field", object(6, 8, box(40, 40, 120, 24) + "<field_type>4</field_type>"
                                           + answers({"2-4", "50", "3", "100"})), "3", 100},

@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QApplication>
 #include <QSignalSpy>
 #include <functional>
 #include "bw_test_main.h"
@@ -68,7 +71,10 @@ private slots:
     void a_paragraph_style_change_rewrites_every_block();
     void pasted_lines_fill_at_most_a_hundred_answers_data();
     void pasted_lines_fill_at_most_a_hundred_answers();
+    void pasted_answers_are_taken_as_typed();
     void read_only_objects_take_no_paste();
+    void a_drop_copies_the_pasteboard_text_data();
+    void a_drop_copies_the_pasteboard_text();
     void pasted_lines_become_paragraphs();
     void a_pasted_shape_name_is_trimmed();
     void other_kinds_take_no_paste();
@@ -83,6 +89,8 @@ private slots:
     void answer_text_edits_data();
     void answer_text_edits();
     void typing_past_the_end_edits_one_new_entry();
+    void answers_stay_in_the_rows_they_are_typed_in_data();
+    void answers_stay_in_the_rows_they_are_typed_in();
     void mark_edits_data();
     void mark_edits();
     void a_blocked_mark_edit_changes_nothing();
@@ -93,6 +101,8 @@ private slots:
     void marking_percentages();
     void marking_menus_and_fields_data();
     void marking_menus_and_fields();
+    void the_best_answer_shown_is_an_answer_data();
+    void the_best_answer_shown_is_an_answer();
     void a_drag_marks_as_published();
     void results_text_menu_follows_the_order();
 };
@@ -149,8 +159,12 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("answers");
-    QTest::newRow("menu, 120 lines") << int(bwob_menu) << 120 << 100;
-    QTest::newRow("field, 2 lines") << int(bwob_field) << 2 << 2;
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("menu, 120 lines") << int(bwob_menu) << 120 << 100 << QString() << true;
+    QTest::newRow("field, 2 lines") << int(bwob_field) << 2 << 2 << QString() << false;
+    // Blank lines after the hundredth answer, as a copied list ends: nothing is left out.
+    QTest::newRow("menu, 100 lines and blank ones") << int(bwob_menu) << 100 << 100 << QStringLiteral("\r\n \r\n\t") << false;
 }
 
 void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
@@ -158,16 +172,96 @@ void test_bw_object_fields::pasted_lines_fill_at_most_a_hundred_answers()
     QFETCH(int, kind);
     QFETCH(int, lines);
     QFETCH(int, answers);
+    QFETCH(QString, tail);
+    QFETCH(bool, told);
     object_fixture f(object_record(kind, 0, 0, 100, 30));
+    f.object.settings = bw_string(QStringLiteral("<ob_graphic_menu><answer_rows_limit_note>Menu: __count__.</answer_rows_limit_note>"
+                                                 "</ob_graphic_menu><ob_graphic_field><answer_rows_limit_note>Field: __count__."
+                                                 "</answer_rows_limit_note></ob_graphic_field>"));
     QStringList text;
     for (int n = 0; n < lines; ++n)
         text << QStringLiteral("  answer %1 ").arg(n) << QString();
-    f.object.paste_text(text.join(QLatin1Char('\n')));
+    f.object.paste_text(text.join(QLatin1Char('\n')) + tail);
+    // Exactly the answers there are: no empty entries after them.
     const QStringList entries = f.array().split(sep);
-    QCOMPARE(entries.size(), 100);
+    QCOMPARE(entries.size(), answers);
     QCOMPARE(entries.first(), QStringLiteral("answer 0<q3m>0"));
-    QCOMPARE(entries.at(answers - 1), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
-    QCOMPARE(entries.count(QString()), 100 - answers);
+    QCOMPARE(entries.last(), QStringLiteral("answer %1<q3m>0").arg(answers - 1));
+    // Lines past the last row are not taken without a word: the last row says so.
+    const auto lines_of = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->answer_lines : f.object.edit_field_item->answer_lines;
+    };
+    QLineEdit *last = lines_of().value(99);
+    const QLabel *note = last ? bw_refusal::limit_note(last) : nullptr;
+    if (told) {
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("Menu: 100."));
+    } else {
+        QVERIFY(!note);
+    }
+}
+
+void test_bw_object_fields::pasted_answers_are_taken_as_typed()
+{
+    object_fixture f(with_array(bwob_field, QStringLiteral("old<q3m>50")));
+    bw_refusal::set_limit_message(QStringLiteral("At most __count__."));
+    const QString long_line = QStringLiteral("w").repeated(bw_line_edit::max_characters - 1) + QStringLiteral(" and more");
+    f.object.paste_text(QStringLiteral("x  y\r\n   \r\nz\r\n") + long_line);
+    bw_refusal::set_limit_message(QString());
+    // Spaces as typing stores them (an answer with two in a row never
+    // matches); a blank line keeps its row; a line longer than a row takes
+    // is kept as the row shows it, and the row says so.
+    const QString kept = long_line.left(bw_line_edit::max_characters - 1);
+    QCOMPARE(f.array(), QStringLiteral("x y<q3m>0<b6w><q3m>0<b6w>z<q3m>0<b6w>") + kept + QStringLiteral("<q3m>0"));
+    QCOMPARE(f.object.preview_field_item->answers.mid(0, 4), QStringList({"x y", "", "z", kept}));
+    QLineEdit *line = f.object.edit_field_item->answer_lines.value(3);
+    QVERIFY(line);
+    QCOMPARE(line->text(), kept);
+    QVERIFY(bw_refusal::limit_note(line));
+    QCOMPARE(bw_refusal::limit_note(line)->text(), QStringLiteral("At most 100."));
+}
+
+void test_bw_object_fields::a_drop_copies_the_pasteboard_text_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("menu") << int(bwob_menu) << true;
+    QTest::newRow("field") << int(bwob_field) << true;
+    QTest::newRow("shape") << int(bwob_shape) << true;
+    QTest::newRow("text") << int(bwob_text) << true;
+    QTest::newRow("true/false takes no drop") << int(bwob_true_false) << false;
+}
+
+void test_bw_object_fields::a_drop_copies_the_pasteboard_text()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, taken);
+    object_fixture f(object_record(kind, 40, 40, 120, 60, QStringLiteral("<bwml>0<bws>0<bws>words</bwml>")));
+    QGraphicsView view(&f.layout);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy asked(&f.object, &bw_object::ask_for_text_paste);
+    // Text dragged from the pasteboard offers a move, as a text box does.
+    QMimeData data;
+    data.setText(QStringLiteral("a\nb"));
+    QGraphicsItem *item = f.object.layout_item()->graphics_item();
+    const QPoint at = view.mapFromScene(item->mapToScene(item->boundingRect().center()));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    // Where no object takes the text, the drag is refused and nothing drops.
+    QCOMPARE(move.isAccepted(), taken);
+    if (!taken)
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(view.viewport(), &drop);
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(drop.isAccepted());
+    // A move would take the text out of the pasteboard.
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
 }
 
 void test_bw_object_fields::read_only_objects_take_no_paste()
@@ -450,9 +544,16 @@ void test_bw_object_fields::answer_text_edits_data()
                                           << QStringLiteral("b  c<q3m>0");
     QTest::newRow("mark kept") << QStringLiteral("a<q3m>50") << 0 << QStringLiteral("z")
                                << QStringLiteral("z<q3m>50");
-    QTest::newRow("past the end appends")
-        << QStringLiteral("a<q3m>0<b6w>b<q3m>0") << 7 << QStringLiteral("c")
-        << QStringLiteral("a<q3m>0<b6w>b<q3m>0<b6w>c<q3m>0");
+    QTest::newRow("past the end keeps its row")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0") << 4 << QStringLiteral("c")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w>c<q3m>0");
+    QTest::newRow("emptied in the middle keeps the rows after it")
+        << QStringLiteral("a<q3m>0<b6w>b<q3m>50<b6w>c<q3m>0") << 1 << QStringLiteral(" ")
+        << QStringLiteral("a<q3m>0<b6w><q3m>50<b6w>c<q3m>0");
+    QTest::newRow("emptied last row goes")
+        << QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>c<q3m>0") << 2 << QString() << QStringLiteral("a<q3m>0");
+    QTest::newRow("trailing separators of an older paste go")
+        << QStringLiteral("a<q3m>0<b6w><b6w><b6w>") << 0 << QStringLiteral("z") << QStringLiteral("z<q3m>0");
     QTest::newRow("row 100 ignored") << QStringLiteral("a<q3m>0") << 100 << QStringLiteral("c")
                                      << QStringLiteral("a<q3m>0");
 }
@@ -472,13 +573,87 @@ void test_bw_object_fields::answer_text_edits()
 void test_bw_object_fields::typing_past_the_end_edits_one_new_entry()
 {
     object_fixture f(with_array(bwob_menu, QStringLiteral("a<q3m>0")));
-    f.object.entry_changed(5, QStringLiteral("x"));
-    f.object.entry_changed(5, QStringLiteral("xy"));
-    f.object.entry_changed(5, QStringLiteral("xyz"));
-    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0"));
+    f.object.entry_changed(2, QStringLiteral("x"));
+    f.object.entry_changed(2, QStringLiteral("xy"));
+    f.object.entry_changed(2, QStringLiteral("xyz"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>xyz<q3m>0"));
     // Another row past the end starts an entry of its own.
-    f.object.entry_changed(6, QStringLiteral("q"));
-    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w>xyz<q3m>0<b6w>q<q3m>0"));
+    f.object.entry_changed(3, QStringLiteral("q"));
+    QCOMPARE(f.array(), QStringLiteral("a<q3m>0<b6w><q3m>0<b6w>xyz<q3m>0<b6w>q<q3m>0"));
+}
+
+void test_bw_object_fields::answers_stay_in_the_rows_they_are_typed_in_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("menu") << int(bwob_menu);
+    QTest::newRow("field") << int(bwob_field);
+}
+
+void test_bw_object_fields::answers_stay_in_the_rows_they_are_typed_in()
+{
+    QFETCH(int, kind);
+    object_fixture f(with_array(kind, QString()));
+    f.object.layout_item()->set_selected(true, true);
+    const auto answer_lines = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->answer_lines : f.object.edit_field_item->answer_lines;
+    };
+    const auto mark_boxes = [&f] {
+        return f.object.edit_menu_item ? f.object.edit_menu_item->mark_boxes : f.object.edit_field_item->mark_boxes;
+    };
+    const auto rows_shown = [](const QList<QPointer<bw_line_edit> > &lines) {
+        QStringList texts;
+        for (int r = 0; r < 6; ++r)
+            texts << lines.value(r)->text();
+        return texts;
+    };
+    QVERIFY(answer_lines().size() == 100 && mark_boxes().size() == 100);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    QTest::keyClicks(answer_lines().at(1), QStringLiteral("second"));
+    QTest::keyClicks(answer_lines().at(0), QStringLiteral("first"));
+    mark_boxes().at(3)->selectAll();
+    QTest::keyClicks(mark_boxes().at(3), QStringLiteral("1.5"));
+    QTest::keyClicks(answer_lines().at(3), QStringLiteral("fourth"));
+    QTest::keyClicks(answer_lines().at(5), QStringLiteral("sixth"));
+    answer_lines().at(1)->selectAll();
+    QTest::keyClick(answer_lines().at(1), Qt::Key_Backspace);
+    const QString typed = QStringLiteral("first<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w>fourth<q3m>150<b6w><q3m>0<b6w>sixth<q3m>0");
+    const QStringList shown{"first", "", "", "fourth", "", "sixth"};
+    QCOMPARE(f.array(), typed);
+    QCOMPARE(rows_shown(answer_lines()), shown);
+    // The candidate is offered the answers alone.
+    if (f.object.preview_menu_item) {
+        QCOMPARE(f.object.preview_menu_item->drop_down->count(), 3);
+        QCOMPARE(f.object.preview_menu_item->drop_down->itemText(1), QStringLiteral("fourth"));
+        QCOMPARE(f.object.preview_menu_item->marks, QList<int>({0, 150, 0}));
+    } else {
+        QCOMPARE(f.object.preview_field_item->answers.mid(0, 6), shown);
+        QCOMPARE(f.object.preview_field_item->marks.at(3), 150);
+    }
+    // Every step undone and then redone, as the screen applies them, shows
+    // each answer in its row.
+    for (qsizetype n = queued.count() - 1; n >= 0; --n)
+        f.object.update_data(QStringLiteral("marks_array"), queued.at(n).at(3).toString(), false);
+    QCOMPARE(f.array(), QString());
+    QCOMPARE(rows_shown(answer_lines()), QStringList(6, QString()));
+    for (qsizetype n = 0; n < queued.count(); ++n)
+        f.object.update_data(QStringLiteral("marks_array"), queued.at(n).at(1).toString(), false);
+    QCOMPARE(f.array(), typed);
+    QCOMPARE(rows_shown(answer_lines()), shown);
+    QCOMPARE(mark_boxes().at(3)->value(), 1.5);
+    // Read again, as after a save and a reload, every answer and mark is in its row.
+    object_fixture again(f.object.record.text);
+    again.object.layout_item()->set_selected(true, true);
+    const auto lines_again =
+        again.object.edit_menu_item ? again.object.edit_menu_item->answer_lines : again.object.edit_field_item->answer_lines;
+    QCOMPARE(rows_shown(lines_again), shown);
+    const auto boxes_again =
+        again.object.edit_menu_item ? again.object.edit_menu_item->mark_boxes : again.object.edit_field_item->mark_boxes;
+    QCOMPARE(boxes_again.at(3)->value(), 1.5);
+    // A station's change to the record in view puts its rows in their places too.
+    again.object.update_data(QStringLiteral("marks_array"), QStringLiteral("<q3m>0<b6w><q3m>0<b6w>third<q3m>25"), true);
+    QCOMPARE(rows_shown(lines_again), QStringList({"", "", "third", "", "", ""}));
+    QCOMPARE(boxes_again.at(2)->value(), 0.25);
+    QCOMPARE(boxes_again.at(3)->value(), 0.0);
 }
 
 void test_bw_object_fields::mark_edits_data()
@@ -491,7 +666,9 @@ void test_bw_object_fields::mark_edits_data()
     QTest::newRow("menu row 0") << int(bwob_menu) << QStringLiteral("b<q3m>0") << 0 << 1.5
                                 << QStringLiteral("b<q3m>150");
     QTest::newRow("field past the end") << int(bwob_field) << QStringLiteral("b<q3m>0") << 3 << 1.5
-                                        << QStringLiteral("b<q3m>0<b6w><q3m>150");
+                                        << QStringLiteral("b<q3m>0<b6w><q3m>0<b6w><q3m>0<b6w><q3m>150");
+    QTest::newRow("last mark back to 0 with no answer") << int(bwob_menu) << QStringLiteral("b<q3m>0<b6w><q3m>150") << 1
+                                                        << 0.0 << QStringLiteral("b<q3m>0");
     QTest::newRow("drag unchanged") << int(bwob_drag) << QStringLiteral("b<q3m>0") << 0 << 1.5
                                     << QStringLiteral("b<q3m>0");
 }
@@ -520,10 +697,11 @@ void test_bw_object_fields::a_blocked_mark_edit_changes_nothing()
 
 void test_bw_object_fields::sorting_orders_entries_as_text()
 {
-    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0<b6w>B<q3m>0<b6w>a<q3m>5")));
+    // A blank row closes up; a mark waiting for its answer goes after the answers.
+    object_fixture f(with_array(bwob_menu, QStringLiteral("b<q3m>0<b6w><q3m>0<b6w>B<q3m>0<b6w><q3m>75<b6w>a<q3m>5")));
     QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
     f.object.sort_object_answers();
-    QCOMPARE(f.array(), QStringLiteral("B<q3m>0<b6w>a<q3m>5<b6w>b<q3m>0"));
+    QCOMPARE(f.array(), QStringLiteral("B<q3m>0<b6w>a<q3m>5<b6w>b<q3m>0<b6w><q3m>75"));
     QCOMPARE(queued.count(), 1);
     f.object.sort_object_answers();
     QCOMPARE(queued.count(), 1);
@@ -626,6 +804,25 @@ void test_bw_object_fields::marking_percentages()
     QCOMPARE(m.score, score);
     QCOMPARE(m.percent, percent);
     QCOMPARE(m.answered, answered);
+}
+
+void test_bw_object_fields::the_best_answer_shown_is_an_answer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("menu") << int(bwob_menu);
+    QTest::newRow("field") << int(bwob_field);
+}
+
+void test_bw_object_fields::the_best_answer_shown_is_an_answer()
+{
+    QFETCH(int, kind);
+    // Row 0 holds a mark still waiting for its answer.
+    object_fixture f(with_array(kind, QStringLiteral("<q3m>500<b6w>yes<q3m>100<b6w>no<q3m>0")));
+    f.object.show_answer(2);
+    if (f.object.preview_menu_item)
+        QCOMPARE(f.object.preview_menu_item->drop_down->currentText(), QStringLiteral("yes"));
+    else
+        QCOMPARE(f.object.preview_field_item->entry_line->text(), QStringLiteral("yes"));
 }
 
 void test_bw_object_fields::marking_menus_and_fields_data()

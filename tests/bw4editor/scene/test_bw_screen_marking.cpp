@@ -273,6 +273,17 @@ private slots:
         QTest::newRow("menu past a hundred entries")
             << element("bw_object-b", bwob_menu, "<marks_array>" + many + "</marks_array>") << list_of_one
             << "bw_object-b=120" << "0.00 0.00 1 0";
+        // Blank rows keep the author's places: they are not offered and give no mark.
+        QTest::newRow("menu with blank rows and trailing separators")
+            << element("bw_object-b", bwob_menu,
+                       "<mark_if_not_selected>20</mark_if_not_selected>"
+                       "<marks_array><q3m>0<b6w>a<q3m>100<b6w><q3m>0<b6w>b<q3m>50<b6w><b6w><b6w></marks_array>")
+            << list_of_one << "bw_object-b=1" << "0.50 0.50 100 20";
+        QTest::newRow("field with a blank row before its answer")
+            << element("bw_object-b", bwob_field,
+                       "<mark_if_not_selected>10</mark_if_not_selected><mark_if_unmatched>5</mark_if_unmatched>"
+                       "<marks_array><q3m>0<b6w>yes<q3m>200</marks_array>")
+            << list_of_one << "bw_object-b=1:yes" << "2.00 2.00 200 5";
         QTest::newRow("field unmatched")
             << element("bw_object-b", bwob_field,
                        "<mark_if_not_selected>5</mark_if_not_selected><mark_if_unmatched>-10"
