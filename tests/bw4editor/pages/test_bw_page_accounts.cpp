@@ -779,8 +779,6 @@ void test_bw_page_accounts::against_the_station()
 {
     bw_test::station station;
     QVERIFY(station.started());
-    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
-                                                                      "<special>1</special><status>1</status>")));
     bw_test::fresh_home home;
     bw_test::program_folder program;
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -151,7 +151,7 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     QVERIFY(station.started());
     QVERIFY(two_records(station));
     QVERIFY(station.create(QStringLiteral("usergroups"),
-                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id>ac-1</account_id>"
+                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id><a>ac-1</a></account_id>"
                                           "<status>1</status><linked_content><c>c-9</c></linked_content>")));
     station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
