@@ -141,7 +141,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     take_settings(settings, type, user);
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
         spec.text.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
-                          bw_page_rules::role_title(database_settings, type));
+                          bw_page_rules::role_title(database_settings, spec, type));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;

@@ -182,8 +182,9 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     // page's texts are made again from their source with this station's titles.
     user_type_titles = {QLatin1String("")};
     QString texts = spec_source;
+    const bw_string source(spec_source);
     for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
-        user_type_titles << bw_page_rules::role_title(db_settings, type);
+        user_type_titles << bw_page_rules::role_title(db_settings, source, type);
         texts.replace(QStringLiteral("__") + QLatin1String(bw_page_rules::role_title_keys[type]) + QStringLiteral("__"),
                       user_type_titles.last());
     }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_string.h"
@@ -33,8 +34,7 @@ inline const bw_string &shipped()
 inline QString page_spec(const QString &key)
 {
     const bw_string &texts = shipped();
-    return texts.get_string(key) + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+    return texts.get_string(key) + bw_dock::shared_page_texts(texts);
 }
 
 // A local table holding the records, in this order of rows.
