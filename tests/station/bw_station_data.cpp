@@ -62,8 +62,14 @@ void bw_station::make_fixture(int extra_users)
     // special, so pages list it first and never change it.
     add(QStringLiteral("accounts"),
         QStringLiteral("<bwid>any_account</bwid><name>Any account</name><special>1</special><status>1</status>"));
-    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"));
-    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"));
+    // An account counts its users and results, as a station keeps them.
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"
+                                                   "<number_of_users>%1</number_of_users>"
+                                                   "<number_of_results>0</number_of_results>")
+                                        .arg(4 + extra_users));
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"
+                                                   "<number_of_users>1</number_of_users>"
+                                                   "<number_of_results>0</number_of_results>"));
     // A group's or content's accounts are a list, one "<a>" each, where a
     // user's account is one bare id.
     add(QStringLiteral("usergroups"),

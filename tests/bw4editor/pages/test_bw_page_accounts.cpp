@@ -807,6 +807,12 @@ void test_bw_page_accounts::against_the_station()
     QTRY_VERIFY(page->found_table->rowCount() == 3);
     QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_accounts")));
     QCOMPARE(dock->page_stack->currentWidget(), page);
+    // The main account's row counts the users the station counts for it:
+    // four of its own and those it makes up.
+    const int main_row = page->found_table->row_of_id(QStringLiteral("ac-1"));
+    QVERIFY(main_row >= 0);
+    const QString users = page->found_table->item(main_row, bw_page_accounts::col_users)->text();
+    QVERIFY2(users.toInt() >= 4, qPrintable(users));
 
     page->tab_widget->setCurrentIndex(2);
     page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station account")));
