@@ -40,6 +40,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     message_window = new bw_message(nullptr, spec("application_title") + QStringLiteral(": "),
                                     spec("ok_button"));
 
+    // Made before the pages, which each find it here.
+    own_rights = new bw_own_rights(this);
     // Every page the specification has is a view; a page is built when it is
     // first offered, so a start builds only what its first view needs.
     page_stack = new QStackedWidget(this);
@@ -133,7 +135,9 @@ QString bw_dock::shared_page_texts(const bw_string &specification)
     QString texts;
     for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks"})
         texts += bw_string::element(QLatin1String(key), specification.get_string(QLatin1String(key)));
-    return texts;
+    // Every page tells why the rights refuse a change in the same words.
+    return texts + bw_string::element(bw_page_rules::refusals_element,
+                                      specification.get_string(bw_page_rules::refusals_element));
 }
 
 // The page of the name, with its lines to the dock, unless it is built or the
