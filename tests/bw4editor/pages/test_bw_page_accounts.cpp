@@ -797,6 +797,9 @@ void test_bw_page_accounts::against_the_station()
                                                          "<all_docks><base_dock_last_connection>id-s</base_dock_last_connection>"
                                                          "<base_dock_display></base_dock_display></all_docks>")
                                               .arg(station.port())));
+    // A result of a user of the main account, which the station counts there.
+    QVERIFY(station.command(QStringLiteral("<cmd>result</cmd><user>u-candidate</user><record><ruid>r-1</ruid>"
+                                           "<cid>c-1</cid><percent_int>5000</percent_int></record>")));
     std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1400, 900)));
     window->quit_application = [] {};
     window->resize(1280, 800);
@@ -813,6 +816,7 @@ void test_bw_page_accounts::against_the_station()
     QVERIFY(main_row >= 0);
     const QString users = page->found_table->item(main_row, bw_page_accounts::col_users)->text();
     QVERIFY2(users.toInt() >= 4, qPrintable(users));
+    QCOMPARE(page->found_table->item(main_row, bw_page_accounts::col_results)->text(), QStringLiteral("1"));
 
     page->tab_widget->setCurrentIndex(2);
     page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station account")));
