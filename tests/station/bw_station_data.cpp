@@ -292,6 +292,20 @@ void bw_station::create_record(s_station_request &request)
     add_log(*target, bwid, QStringLiteral("<tag>create</tag>"), record);
 }
 
+// An account's count of its users or results, one more, as a change of the
+// account the editors hear of.
+void bw_station::count_on_account(const QString &account, const QString &counter)
+{
+    s_station_table *accounts = table(QStringLiteral("accounts"));
+    if (account.isEmpty() || !accounts->records.contains(account))
+        return;
+    bw_string counted(accounts->records.value(account));
+    const QString count = QString::number(counted.get_int(counter, 0) + 1);
+    counted.set(counter, count);
+    accounts->records.insert(account, counted.text);
+    add_log(*accounts, account, element(QStringLiteral("tag"), counter), element(counter, count));
+}
+
 void bw_station::amend_record(s_station_request &request)
 {
     s_station_table *target = table(request.message.get_string(QStringLiteral("table")));

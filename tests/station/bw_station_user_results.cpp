@@ -44,17 +44,8 @@ void bw_station::add_user_result(s_station_request &request)
     }
     user_results.append({user, record.text});
     // A station counts each result on the account of its user.
-    const QString account =
-        bw_string(table(QStringLiteral("users"))->records.value(user)).get_string(QStringLiteral("account_id"));
-    s_station_table *accounts = table(QStringLiteral("accounts"));
-    if (account.isEmpty() || !accounts->records.contains(account))
-        return;
-    bw_string counted(accounts->records.value(account));
-    const QString results = QString::number(counted.get_int(QStringLiteral("number_of_results"), 0) + 1);
-    counted.set(QStringLiteral("number_of_results"), results);
-    accounts->records.insert(account, counted.text);
-    add_log(*accounts, account, element(QStringLiteral("tag"), QStringLiteral("number_of_results")),
-            element(QStringLiteral("number_of_results"), results));
+    count_on_account(bw_string(table(QStringLiteral("users"))->records.value(user)).get_string(QStringLiteral("account_id")),
+                     QStringLiteral("number_of_results"));
 }
 
 void bw_station::get_user_results(s_station_request &request)
