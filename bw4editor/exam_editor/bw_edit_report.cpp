@@ -6,13 +6,13 @@
 #include <QPrinter>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_tool_window.h"
 #include "core/text/bw_bwml.h"
 
 namespace {
 
 const QString key = QStringLiteral("display_content_report.");
 constexpr int most_report_objects = 500;
-constexpr int most_parent_steps = 20;
 constexpr int report_width = 600;
 constexpr int report_height = 500;
 constexpr int field_types = 6;
@@ -62,14 +62,7 @@ void bw_edit::display_content_report()
         content_report_window->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(content_report_window.data(), &QWidget::customContextMenuRequested, this,
                 &bw_edit::content_report_context);
-        QWidget *w = parentWidget();
-        for (int i = 0; w && i < most_parent_steps; ++i, w = w->parentWidget()) {
-            if (w->objectName() == QLatin1String("bw_dock") || !w->parentWidget()) {
-                content_report_window->move(w->pos());
-                break;
-            }
-        }
-        content_report_window->setWindowFlags(Qt::Tool);
+        bw_tool_window::place_over_dock(content_report_window, this);
         content_report_window->resize(report_width, report_height);
     } else {
         content_report_window->clear();

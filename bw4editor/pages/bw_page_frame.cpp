@@ -998,13 +998,25 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
         }
         const bool open = !bwid.isEmpty() && bwid == shown_id();
         for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
-            if (open)
-                shown_record()->set(tag, changed.get_string(tag));
             if (tag == k::create) {
+                if (open)
+                    shown_record()->set(tag, changed.get_string(tag));
                 record_created(changed);
                 break;
             }
+            // A field of the shown record changed in the view and not yet
+            // saved shows that change still: what the view shows is what a
+            // save sends. The list, the found table and the shown record keep
+            // the station's value, which an edit back to it withdraws the
+            // change against.
+            const QString station_value = changed.get_string(tag);
+            QString queued;
+            const bool waiting = open && bw_change_queue::queued_value(change_queue, bwid, tag, queued);
+            if (open)
+                shown_record()->set(tag, waiting ? queued : station_value);
             record_changed(bwid, tag, changed, open);
+            if (waiting)
+                shown_record()->set(tag, station_value);
         }
     }
     set_save_buttons();

@@ -353,9 +353,15 @@ const QList<s_borrow_group> &borrow_groups()
     return groups;
 }
 
-QString role_title(const bw_string &settings, int type)
+QString role_title(const bw_string &settings, const bw_string &texts, int type)
 {
-    return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
+    if (type < 0 || type >= role_count)
+        return QString();
+    const QLatin1String key(role_title_keys[type]);
+    const QString title = settings.get_string(key);
+    if (!title.isEmpty() && !bw_string::holds_angle_bracket(title))
+        return title;
+    return bw_string(texts.get_string(QStringLiteral("role_title_fallbacks"))).get_string(key);
 }
 
 QString with_role_titles(const QString &text, const QStringList &titles)

@@ -210,8 +210,12 @@ inline constexpr const char *role_title_keys[] = {"guest_title",           "user
                                                   "database_manager_title", "super_user_title"};
 constexpr int role_count = int(std::size(role_title_keys));
 
-// The title a station's settings give a user type; empty for a type outside the six.
-QString role_title(const bw_string &settings, int type);
+// The title a station's settings give a user type. A station that gives
+// none (or sent no settings yet), or one holding an angle bracket, which
+// would be read as markup where the pages put titles into their texts, gets
+// the editor's own word for the role, from the "role_title_fallbacks" of the
+// page's texts. Empty for a type outside the six.
+QString role_title(const bw_string &settings, const bw_string &texts, int type);
 // The text with each role's "__<key>__" replaced by titles[type], in one
 // pass: a title holding another role's placeholder is shown as it is. A type
 // past the end of the list keeps its placeholder.

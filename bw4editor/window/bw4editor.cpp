@@ -74,8 +74,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
         // Shown modally: the program quits right after, before a plain window could be read.
         bw_question::message(this, QMessageBox::Critical,
                              specification.get_string(QStringLiteral("application_title")),
-                             QStringLiteral("An application ports file cannot be found. This "
-                                            "application will now quit."));
+                             specification.get_string(QStringLiteral("ports_file_missing_warning")));
         QTimer::singleShot(quit_delay, this, &bw4editor::try_quit);
         return;
     }

@@ -47,9 +47,7 @@ void bw4editor::read_ports()
     const quint16 server = read(QStringLiteral("local_server_port"), default_server_port);
     const quint16 preview = read(QStringLiteral("local_preview_port"), default_preview_port);
     if (server == preview)
-        message_window->display(QStringLiteral("The local server port and local preview port are set to "
-                                               "the same value. Content preview in a browser will not "
-                                               "work. The ports.txt file needs to be altered."));
+        message_window->display(specification.get_string(QStringLiteral("ports_equal_warning")));
     specification.set(QStringLiteral("local_server_port"), int(server));
     specification.set(QStringLiteral("local_preview_port"), int(preview));
 }

@@ -34,12 +34,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     views.clear();
 
     const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
-    shared_texts = QStringLiteral("<application_title>") + spec("application_title")
-                   + QStringLiteral("</application_title><shading_opacity>") + spec("shading_opacity")
-                   + QStringLiteral("</shading_opacity>")
-                   // Every page tells why the rights refuse a change in the same words.
-                   + bw_string::element(bw_page_rules::refusals_element,
-                                        specification.get_string(bw_page_rules::refusals_element));
+    shared_texts = shared_page_texts(specification);
     saved_display_levels = display_levels;
 
     message_window = new bw_message(nullptr, spec("application_title") + QStringLiteral(": "),
@@ -132,6 +127,18 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     progress_window = new bw_progress_window(this);
 }
 
+
+// What every page is given after its own texts: the application's title for
+// its questions, the shading of its panels and the editor's own role titles.
+QString bw_dock::shared_page_texts(const bw_string &specification)
+{
+    QString texts;
+    for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks"})
+        texts += bw_string::element(QLatin1String(key), specification.get_string(QLatin1String(key)));
+    // Every page tells why the rights refuse a change in the same words.
+    return texts + bw_string::element(bw_page_rules::refusals_element,
+                                      specification.get_string(bw_page_rules::refusals_element));
+}
 
 // The page of the name, with its lines to the dock, unless it is built or the
 // specification has none; true when it was built now.

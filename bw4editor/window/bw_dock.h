@@ -49,6 +49,8 @@ public:
     static const int close_retry_delay = 500;
     static const int progress_range = 300;
     static const int list_minimum_characters = 10;  // what the two lists keep in a narrow window
+    // What every page is given after its own texts, from the editor's texts.
+    static QString shared_page_texts(const bw_string &specification);
 
     QString current_connection_id;
     QString shown_log_on;  // what the pages were last given; the same again is not handed out again

@@ -75,6 +75,17 @@ void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag)
     }
 }
 
+bool queued_value(const QList<s_change> &queue, const QString &bwid, const QString &tag, QString &value)
+{
+    const QString element = bw_string::element(QStringLiteral("tag"), tag);
+    for (const s_change &entry : queue)
+        if (entry.bwid == bwid && entry.change_list.contains(element)) {
+            value = entry.change_data.get_string(tag);
+            return true;
+        }
+    return false;
+}
+
 void drop(s_change &entry, const QString &tag)
 {
     entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));

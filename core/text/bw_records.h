@@ -82,6 +82,10 @@ QString message(const QList<s_change> &queue, const s_keeper &keeper);
 // when that was its last tag.
 void withdraw(QList<s_change> &queue, const QString &bwid, const QString &tag);
 
+// The value a record's tag waits in the queue with, into value; false (and
+// value untouched) when the tag of the record is not queued.
+bool queued_value(const QList<s_change> &queue, const QString &bwid, const QString &tag, QString &value);
+
 // Takes one tag out of an entry's list and data; the entry stays, empty or not.
 void drop(s_change &entry, const QString &tag);
 

@@ -250,6 +250,7 @@ private:
     void make_fixture(int extra_users);
     s_station_table *table(const QString &name);
     void add_log(s_station_table &table, const QString &bwid, const QString &tags, const QString &data);
+    void count_on_account(const QString &account, const QString &counter);
     QStringList table_chunks(const s_station_table &table) const;
     QString sync_position_chunk(const s_station_table &table) const;
     QStringList sync_chunk(const s_station_table &table, qint64 after) const;

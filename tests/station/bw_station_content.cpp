@@ -104,6 +104,8 @@ void bw_station::new_content(s_station_request &request)
     records->order.append(bwid);
     records->records.insert(bwid, content.text);
     add_log(*records, bwid, QStringLiteral("<tag>create</tag>"), content.text);
+    // Its history begins with its creation by the user who made it.
+    add_history(request, QStringLiteral("content"), bwid, QStringLiteral("<tag>create</tag>"));
     print(QStringLiteral("new_content ") + bwid);
     // The new records reach the editor before the reply, which finds them.
     if (options.value(QStringLiteral("new_content_late")) != QLatin1String("1")) {

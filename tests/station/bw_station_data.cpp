@@ -58,13 +58,29 @@ void bw_station::make_fixture(int extra_users)
     settings.text += user_results_settings();
     settings.text += pass_colour_settings();
 
-    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"));
-    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"));
-    add(QStringLiteral("usergroups"), QStringLiteral("<bwid>ug-1</bwid><name>Group one</name><account_id>ac-1</account_id>"));
-    add(QStringLiteral("usergroups"), QStringLiteral("<bwid>ug-2</bwid><name>Group two</name><account_id>ac-1</account_id>"));
+    // A station's accounts begin with the one that stands for any account:
+    // special, so pages list it first and never change it.
+    add(QStringLiteral("accounts"),
+        QStringLiteral("<bwid>any_account</bwid><name>Any account</name><special>1</special><status>1</status>"));
+    // An account counts its users and results, as a station keeps them.
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-1</bwid><name>Main account</name><status>1</status>"
+                                                   "<number_of_users>%1</number_of_users>"
+                                                   "<number_of_results>0</number_of_results>")
+                                        .arg(4 + extra_users));
+    add(QStringLiteral("accounts"), QStringLiteral("<bwid>ac-2</bwid><name>Closed account</name><status>0</status>"
+                                                   "<number_of_users>1</number_of_users>"
+                                                   "<number_of_results>0</number_of_results>"));
+    // A group's or content's accounts are a list, one "<a>" each, where a
+    // user's account is one bare id.
+    add(QStringLiteral("usergroups"),
+        QStringLiteral("<bwid>ug-1</bwid><name>Group one</name><status>1</status><account_id><a>ac-1</a></account_id>"));
+    add(QStringLiteral("usergroups"),
+        QStringLiteral("<bwid>ug-2</bwid><name>Group two</name><status>1</status><account_id><a>ac-1</a></account_id>"));
     add(QStringLiteral("content_records"),
-        QStringLiteral("<bwid>c-1</bwid><name>First exam</name><status>1</status><screen_list>screen-1,screen-2</screen_list>"));
-    add(QStringLiteral("content_records"), QStringLiteral("<bwid>c-2</bwid><name>A survey</name><status>1</status>"));
+        QStringLiteral("<bwid>c-1</bwid><name>First exam</name><c_type>1</c_type><status>1</status><account_id><a>ac-1</a></account_id>"
+                       "<screen_list>screen-1,screen-2</screen_list>"));
+    add(QStringLiteral("content_records"),
+        QStringLiteral("<bwid>c-2</bwid><name>A survey</name><c_type>2</c_type><status>1</status><account_id><a>ac-1</a></account_id>"));
     add(QStringLiteral("content_edit"), QStringLiteral("<bwid>screen-1</bwid><content_id>c-1</content_id><title>Welcome</title>"));
     add(QStringLiteral("content_edit"), QStringLiteral("<bwid>screen-2</bwid><content_id>c-1</content_id><title>Question</title>"));
 
@@ -274,6 +290,20 @@ void bw_station::create_record(s_station_request &request)
     target->order.append(bwid);
     target->records.insert(bwid, record);
     add_log(*target, bwid, QStringLiteral("<tag>create</tag>"), record);
+}
+
+// An account's count of its users or results, one more, as a change of the
+// account the editors hear of.
+void bw_station::count_on_account(const QString &account, const QString &counter)
+{
+    s_station_table *accounts = table(QStringLiteral("accounts"));
+    if (account.isEmpty() || !accounts->records.contains(account))
+        return;
+    bw_string counted(accounts->records.value(account));
+    const QString count = QString::number(counted.get_int(counter, 0) + 1);
+    counted.set(counter, count);
+    accounts->records.insert(account, counted.text);
+    add_log(*accounts, account, element(QStringLiteral("tag"), counter), element(counter, count));
 }
 
 void bw_station::amend_record(s_station_request &request)

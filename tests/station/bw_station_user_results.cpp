@@ -43,6 +43,9 @@ void bw_station::add_user_result(s_station_request &request)
                    QString::fromLatin1(qCompress(answers.toUtf8()).toBase64()));
     }
     user_results.append({user, record.text});
+    // A station counts each result on the account of its user.
+    count_on_account(bw_string(table(QStringLiteral("users"))->records.value(user)).get_string(QStringLiteral("account_id")),
+                     QStringLiteral("number_of_results"));
 }
 
 void bw_station::get_user_results(s_station_request &request)

@@ -18,6 +18,7 @@ void bw_station::new_users(s_station_request &request)
         return;
     s_station_table *users = table(QStringLiteral("users"));
     const qint64 before = users->logs.size();
+    const qint64 accounts_before = table(QStringLiteral("accounts"))->logs.size();
     QString refused;
     int created = 0;
     long long position = 0;
@@ -48,6 +49,7 @@ void bw_station::new_users(s_station_request &request)
         users->records.insert(bwid, record.text);
         passwords.insert(username, user.get_string(QStringLiteral("password")));
         add_log(*users, bwid, QStringLiteral("<tag>create</tag>"), record.text);
+        count_on_account(record.get_string(QStringLiteral("account_id")), QStringLiteral("number_of_users"));
         ++created;
     }
     print(QStringLiteral("new_users created %1 email %2")
@@ -55,6 +57,7 @@ void bw_station::new_users(s_station_request &request)
               .arg(request.message.get_string(QStringLiteral("email_users")) == QLatin1String("1") ? 1 : 0));
     request.replies << QStringLiteral("<cmd>db_users_created</cmd>") + refused;
     send_new_logs(request, QStringLiteral("users"), before);
+    send_new_logs(request, QStringLiteral("accounts"), accounts_before);
 }
 
 // Each numbered block changes one user; every changed tag becomes a sync log.

@@ -14,6 +14,7 @@
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_rights.h"
 #include "bw4editor/widgets/bw_station_html.h"
+#include "bw4editor/widgets/bw_tool_window.h"
 
 namespace k = bw_content_page_keys;
 namespace rk = bw_report_keys;
@@ -414,19 +415,10 @@ void bw_page_content::show_linked_user_groups_slot()
         return;
     }
     if (!linked_user_groups_list) {
-        // A window of its own, beside the dock that shows the page.
         linked_user_groups_list = new QListWidget(nullptr);
         linked_user_groups_list->setWindowIcon(
             QIcon(bw_string::program_folder() + QStringLiteral("/resources/owl_icon_t.png")));
-        QWidget *ancestor = parentWidget();
-        for (int step = 0; ancestor && step < 20; ++step) {
-            if (ancestor->objectName() == QLatin1String("bw_dock") || !ancestor->parentWidget()) {
-                linked_user_groups_list->move(ancestor->pos());
-                break;
-            }
-            ancestor = ancestor->parentWidget();
-        }
-        linked_user_groups_list->setWindowFlags(Qt::Tool);
+        bw_tool_window::place_over_dock(linked_user_groups_list, this);
         // Closing only hides it; it goes with the page.
         QListWidget *list = linked_user_groups_list;
         connect(this, &QObject::destroyed, list, [list] { delete list; });

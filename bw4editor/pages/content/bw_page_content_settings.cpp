@@ -277,11 +277,11 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     populate_borrow_menus(lend_values);
 
-    const QString user_title = bw_page_rules::role_title(database_settings, ut_candidate);
-    const QString tutor_title = bw_page_rules::role_title(database_settings, ut_tutor);
-    const QString manager_title = bw_page_rules::role_title(database_settings, ut_learning_manager);
-    const QString database_title = bw_page_rules::role_title(database_settings, ut_database_manager);
-    const QString super_title = bw_page_rules::role_title(database_settings, ut_super_user);
+    const QString user_title = bw_page_rules::role_title(database_settings, spec, ut_candidate);
+    const QString tutor_title = bw_page_rules::role_title(database_settings, spec, ut_tutor);
+    const QString manager_title = bw_page_rules::role_title(database_settings, spec, ut_learning_manager);
+    const QString database_title = bw_page_rules::role_title(database_settings, spec, ut_database_manager);
+    const QString super_title = bw_page_rules::role_title(database_settings, spec, ut_super_user);
     if (QComboBox *availability = find_availability.combo_box) {
         availability->clear();
         availability->addItem(s("find_availability_dnm"), QStringLiteral("0"));

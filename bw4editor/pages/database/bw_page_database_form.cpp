@@ -140,20 +140,17 @@ QString bw_page_database::titled_spec(QString &titles)
 {
     titles.clear();
     QStringList by_type;
-    const bw_string fallbacks(bw_string(spec_source).get_string(QStringLiteral("role_title_fallbacks")));
-    for (const char *key : bw_page_rules::role_title_keys) {
-        QString title = db_settings.get_string(QLatin1String(key));
-        if (bw_refusal::holds_angle_bracket(title)) {
+    const bw_string source(spec_source);
+    for (int type = 0; type < bw_page_rules::role_count; ++type) {
+        const QLatin1String key(bw_page_rules::role_title_keys[type]);
+        if (bw_refusal::holds_angle_bracket(db_settings.get_string(key)))
             db_settings.log_event(ls_warning,
                                   QStringLiteral("A role title holding an angle bracket was left out of the settings page: ")
-                                      + QLatin1String(key),
+                                      + key,
                                   le_editor);
-            title.clear();
-        }
-        // A station without the title: the page's own word for the role, so
-        // no menu reads "s and above".
-        if (title.isEmpty())
-            title = fallbacks.get_string(QLatin1String(key));
+        // A station without the title: the editor's own word for the role,
+        // so no menu reads "s and above".
+        const QString title = bw_page_rules::role_title(db_settings, source, type);
         by_type << title;
         titles += title + QLatin1Char('\n');
     }

@@ -111,7 +111,7 @@ void bw_page_me::update_db_settings(QString settings)
     }
     role_titles.clear();
     for (int type = 0; type < bw_page_rules::role_count; ++type)
-        role_titles << bw_page_rules::role_title(db_settings, type);
+        role_titles << bw_page_rules::role_title(db_settings, page_spec, type);
     refresh_users();
 
     const int type = user_details.user_type;
@@ -130,7 +130,7 @@ void bw_page_me::update_log_on_info()
         name = page_spec.get_string(QStringLiteral("local_log_on"));
     name.remove(QStringLiteral("(s)"));
     const int type = user_details.user_type;
-    const QString title = type >= 1 ? bw_page_rules::role_title(db_settings, type) : QString();
+    const QString title = type >= 1 ? bw_page_rules::role_title(db_settings, page_spec, type) : QString();
     // The line is bold markup around names typed by the user and a title the
     // station chose: those are shown as they are, never read as markup.
     log_on_label->setText(page_spec.get_string(QStringLiteral("connection")) + QStringLiteral(" <b>")

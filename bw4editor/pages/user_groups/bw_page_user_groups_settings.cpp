@@ -223,7 +223,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     take_settings(settings, type, user);
     QStringList titles;
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
-        titles << bw_page_rules::role_title(database_settings, type);
+        titles << bw_page_rules::role_title(database_settings, spec, type);
     spec.text = bw_page_rules::with_role_titles(spec.text, titles);
     accounts_table = accounts;
     usergroups_table = usergroups;

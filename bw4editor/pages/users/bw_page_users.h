@@ -444,7 +444,7 @@ public slots:
     // Live exam status of the shown user
     void live_result_pause_finish(QString type);
     void individual_result_amend(QString link);
-    // The cards' view and pdf buttons: no control offers them yet.
+    // The cards' view and pdf buttons: no control offers them; each says so.
     void individual_result_view_button_slot(QString link);
     void individual_result_pdf_button_slot(QString link);
 

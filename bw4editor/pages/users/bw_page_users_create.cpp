@@ -289,7 +289,7 @@ void bw_page_users::create_users_slot()
         const QString user_template =
             type > 0 ? db_settings.get_string(QLatin1String(new_user_templates[type])) : QString();
         if (user_template.isEmpty()) {
-            emit msg_display(QStringLiteral("User template missing from database"));
+            emit msg_display(text("create_no_template_warning"));
             return;
         }
         body += QStringLiteral("<user>\n\t<username>") + username + QStringLiteral("</username>\n\t<password>")

@@ -62,8 +62,16 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (const int row = users_table->row_of_id(bwid); row >= 0 && !tags.isEmpty())
                 changed_rows << row;
             for (const QString &tag : tags) {
+                // A field of the shown user changed in the panel and not yet
+                // saved shows that change still: what the panel shows is what
+                // a save sends. The cache, the table and the shown record keep
+                // the station's value, which an edit back to it withdraws the
+                // change against.
+                const QString station_value = changed.get_string(tag);
+                QString queued;
+                const bool waiting = shown && bw_change_queue::queued_value(change_queue, bwid, tag, queued);
                 if (shown)
-                    shown_user.set(tag, changed.get_string(tag));
+                    shown_user.set(tag, waiting ? queued : station_value);
                 results_changed = results_changed || (shown && tag == QLatin1String("account_id"));
                 if (tag == QLatin1String("create")) {
                     const s_user_details user = user_details(changed);
@@ -79,7 +87,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                         user_list.append(user);
                     break;
                 }
-                update_user(bwid, tag, changed.get_string(tag), shown);
+                update_user(bwid, tag, station_value, shown);
+                if (waiting)
+                    shown_user.set(tag, station_value);
             }
         } else if (table == QLatin1String("usergroups")) {
             if (tags.contains(QStringLiteral("name")))

@@ -120,11 +120,11 @@ void bw_page_users::individual_result_amend(QString link)
 void bw_page_users::individual_result_view_button_slot(QString link)
 {
     if (!block_edits && card_at(link, result_cards.size()) >= 0)
-        emit msg_display(QStringLiteral("view button incomplete"));
+        emit msg_display(text("result_view_not_offered"));
 }
 
 void bw_page_users::individual_result_pdf_button_slot(QString link)
 {
     if (!block_edits && card_at(link, result_cards.size()) >= 0)
-        emit msg_display(QStringLiteral("pdf button incomplete"));
+        emit msg_display(text("result_pdf_not_offered"));
 }

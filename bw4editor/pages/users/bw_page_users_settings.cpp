@@ -190,9 +190,10 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     // Role titles, fresh from this station's settings at every log-on: the
     // page's texts are made again from their source with this station's titles.
     user_type_titles = {QLatin1String("")};
-    QStringList by_type{bw_page_rules::role_title(db_settings, ut_guest)};
+    const bw_string source(spec_source);
+    QStringList by_type{bw_page_rules::role_title(db_settings, source, ut_guest)};
     for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
-        user_type_titles << bw_page_rules::role_title(db_settings, type);
+        user_type_titles << bw_page_rules::role_title(db_settings, source, type);
         by_type << user_type_titles.last();
     }
     spec = bw_string(bw_page_rules::with_role_titles(spec_source, by_type));

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bw4editor/window/bw_dock.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw_test.h"
 #include "core/store/bw_table.h"
@@ -34,6 +35,7 @@ inline const bw_string &shipped()
 inline QString page_spec(const QString &key)
 {
     const bw_string &texts = shipped();
+    return texts.get_string(key) + bw_dock::shared_page_texts(texts);
     return texts.get_string(key) + QStringLiteral("<application_title>")
            + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
            + bw_string::element(QStringLiteral("rights_refusals"), texts.get_string(QStringLiteral("rights_refusals")));

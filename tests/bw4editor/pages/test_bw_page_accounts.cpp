@@ -779,8 +779,6 @@ void test_bw_page_accounts::against_the_station()
 {
     bw_test::station station;
     QVERIFY(station.started());
-    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
-                                                                      "<special>1</special><status>1</status>")));
     bw_test::fresh_home home;
     bw_test::program_folder program;
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -799,6 +797,9 @@ void test_bw_page_accounts::against_the_station()
                                                          "<all_docks><base_dock_last_connection>id-s</base_dock_last_connection>"
                                                          "<base_dock_display></base_dock_display></all_docks>")
                                               .arg(station.port())));
+    // A result of a user of the main account, which the station counts there.
+    QVERIFY(station.command(QStringLiteral("<cmd>result</cmd><user>u-candidate</user><record><ruid>r-1</ruid>"
+                                           "<cid>c-1</cid><percent_int>5000</percent_int></record>")));
     std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1400, 900)));
     window->quit_application = [] {};
     window->resize(1280, 800);
@@ -809,6 +810,13 @@ void test_bw_page_accounts::against_the_station()
     QTRY_VERIFY(page->found_table->rowCount() == 3);
     QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_accounts")));
     QCOMPARE(dock->page_stack->currentWidget(), page);
+    // The main account's row counts the users the station counts for it:
+    // four of its own and those it makes up.
+    const int main_row = page->found_table->row_of_id(QStringLiteral("ac-1"));
+    QVERIFY(main_row >= 0);
+    const QString users = page->found_table->item(main_row, bw_page_accounts::col_users)->text();
+    QVERIFY2(users.toInt() >= 4, qPrintable(users));
+    QCOMPARE(page->found_table->item(main_row, bw_page_accounts::col_results)->text(), QStringLiteral("1"));
 
     page->tab_widget->setCurrentIndex(2);
     page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station account")));

@@ -79,7 +79,8 @@ void test_bw_page_rules::is_id()
     QCOMPARE(bw_page_rules::holds_angle_bracket(id), id.contains(QLatin1Char('<')));
 }
 
-// Each user type reads its own title from the station's settings, and a type
+// Each user type reads its own title from the station's settings; a station
+// without it, or with one holding markup, gives the editor's own word; a type
 // outside the six reads none.
 void test_bw_page_rules::role_titles()
 {
@@ -88,13 +89,26 @@ void test_bw_page_rules::role_titles()
                                             "<learning_manager_title>Head</learning_manager_title>"
                                             "<database_manager_title>Keeper</database_manager_title>"
                                             "<super_user_title>Owner</super_user_title>"));
+    const bw_string texts(QStringLiteral("<page_title>Page</page_title><role_title_fallbacks><guest_title>Guest</guest_title>"
+                                         "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
+                                         "<learning_manager_title>Manager</learning_manager_title>"
+                                         "<database_manager_title>Keeper of data</database_manager_title>"
+                                         "<super_user_title>Super user</super_user_title></role_title_fallbacks>"));
     const QStringList expected = {QStringLiteral("Visitor"), QStringLiteral("Pupil"),  QStringLiteral("Teacher"),
                                   QStringLiteral("Head"),    QStringLiteral("Keeper"), QStringLiteral("Owner")};
+    const QStringList own = {QStringLiteral("Guest"),   QStringLiteral("Candidate"),      QStringLiteral("Tutor"),
+                             QStringLiteral("Manager"), QStringLiteral("Keeper of data"), QStringLiteral("Super user")};
     QCOMPARE(bw_page_rules::role_count, int(expected.size()));
-    for (int type = 0; type < bw_page_rules::role_count; ++type)
-        QCOMPARE(bw_page_rules::role_title(settings, type), expected.at(type));
-    QVERIFY(bw_page_rules::role_title(settings, -1).isEmpty());
-    QVERIFY(bw_page_rules::role_title(settings, bw_page_rules::role_count).isEmpty());
+    const bw_string marked(QStringLiteral("<guest_title>a&lt;b</guest_title><user_title><b>Pupil</b></user_title>"
+                                          "<tutor_title>x > y</tutor_title><learning_manager_title></learning_manager_title>"));
+    for (int type = 0; type < bw_page_rules::role_count; ++type) {
+        QCOMPARE(bw_page_rules::role_title(settings, texts, type), expected.at(type));
+        QCOMPARE(bw_page_rules::role_title(bw_string(), texts, type), own.at(type));
+        QCOMPARE(bw_page_rules::role_title(marked, texts, type), type == 0 ? QStringLiteral("a&lt;b") : own.at(type));
+        QCOMPARE(bw_page_rules::role_title(bw_string(), bw_string(), type), QString());
+    }
+    for (int type : {-1, bw_page_rules::role_count})
+        QVERIFY(bw_page_rules::role_title(settings, texts, type).isEmpty());
 
     // Filled in one pass: a title named with another role's placeholder is
     // shown as typed; a role past the titles given keeps its placeholder.

@@ -626,6 +626,24 @@ void test_bw_page_user_groups::notices()
     QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Station text"));
     QVERIFY(page.change_queue.isEmpty());
 
+    // A field edited and not saved keeps the edit in the view over the
+    // station's change: what the view shows is what a save sends. The list and
+    // the found row take the station's value, and an edit back to it
+    // withdraws the change.
+    groups_page::type(page.individual_name, QStringLiteral("Typed name"));
+    page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
+                                       QStringLiteral("<name>Renamed there</name><description>Told there</description>"))});
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Typed name"));
+    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Renamed there"));
+    QCOMPARE(page.group_list.first().name, QStringLiteral("Renamed there"));
+    QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Told there"));
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("name")), QStringLiteral("Typed name"));
+    groups_page::type(page.individual_name, QStringLiteral("Renamed there"));
+    QVERIFY(page.change_queue.isEmpty());
+    page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag>"),
+                                       QStringLiteral("<name>Station name</name>"))});
+
     // 500 tags a notice, no more.
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>x</tag>").repeated(500)
                                                                  + QStringLiteral("<tag>name</tag>"),
@@ -822,9 +840,6 @@ void test_bw_page_user_groups::against_the_station()
 {
     bw_test::station station;
     QVERIFY(station.started());
-    // A station's accounts begin with the one that stands for any account.
-    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
-                                                                      "<special>1</special><status>1</status>")));
     bw_test::fresh_home home;
     bw_test::program_folder program;
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -853,6 +868,17 @@ void test_bw_page_user_groups::against_the_station()
     QTRY_VERIFY(page->found_table->rowCount() == 2);
     QMetaObject::invokeMethod(dock, "combo_change", Q_ARG(QString, QStringLiteral("page_user_groups")));
     QCOMPARE(dock->page_stack->currentWidget(), page);
+    // The station's groups, each of its main account, name it in their rows
+    // and tick it, and it alone, in the view.
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(page->found_table->item(row, bw_page_user_groups::col_account)->text(), QStringLiteral("Main account"));
+    QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("ug-1")));
+    QStringList ticked;
+    const QTableWidget *accounts = page->individual_accounts_box.check_list;
+    for (int row = 0; row < accounts->rowCount(); ++row)
+        if (accounts->item(row, 1)->checkState() == Qt::Checked)
+            ticked << accounts->item(row, 0)->text();
+    QCOMPARE(ticked, QStringList{QStringLiteral("ac-1")});
 
     page->tab_widget->setCurrentIndex(2);
     page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station group")));

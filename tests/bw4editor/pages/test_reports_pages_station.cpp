@@ -173,10 +173,15 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
 
     // A save the station refuses is not lost: the user is told, the button
     // comes back once the wait is over, and the same change saves then.
+    // The last save's notice reaches the page after the connection's copy:
+    // its re-display of the form, which enables the button again, comes
+    // before the next edit, or it would show the station's value over it.
+    QTRY_VERIFY(settings->save_button->isEnabled());
     QVERIFY(station.misbehave(QStringLiteral("refuse"), QStringLiteral("db_settings_change")));
     organisation->setText(QStringLiteral("Eastside College"));
     settings->save_button->click();
-    QTRY_VERIFY(station.lines().contains(QStringLiteral("refused db_settings_change")));
+    QTRY_VERIFY2(station.lines().contains(QStringLiteral("refused db_settings_change")),
+                 qPrintable(station.lines().join(QLatin1Char('|'))));
     QTRY_VERIFY(window->message_window && window->message_window->isVisible()
                                  && window->message_window->label->text().contains(QStringLiteral("refused")));
     QVERIFY(!settings->save_button->isEnabled());

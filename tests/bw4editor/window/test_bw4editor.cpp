@@ -393,7 +393,8 @@ void test_bw4editor::missing_files_stop_the_start_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("specification") << "specification.bwc"
                                    << "An application specification file cannot be found. This application will now quit.";
-    QTest::newRow("ports") << "ports.txt" << "An application ports file cannot be found. This application will now quit.";
+    // Without its ports the editor has its texts, and says it in them.
+    QTest::newRow("ports") << "ports.txt" << "ports_file_missing_warning";
 }
 
 void test_bw4editor::missing_files_stop_the_start()
@@ -408,7 +409,9 @@ void test_bw4editor::missing_files_stop_the_start()
     QVERIFY(!window->started);
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.first().icon, QMessageBox::Critical);
-    QCOMPARE(answers.asked.first().text, message);
+    QCOMPARE(answers.asked.first().text,
+             message.contains(QLatin1Char(' ')) ? message : window->specification.get_string(message));
+    QVERIFY(!answers.asked.first().text.isEmpty());
     QVERIFY(window->docks.isEmpty());
     QVERIFY(window->connections.isEmpty());
     QTRY_COMPARE(quits, 1);
@@ -442,6 +445,7 @@ void test_bw4editor::ports_that_are_no_ports()
     fixture.write_ports(fixture.port, fixture.port);
     auto equal = fixture.open(&quits);
     QVERIFY(equal->started);
+    QCOMPARE(equal->message_window->label->text(), equal->specification.get_string(QStringLiteral("ports_equal_warning")));
     QVERIFY(equal->message_window->label->text().contains(QStringLiteral("same value")));
 }
 
@@ -1398,52 +1402,70 @@ void test_bw4editor::every_caption_says_something()
     }
 
     QStringList faults;
+    QString view;
     const QRegularExpression words(QStringLiteral("[\\p{L}\\p{N}]"));
+    // A key shown in place of its text, or a text whose placeholder was never
+    // filled, is no caption either.
+    const QRegularExpression key_as_text(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)+$|__[a-z_]+__"));
     const auto check = [&](const QString &what, const QObject *owner, const QString &caption) {
-        if (!caption.contains(words))
-            faults << what + QStringLiteral(" of ") + QLatin1String(owner->metaObject()->className())
-                          + QLatin1Char(' ') + owner->objectName() + QStringLiteral(": \"") + caption
-                          + QLatin1Char('"');
+        if (!caption.contains(words) || caption.trimmed().contains(key_as_text))
+            faults << view + QStringLiteral(": ") + what + QStringLiteral(" of ")
+                          + QLatin1String(owner->metaObject()->className()) + QLatin1Char(' ') + owner->objectName()
+                          + QStringLiteral(": \"") + caption + QLatin1Char('"');
     };
 
-    for (QAction *entry : window->menuBar()->actions()) {
-        check(QStringLiteral("menu title"), entry, entry->text());
-        if (entry->menu())
-            for (QAction *action : entry->menu()->actions())
-                if (!action->isSeparator())
-                    check(QStringLiteral("menu entry"), action, action->text());
-    }
-    for (QAction *action : window->findChildren<QAction *>())
-        if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("qt_"))
-            && action->parent() == window.get())
-            check(QStringLiteral("action"), action, action->text());
-
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        // Qt's own parts (scroll arrows, title bar buttons, a table's corner)
-        // speak in pictures; what is hidden on purpose says nothing.
-        if (widget->objectName().startsWith(QLatin1String("qt_"))
-            || widget->inherits("QTableCornerButton") || blank.contains(widget)
-            || (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            const auto *tool = qobject_cast<QToolButton *>(button);
-            // The display-level buttons speak in signs, and their tool tips in words.
-            const bool level_sign = (button->text() == QLatin1String("-") || button->text() == QLatin1String("+"))
-                                    && button->toolTip().contains(words);
-            if (button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow) && !level_sign)
-                check(QStringLiteral("button"), button, button->text());
-        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (label->pixmap().isNull() && !label->movie() && label->picture().isNull())
-                check(QStringLiteral("label"), label, label->text());
-        } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
-            check(QStringLiteral("group box"), group, group->title());
-        } else if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                check(QStringLiteral("tab"), tabs, tabs->tabText(i));
-        } else if (auto *dock = qobject_cast<QDockWidget *>(widget)) {
-            check(QStringLiteral("view title"), dock, dock->windowTitle());
+    // Each view's pages as the personal database fills them, and again as a
+    // station fills them that has sent no settings yet.
+    const auto walk = [&] {
+        for (QAction *entry : window->menuBar()->actions()) {
+            check(QStringLiteral("menu title"), entry, entry->text());
+            if (entry->menu())
+                for (QAction *action : entry->menu()->actions())
+                    if (!action->isSeparator())
+                        check(QStringLiteral("menu entry"), action, action->text());
         }
+        for (QAction *action : window->findChildren<QAction *>())
+            if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("qt_"))
+                && action->parent() == window.get())
+                check(QStringLiteral("action"), action, action->text());
+
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            // Qt's own parts (scroll arrows, title bar buttons, a table's corner)
+            // speak in pictures; what is hidden on purpose says nothing.
+            if (widget->objectName().startsWith(QLatin1String("qt_"))
+                || widget->inherits("QTableCornerButton") || blank.contains(widget)
+                || (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                const auto *tool = qobject_cast<QToolButton *>(button);
+                // The display-level buttons speak in signs, and their tool tips in words.
+                const bool level_sign = (button->text() == QLatin1String("-") || button->text() == QLatin1String("+"))
+                                        && button->toolTip().contains(words);
+                if (button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow) && !level_sign)
+                    check(QStringLiteral("button"), button, button->text());
+            } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+                if (label->pixmap().isNull() && !label->movie() && label->picture().isNull())
+                    check(QStringLiteral("label"), label, label->text());
+            } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+                check(QStringLiteral("group box"), group, group->title());
+            } else if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    check(QStringLiteral("tab"), tabs, tabs->tabText(i));
+            } else if (auto *dock = qobject_cast<QDockWidget *>(widget)) {
+                check(QStringLiteral("view title"), dock, dock->windowTitle());
+            }
+        }
+    };
+    view = QStringLiteral("personal database");
+    walk();
+    view = QStringLiteral("station without settings");
+    for (bw_dock *dock : std::as_const(window->docks)) {
+        for (int i = 0; i < dock->connections.size(); ++i)
+            if (!dock->connections.at(i)->database_cache.personal_database)
+                dock->connection_list->setCurrentIndex(i);
+        dock->get_connection_state();
     }
+    walk();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include "bw_test_main.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "bw4editor/widgets/bw_refusal.h"
@@ -79,6 +81,14 @@ QString shipped_specification()
     return bw_test::decipher(file.readAll());
 }
 
+// A caption that tells a person nothing: empty, a key shown in place of its
+// text, or a text whose placeholder was never filled.
+bool says_nothing(const QString &caption)
+{
+    static const QRegularExpression key_as_text(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)+$|__[a-z_]+__"));
+    return caption.trimmed().isEmpty() || caption.trimmed().contains(key_as_text);
+}
+
 // A caption a person would see empty: the widgets and actions under root.
 QStringList empty_captions(QWidget *root)
 {
@@ -92,7 +102,7 @@ QStringList empty_captions(QWidget *root)
         return path;
     };
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-        if (b->text().trimmed().isEmpty() && b->icon().isNull()
+        if (says_nothing(b->text()) && b->icon().isNull()
             && !b->inherits("QToolBarExtension") && !b->inherits("QDockWidgetTitleButton")
             && !b->inherits("QTabBarPrivate::CloseButton") && !b->inherits("QTableCornerButton")
             && b->parent()
@@ -102,25 +112,25 @@ QStringList empty_captions(QWidget *root)
             found << where(b) + QStringLiteral(" button");
     }
     for (QGroupBox *g : root->findChildren<QGroupBox *>())
-        if (g->title().trimmed().isEmpty())
+        if (says_nothing(g->title()))
             found << where(g) + QStringLiteral(" group");
     for (QTabWidget *t : root->findChildren<QTabWidget *>())
         for (int i = 0; i < t->count(); ++i)
-            if (t->tabText(i).trimmed().isEmpty() && t->tabIcon(i).isNull())
+            if (says_nothing(t->tabText(i)) && t->tabIcon(i).isNull())
                 found << where(t) + QStringLiteral(" tab ") + QString::number(i);
     for (QMenu *m : root->findChildren<QMenu *>())
         for (QAction *a : m->actions())
-            if (!a->isSeparator() && a->text().trimmed().isEmpty())
+            if (!a->isSeparator() && says_nothing(a->text()))
                 found << where(m) + QStringLiteral(" entry");
     for (QComboBox *c : root->findChildren<QComboBox *>())
         for (int i = 0; i < c->count(); ++i)
-            if (c->itemText(i).trimmed().isEmpty() && c->itemIcon(i).isNull())
+            if (says_nothing(c->itemText(i)) && c->itemIcon(i).isNull())
                 found << where(c) + QStringLiteral(" choice ") + QString::number(i);
     for (QTableWidget *t : root->findChildren<QTableWidget *>())
         for (int i = 0; i < t->columnCount(); ++i) {
             QTableWidgetItem *h = t->horizontalHeaderItem(i);
             if (!t->isColumnHidden(i) && t->horizontalHeader()->isVisible()
-                && (!h || h->text().trimmed().isEmpty()))
+                && (!h || says_nothing(h->text())))
                 found << where(t) + QStringLiteral(" column ") + QString::number(i);
         }
     found.removeDuplicates();
@@ -135,6 +145,36 @@ QStringList texts_only(QStringList keys)
                                    "show_advanced_controls", "show_feedbacks", "hide_object_controls"})
         keys.removeAll(QLatin1String(preference));
     return keys;
+}
+
+// The messages that are none of the shipped texts, a placeholder of a text
+// standing for any words: a developer's words or a key shown as a message is
+// a fault.
+QStringList unshipped(const QStringList &messages)
+{
+    static const QList<QRegularExpression> texts = [] {
+        QList<QRegularExpression> found;
+        const QRegularExpression value(QStringLiteral(">([^<>]+)<"));
+        const QRegularExpression placeholder(QStringLiteral("__[a-z_]+__"));
+        const QRegularExpression words(QStringLiteral("\\p{L}"));
+        for (auto it = value.globalMatch(shipped_specification()); it.hasNext();) {
+            const QString text = it.next().captured(1);
+            // A value that is a placeholder alone would stand for any message.
+            if (!QString(text).remove(placeholder).contains(words))
+                continue;
+            QString pattern = QRegularExpression::escape(text);
+            pattern.replace(placeholder, QStringLiteral(".*"));
+            found << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        }
+        return found;
+    }();
+    QStringList strange;
+    for (const QString &message : messages)
+        if (std::none_of(texts.begin(), texts.end(),
+                         [&message](const QRegularExpression &text) { return text.match(message).hasMatch(); }))
+            strange << message;
+    return strange;
 }
 
 // A failure message is cut at a thousand characters: the whole list goes to
@@ -468,9 +508,7 @@ void test_interface_texts::the_scene_objects_find_every_text()
 void test_interface_texts::the_home_page_finds_every_text()
 {
     const bw_string shipped(shipped_specification());
-    const QString spec = shipped.get_string(QStringLiteral("me_spec")) + QStringLiteral("<application_title>")
-                         + shipped.get_string(QStringLiteral("application_title"))
-                         + QStringLiteral("</application_title>");
+    const QString spec = shipped.get_string(QStringLiteral("me_spec")) + bw_dock::shared_page_texts(shipped);
     bw_string::watch_lookups(spec.left(200));
     bw_page_me page(nullptr, spec);
     page.resize(1200, 900);
@@ -533,8 +571,7 @@ void test_interface_texts::the_home_page_finds_every_text()
 void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
 {
     const bw_string shipped(shipped_specification());
-    const QString title = QStringLiteral("<application_title>") + shipped.get_string(QStringLiteral("application_title"))
-                          + QStringLiteral("</application_title>");
+    const QString title = bw_dock::shared_page_texts(shipped);
     const QString reports_spec = shipped.get_string(QStringLiteral("analysis_spec")) + title
                                  + QStringLiteral("<shading_opacity>0.35</shading_opacity>");
     bw_string::watch_lookups(reports_spec.left(200));
@@ -580,8 +617,7 @@ void test_interface_texts::the_reports_and_settings_pages_find_their_texts()
 void test_interface_texts::the_user_groups_and_accounts_pages_find_every_text()
 {
     const bw_string texts(shipped_specification());
-    const QString shared = QStringLiteral("<application_title>") + texts.get_string(QStringLiteral("application_title"))
-                           + QStringLiteral("</application_title>");
+    const QString shared = bw_dock::shared_page_texts(texts);
     const QString user = QStringLiteral("<bwid>u1</bwid><edit_rs><view_change_history>1</view_change_history></edit_rs>");
     bw_test::question_answerer answers(QMessageBox::Yes);
 
@@ -629,9 +665,7 @@ void test_interface_texts::the_user_groups_and_accounts_pages_find_every_text()
 void test_interface_texts::the_users_page_finds_every_text()
 {
     const bw_string shipped(shipped_specification());
-    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
-                          + shipped.get_string(QStringLiteral("application_title"))
-                          + QStringLiteral("</application_title>");
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + bw_dock::shared_page_texts(shipped);
     bw_string::watch_lookups(texts.left(200));
     bw_page_users page(nullptr, texts,
                        QStringLiteral("<users_dl><find_advanced_detail>4</find_advanced_detail>"
@@ -666,9 +700,7 @@ void test_interface_texts::the_users_page_finds_every_text()
 void test_interface_texts::the_users_panel_edits_find_their_texts()
 {
     const bw_string shipped(shipped_specification());
-    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
-                          + shipped.get_string(QStringLiteral("application_title"))
-                          + QStringLiteral("</application_title>");
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + bw_dock::shared_page_texts(shipped);
     QTemporaryDir folder;
     QDir().mkpath(folder.path() + QStringLiteral("/users"));
     bw_table users(nullptr, folder.path() + QStringLiteral("/users/"), 100, QStringLiteral("users"), et_plain);
@@ -699,6 +731,8 @@ void test_interface_texts::the_users_panel_edits_find_their_texts()
     QCOMPARE(shown.size(), 3);
     for (const QString &message : std::as_const(shown))
         QVERIFY2(!message.trimmed().isEmpty() && !message.contains(QLatin1Char('<')), qPrintable(message));
+    const QStringList strange = unshipped(shown);
+    QVERIFY2(strange.isEmpty(), qPrintable(listed(strange)));
 }
 
 // The content page in the window on the personal database, with an exam made
@@ -755,9 +789,7 @@ void test_interface_texts::the_content_page_finds_every_text()
 void test_interface_texts::the_users_results_find_every_text()
 {
     const bw_string shipped(shipped_specification());
-    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + QStringLiteral("<application_title>")
-                          + shipped.get_string(QStringLiteral("application_title"))
-                          + QStringLiteral("</application_title>");
+    const QString texts = shipped.get_string(QStringLiteral("user_spec")) + bw_dock::shared_page_texts(shipped);
     QTemporaryDir dir;
     const auto table = [&dir](const char *name) {
         QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(name));
@@ -843,11 +875,15 @@ void test_interface_texts::the_users_page_live_exam_and_result_answers_find_thei
     const bw_string shipped(shipped_specification());
     const QString texts = shipped.get_string(QStringLiteral("user_spec"))
                           + shipped.get_string(QStringLiteral("user_results_live_spec"))
-                          + QStringLiteral("<application_title>") + shipped.get_string(QStringLiteral("application_title"))
-                          + QStringLiteral("</application_title>");
+                          + bw_dock::shared_page_texts(shipped);
     QVERIFY(!shipped.get_string(QStringLiteral("user_results_live_spec")).isEmpty());
     bw_string::watch_lookups(texts.left(200));
     bw_page_users page(nullptr, texts, QString());
+    QStringList shown;
+    connect(&page, &bw_page_users::msg_display, this, [&shown](const QString &msg) {
+        if (!msg.isEmpty())
+            shown << msg;
+    });
     page.update_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy hh:mm</date_format_long_no_day>"
                                         "<date_format_time_only>hh:mm</date_format_time_only>"),
                          ut_super_user, QStringLiteral("<bwid>me</bwid>"), nullptr, nullptr, nullptr, nullptr);
@@ -880,8 +916,16 @@ void test_interface_texts::the_users_page_live_exam_and_result_answers_find_thei
                             "cancel_result_no_explanation", "cancel_result_markup_refused", "cancelled_title",
                             "cancelled_by_title", "resurrected_title", "resurrected_by_title"})
         QVERIFY2(!page.spec.get_string(QLatin1String(key)).isEmpty(), key);
+    // A card's view and pdf buttons say in words that they offer nothing.
+    page.result_cards.resize(1);
+    page.individual_result_view_button_slot(QStringLiteral("0"));
+    page.individual_result_pdf_button_slot(QStringLiteral("0"));
+    page.result_cards.clear();
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
+    QVERIFY(shown.size() >= 4);
+    const QStringList strange = unshipped(shown);
+    QVERIFY2(strange.isEmpty(), qPrintable(listed(strange)));
 }
 
 // The pass categories' cell editors and the account and description messages

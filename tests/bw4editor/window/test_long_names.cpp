@@ -312,7 +312,7 @@ void test_long_names::initTestCase()
                                           "<account_id><a>ac-1</a></account_id>")
                                .arg(content_name)));
     QVERIFY(station.create(QStringLiteral("usergroups"),
-                           QStringLiteral("<bwid>ug-long</bwid><name>%1</name><account_id>ac-1</account_id>").arg(group_name)));
+                           QStringLiteral("<bwid>ug-long</bwid><name>%1</name><account_id><a>ac-1</a></account_id>").arg(group_name)));
     QVERIFY(station.create(QStringLiteral("accounts"),
                            QStringLiteral("<bwid>ac-long</bwid><name>%1</name><status>1</status>").arg(account_name)));
     QVERIFY(station.command(QStringLiteral("<cmd>live_exams</cmd><count>1</count><name>%1</name><exam_name>%2</exam_name>")

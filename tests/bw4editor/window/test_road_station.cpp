@@ -550,10 +550,12 @@ public:
         QTRY_VERIFY2_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 2")),
                                   qPrintable(situation()), wait_ms);
         QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 2, wait_ms);
+        // The cards of results; the station's other content of the
+        // candidate's account shows as cards of no result.
         const auto shown_percents = [page] {
             QStringList percents;
             for (const s_result_display &card : std::as_const(page->result_cards))
-                if (card.percent_label)
+                if (card.percent_label && !card.ruid.isEmpty())
                     percents << card.percent_label->text();
             return percents;
         };
@@ -972,8 +974,6 @@ void test_road_station::whole_session_against_the_station()
                                           "<pass_category><level_1><result_description>Not yet</result_description>"
                                           "<colour>3</colour></level_1><level_2><result_description>Merit"
                                           "</result_description><colour>1</colour></level_2></pass_category>")));
-    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
-                                                                      "<special>1</special><status>1</status>")));
     // A station configured without a short date format: a version published
     // to it is still named.
     QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>date_format_short</name><value></value>")));
@@ -1020,8 +1020,6 @@ void test_road_station::whole_session_over_a_failing_connection()
     QVERIFY(station.create(QStringLiteral("content_records"),
                            QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>1</status>"
                                           "<account_id><a>ac-1</a></account_id><access>any_account</access>")));
-    QVERIFY(station.create(QStringLiteral("accounts"), QStringLiteral("<bwid>any_account</bwid><name>Any account</name>"
-                                                                      "<special>1</special><status>1</status>")));
     station_road road(station);
     ROAD_STEP(open_window);
     ROAD_STEP(log_on_from_the_dialog);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 
 // The reports page on the shipped texts: its frame, its menus and tabs by the
@@ -92,10 +93,7 @@ void test_bw_page_analysis::initTestCase()
     QVERIFY(file.open(QIODevice::ReadOnly));
     shipped.text = bw_test::decipher(file.readAll());
     // As the dock hands it over.
-    page_spec = shipped.get_string(QStringLiteral("analysis_spec")) + QStringLiteral("<application_title>")
-                + shipped.get_string(QStringLiteral("application_title"))
-                + QStringLiteral("</application_title><shading_opacity>")
-                + shipped.get_string(QStringLiteral("shading_opacity")) + QStringLiteral("</shading_opacity>");
+    page_spec = shipped.get_string(QStringLiteral("analysis_spec")) + bw_dock::shared_page_texts(shipped);
     QVERIFY(page_spec.contains(QStringLiteral("results_tab_label")));
 
     // Exams, surveys and lessons of two accounts, with those never listed.

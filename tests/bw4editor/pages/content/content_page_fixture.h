@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 
 // A content page on the shipped texts and the shipped personal-database
@@ -26,8 +27,7 @@ inline QString shipped_file(const QString &name)
 inline QString page_spec()
 {
     const bw_string whole(shipped_file(QStringLiteral("specification.bwc")));
-    return whole.get_string(QStringLiteral("content_spec")) + QStringLiteral("<application_title>")
-           + whole.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
+    return whole.get_string(QStringLiteral("content_spec")) + bw_dock::shared_page_texts(whole)
            + QStringLiteral("<local_preview_port>5858</local_preview_port>") + whole.text;
 }
 

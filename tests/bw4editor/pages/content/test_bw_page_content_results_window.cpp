@@ -1,4 +1,5 @@
 #include <QScrollArea>
+#include <QWindow>
 #include "bw_test_main.h"
 
 #include <memory>
@@ -90,6 +91,11 @@ void test_bw_page_content_results_window::results_history_and_groups_of_a_shown_
     QVERIFY(page->linked_user_groups_list && page->linked_user_groups_list->isWindow());
     QCOMPARE(page->linked_user_groups_list->count(), 1);
     QCOMPARE(page->linked_user_groups_list->item(0)->text(), QStringLiteral("Evening class"));
+    // It stands at the editor's window, and above it: a click on the page
+    // no longer hides it behind.
+    QCOMPARE(page->linked_user_groups_list->pos(), window->pos());
+    QVERIFY(page->linked_user_groups_list->windowHandle());
+    QCOMPARE(page->linked_user_groups_list->windowHandle()->transientParent(), window->windowHandle());
     if (const QString folder = qEnvironmentVariable("BW_CONTENT_PNG_DIR"); !folder.isEmpty()) {
         QTest::qWait(200);
         page->linked_user_groups_list->grab().save(folder + QStringLiteral("/results_linked_groups.png"));

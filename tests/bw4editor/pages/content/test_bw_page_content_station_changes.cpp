@@ -151,7 +151,7 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     QVERIFY(station.started());
     QVERIFY(two_records(station));
     QVERIFY(station.create(QStringLiteral("usergroups"),
-                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id>ac-1</account_id>"
+                           QStringLiteral("<bwid>ug-9</bwid><name>Evening class</name><account_id><a>ac-1</a></account_id>"
                                           "<status>1</status><linked_content><c>c-9</c></linked_content>")));
     station_window fixture;
     bw_test::question_answerer answers(QMessageBox::Yes);
@@ -289,6 +289,16 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
         QCOMPARE(page->found_content_model->text(row_named(page, name), 4), page->status_name(0));
     }
     QCOMPARE(station.received().count(QStringLiteral("editor_new_content")), 2);
+    // The new record's history begins with its creation by the user, now,
+    // not with the station's oldest entry.
+    QVERIFY(show_found(page, QStringLiteral("new exam 2"), QStringLiteral("New exam 2")));
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+    QTest::mouseClick(page->individual_history_button, Qt::LeftButton);
+    QTableWidget *history = page->individual_change_history.history_table;
+    QTRY_VERIFY(history->rowCount() == 1 && history->item(0, 0)
+                && history->item(0, 0)->text().contains(QStringLiteral("admin")));
+    QVERIFY2(!history->item(0, 1)->text().contains(QStringLiteral("2 January 2026")),
+             qPrintable(history->item(0, 1)->text()));
 
     QVERIFY(station.create(QStringLiteral("content_records"),
                            QStringLiteral("<bwid>c-77</bwid><name>New exam 3</name><c_type>1</c_type><status>0</status>")));

@@ -16,6 +16,7 @@
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -80,8 +81,7 @@ QString shipped_spec()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const bw_string all(bw_test::decipher(file.readAll()));
-    return all.get_string(QStringLiteral("database_spec")) + QStringLiteral("<application_title>")
-           + all.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+    return all.get_string(QStringLiteral("database_spec")) + bw_dock::shared_page_texts(all);
 }
 
 template <class widget> widget *input(bw_page_database &page, const QString &name)

@@ -11,6 +11,7 @@
 #include "bw4editor/pages/me/bw_page_me.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -65,9 +66,7 @@ QString page_spec(const QString &replace_key = QString(), const QString &value =
     bw_string spec(shipped.get_string(QStringLiteral("me_spec")));
     if (!replace_key.isEmpty())
         spec.set(replace_key, value);
-    return spec.text + QStringLiteral("<application_title>") + shipped.get_string(QStringLiteral("application_title"))
-           + QStringLiteral("</application_title><shading_opacity>")
-           + shipped.get_string(QStringLiteral("shading_opacity")) + QStringLiteral("</shading_opacity>");
+    return spec.text + bw_dock::shared_page_texts(shipped);
 }
 
 QString spec_text(const QString &key)

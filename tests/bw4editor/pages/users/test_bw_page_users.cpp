@@ -653,8 +653,7 @@ void test_bw_page_users::create_checks_cells()
     f.fill_create_row(0, cells);
     p.create_users_slot();
     // A row of no known type but a good name ends at its missing template.
-    QCOMPARE(f.messages, QStringList{column == 6 ? QStringLiteral("User template missing from database")
-                                                 : f.text("create_problems_warning")});
+    QCOMPARE(f.messages, QStringList{f.text(column == 6 ? "create_no_template_warning" : "create_problems_warning")});
     QVERIFY(f.sent.isEmpty());
     const QTableWidgetItem *cell = p.create_table->item(0, column);
     QVERIFY(cell->toolTip().startsWith(f.text(tip.toLatin1().constData())));
@@ -726,7 +725,7 @@ void test_bw_page_users::create_limits_and_names()
     menu->setCurrentIndex(menu->findData(QStringLiteral("ac-1")));
     f.fill_create_row(1, {"Bo", "Smith", "bsmith", "pass", "Super user"});
     p.create_users_slot();
-    QCOMPARE(f.messages.last(), QStringLiteral("User template missing from database"));
+    QCOMPARE(f.messages.last(), f.text("create_no_template_warning"));
     QVERIFY(f.sent.isEmpty());
     QCOMPARE(p.create_table->item(0, 4)->toolTip(), QString());
     QCOMPARE(f.messages.count(f.text("create_problems_warning")), 1);

@@ -88,6 +88,10 @@ void station_window::open()
     for (const QString &result : results)
         QVERIFY(station.command(QStringLiteral("<cmd>result</cmd>") + element(QStringLiteral("user"), QStringLiteral("u-candidate"))
                                 + element(QStringLiteral("record"), result)));
+    // The station's own exam and survey are of the candidate's account too:
+    // without them the cards are the three attempts alone.
+    for (const char *other : {"c-1", "c-2"})
+        QVERIFY(station.remove(QStringLiteral("content_records"), QLatin1String(other)));
 
     station.write_profile(program.path(), home.data_folder());
     window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));

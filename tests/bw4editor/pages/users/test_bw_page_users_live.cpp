@@ -559,7 +559,7 @@ void test_bw_page_users_live::amend_from_a_card()
     f.page->amend_from_card(QStringLiteral("0"), results, cards);
     QCOMPARE(f.sent.size(), 1);
 
-    // The view and pdf buttons answer a card of the column with their fixed texts, nothing else.
+    // The view and pdf buttons answer a card of the column with their texts, nothing else.
     f.messages.clear();
     f.page->result_cards.resize(1);
     for (const char *link : {"1", "x"}) {
@@ -568,7 +568,7 @@ void test_bw_page_users_live::amend_from_a_card()
     }
     f.page->individual_result_view_button_slot(QStringLiteral("0"));
     f.page->individual_result_pdf_button_slot(QStringLiteral("0"));
-    QCOMPARE(f.messages, (QStringList{QStringLiteral("view button incomplete"), QStringLiteral("pdf button incomplete")}));
+    QCOMPARE(f.messages, (QStringList{f.text("result_view_not_offered"), f.text("result_pdf_not_offered")}));
     QCOMPARE(f.sent.size(), 1);
     f.page->result_cards.clear();
 }

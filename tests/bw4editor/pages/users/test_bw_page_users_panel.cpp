@@ -151,6 +151,7 @@ private slots:
     void stepping_wraps_and_needs_a_listed_user();
     void notice_during_save_question_queues_nothing();
     void notices_follow_the_shown_user();
+    void an_unsaved_edit_stands_over_a_station_change();
     void notices_beyond_users();
     void notice_tags_are_bounded_data();
     void notice_tags_are_bounded();
@@ -439,6 +440,29 @@ void test_bw_page_users_panel::notice_during_save_question_queues_nothing()
         p.update_data({QStringLiteral("settings")}, {notice(QString(), {QStringLiteral("x")}, QString())});
         QCOMPARE(p.block_edits, blocked);
     }
+}
+
+// The station changes the shown user while a field of them is edited and not
+// saved: the field keeps the edit, which is what a save sends; the user's row
+// and the fields not edited follow the station, and an edit back to the
+// station's value withdraws the change.
+void test_bw_page_users_panel::an_unsaved_edit_stands_over_a_station_change()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.view_button_slot(QStringLiteral("u-ann"));
+    edit(p, QStringLiteral("last_name"), QStringLiteral("Typed"));
+    QCOMPARE(f.queued(), QStringList{QStringLiteral("u-ann last_name Typed")});
+    p.update_data({QStringLiteral("users")},
+                  {notice(QStringLiteral("u-ann"), {QStringLiteral("last_name"), QStringLiteral("first_name")},
+                          QStringLiteral("<last_name>Elsewhere</last_name><first_name>Anna</first_name>"))});
+    QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Typed"));
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->text(), QStringLiteral("Elsewhere"));
+    QCOMPARE(p.individual_first_name.line_edit->text(), QStringLiteral("Anna"));
+    QCOMPARE(f.queued(), QStringList{QStringLiteral("u-ann last_name Typed")});
+    edit(p, QStringLiteral("last_name"), QStringLiteral("Elsewhere"));
+    QCOMPARE(f.queued(), QStringList());
 }
 
 // The shown user's rows, heading and the table follow the station; filling

@@ -61,6 +61,11 @@ void test_bw_page_users_station::create_users_against_the_station()
     for (int row = 0; row < 3; ++row)
         for (int i = 0; i < rows[row].size(); ++i)
             table->setItem(row, 2 + i, new QTableWidgetItem(rows[row].at(i)));
+    const auto users_of_main_account = [connection] {
+        return bw_string(connection->accounts->get_record(QStringLiteral("ac-1"))).get_int(QStringLiteral("number_of_users"), 0);
+    };
+    const qint64 users_before = users_of_main_account();
+    QVERIFY(users_before >= 4);
     QComboBox *account = page->create_account_menu.combo_box;
     account->setCurrentIndex(account->findData(QStringLiteral("ac-1")));
     QVERIFY(account->currentIndex() >= 0);
@@ -82,6 +87,8 @@ void test_bw_page_users_station::create_users_against_the_station()
         return false;
     };
     QTRY_VERIFY(listed(QStringLiteral("ghopper")) && listed(QStringLiteral("ada.l")));
+    // The station counts them on their account, as the account's next limit check reads.
+    QTRY_COMPARE(users_of_main_account(), users_before + 2);
     page->users_tabs->setCurrentIndex(0);
     page->find_last_name.line_edit->setText(QStringLiteral("o"));
     page->find_button->click();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 
 namespace users_page {
@@ -38,9 +39,7 @@ inline QString shipped_spec()
         return QString();
     const bw_string texts(bw_test::decipher(file.readAll()));
     return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
-           + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
-           + bw_string::element(QStringLiteral("rights_refusals"), texts.get_string(QStringLiteral("rights_refusals")));
+           + bw_dock::shared_page_texts(texts);
 }
 
 class fixture
