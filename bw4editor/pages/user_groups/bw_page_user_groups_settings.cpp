@@ -221,10 +221,12 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     const bool was_filling = filling;
     filling = true;
     take_settings(settings, type, user);
+    // Role titles, fresh from this station's settings at every log-on: the
+    // page's texts are made again from their source with this station's titles.
     QStringList titles;
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
         titles << bw_page_rules::role_title(database_settings, type);
-    spec.text = bw_page_rules::with_role_titles(spec.text, titles);
+    spec = bw_string(bw_page_rules::with_role_titles(spec_source, titles));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;
