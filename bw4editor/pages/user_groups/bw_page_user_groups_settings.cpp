@@ -227,6 +227,11 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
         titles << bw_page_rules::role_title(database_settings, type);
     spec = bw_string(bw_page_rules::with_role_titles(spec_source, titles));
+    // These lists' tips name roles: they were made before any log-on.
+    for (const auto &[row, key] : {std::pair{&individual_accounts_box, "individual_accounts_box"},
+                                   std::pair{&individual_linked_content_box, "individual_linked_content_box"}})
+        if (row->check_list)
+            row->check_list->setToolTip(bw_string(text(QLatin1String(key))).get_string(bw_widget_keys::tool_tip));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;
