@@ -288,7 +288,10 @@ public:
     void start_button_object(s_build_screen &screen, const s_build_object &object) const;
     // A value of the style settings put into a page, an image's name among
     // them: text there, and read as nothing a later stage looks for.
+    // Every value of a style written into a page passes here, those of a
+    // shape's or a hotspot's own style record too.
     QString style_text(const QString &key) const;
+    static QString style_text(const bw_string &style, const QString &key);
     QString shape_html(const QString &id, const QString &visibility, const bw_string &shape_style,
                        const QRect &outer, const QSize &inner, int layer) const;
 

@@ -184,7 +184,7 @@ void bw_main_app::hotspot_object(s_build_screen &screen, s_build_object object)
     if (style.is_empty())
         style = bw_string(style_settings.get_string(QStringLiteral("hotspot_styles.hs0")));
     fill_box(html, {"__height__", "__width__", "__left__", "__top__"}, object);
-    html.replace(QStringLiteral("__bg_colour__"), style.get_string(QStringLiteral("fill_colour")));
+    html.replace(QStringLiteral("__bg_colour__"), style_text(style, QStringLiteral("fill_colour")));
 
     const struct
     {
@@ -275,9 +275,9 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
     QString html = named(QStringLiteral("menu"));
     html.replace(QStringLiteral("__id__"), object.id);
     fill_box(html, box_order, object);
-    html.replace(QStringLiteral("__border_colour__"), style_settings.get_string(QStringLiteral("menu_edit_style.border_colour")));
-    html.replace(QStringLiteral("__bg_colour__"), style_settings.get_string(QStringLiteral("menu_edit_style.background_colour")));
-    html.replace(QStringLiteral("__font_size__"), style_settings.get_string(QStringLiteral("menu_edit_style.font_size")));
+    html = bw_string::filled(html, {{QStringLiteral("__border_colour__"), style_text(QStringLiteral("menu_edit_style.border_colour"))},
+                                    {QStringLiteral("__bg_colour__"), style_text(QStringLiteral("menu_edit_style.background_colour"))},
+                                    {QStringLiteral("__font_size__"), style_text(QStringLiteral("menu_edit_style.font_size"))}});
     const QString position = element_position(screen);
 
     const long long not_selected = object.record.get_int(QStringLiteral("mark_if_not_selected"), 0);

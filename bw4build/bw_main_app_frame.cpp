@@ -57,14 +57,16 @@ bool is_publication(int type)
     return type == ep_publish_preview || type == ep_publish_version;
 }
 
-QString text(const bw_string &record, const char *key)
-{
-    return record.get_string(QLatin1String(key));
-}
-
 int number(const bw_string &record, const char *key)
 {
     return int(record.get_int(QLatin1String(key), 0));
+}
+
+// A size of the style as a number, or empty where the style has none so that
+// the page's own size holds.
+QString size_text(const bw_string &record, const char *key)
+{
+    return record.get_string(QLatin1String(key)).isEmpty() ? QString() : QString::number(number(record, key));
 }
 
 bool on(const bw_string &content, const char *option)
@@ -148,21 +150,22 @@ bw_main_app::s_control_pages bw_main_app::make_control_pages() const
     page.replace(QStringLiteral("__stay_alive_routines__"), stay_alive_routines);
 
     markup += named(QStringLiteral("control_back_button"));
-    markup.replace(QStringLiteral("__width__"), text(style_settings, "control_button.back_button_width"));
-    markup.replace(QStringLiteral("__left__"), QStringLiteral("2"));
     pages.back_width = number(style_settings, "control_button.back_button_width");
+    markup.replace(QStringLiteral("__width__"), size_text(style_settings, "control_button.back_button_width"));
+    markup.replace(QStringLiteral("__left__"), QStringLiteral("2"));
 
     QString exam_markup = markup;
     QString preview_markup = markup;
     int exam_right = screen_width;
     int preview_right = screen_width;
     auto place = [this](const s_bar_piece &piece, QString &into, int &right) {
-        into += named(QLatin1String(piece.name));
-        if (piece.style_placeholder)
-            into.replace(QLatin1String(piece.style_placeholder), text(style_settings, piece.style_key));
-        into.replace(QStringLiteral("__width__"), text(style_settings, piece.width_key));
-        right = right - number(style_settings, piece.width_key) - 1;
-        into.replace(QStringLiteral("__left__"), QString::number(right));
+        const int width = number(style_settings, piece.width_key);
+        right = right - width - 1;
+        into += bw_string::filled(named(QLatin1String(piece.name)),
+                                  {{QStringLiteral("__width__"), size_text(style_settings, piece.width_key)},
+                                   {QStringLiteral("__left__"), QString::number(right)},
+                                   {piece.style_placeholder ? QLatin1String(piece.style_placeholder) : QString(),
+                                    piece.style_key ? style_text(QLatin1String(piece.style_key)) : QString()}});
     };
 
     const bool countdown = on(content_record, "time_limit_show_countdown") && on(content_record, "time_limit");
@@ -189,13 +192,13 @@ bw_main_app::s_control_pages bw_main_app::make_control_pages() const
     const QString slider_left = QString::number(pages.back_width + 3);
     auto finish = [&](QString &into, QString &target, int forward) {
         into += named(QStringLiteral("control_slider"));
-        into.replace(QStringLiteral("__width__"), text(style_settings, "control_button.slider_width"));
+        into.replace(QStringLiteral("__width__"), size_text(style_settings, "control_button.slider_width"));
         into.replace(QStringLiteral("__left__"), slider_left);
         into += named(QStringLiteral("control_slider_line"));
         into.replace(QStringLiteral("__width__"), QString::number(forward - (pages.back_width + 3)));
         into.replace(QStringLiteral("__left__"), slider_left);
-        into.replace(QStringLiteral("__height__"), text(style_settings, "control_button.height"));
-        into.replace(QStringLiteral("__suffix__"), text(style_settings, "control_button.suffix"));
+        into.replace(QStringLiteral("__height__"), size_text(style_settings, "control_button.height"));
+        into.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("control_button.suffix")));
         target = page;
         target.replace(QStringLiteral("__control_button_html__"), into);
     };

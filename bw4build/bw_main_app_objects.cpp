@@ -277,8 +277,8 @@ QString bw_main_app::shape_html(const QString &id, const QString &visibility, co
                 {QStringLiteral("__width__"), number(outer.width())},
                 {QStringLiteral("__left__"), number(outer.left())},
                 {QStringLiteral("__top__"), number(outer.top())},
-                {QStringLiteral("__line_colour__"), shape_style.get_string(QStringLiteral("line_colour"))},
-                {QStringLiteral("__bg_colour__"), shape_style.get_string(QStringLiteral("fill_colour"))},
+                {QStringLiteral("__line_colour__"), style_text(shape_style, QStringLiteral("line_colour"))},
+                {QStringLiteral("__bg_colour__"), style_text(shape_style, QStringLiteral("fill_colour"))},
                 {QStringLiteral("__z_index__"), number(layer)}});
     return html;
 }
@@ -371,7 +371,12 @@ void bw_main_app::picture_object(s_build_screen &screen, const s_build_object &o
 
 QString bw_main_app::style_text(const QString &key) const
 {
-    return bw_bwml::published_text(style_settings.get_string(key));
+    return style_text(style_settings, key);
+}
+
+QString bw_main_app::style_text(const bw_string &style, const QString &key)
+{
+    return bw_bwml::published_text(style.get_string(key));
 }
 
 void bw_main_app::start_button_object(s_build_screen &screen, const s_build_object &object) const

@@ -83,7 +83,7 @@ QString bw_main_app::make_screen_reference() const
     QString html = named(QStringLiteral("screen_reference"));
     html.replace(QStringLiteral("__font_size__"),
                  number(style_settings.get_int(QStringLiteral("screen_reference.font_size"), 10)));
-    html.replace(QStringLiteral("__font__"), style_settings.get_string(QStringLiteral("screen_reference.font_name")));
+    html.replace(QStringLiteral("__font__"), style_text(QStringLiteral("screen_reference.font_name")));
     html.replace(QStringLiteral("__font_weight__"),
                  style_settings.get_int(QStringLiteral("screen_reference.font_bold"), 0) == 1
                      ? QStringLiteral("bold")
@@ -91,8 +91,7 @@ QString bw_main_app::make_screen_reference() const
     // The screen's own id joins the cuid per screen.
     html.replace(QStringLiteral("__text__"),
                  bw_bwml::published_text(content_record.get_string(QStringLiteral("cuid"))) + QStringLiteral(" __text__"));
-    html.replace(QStringLiteral("__colour__"),
-                 style_settings.get_string(QStringLiteral("screen_reference.font_colour")));
+    html.replace(QStringLiteral("__colour__"), style_text(QStringLiteral("screen_reference.font_colour")));
     const QPoint place = screen_reference_position(
         int(style_settings.get_int(QStringLiteral("screen_reference.position"), 0)),
         int(style_settings.get_int(QStringLiteral("screen_reference.position_x_offset"), 0)),
@@ -126,7 +125,7 @@ QString bw_main_app::make_background() const
         || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
         return QString();
     QString html = named(QStringLiteral("screen_background"));
-    html.replace(QStringLiteral("__suffix__"), suffix);
+    html.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("background.suffix")));
     const QRect place = background_geometry(
         int(style_settings.get_int(QStringLiteral("background.position"), 0)),
         int(style_settings.get_int(QStringLiteral("background.width"), 0)),
@@ -190,8 +189,7 @@ void bw_main_app::screen_loop()
             page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
             page.replace(QStringLiteral("__screen_height__"), number(screen_height));
             page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
-            page.replace(QStringLiteral("__bg_colour__"),
-                         style_settings.get_string(QStringLiteral("background.colour")));
+            page.replace(QStringLiteral("__bg_colour__"), style_text(QStringLiteral("background.colour")));
             // Each page names itself, for the tab and for a screen reader.
             page.replace(QStringLiteral("__title__"),
                          exam_title() + QStringLiteral(" - ")

@@ -121,7 +121,7 @@ QStringList bw_main_app::script_options(const s_control_pages &pages, bool exam)
                     : QStringLiteral("[]"));
     const int slider_width = int(style_settings.get_int(QStringLiteral("control_button.slider_width"), 0));
     options << QString::number(pages.back_width + 3)
-            << style_settings.get_string(QStringLiteral("control_button.slider_width"))
+            << QString::number(slider_width)
             << QString::number((exam ? pages.exam_forward : pages.preview_forward) - slider_width - 1)
             << QString::number(lists.pre_screen_types_list.size());
     options << (exam ? bracketed(pages.button_list) : QLatin1String(preview_buttons));

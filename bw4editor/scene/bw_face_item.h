@@ -122,6 +122,10 @@ template <typename T> void display_images(T *item, const s_face &face)
     const QString suffix = style.get_string(style_key(item->style_number, QStringLiteral(".suffix")));
     const QString stem = style.get_string(
         style_key(item->style_number, QLatin1Char('.') + face.file_key + QStringLiteral(".file_name")));
+    // A state this style has no image for looks as on a fresh item: no
+    // picture of an earlier style or face stays.
+    for (int state = 2; state <= face.images; ++state)
+        face.apply(state, QPixmap());
     bool complete = true;
     int shown_states = 0;
     for (int state = 1; complete && state <= face.images; ++state) {

@@ -81,6 +81,10 @@ void bw_graphics_start_button_item::display_button_image()
         pressed_image->setPixmap(bw_placeholder::image(bwob_start_button, 2));
         position_edit_controls();
     };
+    // An image this style lacks shows as on a fresh button: nothing of the
+    // style before stays.
+    over_image->setPixmap(QPixmap());
+    pressed_image->setPixmap(QPixmap());
     for (int n = 0; n < 3; ++n) {
         const QString name = stem + QString::number(n) + suffix;
         // The name comes from the style record: it must stay a file of the style folder.

@@ -2,11 +2,15 @@
 // plays the editor: the link, the start message, the build with the
 // installation's templates, and the preview server's screen selection.
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include "bw_test_main.h"
 
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw_test.h"
 #include "bw_test_editor.h"
+#include "bw_test_objects.h"
 #include "core/link/bw_link.h"
 
 namespace {
@@ -16,6 +20,39 @@ QString screen(const QString &id, int type)
 {
     return bw_test_editor::screen(id, type);
 }
+
+// A value that ends an attribute and names a placeholder the page fills.
+QString hostile_value(int n)
+{
+    return QStringLiteral("\"zq%1__title__").arg(n);
+}
+
+// The style with every value of its own a hostile one ahead of what it held;
+// css, names and text tags are the style's markup and stay. keys gets each
+// value's dotted key and the number its hostile part carries.
+QString hostile_style(const QString &record, const QString &path, QHash<QString, int> &keys)
+{
+    static const QRegularExpression element(QStringLiteral("<([a-z_0-9]+)>(.*?)</\\1>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList markup{"css", "editor_css", "name", "start_tag", "end_tag", "display"};
+    QString result;
+    qsizetype from = 0;
+    for (auto m = element.globalMatch(record); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        const QString key = path + found.captured(1);
+        QString value = found.captured(2);
+        if (value.contains(QLatin1Char('<'))) {
+            value = hostile_style(value, key + QLatin1Char('.'), keys);
+        } else if (!markup.contains(found.captured(1))) {
+            keys.insert(key, int(keys.size()));
+            value += hostile_value(keys.value(key));
+        }
+        result += record.mid(from, found.capturedStart() - from) + QLatin1Char('<') + found.captured(1)
+                  + QLatin1Char('>') + value + QStringLiteral("</") + found.captured(1) + QLatin1Char('>');
+        from = found.capturedEnd();
+    }
+    return result + record.mid(from);
+}
 }
 
 class test_bw4build : public QObject
@@ -24,6 +61,8 @@ class test_bw4build : public QObject
 
 private slots:
     void preview_end_to_end();
+    void style_values_are_text_data();
+    void style_values_are_text();
 };
 
 void test_bw4build::preview_end_to_end()
@@ -85,6 +124,88 @@ void test_bw4build::preview_end_to_end()
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void test_bw4build::style_values_are_text_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("score panels") << "2";
+    QTest::newRow("percent") << "1";
+}
+
+// Every value of the style that a page holds is text there: it ends no
+// attribute, and no word of it is filled in as a placeholder, then or later.
+void test_bw4build::style_values_are_text()
+{
+    QFETCH(QString, marks);
+    bw_test::fresh_home home;
+    bw_test_editor editor;
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/styles/daylight/style.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QString style = QString::fromUtf8(shipped.readAll());
+    style.replace(QStringLiteral("<background>"), QStringLiteral("<background><suffix>.png</suffix>"));
+    QHash<QString, int> keys;
+    style = hostile_style(style, QString(), keys);
+    const QString style_folder = home.data_folder() + QStringLiteral("db-1/styles/hostile/");
+    // The background shows only when its image is there, by its hostile name.
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("background.png") + hostile_value(keys.value("background.suffix")),
+                                QByteArray("\x89PNG", 4)));
+
+    QProcess program;
+    // A failed check leaves no build program behind.
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(program_wait_ms);
+    });
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms);
+    using namespace bw_test_objects;
+    const QString objects = object(1, 1, box(10, 10, 100, 20) + "<background_style>1</background_style><bwml>0<bws>0<bws>T</bwml>")
+                            + object(2, 2, box(10, 40, 50, 50)) + object(3, 4, box(10, 100, 40, 40))
+                            + object(4, 5, box(60, 100, 40, 40)) + object(5, 6, box(110, 100, 80, 30))
+                            + object(6, 7, box(10, 150, 100, 20) + "<marks_array>a<q3m>1</marks_array>");
+    const QString content = QStringLiteral(
+        "<name>Styled</name><bwid>X1</bwid><screen_list>p0,q0</screen_list><options_and_buttons>"
+        "<finish_button>1</finish_button><time_limit>1</time_limit><time_limit_show_countdown>1</time_limit_show_countdown>"
+        "<show_unfinished_menu>1</show_unfinished_menu><show_confidence_menu>1</show_confidence_menu>"
+        "<show_percent_or_score>%1</show_percent_or_score></options_and_buttons>").arg(marks);
+    QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification_file.open(QIODevice::ReadOnly));
+    editor.send(bw_test_editor::start({bw_test_objects::screen("p0", 1, object(7, 11, box(10, 10, 60, 30))),
+                                       bw_test_objects::screen("q0", 0, objects)},
+                                      content, style_folder, style, QString(),
+                                      bw_test::decipher(specification_file.readAll()), QStringLiteral("2")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms);
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(editor.first(QStringLiteral("build_finished")));
+
+    // Each hostile value stands whole and escaped wherever it shows.
+    static const QRegularExpression shown(QStringLiteral("(.{0,6})zq(\\d+)(.{0,30})"));
+    QSet<int> seen;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        if (!file.key().endsWith(QLatin1String(".html")))
+            continue;
+        for (auto m = shown.globalMatch(QString::fromUtf8(file.value())); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            QVERIFY2(found.captured(1).endsWith(QLatin1String("&quot;"))
+                         && found.captured(3).startsWith(QLatin1String("&#95;&#95;title&#95;&#95;")),
+                     qPrintable(file.key() + QStringLiteral(": ") + found.captured(0)));
+            seen.insert(found.captured(2).toInt());
+        }
+    }
+    QStringList expected{"background.colour", "background.suffix", "shape_styles.ss0.line_colour",
+                         "shape_styles.ss0.fill_colour", "hotspot_styles.hs0.fill_colour", "start_button.file_name",
+                         "start_button.suffix", "button_styles.bs0.select.file_name", "button_styles.bs0.suffix",
+                         "menu_edit_style.border_colour", "menu_edit_style.background_colour",
+                         "menu_edit_style.font_size", "screen_reference.font_name", "screen_reference.font_colour",
+                         "tick_cross.suffix", "score.shade_colour", "control_button.suffix",
+                         "control_button.count_down_style", "control_button.uf_menu_style"};
+    if (marks == QLatin1String("2"))
+        expected << "score.fill_colour" << "score.bar_colour" << "score.font_colour" << "score.line_colour";
+    for (const QString &key : expected)
+        QVERIFY2(seen.contains(keys.value(key, -1)), qPrintable(key));
+
+    editor.send(QStringLiteral("<cmd>close_down</cmd>"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw4build)

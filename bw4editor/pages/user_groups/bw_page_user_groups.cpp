@@ -10,7 +10,8 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
                      QStringLiteral("groups"), QStringLiteral("no_selected_user_group_warning"),
                      QStringLiteral("new_user_groups_feedback"), QStringLiteral("group_counter"),
                      QStringLiteral("create_all_user_groups_created_message"), change_time_out,
-                     &bw_change_queue::user_groups_page, bw_page_rules::gd_user_group})
+                     &bw_change_queue::user_groups_page, bw_page_rules::gd_user_group}),
+      spec_source(spec_text)
 {
     clear_keeps_levels = true;
     global_edit_level = 3;

@@ -69,6 +69,7 @@ public:
     bw_widget individual_accounts_box;
     bw_widget individual_linked_content_box;
     bw_widget create_account_menu;
+    QString spec_source;  // the page's texts as given, role-title placeholders and all
 
     bw_page_user_groups(QWidget *parent, QString spec, QString levels);
     void update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,

@@ -221,10 +221,18 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     const bool was_filling = filling;
     filling = true;
     take_settings(settings, type, user);
+    // Role titles, fresh from this station's settings at every log-on: the
+    // page's texts are made again from their source with this station's titles.
     QStringList titles;
+    const bw_string source(spec_source);
     for (int type = ut_guest; type <= ut_learning_manager; ++type)
-        titles << bw_page_rules::role_title(database_settings, spec, type);
-    spec.text = bw_page_rules::with_role_titles(spec.text, titles);
+        titles << bw_page_rules::role_title(database_settings, source, type);
+    spec = bw_string(bw_page_rules::with_role_titles(spec_source, titles));
+    // These lists' tips name roles: they were made before any log-on.
+    for (const auto &[row, key] : {std::pair{&individual_accounts_box, "individual_accounts_box"},
+                                   std::pair{&individual_linked_content_box, "individual_linked_content_box"}})
+        if (row->check_list)
+            row->check_list->setToolTip(bw_string(text(QLatin1String(key))).get_string(bw_widget_keys::tool_tip));
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;

@@ -97,6 +97,7 @@ private slots:
     void a_custom_file_too_large_changes_nothing();
     void short_image_texts_change_nothing();
     void true_false_with_a_missing_sixth_image_shows_five();
+    void a_style_lacking_an_image_shows_as_on_a_fresh_item();
     void feedback_controls_data();
     void feedback_controls();
     void menu_and_field_take_the_style();
@@ -246,6 +247,76 @@ void test_bw_answer_items::true_false_with_a_missing_sixth_image_shows_five()
     QVERIFY(item->false_chosen_true_hover_image->pixmap().isNull());
     QVERIFY(home.read_editor_log().contains(QStringLiteral("Could not find over button image: ")
                                            + folder.path() + QStringLiteral("/t0_6.png")));
+}
+
+// Style 0 gives every image, style 1 only the main one: an item changed to
+// style 1, from style 0 or from a custom face, shows what a fresh item of
+// style 1 shows, no picture of before.
+void test_bw_answer_items::a_style_lacking_an_image_shows_as_on_a_fresh_item()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    for (int k = 1; k <= 7; ++k) {
+        QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("b0_%1.png").arg(k)), png(20 + k, 10)));
+        QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("t0_%1.png").arg(k)), png(20 + k, 10)));
+    }
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("b1_1.png")), png(9, 9)));
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("t1_1.png")), png(9, 9)));
+    const s_style style = style_in(folder.path(), style_records(2));
+    QString custom = QStringLiteral("<cf0>%1</cf0>").arg(QString::fromLatin1(png(5, 5).toBase64()));
+    for (int k = 1; k <= 7; ++k)
+        custom += QStringLiteral("<cf%1>%2</cf%1>").arg(k).arg(QString::fromLatin1(png(5, 5).toBase64()));
+
+    // Each state's picture, as its width or 0 for none.
+    const auto widths = [](const QList<QGraphicsPixmapItem *> &states) {
+        QList<int> all;
+        for (const QGraphicsPixmapItem *state : states)
+            all << (state->pixmap().isNull() ? 0 : int(state->pixmap().width()));
+        return all;
+    };
+    const auto button_states = [&widths](bw_graphics_button_item *item) {
+        return widths({item->hover_image, item->selected_image});
+    };
+    const auto true_false_states = [&widths](bw_graphics_true_false_item *item) {
+        return widths({item->true_hover_image, item->false_hover_image, item->true_chosen_image,
+                       item->false_chosen_image, item->true_chosen_false_hover_image,
+                       item->false_chosen_true_hover_image});
+    };
+    const QString button_record = object_record(bwob_button);
+    const QString true_false_record = object_record(bwob_true_false);
+    QGraphicsScene scene;
+    const auto button = [&](const QString &record) {
+        auto *item = new bw_graphics_button_item(nullptr, object_id(1), record, style, 1, QString(), false, false);
+        scene.addItem(item);
+        return item;
+    };
+    const auto true_false = [&](const QString &record) {
+        auto *item = new bw_graphics_true_false_item(nullptr, object_id(2), record, style, 1, QString(), false, false);
+        scene.addItem(item);
+        return item;
+    };
+    const QString second = QStringLiteral("<style>1</style>");
+    const QList<int> fresh_button = button_states(button(button_record + second));
+    const QList<int> fresh_true_false = true_false_states(true_false(true_false_record + second));
+    QCOMPARE(fresh_button, (QList<int>{0, 0}));
+    QCOMPARE(fresh_true_false, (QList<int>{0, 0, 0, 0, 0, 0}));
+
+    bw_graphics_button_item *from_style = button(button_record);
+    QCOMPARE(button_states(from_style), (QList<int>{22, 23}));
+    from_style->change_to_style(1);
+    QCOMPARE(button_states(from_style), fresh_button);
+    bw_graphics_true_false_item *tf_from_style = true_false(true_false_record);
+    QCOMPARE(true_false_states(tf_from_style), (QList<int>{22, 23, 24, 25, 26, 27}));
+    tf_from_style->change_to_style(1);
+    QCOMPARE(true_false_states(tf_from_style), fresh_true_false);
+
+    bw_graphics_button_item *from_custom = button(button_record);
+    from_custom->change_image(custom);
+    QCOMPARE(button_states(from_custom), (QList<int>{5, 5}));
+    from_custom->change_to_style(1);
+    QCOMPARE(button_states(from_custom), fresh_button);
+    QCOMPARE(from_custom->main_image.width(), 9);
 }
 
 void test_bw_answer_items::feedback_controls_data()

@@ -56,28 +56,39 @@ void test_bw_graphics_start_button_item::loads_its_three_images()
     style.record = bw_string(QStringLiteral("<start_button><file_name>%1</file_name>"
                                             "<suffix>.png</suffix></start_button>")
                                  .arg(file_name));
-    bw_graphics_start_button_item item(nullptr, QStringLiteral("id"),
-                                       QStringLiteral("<position><left>5</left><top>6</top>"
-                                                      "</position>"),
-                                       style, 0, QString(), true, false);
-    if (loaded == 0) {
-        // Without its main image the button shows its plain stand-ins, never nothing.
-        QCOMPARE(item.main_image.size(), bw_placeholder::image(bwob_start_button, 0).size());
-        QCOMPARE(item.pixmap().size(), item.main_image.size());
-        QVERIFY(!item.over_image->pixmap().isNull());
-        QVERIFY(!item.pressed_image->pixmap().isNull());
-    } else {
-        QVERIFY(!item.main_image.isNull());
-        QCOMPARE(!item.over_image->pixmap().isNull(), loaded >= 2);
-        QCOMPARE(!item.pressed_image->pixmap().isNull(), loaded >= 3);
-    }
-    QVERIFY(!item.over_image->isVisible());
-    QCOMPARE(item.pos(), QPointF(5, 6));
-    if (loaded == 3) {
-        QCOMPARE(item.pixmap().size(), QSize(30, 20));
-        QCOMPARE(item.over_image->zValue(), 1.0);
-        QCOMPARE(item.pressed_image->zValue(), 2.0);
-        QCOMPARE(item.selection_frame->rect(), item.boundingRect());
+    // A fresh button, and one that showed a style with every image first:
+    // both look alike, the second keeping nothing of the style before.
+    QTemporaryDir full_folder;
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(image_fixtures::write(full_folder.filePath(QStringLiteral("full_%1.png").arg(k)), image_fixtures::png(7, 7)));
+    s_style full;
+    full.folder = full_folder.path() + QLatin1Char('/');
+    full.record = bw_string(QStringLiteral("<start_button><file_name>full_</file_name><suffix>.png</suffix></start_button>"));
+    const QString record = QStringLiteral("<position><left>5</left><top>6</top></position>");
+    bw_graphics_start_button_item fresh(nullptr, QStringLiteral("id"), record, style, 0, QString(), true, false);
+    bw_graphics_start_button_item changed(nullptr, QStringLiteral("id"), record, full, 0, QString(), true, false);
+    QVERIFY(!changed.over_image->pixmap().isNull() && !changed.pressed_image->pixmap().isNull());
+    changed.update_style(style);
+    for (bw_graphics_start_button_item *item : {&fresh, &changed}) {
+        if (loaded == 0) {
+            // Without its main image the button shows its plain stand-ins, never nothing.
+            QCOMPARE(item->main_image.size(), bw_placeholder::image(bwob_start_button, 0).size());
+            QCOMPARE(item->pixmap().size(), item->main_image.size());
+            QCOMPARE(item->over_image->pixmap().size(), bw_placeholder::image(bwob_start_button, 1).size());
+            QCOMPARE(item->pressed_image->pixmap().size(), bw_placeholder::image(bwob_start_button, 2).size());
+        } else {
+            QVERIFY(!item->main_image.isNull());
+            QCOMPARE(item->over_image->pixmap().isNull() ? 0 : item->over_image->pixmap().width(), loaded >= 2 ? 40 : 0);
+            QCOMPARE(item->pressed_image->pixmap().isNull() ? 0 : item->pressed_image->pixmap().width(), loaded >= 3 ? 50 : 0);
+        }
+        QVERIFY(!item->over_image->isVisible());
+        QCOMPARE(item->pos(), QPointF(5, 6));
+        if (loaded == 3) {
+            QCOMPARE(item->pixmap().size(), QSize(30, 20));
+            QCOMPARE(item->over_image->zValue(), 1.0);
+            QCOMPARE(item->pressed_image->zValue(), 2.0);
+            QCOMPARE(item->selection_frame->rect(), item->boundingRect());
+        }
     }
     const QString log = home.read_editor_log();
     if (logged.isEmpty())
