@@ -503,6 +503,11 @@ public:
     // Answers the browser request that waits in the handler's own buffer once
     // it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);
+    // A new attempt at the preview the build just delivered: its screens
+    // chosen from the build's screens_info, nothing posted yet. Only a new
+    // preview starts one; serving a page never does, so another window or
+    // another site that loads the preview's address ends no attempt.
+    void start_preview_attempt();
     // A log line caused by a local connection's request, bounded with all
     // others of its kind: a page may send requests as fast as it likes.
     void log_request_line(const QString &text);

@@ -123,6 +123,22 @@ QString loggable(const QString &path)
 }
 }
 
+void bw_edit::start_preview_attempt()
+{
+    s_individual_result attempt;
+    const qsizetype info = build_state.file_names.indexOf(screens_info_path);
+    if (info < 0) {
+        settings.log_event(ls_warning, missing_screens_info, le_editor);
+    } else {
+        attempt.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
+        bw_exam_calc *calc = new bw_exam_calc(this);
+        calc->select_screens(attempt);
+        calc->deleteLater();
+    }
+    attempt.start_time = bw_exam_calc::now_as_number();
+    preview_result = attempt;
+}
+
 void bw_edit::log_request_line(const QString &text)
 {
     QString note;
@@ -236,22 +252,10 @@ void bw_edit::http_request(connection_handler *handler)
         if (path != QLatin1String("/favicon.ico"))
             log_request_line(missing_file + loggable(path));
     }
-    if (path == index_path) {
-        const qsizetype info = build_state.file_names.indexOf(screens_info_path);
-        if (info < 0) {
-            settings.log_event(ls_warning, missing_screens_info, le_editor);
-        } else {
-            preview_result.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
-            bw_exam_calc *calc = new bw_exam_calc(this);
-            calc->select_screens(preview_result);
-            calc->deleteLater();
-            preview_result.try_again_screen_number_list.clear();
-            preview_result.internal_exam_status = 0;
-            // A new attempt: the next tab to send its answers owns it.
-            preview_result.tab_attempt.clear();
-            body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
-        }
-    }
+    // The attempt's screens, as chosen when the preview started: a page
+    // served reads the attempt and never changes it.
+    if (path == index_path && !preview_result.screen_number_list.isEmpty())
+        body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
     if (fill && found >= 0)
         body = page.toUtf8();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

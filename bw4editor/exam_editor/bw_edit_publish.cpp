@@ -249,9 +249,8 @@ void bw_edit::call_browser()
         QDesktopServices::openUrl(QUrl(address));
     else
         QProcess::startDetached(build_state.browser_path, {address});
-    preview_result.start_time =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLongLong();
-    preview_result.internal_exam_status = 0;
+    // The attempt, started with the build's pages, is timed from here.
+    preview_result.start_time = bw_exam_calc::now_as_number();
 }
 
 bool bw_edit::check_for_duplicate_objects_across_screens()

@@ -216,7 +216,10 @@ QString bw_bwml::published_text(const QString &text)
 {
     QString html = html_text(text);
     html.replace(QLatin1String("bw"), QLatin1String("b&#119;"));
-    return html.replace(QLatin1String("__"), QLatin1String("_&#95;"));
+    // Every "_", not only pairs: one at either end would pair with the
+    // page's own text around it.
+    html.replace(QLatin1Char('_'), QLatin1String("&#95;"));
+    return html.replace(QLatin1Char('/'), QLatin1String("&#47;"));
 }
 
 QString bw_bwml::isolated(QString html)
@@ -230,6 +233,7 @@ QString bw_bwml::from_html_text(QString text)
 {
     text.replace(QLatin1String("&#119;"), QLatin1String("w"));
     text.replace(QLatin1String("&#95;"), QLatin1String("_"));
+    text.replace(QLatin1String("&#47;"), QLatin1String("/"));
     text.replace(QLatin1String("&#39;"), QLatin1String("'"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
@@ -247,6 +251,17 @@ QString bw_bwml::notice_page(const QString &language, const QString &title, cons
 }
 
 QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
+{
+    return html_of_runs(bwml, styles, [](const QString &text) { return escaped_html(text); });
+}
+
+QString bw_bwml::published_html(const QString &bwml, const QList<s_bwml_style> &styles)
+{
+    return html_of_runs(bwml, styles, published_text);
+}
+
+QString bw_bwml::html_of_runs(const QString &bwml, const QList<s_bwml_style> &styles,
+                              QString (*run_text)(const QString &))
 {
     QString result;
     int open_list = 0;
@@ -279,7 +294,7 @@ QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
                 result += style.character_start_tags.at(c);
             // Run texts are what the author typed: a "<" in them must stay text
             // on the candidate's page, never become markup.
-            result += escaped_html(texts.at(r));
+            result += run_text(texts.at(r));
             if (c > 0)
                 result += style.character_end_tags.at(c);
         }

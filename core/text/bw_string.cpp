@@ -568,6 +568,29 @@ bool bw_string::closes_only_its_own(const QString &text, const QStringList &kept
     return true;
 }
 
+QString bw_string::filled(const QString &text, const QList<QPair<QString, QString>> &values)
+{
+    QString result;
+    const QStringView whole(text);
+    qsizetype from = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto found = std::find_if(values.cbegin(), values.cend(), [&](const QPair<QString, QString> &value) {
+            return !value.first.isEmpty() && whole.mid(at).startsWith(value.first);
+        });
+        if (found == values.cend()) {
+            ++at;
+            continue;
+        }
+        result += whole.mid(from, at - from);
+        result += found->second;
+        at += found->first.size();
+        from = at;
+    }
+    result += whole.mid(from);
+    return result;
+}
+
 QString bw_string::shortened(const QString &text, int most)
 {
     if (text.size() <= most)

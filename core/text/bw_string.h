@@ -135,6 +135,11 @@ public:
     // its last whole word that fits, or within a word too long for that,
     // with "…" where it was cut.
     static QString shortened(const QString &text, int most);
+    // The text with each placeholder replaced by its value, in one pass: a
+    // value put in is never searched again, so a name or a path holding
+    // another placeholder's words stays as it is. At a place where two
+    // placeholders start, the first in the list wins.
+    static QString filled(const QString &text, const QList<QPair<QString, QString>> &values);
 
     // The running program's own file, whether the system started it or the
     // dynamic loader was started with it (as debuggers and some launchers

@@ -761,6 +761,8 @@ private slots:
     void a_heading_stands_only_over_its_screens();
     void a_second_tab_is_told_data();
     void a_second_tab_is_told();
+    void a_finished_attempt_outlives_other_windows();
+    void author_words_are_never_filled_in();
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
@@ -1698,6 +1700,109 @@ void test_exam_in_browser::a_second_tab_is_told()
              where(second));
     QVERIFY(js(second, QStringLiteral("document.getElementById('bw_total') == null")).toBool());
     QCOMPARE(preview.run_data(QStringLiteral("qalist")), taken);
+}
+
+// The attempt ends only as its candidate ends it: another window that opens
+// the preview's address, and a page of another site that loads it, leave a
+// finished attempt finished, its result shown again on a reload.
+void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QString(), {}, shipped_database());
+    QVERIFY(preview);
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview->port());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    finish_by_clicks(browser, *preview);
+    QCOMPARE(preview->exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString shown = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    const QString taken = preview->run_data(QStringLiteral("qalist"));
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+
+    // Another window opens the preview as the author would, then a page of
+    // another site loads its address as a picture, a frame and a fetch.
+    bw_test_browser::driven_browser other;
+    QVERIFY(other.open(820, 700));
+    other.go(address);
+    QVERIFY2(wait_js(other, QStringLiteral("loaded('q0.html')")), where(other));
+    page_server stranger({{QStringLiteral("load.html"),
+                           QStringLiteral("<!DOCTYPE html><html><body><script>var settled = 0;"
+                                          "function done() { if (++settled == 3) document.title = 'loaded'; }</script>"
+                                          "<img src=\"%1\" onload=\"done()\" onerror=\"done()\">"
+                                          "<iframe src=\"%1index.html\" onload=\"done()\"></iframe>"
+                                          "<script>fetch('%1', {mode: 'no-cors'}).then(done, done);</script></body></html>")
+                               .arg(address).toUtf8()}});
+    other.go(stranger.address() + QStringLiteral("load.html"));
+    QVERIFY2(other.wait_for(QStringLiteral("document.title == 'loaded'")), qPrintable(other.eval(QStringLiteral("document.documentElement.outerHTML")).toString()));
+
+    // The finished tab's reload shows its result, as the editor still holds it.
+    js(browser, QStringLiteral("window.bw_before_reload = true"));
+    browser.reload();
+    QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && document.readyState == 'complete' && document.body != null")), where(browser));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")),
+             qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
+    QCOMPARE(js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString(), shown);
+    QCOMPARE(preview->exam_status(), 3);
+    QCOMPARE(preview->run_data(QStringLiteral("qalist")), taken);
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+}
+
+// An author's words that read like the pages' own placeholders, the
+// script's names or a script comment stay the author's words, whatever stage
+// of the page fills in after them: in the exam's name and id, a screen's
+// name, a text, a menu's option and the answer a field takes, on the screens
+// and on the results page.
+void test_exam_in_browser::author_words_are_never_filled_in()
+{
+    const QString words = QStringLiteral("__width__ __text__ __screen_number_list__ __title__ __g_options__ "
+                                         "__not_started__ bw_position g_element_type a//b _x_");
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    QString screen = bw_test_objects::screen(
+        QStringLiteral("w0"), 0,
+        object(1, 1, box(40, 10, 300, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(words) + QStringLiteral("</bwml>"))
+            + object(2, 7, box(40, 60, 300, 24) + linked + answers({words, "100", "b", "0"}))
+            + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({words, "100"})),
+        QStringLiteral("<maximum_score>200</maximum_score>"));
+    screen.replace(QStringLiteral("<screen_id>S-w0</screen_id>"), QStringLiteral("<screen_id>") + words + QStringLiteral("</screen_id>"));
+    const QString name = QStringLiteral("<name>") + words + QStringLiteral("</name><bwid>K1</bwid>");
+    const QString content = name + QStringLiteral("<cuid>") + words + QStringLiteral("</cuid><screen_list>w0</screen_list>"
+                                                                    "<options_and_buttons><finish_button>1</finish_button><mark_button>1</mark_button>"
+                                                                    "<results_template>1</results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), {screen}, content, shipped_database());
+    exam_preview preview(specification, files, name, QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+
+    const QString shown = QStringLiteral("(function () { var doc = screen_doc(); return JSON.stringify(["
+                                         "document.title, control.document.title, doc.title.split(' - ')[0],"
+                                         "doc.getElementById('%1').innerText.trim(), doc.querySelector('.screen_reference').innerText,"
+                                         "doc.getElementById(answer(0)).options[1].text]); })()")
+                              .arg(bw_test_objects::published(1));
+    QCOMPARE(js(browser, shown).toString(),
+             QString::fromUtf8(QJsonDocument(QJsonArray{words, words, words, words, words + QLatin1Char(' ') + words, words})
+                                   .toJson(QJsonDocument::Compact)));
+    picture(browser, QStringLiteral("author_words"));
+
+    // The field takes the words as its answer: typed, they are marked right.
+    click(browser, QStringLiteral("answer_rect(0, '')"));
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("last_answer(0)")).toString()));
+    browser.type(words);
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][1] == %1").arg(script_text(words))));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(last_answer(0) + '_tick').style.visibility == 'visible'")));
+
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('h1') != null && document.querySelector('.bw_total') != null")), where(browser));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+    const QString results = js(browser, QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    QCOMPARE(js(browser, QStringLiteral("document.querySelector('h1').innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString(), words);
+    QVERIFY2(results.count(words) >= 3, qPrintable(results));
 }
 
 void test_exam_in_browser::author_text_stays_text_data()

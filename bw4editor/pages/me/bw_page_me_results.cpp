@@ -204,9 +204,9 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     const int index = find_display(live_results, id);
     const bw_string record = index >= 0 ? live_results.at(index).record
                                         : paused_results.value(find_display(paused_results, id)).record;
-    const QString asked = page_spec.get_string(QLatin1String(warning_key))
-                              .replace(QStringLiteral("__name__"), record.get_string(QStringLiteral("udn")))
-                              .replace(QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name")));
+    const QString asked = bw_string::filled(page_spec.get_string(QLatin1String(warning_key)),
+                                            {{QStringLiteral("__name__"), record.get_string(QStringLiteral("udn"))},
+                                             {QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name"))}});
     const QMessageBox::StandardButton answer =
         bw_question::question(this, page_spec.get_string(QStringLiteral("application_title")), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

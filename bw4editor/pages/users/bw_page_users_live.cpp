@@ -266,10 +266,9 @@ void bw_page_users::live_result_pause_finish(QString type)
         return;
     }
     // The question names whose attempt it is, and at what.
-    const QString asked = text(question)
-                              .replace(QStringLiteral("__name__"), shown_user_name())
-                              .replace(QStringLiteral("__exam__"),
-                                       bw_string(live_display.data).get_string(QStringLiteral("exam_name")));
+    const QString asked = bw_string::filled(
+        text(question), {{QStringLiteral("__name__"), shown_user_name()},
+                         {QStringLiteral("__exam__"), bw_string(live_display.data).get_string(QStringLiteral("exam_name"))}});
     if (bw_question::question(this, text("application_title") + QStringLiteral(": "), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)

@@ -595,6 +595,9 @@ void test_bw_edit_build::an_export_says_where_it_went_data()
     QTest::newRow("written") << "out" << "" << "Done in @";
     QTest::newRow("a file where a folder goes") << "out" << "out/buttons" << "Failed in @ at buttons/b.png: no folder";
     QTest::newRow("folder under a file") << "file/out" << "file" << "Failed in @ at @: no folder";
+    // The folder's name is the user's: words of the message in it are not filled.
+    QTest::newRow("a folder named like the message's words")
+        << "__file__ __reason__" << "__file__ __reason__/buttons" << "Failed in @ at buttons/b.png: no folder";
 }
 
 void test_bw_edit_build::an_export_says_where_it_went()

@@ -499,7 +499,8 @@ void test_bw4editor::passwords_leave_the_configuration()
 void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
 {
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+    // The connection's name is the user's: the message's own words in it stay as typed.
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a __why__"))})
                                 + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
     int quits = 0;
     QString why;
@@ -529,7 +530,7 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
     window->show();
     QVERIFY(window->message_window->isVisible());
     const QString told = window->message_window->label->text();
-    QVERIFY2(told.contains(QStringLiteral("\"a\"")) && told.endsWith(why), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\"a __why__\"")) && told.endsWith(why), qPrintable(told));
     window->show_log_on(1);
     auto *note = window->connections_dialog->findChild<QLabel *>(QStringLiteral("password_note"));
     QVERIFY(note && !note->isHidden());

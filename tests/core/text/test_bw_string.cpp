@@ -18,6 +18,8 @@ private slots:
     void worked_example();
     void shortened_names_data();
     void shortened_names();
+    void placeholders_filled_once_data();
+    void placeholders_filled_once();
     void search_rule_data();
     void search_rule();
     void set_keeps_order_data();
@@ -390,6 +392,30 @@ void test_bw_string::shortened_names()
     QFETCH(QString, shown);
     QCOMPARE(bw_string::shortened(text, most), shown);
     QVERIFY(bw_string::shortened(text, most).size() <= qMax(0, most));
+}
+
+// Each placeholder takes its value; a value put in is never searched again.
+void test_bw_string::placeholders_filled_once_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");   // the value of "__a__"
+    QTest::addColumn<QString>("second");  // the value of "__b__"
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("each where it stands") << "x __a__ y __b__ __a__" << "1" << "2" << "x 1 y 2 1";
+    QTest::newRow("a value holding the next placeholder") << "__a__:__b__" << "/home/__b__" << "why" << "/home/__b__:why";
+    QTest::newRow("a value holding the one before") << "__a__:__b__" << "a" << "__a__ __b__" << "a:__a__ __b__";
+    QTest::newRow("a value that makes a placeholder with the text") << "_a__a__" << "_" << "" << "_a_";
+    QTest::newRow("no placeholder") << "plain __c__ _" << "1" << "2" << "plain __c__ _";
+    QTest::newRow("empty values") << "[__a__][__b__]" << "" << "" << "[][]";
+}
+
+void test_bw_string::placeholders_filled_once()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, filled);
+    QCOMPARE(bw_string::filled(text, {{QStringLiteral("__a__"), first}, {QStringLiteral("__b__"), second}}), filled);
 }
 
 void test_bw_string::markup_of_its_own_data()
