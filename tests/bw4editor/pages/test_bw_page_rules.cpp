@@ -12,6 +12,8 @@ class test_bw_page_rules : public QObject
 private slots:
     void belongs_to_account_data();
     void belongs_to_account();
+    void account_ids_asked_without_making_them_data();
+    void account_ids_asked_without_making_them();
     void run_ids();
     void is_id_data();
     void is_id();
@@ -49,6 +51,42 @@ void test_bw_page_rules::belongs_to_account()
     QFETCH(QString, own);
     QFETCH(bool, belongs);
     QCOMPARE(bw_page_rules::belongs_to_account(record, own), belongs);
+}
+
+// The questions a log-on asks of every record agree with the ids made.
+void test_bw_page_rules::account_ids_asked_without_making_them_data()
+{
+    QTest::addColumn<QString>("accounts");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("only");
+    QTest::addColumn<bool>("several");
+    QTest::newRow("a plain id") << "ac-1" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("one run") << "<a>ac-1</a>" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("a longer id") << "<a>ac-10</a>" << "ac-1" << false << "ac-10" << false;
+    QTest::newRow("the second of two") << "<a>ac-2</a><a>ac-1</a>" << "ac-1" << true << "" << true;
+    QTest::newRow("an empty run and one") << "<a></a><a>ac-1</a>" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("a run with a bracket") << "<a>a<b</a><a>ac-1</a>" << "a<b" << false << "ac-1" << false;
+    QTest::newRow("a bracket but no run") << "ac<1" << "ac<1" << false << "" << false;
+    QTest::newRow("nothing") << "" << "" << false << "" << false;
+    QTest::newRow("an unclosed run") << "<a>ac-1" << "ac-1" << false << "" << false;
+}
+
+void test_bw_page_rules::account_ids_asked_without_making_them()
+{
+    QFETCH(QString, accounts);
+    QFETCH(QString, id);
+    QFETCH(bool, named);
+    QFETCH(QString, only);
+    QFETCH(bool, several);
+    const QStringList ids = bw_page_rules::account_ids(accounts);
+    QCOMPARE(bw_page_rules::names_account(accounts, id), named);
+    QCOMPARE(!id.isEmpty() && ids.contains(id), named);
+    bool found_several = false;
+    QCOMPARE(bw_page_rules::only_account(accounts, &found_several).toString(), only);
+    QCOMPARE(found_several, several);
+    QCOMPARE(ids.size() == 1 ? ids.first() : QString(), only);
+    QCOMPARE(ids.size() > 1, several);
 }
 
 void test_bw_page_rules::run_ids()
