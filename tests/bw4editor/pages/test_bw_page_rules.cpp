@@ -1,5 +1,6 @@
 #include "bw_test_main.h"
 
+#include "bw4editor/pages/bw_names_by_id.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "pages_fixture.h"
 
@@ -15,6 +16,7 @@ private slots:
     void account_ids_asked_without_making_them_data();
     void account_ids_asked_without_making_them();
     void run_ids();
+    void names_by_id();
     void is_id_data();
     void is_id();
     void role_titles();
@@ -87,6 +89,27 @@ void test_bw_page_rules::account_ids_asked_without_making_them()
     QCOMPARE(found_several, several);
     QCOMPARE(ids.size() == 1 ? ids.first() : QString(), only);
     QCOMPARE(ids.size() > 1, several);
+}
+
+// Names found by id through growth, a name given again and a clearing.
+void test_bw_page_rules::names_by_id()
+{
+    bw_names_by_id names;
+    QVERIFY(!names.contains(u"ac-1") && names.value(u"ac-1").isNull());
+    names.reserve(10);
+    for (int i = 0; i < 1000; ++i)
+        names.insert(QStringLiteral("ac-%1").arg(i), QStringLiteral("Account %1").arg(i));
+    names.insert(QStringLiteral("ac-7"), QStringLiteral("Renamed"));
+    QCOMPARE(names.size(), 1000);
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(names.value(QStringLiteral("ac-%1").arg(i)), i == 7 ? QStringLiteral("Renamed") : QStringLiteral("Account %1").arg(i));
+    QVERIFY(!names.contains(u"ac-1000") && !names.contains(u"ac-"));
+    names.clear();
+    QCOMPARE(names.size(), 0);
+    QVERIFY(!names.contains(u"ac-1"));
+    names.insert(QStringLiteral("ac-1"), QStringLiteral("Again"));
+    QCOMPARE(names.value(u"ac-1"), QStringLiteral("Again"));
+    QCOMPARE(names.size(), 1);
 }
 
 void test_bw_page_rules::run_ids()
