@@ -96,8 +96,7 @@ void bw_page_user_groups::fill_account_menus()
     const auto take = [&](const QString &text, QStringView known_bwid, qint64 row) {
         static const QString keys[] = {k::bwid, k::name, k::special};
         QStringView fields[3];
-        const bw_string record(text);
-        record.get_views(keys, fields, 3);
+        bw_string::get_views(text, keys, fields, 3);
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
