@@ -1,6 +1,7 @@
 // The guard itself, on work of known CPU cost: a benchmark that waits twice
 // as long as it works is guarded on its work alone, and three times the work
-// passes a limit of two (--three-times), measured once more before it fails.
+// passes a limit of two (--three-times, beside the first ratio, which shares
+// its second side), measured once more on its own before it fails.
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -60,9 +61,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("work", work);
     benchmark::RegisterBenchmark("three_times_the_work", three_times_the_work);
     benchmark::RegisterBenchmark("work_and_wait", work_and_wait);
-    const std::vector<bw_ratio> ratios{three_times
-                                           ? bw_ratio{"three times the work over the work", "three_times_the_work", "work", 2}
-                                           : bw_ratio{"work and a wait over the work alone", "work_and_wait", "work", 1.5}};
+    std::vector<bw_ratio> ratios{{"work and a wait over the work alone", "work_and_wait", "work", 1.5}};
+    if (three_times)
+        ratios.push_back({"three times the work over the work", "three_times_the_work", "work", 2});
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(), ratios);
 }

@@ -17,15 +17,19 @@
 //   number of widgets it makes as a counter.
 // Aim: the log-on and find cost at most three times the reading alone, at
 // every size, so that the page's work grows with the records, not their
-// square. With --guard (ctest runs it at 10,000 records) a log-on of more
-// than four times the reading fails, and so do a rename of one account that
-// costs more than the reading and a select-all that costs more than three
-// times it (a walk of the table for each of the records they change).
+// square, and a find on a page logged on to 100,000 records takes at most
+// 100 ms. With --guard (ctest runs it at 10,000 and at 100,000 records) a
+// log-on of more than three times the reading fails, and so do a find of
+// more than half the reading (100,000 records read in about 200 ms), a
+// rename of one account that costs more than the reading and a select-all
+// that costs more than three times it (a walk of the table for each of the
+// records they change).
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
@@ -34,9 +38,10 @@
 
 namespace {
 QTemporaryDir *folder = nullptr;
-// The aim with a margin for a loaded machine; a log-on three times slower
-// than it is now is well over it.
-const double guard_limit = 4;
+// The aim; a log-on three times slower than it is now is well over it.
+const double guard_limit = 3;
+// Reading 100,000 records takes about 200 ms, and a find at most 100 ms.
+const double find_limit = 0.5;
 const double rename_limit = 1;
 // Select-all ticks every row once, about as much work as reading them; a
 // sorted table searched for every tick made it five times reading at 10,000.
@@ -164,9 +169,22 @@ struct logged_on_page
     }
 };
 
+// The page logged on at each size, kept for every benchmark that starts from
+// one: a log-on of 100,000 records takes half a second, and the guard runs
+// each of them many times. Each leaves it logged on, as a user would.
+std::map<long long, std::unique_ptr<logged_on_page>> *logged_on_pages = nullptr;
+
+logged_on_page &logged_on_at(long long size)
+{
+    std::unique_ptr<logged_on_page> &page = (*logged_on_pages)[size];
+    if (!page)
+        page = std::make_unique<logged_on_page>(size);
+    return *page;
+}
+
 void find(benchmark::State &state)
 {
-    logged_on_page logged_on(state.range(0));
+    logged_on_page &logged_on = logged_on_at(state.range(0));
     bw_page_content &page = logged_on.page;
     for (auto _ : state) {
         page.find_content_slot();
@@ -177,7 +195,7 @@ void find(benchmark::State &state)
 
 void first_view(benchmark::State &state)
 {
-    logged_on_page logged_on(state.range(0));
+    logged_on_page &logged_on = logged_on_at(state.range(0));
     bw_page_content &page = logged_on.page;
     for (auto _ : state) {
         state.PauseTiming();
@@ -193,12 +211,13 @@ void first_view(benchmark::State &state)
 
 void account_rename(benchmark::State &state)
 {
-    logged_on_page logged_on(state.range(0));
+    logged_on_page &logged_on = logged_on_at(state.range(0));
     bw_page_content &page = logged_on.page;
     QCoreApplication::processEvents();
-    int renames = 0;
+    static int renames = 0;
     for (auto _ : state) {
-        // A new name each time, so that every row of the account changes.
+        // A new name each time, run after run, so that every row of the
+        // account changes.
         page.update_data({QStringLiteral("accounts")},
                          {QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
                                          "<data_changed><name>Account renamed %1</name></data_changed>")
@@ -209,7 +228,7 @@ void account_rename(benchmark::State &state)
 
 void select_all(benchmark::State &state)
 {
-    logged_on_page logged_on(state.range(0));
+    logged_on_page &logged_on = logged_on_at(state.range(0));
     bw_page_content &page = logged_on.page;
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -264,6 +283,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
                           "log_on_and_find/" + n, "read_records/" + n, guard_limit});
+        ratios.push_back({"find again over reading at " + n + " records (aim: at most 100 ms at 100,000)",
+                          "find/" + n, "read_records/" + n, find_limit});
         ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",
                           "log_on_and_find/" + n, "read_and_keep_records/" + n});
         ratios.push_back({"one account renamed over reading at " + n + " records (aim: well under 1)",
@@ -272,6 +293,8 @@ int main(int argc, char **argv)
                           "read_records/" + n, select_all_limit});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
+    std::map<long long, std::unique_ptr<logged_on_page>> pages;
+    logged_on_pages = &pages;
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(), ratios);
 }

@@ -1,8 +1,8 @@
 // The users page at log-on on a station of 100,000 users (--users=N for
 // another size): the page's settings step with its find, which fills and
 // shows the users table, against reading the same records alone. With
-// --guard (ctest runs it at 10,000 users) a log-on of more than four times
-// the reading fails.
+// --guard (ctest runs it at 10,000 and at 100,000 users) a log-on of more
+// than three times the reading fails.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -107,5 +107,5 @@ int main(int argc, char **argv)
     fixture data;
     shared = &data;
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find / records alone (aim: less than 2)", "log_on_and_find", "read_records", 4}});
+                             {{"log-on and find / records alone (aim: less than 2)", "log_on_and_find", "read_records", 3}});
 }

@@ -6,7 +6,10 @@
 // - the reports page's menus filled from 10,000 content records;
 // - the home page with 1,000 live attempts on view taking a burst of 1,000
 //   live-result updates (--attempts=N), its CPU time per burst.
-// Aim: every log-on at most three times the reading; the burst under 1 s of CPU.
+// Aim: every log-on at most three times the reading, the user groups' at most
+// twice; the burst under 1 s of CPU. With --guard (ctest runs it at 10,000
+// and at 100,000) a user groups log-on of more than two and a half times the
+// reading fails: the aim, with the margin its runs on a busy machine need.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -245,7 +248,7 @@ int main(int argc, char **argv)
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(),
                              {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts"},
-                              {"user groups log-on over reading (aim: at most 3)", "user_groups_log_on",
-                               "read_accounts_and_groups"},
+                              {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
+                               "read_accounts_and_groups", 2.5},
                               {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents"}});
 }

@@ -107,34 +107,60 @@ std::string milliseconds(const std::vector<double> &seconds)
     return text + " ms";
 }
 
-// The ratio of the fastest CPU times of the two sides, run in turn; negative
-// where a side did not run. Prints what it measured.
-double measure(const bw_ratio &ratio)
+// The fastest CPU times of the ratios' sides, which share their second side:
+// each round runs the second once, then every first, so that a burst of load
+// falls on both sides of each ratio and the second is not run again for
+// each. Gives each ratio, negative where a side did not run, and prints what
+// it measured.
+std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
 {
-    std::vector<double> first, second;
-    std::string error;
+    const std::string &second = ratios.front()->second;
+    std::vector<double> second_times;
+    std::vector<std::vector<double>> first_times(ratios.size());
+    std::vector<std::string> errors(ratios.size());
+    std::string second_error;
     for (int round = 0; round < guard_rounds; ++round) {
-        const double a = run_alone(ratio.first, error);
-        const double b = a < 0 ? -1 : run_alone(ratio.second, error);
-        if (a < 0 || b <= 0) {
-            std::printf("ratio %s: not measured: %s: %s\n", ratio.label.c_str(),
-                        (a < 0 ? ratio.first : ratio.second).c_str(), error.c_str());
-            return -1;
+        const double b = run_alone(second, second_error);
+        if (b <= 0) {
+            for (const bw_ratio *ratio : ratios)
+                std::printf("ratio %s: not measured: %s: %s\n", ratio->label.c_str(), second.c_str(),
+                            second_error.empty() ? "no time" : second_error.c_str());
+            std::fflush(stdout);
+            return std::vector<double>(ratios.size(), -1);
         }
-        first.push_back(a);
-        second.push_back(b);
+        second_times.push_back(b);
+        for (size_t i = 0; i < ratios.size(); ++i)
+            if (errors[i].empty()) {
+                const double a = run_alone(ratios[i]->first, errors[i]);
+                if (a >= 0)
+                    first_times[i].push_back(a);
+            }
     }
-    const double r = *std::min_element(first.begin(), first.end()) / *std::min_element(second.begin(), second.end());
-    std::printf("ratio %s: %s / %s = %.2f of CPU time (limit %.1f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
-                ratio.first.c_str(), ratio.second.c_str(), r, ratio.limit, ratio.first.c_str(),
-                milliseconds(first).c_str(), ratio.second.c_str(), milliseconds(second).c_str());
+    std::vector<double> result;
+    const double fastest_second = *std::min_element(second_times.begin(), second_times.end());
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        const bw_ratio &ratio = *ratios[i];
+        if (!errors[i].empty()) {
+            std::printf("ratio %s: not measured: %s: %s\n", ratio.label.c_str(), ratio.first.c_str(),
+                        errors[i].c_str());
+            result.push_back(-1);
+            continue;
+        }
+        const double r = *std::min_element(first_times[i].begin(), first_times[i].end()) / fastest_second;
+        std::printf("ratio %s: %s / %s = %.2f of CPU time (limit %.1f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
+                    ratio.first.c_str(), second.c_str(), r, ratio.limit, ratio.first.c_str(),
+                    milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
+        result.push_back(r);
+    }
     std::fflush(stdout);
-    return r;
+    return result;
 }
 
 int guard(const std::vector<bw_ratio> &ratios)
 {
     int result = 0;
+    // The guarded ratios by their second side, in the order they are given.
+    std::vector<std::vector<const bw_ratio *>> groups;
     for (const bw_ratio &ratio : ratios) {
         if (ratio.limit <= 0)
             continue;
@@ -144,15 +170,33 @@ int guard(const std::vector<bw_ratio> &ratios)
             result = 1;
             continue;
         }
-        double r = measure(ratio);
-        if (r > ratio.limit) {
-            std::printf("over the limit: measured once more\n");
-            r = measure(ratio);
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const bw_ratio *> &group) {
+            return group.front()->second == ratio.second;
+        });
+        if (same == groups.end())
+            groups.push_back({&ratio});
+        else
+            same->push_back(&ratio);
+    }
+    for (const std::vector<const bw_ratio *> &group : groups) {
+        const std::vector<double> measured = measure(group);
+        // Those over their limits, measured once more on their own.
+        std::vector<const bw_ratio *> over;
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (measured[i] < 0)
+                result = 1;
+            else if (measured[i] > group[i]->limit)
+                over.push_back(group[i]);
         }
-        if (r < 0 || r > ratio.limit) {
-            if (r > ratio.limit)
-                std::printf("FAILED: the ratio passes its limit of %.1f\n", ratio.limit);
-            result = 1;
+        if (over.empty())
+            continue;
+        std::printf("over the limit: measured once more\n");
+        const std::vector<double> again = measure(over);
+        for (size_t i = 0; i < over.size(); ++i) {
+            if (again[i] > over[i]->limit)
+                std::printf("FAILED: the ratio %s passes its limit of %.1f\n", over[i]->label.c_str(), over[i]->limit);
+            if (again[i] < 0 || again[i] > over[i]->limit)
+                result = 1;
         }
     }
     std::fflush(stdout);

@@ -16,7 +16,8 @@
 // measured, and one that passes its limit makes the program fail. Each side
 // is the fastest of a few runs of at least a tenth of a second of CPU, the
 // two sides run in turn, so that a burst of load on the machine falls on
-// both; a ratio over its limit is measured once more before it fails. CPU
+// both; ratios that share their second side share its runs. A ratio over
+// its limit is measured once more before it fails. CPU
 // time, not wall time: the time a loaded machine keeps the benchmark waiting
 // for a core is no work of the program.
 //

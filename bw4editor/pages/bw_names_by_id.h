@@ -3,31 +3,100 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <QStringView>
 
-#include <unordered_map>
+#include <vector>
 
 // Records' names by their ids, filled with thousands of records at a log-on:
-// Qt's own hash takes several times as long to fill.
+// the entries lie side by side and the table of places holds their numbers,
+// so filling it allocates nothing for each record (a hash of nodes, Qt's or
+// the standard one, allocates one each), and emptying it frees nothing but
+// the texts.
 class bw_names_by_id
 {
 public:
-    void clear() { names.clear(); }
-    void reserve(qsizetype count) { names.reserve(size_t(count)); }
-    qsizetype size() const { return qsizetype(names.size()); }
-    bool contains(const QString &id) const { return names.count(id) > 0; }
-    QString value(const QString &id) const
+    void clear()
     {
-        const auto known = names.find(id);
-        return known == names.end() ? QString() : known->second;
+        entries.clear();
+        places.assign(places.size(), 0);
     }
-    void insert(const QString &id, const QString &name) { names.insert_or_assign(id, name); }
+    void reserve(qsizetype count)
+    {
+        entries.reserve(size_t(count));
+        if (places.size() < 2 * size_t(count))
+            grow(2 * size_t(count));
+    }
+    qsizetype size() const { return qsizetype(entries.size()); }
+    bool contains(QStringView id) const { return place_of(id, qHash(id)) >= 0; }
+    QString value(QStringView id) const
+    {
+        const qsizetype at = place_of(id, qHash(id));
+        return at < 0 ? QString() : entries[size_t(at)].name;
+    }
+    void insert(const QString &id, const QString &name)
+    {
+        // At most half the places taken, so that a search ends soon.
+        if (2 * (entries.size() + 1) > places.size())
+            grow(2 * (entries.size() + 1));
+        const size_t hash = qHash(id);
+        const size_t mask = places.size() - 1;
+        for (size_t p = hash & mask;; p = (p + 1) & mask) {
+            if (places[p] == 0) {
+                entries.push_back({id, name, hash});
+                places[p] = quint32(entries.size());
+                return;
+            }
+            s_entry &entry = entries[places[p] - 1];
+            if (entry.hash == hash && entry.id == id) {
+                entry.name = name;
+                return;
+            }
+        }
+    }
 
 private:
-    struct s_hash
+    struct s_entry
     {
-        size_t operator()(const QString &id) const { return qHash(id); }
+        QString id;
+        QString name;
+        size_t hash;
     };
-    std::unordered_map<QString, QString, s_hash> names;
+    std::vector<s_entry> entries;
+    // A power of two of places, each 0 or the number of an entry plus one,
+    // searched from the id's hash onwards.
+    std::vector<quint32> places;
+
+    qsizetype place_of(QStringView id, size_t hash) const
+    {
+        if (places.empty())
+            return -1;
+        const size_t mask = places.size() - 1;
+        for (size_t p = hash & mask;; p = (p + 1) & mask) {
+            const quint32 taken = places[p];
+            if (taken == 0)
+                return -1;
+            const s_entry &entry = entries[taken - 1];
+            if (entry.hash == hash && entry.id == id)
+                return qsizetype(taken - 1);
+        }
+    }
+    void take_place(size_t hash, size_t number)
+    {
+        const size_t mask = places.size() - 1;
+        size_t p = hash & mask;
+        while (places[p] != 0)
+            p = (p + 1) & mask;
+        places[p] = quint32(number);
+    }
+    void grow(size_t at_least)
+    {
+        size_t count = 64;
+        while (count < at_least)
+            count *= 2;
+        places.assign(count, 0);
+        for (size_t i = 0; i < entries.size(); ++i)
+            take_place(entries[i].hash, i + 1);
+    }
 };
 
 #endif

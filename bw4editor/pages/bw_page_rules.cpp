@@ -1,6 +1,7 @@
 #include "bw4editor/pages/bw_page_rules.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include "bw4editor/widgets/bw_rights.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -284,9 +285,68 @@ QString refusal_words(const bw_string &texts, const QString &why)
     return words.isEmpty() ? lead : lead + QLatin1Char(' ') + words;
 }
 
-bool holds_id(const QString &list, const QString &tag, const QString &id)
+namespace {
+bool holds_angle_bracket_view(QStringView text)
 {
-    return !id.isEmpty() && run_ids(list, tag).contains(id);
+    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
+// Each whole id of a list's runs of one tag, as a view of the list, in
+// order, until `each` returns false; empty runs and runs that hold an angle
+// bracket name nothing. No text is made: a log-on asks this of every record.
+template <typename F>
+void for_each_run_id(QStringView list, QStringView tag, F each)
+{
+    QVarLengthArray<QChar, 64> open_close;
+    open_close.append(QLatin1Char('<'));
+    open_close.append(tag.data(), tag.size());
+    open_close.append(QLatin1Char('>'));
+    open_close.append(QLatin1Char('<'));
+    open_close.append(QLatin1Char('/'));
+    open_close.append(tag.data(), tag.size());
+    open_close.append(QLatin1Char('>'));
+    const QStringView open(open_close.constData(), tag.size() + 2);
+    const QStringView close(open_close.constData() + open.size(), tag.size() + 3);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = list.indexOf(open, from);
+        if (start < 0)
+            return;
+        const qsizetype end = list.indexOf(close, start + open.size());
+        if (end < 0)
+            return;
+        const QStringView id = list.sliced(start + open.size(), end - start - open.size());
+        if (!id.isEmpty() && !holds_angle_bracket_view(id) && !each(id))
+            return;
+        from = end + close.size();
+    }
+}
+
+const QString account_tag = QStringLiteral("a");
+
+// Each whole id account_ids gives, as views, until `each` returns false.
+template <typename F>
+void for_each_account_id(QStringView account_id, F each)
+{
+    // A text without a tag is one plain id; one with a tag holds runs alone.
+    if (!holds_angle_bracket_view(account_id)) {
+        if (!account_id.isEmpty())
+            each(account_id);
+        return;
+    }
+    for_each_run_id(account_id, account_tag, each);
+}
+}
+
+bool holds_id(QStringView list, QStringView tag, QStringView id)
+{
+    bool held = false;
+    if (!id.isEmpty())
+        for_each_run_id(list, tag, [&](QStringView run) {
+            held = run == id;
+            return !held;
+        });
+    return held;
 }
 
 bool holds_value(const QString &text, const QString &id)
@@ -302,41 +362,57 @@ QString without_id(const QString &list, const QString &tag, const QString &id)
 QStringList run_ids(const QString &list, const QString &tag)
 {
     QStringList ids;
-    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype start = list.indexOf(open, from);
-        if (start < 0)
-            break;
-        const qsizetype end = list.indexOf(close, start + open.size());
-        if (end < 0)
-            break;
-        const QString id = list.mid(start + open.size(), end - start - open.size());
-        if (!id.isEmpty() && !holds_angle_bracket(id))
-            ids << id;
-        from = end + close.size();
-    }
+    for_each_run_id(list, tag, [&](QStringView id) {
+        ids << id.toString();
+        return true;
+    });
     return ids;
 }
 
 QStringList account_ids(const QString &account_id)
 {
-    QStringList ids = run_ids(account_id, QStringLiteral("a"));
-    if (ids.isEmpty() && !account_id.isEmpty() && !holds_angle_bracket(account_id))
-        ids << account_id;
+    QStringList ids;
+    for_each_account_id(account_id, [&](QStringView id) {
+        ids << id.toString();
+        return true;
+    });
     return ids;
 }
 
-bool belongs_to_account(const QString &record_account_id, const QString &own_account_id)
+bool names_account(QStringView account_id, QStringView id)
 {
-    const QStringList theirs = account_ids(record_account_id);
-    if (theirs.contains(any_account))
+    bool named = false;
+    if (!id.isEmpty())
+        for_each_account_id(account_id, [&](QStringView one) {
+            named = one == id;
+            return !named;
+        });
+    return named;
+}
+
+QStringView only_account(QStringView account_id, bool *several)
+{
+    QStringView only;
+    int count = 0;
+    for_each_account_id(account_id, [&](QStringView id) {
+        only = id;
+        return ++count < 2;
+    });
+    if (several)
+        *several = count > 1;
+    return count == 1 ? only : QStringView();
+}
+
+bool belongs_to_account(QStringView record_account_id, QStringView own_account_id)
+{
+    if (names_account(record_account_id, any_account))
         return true;
-    for (const QString &own : account_ids(own_account_id))
-        if (theirs.contains(own))
-            return true;
-    return false;
+    bool belongs = false;
+    for_each_account_id(own_account_id, [&](QStringView own) {
+        belongs = names_account(record_account_id, own);
+        return !belongs;
+    });
+    return belongs;
 }
 
 const QList<s_borrow_group> &borrow_groups()

@@ -102,7 +102,7 @@ bool held_back(const s_asker &asker, const QString &right);
 
 // Whether a list of one tag's runs names the id, whole: "c-1" is never
 // found in "<c>c-10</c>". The one membership test of every page.
-bool holds_id(const QString &list, const QString &tag, const QString &id);
+bool holds_id(QStringView list, QStringView tag, QStringView id);
 // Whether some element of a tagged text holds exactly the id as its value.
 bool holds_value(const QString &text, const QString &id);
 // The list with every run of the id taken out, whole.
@@ -115,11 +115,17 @@ QStringList run_ids(const QString &list, const QString &tag);
 // The whole ids of a record's "<a>" runs; a text without any tag is one
 // plain id (as a user's own "account_id" is). Empty runs name nothing.
 QStringList account_ids(const QString &account_id);
+// The same questions of the ids account_ids gives, asked without making
+// them (a log-on, a find and a rename ask them of every record): whether
+// one is the id, and the only one when there is exactly one (empty when
+// there is none, or several, as `several` then tells).
+bool names_account(QStringView account_id, QStringView id);
+QStringView only_account(QStringView account_id, bool *several = nullptr);
 
 // Whether a record whose "account_id" is given belongs to the user of the
 // given account: it names that account as a whole id, or any account. A user
 // without an account has only what is open to any account.
-bool belongs_to_account(const QString &record_account_id, const QString &own_account_id);
+bool belongs_to_account(QStringView record_account_id, QStringView own_account_id);
 
 // Compares two texts given in pieces as the joined texts would compare
 // (below, equal or above 0): a list sorted by a text joined from a record's

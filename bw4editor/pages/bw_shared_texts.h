@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <unordered_map>
+#include <utility>
 
 // Texts that many cached records hold alike (an account's id, a list of
 // groups), kept once while a log-on reads its records: each record holds a
@@ -15,20 +16,18 @@
 class bw_shared_texts
 {
 public:
-    QString text(QStringView value)
+    QString text(QStringView value) { return kept_of(value).text; }
+    // The text, and beside it what `derive` makes of it (a name shown for an
+    // id, say), made once for each text kept.
+    template <typename F>
+    std::pair<QString, QString> text_with(QStringView value, F derive)
     {
-        if (value.isNull())
-            return QString();
-        auto known = kept.find(value);
-        if (known != kept.end())
-            return known->second;
-        if (kept.size() >= most_kept)
-            return value.toString();
-        QString kept_text = value.toString();
-        // The key views the kept text's own characters, which stay where
-        // they are while the text is kept.
-        const QStringView key(kept_text);
-        return kept.emplace(key, std::move(kept_text)).first->second;
+        s_kept &kept_text = kept_of(value);
+        if (!kept_text.derived_made) {
+            kept_text.derived = derive(kept_text.text);
+            kept_text.derived_made = true;
+        }
+        return {kept_text.text, kept_text.derived};
     }
 
 private:
@@ -36,11 +35,38 @@ private:
     // the rest are each record's own.
     static constexpr size_t most_kept = 4096;
 
+    struct s_kept
+    {
+        QString text;
+        QString derived;
+        bool derived_made = false;
+    };
     struct s_hash
     {
         size_t operator()(QStringView value) const { return qHash(value); }
     };
-    std::unordered_map<QStringView, QString, s_hash> kept;
+    std::unordered_map<QStringView, s_kept, s_hash> kept;
+    s_kept unkept;  // a text not kept, for the moment it is asked for
+
+    s_kept &kept_of(QStringView value)
+    {
+        if (value.isNull()) {
+            unkept = s_kept();
+            return unkept;
+        }
+        auto known = kept.find(value);
+        if (known != kept.end())
+            return known->second;
+        if (kept.size() >= most_kept) {
+            unkept = s_kept{value.toString(), QString(), false};
+            return unkept;
+        }
+        s_kept kept_text{value.toString(), QString(), false};
+        // The key views the kept text's own characters, which stay where
+        // they are while the text is kept.
+        const QStringView key(kept_text.text);
+        return kept.emplace(key, std::move(kept_text)).first->second;
+    }
 };
 
 #endif

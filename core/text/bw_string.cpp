@@ -117,6 +117,11 @@ QString bw_string::get_string(const QString &key) const
 
 void bw_string::get_views(const QString *keys, QStringView *values, qsizetype count) const
 {
+    get_views(QStringView(text), keys, values, count);
+}
+
+void bw_string::get_views(QStringView text, const QString *keys, QStringView *values, qsizetype count)
+{
     // Each key's first opening tag and first closing tag, as find_element
     // finds them, from one walk from '<' to '<'.
     QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
@@ -143,8 +148,17 @@ void bw_string::get_views(const QString *keys, QStringView *values, qsizetype co
     const QChar *const characters = text.constData();
     const qsizetype size = text.size();
     qsizetype unfound = count;
-    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0 && unfound > 0;
-         at = all.indexOf(QLatin1Char('<'), at + 1)) {
+    // Tags mostly lie a few characters apart: a plain walk finds the next
+    // sooner than a search set up for long stretches, which takes over past
+    // a short one.
+    const auto next_tag = [&](qsizetype from) {
+        const qsizetype near = qMin(size, from + 24);
+        for (; from < near; ++from)
+            if (characters[from] == QLatin1Char('<'))
+                return from;
+        return all.indexOf(QLatin1Char('<'), from);
+    };
+    for (qsizetype at = next_tag(0); at >= 0 && unfound > 0; at = next_tag(at + 1)) {
         const bool closing = at + 1 < size && characters[at + 1] == QLatin1Char('/');
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
         if (!any_first && name_start < size) {

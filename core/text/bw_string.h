@@ -66,6 +66,8 @@ public:
     // The same values as views into the text, valid while it is unchanged:
     // a reader copies only the ones it keeps.
     void get_views(const QString *keys, QStringView *values, qsizetype count) const;
+    // The same of a text not held in a bw_string.
+    static void get_views(QStringView text, const QString *keys, QStringView *values, qsizetype count);
     long long get_int(const QString &key, long long default_value) const;
     // A value's text as get_int reads it.
     static long long to_int(QStringView value, long long default_value);

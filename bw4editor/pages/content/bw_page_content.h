@@ -397,8 +397,10 @@ public:
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
     void update_table(int column, QString bwid, QString text);
-    // One walk of the table for every row of a set of records.
-    void update_table(int column, const QSet<QString> &bwids, const QString &text);
+    // One walk of the table for every row of the records marked by their
+    // places among the cached records: a row's record is known by its
+    // place, without its id read and looked up for each row.
+    void update_table(int column, const std::vector<bool> &marked, const QString &text);
     // A found row's view button, or null for a row without a record.
     QWidget *make_view_button(int row);
     QString kind_name(int c_type) const;

@@ -156,13 +156,12 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 individual_accounts_box.item_name_change(bwid, name);
                 // The account's rows all at once: a walk of the table for
                 // each of them grows with the square of the records.
-                QSet<QString> single;
-                for (const s_content_record_details &record : std::as_const(content_records)) {
-                    const QStringList ids = bw_page_rules::account_ids(record.account_id);
-                    if (ids.size() == 1 && ids.first() == bwid)
-                        single.insert(record.bwid);
-                }
-                if (!single.isEmpty())
+                std::vector<bool> single(size_t(content_records.size()), false);
+                bool any = false;
+                for (qsizetype i = 0; i < content_records.size() && !bwid.isEmpty(); ++i)
+                    if (bw_page_rules::only_account(content_records.at(i).account_id) == bwid)
+                        single[size_t(i)] = any = true;
+                if (any)
                     update_table(5, single, name);
                 account_names.insert(bwid, name);
             }

@@ -80,8 +80,7 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
     }
     if (!name.isEmpty() && !record.name_lower.contains(name))
         return false;
-    if (!account.isEmpty()
-        && !bw_page_rules::account_ids(record.account_id).contains(account))
+    if (!account.isEmpty() && !bw_page_rules::names_account(record.account_id, account))
         return false;
     if (!any_text.isEmpty()) {
         const QString stored = content_records_table ? content_records_table->get_record(record.bwid) : QString();

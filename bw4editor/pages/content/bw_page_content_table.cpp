@@ -85,12 +85,13 @@ QString bw_page_content::status_name(int status) const
 QString bw_page_content::account_text(const QString &account_id) const
 {
     // A plain id names one account, as the runs do.
-    const QStringList ids = bw_page_rules::account_ids(account_id);
-    if (ids.isEmpty())
-        return spec.get_string(QStringLiteral("no_accounts_label"));
-    if (ids.size() > 1)
+    bool several = false;
+    const QStringView only = bw_page_rules::only_account(account_id, &several);
+    if (several)
         return spec.get_string(QStringLiteral("multiple_accounts_label"));
-    return account_names.value(ids.first());
+    if (only.isEmpty())
+        return spec.get_string(QStringLiteral("no_accounts_label"));
+    return account_names.value(only.toString());
 }
 
 QList<int> bw_page_content::course_grouped_rows() const
@@ -248,10 +249,13 @@ QWidget *bw_page_content::make_view_button(int row)
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
 {
-    update_table(column, QSet<QString>{bwid}, text);
+    std::vector<bool> marked(size_t(content_records.size()), false);
+    for (qsizetype i = 0; i < content_records.size(); ++i)
+        marked[size_t(i)] = content_records.at(i).bwid == bwid;
+    update_table(column, marked, text);
 }
 
-void bw_page_content::update_table(int column, const QSet<QString> &bwids, const QString &text)
+void bw_page_content::update_table(int column, const std::vector<bool> &marked, const QString &text)
 {
     const bool was_filling = filling_widgets;
     filling_widgets = true;
@@ -265,11 +269,10 @@ void bw_page_content::update_table(int column, const QSet<QString> &bwids, const
         found_content_table->setSortingEnabled(false);
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         const s_found_content_row &entry = found_content_model->row(row);
-        if (entry.position < 0 || !bwids.contains(found_content_model->bwid(row)))
+        if (entry.position < 0 || size_t(entry.position) >= marked.size() || !marked[size_t(entry.position)])
             continue;
         if (column == 3) {
-            const int index = find_record(found_content_model->bwid(row));
-            const int c_type = index >= 0 ? content_records.at(index).c_type : -1;
+            const int c_type = content_records.at(entry.position).c_type;
             if (c_type >= 0 && c_type <= 4)
                 found_content_model->set_kind(row, c_type, text);
         } else if (column == 5) {

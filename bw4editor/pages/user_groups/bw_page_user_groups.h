@@ -62,7 +62,6 @@ public:
     bw_table *content_records_table = nullptr;
     QList<s_usergroup_details> group_list;
     bw_names_by_id account_names;
-    QList<s_account_details> account_list;
     bw_table_edit_combo cell_editor;
     bw_string shown_group;
     bw_widget individual_description;
@@ -117,10 +116,8 @@ private:
                             int column, e_slot_ugroup slot);
     // A group's cached fields. With `alike`, fields many groups hold alike
     // (accounts, linked content) share one text of it, and the accounts'
-    // shown names are worked out once for each such text in `shown`.
-    using shown_accounts = QHash<std::pair<const QChar *, qsizetype>, QString>;
-    s_usergroup_details group_from(const bw_string &record, bw_shared_texts *alike = nullptr,
-                                   shown_accounts *shown = nullptr) const;
+    // shown names are worked out once for each such text.
+    s_usergroup_details group_from(const bw_string &record, bw_shared_texts *alike = nullptr) const;
     // The lower-case names and descriptions of the finds by them and of the
     // check that a name is free, made at the first need of them.
     void lower_names();
@@ -134,8 +131,9 @@ private:
     // menus list them before the local table holds them.
     QHash<QString, QString> heard_accounts;
     void fill_account_menus();
-    // The view's list of the accounts offered: thousands of rows at a large
-    // station that nobody sees before a group is shown, filled then.
+    // The accounts offered, (id, name) by name: the menus', and the view's
+    // list, thousands of rows at a large station that nobody sees before a
+    // group is shown, filled then.
     QList<std::pair<QString, QString>> offered_accounts;
     bool accounts_box_filled = false;
     void fill_accounts_box();

@@ -84,7 +84,7 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
                 offered_name = name;
         create_account_menu.item_name_change(bwid, name);
         for (s_usergroup_details &group : group_list) {
-            if (bw_page_rules::account_ids(group.account_id) != QStringList{bwid})
+            if (bwid.isEmpty() || bw_page_rules::only_account(group.account_id) != bwid)
                 continue;
             group.account_name = name;
             update_table(col_account, group.bwid, name);

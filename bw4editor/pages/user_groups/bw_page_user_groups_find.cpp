@@ -40,7 +40,7 @@ QList<int> bw_page_user_groups::matching_records()
         // Accounts and content by whole ids: "ac-1" never finds a group of
         // "ac-10"; a group's account given as a plain id is found too.
         if (lacks(group.name_lower, name) || lacks(group.description_lower, description)
-            || (!account.isEmpty() && !bw_page_rules::account_ids(group.account_id).contains(account))
+            || (!account.isEmpty() && !bw_page_rules::names_account(group.account_id, account))
             || (!content.isEmpty() && !bw_page_rules::holds_id(group.linked_content, k::content_element, content))
             || lacks_text(usergroups_table, group.bwid, any_text))
             continue;
@@ -95,9 +95,9 @@ void bw_page_user_groups::user_cell_clicked(int row, int column)
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
     int current = -1;
-    for (const s_account_details &account : std::as_const(account_list)) {
-        combo->addItem(account.name, account.bwid);
-        if (current < 0 && account.name == shown)
+    for (const auto &[bwid, name] : std::as_const(offered_accounts)) {
+        combo->addItem(name, bwid);
+        if (current < 0 && name == shown)
             current = combo->count() - 1;
     }
     if (current >= 0)

@@ -3,7 +3,7 @@
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
 #include <algorithm>
-#include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace k = bw_user_groups_keys;
@@ -13,8 +13,7 @@ const char *const access_blocks[] = {"candidate_access", "tutor_access", "learni
 const QString linkable = QStringLiteral("see_usergroup_membership");
 }
 
-s_usergroup_details bw_page_user_groups::group_from(const bw_string &record, bw_shared_texts *alike,
-                                                    shown_accounts *shown) const
+s_usergroup_details bw_page_user_groups::group_from(const bw_string &record, bw_shared_texts *alike) const
 {
     // Every field in one pass over the record, as views: thousands of groups
     // at a log-on, and only the texts kept are copied.
@@ -28,14 +27,9 @@ s_usergroup_details bw_page_user_groups::group_from(const bw_string &record, bw_
     group.status = int(bw_string::to_int(fields[f_status], -2));
     group.name = fields[f_name].toString();
     group.description = fields[f_description].toString();
-    if (alike && shown) {
-        // Found again by the characters the groups share, not by a hash of each group's text.
-        group.account_id = alike->text(fields[f_account_id]);
-        const std::pair<const QChar *, qsizetype> same{group.account_id.constData(), group.account_id.size()};
-        auto known = shown->constFind(same);
-        if (known == shown->constEnd())
-            known = shown->insert(same, account_display_of(group.account_id));
-        group.account_name = *known;
+    if (alike) {
+        std::tie(group.account_id, group.account_name) = alike->text_with(
+            fields[f_account_id], [this](const QString &accounts) { return account_display_of(accounts); });
         group.linked_content = alike->text(fields[f_linked_content]);
     } else {
         group.account_id = fields[f_account_id].toString();
@@ -68,12 +62,13 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
 {
     // A plain id names one account, as the runs do.
-    const QStringList ids = bw_page_rules::account_ids(accounts);
-    if (ids.isEmpty())
-        return text(QStringLiteral("no_accounts_label"));
-    if (ids.size() > 1)
+    bool several = false;
+    const QStringView only = bw_page_rules::only_account(accounts, &several);
+    if (several)
         return text(QStringLiteral("multiple_accounts_label"));
-    return account_names.value(ids.first());
+    if (only.isEmpty())
+        return text(QStringLiteral("no_accounts_label"));
+    return account_names.value(only.toString());
 }
 
 // The account menus and the view's account list, from the local accounts
@@ -81,39 +76,40 @@ QString bw_page_user_groups::account_display_of(const QString &accounts) const
 void bw_page_user_groups::fill_account_menus()
 {
     // The accounts, by name with the special ones first: each record read
-    // once, its fields as views into it; the table's, then those only
-    // notices have brought yet. A second record of one id takes the first's
-    // place.
+    // once, its fields as views into it, and only what the menus show kept;
+    // the table's, then those only notices have brought yet. A second record
+    // of one id takes the first's place.
     account_names.clear();
-    account_list.clear();
-    // Each with its row of the table, or -1 for one only heard of: the
-    // record's text breaks ties, read again for them alone rather than kept
-    // for every account.
-    QList<std::pair<s_account_details, qint64>> read;
-    read.reserve((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size());
-    account_names.reserve(read.capacity());
+    struct s_read
+    {
+        QString bwid;
+        QString name;
+        bool special;
+        // The row of the table, or -1 for one only heard of: the record's
+        // text breaks ties, read again for them alone rather than kept for
+        // every account.
+        qint64 row;
+    };
+    std::vector<s_read> read;
+    read.reserve(size_t((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size()));
+    account_names.reserve(qsizetype(read.capacity()));
     const auto take = [&](const QString &text, QStringView known_bwid, qint64 row) {
-        static const QString keys[] = {k::bwid, k::name, k::status, k::special};
-        QStringView fields[4];
-        const bw_string record(text);
-        record.get_views(keys, fields, 4);
+        static const QString keys[] = {k::bwid, k::name, k::special};
+        QStringView fields[3];
+        bw_string::get_views(text, keys, fields, 3);
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
-        s_account_details account;
-        account.bwid = bwid.toString();
-        account.name = fields[1].toString();
-        account.status = int(bw_string::to_int(fields[2], -2));
-        account.special = bw_string::to_int(fields[3], 0) == 1;
+        s_read account{bwid.toString(), fields[1].toString(), bw_string::to_int(fields[2], 0) == 1, row};
         const qsizetype named = account_names.size();
         account_names.insert(account.bwid, account.name);
         if (account_names.size() > named) {
-            read.append({std::move(account), row});
+            read.push_back(std::move(account));
             return;
         }
-        for (auto &earlier : read)
-            if (earlier.first.bwid == account.bwid)
-                earlier = {account, row};
+        for (s_read &earlier : read)
+            if (earlier.bwid == account.bwid)
+                earlier = account;
     };
     if (accounts_table)
         for (qint64 row = 0; row < accounts_table->max_records; ++row)
@@ -126,35 +122,52 @@ void bw_page_user_groups::fill_account_menus()
     // compared in pieces instead of joined.
     const QString special_mark = QStringLiteral("  ");
     const QString key_end = QStringLiteral("</a_name>");
-    // Keys made once, side by side, and sorted in place of the accounts,
-    // which are large to move and far apart.
+    // Keys side by side, sorted in place of the accounts themselves: the
+    // four characters of the joined key past the start that every name
+    // shares, in one number, decide most pairs of a class at one look.
+    qsizetype shared = read.empty() ? 0 : read.front().name.size();
+    for (const s_read &account : read) {
+        qsizetype same = 0;
+        const qsizetype most = qMin(shared, account.name.size());
+        while (same < most && account.name.at(same) == read.front().name.at(same))
+            ++same;
+        shared = same;
+    }
     struct s_key
     {
-        QStringView name;
+        quint64 start;
         bool special;
         int at;
     };
     std::vector<s_key> keys;
-    keys.reserve(size_t(read.size()));
-    for (int at = 0; at < read.size(); ++at)
-        keys.push_back({read.at(at).first.name, read.at(at).first.special, at});
+    keys.reserve(read.size());
+    for (size_t at = 0; at < read.size(); ++at) {
+        const QString &name = read[at].name;
+        quint64 start = 0;
+        for (qsizetype p = shared; p < shared + 4; ++p)
+            start = start << 16 | (p < name.size() ? name.at(p) : key_end.at(p - name.size())).unicode();
+        keys.push_back({start, read[at].special, int(at)});
+    }
     QHash<int, QString> texts;  // the records read again, each once
     const auto text_of = [&](int at) -> const QString & {
         auto known = texts.constFind(at);
         if (known == texts.constEnd()) {
-            const qint64 row = read.at(at).second;
+            const qint64 row = read[size_t(at)].row;
             known = texts.insert(at, row >= 0 && accounts_table ? accounts_table->get_record_at(row)
-                                                                : heard_accounts.value(read.at(at).first.bwid));
+                                                                : heard_accounts.value(read[size_t(at)].bwid));
         }
         return *known;
     };
-    std::sort(keys.begin(), keys.end(), [&](const s_key &a, const s_key &b) {
+    std::sort(keys.begin(), keys.end(), [&](const s_key &key_a, const s_key &key_b) {
+        const s_read &a = read[size_t(key_a.at)], &b = read[size_t(key_b.at)];
         // Most accounts part in their names, read as they are where both or
         // neither are special; the keys decide most of the rest, the
         // records what is left.
         if (a.special == b.special) {
+            if (key_a.start != key_b.start)
+                return key_a.start < key_b.start;
             const qsizetype common = qMin(a.name.size(), b.name.size());
-            if (const int order = a.name.left(common).compare(b.name.left(common)))
+            if (const int order = QStringView(a.name).left(common).compare(QStringView(b.name).left(common)))
                 return order < 0;
         }
         const QStringView mark_a = a.special ? special_mark : QStringView(), mark_b = b.special ? special_mark : QStringView();
@@ -162,28 +175,25 @@ void bw_page_user_groups::fill_account_menus()
         const int order = bw_page_rules::compare_joined({mark_a, a.name, key_end}, {mark_b, b.name, key_end}, &ended);
         if (!ended)
             return order < 0;
-        const QString &text_a = text_of(a.at);
-        const QString &text_b = text_of(b.at);
-        return bw_page_rules::compare_joined({mark_a, a.name, key_end, text_a}, {mark_b, b.name, key_end, text_b}) < 0;
+        return bw_page_rules::compare_joined({mark_a, a.name, key_end, text_of(key_a.at)},
+                                             {mark_b, b.name, key_end, text_of(key_b.at)})
+               < 0;
     });
+    // A database manager and above are offered every account; the others
+    // only their own, by whole id (an own record without an account is
+    // offered none).
     QList<std::pair<QString, QString>> offered;
-    offered.reserve(user_type >= ut_database_manager ? read.size() : 1);
     const QString own_account = own_record.get_string(k::account_id);
-    account_list.reserve(read.size());
-    for (const s_key &key : keys) {
-        s_account_details &account = read[key.at].first;
-        if (user_type >= ut_database_manager) {
-            offered.append({account.bwid, account.name});
-            account_list.append(std::move(account));
-            continue;
-        }
-        account_list.append(account);
-        // Only the own account, by whole id; an own record without an
-        // account is offered none.
-        if (!bw_page_rules::account_ids(own_account).contains(account.bwid))
-            continue;
-        offered.append({account.bwid, account.name});
-        break;
+    if (user_type >= ut_database_manager) {
+        offered.reserve(qsizetype(read.size()));
+        for (const s_key &key : keys)
+            offered.append({std::move(read[size_t(key.at)].bwid), std::move(read[size_t(key.at)].name)});
+    } else {
+        for (const s_key &key : keys)
+            if (bw_page_rules::names_account(own_account, read[size_t(key.at)].bwid)) {
+                offered.append({read[size_t(key.at)].bwid, read[size_t(key.at)].name});
+                break;
+            }
     }
     // The menus' entries in the order the list has them, one list for the
     // menus that offer the same.
@@ -247,11 +257,10 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);
         bw_shared_texts alike;
-        shown_accounts shown;
         for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
             const bw_string record(usergroups_table->get_record_at(row));
             if (visible_to_user(record.text))
-                group_list.append(group_from(record, &alike, &shown));
+                group_list.append(group_from(record, &alike));
         }
     }
     fill_content_menus();

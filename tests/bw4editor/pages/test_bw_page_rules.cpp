@@ -1,5 +1,6 @@
 #include "bw_test_main.h"
 
+#include "bw4editor/pages/bw_names_by_id.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "pages_fixture.h"
 
@@ -12,7 +13,10 @@ class test_bw_page_rules : public QObject
 private slots:
     void belongs_to_account_data();
     void belongs_to_account();
+    void account_ids_asked_without_making_them_data();
+    void account_ids_asked_without_making_them();
     void run_ids();
+    void names_by_id();
     void is_id_data();
     void is_id();
     void role_titles();
@@ -49,6 +53,63 @@ void test_bw_page_rules::belongs_to_account()
     QFETCH(QString, own);
     QFETCH(bool, belongs);
     QCOMPARE(bw_page_rules::belongs_to_account(record, own), belongs);
+}
+
+// The questions a log-on asks of every record agree with the ids made.
+void test_bw_page_rules::account_ids_asked_without_making_them_data()
+{
+    QTest::addColumn<QString>("accounts");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("only");
+    QTest::addColumn<bool>("several");
+    QTest::newRow("a plain id") << "ac-1" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("one run") << "<a>ac-1</a>" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("a longer id") << "<a>ac-10</a>" << "ac-1" << false << "ac-10" << false;
+    QTest::newRow("the second of two") << "<a>ac-2</a><a>ac-1</a>" << "ac-1" << true << "" << true;
+    QTest::newRow("an empty run and one") << "<a></a><a>ac-1</a>" << "ac-1" << true << "ac-1" << false;
+    QTest::newRow("a run with a bracket") << "<a>a<b</a><a>ac-1</a>" << "a<b" << false << "ac-1" << false;
+    QTest::newRow("a bracket but no run") << "ac<1" << "ac<1" << false << "" << false;
+    QTest::newRow("nothing") << "" << "" << false << "" << false;
+    QTest::newRow("an unclosed run") << "<a>ac-1" << "ac-1" << false << "" << false;
+}
+
+void test_bw_page_rules::account_ids_asked_without_making_them()
+{
+    QFETCH(QString, accounts);
+    QFETCH(QString, id);
+    QFETCH(bool, named);
+    QFETCH(QString, only);
+    QFETCH(bool, several);
+    const QStringList ids = bw_page_rules::account_ids(accounts);
+    QCOMPARE(bw_page_rules::names_account(accounts, id), named);
+    QCOMPARE(!id.isEmpty() && ids.contains(id), named);
+    bool found_several = false;
+    QCOMPARE(bw_page_rules::only_account(accounts, &found_several).toString(), only);
+    QCOMPARE(found_several, several);
+    QCOMPARE(ids.size() == 1 ? ids.first() : QString(), only);
+    QCOMPARE(ids.size() > 1, several);
+}
+
+// Names found by id through growth, a name given again and a clearing.
+void test_bw_page_rules::names_by_id()
+{
+    bw_names_by_id names;
+    QVERIFY(!names.contains(u"ac-1") && names.value(u"ac-1").isNull());
+    names.reserve(10);
+    for (int i = 0; i < 1000; ++i)
+        names.insert(QStringLiteral("ac-%1").arg(i), QStringLiteral("Account %1").arg(i));
+    names.insert(QStringLiteral("ac-7"), QStringLiteral("Renamed"));
+    QCOMPARE(names.size(), 1000);
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(names.value(QStringLiteral("ac-%1").arg(i)), i == 7 ? QStringLiteral("Renamed") : QStringLiteral("Account %1").arg(i));
+    QVERIFY(!names.contains(u"ac-1000") && !names.contains(u"ac-"));
+    names.clear();
+    QCOMPARE(names.size(), 0);
+    QVERIFY(!names.contains(u"ac-1"));
+    names.insert(QStringLiteral("ac-1"), QStringLiteral("Again"));
+    QCOMPARE(names.value(u"ac-1"), QStringLiteral("Again"));
+    QCOMPARE(names.size(), 1);
 }
 
 void test_bw_page_rules::run_ids()

@@ -90,6 +90,11 @@ void test_bw_string::search_rule_data()
     QTest::newRow("a tag that begins another is another") << "<ab>1</ab><a>2</a><b>3</b>" << "a" << "2";
     QTest::newRow("another key's closing tag first") << "</b><a>1</a><b>2" << "b" << "2";
     QTest::newRow("long text") << QString(5000, QLatin1Char('x')) + "<b>1</b><a>2</a>" << "a" << "2";
+    // Tags close together and far apart, found alike.
+    for (int gap = 0; gap < 50; ++gap)
+        QTest::addRow("a tag after %d characters", gap)
+            << "<b>1</b>" + QString(gap, QLatin1Char('x')) + "<a>2</a>" + QString(gap, QLatin1Char('y')) + "<ab>3</ab>"
+            << "a" << "2";
 }
 
 void test_bw_string::search_rule()
