@@ -11,6 +11,9 @@
 #include <QStringMatcher>
 #include <QTimer>
 
+#include <cstdlib>
+#include <memory>
+
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
 
@@ -102,6 +105,7 @@ private:
     QByteArray block_bytes;
     QList<std::pair<qsizetype, qsizetype>> line_spans;
     bool block_as_in_file;  // block_bytes are the file's own, no carriage return dropped
+    qsizetype block_base;   // where in the file block_bytes begin: 0 but for a block read from a line on
     QByteArray write_buffer;  // a block's new bytes, kept from write to write
     // Where the lines of the blocks read or written lie in their files, so that
     // a record is read alone; a row read after the one before reads its block whole.
@@ -134,9 +138,17 @@ private:
     QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
     bool journal_broken;         // a torn entry could not be cut off, or the journal read: no change is taken
 
-    // The redo file's header and the blocks' new bytes gathered for it, and
-    // the blocks they are for.
-    QByteArray redo_buffer;
+    // The blocks' new bytes gathered for the redo file, and the blocks they are for.
+    // Bytes that begin at a page's start, so that they can be written past
+    // the page cache; their memory kept from one use to the next.
+    struct s_page_bytes
+    {
+        std::unique_ptr<char, decltype(&std::free)> data{nullptr, &std::free};
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+        bool append(QByteArrayView bytes);  // false without memory
+    };
+    s_page_bytes redo_body;
     QList<qint64> redo_blocks;
     int redo_fd;
     bool redo_clear;  // the redo file is missing or marked done, and so may take new bytes
@@ -150,6 +162,7 @@ private:
     QString decrypt(QByteArrayView line);
     bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
+    void read_block_from(qint64 block, qsizetype first);
     bool read_line(qint64 block, qint64 k, QByteArray &line);
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
@@ -160,8 +173,9 @@ private:
     bool stage_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
     bool commit_blocks();
     bool write_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
+    void open_redo_file(bool create);
     bool write_redo_file();
-    bool settle_redo(const QByteArray &redo);
+    bool settle_redo(QByteArrayView body);
     bool settle_redo();
     void replay_redo();
     void retire_redo();

@@ -8,13 +8,15 @@
 // files. Every entry sets a row to a line whatever the row held, so applying
 // a journal again over files that already hold some of it does no harm.
 //
-// The redo file: the length of the body as qint64, then the body: for each
-// block, the block, the place in its file where its new bytes go, the file's
-// size after and the bytes' length (qint64 each, big-endian), then the bytes.
-// The body is written and synced first, then its length: a length other than
-// 0 stands only before a whole body, and 0 marks a redo done. Bytes past the
-// body are left from a longer one and mean nothing. Writing a redo again
-// over blocks that already hold it does no harm.
+// The redo file: a page of 4096 bytes that begins with the length of the
+// body as qint64, then the body: for each block, the block, the place in its
+// file where its new bytes go, the file's size after and the bytes' length
+// (qint64 each, big-endian), then the bytes. The body is written and synced
+// first, then its length: a length other than 0 stands only before a whole
+// body, and 0 marks a redo done. Bytes past the body are left from a longer
+// one and mean nothing. Writing a redo again over blocks that already hold it
+// does no harm. The file is written past the page cache where the file
+// system allows it, in whole pages: it is read only after a crash.
 #include "core/store/bw_table.h"
 
 #include <QFile>
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <cerrno>
@@ -36,7 +40,8 @@ const qint64 journal_index_limit = 64 * 1024 * 1024;
 const qsizetype entry_head = 8;       // length and checksum
 const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length
 const qsizetype redo_head = 8;        // the body's length
-const char redo_done[redo_head] = {};
+const qsizetype redo_page = 4096;
+alignas(redo_page) const char redo_done[redo_page] = {};
 const qsizetype redo_record_head = 4 * 8;
 // The blocks' new bytes go through the redo file in groups of about this
 // size, so that neither the file nor the memory holds a whole large batch.
@@ -315,7 +320,7 @@ bool bw_table::apply_changes(bool with_index)
             qsizetype end = i;
             while (end < rows.size() && rows.at(end) / rows_per_block == block)
                 ++end;
-            read_block(block);
+            read_block_from(block, qsizetype(rows.at(i) - block * rows_per_block));
             bool staged = current_block == block;
             QList<std::pair<qsizetype, QByteArray>> changed;
             changed.reserve(end - i);
@@ -339,7 +344,7 @@ bool bw_table::apply_changes(bool with_index)
                 blocks_written = false;
             }
             i = end;
-            if (redo_buffer.size() < redo_group_limit && i < rows.size())
+            if (redo_body.size < redo_group_limit && i < rows.size())
                 continue;
             if (commit_blocks()) {
                 for (qint64 row : std::as_const(group_rows))
@@ -391,28 +396,30 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
     const qsizetype from = first < line_count() ? line_spans.at(first).first : old_end;
     QList<std::pair<qsizetype, qsizetype>> spans = line_spans.mid(0, first);
     spans.reserve(count);
-    if (redo_buffer.isEmpty())
-        redo_buffer.append(redo_head, '\0');
-    const qsizetype record = redo_buffer.size();
-    redo_buffer.append(redo_record_head, '\0');
-    const qsizetype bytes = redo_buffer.size();
+    const qsizetype record = redo_body.size;
+    bool room = redo_body.append(QByteArrayView(redo_done, redo_record_head));
+    const qsizetype bytes = redo_body.size;
     qsizetype next = 0;
-    for (qsizetype k = first; k < count; ++k) {
+    for (qsizetype k = first; k < count && room; ++k) {
         // The separator before the first line taken is in the file, unless that line is new.
         if (k > 0 && (k > first || first >= line_count()))
-            redo_buffer.append(separator);
+            room = redo_body.append(separator);
         const bool is_changed = next < changed.size() && changed.at(next).first == k;
         const QByteArrayView line = is_changed ? QByteArrayView(changed.at(next++).second) : line_at(k);
-        spans.append({from + redo_buffer.size() - bytes, line.size()});
-        redo_buffer.append(line);
+        spans.append({from + redo_body.size - bytes, line.size()});
+        room = room && redo_body.append(line);
     }
-    const qsizetype new_size = from + redo_buffer.size() - bytes;
-    if (block_as_in_file && block_bytes.size() == old_end && new_size == old_end) {
+    if (!room) {
+        redo_body.size = record;
+        return false;
+    }
+    const qsizetype new_size = from + redo_body.size - bytes;
+    if (block_as_in_file && block_base + block_bytes.size() == old_end && new_size == old_end) {
         const auto &last = spans.at(changed.last().first);
-        redo_buffer.truncate(bytes + last.first + last.second - from);
+        redo_body.size = bytes + last.first + last.second - from;
     }
-    char *head = redo_buffer.data() + record;
-    for (const qint64 value : {current_block, qint64(from), qint64(new_size), qint64(redo_buffer.size() - bytes)}) {
+    char *head = redo_body.data.get() + record;
+    for (const qint64 value : {current_block, qint64(from), qint64(new_size), qint64(redo_body.size - bytes)}) {
         for (int i = 0; i < 8; ++i)
             head[i] = char(quint64(value) >> (56 - 8 * i));
         head += 8;
@@ -420,6 +427,24 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
     redo_blocks.append(current_block);
     known_spans.insert(current_block, spans);
     drop_block();
+    return true;
+}
+
+bool bw_table::s_page_bytes::append(QByteArrayView bytes)
+{
+    if (size + bytes.size() > capacity) {
+        const qsizetype wanted = std::max<qsizetype>(2 * capacity, redo_group_limit + 2 * (size + bytes.size()));
+        void *memory = nullptr;
+        if (::posix_memalign(&memory, redo_page, size_t(wanted)) != 0)
+            return false;
+        if (size > 0)
+            std::memcpy(memory, data.get(), size_t(size));
+        data.reset(static_cast<char *>(memory));
+        capacity = wanted;
+    }
+    if (!bytes.isEmpty())
+        std::memcpy(data.get() + size, bytes.data(), size_t(bytes.size()));
+    size += bytes.size();
     return true;
 }
 
@@ -431,7 +456,9 @@ bool bw_table::commit_blocks()
     if (redo_blocks.isEmpty())
         return true;
     const QList<qint64> blocks = std::exchange(redo_blocks, QList<qint64>());
-    const bool written = settle_redo() && write_redo_file() && settle_redo(redo_buffer);
+    const qsizetype length = redo_body.size;
+    const bool written = settle_redo() && write_redo_file()
+                         && settle_redo(QByteArrayView(redo_body.data.get(), length));
     if (!written) {
         for (qint64 block : blocks) {
             known_spans.remove(block);
@@ -441,8 +468,19 @@ bool bw_table::commit_blocks()
         }
         drop_block();
     }
-    redo_buffer.resize(0);
+    redo_body.size = 0;
     return written;
+}
+
+void bw_table::open_redo_file(bool create)
+{
+    if (redo_fd >= 0)
+        return;
+    const QByteArray path = QFile::encodeName(table_path + QLatin1String(redo_file));
+    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+    redo_fd = ::open(path.constData(), flags | O_DIRECT, S_IRUSR | S_IWUSR);
+    if (redo_fd < 0 && errno == EINVAL)
+        redo_fd = ::open(path.constData(), flags, S_IRUSR | S_IWUSR);
 }
 
 // The body, synced, then its length, synced, before any block is touched: a
@@ -450,25 +488,39 @@ bool bw_table::commit_blocks()
 bool bw_table::write_redo_file()
 {
     const QString path = table_path + QLatin1String(redo_file);
-    if (redo_fd < 0)
-        redo_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const qint64 length = redo_buffer.size() - redo_head;
-    char head[redo_head];
+    const qint64 length = redo_body.size;
+    const qsizetype pages = qsizetype((length + redo_page - 1) / redo_page);
+    // Whole pages: the bytes past the body, never read, are zeros.
+    if (!redo_body.append(QByteArray(pages * redo_page - length, '\0')))
+        return false;
+    redo_body.size = length;
+    alignas(redo_page) char head[redo_page] = {};
     for (int i = 0; i < redo_head; ++i)
         head[i] = char(quint64(length) >> (56 - 8 * i));
-    // A length left standing would cover the new body before it is whole.
-    bool written = redo_fd >= 0
-                   && (redo_clear || (write_all_at(redo_fd, redo_done, redo_head, 0) && ::fdatasync(redo_fd) == 0));
-    redo_clear = written;
-    if (written) {
-        step("redo", path);
-        written = write_all_at(redo_fd, redo_buffer.constData() + redo_head, length, redo_head)
-                  && ::fdatasync(redo_fd) == 0;
-    }
-    if (written) {
-        step("redo length", path);
-        redo_clear = false;
-        written = write_all_at(redo_fd, head, redo_head, 0) && ::fdatasync(redo_fd) == 0;
+    bool written = false;
+    // A file system that takes no writes past the page cache takes them through it.
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+        open_redo_file(true);
+        // A length left standing would cover the new body before it is whole.
+        written = redo_fd >= 0
+                  && (redo_clear || (write_all_at(redo_fd, redo_done, redo_page, 0) && ::fdatasync(redo_fd) == 0));
+        redo_clear = written;
+        if (written) {
+            step("redo", path);
+            written = write_all_at(redo_fd, redo_body.data.get(), pages * redo_page, redo_page)
+                      && ::fdatasync(redo_fd) == 0;
+        }
+        if (written) {
+            step("redo length", path);
+            redo_clear = false;
+            written = write_all_at(redo_fd, head, redo_page, 0) && ::fdatasync(redo_fd) == 0;
+        }
+        if (!written && redo_fd >= 0 && errno == EINVAL && (::fcntl(redo_fd, F_GETFL) & O_DIRECT)) {
+            ::fcntl(redo_fd, F_SETFL, ::fcntl(redo_fd, F_GETFL) & ~O_DIRECT);
+            redo_clear = false;
+            continue;
+        }
+        break;
     }
     if (!written)
         log_critical(QStringLiteral("Table could not write its redo file: ") + path);
@@ -478,9 +530,8 @@ bool bw_table::write_redo_file()
 // The redo's records written into their block files, in order; false at the
 // first that cannot be, and the redo owed. A redo that does not fit the
 // files (a block's file shorter than the place its bytes go) is dropped.
-bool bw_table::settle_redo(const QByteArray &redo)
+bool bw_table::settle_redo(QByteArrayView body)
 {
-    const QByteArrayView body = QByteArrayView(redo).sliced(std::min<qsizetype>(redo_head, redo.size()));
     QList<s_redo_record> records;
     bool fits = parse_redo(body, max_block_files, records);
     bool applied = true;
@@ -510,7 +561,7 @@ bool bw_table::settle_redo(const QByteArray &redo)
                      + QLatin1String(redo_file));
     if (!applied) {
         if (redo_owed.isEmpty()) {
-            redo_owed = redo;
+            redo_owed = body.toByteArray();
             for (const s_redo_record &record : std::as_const(records))
                 blocks_owed.insert(record.block);
         }
@@ -531,10 +582,9 @@ bool bw_table::settle_redo()
 void bw_table::retire_redo()
 {
     const QString path = table_path + QLatin1String(redo_file);
-    if (redo_fd < 0)
-        redo_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    open_redo_file(false);
     step("retire", path);
-    redo_clear = redo_fd >= 0 && write_all_at(redo_fd, redo_done, redo_head, 0);
+    redo_clear = redo_fd >= 0 && write_all_at(redo_fd, redo_done, redo_page, 0);
     if (!redo_clear)
         log_critical(QStringLiteral("Table could not mark its redo file done: ") + path);
 }
@@ -548,20 +598,20 @@ void bw_table::replay_redo()
     redo_clear = !file.exists();
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QByteArray bytes = file.read(redo_head);
-    const qint64 length = bytes.size() < redo_head ? 0 : read_64(bytes.constData());
+    const QByteArray head = file.read(redo_head);
+    const qint64 length = head.size() < redo_head ? 0 : read_64(head.constData());
     if (length == 0) {
         redo_clear = true;
         return;
     }
-    if (length < 0 || length > file.size() - redo_head) {
+    if (length < 0 || length > file.size() - redo_page || !file.seek(redo_page)) {
         log_critical(QStringLiteral("Table dropped a redo file that does not fit its blocks: ") + path);
         retire_redo();
         return;
     }
-    bytes += file.read(length);
+    const QByteArray body = file.read(length);
     file.close();
-    if (bytes.size() == redo_head + length && settle_redo(bytes))
+    if (body.size() == length && settle_redo(body))
         log_critical(QStringLiteral("Table wrote its blocks again from the redo file a crash left: ") + path);
 }
 
