@@ -963,6 +963,30 @@ void test_bw_table::record_read_alone_from_a_changed_file()
     QCOMPARE(name_at(table, 12), QStringLiteral("n12"));
     QCOMPARE(name_at(table, 6), QStringLiteral("m6"));
     QCOMPARE(name_at(table, 0), QStringLiteral("a longer first name"));
+
+    // So too for a batch: block 1 is written anew by another hand, at the
+    // same length, after its lines' places were learnt; a change to it keeps
+    // the lines the file holds now.
+    const qsizetype length = read_all(file(QStringLiteral("1.bwdb"))).size();
+    QStringList lines;
+    for (int i = 10; i < 19; ++i)
+        lines << record(QStringLiteral("r%1").arg(i), QStringLiteral("x"));
+    const QString last_without_name = record(QStringLiteral("r19"), QString());
+    const qsizetype short_by = length - (lines.join(sep) + sep + last_without_name).toUtf8().size();
+    QVERIFY(short_by > 0);
+    lines << record(QStringLiteral("r19"), QString(short_by, QLatin1Char('p')));
+    write_all(file(QStringLiteral("1.bwdb")), lines.join(sep).toUtf8());
+    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))).size(), length);
+    table.begin_batch();
+    table.amend_record(record(QStringLiteral("r13"), QStringLiteral("changed")));
+    QVERIFY(table.end_batch());
+    bw_table reopened(nullptr, folder, 10, QStringLiteral("user"), et_encrypted);
+    for (bw_table *t : {&table, &reopened}) {
+        QCOMPARE(name_at(*t, 10), QStringLiteral("x"));
+        QCOMPARE(name_at(*t, 13), QStringLiteral("changed"));
+        QCOMPARE(name_at(*t, 14), QStringLiteral("x"));
+        QCOMPARE(name_at(*t, 19), QString(short_by, QLatin1Char('p')));
+    }
 }
 
 void test_bw_table::batch_writes_each_block_once()
