@@ -50,7 +50,6 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
-#include "core/store/bw_heap.h"
 
 namespace {
 
@@ -623,8 +622,6 @@ BENCHMARK(idle_cpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime
 
 int main(int argc, char **argv)
 {
-    // The heap as the editor has it.
-    bw_heap::use_large_pages(argv);
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication app(argc, argv);
     std::vector<char *> arguments;

@@ -29,7 +29,6 @@
 #include "bw_bench.h"
 #include "bw_test.h"
 #include "bw_test_station.h"
-#include "core/store/bw_heap.h"
 
 namespace {
 long long user_count = 100000;
@@ -153,8 +152,6 @@ BENCHMARK(whole_download)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    // The heap as the editor has it.
-    bw_heap::use_large_pages(argv);
     QCoreApplication app(argc, argv);
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {

@@ -31,7 +31,6 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw_bench.h"
 #include "bw_test.h"
-#include "core/store/bw_heap.h"
 
 namespace {
 QTemporaryDir *folder = nullptr;
@@ -235,8 +234,6 @@ void construction(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    // The heap as the editor has it.
-    bw_heap::use_large_pages(argv);
     QApplication app(argc, argv);
     std::vector<char *> arguments;
     std::vector<long long> sizes{10000, 100000};

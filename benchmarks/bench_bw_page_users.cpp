@@ -15,7 +15,6 @@
 #include "bw_bench.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/store/bw_table.h"
-#include "core/store/bw_heap.h"
 
 namespace {
 qint64 user_count = 100000;
@@ -95,8 +94,6 @@ BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // The heap as the editor has it.
-    bw_heap::use_large_pages(argv);
     QApplication app(argc, argv);
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {

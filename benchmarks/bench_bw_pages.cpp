@@ -24,7 +24,6 @@
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw_bench.h"
 #include "bw_test.h"
-#include "core/store/bw_heap.h"
 
 namespace {
 long long record_count = 10000;
@@ -213,8 +212,6 @@ void home_live_burst(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    // The heap as the editor has it.
-    bw_heap::use_large_pages(argv);
     QApplication app(argc, argv);
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {

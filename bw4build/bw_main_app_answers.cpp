@@ -43,11 +43,6 @@ QStringList html_texts(const QStringList &texts)
     return escaped;
 }
 
-QString bracketed(const QStringList &items)
-{
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 // The object's box and layer, placeholder by placeholder in the given order.
 void fill_box(QString &html, const QStringList &order, const s_build_object &object)
 {

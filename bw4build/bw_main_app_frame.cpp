@@ -73,10 +73,11 @@ bool on(const bw_string &content, const char *option)
 }
 }
 
-// The content's name as page text: the author's name is never markup.
+// The content's name as page text: the author's name is never markup, nor
+// anything a later stage of the page fills in.
 QString bw_main_app::exam_title() const
 {
-    return bw_bwml::html_text(content_record.get_string(QStringLiteral("name")));
+    return bw_bwml::published_text(content_record.get_string(QStringLiteral("name")));
 }
 
 // Month and day names in the system's language, as the author's desktop has it.
@@ -116,7 +117,7 @@ void bw_main_app::add_frame_pages()
     add_file(QStringLiteral("style.css"), style_sheet(style_settings.get_string(QStringLiteral("css"))).toUtf8());
 
     QString end_page = results_template.text;
-    end_page.replace(QStringLiteral("__created__"), bw_bwml::html_text(formatted_now()));
+    end_page.replace(QStringLiteral("__created__"), bw_bwml::published_text(formatted_now()));
     // An export shows its results in the exam itself and nothing ever fills
     // this page: opened on its own it says so, as the preview does.
     if (publish_type == ep_export)

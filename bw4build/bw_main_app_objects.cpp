@@ -66,7 +66,7 @@ QString bw_main_app::image_suffix(const QByteArray &bytes)
 }
 
 // A typed text inside a quoted script string: nothing in it may end the
-// string or the line.
+// string or the line, nor read as anything a later stage of the page looks for.
 QString bw_main_app::script_string(QString text)
 {
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -81,6 +81,9 @@ QString bw_main_app::script_string(QString text)
     text.replace(QLatin1Char('<'), QLatin1String("\\x3c"));
     text.replace(QLatin1Char('>'), QLatin1String("\\x3e"));
     text.replace(QLatin1Char('/'), QLatin1String("\\/"));
+    // Placeholders and the script's own names, which the page's compaction
+    // renames, all hold "_".
+    text.replace(QLatin1Char('_'), QLatin1String("\\x5f"));
     return text;
 }
 
@@ -130,7 +133,7 @@ QString bw_main_app::text_html(const QString &bwml)
     }
     while (table.size() <= highest)
         table << s_bwml_style{QStringLiteral("<p>"), QStringLiteral("</p>"), {}, {}, 0, QString()};
-    return bw_bwml::html(bwml, table);
+    return bw_bwml::published_html(bwml, table);
 }
 
 void bw_main_app::prepare_objects(s_build_screen &screen) const

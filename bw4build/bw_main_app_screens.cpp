@@ -3,6 +3,7 @@
 #include "bw4build/bw_main_app.h"
 
 #include "core/text/bw_bwml.h"
+#include "core/text/bw_records.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ QHash<QString, qsizetype> records_by_id(const QList<QString> &files)
 {
     QHash<QString, qsizetype> found;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString id = bw_string(files.at(i)).get_string(QStringLiteral("bwid"));
+        const QString id = bw_ids::of_record(files.at(i));
         if (!id.isEmpty() && !found.contains(id))
             found.insert(id, i);
     }
@@ -89,7 +90,7 @@ QString bw_main_app::make_screen_reference() const
                      : QStringLiteral("normal"));
     // The screen's own id joins the cuid per screen.
     html.replace(QStringLiteral("__text__"),
-                 bw_bwml::html_text(content_record.get_string(QStringLiteral("cuid"))) + QStringLiteral(" __text__"));
+                 bw_bwml::published_text(content_record.get_string(QStringLiteral("cuid"))) + QStringLiteral(" __text__"));
     html.replace(QStringLiteral("__colour__"),
                  style_settings.get_string(QStringLiteral("screen_reference.font_colour")));
     const QPoint place = screen_reference_position(
@@ -201,7 +202,7 @@ void bw_main_app::screen_loop()
             if (!screen_reference_html.isEmpty()) {
                 screen.inner_html += screen_reference_html;
                 screen.inner_html.replace(QStringLiteral("__text__"),
-                                          bw_bwml::html_text(screen.record.get_string(QStringLiteral("screen_id"))));
+                                          bw_bwml::published_text(screen.record.get_string(QStringLiteral("screen_id"))));
             }
             prepare_objects(screen);
             object_walks(screen);

@@ -246,7 +246,7 @@ QString bw_main_app::pass_rule_chain(const bw_string &content)
         chain += QStringLiteral("if (p ") + QLatin1String(op) + QLatin1Char(' ')
                  + QString::number(rule.get_int(QStringLiteral("num"), 0)) + QStringLiteral(") rd = \"")
                  // The description is shown in the page as its text, apart from what follows it.
-                 + script_string(bw_bwml::isolated(bw_bwml::html_text(content.get_string(
+                 + script_string(bw_bwml::isolated(bw_bwml::published_text(content.get_string(
                      QStringLiteral("pass_category.level_") + QString::number(level) + QStringLiteral(".result_description")))))
                  + QStringLiteral("\";\r\n\t\t");
     }

@@ -7,13 +7,10 @@
 #include "bw4editor/editor_log.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/window/bw4editor.h"
-#include "core/store/bw_heap.h"
 #include "core/text/bw_string.h"
 
 int main(int argc, char **argv)
 {
-    // Before anything else: this may start the program again.
-    bw_heap::use_large_pages(argv);
     // Without shared-memory images on X: when a burst of events arrives with
     // the descriptor of a new image segment, libxcb closes the descriptor and
     // breaks the connection, and the program vanishes. A user's own setting stands.
@@ -23,14 +20,17 @@ int main(int argc, char **argv)
     bw_edit::file_creation_mask();
 
     QApplication app(argc, argv);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // Found before the working folder changes: started through the dynamic
+    // loader, the program is known by the path it was given.
+    const QString program_folder = bw_string::program_folder();
+    QDir::setCurrent(program_folder);
 
-    QSplashScreen splash(QPixmap(QCoreApplication::applicationDirPath() + QStringLiteral("/resources/splash.png")));
+    QSplashScreen splash(QPixmap(program_folder + QStringLiteral("/resources/splash.png")));
     splash.show();
     app.processEvents();
 
     bw_string settings;
-    settings.load_file(QCoreApplication::applicationDirPath() + QStringLiteral("/settings.txt"));
+    settings.load_file(program_folder + QStringLiteral("/settings.txt"));
     QString databases_root = settings.get_string(QStringLiteral("db_path"));
     if (databases_root.isEmpty())
         databases_root = settings.find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");

@@ -80,6 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bw_string record(QString::fromUtf8(raw));
 
     record.get_string(key);
+    // Several keys read in one walk, as views, give what each gives alone.
+    if (!key.contains(QLatin1Char('.')) && !value.contains(QLatin1Char('.'))) {
+        const QString keys[2] = {key, value};
+        QStringView views[2];
+        record.get_views(keys, views, 2);
+        for (int k = 0; k < 2; ++k)
+            if (views[k].toString() != record.get_string(keys[k]))
+                bw_fuzz::fault("a key read among others gave another value than read alone", record.text);
+    }
     record.get_int(key, -1);
     record.get_double(key, -1);
     record.get_bytes(key);

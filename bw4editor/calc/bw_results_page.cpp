@@ -44,7 +44,7 @@ QString category_rows(const QString &row_template, const bw_string &final_result
                         shown_text(category.get_string(QLatin1String(key))));
         for (const char *key : {"cat_score", "cat_max", "cat_min", "cat_percent"})
             row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                        bw_bwml::html_text(QLatin1String(key) == QLatin1String("cat_percent")
+                        bw_bwml::published_text(QLatin1String(key) == QLatin1String("cat_percent")
                                                ? percentage(category.get_string(QLatin1String(key)))
                                                : category.get_string(QLatin1String(key))));
         rows += row;
@@ -111,20 +111,24 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     const bool try_again = attempt.internal_exam_status == 2;
     const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
 
+    // The screens passed and those not passed stand under their headings
+    // when both are there; a heading only ever stands over its screens.
     QString results_text = attempt.results_text_preparation + QLatin1Char('\n');
-    if (attempt.results_text_failed.isEmpty()) {
+    if (attempt.results_text_failed.trimmed().isEmpty()) {
         results_text += attempt.results_text_passed;
     } else {
-        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
-                        + QStringLiteral("</h2>\n") + attempt.results_text_passed + QStringLiteral("<h2>")
-                        + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
+        if (!attempt.results_text_passed.trimmed().isEmpty())
+            results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
+                            + QStringLiteral("</h2>\n") + attempt.results_text_passed;
+        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 
     // What a person or the station wrote is text in the page, the author's
-    // descriptions and notes too; the results texts come escaped from the
-    // build, and the page's own blocks are markup.
-    const auto text = [](const QString &value) { return bw_bwml::html_text(value); };
+    // descriptions and notes too, and no placeholder filled after it can be
+    // found in it; the results texts come escaped from the build, and the
+    // page's own blocks are markup.
+    const auto text = [](const QString &value) { return bw_bwml::published_text(value); };
     QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
     for (QString &note : notes)
         note = shown_text(note);

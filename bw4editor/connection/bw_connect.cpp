@@ -158,7 +158,13 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
     button_enabled = true;
 }
 
-bw_connect::~bw_connect() = default;
+// The editor ends: a change still waiting for the socket is kept for the
+// same user's next log-on, whichever road led here.
+bw_connect::~bw_connect()
+{
+    if (!database_cache.personal_database && state != cs_deleted && state != cs_deleting)
+        keep_unsent_changes();
+}
 
 QString bw_connect::label(const QString &key) const
 {

@@ -19,6 +19,7 @@
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/store/bw_table.h"
+#include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
 // The states of a connection. Signal and slot signatures name it e_cs_state.
@@ -176,6 +177,9 @@ public:
     // tests lower it.
     static const qsizetype default_unpacked_pack_limit = qsizetype(512) * 1024 * 1024;
     static qsizetype unpacked_pack_limit;
+    // A reply still without its end beyond this many bytes is no reply: its
+    // largest is a pack, which comes as Base64 of at most the unpacked limit.
+    static qsizetype reply_limit() { return unpacked_pack_limit / 3 * 4 + 1024 * 1024; }
 
     bw_string connection_record;
     s_database_cache database_cache;
@@ -245,6 +249,9 @@ public:
 
     // States, log-on and log-off
     void change_state(e_cs__status requested);
+    // The user logged off after contact was lost: the tables kept open for
+    // the pages close; the kept changes wait on disk for the next log-on.
+    void end_lost_session();
 
     // Transport
     void create_new_socket();
@@ -275,6 +282,8 @@ public:
     QString label(const QString &key) const;
 
 signals:
+    // Receivers of the pages' side take these as queued calls: a socket's
+    // signal may be running under them.
     void connection_changed(e_cs_state state, quint16 number);
     void connection_update();
     void time_out_pulse(int value);
@@ -299,6 +308,7 @@ private slots:
     void call_timer_slot();
     void sleep_timer_slot();
     void data_sent(qint64 bytes);
+    void write_held_requests();
 
 private:
     // States, requests and transport
@@ -312,6 +322,7 @@ private:
     QString random_prefix() const;
     QByteArray request_body(const QString &msg, int timeout);
     void write_request(const s_sent_request &request);
+    void write_pending();
     void open_connection();
     bool send_unanswered_again(const s_sent_request *next);
     static bool peer_has_closed(QTcpSocket *socket);
@@ -320,6 +331,11 @@ private:
     static bool keeps_when_unsent(const QString &msg);
     void keep_change(const s_sent_request &request);
     void keep_unsent_changes();
+    QString kept_file_prefix() const;
+    QString legacy_kept_file_path(const QString &username) const;
+    void forget_kept_changes();
+    static bool empty_change(const QString &msg);
+    void end_upload();
     QString lost_contact_text(const QString &warning);
     void check_kept_changes_user();
     void send_kept_changes();
@@ -328,6 +344,20 @@ private:
     void load_kept_changes(const QString &username);
     void resume_cut_upload();
     void lose_contact(const QString &key);
+
+    // Socket slots running now: a socket replaced meanwhile is closed and
+    // deleted once none runs, never under its own signal.
+    struct s_socket_frame
+    {
+        bw_connect &connection;
+        explicit s_socket_frame(bw_connect &c);
+        ~s_socket_frame();
+        s_socket_frame(const s_socket_frame &) = delete;
+        s_socket_frame &operator=(const s_socket_frame &) = delete;
+    };
+    int socket_frames = 0;
+    QList<QPointer<QTcpSocket>> retired_sockets;
+    void release_retired_sockets();
 
     // Replies
     QString decipher_envelope(const QString &envelope);

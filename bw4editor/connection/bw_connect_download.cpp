@@ -508,6 +508,11 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
             continue;
         }
         const qint64 log_number = entry.get_int(QStringLiteral("log_num"), -1);
+        // A log already applied comes again when a sync is asked for from
+        // positions older than a change just made: it is passed over. Only a
+        // gap means changes went missing.
+        if (log_number <= list.at(index).max)
+            continue;
         if (log_number != list.at(index).max + 1) {
             connection_record.log_event(ls_warning,
                                         QStringLiteral("Sync log number for ") + type + QStringLiteral(" at ")

@@ -1,9 +1,11 @@
 // Changes kept while the station cannot be reached: a save that never left
-// this computer when contact was lost waits for the same user's next log-on,
-// so nothing typed is lost with the connection. They are kept on disk in the
-// station's database folder, enciphered and readable by the owner only, one
-// file for each user name, so that neither a restart nor a crash loses them
-// and no other user's log-on ever sends them.
+// this computer when contact was lost, or when the editor ended, waits for the
+// same user's next log-on, so nothing typed is lost with the connection. They
+// are kept on disk in the station's database folder, enciphered and readable
+// by the owner only, one file for each connection and user name, so that
+// neither a restart nor a crash loses them, and neither another user's log-on
+// nor another connection to the same station ever sends them. Deleting the
+// connection deletes them.
 #include "bw4editor/connection/bw_connect.h"
 
 #include <QCryptographicHash>
@@ -27,6 +29,7 @@ const QSet<QString> kept_commands = {
 const QString kept_file_start = QStringLiteral("kept_changes_");
 const QString kept_file_end = QStringLiteral(".bwc");
 const QString kept_user_tag = QStringLiteral("kept_for");
+const QString kept_connection_tag = QStringLiteral("kept_by");
 const QString kept_change_tag = QStringLiteral("kept_change");
 const QString kept_message_tag = QStringLiteral("message");
 const QString kept_timeout_tag = QStringLiteral("timeout");
@@ -38,14 +41,62 @@ bool bw_connect::keeps_when_unsent(const QString &msg)
     return kept_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd")));
 }
 
-// The file name holds no part of the user name as typed: only hex digits,
-// so it stays in the folder whatever the name holds.
+// A change command that carries nothing but its name changes nothing: it is
+// never sent, nor kept.
+bool bw_connect::empty_change(const QString &msg)
+{
+    if (!keeps_when_unsent(msg))
+        return false;
+    QString rest = msg;
+    rest.remove(bw_string::element(QStringLiteral("cmd"), bw_string(msg).get_string(QStringLiteral("cmd"))));
+    return rest.trimmed().isEmpty();
+}
+
+namespace {
+QString hex_of(const QString &text, int digits)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(digits));
+}
+}
+
+// The file names hold no part of the names as typed: only hex digits, so
+// they stay in the folder whatever the names hold.
+QString bw_connect::kept_file_prefix() const
+{
+    const QString id = connection_record.get_string(QStringLiteral("connection_id"));
+    if (database_cache.database_folder.isEmpty() || id.isEmpty())
+        return QString();
+    return database_cache.database_folder + kept_file_start + hex_of(id, 16) + QLatin1Char('_');
+}
+
 QString bw_connect::kept_file_path(const QString &username) const
+{
+    const QString prefix = kept_file_prefix();
+    if (prefix.isEmpty() || username.isEmpty())
+        return QString();
+    return prefix + hex_of(username, 32) + kept_file_end;
+}
+
+// Before files were kept per connection they were kept per user name only.
+QString bw_connect::legacy_kept_file_path(const QString &username) const
 {
     if (database_cache.database_folder.isEmpty() || username.isEmpty())
         return QString();
-    const QByteArray hash = QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return database_cache.database_folder + kept_file_start + QString::fromLatin1(hash) + kept_file_end;
+    return database_cache.database_folder + kept_file_start + hex_of(username, 32) + kept_file_end;
+}
+
+void bw_connect::forget_kept_changes()
+{
+    kept_changes.clear();
+    upload_cut = false;
+    upload_parts_held = false;
+    const QString prefix = kept_file_prefix();
+    if (prefix.isEmpty())
+        return;
+    QDir folder(database_cache.database_folder);
+    const QString start = prefix.mid(database_cache.database_folder.size());
+    for (const QString &name : folder.entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files))
+        folder.remove(name);
 }
 
 // The messages travel as Base64: they are tagged text themselves, and may
@@ -59,7 +110,8 @@ void bw_connect::save_kept_changes()
         QFile::remove(path);
         return;
     }
-    QString text = bw_string::element(kept_user_tag, kept_for_username);
+    QString text = bw_string::element(kept_user_tag, kept_for_username)
+                   + bw_string::element(kept_connection_tag, connection_record.get_string(QStringLiteral("connection_id")));
     if (upload_cut)
         text += bw_string::element(cut_upload_tag, QStringLiteral("1"));
     for (const s_sent_request &change : std::as_const(kept_changes))
@@ -81,11 +133,19 @@ void bw_connect::load_kept_changes(const QString &username)
     kept_changes.clear();
     upload_cut = false;
     kept_for_username = username;
-    QFile file(kept_file_path(username));
+    const QString own = kept_file_path(username);
+    // A file of the user kept before they were kept per connection becomes
+    // this connection's, the first of the user's to log on; no other sends it then.
+    const QString legacy = legacy_kept_file_path(username);
+    if (!own.isEmpty() && !QFile::exists(own) && QFile::exists(legacy))
+        QFile::rename(legacy, own);
+    QFile file(own);
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     const bw_string text(cipher.decrypt_to_string(file.readAll()));
-    if (text.get_string(kept_user_tag) != username)
+    const QString kept_by = text.get_string(kept_connection_tag);
+    if (text.get_string(kept_user_tag) != username
+        || (!kept_by.isEmpty() && kept_by != connection_record.get_string(QStringLiteral("connection_id"))))
         return;
     upload_cut = text.get_int(cut_upload_tag, 0) == 1;
     long long position = 0;
@@ -103,7 +163,7 @@ void bw_connect::load_kept_changes(const QString &username)
 
 void bw_connect::keep_change(const s_sent_request &request)
 {
-    if (!keeps_when_unsent(request.message))
+    if (!keeps_when_unsent(request.message) || empty_change(request.message))
         return;
     if (kept_changes.isEmpty() && !upload_cut)
         kept_for_username = session_username;
@@ -166,8 +226,9 @@ void bw_connect::check_kept_changes_user()
     const QString own = kept_file_path(username);
     if (own.isEmpty())
         return;
+    const QString start = kept_file_prefix().mid(database_cache.database_folder.size());
     QStringList others = QDir(database_cache.database_folder)
-                             .entryList({kept_file_start + QLatin1Char('*') + kept_file_end}, QDir::Files);
+                             .entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files);
     others.removeAll(QFileInfo(own).fileName());
     if (!others.isEmpty()) {
         connection_record.log_event(ls_warning,

@@ -91,6 +91,7 @@ QString read_enciphered_file(bw_encrypt &cipher, const QString &path)
 
 void bw_connect::socket_read()
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_read"))
         return;
     if (!socket || state == cs_deleted || state == cs_disconnected_for_quit)
@@ -108,6 +109,18 @@ void bw_connect::receive(const QByteArray &bytes)
     const qsizetype overlap = qMin<qsizetype>(receive_buffer.size(), end_marker.size() - 1);
     const qsizetype scan_from = receive_buffer.size() - overlap;
     receive_buffer += bytes;
+    if (receive_buffer.size() > reply_limit()) {
+        // What the station sends is bounded like every size from outside:
+        // the connection that carries more is ended, and the silence that
+        // follows is noticed as any other.
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A reply of the station went beyond ") + QString::number(reply_limit())
+                                        + QStringLiteral(" bytes without its end; the connection was closed."),
+                                    le_editor);
+        receive_buffer.clear();
+        create_new_socket();
+        return;
+    }
     if (reply_timer)
         reply_timer->stop();
     // The station tells when it closes its end after this reply.
@@ -128,8 +141,11 @@ void bw_connect::receive(const QByteArray &bytes)
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
     // A reply shows the connection carried what was written before it.
-    if (!envelopes.isEmpty())
+    if (!envelopes.isEmpty()) {
         unanswered.clear();
+        if (!pending_requests.isEmpty())
+            QTimer::singleShot(0, this, &bw_connect::write_held_requests);
+    }
     for (const QString &envelope : envelopes)
         dispatch_reply(bw_string(decipher_envelope(envelope)));
 }

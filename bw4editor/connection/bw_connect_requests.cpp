@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const int upload_part_time_out = 40000;
 const char prefix_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -57,14 +59,16 @@ QByteArray bw_connect::request_body(const QString &msg, int timeout)
 // The station may close its end right after a reply (as a server with short
 // keep-alives does). A request written then would be lost, so a socket whose
 // peer has closed takes no more requests: they go on a new connection.
+// A request that changes data is never written behind one that waits for its
+// answer (the reads are answered; a change may not be): a station that closes
+// after that answer would drop it unread, and it could not be sent again. It
+// waits for the answer, and what comes after it waits with it, in order.
 void bw_connect::write_request(const s_sent_request &request)
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         if (!station_closes && !peer_has_closed(socket)) {
-            socket_carried_requests = true;
-            socket->write(request.bytes);
-            unanswered.append(request);
-            ++unanswered.last().sends;
+            pending_requests.append(request);
+            write_pending();
             return;
         }
         if (send_unanswered_again(&request))
@@ -74,14 +78,58 @@ void bw_connect::write_request(const s_sent_request &request)
     make_connection();
 }
 
+void bw_connect::write_pending()
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const auto awaits_answer = [this] {
+        return std::any_of(unanswered.cbegin(), unanswered.cend(),
+                           [](const s_sent_request &written) { return written.repeatable; });
+    };
+    while (!pending_requests.isEmpty()) {
+        if (!pending_requests.first().repeatable && awaits_answer())
+            return;
+        const s_sent_request request = pending_requests.takeFirst();
+        socket_carried_requests = true;
+        socket->write(request.bytes);
+        unanswered.append(request);
+        ++unanswered.last().sends;
+    }
+}
+
+// After a reply, from the event loop: a close that came with the reply is
+// seen first, and what waited goes on a new connection then.
+void bw_connect::write_held_requests()
+{
+    if (pending_requests.isEmpty() || !socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (station_closes || peer_has_closed(socket)) {
+        make_connection();
+        return;
+    }
+    write_pending();
+}
+
 void bw_connect::send(QString msg, int timeout)
 {
     if (msg.isEmpty())
         return;
+    if (empty_change(msg)) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("An empty change was not sent: ")
+                                        + bw_string(msg).get_string(QStringLiteral("cmd")),
+                                    le_editor);
+        return;
+    }
     if (database_cache.personal_database) {
         send_to_personal_database(msg);
         return;
     }
+    // An upload that cannot go frees the publication waiting on it.
+    const auto refuse_upload = [this, timeout] {
+        if (timeout == upload_time_out)
+            emit upload_change(bw_upload_end::stopped);
+    };
     if (state == cs_disconnected && !session_username.isEmpty() && keeps_when_unsent(msg)) {
         // Contact was lost: the change waits for the same user's next log-on.
         s_sent_request kept;
@@ -110,6 +158,7 @@ void bw_connect::send(QString msg, int timeout)
                                     le_editor);
         // The command only: a message may carry a password.
         qDebug() << bw_string(msg).get_string(QStringLiteral("cmd"));
+        refuse_upload();
         return;
     }
     if (contact_deadline_passed()) {
@@ -119,6 +168,7 @@ void bw_connect::send(QString msg, int timeout)
         keep_change(kept);
         lose_contact(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
                      + connection_record.get_string(QStringLiteral("address")));
+        refuse_upload();
         return;
     }
     if (timeout == upload_time_out) {

@@ -100,6 +100,9 @@ void bw_connect::change_state(e_cs__status requested)
     case cs_disconnected_for_quit:
         if (sync_running)
             end_download();
+        // A save still waiting for the socket is kept for the next log-on,
+        // not dropped with the editor.
+        keep_unsent_changes();
         pending_requests.clear();
         receive_buffer.clear();
         button_enabled = false;
@@ -119,7 +122,8 @@ void bw_connect::change_state(e_cs__status requested)
         break;
     case cs_deleted:
         pending_requests.clear();
-        kept_changes.clear();
+        // What it kept goes with it, on disk too: no other connection sends it.
+        forget_kept_changes();
         receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {
@@ -141,6 +145,16 @@ void bw_connect::change_state(e_cs__status requested)
                                     le_editor);
         break;
     }
+    emit connection_changed(state, connection_number);
+    emit connection_update();
+}
+
+void bw_connect::end_lost_session()
+{
+    if (database_cache.personal_database || !contact_lost || state != cs_disconnected)
+        return;
+    contact_lost = false;
+    remove_table(QStringLiteral("all"));
     emit connection_changed(state, connection_number);
     emit connection_update();
 }

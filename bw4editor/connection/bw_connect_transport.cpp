@@ -4,6 +4,8 @@
 
 #include <QNetworkProxy>
 
+#include <utility>
+
 #include <sys/socket.h>
 
 namespace {
@@ -46,15 +48,40 @@ void bw_connect::pulse(int value)
     emit time_out_pulse(value);
 }
 
+bw_connect::s_socket_frame::s_socket_frame(bw_connect &c) : connection(c)
+{
+    ++connection.socket_frames;
+}
+
+bw_connect::s_socket_frame::~s_socket_frame()
+{
+    if (--connection.socket_frames == 0)
+        connection.release_retired_sockets();
+}
+
+void bw_connect::release_retired_sockets()
+{
+    const QList<QPointer<QTcpSocket>> retired = std::exchange(retired_sockets, {});
+    for (const QPointer<QTcpSocket> &old : retired) {
+        if (!old)
+            continue;
+        old->close();
+        old->deleteLater();
+    }
+}
+
+// The socket a slot of ours runs under is only let go here: it is closed and
+// deleted once that slot has returned.
 void bw_connect::create_new_socket()
 {
     if (refuse_on_personal_database("create_new_socket"))
         return;
     if (socket) {
         socket->disconnect(this);
-        socket->close();
-        socket->deleteLater();
+        retired_sockets.append(socket);
         socket = nullptr;
+        if (socket_frames == 0)
+            release_retired_sockets();
     }
     unanswered.clear();
     station_closes = false;
@@ -164,15 +191,15 @@ void bw_connect::end_connection()
         remove_table(QStringLiteral("all"));
     user_type = 0;
     sync_running = false;
-    // Only acknowledgements move the upload on: once the connection is gone
-    // none will come, and a stuck counter would refuse every later upload.
-    upload_part_counter = -1;
     stop_visible_timer();
     if (sleep_timer)
         sleep_timer->stop();
     if (reply_timer)
         reply_timer->stop();
     session_id.clear();
+    // Only acknowledgements move the upload on: once the connection is gone
+    // none will come, and a stuck counter would refuse every later upload.
+    end_upload();
     // Only the connection that made an address live takes it off: an idle
     // duplicate of a live connection ends without touching the list.
     if (!held_live_address.isEmpty()) {
@@ -203,6 +230,7 @@ void bw_connect::stop_visible_timer()
 
 void bw_connect::socket_state_connected()
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_state_connected"))
         return;
     // The log-off at quit is queued while a closed socket reconnects, and the
@@ -214,19 +242,14 @@ void bw_connect::socket_state_connected()
                                     le_editor);
         return;
     }
-    for (const s_sent_request &request : std::as_const(pending_requests)) {
-        socket_carried_requests = true;
-        socket->write(request.bytes);
-        unanswered.append(request);
-        ++unanswered.last().sends;
-    }
-    pending_requests.clear();
+    write_pending();
     if (sleep_timer && state != cs_disconnecting_for_quit)
         sleep_timer->start();
 }
 
 void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_state_change"))
         return;
     if (state == cs_deleted || state == cs_disconnected_for_quit)
@@ -272,6 +295,7 @@ void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
 
 void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_error"))
         return;
     if (state == cs_deleted || state == cs_disconnected_for_quit)
@@ -317,8 +341,19 @@ void bw_connect::lose_contact(const QString &warning)
         emit warning_message(lost_contact_text(warning));
 }
 
+// An upload that ended before the station had all of it frees the publication
+// waiting on it; one kept goes again after the next log-on.
+void bw_connect::end_upload()
+{
+    if (upload_part_counter < 0)
+        return;
+    upload_part_counter = -1;
+    emit upload_change(upload_cut && upload_parts_held ? bw_upload_end::held : bw_upload_end::stopped);
+}
+
 void bw_connect::data_sent(qint64)
 {
+    const s_socket_frame frame(*this);
     if (refuse_on_personal_database("data_sent"))
         return;
     if (reply_timer)

@@ -750,10 +750,14 @@ void bw_connections::delete_clicked(bool)
     if (!connection)
         return;
     const int row = shown_connection;
+    const QPointer<bw_connect> asked(connection);
     if (bw_question::question(this, text(QStringLiteral("application_title")),
                               text(QStringLiteral("deleting_connection_warning")),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
+        return;
+    // The answer is for the connection it was asked about.
+    if (!asked || shown() != asked || shown_connection != row)
         return;
     connection->change_state(cs_deleted);
     set_row_font(connection_list_widget->item(row), QFont::Normal, true);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include "bw4editor/widgets/bw_question.h"
 
@@ -93,11 +94,22 @@ void bw_connections::clear_cache_clicked(bool)
         emit warning_message(text(QStringLiteral("clear_cache.none_warning")));
         return;
     }
+    const QPointer<bw_connect> asked(connection);
     if (bw_question::question(this, text(QStringLiteral("application_title")),
                               text(QStringLiteral("clear_cache_warning")),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    // The connection may have logged on while the question was open: a live
+    // session's files are never cleared under it.
+    if (!asked || shown() != asked || asked->database_cache.database_folder != folder)
+        return;
+    if (asked->state != cs_disconnected && asked->state != cs_not_set) {
+        emit warning_message(text(QStringLiteral("clear_cache.logged_on_warning")));
+        return;
+    }
+    // A session kept open since contact was lost ends first: its pages read these files.
+    connection->end_lost_session();
 
     const bool everything = option == QLatin1String(option_all);
     QStringList tables;

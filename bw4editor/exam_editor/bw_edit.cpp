@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "core/text/bw_bwml.h"
+
 #include <QTabBar>
 
 #include <QDir>
@@ -99,7 +101,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
         settings.set(key, prefs.get_int(key, 0));
     settings.set(pref::auto_save, prefs.get_int(pref::auto_save, 1));
     settings.set(pref::browser_list, prefs.get_string(pref::browser_list));
-    QString paste_text = prefs.get_string(pref::paste_box_text);
+    QString paste_text = bw_bwml::from_html_text(prefs.get_string(pref::paste_box_text));
     if (paste_text.isEmpty())
         paste_text = settings.get_string(QStringLiteral("pasteboard_start_text"));
     QList<int> left_sizes;

@@ -101,6 +101,9 @@ struct s_build
     bool save_asked = false;
     QString pending_item_id;
     bool publish_pending = false;
+    // A publication's built pages went to the connection: its progress
+    // window waits for the upload's end.
+    bool upload_handed_on = false;
     QString pending_settings_message;
     QString export_folder;
     // The link to the running build: the token it was given, the connection
@@ -128,6 +131,11 @@ inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_w
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");
+// The elements a content's own results template is kept in, in the record
+// and in the change that carries it: the template names none of them.
+inline const QStringList custom_template_kept_in{QStringLiteral("custom_results_template"),
+                                                 QStringLiteral("options_and_buttons"), QStringLiteral("change_data"),
+                                                 QStringLiteral("content")};
 constexpr int most_versions = 1000;
 constexpr int most_results_templates = 49;
 constexpr int tree_icon_size = 20;
@@ -393,6 +401,9 @@ public:
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
     bool check_for_save(bool ask);
+    // The edits of the shown screen and of the listed ones are dropped: each
+    // shows its saved state again, in the layout, the tree and the settings.
+    void wipe_screens(const QStringList &changed);
     // The help topic of the tab in view.
     QString help_topic() const;
 
@@ -492,6 +503,11 @@ public:
     // Answers the browser request that waits in the handler's own buffer once
     // it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);
+    // A new attempt at the preview the build just delivered: its screens
+    // chosen from the build's screens_info, nothing posted yet. Only a new
+    // preview starts one; serving a page never does, so another window or
+    // another site that loads the preview's address ends no attempt.
+    void start_preview_attempt();
     // A log line caused by a local connection's request, bounded with all
     // others of its kind: a page may send requests as fast as it likes.
     void log_request_line(const QString &text);

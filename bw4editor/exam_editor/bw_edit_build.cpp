@@ -281,12 +281,13 @@ void write_export(bw_edit &editor)
         if (failure.failed())
             note(name, failure);
     }
-    QString said = editor.settings.get_string(first.failed() ? QStringLiteral("publish.export_failed")
+    const QString said = editor.settings.get_string(first.failed() ? QStringLiteral("publish.export_failed")
                                                              : QStringLiteral("publish.export_done"));
-    said.replace(QStringLiteral("__folder__"), root);
-    said.replace(QStringLiteral("__file__"), first_name.isEmpty() ? root : first_name.mid(1));
-    said.replace(QStringLiteral("__reason__"), first.key.isEmpty() ? first.log : editor.settings.get_string(first.key));
-    emit editor.msg_display(said);
+    // The folder is the user's, the reason the system's: neither is searched for the others.
+    emit editor.msg_display(bw_string::filled(
+        said, {{QStringLiteral("__folder__"), root},
+               {QStringLiteral("__file__"), first_name.isEmpty() ? root : first_name.mid(1)},
+               {QStringLiteral("__reason__"), first.key.isEmpty() ? first.log : editor.settings.get_string(first.key)}}));
 }
 
 void build_finished(bw_edit &editor, const bw_string &message)
@@ -304,10 +305,12 @@ void build_finished(bw_edit &editor, const bw_string &message)
         // The files came one by one before.
         b.file_names += std::exchange(b.arriving_names, {});
         b.file_contents += std::exchange(b.arriving_contents, {});
-        if (b.publish_type == ep_export)
+        if (b.publish_type == ep_export) {
             write_export(editor);
-        else
+        } else {
+            editor.start_preview_attempt();
             QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
+        }
         set_dialog_value(b, 100);
     } else {
         // A publication goes to the station, not to the browser.

@@ -54,6 +54,35 @@ void renew_copied_object_ids(QString &text, int most)
         replace_id(text, id, maker.generate_unique_id(object_prefix));
 }
 
+// A screen from outside (a file, the paste file) as typing would make it:
+// no name holding an angle bracket (empty then), each object taken as a
+// pasted one is, and none holding an object of its own. Empty when the
+// record would close the element of the message that carries it.
+QString taken_screen(const QString &text)
+{
+    if (text.contains(QStringLiteral("new_screen_data>")))
+        return QString();
+    bw_string record(text);
+    if (bw_string::holds_angle_bracket(record.get_string(QStringLiteral("screen_id"))))
+        record.set(QStringLiteral("screen_id"), QString());
+    const bw_string list(record.get_string(QStringLiteral("object_list")));
+    QString kept;
+    long long position = 0;
+    for (int n = 0; n < bw_screen::most_objects; ++n) {
+        QString id = object_prefix;
+        const long long before = position;
+        const QString content = list.get_string_part_tag(position, id);
+        if (position == before)
+            break;
+        const QString taken = bw_object::taken_record(content);
+        if (!taken.isEmpty())
+            kept += bw_string::element(id, taken) + QLatin1Char('\n');
+    }
+    if (!list.text.isEmpty())
+        record.set(QStringLiteral("object_list"), kept);
+    return record.text;
+}
+
 // A record id is spliced into tagged text and into the screen list.
 bool well_formed_id(const QString &id)
 {
@@ -126,6 +155,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     // Empty parts and records without a usable id would put empty or stray
     // ids into the screen list and, as an empty old id, into every text.
     for (int i = int(screens.size()) - 1; i >= 0; --i) {
+        screens[i] = taken_screen(screens.at(i));
         if (!well_formed_id(bw_string(screens.at(i)).get_string(QStringLiteral("bwid"))))
             screens.removeAt(i);
     }
@@ -162,7 +192,8 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
                 replace_id(screens[j], old_id, new_id);
         }
         record.set(QStringLiteral("content_id"), content_bwid);
-        if (names.contains(record.get_string(QStringLiteral("screen_id"))))
+        const QString name = record.get_string(QStringLiteral("screen_id"));
+        if (name.isEmpty() || names.contains(name))
             record.set(QStringLiteral("screen_id"),
                        (older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
                            + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
@@ -236,7 +267,8 @@ void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &
             parsed.remove(QStringLiteral("cat_force_number"));
             name = parsed.text;
         }
-        name = name.trimmed();
+        // A name from the file goes into a category's record: no angle brackets.
+        name = name.remove(QLatin1Char('<')).remove(QLatin1Char('>')).trimmed();
         const QStringList screens = entry.second.mid(0, most_category_screens);
         auto known = std::find_if(names.begin(), names.end(),
                                   [&](const auto &n) { return n.second == name; });

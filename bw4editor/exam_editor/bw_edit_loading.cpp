@@ -58,6 +58,7 @@ void bw_edit::clear(bool full)
         b.progress_dialog->deleteLater();
         b.progress_dialog = nullptr;
     }
+    b.upload_handed_on = false;
     if (b.build_process) {
         // Ended here, not left to die with the object, so that no build goes
         // on running unwatched; its end is not a failure to report.
@@ -97,11 +98,15 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
     }
 
     content_screens.clear();
-    const QSet<QString> known(content_ids.cbegin(), content_ids.cend());
+    // The ids looked up, made at the first screen: a large station's ids
+    // are not hashed for a table without screens.
+    QSet<QString> known;
     for (qint64 row = 0; row < content_edit_table->max_records; ++row) {
         const bw_string record(content_edit_table->get_record_at(row));
         if (record.is_empty())
             continue;
+        if (known.isEmpty() && !content_ids.isEmpty())
+            known = QSet<QString>(content_ids.cbegin(), content_ids.cend());
         const QString owner = record.get_string(QStringLiteral("content_id"));
         if (known.contains(owner)) {
             content_screens.insert(owner, record.get_string(QStringLiteral("bwid")));

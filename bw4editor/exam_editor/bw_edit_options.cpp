@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 namespace {
 
 const QString ob = QStringLiteral("options_and_buttons.");
@@ -291,9 +293,10 @@ void bw_edit::select_screens_adaptive_slot(bool checked)
 
 void bw_edit::unique_id_slot(QString value)
 {
-    if (!filling)
-        emit add_change_to_content_record_queue(content_id, QStringLiteral("cuid"),
-                                                value.toLower().simplified().remove(QLatin1Char(' ')));
+    if (filling || typed_text_refused(value, cuid_row.line_edit, QStringLiteral("cuid_angle_brackets_warning")))
+        return;
+    emit add_change_to_content_record_queue(content_id, QStringLiteral("cuid"),
+                                            value.toLower().simplified().remove(QLatin1Char(' ')));
 }
 
 namespace {
@@ -335,7 +338,15 @@ void bw_edit::results_template_slot(int selection)
 
 void bw_edit::custom_results_template_slot()
 {
-    if (!filling && custom_results_template_edit)
-        emit add_change_to_content_record_queue(content_id, ob_key("custom_results_template"),
-                                                custom_results_template_edit->toPlainText());
+    if (!custom_results_template_edit)
+        return;
+    // The template is tagged text of the author's own, kept inside the
+    // content record: it may close only what it opens, never an element it
+    // is kept in. Another record's template shown takes the note away.
+    const QString text = custom_results_template_edit->toPlainText();
+    const bool refused = bw_refusal::refuse(custom_results_template_edit,
+                                            !filling && !bw_string::closes_only_its_own(text, bw_edit_keys::custom_template_kept_in),
+                                            settings.get_string(QStringLiteral("custom_results_template_refused_warning")));
+    if (!filling && !refused)
+        emit add_change_to_content_record_queue(content_id, ob_key("custom_results_template"), text);
 }

@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "core/text/bw_bwml.h"
+
 namespace {
 
 constexpr int collapsed_main = 49;
@@ -49,8 +51,10 @@ QString bw_edit::grab_settings()
         p.set(QLatin1String(key), settings.get_int(QLatin1String(key), 0));
     p.set(QStringLiteral("auto_save"), settings.get_int(QStringLiteral("auto_save"), 1));
     p.set(QStringLiteral("browser_list"), settings.get_string(QStringLiteral("browser_list")));
+    // The pasteboard holds whatever was put there: kept as text, never as
+    // elements of the preferences.
     if (paste_box)
-        p.set(QStringLiteral("paste_box_text"), paste_box->toPlainText());
+        p.set(QStringLiteral("paste_box_text"), bw_bwml::html_text(paste_box->toPlainText()));
     // Settings are gathered as the main window closes: the preview stops listening.
     if (build_state.build_server) {
         build_state.build_server->close();
@@ -62,6 +66,10 @@ QString bw_edit::grab_settings()
 
 void bw_edit::set_last_import_directory(QString dir)
 {
+    // A folder is kept in tagged settings: one whose path holds an angle
+    // bracket is not remembered, and the next dialog starts where it did.
+    if (bw_string::holds_angle_bracket(dir))
+        return;
     settings.set(QStringLiteral("last_import_dir"), dir);
     if (versions.isEmpty())
         return;

@@ -123,6 +123,22 @@ QString loggable(const QString &path)
 }
 }
 
+void bw_edit::start_preview_attempt()
+{
+    s_individual_result attempt;
+    const qsizetype info = build_state.file_names.indexOf(screens_info_path);
+    if (info < 0) {
+        settings.log_event(ls_warning, missing_screens_info, le_editor);
+    } else {
+        attempt.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
+        bw_exam_calc *calc = new bw_exam_calc(this);
+        calc->select_screens(attempt);
+        calc->deleteLater();
+    }
+    attempt.start_time = bw_exam_calc::now_as_number();
+    preview_result = attempt;
+}
+
 void bw_edit::log_request_line(const QString &text)
 {
     QString note;
@@ -150,28 +166,49 @@ void bw_edit::http_request(connection_handler *handler)
     const qsizetype head_size = buffer.indexOf(head_end);
     if (head_size < 0)
         return;
-    if (!get && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
-        return;
     const QByteArray head = buffer.left(head_size);
-    if (!one_host(head)) {
-        log_request_line(QStringLiteral("Refused a preview request that names two hosts"));
+    const auto refuse = [&](const QByteArray &status, const QString &why) {
+        log_request_line(why);
         buffer.clear();
-        handler->send(response(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QByteArray(), QByteArray()));
+        handler->send(response(status, QByteArray(), QByteArray()));
         handler->request_answered();
+    };
+    qsizetype request_size = head_size + head_end.size();
+    if (!get) {
+        // A post is whole once the length it names has come, wherever the end
+        // word stands in it: a form of parts names the end word before its value.
+        // A post that names no length ends at the end word.
+        const QList<QByteArray> lengths = headers(head, "content-length");
+        bool length_ok = lengths.size() == 1;
+        const qlonglong length = length_ok ? lengths.first().toLongLong(&length_ok) : 0;
+        if (!lengths.isEmpty() && (!length_ok || length < 0 || length > most_http_request_bytes)) {
+            refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"));
+            return;
+        }
+        if (lengths.isEmpty() && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
+            return;
+        if (lengths.isEmpty())
+            request_size = buffer.size();
+        else if (buffer.size() < request_size + length)
+            return;
+        else
+            request_size += qsizetype(length);
+    }
+    if (!one_host(head)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that names two hosts"));
         return;
     }
     const bool host_ok = host_allowed(head, build_state.preview_port);
     if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
-        log_request_line(host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
-                                 : QStringLiteral("Refused a preview request for another host"));
-        buffer.clear();
-        handler->send(response(QByteArrayLiteral("HTTP/1.1 403 Forbidden"), QByteArray(), QByteArray()));
-        handler->request_answered();
+        refuse(QByteArrayLiteral("HTTP/1.1 403 Forbidden"),
+               host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
+                       : QStringLiteral("Refused a preview request for another host"));
         return;
     }
     // Whole now: decoded once.
-    const QString request = QString::fromUtf8(buffer);
-    buffer.clear();
+    const QString request = QString::fromUtf8(buffer.left(request_size));
+    buffer.remove(0, request_size);
 
     s_results_page_context context;
     context.content_record = content_record;
@@ -215,22 +252,10 @@ void bw_edit::http_request(connection_handler *handler)
         if (path != QLatin1String("/favicon.ico"))
             log_request_line(missing_file + loggable(path));
     }
-    if (path == index_path) {
-        const qsizetype info = build_state.file_names.indexOf(screens_info_path);
-        if (info < 0) {
-            settings.log_event(ls_warning, missing_screens_info, le_editor);
-        } else {
-            preview_result.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
-            bw_exam_calc *calc = new bw_exam_calc(this);
-            calc->select_screens(preview_result);
-            calc->deleteLater();
-            preview_result.try_again_screen_number_list.clear();
-            preview_result.internal_exam_status = 0;
-            // A new attempt: the next tab to send its answers owns it.
-            preview_result.tab_attempt.clear();
-            body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
-        }
-    }
+    // The attempt's screens, as chosen when the preview started: a page
+    // served reads the attempt and never changes it.
+    if (path == index_path && !preview_result.screen_number_list.isEmpty())
+        body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
     if (fill && found >= 0)
         body = page.toUtf8();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

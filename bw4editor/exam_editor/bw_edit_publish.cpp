@@ -210,7 +210,9 @@ void bw_edit::publish_slot(QString browser_path, int type)
             this, settings.get_string(QStringLiteral("select_browser_title")), settings.find_folder(ft_desktop),
             settings.get_string(QStringLiteral("select_browser_types")) + QStringLiteral(" (*)"),
             false);
-        if (chosen.isEmpty() || chosen.first().isEmpty())
+        // The list is kept in tagged settings: a path holding an angle
+        // bracket is not added to it.
+        if (chosen.isEmpty() || chosen.first().isEmpty() || bw_string::holds_angle_bracket(chosen.first()))
             return;
         const QString path = chosen.first();
         QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -247,9 +249,8 @@ void bw_edit::call_browser()
         QDesktopServices::openUrl(QUrl(address));
     else
         QProcess::startDetached(build_state.browser_path, {address});
-    preview_result.start_time =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLongLong();
-    preview_result.internal_exam_status = 0;
+    // The attempt, started with the build's pages, is timed from here.
+    preview_result.start_time = bw_exam_calc::now_as_number();
 }
 
 bool bw_edit::check_for_duplicate_objects_across_screens()
@@ -282,7 +283,11 @@ void bw_edit::publish()
 void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
 {
     s_build &b = build_state;
-    if (b.build_process || b.progress_dialog) {
+    // A publication whose upload is kept for the next log-on holds the
+    // settings that go with it: another may not take their place.
+    const bool to_station = type == ep_publish_preview || type == ep_publish_version;
+    if (b.build_process || b.progress_dialog || b.upload_handed_on
+        || (to_station && !b.pending_settings_message.isEmpty())) {
         emit msg_display(settings.get_string(QStringLiteral("publish.already_in_progress_1")));
         return;
     }
@@ -424,7 +429,7 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     connect(b.build_process.data(), &QProcess::errorOccurred, this, &bw_edit::build_process_error);
     connect(b.build_process.data(), &QProcess::finished, this, &bw_edit::build_process_finished);
     connect(b.build_process.data(), &QProcess::readyReadStandardOutput, this, &bw_edit::build_process_output);
-    const QString folder = b.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : b.program_folder;
+    const QString folder = b.program_folder.isEmpty() ? QFileInfo(bw_string::program_file()).path() : b.program_folder;
 
     b.progress_dialog = new QProgressDialog(settings.get_string(b.progress_label_key),
                                             settings.get_string(QStringLiteral("publish.cancel")), 0, 100, this,
@@ -442,7 +447,9 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
 void bw_edit::build_process_error(QProcess::ProcessError process_error)
 {
     s_build &b = build_state;
-    release_dialog(b.progress_dialog);
+    // Once the pages went to the station the window waits for the upload.
+    if (!b.upload_handed_on)
+        release_dialog(b.progress_dialog);
     if (b.build_process) {
         b.build_process->deleteLater();
         b.build_process = nullptr;
@@ -466,7 +473,9 @@ void bw_edit::build_process_finished(int, QProcess::ExitStatus)
     // A build that quits without its result is a failure too.
     if (!b.build_answered && !b.cancel_flag)
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
-    if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version)
+    // Whatever the kind, a build that ends frees the editor for the next one;
+    // only a publication whose pages went to the station waits for the upload.
+    if (!b.upload_handed_on)
         release_dialog(b.progress_dialog);
 }
 

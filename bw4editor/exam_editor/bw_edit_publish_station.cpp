@@ -106,6 +106,7 @@ bool bw_edit::publish_to_station(const bw_string &message)
                                                   + bw_string::element(QStringLiteral("change_data"), change_data));
     const QString folder = data_path + bw_edit_keys::content_folder;
 
+    build_state.upload_handed_on = true;
     emit call_to_connection_signal(bw_string::element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
                                        + bw_string::element(QStringLiteral("file_name"), name)
                                        + bw_string::element(QStringLiteral("all_pack_files"),

@@ -101,26 +101,46 @@ bool bw_edit::check_for_save(bool ask)
 
     if (ask) {
         emit msg_display(QString());
-        const QMessageBox::StandardButton answer = bw_question::question(
-            this, question_title(),
-            settings.get_string(QStringLiteral("screens_have_changed_warning")),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No) {
-            change_queue.clear();
-            if (next) {
-                for (const QPointer<bw_screen> &s : next->screens) {
-                    if (s && s->is_selected) {
-                        s->wipe_changes();
-                        break;
-                    }
-                }
-            }
+        // No puts back the saved state of every screen the queue changed.
+        QStringList changed;
+        for (const s_change &entry : std::as_const(change_queue))
+            changed << entry.bwid;
+        if (!bw_question::save_asked(this, question_title(),
+                                     settings.get_string(QStringLiteral("screens_have_changed_warning")),
+                                     change_queue, [this, changed] { wipe_screens(changed); }))
             return false;
-        }
     }
 
     emit call_to_connection_signal(
         bw_change_queue::message(change_queue, bw_change_queue::exam_editor), save_timeout);
     change_queue.clear();
     return true;
+}
+
+void bw_edit::wipe_screens(const QStringList &changed)
+{
+    s_screen_list *next = next_version();
+    if (!next)
+        return;
+    const bool was_filling = filling;
+    filling = true;
+    bw_tree_item *top = tree && tree->topLevelItemCount() > 0 ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
+    for (const QPointer<bw_screen> &s : next->screens) {
+        if (!s || (!s->is_selected && !changed.contains(s->screen_bwid)))
+            continue;
+        QPointer<bw_screen> screen = s;
+        screen->wipe_changes();
+        if (!screen)
+            continue;
+        // The tree shows the saved name again, the settings panel the saved settings.
+        for (int i = 0; top && i < top->childCount(); ++i) {
+            auto *item = dynamic_cast<bw_tree_item *>(top->child(i));
+            if (item && item->id == screen->screen_bwid)
+                item->setText(0, screen->saved_record.get_string(QStringLiteral("screen_id")));
+        }
+        if (screen->is_selected)
+            display_screen_settings(screen->live_record);
+    }
+    filling = was_filling;
+    set_undo_and_redo();
 }

@@ -4,9 +4,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ const QList<std::pair<int, const char *> > kind_keys{
 QString plain(const QString &text)
 {
     return text.toHtmlEscaped();
-}
-
-// A screen's text loses its markup before it is shown.
-QString plain_bwml(QString text)
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    return plain(text.remove(tag));
 }
 
 QStringList split_dropping_empty(const QString &list)
@@ -142,16 +135,12 @@ void bw_edit::display_content_report()
         for (const auto &object : objects) {
             if (object.first != linked.first())
                 continue;
-            lead = object.second.get_string(QStringLiteral("bwml"));
-            const int bold = int(lead.indexOf(QStringLiteral("<bwb>")));
-            if (bold >= 0)
-                lead.truncate(bold);
-            const int last_style = int(lead.lastIndexOf(QStringLiteral("<bws>")));
-            if (last_style >= 0)
-                lead.remove(0, last_style + 5);
+            // The first paragraph's words, as typed.
+            lead = bw_bwml::plain_blocks(bw_bwml::blocks(object.second.get_string(QStringLiteral("bwml"))).first())
+                       .section(QLatin1Char('\n'), 0, 0);
             break;
         }
-        lead = plain_bwml(lead);
+        lead = plain(lead);
         html += QStringLiteral("<br/>\n<h4>") + plain(item->text(0))
                 + (lead.isEmpty() ? QString() : QStringLiteral(": ") + lead)
                 + QStringLiteral("</h4>\n");
@@ -210,12 +199,18 @@ void bw_edit::apply_report_menu_choice(const QVariant &data)
         QPrintPreviewDialog preview(&printer, content_report_window);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 &bw_edit::print_content_report);
+        const bw_question::open_scope open;
         preview.exec();
     } else if (choice == QLatin1String("print")) {
         QPrinter printer(QPrinter::ScreenResolution);
         QPrintDialog dialog(&printer, content_report_window);
         dialog.setWindowTitle(settings.get_string(key + QStringLiteral("print_title")));
-        if (dialog.exec() == QDialog::Accepted)
+        int chosen;
+        {
+            const bw_question::open_scope open;
+            chosen = dialog.exec();
+        }
+        if (chosen == QDialog::Accepted)
             print_content_report(&printer);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "core/text/bw_records.h"
 
 #include <QRegularExpression>
 
@@ -16,11 +17,6 @@ const QString object_prefix = QStringLiteral("bw_object");
 bw_tree_item *version_item(bw_screen_tree *tree)
 {
     return tree && tree->topLevelItemCount() > 0 ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
-}
-
-bool holds_template(const QString &entry, const QString &name)
-{
-    return entry.contains(QStringLiteral("<bwid>") + name + QStringLiteral("</bwid>"));
 }
 
 }  // namespace
@@ -155,7 +151,7 @@ void bw_edit::create_screen(QString which, int)
         return;
     QString record_text = settings.get_string(QStringLiteral("blank_screen_template"));
     for (const QString &entry : screen_templates) {
-        if (holds_template(entry, which)) {
+        if (bw_ids::is_record(entry, which)) {
             record_text = entry;
             break;
         }
@@ -204,7 +200,7 @@ void bw_edit::save_as_template()
     if (name.contains(delete_phrase)) {
         name = name.remove(delete_phrase).simplified();
         for (const QString &entry : screen_templates) {
-            if (holds_template(entry, name)) {
+            if (bw_ids::is_record(entry, name)) {
                 add_change_to_queue(name, QStringLiteral("status"), QStringLiteral("-1"), QStringLiteral("status"),
                                     QStringLiteral("1"));
                 emit check_for_content_save(true);
@@ -256,7 +252,7 @@ void bw_edit::delete_screen()
         settings.get_string(QStringLiteral("delete_screen_warning")) + QStringLiteral("\n\n")
             + labels.join(QStringLiteral(", ")),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No)
+    if (answer != QMessageBox::Yes)
         return;
     for (const QString &id : ids) {
         remove_screen(id);

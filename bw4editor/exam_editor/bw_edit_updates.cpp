@@ -1,6 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
 #include "bw4editor/widgets/bw_plain_tip.h"
+#include "core/text/bw_records.h"
 
 namespace {
 const int max_applied_tags = 500;
@@ -99,7 +100,7 @@ void bw_edit::update_data(QString record_text)
             apply_screen_list();
         } else if (tag == QLatin1String("status")) {
             for (const QString &t : std::as_const(screen_templates)) {
-                if (t.contains(bwid)) {
+                if (bw_ids::is_record(t, bwid)) {
                     create_screen_menu();
                     break;
                 }

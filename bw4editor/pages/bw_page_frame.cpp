@@ -39,8 +39,10 @@ QPushButton *plain_button(QWidget *parent, const QString &label)
 
 bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QString &levels_text,
                              const s_page_frame_names &page_names)
-    : QWidget(parent), spec(spec_text), levels(levels_text), names(page_names)
+    : QWidget(parent), spec(spec_text), own_rights(bw_own_rights::of(this, parent)), levels(levels_text),
+      names(page_names)
 {
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_frame::own_rights_changed);
     levels.text = levels.get_string(names.levels_element);
     find_advanced_detail = int(levels.get_int(k::find_level, 0));
     individual_display_level = int(levels.get_int(k::view_level, 0));
@@ -71,17 +73,27 @@ void bw_page_frame::show_title(const QString &title)
 
 bool bw_page_frame::may_edit() const
 {
-    return !read_only && !bw_page_rules::held_back(asker(), names.cannot_edit);
+    return bw_page_rules::kind_refusal(asker(), names.data).isEmpty();
+}
+
+bool bw_page_frame::field_open(const bw_string &record, const QString &tag) const
+{
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_field, names.data, record, tag).isEmpty();
 }
 
 bw_page_rules::s_asker bw_page_frame::asker() const
 {
-    return {user_type, own_record, database_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
 }
 
 bool bw_page_frame::may_queue(const QString &bwid, const QString &tag, const QString &value) const
 {
-    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, names.data, current_record(bwid), tag, value);
+    return queue_refusal(bwid, tag, value).isEmpty();
+}
+
+QString bw_page_frame::queue_refusal(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, names.data, current_record(bwid), tag, value);
 }
 
 void bw_page_frame::add_change_to_queue(QString bwid, QString tag, QString value)
@@ -93,10 +105,48 @@ void bw_page_frame::add_change_to_queue(QString bwid, QString tag, QString value
 // rights as they stand now, not a control's state.
 bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const QString &value)
 {
-    if (filling || read_only || !may_queue(bwid, tag, value))
+    if (filling)
         return false;
+    // A control the rights no longer open shows the stored value again, and says why.
+    if (const QString why = queue_refusal(bwid, tag, value); !why.isEmpty()) {
+        tell_refused({{bwid, tag, why}});
+        return false;
+    }
     bw_change_queue::add(change_queue, bwid, tag, value);
     return true;
+}
+
+void bw_page_frame::tell_refused(const QList<bw_page_rules::s_refused> &refused)
+{
+    const QString words = bw_page_rules::show_refused(
+        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
+    if (!words.isEmpty())
+        emit msg_display(words);
+}
+
+// What the queue holds that the gate refuses now goes, each field shown as
+// stored again, and the user is told why.
+void bw_page_frame::drop_refused_changes()
+{
+    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
+                                                                  const QString &value) {
+        return queue_refusal(bwid, tag, value);
+    }));
+}
+
+// As a notice of the stored value shows it: the found row, the view, the cached list.
+void bw_page_frame::show_stored(const QString &bwid, const QString &tag)
+{
+    if (bwid.isEmpty() || tag.isEmpty())
+        return;
+    const bool was_filling = filling;
+    filling = true;
+    const bw_string stored = current_record(bwid);
+    const bool open = bwid == shown_id();
+    if (open)
+        shown_record()->set(tag, stored.get_string(tag));
+    record_changed(bwid, tag, stored, open);
+    filling = was_filling;
 }
 
 void bw_page_frame::set_save_buttons()
@@ -108,7 +158,7 @@ void bw_page_frame::set_save_buttons()
 
 QTableWidgetItem *bw_page_frame::new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment)
 {
-    auto *item = new QTableWidgetItem(value);
+    auto *item = new bw_table_item(value);
     item->setFlags(flags);
     item->setTextAlignment(alignment);
     return item;
@@ -527,14 +577,47 @@ void bw_page_frame::clear()
 void bw_page_frame::take_settings(const QString &settings, e_user_type type, const QString &user)
 {
     database_settings.text = settings;
-    user_type = type;
-    own_record.text = user;
-    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
+    take_own_rights();
+    set_edit_controls();
+}
+
+void bw_page_frame::take_own_rights()
+{
+    const bw_page_rules::s_asker now = asker();
+    user_type = e_user_type(now.type);
+    own_record = now.own;
+    read_only = own_rights ? own_rights->read_only() : true;
+}
+
+void bw_page_frame::set_edit_controls()
+{
     const bool enabled = may_edit();
     for (QWidget *control : {static_cast<QWidget *>(create_button), static_cast<QWidget *>(import_button),
                              static_cast<QWidget *>(create_table), static_cast<QWidget *>(save_button),
                              static_cast<QWidget *>(individual_save_button)})
         control->setEnabled(enabled);
+}
+
+void bw_page_frame::own_rights_changed()
+{
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    commit_found_table();
+    const bool was_filling = filling;
+    filling = true;
+    take_own_rights();
+    set_edit_controls();
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
+    set_find_levels();
+    adjust_find_display();
+    for (int row = 0; row < found_table->rowCount(); ++row)
+        apply_row_rights(row);
+    if (shown_record())
+        apply_view_rights();
+    filling = was_filling;
+    drop_refused_changes();
 }
 
 void bw_page_frame::read_levels()
@@ -549,8 +632,7 @@ void bw_page_frame::read_levels()
 void bw_page_frame::show_rights(bw_widget &find_status)
 {
     adjust_find_display();
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || user_type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
     // A station that names no format still shows when each change was made.
     if (individual_change_history.date_time_format.isEmpty())
@@ -665,6 +747,24 @@ void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &n
     found_table->setItem(row, found_table->columnCount() - 1, new_cell(QString(), Qt::NoItemFlags, Qt::AlignCenter));
 }
 
+void bw_page_frame::set_found_row_open(int row, bool open, std::initializer_list<int> typed,
+                                       std::initializer_list<int> chosen)
+{
+    const auto set = [this, row](int column, Qt::ItemFlags flags) {
+        QTableWidgetItem *cell = found_table->item(row, column);
+        if (!cell)
+            return;
+        const Qt::CheckState tick = cell->checkState();
+        cell->setFlags(flags);
+        if (column == col_select)
+            cell->setCheckState(tick);
+    };
+    for (int column : typed)
+        set(column, open ? QTableWidgetItem().flags() : Qt::NoItemFlags);
+    for (int column : chosen)
+        set(column, open ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+}
+
 void bw_page_frame::header_clicked(int index)
 {
     if (index != col_select || found_table->rowCount() == 0)
@@ -679,7 +779,8 @@ void bw_page_frame::header_clicked(int index)
 
 void bw_page_frame::user_cell_changed(int row, int column)
 {
-    if (filling || read_only)
+    // A cell opened before the rights closed it reaches the gate, which says why.
+    if (filling)
         return;
     const QTableWidgetItem *cell = found_table->item(row, column);
     const QTableWidgetItem *id = found_table->item(row, col_bwid);
@@ -814,29 +915,22 @@ void bw_page_frame::save_button_slot()
 
 bool bw_page_frame::check_for_save(bool ask)
 {
-    // A user who may not edit sends nothing, whatever reached the queue before.
-    if (!may_edit())
-        return false;
     if (found_table->rowCount() > 0)
         commit_found_table();
     // Nothing is saved while a field still holds a refused text.
     if (bw_refusal::withhold(this))
         return false;
     prune_queue();
-    // What was queued is asked again as things stand now.
-    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
-        return may_queue(bwid, tag, value);
-    });
+    // What was queued is asked again as things stand now: a user who may not
+    // edit sends nothing, whatever reached the queue before, and is told why.
+    drop_refused_changes();
     if (change_queue.isEmpty())
         return false;
     if (ask) {
         emit msg_display(QString());
-        if (bw_question::question(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::No) {
-            change_queue.clear();
+        if (!bw_question::save_asked(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
+                                     change_queue))
             return false;
-        }
     }
     save_button->setEnabled(false);
     individual_save_button->setEnabled(false);
@@ -972,8 +1066,13 @@ void bw_page_frame::create_import_slot()
 
 bool bw_page_frame::begin_create(const bw_string &new_record)
 {
-    if (read_only || !create_table || !bw_page_rules::gate(asker(), bw_page_rules::ga_create, names.data, new_record))
+    if (!create_table)
         return false;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_create, names.data, new_record);
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return false;
+    }
     if (create_table->rowCount() > 0) {
         create_table->setCurrentCell(0, 3);
         create_table->setCurrentCell(0, 2);
@@ -1044,9 +1143,14 @@ void bw_page_frame::global_edit_what_change(int)
 
 void bw_page_frame::global_edit_button_slot(bool)
 {
-    // The right to a global edit is the gate's, whether or not the row shows.
-    if (filling || read_only || !bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, names.data))
+    if (filling)
         return;
+    // The right to a global edit is the gate's, whether or not the row shows.
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, names.data);
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
     remove_all_cell_widgets();
     const QString change = current_value(global_edit_what_to_change);
     const QString range = current_value(global_edit_range);
@@ -1076,7 +1180,7 @@ void bw_page_frame::global_edit_button_slot(bool)
                                                         + QStringLiteral("_affected_warning"),
                                                     collected.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     const int queued = queue_global_edit(change, collected);
     if (queued < 0)

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <initializer_list>
 #include <utility>
 
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
@@ -82,6 +85,10 @@ public:
     QString connection_name;
     bw_string database_settings;
     bw_string spec;
+    // The logged-on user's rights, shared by the dock's pages; the three
+    // below are what the page's controls read of them, taken afresh
+    // whenever they change.
+    QPointer<bw_own_rights> own_rights;
     e_user_type user_type = ut_guest;
     bw_string own_record;
     bool read_only = true;
@@ -141,12 +148,16 @@ public:
     virtual bw_string current_record(const QString &bwid) const = 0;
     // The gate's answer to a change of a record's field, logged when refused.
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
+    // Why the gate refuses the change now, logged; empty when it allows.
+    QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
     void individual_text_change(QString tag, QString value);
     void withdraw_change(const QString &bwid, const QString &tag);
     bool refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag);
     virtual void update_table(int column, QString bwid, QString value);
     // Whether the logged-on user may change the page's records at all.
     bool may_edit() const;
+    // Whether the gate lets a field of the record be changed at all; nothing logged.
+    bool field_open(const bw_string &record, const QString &tag) const;
     // The whole text of the key in the page specification.
     QString text(const QString &key) const;
 
@@ -178,6 +189,9 @@ protected slots:
     void individual_hide_button_slot(bool clicked);
     void find_hide_show_minus_slot(bool clicked);
     void find_hide_show_plus_slot(bool clicked);
+    // The own rights changed: the controls follow them at once, and what the
+    // queue holds that they now refuse goes.
+    void own_rights_changed();
 
 protected:
     const s_page_frame_names names;
@@ -219,6 +233,11 @@ protected:
     virtual void forget_cell_editor() = 0;
     virtual void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value);
     virtual void clear_page() = 0;
+    // The page's find levels as the own rights give them.
+    virtual void set_find_levels() = 0;
+    // A found row's and the view's controls opened or closed by the rights gate.
+    virtual void apply_row_rights(int row) = 0;
+    virtual void apply_view_rights() = 0;
     virtual void view_level_shown() {}
     virtual void notices_read() {}
 
@@ -258,6 +277,13 @@ protected:
 
     // The log-on's steps the pages share.
     void take_settings(const QString &settings, e_user_type type, const QString &user);
+    // The own rights as the page's controls read them.
+    void take_own_rights();
+    void set_edit_controls();
+    // The fields the gate refused shown again as stored, and the user told why.
+    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
+    void drop_refused_changes();
+    void show_stored(const QString &bwid, const QString &tag);
     void read_levels();
     void show_rights(bw_widget &find_status);
     void find_keeping_view(bool was_filling);
@@ -273,6 +299,10 @@ protected:
     // The any-text search after the user has said yes to its slowness; empty otherwise.
     QString asked_any_text(const bw_widget &row);
     void add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags);
+    // A found row's cells opened or closed: the tick and those typed in take
+    // a table's own flags, those chosen in an editor take clicks alone; the
+    // tick keeps its state.
+    void set_found_row_open(int row, bool open, std::initializer_list<int> typed, std::initializer_list<int> chosen);
     void begin_display();
     void step_view(int step);
 

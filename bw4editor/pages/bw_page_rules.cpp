@@ -58,26 +58,26 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
     const int their_type = int(record.get_int(QStringLiteral("user_type"), 0));
     if (act == ga_create) {
         if (type <= ut_database_manager && asker.own.get_int(QStringLiteral("edit_rs.cannot_create_users"), 0) == 1)
-            return QStringLiteral("may not create users");
+            return QStringLiteral("edit_rs.cannot_create_users");
         if (!grantable_types(type).contains(their_type))
-            return QStringLiteral("may not give the type ") + QString::number(their_type);
+            return QStringLiteral("grant_type");
         const QString account = record.get_string(QStringLiteral("account_id"));
         if (scoped && !account_ids(asker.own.get_string(QStringLiteral("account_id"))).contains(account))
-            return QStringLiteral("another account");
+            return QStringLiteral("another_account");
         return QString();
     }
     const QString bwid = record.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty())
-        return QStringLiteral("no such record");
+        return QStringLiteral("no_record");
     const bool own = bwid == asker.own.get_string(QStringLiteral("bwid"));
     if (act == ga_pause || act == ga_finish) {
         // The station's level, never below a tutor; never one's own attempt.
         if (type < qMax<long long>(ut_tutor, asker.settings.get_int(QStringLiteral("can_force_finish"), 0)))
-            return QStringLiteral("below the level that forces an attempt");
-        return own ? QStringLiteral("the own attempt") : QString();
+            return QStringLiteral("force_level");
+        return own ? QStringLiteral("own_attempt") : QString();
     }
     if (own)
-        return QStringLiteral("the own record");
+        return QStringLiteral("own_record");
     if (!outranks(type, their_type))
         return QStringLiteral("rank");
     const bool tutor_or_manager = type == ut_tutor || type == ut_learning_manager;
@@ -86,12 +86,12 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
     case ga_resurrect_result: {
         const char *setting = act == ga_cancel_result ? "can_cancel" : "can_resurrect";
         if (tutor_or_manager && asker.settings.get_int(QLatin1String(setting), 4) > type)
-            return QStringLiteral("below the station's level for ") + QLatin1String(setting);
+            return QLatin1String(setting);
         return QString();
     }
     case ga_amend_result:
         if (tutor_or_manager && asker.own.get_int(QStringLiteral("edit_rs.can_amend_results"), 0) == 0)
-            return QStringLiteral("may not amend results");
+            return QStringLiteral("edit_rs.can_amend_results");
         return QString();
     case ga_send_details: return QString();
     default: break;
@@ -108,15 +108,15 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
         bool ok = false;
         const int wanted = value.toInt(&ok);
         if (!ok || !grantable_types(type).contains(wanted))
-            return QStringLiteral("may not give the type ") + value;
+            return QStringLiteral("grant_type");
         // Staff of the station and its other users are never changed into each other.
         if ((their_type >= ut_database_manager) != (wanted >= ut_database_manager))
-            return QStringLiteral("a type across the staff boundary");
+            return QStringLiteral("staff_boundary");
     }
     if (tag == QLatin1String("account_id") && scoped) {
         const QStringList own_accounts = account_ids(asker.own.get_string(QStringLiteral("account_id")));
         if (value == any_account || !own_accounts.contains(value))
-            return QStringLiteral("another account");
+            return QStringLiteral("another_account");
     }
     return QString();
 }
@@ -153,64 +153,79 @@ QString user_field_right(const QString &tag)
     return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
 }
 
+bool sees_change_history(const s_asker &asker)
+{
+    return asker.type == ut_super_user || asker.own.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1;
+}
+
+bool holds_global_edit(const s_asker &asker, e_gate_data data)
+{
+    return asker.type == ut_super_user
+           || (asker.type >= lowest_global_edit_type(data) && asker.type < ut_super_user
+               && asker.own.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1);
+}
+
 bool held_back(const s_asker &asker, const QString &right)
 {
     return asker.type != ut_super_user && asker.own.get_int(right, 0) == 1;
+}
+
+QString kind_refusal(const s_asker &asker, e_gate_data data)
+{
+    if (asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1)
+        return QStringLiteral("read_only");
+    if (asker.type < lowest_type(data) || asker.type > ut_super_user)
+        return QStringLiteral("user_type");
+    if (const char *right = cannot_edit_right(data); right && held_back(asker, QLatin1String(right)))
+        return QLatin1String(right);
+    return QString();
 }
 
 QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record, const QString &tag,
                 const QString &value)
 {
     const int type = asker.type;
-    if (asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1)
-        return QStringLiteral("read-only");
-    if (type < lowest_type(data) || type > ut_super_user)
-        return QStringLiteral("type ") + QString::number(type);
-    if (const char *right = cannot_edit_right(data); right && held_back(asker, QLatin1String(right)))
-        return QLatin1String(right);
-    if (act == ga_global_edit) {
-        if (type != ut_super_user
-            && (type < lowest_global_edit_type(data) || asker.own.get_int(QStringLiteral("edit_rs.global_edit"), 0) != 1))
-            return QStringLiteral("edit_rs.global_edit");
-        return QString();
-    }
+    if (QString why = kind_refusal(asker, data); !why.isEmpty())
+        return why;
+    if (act == ga_global_edit)
+        return holds_global_edit(asker, data) ? QString() : QStringLiteral("edit_rs.global_edit");
     if (data == gd_user)
         return user_refusal(asker, act, record, tag, value);
     const bool scoped = type <= ut_learning_manager;
     if (act == ga_create) {
         // A scoped user creates groups and content of the own account alone.
         if (scoped && (data == gd_user_group || data == gd_content) && !own_account_alone(record, asker))
-            return QStringLiteral("another account");
+            return QStringLiteral("another_account");
         return QString();
     }
     if (data == gd_settings) {
         // The servers' refusal message is the super user's alone.
         if (tag == server_reject_message && type != ut_super_user)
-            return QStringLiteral("a super user's setting");
+            return QStringLiteral("super_user_setting");
         return QString();
     }
     if (act != ga_change && act != ga_field)
-        return QStringLiteral("not an act on ") + QLatin1String(data_names[data]);
+        return QStringLiteral("not_an_act");
     if (record.get_string(QStringLiteral("bwid")).isEmpty())
-        return QStringLiteral("no such record");
+        return QStringLiteral("no_record");
     switch (data) {
     case gd_user_group: {
         if (!scoped)
             return QString();
         if (tag == QLatin1String("account_id"))
-            return QStringLiteral("the accounts of a group");
+            return QStringLiteral("record_accounts");
         // A group of no account is anybody's; one shared is nobody's to change.
         const QStringList theirs = account_ids(record.get_string(QStringLiteral("account_id")));
         if (!theirs.isEmpty() && !own_account_alone(record, asker))
-            return QStringLiteral("another account");
+            return QStringLiteral("another_account");
         return QString();
     }
     case gd_account:
         if (record.get_int(QStringLiteral("special"), 0) == 1)
-            return QStringLiteral("a special account");
+            return QStringLiteral("special_account");
         if (tag == QLatin1String("status")
             && account_ids(asker.own.get_string(QStringLiteral("account_id"))).contains(record.get_string(QStringLiteral("bwid"))))
-            return QStringLiteral("the own account's status");
+            return QStringLiteral("own_account_status");
         return QString();
     case gd_content:
         if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
@@ -218,24 +233,24 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
             bool ok = false;
             const int wanted = value.toInt(&ok);
             if (!ok || !ordinary_kind(int(record.get_int(QStringLiteral("c_type"), 0))) || !ordinary_kind(wanted))
-                return QStringLiteral("a kind only a super user sets");
+                return QStringLiteral("super_user_kind");
         }
         if (!scoped)
             return QString();
         if (tag == QLatin1String("account_id"))
-            return QStringLiteral("the accounts of content");
-        return own_account_alone(record, asker) ? QString() : QStringLiteral("another account");
+            return QStringLiteral("record_accounts");
+        return own_account_alone(record, asker) ? QString() : QStringLiteral("another_account");
     default: return QString();
     }
 }
 
-bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record, const QString &tag,
-          const QString &value)
+QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record,
+                     const QString &tag, const QString &value)
 {
     const QString why = refusal(asker, act, data, record, tag, value);
     // A test may switch the editor's own answer off to meet the station's.
     if (bw_rights::granted(why.isEmpty()))
-        return true;
+        return QString();
     QString what = QStringLiteral("Refused to ") + QLatin1String(act_names[act]) + QLatin1Char(' ')
                    + QLatin1String(data_names[data]);
     if (const QString bwid = record.get_string(QStringLiteral("bwid")); !bwid.isEmpty())
@@ -243,7 +258,30 @@ bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_strin
     if (!tag.isEmpty())
         what += QStringLiteral(" field ") + tag;
     bw_string().log_event(ls_warning, what + QStringLiteral(": ") + why, le_editor);
-    return false;
+    return why;
+}
+
+bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record, const QString &tag,
+          const QString &value)
+{
+    return gate_refusal(asker, act, data, record, tag, value).isEmpty();
+}
+
+QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act, e_gate_data data,
+                   const bw_string &record, const QString &tag, const QString &value)
+{
+    const QString why = gate_refusal(asker, act, data, record, tag, value);
+    return why.isEmpty() ? QString() : refusal_words(texts, why);
+}
+
+QString refusal_words(const bw_string &texts, const QString &why)
+{
+    const QString lead = texts.get_string(refusals_element + QStringLiteral(".lead"));
+    // A refusal without words of its own still says that the rights refused it.
+    const QString words = why.isEmpty() || holds_angle_bracket(why)
+                              ? QString()
+                              : texts.get_string(refusals_element + QLatin1Char('.') + why);
+    return words.isEmpty() ? lead : lead + QLatin1Char(' ') + words;
 }
 
 bool holds_id(const QString &list, const QString &tag, const QString &id)
@@ -320,7 +358,7 @@ QString role_title(const bw_string &settings, int type)
     return type >= 0 && type < role_count ? settings.get_string(QLatin1String(role_title_keys[type])) : QString();
 }
 
-int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second)
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second, bool *ended)
 {
     auto a = first.begin(), b = second.begin();
     qsizetype at_a = 0, at_b = 0;
@@ -333,11 +371,17 @@ int compare_joined(std::initializer_list<QStringView> first, std::initializer_li
             ++b;
             at_b = 0;
         }
-        if (a == first.end() || b == second.end())
+        if (a == first.end() || b == second.end()) {
+            if (ended)
+                *ended = true;
             return int(b == second.end()) - int(a == first.end());
+        }
         const qsizetype length = qMin(a->size() - at_a, b->size() - at_b);
-        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length)))
+        if (const int order = a->mid(at_a, length).compare(b->mid(at_b, length))) {
+            if (ended)
+                *ended = false;
             return order;
+        }
         at_a += length;
         at_b += length;
     }

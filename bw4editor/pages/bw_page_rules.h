@@ -54,12 +54,39 @@ struct s_asker
 // changes station data asks it, with the record as it stands now: may this
 // user, with these rights and this rank, do this to this field of this
 // record? Controls may ask too, to hide what it refuses; only the gate holds.
-// Why it refuses, empty when it allows; nothing is logged.
+// Why it refuses, empty when it allows; nothing is logged. The reason is a
+// key of the words that tell the user (refusal_words).
 QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
                 const QString &tag = QString(), const QString &value = QString());
-// The gate itself: the answer, a refusal logged with what was refused.
+// The gate's first step: why the user may change no record of the kind at
+// all (read-only, the type, or the right that keeps them from it); empty
+// when they may change some. Nothing is logged.
+QString kind_refusal(const s_asker &asker, e_gate_data data);
+// The gate itself: why it refuses, logged with what was refused; empty when it allows.
+QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
+                     const QString &tag = QString(), const QString &value = QString());
+// The same answer as a yes or no.
 bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
           const QString &tag = QString(), const QString &value = QString());
+
+// The element of a page's texts that holds the words of the gate's refusals,
+// one per reason and the lead they follow.
+inline const QString refusals_element = QStringLiteral("rights_refusals");
+// What the user is told of a refusal, from the page's texts.
+QString refusal_words(const bw_string &texts, const QString &why);
+// The gate asked, its refusal logged: what the user is told of it from the
+// page's texts, empty when it allows.
+QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act, e_gate_data data,
+                   const bw_string &record = bw_string(), const QString &tag = QString(),
+                   const QString &value = QString());
+
+// Whether the user sees the change history of records: a super user, and
+// whoever holds "edit_rs.view_change_history".
+bool sees_change_history(const s_asker &asker);
+
+// Whether the user holds the global edit over the kind of data: the gate's
+// rule, which also decides whether the page shows the global edit at all.
+bool holds_global_edit(const s_asker &asker, e_gate_data data);
 
 // The project's rank rule: a user changes only users below their own type;
 // a super user changes anybody else.
@@ -96,8 +123,12 @@ bool belongs_to_account(const QString &record_account_id, const QString &own_acc
 
 // Compares two texts given in pieces as the joined texts would compare
 // (below, equal or above 0): a list sorted by a text joined from a record's
-// fields is sorted without joining one for each record.
-int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second);
+// fields is sorted without joining one for each record. `ended`, when
+// given, tells whether the order came from one text ending where the other
+// goes on (or from both ending: equal), not from a character: whatever
+// would follow either text decides then.
+int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second,
+                   bool *ended = nullptr);
 
 // A station id that may stand between the tags of a message: letters,
 // digits, "_", ".", ":", "@" and "-", 1 to 200 of them.
@@ -182,18 +213,33 @@ constexpr int role_count = int(std::size(role_title_keys));
 // The title a station's settings give a user type; empty for a type outside the six.
 QString role_title(const bw_string &settings, int type);
 
-// Takes out of a queue every queued field the gate refuses now, each with
-// its log line; an entry left with no field goes. allowed(bwid, tag, value).
-template <class F>
-void drop_refused(QList<s_change> &queue, F allowed)
+// A queued field the gate refused, and why.
+struct s_refused
 {
+    QString bwid;
+    QString tag;
+    QString why;
+};
+
+// Takes out of a queue every queued field the gate refuses now, each with
+// its log line; an entry left with no field goes. why(bwid, tag, value) is
+// the gate's answer, empty when it allows. What went, in the queue's order.
+template <class F>
+QList<s_refused> drop_refused(QList<s_change> &queue, F why)
+{
+    QList<s_refused> refused;
     for (qsizetype i = queue.size() - 1; i >= 0; --i) {
         s_change &entry = queue[i];
         const QStringList tags = bw_change_queue::listed_tags(entry.change_list, int(entry.change_list.size()));
         QStringList kept;
-        for (const QString &tag : tags)
-            if (allowed(entry.bwid, tag, entry.change_data.get_string(tag)))
+        qsizetype at = 0;
+        for (const QString &tag : tags) {
+            const QString reason = why(entry.bwid, tag, entry.change_data.get_string(tag));
+            if (reason.isEmpty())
                 kept << tag;
+            else
+                refused.insert(at++, {entry.bwid, tag, reason});
+        }
         if (kept.size() < tags.size()) {
             // The data made afresh from what is kept: a dropped dotted tag
             // leaves no empty block behind to be sent.
@@ -208,6 +254,19 @@ void drop_refused(QList<s_change> &queue, F allowed)
         if (entry.change_list.isEmpty())
             queue.removeAt(i);
     }
+    return refused;
+}
+
+// The fields the gate refused shown as stored again, show_stored(bwid, tag)
+// for each; what the user is told of the first refusal, empty when none.
+template <class F>
+QString show_refused(const QList<s_refused> &refused, const bw_string &texts, F show_stored)
+{
+    if (refused.isEmpty())
+        return QString();
+    for (const s_refused &field : refused)
+        show_stored(field.bwid, field.tag);
+    return refusal_words(texts, refused.first().why);
 }
 
 // A typed text a tagged message cannot carry ("<" or ">").

@@ -18,11 +18,10 @@ struct s_content_record_details
     int c_type = 0;
     int status = -2;
     QString name;
-    QString name_lower;
-    QString description;
+    QString name_lower;  // made at the first need of it, null until then
     QString linked_content;
     QString account_id;
-    bw_string record;
+    bw_string record;  // the description and the rest, read when a record is shown
     int results_listed = 0;  // the users page's own
 };
 

@@ -237,7 +237,7 @@ template <typename T> void warn(T *item, const s_face &face, const char *key)
     question.text = item->settings.get_string(face.texts + QLatin1Char('.') + QLatin1String(key));
     question.buttons = QMessageBox::Ok;
     question.default_button = QMessageBox::NoButton;
-    bw_question::ask(question);
+    bw_question::put(question);
     restore(item);
 }
 

@@ -1,4 +1,5 @@
 #include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "core/text/bw_records.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -447,7 +448,7 @@ QPoint bw_graphics_drag_item::preview_drop()
             continue;
         const bool touching = target.left + target.width >= x && x + w >= target.left
                               && target.top + target.height >= y && y + h >= target.top;
-        if (!touching || owner->second_answer_text.contains(target.shape_id))
+        if (!touching || bw_ids::listed(owner->second_answer_text, QLatin1Char(' '), target.shape_id))
             continue;
         owner->ask_for_drag_selected_update(target.shape_id, target.mark);
         const QPoint place = centre_on(target, w, h);

@@ -131,6 +131,16 @@ public:
     // A shape's name goes into tagged text: one holding an angle bracket is
     // refused beside its box and stays there to be corrected.
     bool name_refused(const QString &name);
+    // An answer of a menu or field goes into tagged text too: one holding an
+    // angle bracket stands refused in its row of the marks area, beside its
+    // note, and is not kept until it is corrected.
+    bool answer_refused(int row, const QString &text);
+    // An object's record taken from outside the screen (a paste, an imported
+    // screen), with its typed texts made as typing them would make them:
+    // names and answers without angle brackets, a text's runs stored as
+    // typed. Empty when the record holds an object's element of its own,
+    // which would cut or add to the screen's list of objects.
+    static QString taken_record(const QString &record_text);
     void show_hide_display_objects(bool show);
     void update_object_list(QList<QPointer<bw_object> > objects);
 
@@ -309,6 +319,8 @@ private:
     bool record_number(const QString &key, long long value, long long absent);
     // The object's one animation group, its earlier animations run to their end and removed.
     QParallelAnimationGroup *restart_animation_group();
+    // The answer line of the layout item's marks area at the row, or null.
+    QLineEdit *answer_line(int row) const;
     // The entry an answer row past the end created, with the text it holds,
     // so that the next key press in that row edits it instead of adding one.
     QHash<int, QPair<int, QString> > row_entries;

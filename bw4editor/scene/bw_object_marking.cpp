@@ -15,6 +15,8 @@
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_text_link.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "core/calc/bw_marking.h"
 
 namespace {
@@ -84,9 +86,26 @@ void show_marking(bw_scene_item *item, const bw_string &settings, const s_object
 }
 }  // namespace
 
+QLineEdit *bw_object::answer_line(int row) const
+{
+    const QList<QPointer<bw_line_edit> > *lines = edit_menu_item    ? &edit_menu_item->answer_lines
+                                                  : edit_field_item ? &edit_field_item->answer_lines
+                                                                    : nullptr;
+    return lines && row >= 0 && row < lines->size() ? lines->at(row).data() : nullptr;
+}
+
+bool bw_object::answer_refused(int row, const QString &text)
+{
+    const QString kind = object_type == bwob_menu ? QStringLiteral("ob_graphic_menu") : QStringLiteral("ob_graphic_field");
+    return bw_refusal::check(answer_line(row), text,
+                             settings.get_string(kind + QStringLiteral(".answer_angle_brackets_warning")));
+}
+
 void bw_object::entry_changed(int array_position, QString const &text)
 {
     if (blocked || array_position < 0 || array_position >= answer_rows)
+        return;
+    if (answer_refused(array_position, text))
         return;
     const QString answer = stored_answer(text);
     blocked = true;

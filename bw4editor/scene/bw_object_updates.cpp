@@ -12,6 +12,7 @@
 #include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 const QString block_separator = QStringLiteral("<bwb>");
@@ -175,6 +176,46 @@ void bw_object::update_data(QString path, QString value, bool also_saved)
     blocked = was_blocked;
 }
 
+QString bw_object::taken_record(const QString &record_text)
+{
+    if (record_text.contains(QStringLiteral("<bw_object")) || record_text.contains(QStringLiteral("</bw_object")))
+        return QString();
+    const auto without_brackets = [](QString text) {
+        return text.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    };
+    bw_string record(record_text);
+    const QString name = record.get_string(QStringLiteral("name"));
+    if (bw_refusal::holds_angle_bracket(name))
+        record.set(QStringLiteral("name"), without_brackets(name));
+    const e_bwob kind = e_bwob(record.get_int(QStringLiteral("otype"), 0));
+    if (kind == bwob_menu || kind == bwob_field) {
+        QStringList entries = record.get_string(QStringLiteral("marks_array")).split(array_entry_separator);
+        for (QString &entry : entries) {
+            QStringList parts = entry.split(array_mark_separator);
+            parts[0] = without_brackets(parts.at(0));
+            entry = parts.join(array_mark_separator);
+        }
+        if (record.text.contains(QStringLiteral("<marks_array>")))
+            record.set(QStringLiteral("marks_array"), entries.join(array_entry_separator));
+    }
+    if (kind == bwob_text || kind == bwob_drag) {
+        QStringList blocks = bw_bwml::blocks(record.get_string(QStringLiteral("bwml")));
+        for (QString &block : blocks) {
+            const QStringList fields = bw_bwml::fields(block);
+            if (fields.isEmpty())
+                continue;
+            QStringList runs;
+            for (const QString &run : bw_bwml::runs(fields))
+                runs << bw_bwml::stored_run(run);
+            block = fields.at(0) + QLatin1String(bw_bwml::field_separator) + fields.at(1)
+                    + QLatin1String(bw_bwml::field_separator) + runs.join(QLatin1String(bw_bwml::run_separator));
+        }
+        if (record.text.contains(QStringLiteral("<bwml>")))
+            record.set(QStringLiteral("bwml"), bw_bwml::join_blocks(blocks));
+    }
+    return record.text;
+}
+
 bool bw_object::name_refused(const QString &name)
 {
     QWidget *box = edit_shape_item ? edit_shape_item->name_box.data() : nullptr;
@@ -228,7 +269,7 @@ void bw_object::paste_text(QString text)
         const QString style = record.get_string(QStringLiteral("bwml")).split(run_separator).first();
         QStringList blocks;
         for (const QString &line : lines)
-            blocks.append(style + run_separator + QStringLiteral("0") + run_separator + line);
+            blocks.append(style + run_separator + QStringLiteral("0") + run_separator + bw_bwml::stored_run(line));
         const QString bwml = blocks.join(block_separator);
         report_change(QStringLiteral("bwml"), bwml);
         emit set_edit_point();
@@ -253,15 +294,35 @@ void bw_object::paste_text(QString text)
     }
     case bwob_menu:
     case bwob_field: {
+        // A line holding an angle bracket keeps its row with no answer yet:
+        // it stands in its line beside its note, as if typed there, and
+        // takes its place once it is corrected.
         QStringList entries;
-        for (int n = 0; n < array_rows; ++n)
-            entries.append(n < lines.size() ? lines.at(n).trimmed() + array_mark_separator
+        QList<int> refused;
+        for (int n = 0; n < array_rows; ++n) {
+            const QString answer = n < lines.size() ? lines.at(n).trimmed() : QString();
+            if (bw_refusal::holds_angle_bracket(answer))
+                refused.append(n);
+            entries.append(n < lines.size() ? (refused.contains(n) ? QString() : answer) + array_mark_separator
                                                   + QStringLiteral("0")
                                             : QString());
+        }
         const QString array = entries.join(array_entry_separator);
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);
+        bw_scene_item *item = layout_item();
+        if (refused.isEmpty() || !item)
+            break;
+        // The marks area comes into view, so the notes are seen.
+        if (!selected)
+            emit is_focussed(object_id, true);
+        item->set_selected(true, true);
+        for (int n : std::as_const(refused)) {
+            if (QLineEdit *line = answer_line(n))
+                line->setText(lines.at(n).trimmed());
+            answer_refused(n, lines.at(n));
+        }
         break;
     }
     default:

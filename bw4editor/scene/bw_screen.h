@@ -144,6 +144,7 @@ public:
 
     // Data updates, undo and redo
     void update_data(QString tag, QString data, bool also_saved);
+    // Drops every edit since the last save, on screen too.
     void wipe_changes();
     void undo();
     void redo();
@@ -230,6 +231,9 @@ private slots:
 private:
     // The object's 20 signals to the screen, in their fixed order.
     void wire_object(bw_object *object);
+    // The objects of the live record's list, numbered by kind in its order,
+    // with its groups and results-text order.
+    void make_objects();
     // The screen's objects that still exist.
     QList<bw_object *> live_objects() const;
     // The "object_list" text of the objects, one element on a line each.

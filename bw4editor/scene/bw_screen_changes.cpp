@@ -109,22 +109,30 @@ QStringList bw_screen::listed_object_ids(const QString &list)
 
 void bw_screen::wipe_changes()
 {
+    // The objects go with the edits and come back from the saved record, as
+    // a fresh load makes them: every item, panel, label and number shows the
+    // saved state, objects deleted since come back and new ones go.
+    const bool shown = is_selected;
+    select(false);
+    for (bw_object *object : live_objects())
+        object->cleanup(false);
+    objects.clear();
+    selected_buttons.clear();
+    answered_drags.clear();
+    undo_list.clear();
+    undo_position = 0;
     live_record.text = saved_record.text;
-    QList<int> gone;
-    for (int n = 0; n < objects.size(); ++n) {
-        bw_object *object = objects.at(n);
-        if (!object)
-            continue;
-        if (object->saved_record.is_empty()) {
-            object->cleanup(true);
-            gone.append(n);
-        } else {
-            object->record.text = object->saved_record.text;
-        }
+    screen_type = int(live_record.get_int(QStringLiteral("screen_type"), 0));
+    make_objects();
+    for (bw_object *object : live_objects()) {
+        object->update_style(style_folder, style_settings);
+        object->set_grid(grid_size);
     }
-    for (int n = int(gone.size()) - 1; n >= 0; --n)
-        objects.removeAt(gone.at(n));
-    broadcast_shape_objects();
+    if (shown)
+        select(true);
+    else
+        broadcast_shape_objects();
+    emit set_undo_and_redo();
 }
 
 void bw_screen::undo()

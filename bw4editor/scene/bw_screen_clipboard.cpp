@@ -7,6 +7,7 @@
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_text_edit.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 const QString divider = QStringLiteral("<bw_ob_divider>");
@@ -46,13 +47,10 @@ QTextEdit *bw_screen::in_place_editor() const
 
 QString bw_screen::text_excerpt(const bw_object *object)
 {
-    const QStringList parts = object->record.get_string(QStringLiteral("bwml"))
-                                  .split(QStringLiteral("<bws>"));
-    if (parts.size() <= 2)
+    const QStringList blocks = bw_bwml::blocks(object->record.get_string(QStringLiteral("bwml")));
+    if (bw_bwml::fields(blocks.first()).isEmpty())
         return {};
-    QString excerpt = parts.at(2);
-    excerpt.remove(QStringLiteral("<bwf>"));
-    excerpt.remove(QStringLiteral("<bwb>"));
+    QString excerpt = bw_bwml::plain_blocks(blocks.first()).chopped(1);
     if (excerpt.size() > excerpt_length)
         excerpt = excerpt.left(excerpt_cut) + QStringLiteral("...");
     return excerpt;
@@ -149,7 +147,14 @@ void bw_screen::paste_object()
                                   le_editor);
             continue;
         }
-        QPointer<bw_object> created = create_object(part.text, id, true);
+        // What the clipboard brings is taken as typing would take it.
+        const QString taken = bw_object::taken_record(part.text);
+        if (taken.isEmpty()) {
+            live_record.log_event(ls_warning, QStringLiteral("A pasted object holding an object of its own was left out"),
+                                  le_editor);
+            continue;
+        }
+        QPointer<bw_object> created = create_object(taken, id, true);
         if (created) {
             created->saved_record = bw_string();
             pasted.append(created->object_id);

@@ -6,6 +6,7 @@
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "core/calc/bw_marking.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 constexpr int most_choices = 100;
@@ -15,16 +16,10 @@ constexpr int most_display_links = 5;
 // of the results text: authors type these.
 QStringList text_blocks(const bw_object *object)
 {
-    QString bwml = object->record.get_string(QStringLiteral("bwml"));
-    bwml.remove(QStringLiteral("<bwf>"));
-    QStringList blocks;
-    const QString style_end = QStringLiteral("<bws>");
-    for (QString block : bwml.split(QStringLiteral("<bwb>"))) {
-        const int cut = int(block.lastIndexOf(style_end));
-        if (cut >= 0)
-            block = block.mid(cut + style_end.size());
-        blocks.append(block.toHtmlEscaped());
-    }
+    QStringList blocks = bw_bwml::plain_blocks(object->record.get_string(QStringLiteral("bwml"))).split(QLatin1Char('\n'));
+    blocks.removeLast();
+    for (QString &block : blocks)
+        block = block.toHtmlEscaped();
     return blocks;
 }
 

@@ -41,6 +41,11 @@ bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text
     screen_type = int(live_record.get_int(QStringLiteral("screen_type"), 0));
     if (file_type == 1)
         return;
+    make_objects();
+}
+
+void bw_screen::make_objects()
+{
     groups = live_record.get_string(QStringLiteral("groups_list")).split(QLatin1Char(';'));
     const bw_string list(live_record.get_string(QStringLiteral("object_list")));
     long long position = 0;

@@ -1,5 +1,7 @@
 #include "bw4editor/scene/bw_screen.h"
 
+#include "core/text/bw_records.h"
+
 #include <algorithm>
 
 void bw_screen::select_items(QStringList ids)
@@ -23,7 +25,7 @@ void bw_screen::object_focus_call(QString caller, bool deselect)
             object->end_editing(deselect);
     if (deselect && !caller.isEmpty())
         for (const QString &group : std::as_const(groups))
-            if (group.contains(caller))
+            if (bw_ids::listed(group, QLatin1Char(','), caller))
                 select_items(group.split(QLatin1Char(',')));
     emit ask_for_pasteboard_action(QString());
 }
@@ -85,7 +87,7 @@ void bw_screen::ungroup_selected()
         if (!object->selected)
             continue;
         for (QString &group : groups) {
-            if (!group.contains(object->object_id))
+            if (!bw_ids::listed(group, QLatin1Char(','), object->object_id))
                 continue;
             QStringList members = group.split(QLatin1Char(','));
             members.removeAll(object->object_id);

@@ -13,9 +13,12 @@
 
 #include <functional>
 
+#include "bw4editor/widgets/bw_question.h"
+
 // The modal dialogs and menus of the editor that are not questions (those
 // are bw_question's): each runs through a replaceable hook that defaults to
 // the Qt call, so tests answer them without a person and put the default back.
+// Each runs a loop of its own, so it counts as open for the one-question rule.
 class bw_dialog_hooks
 {
 public:
@@ -50,13 +53,19 @@ public:
 
     static int standard_int(const s_int_request &r, bool *ok)
     {
+        const bw_question::open_scope open;
         return QInputDialog::getInt(r.parent, r.title, r.label, r.value, r.minimum, r.maximum,
                                     r.step, ok);
     }
-    static QAction *standard_menu(QMenu *menu, const QPoint &at) { return menu->exec(at); }
+    static QAction *standard_menu(QMenu *menu, const QPoint &at)
+    {
+        const bw_question::open_scope open;
+        return menu->exec(at);
+    }
     static QStringList standard_files(QWidget *parent, const QString &caption,
                                       const QString &folder, const QString &filter, bool many)
     {
+        const bw_question::open_scope open;
         if (many)
             return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
         const QString one = QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -65,11 +74,13 @@ public:
 
     static QString standard_text(const s_text_request &r, bool *ok)
     {
+        const bw_question::open_scope open;
         return QInputDialog::getText(r.parent, r.title, r.label, QLineEdit::Normal, r.text, ok);
     }
     static QString standard_save_file(QWidget *parent, const QString &caption,
                                       const QString &folder, const QString &filter)
     {
+        const bw_question::open_scope open;
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
 
@@ -78,6 +89,7 @@ public:
                                               const QString &folder)>;
     static QString standard_folder(QWidget *parent, const QString &caption, const QString &folder)
     {
+        const bw_question::open_scope open;
         return QFileDialog::getExistingDirectory(parent, caption, folder);
     }
 

@@ -6,6 +6,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -67,7 +68,11 @@ bool bw_refusal::holds_angle_bracket(const QString &text)
 
 bool bw_refusal::check(QWidget *field, const QString &text, const QString &message)
 {
-    const bool refuse = holds_angle_bracket(text);
+    return refuse(field, holds_angle_bracket(text), message);
+}
+
+bool bw_refusal::refuse(QWidget *field, bool refuse, const QString &message)
+{
     if (!field)
         return refuse;
     bw_refusal *refusal = of(field);
@@ -161,6 +166,10 @@ bool bw_refusal::withhold(QWidget *area)
         shown->setFocus(Qt::OtherFocusReason);
         holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
     }
+    // A row far down a list of answers is scrolled to.
+    for (QWidget *child = field; child; child = child->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
+            scroll->ensureWidgetVisible(field);
     field->setFocus(Qt::OtherFocusReason);
     if (bw_refusal *refusal = of(field))
         refusal->place();

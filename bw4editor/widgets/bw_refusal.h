@@ -30,6 +30,10 @@ public:
     // Shows the message beside the field while the text holds an angle
     // bracket, takes the note away otherwise; true when the text is refused.
     static bool check(QWidget *field, const QString &text, const QString &message);
+    // The same note and the same stop to every save, for a field that holds
+    // markup of its own by design (a template) and whose rule is the
+    // caller's; true when refused.
+    static bool refuse(QWidget *field, bool refused, const QString &message);
     static void clear(QWidget *field);
     // The note standing beside the field; nullptr while it refuses nothing.
     static QLabel *note(const QWidget *field);

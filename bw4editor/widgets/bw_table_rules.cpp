@@ -6,6 +6,9 @@
 
 #include "core/text/bw_string.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // Used when the owner's record lists too few widths: ten columns, four fixed.
@@ -63,6 +66,46 @@ int bw_table_rules::sort_column(e_tt kind)
     default:
         return -1;
     }
+}
+
+namespace {
+// Rows 0 to count - 1, stably sorted by a "less" of two rows, either way round.
+template <typename Less> std::vector<int> stable_rows(size_t count, Less less, Qt::SortOrder order)
+{
+    std::vector<int> rows(count);
+    std::iota(rows.begin(), rows.end(), 0);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
+    return rows;
+}
+}  // namespace
+
+std::vector<int> bw_table_rules::sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order)
+{
+    return stable_rows(
+        keys.size(),
+        [&keys](int a, int b) { return compare_texts(keys[size_t(a)], keys[size_t(b)]) < 0; }, order);
+}
+
+std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order)
+{
+    return stable_rows(
+        ranks.size(), [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; }, order);
+}
+
+std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
+{
+    std::vector<int> ranked(texts.size(), 0);
+    const std::vector<int> rows = sorted_rows(texts, Qt::AscendingOrder);
+    int rank = 0;
+    for (size_t at = 0; at < rows.size(); ++at) {
+        if (at > 0 && compare_texts(texts[size_t(rows[at - 1])], texts[size_t(rows[at])]) != 0)
+            ++rank;
+        ranked[size_t(rows[at])] = rank;
+    }
+    return ranked;
 }
 
 void bw_table_rules::set_look()

@@ -3,8 +3,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <Qt>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 class QTableView;
@@ -58,6 +61,21 @@ public:
 
     // The column the kind is sorted by at first; -1 for none.
     static int sort_column(e_tt kind);
+
+    // The one order of every record table, whatever the user's language: a
+    // column's texts compared character by character by their codes
+    // (capitals before small letters, "10" before "9"), rows of equal texts
+    // keeping the order they had, either way round. The item tables sort so
+    // through their items (bw_table_item).
+    static int compare_texts(QStringView first, QStringView second) { return first.compare(second); }
+    // The rows 0 to keys' size - 1 in that order of their keys, each key made
+    // once before the sort: a key per row, not two texts read per comparison.
+    static std::vector<int> sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order);
+    // The same by keys made earlier: ranks in that order, equal texts equal ranks.
+    static std::vector<int> sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order);
+    // Each text's rank in that order, equal texts sharing one; the ranks
+    // sort rows as their texts do.
+    static std::vector<int> ranks(const std::vector<QStringView> &texts);
 
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;

@@ -25,6 +25,17 @@ public:
     void removeCellWidget(int row, int column);
     void setCurrentCell(int row, int column);
 
+    // Whether an editor is open in a cell, its text not handed over yet.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
+    // An editor open in a cell hands its text over and closes, as moving to
+    // another cell does, whichever cells the rights have closed since; the
+    // table is left with no current cell.
+    void commit_editor()
+    {
+        if (editing())
+            setCurrentIndex(QModelIndex());
+    }
+
 signals:
     void cell_clicked_signal(int row, int column);
 

@@ -2,11 +2,22 @@
 
 #include <QResizeEvent>
 
+bool bw_table_item::operator<(const QTableWidgetItem &other) const
+{
+    return bw_table_rules::compare_texts(text(), other.text()) < 0;
+}
+
+QTableWidgetItem *bw_table_item::clone() const
+{
+    return new bw_table_item(*this);
+}
+
 bw_table_widget::bw_table_widget(int rows, int columns, QWidget *parent,
                                  const QStringList &header_labels, e_tt table_kind,
                                  const QString &width_record)
     : QTableWidget(rows, columns, parent), bw_table_rules(this, table_kind, width_record)
 {
+    setItemPrototype(new bw_table_item);
     // sortByColumn also sets the header's indicator, so an owner that switches
     // sorting on later keeps this order.
     const int sorted_by = sort_column(kind);

@@ -13,7 +13,18 @@
 
 class QResizeEvent;
 
-// A record table that holds its own items.
+// An item of a record table. It sorts in the one order of the record
+// tables, where Qt's own items sort by the user's language.
+class bw_table_item : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem &other) const override;
+    QTableWidgetItem *clone() const override;
+};
+
+// A record table that holds its own items. The items its owner puts in are
+// bw_table_items; so are those it makes itself.
 class bw_table_widget : public QTableWidget, public bw_table_rules
 {
     Q_OBJECT
@@ -31,6 +42,17 @@ public:
     // looked for among all the table's items. The table must not sort by the
     // column meanwhile.
     void set_ticks(int column, Qt::CheckState state);
+
+    // Whether an editor is open in a cell, its text not handed over yet.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
+    // An editor open in a cell hands its text over and closes, as moving to
+    // another cell does, whichever cells the rights have closed since; the
+    // table is left with no current cell.
+    void commit_editor()
+    {
+        if (editing())
+            setCurrentIndex(QModelIndex());
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,7 @@
 #include "bw4editor/widgets/bw_widget.h"
 
+#include "bw4editor/widgets/bw_menu_model.h"
+
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QBrush>
@@ -894,6 +896,29 @@ void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
         items.append(item);
     }
     model->invisibleRootItem()->appendRows(items);
+}
+
+void bw_widget::share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs)
+{
+    QList<QComboBox *> menus;
+    for (bw_widget *row : rows)
+        if (row && row->kind == bww_combo_box && row->combo_box)
+            menus << row->combo_box;
+    if (menus.isEmpty())
+        return;
+    // Owned by the first menu. A menu that owns the entries it leaves hands
+    // them to another menu still showing them, if any, or drops them.
+    auto *model = new bw_menu_model(pairs, menus.first());
+    for (QComboBox *menu : std::as_const(menus)) {
+        QAbstractItemModel *old = menu->model();
+        if (old->parent() == menu)
+            for (QComboBox *other : menu->window()->findChildren<QComboBox *>())
+                if (other != menu && other->model() == old) {
+                    old->setParent(other);
+                    break;
+                }
+        menu->setModel(model);
+    }
 }
 
 void bw_widget::show_just_these_options(const QString &options, const QString &rights,

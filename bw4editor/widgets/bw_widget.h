@@ -217,6 +217,10 @@ public:
     // A menu's entries appended at once from (id, name) pairs, as add_item
     // would one by one: the menu hears of them in one step, not one per entry.
     void append_items(const QList<std::pair<QString, QString>> &pairs);
+    // Several menus given the same entries at once, in place of what they
+    // held: one list of entries they share, made once rather than once for
+    // each. A later change to one menu's entries shows in them all.
+    static void share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
 
     void disable(bool disabled);

@@ -162,10 +162,7 @@ void bw4editor::create_connections()
         bw_connect *connection =
             new bw_connect(this, record, quint16(number), databases_root,
                            specification.get_string(QStringLiteral("connection_strings")));
-        connect(connection, &bw_connect::warning_message, this, &bw4editor::message_from_connection);
-        connect(connection, &bw_connect::need_log_on_details, this, &bw4editor::show_log_on);
-        connect(connection, &bw_connect::update_live_connections, this,
-                &bw4editor::update_live_connection_list);
+        wire_connection(connection);
         connections.append(connection);
     }
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayMatcher>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -160,6 +161,11 @@ private:
     void open_address(const QUrl &url);
     void create_first_connection();
     void show_connection_logging_on(bw_connect *connection);
+    void wire_connection(bw_connect *connection);
+    QString last_connection_news;  // what the connections said last
+    // The shut-down has begun: a further close only brings its window forward.
+    QPointer<QDialog> quit_progress;
+    bool quitting = false;
 };
 
 #endif

@@ -19,6 +19,14 @@ void bw4editor::closeEvent(QCloseEvent *event)
         try_quit();
         return;
     }
+    // The shut-down runs once: another close only brings its window forward.
+    if (quitting) {
+        if (quit_progress) {
+            quit_progress->raise();
+            quit_progress->activateWindow();
+        }
+        return;
+    }
     // A refused text stays to be mended: the program does not quit over it.
     for (bw_dock *dock : std::as_const(docks))
         if (dock->withholds_save())
@@ -30,6 +38,7 @@ void bw4editor::closeEvent(QCloseEvent *event)
         QTimer::singleShot(bw_dock::close_retry_delay, this, &bw4editor::quit_action);
         return;
     }
+    quitting = true;
     if (message_window)
         message_window->display(QString());
     if (local_server)
@@ -75,7 +84,8 @@ void bw4editor::closeEvent(QCloseEvent *event)
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)
             continue;
-        connect(connection, &bw_connect::connection_update, this, &bw4editor::try_quit, Qt::UniqueConnection);
+        connect(connection, &bw_connect::connection_update, this, &bw4editor::try_quit,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
         connection->change_state(cs_disconnected_for_quit);
     }
     for (bw_dock *dock : std::as_const(docks))
@@ -86,6 +96,7 @@ void bw4editor::closeEvent(QCloseEvent *event)
     progress->force_quit = quit_application;
     progress->setModal(true);
     progress->show();
+    quit_progress = progress;
 }
 
 // The passwords go to the keyring, or nowhere when they must not be kept; the

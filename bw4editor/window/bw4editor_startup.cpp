@@ -137,16 +137,19 @@ void bw4editor::message_from_local_client(connection_handler *socket)
     }
 }
 
+// From a timer: it waits for a question open then.
 void bw4editor::ask_about_connection()
 {
-    const QMessageBox::StandardButton answer = bw_question::question(
-        this, specification.get_string(QStringLiteral("application_title")),
-        specification.get_string(QStringLiteral("create_connection_question")),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore, QMessageBox::Yes);
-    if (answer == QMessageBox::Yes) {
-        display_connections();
-        create_first_connection();
-    } else if (answer == QMessageBox::Ignore) {
-        configuration.set(QStringLiteral("ignore_connection_size"), QStringLiteral("1"));
-    }
+    bw_question::when_free(this, [this] {
+        const QMessageBox::StandardButton answer = bw_question::question(
+            this, specification.get_string(QStringLiteral("application_title")),
+            specification.get_string(QStringLiteral("create_connection_question")),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            display_connections();
+            create_first_connection();
+        } else if (answer == QMessageBox::Ignore) {
+            configuration.set(QStringLiteral("ignore_connection_size"), QStringLiteral("1"));
+        }
+    });
 }

@@ -139,10 +139,10 @@ void bw4editor::tell_passwords_not_kept()
         const QString why = record.get_string(QLatin1String(bw_record_tag::password_not_kept));
         if (!connection->database_cache.personal_database && !why.isEmpty()
             && record.get_string(QLatin1String(bw_record_tag::password)).isEmpty())
-            lost << specification.get_string(QStringLiteral("password_not_kept_at_start"))
-                        .replace(QStringLiteral("__connection__"),
-                                 record.get_string(QLatin1String(bw_record_tag::connection_name)))
-                        .replace(QStringLiteral("__why__"), why);
+            lost << bw_string::filled(specification.get_string(QStringLiteral("password_not_kept_at_start")),
+                                      {{QStringLiteral("__connection__"),
+                                        record.get_string(QLatin1String(bw_record_tag::connection_name))},
+                                       {QStringLiteral("__why__"), why}});
     }
     if (!lost.isEmpty() && message_window)
         message_window->display(lost.join(QLatin1Char('\n')));

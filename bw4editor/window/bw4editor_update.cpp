@@ -66,11 +66,14 @@ void bw4editor::update_message(QByteArray msg)
         return;
     }
 
-    if (bw_question::question(this, specification.get_string(QStringLiteral("application_title")),
-                              specification.get_string(u::question), QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Yes)
-        == QMessageBox::Yes)
-        open_address(url);
+    // The reply may come under another question: this one waits for it.
+    bw_question::when_free(this, [this, url] {
+        if (bw_question::question(this, specification.get_string(QStringLiteral("application_title")),
+                                  specification.get_string(u::question), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::Yes)
+            == QMessageBox::Yes)
+            open_address(url);
+    });
 }
 
 void bw4editor::edit_update_slot(int state)

@@ -36,12 +36,17 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     const auto spec = [this](const char *key) { return specification.get_string(QLatin1String(key)); };
     shared_texts = QStringLiteral("<application_title>") + spec("application_title")
                    + QStringLiteral("</application_title><shading_opacity>") + spec("shading_opacity")
-                   + QStringLiteral("</shading_opacity>");
+                   + QStringLiteral("</shading_opacity>")
+                   // Every page tells why the rights refuse a change in the same words.
+                   + bw_string::element(bw_page_rules::refusals_element,
+                                        specification.get_string(bw_page_rules::refusals_element));
     saved_display_levels = display_levels;
 
     message_window = new bw_message(nullptr, spec("application_title") + QStringLiteral(": "),
                                     spec("ok_button"));
 
+    // Made before the pages, which each find it here.
+    own_rights = new bw_own_rights(this);
     // Every page the specification has is a view; a page is built when it is
     // first offered, so a start builds only what its first view needs.
     page_stack = new QStackedWidget(this);

@@ -18,6 +18,7 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/me/bw_page_me.h"
@@ -74,6 +75,13 @@ public:
     QPointer<QLabel> status_label;
     QList<s_view_pair> views;
     QPointer<bw_message> message_window;
+    // The lines from the shown connection to the dock and its pages.
+    QList<QMetaObject::Connection> connection_lines;
+    // The pages were given a connection's change while the page in view held
+    // an edit, which it kept: that page is given it once the edit is saved or dropped.
+    bool rebuild_owed = false;
+    // The logged-on user as every page's rights gate reads them.
+    QPointer<bw_own_rights> own_rights;
 
     bw_dock(const QString &title, QWidget *parent, QString specification_text,
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);
@@ -132,6 +140,15 @@ private:
     bool views_have(const QString &name) const;
     bw_connect *shown_connection() const;
     void wire(bw_connect *connection, bool connect_it);
+    void wire_connection_lines(bw_connect *connection);
+    void data_available(const QString &kind, const QString &data);
+    // The status bar and the log-on button, as the connection stands now.
+    void show_connection_status();
+    void log_off(bw_connect *connection);
+    QWidget *page_holding_an_edit() const;
+
+private slots:
+    void owed_rebuild();
     void set_window_title();
     QStringList visible_pages(bw_connect *connection);
 };

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_question.h"
+
 #include <utility>
 
 #include "bw4editor/widgets/bw_refusal.h"
@@ -83,7 +85,7 @@ QStringList bw_dock::visible_pages(bw_connect *c)
     return names;
 }
 
-void bw_dock::get_connection_state()
+void bw_dock::show_connection_status()
 {
     bw_connect *c = shown_connection();
     if (!c)
@@ -94,6 +96,18 @@ void bw_dock::get_connection_state()
     // The personal database is always open: there is nothing to log on or
     // off, and its button would only show a meaningless dash.
     connection_button->setHidden(c->database_cache.personal_database);
+}
+
+// The pages as the connection stands: this never asks. An edit on the page
+// in view stays on it unsaved, or goes to the connection to be kept when
+// contact was lost; whatever would ask is not asked here.
+void bw_dock::get_connection_state()
+{
+    bw_connect *c = shown_connection();
+    if (!c)
+        return;
+    show_connection_status();
+    const bw_question::quiet_scope quiet;
 
     // Contact lost, not logged off: every page stays as it was, with what it
     // shows; an edit waiting on the page in view goes to the connection,
@@ -151,7 +165,7 @@ void bw_dock::get_connection_state()
                                static_cast<const void *>(c->content_edit.data())})
         given << QString::number(quintptr(object));
     const QString log_on = given.join(QLatin1Char('\n'));
-    if (log_on == shown_log_on && view_list->count() > 0) {
+    if (log_on == shown_log_on && view_list->count() > 0 && !rebuild_owed) {
         if (home_page) {
             home_page->update_log_on_info();
             if (c->sync_running)
@@ -162,7 +176,14 @@ void bw_dock::get_connection_state()
         set_window_title();
         return;
     }
+    // A page in view that holds an edit keeps it, and stays in view: it is
+    // not given the change now, and the rest is done again once the edit is
+    // saved or dropped.
+    QWidget *held = connected || c->state == cs_checking ? page_holding_an_edit() : nullptr;
+    rebuild_owed = held != nullptr;
     shown_log_on = log_on;
+    if (own_rights)
+        own_rights->log_on(type, user, settings.text);
 
     const QSignalBlocker blocker(view_list);
     view_list->clear();
@@ -191,6 +212,8 @@ void bw_dock::get_connection_state()
             if (view.name != name)
                 continue;
             view_list->addItem(view.icon, view.title, view.name);
+            if (held && held->objectName() == name)
+                break;
             if (name == QLatin1String("page_database") && database_page) {
                 database_page->display_settings(settings.text, type == ut_super_user, user);
             } else if (name == QLatin1String("page_analysis") && reports_page && connected) {
@@ -209,9 +232,14 @@ void bw_dock::get_connection_state()
             break;
         }
     }
-    if (view_list->count() > 0)
-        view_list->setCurrentIndex(0);
-    page_stack->setCurrentIndex(0);
+    const int kept_in_view = held ? view_list->findData(held->objectName()) : -1;
+    if (kept_in_view >= 0) {
+        view_list->setCurrentIndex(kept_in_view);
+    } else {
+        if (view_list->count() > 0)
+            view_list->setCurrentIndex(0);
+        page_stack->setCurrentIndex(0);
+    }
 
     if (home_page) {
         if (c->sync_running)
@@ -230,6 +258,45 @@ void bw_dock::give_content_settings(bw_connect *c)
                                   c->content_records, c->content_edit, c->usergroups, c->accounts);
 }
 
+QWidget *bw_dock::page_holding_an_edit() const
+{
+    QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
+    if (!current)
+        return nullptr;
+    bool editing = false;
+    if (current == content_page)
+        editing = !content_page->change_queue.isEmpty()
+                  || (content_page->editor && !content_page->editor->change_queue.isEmpty());
+    else if (current == users_page)
+        editing = !users_page->change_queue.isEmpty();
+    else if (current == user_groups_page)
+        editing = !user_groups_page->change_queue.isEmpty();
+    else if (current == accounts_page)
+        editing = !accounts_page->change_queue.isEmpty();
+    else if (current == database_page)
+        editing = database_page->has_changes();
+    return editing ? current : nullptr;
+}
+
+// What a page holding an edit was not given: once its edit is saved or
+// dropped, from the event loop and with no question open.
+void bw_dock::owed_rebuild()
+{
+    if (!rebuild_owed)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        bw_question::when_free(this, [this] {
+            if (!rebuild_owed || page_holding_an_edit())
+                return;
+            // The user stays on the page chosen, when it is still offered.
+            const QString chosen = page_stack->currentWidget() ? page_stack->currentWidget()->objectName() : QString();
+            get_connection_state();
+            if (!chosen.isEmpty() && offered_pages().contains(chosen))
+                combo_change(chosen);
+        });
+    });
+}
+
 QStringList bw_dock::offered_pages() const
 {
     QStringList names;
@@ -240,6 +307,9 @@ QStringList bw_dock::offered_pages() const
 
 void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
 {
+    // The own rights first: the pages read them as they take the changes.
+    if (own_rights)
+        own_rights->follow(data_types, data_list);
     bool users = false, user_groups = false, accounts = false, content = false, database = false;
     for (const QString &type : std::as_const(data_types)) {
         if (type == QLatin1String("accounts")) {
@@ -301,9 +371,10 @@ void bw_dock::view_change(int new_view)
     for (int i = 0; i < page_stack->count(); ++i) {
         if (page_stack->widget(i)->objectName() == name) {
             page_stack->setCurrentIndex(i);
-            return;
+            break;
         }
     }
+    owed_rebuild();
 }
 
 void bw_dock::combo_change(QString new_view)
@@ -396,6 +467,8 @@ void bw_dock::clear_pages()
 {
     shown_log_on.clear();
     pages_kept_after_loss = false;
+    if (own_rights)
+        own_rights->clear();
     if (home_page)
         home_page->clear();
     if (content_page)

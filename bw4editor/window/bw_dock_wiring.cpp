@@ -3,6 +3,8 @@
 
 #include <QSignalBlocker>
 
+#include <functional>
+
 #include "bw4editor/widgets/bw_question.h"
 
 void bw_dock::update_connections(bw_connect *connection)
@@ -52,10 +54,101 @@ void bw_dock::connection_menu_change(QString selected_item)
     }
 }
 
+// What the connection says reaches the dock and the pages as queued calls,
+// never inside the connection's own frame (a socket's signal may be running
+// there); what may change a page waits while a question is open. A call
+// queued before the dock switched connections finds another one shown and
+// is dropped.
+void bw_dock::wire_connection_lines(bw_connect *c)
+{
+    const QPointer<bw_connect> guard(c);
+    const auto shown = [this, guard] { return guard && shown_connection() == guard; };
+    const auto when_free = [this, shown](std::function<void()> work) {
+        if (shown())
+            bw_question::when_free(this, [shown, work] {
+                if (shown())
+                    work();
+            });
+    };
+    connection_lines << connect(
+        c, &bw_connect::connection_update, this,
+        [this, shown, when_free] {
+            if (!shown())
+                return;
+            show_connection_status();
+            when_free([this] { get_connection_state(); });
+        },
+        Qt::QueuedConnection);
+    connection_lines << connect(
+        c, &bw_connect::time_out_pulse, this,
+        [this, shown](int value) {
+            if (!shown())
+                return;
+            connection_progress_bar->setValue(value);
+            if (home_page)
+                home_page->connection_progress(value);
+        },
+        Qt::QueuedConnection);
+    connection_lines << connect(
+        c, &bw_connect::text_pulse, this,
+        [this, shown](QString text) {
+            if (shown() && home_page)
+                home_page->connection_info(text);
+        },
+        Qt::QueuedConnection);
+    connection_lines << connect(
+        c, &bw_connect::data_change_signal, this,
+        [this, when_free](QStringList tables, QStringList records) {
+            when_free([this, tables, records] { data_change_slot(tables, records); });
+        },
+        Qt::QueuedConnection);
+    connection_lines << connect(
+        c, &bw_connect::data_available_signal, this,
+        [this, when_free](QString kind, QString data) {
+            when_free([this, kind, data] { data_available(kind, data); });
+        },
+        Qt::QueuedConnection);
+    connection_lines << connect(
+        c, &bw_connect::upload_change, this,
+        [this, when_free](int value) {
+            when_free([this, value] {
+                if (content_page)
+                    content_page->upload_update(value);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+// The station's data and replies, to the pages that take them, in this order.
+void bw_dock::data_available(const QString &kind, const QString &data)
+{
+    if (home_page)
+        home_page->data_available_slot(kind, data);
+    if (logs_page)
+        for (const QPointer<bw_log_view> &view : std::as_const(logs_page->views))
+            if (view)
+                view->data_available_slot(kind, data);
+    if (users_page)
+        users_page->data_available_slot(kind, data);
+    if (user_groups_page)
+        user_groups_page->data_available_slot(kind, data);
+    if (accounts_page)
+        accounts_page->data_available_slot(kind, data);
+    if (content_page)
+        content_page->data_available_slot(kind, data);
+    if (reports_page)
+        reports_page->data_available_slot(kind, data);
+}
+
 // Connects or disconnects every line between the connection, the dock and the
 // pages; the same lines both ways, so nothing of an old connection stays wired.
 void bw_dock::wire(bw_connect *c, bool on)
 {
+    for (const QMetaObject::Connection &line : std::as_const(connection_lines))
+        QObject::disconnect(line);
+    connection_lines.clear();
+    if (on && c)
+        wire_connection_lines(c);
     const auto link = [on](auto sender, auto signal, auto receiver, auto slot) {
         if (!sender || !receiver)
             return;
@@ -64,13 +157,7 @@ void bw_dock::wire(bw_connect *c, bool on)
         else
             QObject::disconnect(sender, signal, receiver, slot);
     };
-    link(c, &bw_connect::connection_update, this, &bw_dock::get_connection_state);
-    link(c, &bw_connect::time_out_pulse, connection_progress_bar.data(), &QProgressBar::setValue);
-    link(c, &bw_connect::data_change_signal, this, &bw_dock::data_change_slot);
     link(home_page.data(), &bw_page_me::call_to_connection_signal, c, &bw_connect::send);
-    link(c, &bw_connect::time_out_pulse, home_page.data(), &bw_page_me::connection_progress);
-    link(c, &bw_connect::text_pulse, home_page.data(), &bw_page_me::connection_info);
-    link(c, &bw_connect::data_available_signal, home_page.data(), &bw_page_me::data_available_slot);
     link(help_page.data(), &bw_page_help::call_to_connection_signal, c, &bw_connect::send);
     link(database_page.data(), &bw_page_database::call_to_connection_signal, c, &bw_connect::send);
     link(logs_page.data(), &bw_page_logs::call_to_connection_signal, c, &bw_connect::send);
@@ -84,21 +171,22 @@ void bw_dock::wire(bw_connect *c, bool on)
                 view->folder_source = [c = QPointer<bw_connect>(c)] {
                     return c ? c->database_cache.database_folder : QString();
                 };
-            link(c, &bw_connect::data_available_signal, view.data(), &bw_log_view::data_available_slot);
         }
     }
     link(users_page.data(), &bw_page_users::call_to_connection_signal, c, &bw_connect::send);
-    link(c, &bw_connect::data_available_signal, users_page.data(), &bw_page_users::data_available_slot);
     link(user_groups_page.data(), &bw_page_user_groups::call_to_connection_signal, c, &bw_connect::send);
-    link(c, &bw_connect::data_available_signal, user_groups_page.data(), &bw_page_user_groups::data_available_slot);
     link(accounts_page.data(), &bw_page_accounts::call_to_connection_signal, c, &bw_connect::send);
-    link(c, &bw_connect::data_available_signal, accounts_page.data(), &bw_page_accounts::data_available_slot);
     link(content_page.data(), &bw_page_content::call_to_connection_signal, c, &bw_connect::send);
     link(content_page.data(), &bw_page_content::call_to_sync_update, c, &bw_connect::activity_timer_slot);
-    link(c, &bw_connect::data_available_signal, content_page.data(), &bw_page_content::data_available_slot);
-    link(c, &bw_connect::upload_change, content_page.data(), &bw_page_content::upload_update);
     link(reports_page.data(), &bw_page_analysis::call_to_connection_signal, c, &bw_connect::send);
-    link(c, &bw_connect::data_available_signal, reports_page.data(), &bw_page_analysis::data_available_slot);
+    // A page that kept its edit through a rebuild takes what it was not given once it saves.
+    if (on)
+        for (QWidget *page : {static_cast<QWidget *>(users_page.data()), static_cast<QWidget *>(user_groups_page.data()),
+                              static_cast<QWidget *>(accounts_page.data()), static_cast<QWidget *>(content_page.data()),
+                              static_cast<QWidget *>(database_page.data())})
+            if (page)
+                connection_lines << connect(page, SIGNAL(call_to_connection_signal(QString, int)), this,
+                                            SLOT(owed_rebuild()));
 }
 
 void bw_dock::make_connection(short index)
@@ -204,32 +292,55 @@ void bw_dock::connection_button_press(bool)
     bw_connect *c = shown_connection();
     if (!c || c->database_cache.personal_database)
         return;
-    if (c->state == cs_connected) {
+    switch (c->state) {
+    case cs_disconnected:
+        c->change_state(cs_connected);
+        break;
+    case cs_connected: {
         if (withholds_save())
             return;
         display_message(QString());
+        const QPointer<bw_connect> asked(c);
         const QMessageBox::StandardButton answer = bw_question::question(
             this, specification.get_string(QStringLiteral("application_title")),
             c->connection_record.get_string(QStringLiteral("connection_name")) + QStringLiteral(" - ")
                 + specification.get_string(QStringLiteral("dock_disconnect_question")),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No)
-            return;
+        // What the user answered is acted on, not the state read again: the
+        // connection may have been lost or come back meanwhile, and an answer
+        // to log off never logs on.
+        if (answer == QMessageBox::Yes && asked && shown_connection() == asked)
+            log_off(asked);
+        break;
     }
-    switch (c->state) {
-    case cs_disconnected:
-        c->change_state(cs_connected);
-        break;
-    case cs_connected:
-        check_for_save(true);
-        clear_pages();
-        c->change_state(cs_disconnected);
-        break;
     default:
         specification.log_event(ls_warning,
                                 QStringLiteral("Unhandled switch in connection_button_press: ")
                                     + QString::number(int(c->state)),
                                 le_editor);
+        break;
+    }
+}
+
+void bw_dock::log_off(bw_connect *c)
+{
+    const QPointer<bw_connect> guard(c);
+    check_for_save(true);
+    if (!guard || shown_connection() != guard)
+        return;
+    clear_pages();
+    switch (c->state) {
+    case cs_connected:
+    case cs_checking:
+    case cs_logging_on:
+        c->change_state(cs_disconnected);
+        break;
+    case cs_disconnected:
+        // Contact was lost under the question: the session it kept for the
+        // pages ends here; its kept changes wait for the next log-on.
+        c->end_lost_session();
+        break;
+    default:
         break;
     }
 }

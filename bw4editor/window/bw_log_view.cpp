@@ -48,7 +48,7 @@ QString shown_moment(const QString &field)
 
 QTableWidgetItem *new_cell(const QString &text, Qt::Alignment alignment)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new bw_table_item(text);
     item->setTextAlignment(alignment);
     return item;
 }

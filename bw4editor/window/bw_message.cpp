@@ -1,5 +1,6 @@
 #include "bw4editor/window/bw_message.h"
 #include "bw4editor/widgets/bw_font.h"
+#include "bw4editor/widgets/bw_question.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,6 +34,26 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
 }
 
 void bw_message::display(QString text)
+{
+    if (bw_question::busy() || held) {
+        // An empty text takes back what waited.
+        if (text.isEmpty())
+            waiting.clear();
+        else if (!waiting.contains(text))
+            waiting.append(text);
+        if (!held) {
+            held = true;
+            bw_question::when_free(this, [this] {
+                held = false;
+                show_text(std::exchange(waiting, {}).join(QStringLiteral("\n\n")));
+            });
+        }
+        return;
+    }
+    show_text(text);
+}
+
+void bw_message::show_text(const QString &text)
 {
     label->setText(text);
     if (text.isEmpty()) {

@@ -4,8 +4,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 // A window of one text and one button that stays on top and is not modal.
+// A text that comes while a question is open waits for it to close (it would
+// cover the question, and could not be clicked under it); the texts that
+// waited are shown together.
 class bw_message : public QDialog
 {
     Q_OBJECT
@@ -17,9 +21,15 @@ public:
 
     bw_message(QWidget *parent, QString title, QString button_text);
     void display(QString text);
+    const QStringList &waiting_texts() const { return waiting; }
 
 public slots:
     void make_active();
+
+private:
+    QStringList waiting;
+    bool held = false;
+    void show_text(const QString &text);
 };
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "bw4editor/widgets/bw_question.h"
+
 const char *const bw_password_store::service = "Brenwick Editor";
 const char *const bw_password_store::password_field = "password";
 
@@ -40,8 +42,10 @@ bool run(QKeychain::Job *job, const std::function<bool(QKeychain::Job *)> &on_fi
     });
     QTimer::singleShot(bw_password_store::time_out, &loop, &QEventLoop::quit);
     job->start();
-    if (!finished)
+    if (!finished) {
+        const bw_question::open_scope open;
         loop.exec();
+    }
     if (why)
         *why = error;
     return finished && result;

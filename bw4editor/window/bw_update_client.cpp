@@ -38,6 +38,7 @@ void bw_update_client::send(QString new_host, quint16 new_port, QString path, QS
     // The request carries the installation id: it goes to this host only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
+    received = 0;
     reply = network->get(request);
     connect(reply.data(), &QNetworkReply::readyRead, this, &bw_update_client::read);
     connect(reply.data(), &QNetworkReply::errorOccurred, this, &bw_update_client::error);
@@ -49,6 +50,13 @@ void bw_update_client::read()
     if (!reply)
         return;
     const QByteArray bytes = reply->readAll();
+    received += bytes.size();
+    if (received > bw_update_keys::most_reply_bytes) {
+        bw_string().log_event(ls_warning, QStringLiteral("Update check: the answer is too long and was not read."),
+                              le_editor);
+        die();
+        return;
+    }
     if (!bytes.isEmpty())
         emit finished(bytes);
 }

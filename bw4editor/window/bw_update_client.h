@@ -32,6 +32,8 @@ inline const QString marker_2 = QStringLiteral("update_marker_2");
 inline const QString question = QStringLiteral("update_question");
 // Key of the configuration.
 inline const QString switched_off = QStringLiteral("do_not_check_for_updates");
+// The version document is a few kilobytes: a longer answer is not read.
+constexpr qint64 most_reply_bytes = 256 * 1024;
 }
 
 // Asks the maker's update host for the version document, over HTTPS with the
@@ -48,6 +50,7 @@ public:
     QString host;
     quint16 port;
     bool closing;
+    qint64 received = 0;  // bytes of this answer so far
 
     explicit bw_update_client(QObject *parent);
 

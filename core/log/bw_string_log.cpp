@@ -24,7 +24,7 @@ QString day_log_tag(e_log_event_type type)
 QString program_file_name()
 {
     if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return QFileInfo(bw_string::program_file()).fileName();
     return QString();
 }
 }

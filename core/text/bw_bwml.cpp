@@ -27,6 +27,33 @@ QString run_text(QString text)
         text.append(space);
     return text;
 }
+
+// A run's text as stored: the markup and the tagged text around it carry no
+// escaping, so what the author typed keeps no "<" or ">" of its own there
+// (no typed separator or closing tag can cut the text or its record), and
+// "&" is written as an entity too so that the stored text reads back whole.
+QString stored(QString text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    return text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+// A stored run's text as typed; a run stored before it was escaped has no
+// entities and reads as it stands.
+QString typed(QString text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+}
+
+QString bw_bwml::stored_run(const QString &text)
+{
+    return stored(text);
 }
 
 QString bw_bwml::block(int paragraph_style, const QList<s_bwml_fragment> &fragments)
@@ -55,6 +82,8 @@ QString bw_bwml::block(int paragraph_style, const QList<s_bwml_fragment> &fragme
     QStringList styles;
     for (int number : numbers)
         styles << QString::number(number);
+    for (QString &text : texts)
+        text = stored(text);
     return fold_quotes(QString::number(paragraph_style) + QLatin1String(field_separator)
                        + styles.join(QLatin1Char(',')) + QLatin1String(field_separator)
                        + texts.join(QLatin1String(run_separator)));
@@ -95,7 +124,10 @@ QStringList bw_bwml::runs(const QStringList &fields)
 {
     if (fields.size() < 3)
         return QStringList();
-    return fields.at(2).split(QLatin1String(run_separator), Qt::KeepEmptyParts);
+    QStringList texts = fields.at(2).split(QLatin1String(run_separator), Qt::KeepEmptyParts);
+    for (QString &text : texts)
+        text = typed(text);
+    return texts;
 }
 
 QStringList bw_bwml::character_styles(const QStringList &fields)
@@ -184,7 +216,10 @@ QString bw_bwml::published_text(const QString &text)
 {
     QString html = html_text(text);
     html.replace(QLatin1String("bw"), QLatin1String("b&#119;"));
-    return html.replace(QLatin1String("__"), QLatin1String("_&#95;"));
+    // Every "_", not only pairs: one at either end would pair with the
+    // page's own text around it.
+    html.replace(QLatin1Char('_'), QLatin1String("&#95;"));
+    return html.replace(QLatin1Char('/'), QLatin1String("&#47;"));
 }
 
 QString bw_bwml::isolated(QString html)
@@ -198,6 +233,7 @@ QString bw_bwml::from_html_text(QString text)
 {
     text.replace(QLatin1String("&#119;"), QLatin1String("w"));
     text.replace(QLatin1String("&#95;"), QLatin1String("_"));
+    text.replace(QLatin1String("&#47;"), QLatin1String("/"));
     text.replace(QLatin1String("&#39;"), QLatin1String("'"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
@@ -215,6 +251,17 @@ QString bw_bwml::notice_page(const QString &language, const QString &title, cons
 }
 
 QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
+{
+    return html_of_runs(bwml, styles, [](const QString &text) { return escaped_html(text); });
+}
+
+QString bw_bwml::published_html(const QString &bwml, const QList<s_bwml_style> &styles)
+{
+    return html_of_runs(bwml, styles, published_text);
+}
+
+QString bw_bwml::html_of_runs(const QString &bwml, const QList<s_bwml_style> &styles,
+                              QString (*run_text)(const QString &))
 {
     QString result;
     int open_list = 0;
@@ -247,7 +294,7 @@ QString bw_bwml::html(const QString &bwml, const QList<s_bwml_style> &styles)
                 result += style.character_start_tags.at(c);
             // Run texts are what the author typed: a "<" in them must stay text
             // on the candidate's page, never become markup.
-            result += escaped_html(texts.at(r));
+            result += run_text(texts.at(r));
             if (c > 0)
                 result += style.character_end_tags.at(c);
         }
@@ -264,7 +311,7 @@ QString bw_bwml::plain_blocks(const QString &bwml)
     QString result;
     for (const QString &part : blocks(joined)) {
         const int last = int(part.lastIndexOf(QLatin1String(field_separator)));
-        result += (last < 0 ? part : part.mid(last + int(qstrlen(field_separator)))) + QLatin1Char('\n');
+        result += typed(last < 0 ? part : part.mid(last + int(qstrlen(field_separator)))) + QLatin1Char('\n');
     }
     return result;
 }

@@ -29,8 +29,9 @@ struct s_bwml_fragment
 
 // The text side of the rich-text markup: paragraphs ("blocks") joined by
 // "<bwb>", each "paragraph style<bws>character styles<bws>runs", runs joined
-// by "<bwf>". Reading and writing documents is left to the callers; this
-// unit only knows the text.
+// by "<bwf>". A run's text is stored with "&", "<" and ">" as entities and
+// read back as typed. Reading and writing documents is left to the callers;
+// this unit only knows the text.
 class bw_bwml
 {
 public:
@@ -42,11 +43,13 @@ public:
     static QString block(int paragraph_style, const QList<s_bwml_fragment> &fragments);
     static QString join_blocks(const QStringList &blocks);
     static QString fold_quotes(QString text);
+    // A typed text as one run stores it, for a block made by hand.
+    static QString stored_run(const QString &text);
 
     // Reading
     static QStringList blocks(const QString &bwml);
     static QStringList fields(const QString &block);  // fewer than three: not readable
-    static QStringList runs(const QStringList &fields);
+    static QStringList runs(const QStringList &fields);  // each as typed
     static QStringList character_styles(const QStringList &fields);  // one per run
     static int style_index(const QString &number, int count);  // -1 when it names no style
 
@@ -58,6 +61,8 @@ public:
 
     // Conversions
     static QString html(const QString &bwml, const QList<s_bwml_style> &styles);
+    // As html, each run's text as published_text writes it: for a published page.
+    static QString published_html(const QString &bwml, const QList<s_bwml_style> &styles);
     static QString plain_blocks(const QString &bwml);  // a line per paragraph, spaces as typed
     static QString plain_text(const QString &bwml);
     static QString list_opening(int list_type);
@@ -68,9 +73,13 @@ public:
     static QString html_text(const QString &text);
     // The text as it was before html_text or published_text.
     static QString from_html_text(QString text);
-    // Text of a person or an author in a results page, which the calculator
-    // reads again: as html_text, and no run of it reads as one of the
-    // calculator's markers ("bw" and a word) or words ("__" and a word).
+    // Text of a person or an author in a published page, whose template is
+    // filled in stages by the build program, the editor and the calculator:
+    // as html_text, and no run of it, alone or with the page's text around
+    // it, reads as anything a later stage looks for: a placeholder ("__" and
+    // a word), a script name ("_" in it), one of the calculator's markers
+    // ("bw" and a word) or a script comment ("//"). Every inserted text that
+    // did not come from the program itself passes this.
     static QString published_text(const QString &text);
     // Markup set among other text, isolated from it: neither its direction
     // nor an override inside it turns what follows (a score drawn backwards).
@@ -79,6 +88,10 @@ public:
     // A whole page of a heading and one paragraph, both plain text: what an
     // end page says when there are no results to show.
     static QString notice_page(const QString &language, const QString &title, const QString &text);
+
+private:
+    static QString html_of_runs(const QString &bwml, const QList<s_bwml_style> &styles,
+                                QString (*run_text)(const QString &));
 };
 
 #endif

@@ -1,5 +1,24 @@
 #include "core/text/bw_records.h"
 
+namespace bw_ids {
+
+QString of_record(const QString &record_text)
+{
+    return bw_string(record_text).get_string(QStringLiteral("bwid"));
+}
+
+bool is_record(const QString &record_text, const QString &id)
+{
+    return !id.isEmpty() && of_record(record_text) == id;
+}
+
+bool listed(const QString &list, QChar separator, const QString &id)
+{
+    return !id.isEmpty() && list.split(separator).contains(id);
+}
+
+}  // namespace bw_ids
+
 namespace bw_change_queue {
 
 const s_keeper exam_editor{"<cmd>editor_c_edit_change</cmd>", "<c_edit", "</c_edit"};

@@ -15,6 +15,13 @@ struct s_change
     QString bwid;
 };
 
+// Besides a part's number, the upload progress a connection gives the
+// content page tells when an upload ended before the station had all of it.
+namespace bw_upload_end {
+constexpr int stopped = -1;  // gone: the author publishes again
+constexpr int held = -2;     // kept: it goes again from its first part after the next log-on
+}  // namespace bw_upload_end
+
 // One user, reduced to what lists, searches and results need.
 struct s_user_details
 {
@@ -36,6 +43,17 @@ struct s_user_details
     QString studentno_lower;
     bool read_only = false;
 };
+
+// Ids compare whole, through this one rule: a record is the one of an id by
+// its own id element, and a list holds an id as one of its entries; an id is
+// never found as a piece of another id or of a record's text ("s1" in "s10").
+namespace bw_ids {
+// The record's own id: the value of its "bwid" element.
+QString of_record(const QString &record_text);
+bool is_record(const QString &record_text, const QString &id);
+// Whether the list of ids joined by the separator holds the id.
+bool listed(const QString &list, QChar separator, const QString &id);
+}  // namespace bw_ids
 
 // A queue of s_change: at most one entry per record, in first-change order.
 namespace bw_change_queue {

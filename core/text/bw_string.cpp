@@ -1,5 +1,7 @@
 #include "core/text/bw_string.h"
 
+#include <QHash>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -10,6 +12,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
 
 
 namespace {
@@ -109,37 +115,77 @@ QString bw_string::get_string(const QString &key) const
     return value;
 }
 
-void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
+void bw_string::get_views(const QString *keys, QStringView *values, qsizetype count) const
 {
     // Each key's first opening tag and first closing tag, as find_element
     // finds them, from one walk from '<' to '<'.
     QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
+    // A key matches the name up to the tag's first '>'. Most tags are none
+    // of the keys: a tag whose first letter no key has is passed over at
+    // once, and the name is looked at no further than the longest key, so a
+    // text of many '<' and no '>' is still read in one walk.
+    QVarLengthArray<qsizetype, 16> lengths(count);
+    qsizetype longest = 0;
+    quint64 first_letters = 0;  // of the keys, those from '@' to DEL
+    bool any_first = false;     // a key begins elsewhere: no tag is passed over
+    for (qsizetype k = 0; k < count; ++k) {
+        lengths[k] = keys[k].size();
+        longest = qMax(longest, lengths[k]);
+        const char16_t first = keys[k].isEmpty() ? 0 : keys[k].front().unicode();
+        if (first >= 64 && first < 128)
+            first_letters |= quint64(1) << (first - 64);
+        else
+            any_first = true;
+    }
     const QStringView all(text);
+    const QChar *const characters = text.constData();
+    const qsizetype size = text.size();
     qsizetype unfound = count;
     for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0 && unfound > 0;
          at = all.indexOf(QLatin1Char('<'), at + 1)) {
-        QStringView name = all.mid(at + 1);
-        const bool closing = name.startsWith(QLatin1Char('/'));
-        if (closing)
-            name = name.mid(1);
+        const bool closing = at + 1 < size && characters[at + 1] == QLatin1Char('/');
+        const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        if (!any_first && name_start < size) {
+            const char16_t first = characters[name_start].unicode();
+            if (first < 64 || first >= 128 || !((first_letters >> (first - 64)) & 1))
+                continue;
+        }
+        const qsizetype name_limit = qMin(size, name_start + longest + 1);
+        qsizetype name_end = name_start;
+        while (name_end < name_limit && characters[name_end] != QLatin1Char('>'))
+            ++name_end;
+        if (name_end >= name_limit)
+            continue;
+        const QStringView name(characters + name_start, name_end - name_start);
         for (qsizetype k = 0; k < count; ++k) {
+            if (lengths[k] != name.size())
+                continue;
             qsizetype &found = closing ? close_at[k] : open_at[k];
-            const qsizetype length = keys[k].size();
-            if (found >= 0 || name.size() <= length || name.at(length) != QLatin1Char('>')
-                || !name.startsWith(keys[k]))
+            if (found >= 0 || name != keys[k])
                 continue;
             found = at;
             if (open_at[k] >= 0 && close_at[k] >= 0)
                 --unfound;
         }
     }
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype value_start = open_at[k] + keys[k].size() + 2;
+        // A closing tag before the opening one gives the rest of the text, as value_between does.
+        values[k] = open_at[k] < 0 || close_at[k] < 0 ? QStringView()
+                    : close_at[k] < value_start       ? all.mid(value_start)
+                                                      : all.mid(value_start, close_at[k] - value_start);
+    }
+}
+
+void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
+{
+    QVarLengthArray<QStringView, 16> views(count);
+    get_views(keys, views.data(), count);
     const bool watched = !watched_start.isEmpty() && text.startsWith(watched_start);
     for (qsizetype k = 0; k < count; ++k) {
-        values[k] = open_at[k] < 0 || close_at[k] < 0
-                        ? QString()
-                        : value_between(text, open_at[k] + keys[k].size() + 2, close_at[k]);
+        values[k] = views[k].isNull() ? QString() : views[k].toString();
         if (watched && values[k].isEmpty())
             unanswered_keys.insert(keys[k]);
     }
@@ -176,7 +222,7 @@ long long bw_string::get_int(const QString &key, long long default_value) const
     return to_int(get_string(key), default_value);
 }
 
-long long bw_string::to_int(const QString &value, long long default_value)
+long long bw_string::to_int(QStringView value, long long default_value)
 {
     bool ok = false;
     const long long number = value.toLongLong(&ok, 10);
@@ -359,12 +405,31 @@ QString bw_string::from_utf8_to_zero(const QByteArray &bytes)
     return QString::fromUtf8(bytes.constData(), zero);
 }
 
+QString bw_string::program_file()
+{
+    static QString known;
+    if (!known.isEmpty() || !QCoreApplication::instance())
+        return known;
+    known = QCoreApplication::applicationFilePath();
+#if defined(__linux__)
+    // The file the program was started as: the same as the one the system
+    // names, or the program the dynamic loader was given.
+    if (const auto started = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
+        const QFileInfo given(QFile::decodeName(started));
+        const QString program = given.canonicalFilePath();
+        if (given.isFile() && !program.isEmpty() && program != QFileInfo(known).canonicalFilePath())
+            known = program;
+    }
+#endif
+    return known;
+}
+
 QString bw_string::program_folder()
 {
     if (!program_folder_override.isEmpty())
         return program_folder_override;
     if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+        return QFileInfo(program_file()).path();
     return QStringLiteral(".");
 }
 
@@ -463,6 +528,67 @@ bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 bool bw_string::holds_angle_bracket(const QString &text)
 {
     return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+}
+
+bool bw_string::closes_only_its_own(const QString &text, const QStringList &kept_in)
+{
+    // A name of an element the text is kept in, or one of those numbered.
+    const auto kept_in_name = [&kept_in](QStringView name) {
+        for (const QString &outer : kept_in) {
+            if (!name.startsWith(outer))
+                continue;
+            const QStringView number = name.mid(outer.size());
+            if (std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+                return true;
+        }
+        return false;
+    };
+    QHash<QStringView, int> open;
+    const QStringView all(text);
+    for (qsizetype at = all.indexOf(QLatin1Char('<')); at >= 0; at = all.indexOf(QLatin1Char('<'), at + 1)) {
+        const bool closing = at + 1 < all.size() && all.at(at + 1) == QLatin1Char('/');
+        const qsizetype from = at + (closing ? 2 : 1);
+        qsizetype end = from;
+        while (end < all.size() && all.at(end) != QLatin1Char('>') && all.at(end) != QLatin1Char('<')
+               && !all.at(end).isSpace() && all.at(end) != QLatin1Char('/'))
+            ++end;
+        const QStringView name = all.mid(from, end - from);
+        if (!name.isEmpty() && kept_in_name(name))
+            return false;
+        if (!closing) {
+            if (!name.isEmpty())
+                ++open[name];
+            continue;
+        }
+        // Tags match exactly, as every reader of tagged text matches them.
+        if (end >= all.size() || all.at(end) != QLatin1Char('>') || open.value(name) == 0)
+            return false;
+        --open[name];
+    }
+    return true;
+}
+
+QString bw_string::filled(const QString &text, const QList<QPair<QString, QString>> &values)
+{
+    QString result;
+    const QStringView whole(text);
+    qsizetype from = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto found = std::find_if(values.cbegin(), values.cend(), [&](const QPair<QString, QString> &value) {
+            return !value.first.isEmpty() && whole.mid(at).startsWith(value.first);
+        });
+        if (found == values.cend()) {
+            ++at;
+            continue;
+        }
+        result += whole.mid(from, at - from);
+        result += found->second;
+        at += found->first.size();
+        from = at;
+    }
+    result += whole.mid(from);
+    return result;
 }
 
 QString bw_string::shortened(const QString &text, int most)

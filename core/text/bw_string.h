@@ -63,9 +63,12 @@ public:
     // found in one pass over the text rather than one search for each key:
     // the fields of thousands of records at a time.
     void get_strings(const QString *keys, QString *values, qsizetype count) const;
+    // The same values as views into the text, valid while it is unchanged:
+    // a reader copies only the ones it keeps.
+    void get_views(const QString *keys, QStringView *values, qsizetype count) const;
     long long get_int(const QString &key, long long default_value) const;
     // A value's text as get_int reads it.
-    static long long to_int(const QString &value, long long default_value);
+    static long long to_int(QStringView value, long long default_value);
     long long get_int(const QString &key) const;
     double get_double(const QString &key, double default_value) const;
     double get_double(const QString &key) const;
@@ -118,6 +121,12 @@ public:
     // Tagged text has no escaping: a typed or imported text holding "<" or
     // ">" never goes into a message or a stored record.
     static bool holds_angle_bracket(const QString &text);
+    // A text that holds markup of its own by design (a template): whether
+    // every closing tag in it closes an element opened before it in the text,
+    // and no tag of it is named as an element it is kept in (or as one of
+    // those numbered, "content0"), so that no reader finds the end of an
+    // outer element inside it.
+    static bool closes_only_its_own(const QString &text, const QStringList &kept_in);
     // "<tag>value</tag>", the value as it is.
     static QString element(const QString &tag, const QString &value);
     // The text with its first letter in upper case, as names are kept.
@@ -126,7 +135,17 @@ public:
     // its last whole word that fits, or within a word too long for that,
     // with "…" where it was cut.
     static QString shortened(const QString &text, int most);
+    // The text with each placeholder replaced by its value, in one pass: a
+    // value put in is never searched again, so a name or a path holding
+    // another placeholder's words stays as it is. At a place where two
+    // placeholders start, the first in the list wins.
+    static QString filled(const QString &text, const QList<QPair<QString, QString>> &values);
 
+    // The running program's own file, whether the system started it or the
+    // dynamic loader was started with it (as debuggers and some launchers
+    // do), when the system names the loader. Asked first before the program
+    // changes its working folder.
+    static QString program_file();
     // The folder of the running program, where the installation's data files
     // lie. Tests point it at a folder of their own.
     static QString program_folder();

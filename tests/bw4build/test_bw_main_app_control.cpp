@@ -161,11 +161,20 @@ void test_bw_main_app_control::bar_and_frame_data()
     // The name is the author's text: it shows as text and ends no element.
     QTest::newRow("export, name with markup")
         << 7 << "<name></title><script>x()</script> & co</name>"
-        << "&lt;/title&gt;&lt;script&gt;x()&lt;/script&gt; &amp; co||0|[]|||||||||0||406x306+28"
-        << "<title>&lt;/title&gt;&lt;script&gt;x()&lt;/script&gt; &amp; co</title>\nR=LOCAL||\n"
+        << "&lt;&#47;title&gt;&lt;script&gt;x()&lt;&#47;script&gt; &amp; co||0|[]|||||||||0||406x306+28"
+        << "<title>&lt;&#47;title&gt;&lt;script&gt;x()&lt;&#47;script&gt; &amp; co</title>\nR=LOCAL||\n"
            "H=B(2,20,24,.png)W(374,25)S(23,10)L(23,351)"
         << "<title>__title__</title>\nR=LOCAL||\nH=B(2,20,24,.png)F(369,30)M(338,30)A(307,30)W(281,25)S(23,10)L(23,258)"
         << QStringList() << bar_style;
+    // Nor does any part of it read as a placeholder that the frame or the
+    // preview server fills in later, a script name or a comment.
+    const QString own_words = QStringLiteral("&#95;&#95;width&#95;&#95; &#95;&#95;screen&#95;number&#95;list&#95;&#95; b&#119;&#95;position a&#47;&#47;b");
+    QTest::newRow("preview, name of the page's own words")
+        << 1 << "<name>__width__ __screen_number_list__ bw_position a//b</name>"
+        << own_words + "||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << "<title>" + own_words + "</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
+        << "<title>__title__</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
+        << QStringList() << "";
     QTest::newRow("publication, some options")
         << 8 << some_options
         << "__title__|__user_display_name__|__exam_status__|__try_again_screen_number_list__|__screen_scores__|"
@@ -421,7 +430,7 @@ void test_bw_main_app_control::export_rules_script()
              QStringLiteral("\nvar a = 'of Score  Done 2026-03-04 05:06';\n"
                             "m = ['Jan','Feb','Nov','Dec','__month12__'];\n"
                             "d = ['Mon','Tue','__day2__'];\nif (1) {\n"
-                            "if (p < 50) rd = \"\u2068Failed\u2069\";\r\n\t\telse if (p >= 75) rd = \"\u2068&lt;b&gt;Passed&lt;\\/b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
+                            "if (p < 50) rd = \"\u2068Failed\u2069\";\r\n\t\telse if (p >= 75) rd = \"\u2068&lt;b&gt;Passed&lt;&#47;b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
                             "else if (p < -5) rd = \"\u2068Failed\u2069\";\r\n\t\t}"));
 }
 

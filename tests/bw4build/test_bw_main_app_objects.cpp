@@ -138,10 +138,13 @@ void test_bw_main_app_objects::text_markup_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("plain");
     // Where the markup alone drops a paragraph whose style is missing, the
-    // build keeps it as a plain one.
+    // build keeps it as a plain one; and the author's words are written so
+    // that no later stage of the page takes any of them for its own.
     const QHash<QByteArray, QString> kept{
         {"unknown style inside a list",
-         "<ol type=\"1\">\n<li>a</li>\n</ol>\n<p>x</p>\n<ol type=\"1\">\n<li>b</li>\n</ol>"}};
+         "<ol type=\"1\">\n<li>a</li>\n</ol>\n<p>x</p>\n<ol type=\"1\">\n<li>b</li>\n</ol>"},
+        {"worked example", "<h2>Hello there <b>big world</b></h2>\n<p>Say &#39;yes&#39;</p>\n<p></p>"},
+        {"typed markup as stored", "<p>x&lt;y &amp; z<b>&lt;&#47;b&#119;ml&gt;&lt;b&#119;b&gt;</b></p>"}};
     for (const auto &row : bw_bwml_cases::readings())
         QTest::newRow(row.name) << QString::fromUtf8(row.bwml)
                                 << kept.value(QByteArray(row.name), QString::fromUtf8(row.html))

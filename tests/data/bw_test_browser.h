@@ -216,6 +216,17 @@ public:
     void go(const QString &url) { call(QStringLiteral("Page.navigate"), {{"url", url}}); }
     void reload() { call(QStringLiteral("Page.reload")); }
 
+    // The browser's own Back: the entry before the current one in the tab's history.
+    void back()
+    {
+        const QJsonObject history = call(QStringLiteral("Page.getNavigationHistory"));
+        const int at = history.value(QStringLiteral("currentIndex")).toInt();
+        const QJsonArray entries = history.value(QStringLiteral("entries")).toArray();
+        if (at > 0 && at < entries.size())
+            call(QStringLiteral("Page.navigateToHistoryEntry"),
+                 {{"entryId", entries.at(at - 1).toObject().value(QStringLiteral("id")).toInt()}});
+    }
+
     // A command of the attached page; its result, or an empty object and a
     // warning when no answer comes.
     QJsonObject call(const QString &method, const QJsonObject &params = {}, int limit_ms = run_limit_ms)

@@ -19,6 +19,7 @@ exam_preview::exam_preview(const QString &specification, const QHash<QString, QB
     }
     editor->content_record = bw_string(content_record);
     editor->user_record = bw_string(user_record);
+    editor->start_preview_attempt();
 }
 
 exam_preview::~exam_preview()

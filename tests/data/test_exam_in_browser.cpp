@@ -20,6 +20,7 @@
 #include "bw_test_objects.h"
 #include "bw4editor/connection/bw_connect.h"
 #include "core/link/bw_link.h"
+#include "core/text/bw_bwml.h"
 #include "exam_preview.h"
 
 namespace {
@@ -115,6 +116,11 @@ function bw_export_drive() {
   for (var n = 0; n < answers.length; n++) g_screen_user_answers[n] = answers[n];
   bw_confirm = function () { return true; };
   bw_finish();
+  bw_export_seen();
+}
+// The attempt ends once the screen has sent all it had.
+function bw_export_seen() {
+  if (!bw_results_html) { setTimeout(bw_export_seen, 200); return; }
   parent.postMessage({seen: bw_results_html}, '*');
 }
 setTimeout(bw_export_drive, 200);
@@ -350,6 +356,29 @@ var bw_probe_send = function () {
 var bw_probe_seen = function (n) {
   return control.bw_probe_seen >= n && document.getElementById('screen').contentWindow.bw_probe_seen >= n;
 };
+// A busy machine: what the screen sends the control frame waits, unread,
+// until it is let go, after whatever the candidate did meanwhile.
+var hold = function () {
+  if (!control.bw_holding) {
+    control.bw_held = [];
+    control.bw_holding = function (e) { control.bw_held.push({data: e.data, source: e.source, origin: e.origin}); };
+    control.removeEventListener('message', control.bw_screen_message);
+    control.addEventListener('message', control.bw_holding);
+  }
+  return true;
+};
+var release = function () {
+  control.removeEventListener('message', control.bw_holding);
+  control.bw_holding = null;
+  control.addEventListener('message', control.bw_screen_message);
+  var held = control.bw_held || [];
+  control.bw_held = [];
+  held.forEach(function (e) { control.bw_screen_message(e); });
+  return held.length;
+};
+var held = function (kind) { return (control.bw_held || []).some(function (e) { return e.data && e.data.event == kind; }); };
+// Whether the screen has answered the control frame's call for what it had sent.
+var held_settled = function () { return held('settled'); };
 var focused = function () {
   var d = document, e = d.activeElement, path = '';
   while (e && e.tagName == 'IFRAME') { path += e.id + '/'; d = e.contentDocument; e = d.activeElement; }
@@ -595,18 +624,19 @@ QString script_text(const QString &text)
 
 // Every text field of an exam holds hostile text: the exam's name, a screen's
 // text linked to a menu and a field, their options and answers, a drag's
-// label and its box's name, a category, a pass level and a rule's note.
+// label and its box's name, a category, a pass level and a rule's note. A
+// text's words are stored as the editor stores what was typed.
 QStringList hostile_screens()
 {
     const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
     return {bw_test_objects::screen(QStringLiteral("h0"), 0,
-                                    object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("screen") + QStringLiteral("</bwml>"))
+                                    object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(hostile("screen")) + QStringLiteral("</bwml>"))
                                         + object(2, 7, box(40, 60, 300, 24) + linked + answers({hostile("option"), "100", "b", "0"}))
                                         + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({hostile("answer"), "100"})),
                                     QStringLiteral("<maximum_score>200</maximum_score>")),
             bw_test_objects::screen(QStringLiteral("h1"), 0,
                                     object(4, 2, box(300, 40, 120, 120) + QStringLiteral("<name>") + hostile("box") + QStringLiteral("</name>"))
-                                        + object(5, 9, box(40, 60, 200, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + hostile("label")
+                                        + object(5, 9, box(40, 60, 200, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(hostile("label"))
                                                            + QStringLiteral("</bwml><marks_array><sid>") + object_id(4)
                                                            + QStringLiteral("</sid><mk>100</mk></marks_array>")),
                                     QStringLiteral("<maximum_score>100</maximum_score>"))};
@@ -637,6 +667,16 @@ QString kept_folder()
     return qEnvironmentVariable("BW_KEEP_PICTURES");
 }
 
+// The tab holds at the address what another tab kept there, as a tab
+// duplicated from it does, or the same tab after its exam was built again.
+bool holds_kept(bw_test_browser::driven_browser &tab, const QString &address, const QString &kept)
+{
+    tab.go(address + QStringLiteral("blank.html"));
+    return tab.wait_for(QStringLiteral("document.readyState == 'complete'"))
+           && tab.eval(QStringLiteral("(function (kept) { for (var key in kept) sessionStorage.setItem(key, kept[key]); return true; })(%1)")
+                           .arg(kept)).toBool();
+}
+
 // The exam served and opened in a laptop's window, its first screen drawn.
 bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_browser &browser)
 {
@@ -648,6 +688,35 @@ bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_bro
 
 const char *const timed_options = "<time_limit>1</time_limit><time_limit_number>5</time_limit_number>"
                                   "<time_limit_show_countdown>1</time_limit_show_countdown><time_limit_warning>1</time_limit_warning>";
+
+// Four screens of one typed answer each, "Paris" for full marks.
+const int field_screen_count = 4;
+QStringList field_screens()
+{
+    QStringList screens;
+    for (int k = 0; k < field_screen_count; ++k)
+        screens << bw_test_objects::screen(QStringLiteral("f%1").arg(k), 0,
+                                           object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    return screens;
+}
+
+QString field_content(const QString &options)
+{
+    return QStringLiteral("<name>Fields</name><bwid>K1</bwid><screen_list>f0,f1,f2,f3</screen_list><options_and_buttons>") + options
+           + QStringLiteral("<finish_button>1</finish_button><show_overall_score>0</show_overall_score>"
+                            "<results_template>1</results_template></options_and_buttons>");
+}
+
+// The personal database a new installation starts with: its results template.
+QString shipped_database()
+{
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    return shipped.open(QIODevice::ReadOnly) ? bw_test::decipher(shipped.readAll()) : QString();
+}
+
+const char *const forward_button = "rect('control', control.document.getElementById('bw_forward'))";
+const char *const all_answers = "JSON.stringify(control.g_screen_user_answers)";
 }
 
 class test_exam_in_browser : public QObject
@@ -665,6 +734,10 @@ private:
                                              const QStringList &screens, const QString &content,
                                              const QString &database = {});
     QString browse(const QString &url, const QStringList &more);
+    std::unique_ptr<exam_preview> serve(const QStringList &screens, const QString &options, const QString &style = {},
+                                        const QString &database = {});
+    std::unique_ptr<exam_preview> open_fields(bw_test_browser::driven_browser &browser, const QString &options,
+                                              const QString &style = {}, const QString &database = {});
     void styles_table();
     QString first_style() const;
     void picture(bw_test_browser::driven_browser &browser, const QString &name);
@@ -679,14 +752,27 @@ private slots:
     void every_control_by_keyboard();
     void drag_by_keyboard();
     void controls_inside_a_narrow_window();
+    void a_hidden_control_takes_no_room();
     void time_warning_in_the_page();
     void foreign_pages_take_nothing();
     void results_page_shows_names_as_text();
     void results_page_keeps_each_text_apart();
+    void a_heading_stands_only_over_its_screens_data();
+    void a_heading_stands_only_over_its_screens();
+    void a_second_tab_is_told_data();
     void a_second_tab_is_told();
+    void a_finished_attempt_outlives_other_windows();
+    void author_words_are_never_filled_in();
     void author_text_stays_text_data();
     void author_text_stays_text();
     void fast_typing_keeps_every_character();
+    void an_answer_in_flight_reaches_its_screen_data();
+    void an_answer_in_flight_reaches_its_screen();
+    void an_answer_in_flight_ends_with_the_attempt_data();
+    void an_answer_in_flight_ends_with_the_attempt();
+    void a_kept_attempt_of_another_build_is_left();
+    void history_brings_back_no_answer();
+    void screens_menu_names_the_screen_shown();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
@@ -783,6 +869,29 @@ QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &pu
     editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms); }();
     return files;
+}
+
+// The screens built into a preview of the exam "Fields" with the options, served.
+std::unique_ptr<exam_preview> test_exam_in_browser::serve(const QStringList &screens, const QString &options,
+                                                          const QString &style, const QString &database)
+{
+    return std::make_unique<exam_preview>(
+        specification,
+        build_content(QStringLiteral("2"), style.isEmpty() ? first_style() : style, screens, field_content(options), database),
+        QStringLiteral("<name>Fields</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+}
+
+// The field screens served and opened in the browser; its first screen loaded.
+std::unique_ptr<exam_preview> test_exam_in_browser::open_fields(bw_test_browser::driven_browser &browser, const QString &options,
+                                                                const QString &style, const QString &database)
+{
+    std::unique_ptr<exam_preview> preview = serve(field_screens(), options, style, database);
+    if (!preview->listening() || !browser.open(820, 700))
+        return nullptr;
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
+    if (!wait_js(browser, QStringLiteral("loaded('q0.html')")))
+        return nullptr;
+    return preview;
 }
 
 // Runs the browser while this loop serves it.
@@ -1011,10 +1120,14 @@ void test_exam_in_browser::answers_kept_over_reload()
     QElapsedTimer reloading;
     reloading.start();
 
+    const QString tab_attempt = js(browser, QStringLiteral("control.bw_tab_attempt")).toString();
+    QCOMPARE(tab_attempt.size(), 32);
     js(browser, QStringLiteral("window.bw_before_reload = true"));
     browser.reload();
     QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && loaded('q1.html')")), where(browser));
     QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
+    // Still the tab's own attempt.
+    QCOMPARE(js(browser, QStringLiteral("control.bw_tab_attempt")).toString(), tab_attempt);
     QCOMPARE(js(browser, QStringLiteral("JSON.stringify(control.g_screen_user_answers.slice(0, 2))")).toString(),
              QStringLiteral("[[1],[1]]"));
     // The hotspot shows itself chosen again.
@@ -1271,6 +1384,49 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
     }
 }
 
+// Where the bar wraps, a control hidden on the screen shown (Back on the
+// first, Next on the last) takes no room: each row starts at the bar's edge
+// and the controls shown stand side by side.
+void test_exam_in_browser::a_hidden_control_takes_no_room()
+{
+    const QHash<QString, QByteArray> files = build(
+        QStringLiteral("2"), first_style(),
+        QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><pause_button>1</pause_button>"
+                       "<cheat_button>1</cheat_button><show_unfinished_menu>1</show_unfinished_menu>")
+            + QLatin1String(timed_options),
+        QStringLiteral("400x300"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(1280, 800));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    // The gaps in the bar as the candidate sees it: a row that starts away
+    // from the edge, or room between two controls shown side by side.
+    const QString gaps = QStringLiteral(
+        "(function () { var out = [], last = null;"
+        "  var shown = Array.prototype.filter.call(control.document.body.querySelectorAll('img, select, button, #bw_timer'),"
+        "    function (node) { var s = control.getComputedStyle(node);"
+        "      return !node.closest('#bw_dialog') && s.visibility != 'hidden' && s.display != 'none'; });"
+        "  shown.forEach(function (node) { var r = node.getBoundingClientRect(), middle = r.top + r.height / 2;"
+        "    if (!last || middle > last.middle + r.height / 2) { if (r.left > 3) out.push(node.id + ' starts its row at ' + r.left); }"
+        "    else if (r.left - last.right > 2) out.push(node.id + ' stands ' + (r.left - last.right) + ' from ' + last.id);"
+        "    last = {id: node.id, right: r.right, middle: middle}; });"
+        "  return out.join('; '); })()");
+    const QString hidden = QStringLiteral("control.document.getElementById('%1').style.visibility == 'hidden'");
+    const int screens = kind_screens().size();
+    for (int at : {0, 1, screens - 1}) {
+        const QString page = QStringLiteral("q%1.html").arg(at);
+        if (at > 0)
+            js(browser, QStringLiteral("control.bw_show(%1), true").arg(at));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1')").arg(page)), where(browser));
+        QVERIFY(js(browser, hidden.arg(QStringLiteral("bw_back"))).toBool() == (at == 0));
+        QVERIFY(js(browser, hidden.arg(QStringLiteral("bw_forward"))).toBool() == (at == screens - 1));
+        picture(browser, QStringLiteral("bar_on_") + page);
+        const QString found = js(browser, gaps).toString();
+        QVERIFY2(found.isEmpty(), qPrintable(page + QStringLiteral(": ") + found));
+    }
+}
+
 // The time warning is a message in the page, read out, in the singular for
 // one minute; no pop-up stops the candidate.
 void test_exam_in_browser::time_warning_in_the_page()
@@ -1436,22 +1592,92 @@ void test_exam_in_browser::results_page_keeps_each_text_apart()
     picture(browser, QStringLiteral("results_texts_apart"));
 }
 
+void test_exam_in_browser::a_heading_stands_only_over_its_screens_data()
+{
+    QTest::addColumn<QString>("answers");  // the menus' answers: 2 is the right one
+    QTest::addColumn<QStringList>("headings");
+    const bw_string words(specification);
+    const QString passed = words.get_string(QStringLiteral("ob_results_text.passed_screens"));
+    const QString failed = words.get_string(QStringLiteral("ob_results_text.failed_screens"));
+    QTest::newRow("none passed") << "[[1],[1]]" << QStringList{failed};
+    QTest::newRow("one passed") << "[[2],[1]]" << QStringList{passed, failed};
+    QTest::newRow("all passed") << "[[2],[2]]" << QStringList{};
+}
+
+// The results page sets the screens passed apart from those not passed only
+// where there are both; a heading never stands over nothing.
+void test_exam_in_browser::a_heading_stands_only_over_its_screens()
+{
+    QFETCH(QString, answers);
+    QFETCH(QStringList, headings);
+    QStringList screens;
+    for (const char *id : {"m0", "m1"})
+        screens << bw_test_objects::screen(QLatin1String(id), 0, object(4, 7, box(40, 40, 120, 24) + ::answers({"a", "0", "b", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    const QString content =
+        QStringLiteral("<name>Two menus</name><bwid>K1</bwid><screen_list>m0,m1</screen_list><options_and_buttons>"
+                       "<finish_button>1</finish_button><forward_only>0</forward_only><custom_results_template>"
+                       "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__</p><div id=\"bw_lines\">"
+                       "__results_text__</div></body></html></bw_main_page>")
+        + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), screens, content);
+    exam_preview preview(specification, files, QStringLiteral("<name>Two menus</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(js(browser, QStringLiteral("(control.g_screen_user_answers = %1), true").arg(answers)).toBool());
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null")), where(browser));
+    picture(browser, QStringLiteral("headings_") + QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    // Each heading, and whether anything stands between it and the next one or the end.
+    const QJsonArray found = js(browser, QStringLiteral(
+        "Array.prototype.map.call(document.querySelectorAll('#bw_lines h2'), function (h) {"
+        "  var over = false;"
+        "  for (var n = h.nextSibling; n && n.nodeName != 'H2'; n = n.nextSibling) if (n.textContent.trim()) over = true;"
+        "  return {text: h.textContent.trim(), over: over}; })")).toArray();
+    QStringList shown;
+    for (const QJsonValue &heading : found) {
+        shown << heading.toObject().value("text").toString();
+        QVERIFY2(heading.toObject().value("over").toBool(), qPrintable(shown.last()));
+    }
+    QCOMPARE(shown, headings);
+    QVERIFY(js(browser, QStringLiteral("document.getElementById('bw_lines').innerText.trim().length > 0")).toBool());
+}
+
+void test_exam_in_browser::a_second_tab_is_told_data()
+{
+    QTest::addColumn<bool>("duplicated");
+    QTest::newRow("opened on its own") << false;
+    QTest::newRow("duplicated") << true;
+}
+
 // Two tabs of one preview hold one attempt: the tab that finishes first is
 // scored; the other is told so, and neither its answers are taken nor is it
-// shown the first tab's result.
+// shown the first tab's result. So too for a tab duplicated from the first,
+// which starts with a copy of what the first keeps over a reload.
 void test_exam_in_browser::a_second_tab_is_told()
 {
+    QFETCH(bool, duplicated);
     const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
     bw_test_browser::driven_browser first;
     bw_test_browser::driven_browser second;
     QVERIFY(first.open(820, 700) && second.open(820, 700));
-    for (bw_test_browser::driven_browser *tab : {&first, &second}) {
-        tab->go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-        QVERIFY2(wait_js(*tab, QStringLiteral("loaded('q0.html')")), where(*tab));
+    first.go(address);
+    QVERIFY2(wait_js(first, QStringLiteral("loaded('q0.html')")), where(first));
+    if (duplicated) {
+        const QString kept = js(first, QStringLiteral("JSON.stringify(sessionStorage)")).toString();
+        QVERIFY2(kept.contains(QStringLiteral("bw_attempt")), qPrintable(kept));
+        QVERIFY(holds_kept(second, address, kept));
     }
+    second.go(address);
+    QVERIFY2(wait_js(second, QStringLiteral("loaded('q0.html')")), where(second));
     click(second, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(second, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
     finish_by_clicks(first, preview);
@@ -1474,6 +1700,109 @@ void test_exam_in_browser::a_second_tab_is_told()
              where(second));
     QVERIFY(js(second, QStringLiteral("document.getElementById('bw_total') == null")).toBool());
     QCOMPARE(preview.run_data(QStringLiteral("qalist")), taken);
+}
+
+// The attempt ends only as its candidate ends it: another window that opens
+// the preview's address, and a page of another site that loads it, leave a
+// finished attempt finished, its result shown again on a reload.
+void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QString(), {}, shipped_database());
+    QVERIFY(preview);
+    const QString address = QStringLiteral("http://localhost:%1/").arg(preview->port());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    finish_by_clicks(browser, *preview);
+    QCOMPARE(preview->exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString shown = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    const QString taken = preview->run_data(QStringLiteral("qalist"));
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+
+    // Another window opens the preview as the author would, then a page of
+    // another site loads its address as a picture, a frame and a fetch.
+    bw_test_browser::driven_browser other;
+    QVERIFY(other.open(820, 700));
+    other.go(address);
+    QVERIFY2(wait_js(other, QStringLiteral("loaded('q0.html')")), where(other));
+    page_server stranger({{QStringLiteral("load.html"),
+                           QStringLiteral("<!DOCTYPE html><html><body><script>var settled = 0;"
+                                          "function done() { if (++settled == 3) document.title = 'loaded'; }</script>"
+                                          "<img src=\"%1\" onload=\"done()\" onerror=\"done()\">"
+                                          "<iframe src=\"%1index.html\" onload=\"done()\"></iframe>"
+                                          "<script>fetch('%1', {mode: 'no-cors'}).then(done, done);</script></body></html>")
+                               .arg(address).toUtf8()}});
+    other.go(stranger.address() + QStringLiteral("load.html"));
+    QVERIFY2(other.wait_for(QStringLiteral("document.title == 'loaded'")), qPrintable(other.eval(QStringLiteral("document.documentElement.outerHTML")).toString()));
+
+    // The finished tab's reload shows its result, as the editor still holds it.
+    js(browser, QStringLiteral("window.bw_before_reload = true"));
+    browser.reload();
+    QVERIFY2(wait_js(browser, QStringLiteral("!window.bw_before_reload && document.readyState == 'complete' && document.body != null")), where(browser));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")),
+             qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
+    QCOMPARE(js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString(), shown);
+    QCOMPARE(preview->exam_status(), 3);
+    QCOMPARE(preview->run_data(QStringLiteral("qalist")), taken);
+    QCOMPARE(preview->final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+}
+
+// An author's words that read like the pages' own placeholders, the
+// script's names or a script comment stay the author's words, whatever stage
+// of the page fills in after them: in the exam's name and id, a screen's
+// name, a text, a menu's option and the answer a field takes, on the screens
+// and on the results page.
+void test_exam_in_browser::author_words_are_never_filled_in()
+{
+    const QString words = QStringLiteral("__width__ __text__ __screen_number_list__ __title__ __g_options__ "
+                                         "__not_started__ bw_position g_element_type a//b _x_");
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    QString screen = bw_test_objects::screen(
+        QStringLiteral("w0"), 0,
+        object(1, 1, box(40, 10, 300, 40) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(words) + QStringLiteral("</bwml>"))
+            + object(2, 7, box(40, 60, 300, 24) + linked + answers({words, "100", "b", "0"}))
+            + object(3, 8, box(40, 120, 300, 24) + linked + "<field_type>0</field_type>" + answers({words, "100"})),
+        QStringLiteral("<maximum_score>200</maximum_score>"));
+    screen.replace(QStringLiteral("<screen_id>S-w0</screen_id>"), QStringLiteral("<screen_id>") + words + QStringLiteral("</screen_id>"));
+    const QString name = QStringLiteral("<name>") + words + QStringLiteral("</name><bwid>K1</bwid>");
+    const QString content = name + QStringLiteral("<cuid>") + words + QStringLiteral("</cuid><screen_list>w0</screen_list>"
+                                                                    "<options_and_buttons><finish_button>1</finish_button><mark_button>1</mark_button>"
+                                                                    "<results_template>1</results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(QStringLiteral("2"), first_style(), {screen}, content, shipped_database());
+    exam_preview preview(specification, files, name, QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+
+    const QString shown = QStringLiteral("(function () { var doc = screen_doc(); return JSON.stringify(["
+                                         "document.title, control.document.title, doc.title.split(' - ')[0],"
+                                         "doc.getElementById('%1').innerText.trim(), doc.querySelector('.screen_reference').innerText,"
+                                         "doc.getElementById(answer(0)).options[1].text]); })()")
+                              .arg(bw_test_objects::published(1));
+    QCOMPARE(js(browser, shown).toString(),
+             QString::fromUtf8(QJsonDocument(QJsonArray{words, words, words, words, words + QLatin1Char(' ') + words, words})
+                                   .toJson(QJsonDocument::Compact)));
+    picture(browser, QStringLiteral("author_words"));
+
+    // The field takes the words as its answer: typed, they are marked right.
+    click(browser, QStringLiteral("answer_rect(0, '')"));
+    QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("last_answer(0)")).toString()));
+    browser.type(words);
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][1] == %1").arg(script_text(words))));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(last_answer(0) + '_tick').style.visibility == 'visible'")));
+
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.exam_status(), 3);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('h1') != null && document.querySelector('.bw_total') != null")), where(browser));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+    const QString results = js(browser, QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    QCOMPARE(js(browser, QStringLiteral("document.querySelector('h1').innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString(), words);
+    QVERIFY2(results.count(words) >= 3, qPrintable(results));
 }
 
 void test_exam_in_browser::author_text_stays_text_data()
@@ -1590,6 +1919,194 @@ void test_exam_in_browser::fast_typing_keeps_every_character()
     const QString state = QStringLiteral("screen_doc().getElementById(answer(%1)).value + '|' + control.g_screen_user_answers[%1][0]").arg(field);
     wait_js(browser, state + QStringLiteral(" == '%1|%1'").arg(typed));
     QCOMPARE(js(browser, state).toString(), typed + QLatin1Char('|') + typed);
+}
+
+void test_exam_in_browser::an_answer_in_flight_reaches_its_screen_data()
+{
+    styles_table();
+}
+
+// An answer typed and the candidate moving on at once, to the next screen,
+// back, by the screens menu or by marking the screen: the answer is kept on
+// the screen it was typed on, and shown on no other. First as the machine
+// goes, then with the answer still on its way when the move is taken.
+void test_exam_in_browser::an_answer_in_flight_reaches_its_screen()
+{
+    QFETCH(QString, style);
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview =
+        open_fields(browser,
+                    QStringLiteral("<forward_only>0</forward_only><mark_button>1</mark_button><show_unfinished_menu>1</show_unfinished_menu>"
+                                   "<show_ticks_and_crosses>1</show_ticks_and_crosses>"),
+                    style);
+    QVERIFY2(preview, where(browser));
+    const auto type_into = [&browser](int k, const QString &text) {
+        click(browser, QStringLiteral("answer_rect(%1)").arg(k));
+        const bool in_field = wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(k));
+        browser.type(text);
+        return in_field;
+    };
+    const auto field_shows = [&browser](int k) { return js(browser, QStringLiteral("screen_doc().getElementById(answer(%1)).value").arg(k)).toString(); };
+
+    QVERIFY(type_into(0, QStringLiteral("one")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(type_into(1, QStringLiteral("two")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_back'))"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one\"],[\"two\"],[\"\"],[\"\"]]"));
+
+    // Held on its way while the candidate goes forward.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(0, QStringLiteral("!")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html') && held('value')")), where(browser));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two\"],[\"\"],[\"\"]]"));
+    QCOMPARE(field_shows(1), QStringLiteral("two"));
+    // Held while the screens menu takes the candidate on.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(1, QStringLiteral("?")));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_unfinished")));
+    browser.key(QStringLiteral("ArrowDown"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q2.html') && held('value')")), where(browser));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two?\"],[\"\"],[\"\"]]"));
+    QCOMPARE(field_shows(2), QString());
+    // Held while the screen is marked: the mark is the answer's.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    QVERIFY(type_into(2, QStringLiteral("Paris")));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+    QVERIFY(wait_js(browser, QStringLiteral("held_settled() || control.bw_marked[2]")));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"one!\"],[\"two?\"],[\"Paris\"],[\"\"]]"));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(2) + '_tick').style.visibility == 'visible'")));
+    picture(browser, QDir(style).dirName() + QStringLiteral("_in_flight_marked"));
+}
+
+void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt_data()
+{
+    QTest::addColumn<bool>("by_time");
+    QTest::newRow("finish") << false;
+    QTest::newRow("time runs out") << true;
+}
+
+// An answer still on its way when the attempt ends, by Finish or by the
+// time running out, is sent with the attempt.
+void test_exam_in_browser::an_answer_in_flight_ends_with_the_attempt()
+{
+    QFETCH(bool, by_time);
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> owned =
+        open_fields(browser, QStringLiteral("<forward_only>0</forward_only>") + QLatin1String(timed_options), {}, shipped_database());
+    QVERIFY2(owned, where(browser));
+    exam_preview &preview = *owned;
+    QVERIFY2(wait_js(browser, QStringLiteral("control.bw_seconds_left > 0")), where(browser));
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    const auto sent = [&preview] { return !preview.run_data(QStringLiteral("qalist")).isEmpty(); };
+    const auto ending = [&] { return js(browser, QStringLiteral("held_settled()")).toBool() || sent(); };
+    if (by_time) {
+        QVERIFY(js(browser, QStringLiteral("control.bw_ends_at = control.bw_now(), true")).toBool());
+        QVERIFY(bw_test::wait_until(ending, bw_test_browser::run_limit_ms));
+    } else {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+        QVERIFY(answer_questions(browser, ending));
+    }
+    js(browser, QStringLiteral("release()"));
+    QVERIFY(bw_test::wait_until(sent, bw_test_browser::run_limit_ms));
+    QVERIFY(bw_test::wait_until([&] { return preview.exam_status() == 3; }, bw_test_browser::run_limit_ms));
+    QVERIFY2(preview.run_data(QStringLiteral("qalist")).startsWith(QStringLiteral("[[Paris],")),
+             qPrintable(preview.run_data(QStringLiteral("qalist"))));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.body && document.body.innerText.indexOf('Paris') >= 0")), where(browser));
+}
+
+// Every preview has the same address: a tab opened on an earlier build of
+// the exam, reloaded once it is built again, starts afresh on the new screens
+// instead of putting the answers it kept onto other questions.
+void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
+{
+    const QString options = QStringLiteral("<forward_only>0</forward_only><show_unfinished_menu>1</show_unfinished_menu>");
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, options);
+    QVERIFY2(preview, where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    const QString kept = js(browser, QStringLiteral("JSON.stringify(sessionStorage)")).toString();
+
+    // Edited: each screen has a button before its field.
+    QStringList screens;
+    for (int k = 0; k < field_screen_count; ++k)
+        screens << bw_test_objects::screen(QStringLiteral("f%1").arg(k), 0,
+                                           object(k + 20, 4, box(40, 100, 80, 40) + "<mark_if_selected>100</mark_if_selected>")
+                                               + object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    const std::unique_ptr<exam_preview> edited = serve(screens, options);
+    // The same tab at the same address: what it kept is there.
+    bw_test_browser::driven_browser tab;
+    QVERIFY(edited->listening() && tab.open(820, 700));
+    const QString address = QStringLiteral("http://localhost:%1/").arg(edited->port());
+    QVERIFY(holds_kept(tab, address, kept));
+    tab.go(address);
+    QVERIFY2(wait_js(tab, QStringLiteral("loaded('q0.html')")), where(tab));
+    QVERIFY(frames_settled(tab));
+    QCOMPARE(js(tab, QLatin1String(all_answers)).toString(), QStringLiteral("[[0,\"\"],[0,\"\"],[0,\"\"],[0,\"\"]]"));
+    QCOMPARE(js(tab, QStringLiteral("screen_doc().getElementById(last_answer(0)).value")).toString(), QString());
+    QVERIFY2(!js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString().contains(QStringLiteral("Complete")),
+             qPrintable(js(tab, QStringLiteral("control.document.getElementById('bw_unfinished').innerText")).toString()));
+}
+
+// The browser's own Back takes the screen frame to the page it showed
+// before; the exam takes the candidate on to the screen it stands at, and an
+// answer given on the page meanwhile is taken for no screen: a passed screen
+// of an exam that only goes forward stays as it was left.
+void test_exam_in_browser::history_brings_back_no_answer()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QStringLiteral("<forward_only>1</forward_only>"));
+    QVERIFY2(preview, where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    browser.type(QStringLiteral("a"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'a'")));
+    click(browser, QLatin1String(forward_button));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    // Held, so the page brought back stays long enough to be answered.
+    QVERIFY(js(browser, QStringLiteral("hold()")).toBool());
+    browser.back();
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("b"));
+    QVERIFY(wait_js(browser, QStringLiteral("held('value')")));
+    js(browser, QStringLiteral("release()"));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"a\"],[\"\"],[\"\"],[\"\"]]"));
+}
+
+// The screens menu's first entry is no screen: chosen, the menu still names
+// the screen shown.
+void test_exam_in_browser::screens_menu_names_the_screen_shown()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview =
+        open_fields(browser, QStringLiteral("<forward_only>0</forward_only><show_unfinished_menu>1</show_unfinished_menu>"));
+    QVERIFY2(preview, where(browser));
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_unfinished")));
+    const QString menu = QStringLiteral("control.document.getElementById('bw_unfinished')");
+    QCOMPARE(js(browser, menu + QStringLiteral(".selectedIndex")).toInt(), 1);
+    browser.key(QStringLiteral("ArrowUp"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QStringLiteral("shown_page() + ' ' + %1.selectedIndex").arg(menu)).toString(), QStringLiteral("q0.html 1"));
+    picture(browser, QStringLiteral("screens_menu_first_entry"));
 }
 
 // A megabyte pasted into a field stops at the field's limit, which the page
@@ -1749,7 +2266,7 @@ void test_exam_in_browser::accessible_in_every_style()
     const auto checked = [&reader](const char *frame, const QString &condition) {
         const QString code = QStringLiteral("(function () {") + QLatin1String(accessibility_checker) + QStringLiteral("if (!(")
                              + condition + QStringLiteral(")) return null; return a11y(document).join('; '); })()");
-        const QDeadlineTimer limit(20000);
+        const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
         while (!limit.hasExpired()) {
             const QJsonValue found = reader.eval_in_frame(QLatin1String(frame), code);
             if (found.isString())

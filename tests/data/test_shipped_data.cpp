@@ -138,6 +138,8 @@ void test_shipped_data::results_templates_are_complete()
         QVERIFY(stored.get_string(QStringLiteral("menu")).contains(QStringLiteral("<bwmu7ops__num__>__options__")));
         QVERIFY(stored.get_string(QStringLiteral("select_button")).contains(QStringLiteral("__score___num____")));
         QVERIFY(stored.get_string(QStringLiteral("try_again_button")).contains(QStringLiteral("__kr_option__")));
+        // Taken as a start for a content's own template, it is one the editor keeps.
+        QVERIFY2(bw_string::closes_only_its_own(text, bw_edit_keys::custom_template_kept_in), qPrintable(name));
     }
     QVERIFY(named >= 1);
 }

@@ -29,6 +29,7 @@ void bw_station::content_change(s_station_request &request)
         return;
     print(QStringLiteral("content_change ") + QString::fromLatin1(request.message.text.toUtf8().toBase64()));
     s_station_table *target = table(QStringLiteral("content_records"));
+    const qint64 logs_before = target ? target->logs.size() : 0;
     for (int n = 0; n < most_entries && target; ++n) {
         const bw_string entry(request.message.get_string(QStringLiteral("content") + QString::number(n)));
         if (entry.is_empty())
@@ -57,6 +58,9 @@ void bw_station::content_change(s_station_request &request)
         add_history(request, QStringLiteral("content"), bwid, tags);
     }
     request.replies << QStringLiteral("<cmd>command_received</cmd>");
+    // As the station tells every editor, this one too: the change's own logs
+    // follow at once, before the sync this editor asks for.
+    send_new_logs(request, QStringLiteral("content_records"), logs_before);
 }
 
 // The new record gets an id of the station's; its first screen becomes a

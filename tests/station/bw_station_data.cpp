@@ -287,7 +287,10 @@ void bw_station::amend_record(s_station_request &request)
     bw_string record(target->records.value(bwid));
     record.set(tag, value);
     target->records.insert(bwid, record.text);
-    add_log(*target, bwid, element(QStringLiteral("tag"), tag), element(tag, value));
+    // A dotted tag's value goes inside its blocks, as a station's notice carries it.
+    bw_string changed;
+    changed.set(tag, value);
+    add_log(*target, bwid, element(QStringLiteral("tag"), tag), changed.text);
 }
 
 void bw_station::delete_record(s_station_request &request)

@@ -200,6 +200,17 @@ QString table_chunk(const QString &table, const QString &t_num, const QString &d
         .arg(table, t_num, data);
 }
 
+end_with_test::~end_with_test()
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
 child_result run_child(const QString &mode, int timeout_ms)
 {
     QProcess child;

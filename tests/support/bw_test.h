@@ -77,6 +77,14 @@ QString station_package(const QString &text);
 // number, or a negative code for settings and sync positions).
 QString table_chunk(const QString &table, const QString &t_num, const QString &data);
 
+// A program a test has started ends with the test, however the test ends:
+// asked to stop, and stopped if it does not.
+struct end_with_test
+{
+    QProcess &program;
+    ~end_with_test();
+};
+
 // Runs this test binary again with BW_TEST_CHILD set to the mode; the child's
 // main calls child_mode() to find it. For cases that end the program.
 struct child_result

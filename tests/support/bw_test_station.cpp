@@ -60,8 +60,10 @@ void station::read_output()
             return;
         const QString line = QString::fromUtf8(partial.left(end));
         partial.remove(0, end + 1);
-        if (line == QLatin1String("ok") || line.startsWith(QStringLiteral("error ")))
+        if (line == QLatin1String("ok") || line.startsWith(QStringLiteral("error "))) {
             ++answers;
+            last_answer = line;
+        }
         output << line;
     }
 }
@@ -78,7 +80,8 @@ bool station::command(const QString &tagged)
         process.waitForReadyRead(50);
         read_output();
     }
-    return answers > before && output.last() == QLatin1String("ok");
+    // The station's other lines (what the editor sent meanwhile) may come after its answer.
+    return answers > before && last_answer == QLatin1String("ok");
 }
 
 bool station::option(const QString &name, const QString &value)

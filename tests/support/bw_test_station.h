@@ -44,6 +44,7 @@ private:
     QStringList output;
     QByteArray partial;
     int answers;
+    QString last_answer;
     void read_output();
 };
 

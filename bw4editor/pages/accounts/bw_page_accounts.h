@@ -143,12 +143,19 @@ protected:
     void show_global_edit_value(const QString &change) override;
     void create_cell_clicked(int row, int column) override;
     void clear_page() override;
+    void set_find_levels() override;
+    void apply_row_rights(int row) override;
+    void apply_view_rights() override;
 
 private:
     void add_date_edit_box(bw_widget &row, QGridLayout *grid, QString spec_text, int grid_row, int column, int span,
                            e_slot_accounts slot);
     void add_spin_edit_box(bw_widget &row, QGridLayout *grid, QString spec_text, int grid_row, int column, int span,
                            e_slot_accounts slot);
+    // The account as the rights gate reads it.
+    static bw_string gate_record(const s_account_details &account);
+    // A found row's cells open or closed.
+    void set_row_flags(int row, bool open);
     // The counts of the view, hidden while no account fills them.
     void hide_empty_numbers();
     void colour_expiry(QTableWidgetItem *cell, qint64 expiry);

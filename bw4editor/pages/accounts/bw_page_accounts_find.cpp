@@ -81,6 +81,13 @@ bw_string *bw_page_accounts::shown_record()
     return shown_account >= 0 && shown_account < account_list.size() ? &account_list[shown_account].record : nullptr;
 }
 
+// The second find level shows the global edit to those the rights gate gives it.
+void bw_page_accounts::set_find_levels()
+{
+    const bool staff = user_type == ut_database_manager || user_type == ut_super_user;
+    find_max_detail = staff && bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_account) ? 2 : 1;
+}
+
 void bw_page_accounts::update_settings(QString settings, e_user_type type, QString user, bw_table *accounts)
 {
     const bool was_filling = filling;
@@ -91,11 +98,7 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
         period = default_new_accounts_period;
     create_import_end_date.set(k::expiry, QDate::currentDate().addDays(period).toString(k::date_digits));
     accounts_table = accounts;
-    const bool global = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
-    if (user_type == ut_database_manager)
-        find_max_detail = global ? 2 : 1;
-    else if (user_type == ut_super_user)
-        find_max_detail = 2;
+    set_find_levels();
     read_levels();
     individual_hide_show();
     show_rights(find_acn_status);
@@ -165,23 +168,31 @@ QList<int> bw_page_accounts::matching_records()
 
 void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
 {
-    const bool held_back =
-        user_type != ut_super_user && own_record.get_int(QStringLiteral("edit_rs.cannot_edit_accounts"), 0) == 1;
     for (int row = 0; row < rows; ++row) {
         const s_account_details &account = account_list.at(found.at(row));
-        const bool row_read_only = read_only || held_back || account.special;
-        const Qt::ItemFlags flags = row_read_only ? Qt::NoItemFlags : default_flags;
-        add_found_row(row, account.bwid, account.name, flags);
+        add_found_row(row, account.bwid, account.name, default_flags);
         found_table->setItem(row, col_users,
                              new_cell(QString::number(account.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
         found_table->setItem(row, col_results,
                              new_cell(QString::number(account.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
-        found_table->setItem(row, col_id_number, new_cell(account.id_number, flags, Qt::AlignCenter));
-        QTableWidgetItem *expiry = new_cell(expiry_text(account.expiry),
-                                            row_read_only ? Qt::NoItemFlags : Qt::ItemIsEnabled, Qt::AlignCenter);
+        found_table->setItem(row, col_id_number, new_cell(account.id_number, default_flags, Qt::AlignCenter));
+        QTableWidgetItem *expiry = new_cell(expiry_text(account.expiry), Qt::ItemIsEnabled, Qt::AlignCenter);
         colour_expiry(expiry, account.expiry);
         found_table->setItem(row, col_expiry, expiry);
+        set_row_flags(row, field_open(gate_record(account), k::name));
     }
+}
+
+void bw_page_accounts::apply_row_rights(int row)
+{
+    if (const QTableWidgetItem *id = found_table->item(row, col_bwid))
+        set_row_flags(row, field_open(current_record(id->text()), k::name));
+}
+
+// The cells open where the rights gate lets the account be changed.
+void bw_page_accounts::set_row_flags(int row, bool open)
+{
+    set_found_row_open(row, open, {col_select, col_name, col_id_number}, {col_expiry});
 }
 
 void bw_page_accounts::header_clicked(int index)
@@ -215,13 +226,15 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
 
 void bw_page_accounts::account_expiry_edit_slot(QDate selection)
 {
-    if (cell_editor_row < 0 || filling || read_only)
+    if (cell_editor_row < 0 || filling)
         return;
     // The account by its id: the first change may re-sort the table.
     const int row = found_table->row_of_id(cell_editor_id);
     if (row < 0)
         return;
-    add_change_to_queue(cell_editor_id, k::expiry, selection.toString(k::date_digits));
+    // A refused date leaves the stored one showing.
+    if (!queue_change(cell_editor_id, k::expiry, selection.toString(k::date_digits)))
+        return;
     if (QTableWidgetItem *cell = found_table->item(row, col_expiry)) {
         const bool was_filling = filling;
         filling = true;

@@ -10,14 +10,18 @@ namespace k = bw_accounts_keys;
 bw_string bw_page_accounts::current_record(const QString &bwid) const
 {
     for (const s_account_details &account : std::as_const(account_list))
-        if (account.bwid == bwid && !bwid.isEmpty()) {
-            bw_string record = account.record;
-            record.set(k::bwid, bwid);
-            if (account.special)
-                record.set(k::special, QStringLiteral("1"));
-            return record;
-        }
+        if (account.bwid == bwid && !bwid.isEmpty())
+            return gate_record(account);
     return bw_string();
+}
+
+bw_string bw_page_accounts::gate_record(const s_account_details &account)
+{
+    bw_string record = account.record;
+    record.set(k::bwid, account.bwid);
+    if (account.special)
+        record.set(k::special, QStringLiteral("1"));
+    return record;
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)
@@ -57,15 +61,7 @@ void bw_page_accounts::display_individual(QString bwid)
     }
     const s_account_details &account = account_list.at(shown_account);
     shown_account_id = account.bwid;
-    const bool disabled = read_only || account.special
-                          || own_record.get_int(QStringLiteral("edit_rs.cannot_edit_accounts"), 0) == 1;
-    for (bw_widget &row : individual_rows)
-        row.disable(disabled);
-    individual_save_button->setEnabled(!disabled);
-    icon_button->setEnabled(!disabled);
-    logo_button->setEnabled(!disabled);
-    if (account.bwid == own_record.get_string(k::account_id))
-        individual_status.disable(true);
+    apply_view_rights();
     tab_widget->setCurrentIndex(1);
 
     const bw_string &record = account.record;
@@ -84,6 +80,23 @@ void bw_page_accounts::display_individual(QString bwid)
     update_logo(record.get_string(k::logo_data));
     hide_empty_numbers();
     filling = false;
+}
+
+// The rows open where the rights gate lets the account be changed. The right
+// that keeps a user from accounts closes the view to a super user too, as it
+// always has; the gate lets a super user save.
+void bw_page_accounts::apply_view_rights()
+{
+    const bw_string record = current_record(shown_account_id);
+    const bool disabled = !field_open(record, k::name)
+                          || own_record.get_int(QStringLiteral("edit_rs.cannot_edit_accounts"), 0) == 1;
+    for (bw_widget &row : individual_rows)
+        row.disable(disabled);
+    individual_save_button->setEnabled(!disabled);
+    icon_button->setEnabled(!disabled);
+    logo_button->setEnabled(!disabled);
+    if (!field_open(record, k::status))
+        individual_status.disable(true);
 }
 
 void bw_page_accounts::display_next_account(bool)
@@ -135,8 +148,7 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
 
 void bw_page_accounts::commit_found_table()
 {
-    found_table->setCurrentCell(0, col_expiry);
-    found_table->setCurrentCell(0, col_id_number);
+    found_table->commit_editor();
     remove_all_cell_widgets();
 }
 

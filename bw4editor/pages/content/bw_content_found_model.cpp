@@ -1,7 +1,7 @@
 #include "bw4editor/pages/content/bw_content_found_model.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include "bw4editor/widgets/bw_table_rules.h"
+
 #include <QFont>
 
 #include <algorithm>
@@ -19,29 +19,24 @@ bool centred(int column)
     return column == 1 || column == 3 || column == 4 || column == 6;
 }
 
-// The text a row shows in the column, or null for a column without; const
-// for a const row.
-template <typename Row>
-auto text_of(Row &entry, int column) -> decltype(&entry.name)
-{
-    switch (column) {
-    case 0: return &entry.bwid;
-    case 2: return &entry.name;
-    case 3: return &entry.kind;
-    case 4: return &entry.status;
-    case 5: return &entry.accounts;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 bw_content_found_model::bw_content_found_model(QObject *parent) : QAbstractTableModel(parent) {}
 
-void bw_content_found_model::set_rows(QList<s_found_content_row> rows, const std::array<QIcon, 5> &icons)
+void bw_content_found_model::set_records(const QList<s_content_record_details> *list)
+{
+    beginResetModel();
+    records = list;
+    found.clear();
+    endResetModel();
+}
+
+void bw_content_found_model::set_rows(QList<s_found_content_row> rows, QStringList shared,
+                                      const std::array<QIcon, 5> &icons)
 {
     beginResetModel();
     found = std::move(rows);
+    shared_texts = std::move(shared);
     kind_icons = icons;
     endResetModel();
 }
@@ -52,12 +47,56 @@ void bw_content_found_model::set_headers(const QStringList &headers)
     emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }
 
+const s_content_record_details *bw_content_found_model::record_of(const s_found_content_row &entry) const
+{
+    return records && entry.position >= 0 && entry.position < records->size() ? &records->at(entry.position)
+                                                                              : nullptr;
+}
+
+int bw_content_found_model::shared_place(const QString &text)
+{
+    // A change reaches many rows with one text: the last one added first.
+    for (qsizetype at = shared_texts.size() - 1; at >= 0; --at)
+        if (shared_texts.at(at) == text)
+            return int(at);
+    shared_texts << text;
+    return int(shared_texts.size() - 1);
+}
+
+QString bw_content_found_model::bwid(int row) const
+{
+    if (row < 0 || row >= found.size())
+        return QString();
+    const s_content_record_details *record = record_of(found.at(row));
+    return record ? record->bwid : QString();
+}
+
+QString bw_content_found_model::view_id(int row) const
+{
+    if (row < 0 || row >= found.size() || found.at(row).position < 0)
+        return QString();
+    return found.at(row).view_number >= 0 ? QString::number(found.at(row).view_number) : bwid(row);
+}
+
 QString bw_content_found_model::text(int row, int column) const
 {
     if (row < 0 || row >= found.size())
         return QString();
-    const QString *cell = text_of(found.at(row), column);
-    return cell ? *cell : QString();
+    const s_found_content_row &entry = found.at(row);
+    const auto shared = [this](int place) { return place >= 0 && place < shared_texts.size() ? shared_texts.at(place) : QString(); };
+    switch (column) {
+    case 0: return bwid(row);
+    case 2: {
+        if (!entry.name.isNull())
+            return entry.name;
+        const s_content_record_details *record = record_of(entry);
+        return record ? record->name : QString();
+    }
+    case 3: return shared(entry.kind);
+    case 4: return shared(entry.status);
+    case 5: return shared(entry.accounts);
+    default: return QString();
+    }
 }
 
 Qt::CheckState bw_content_found_model::tick(int row) const
@@ -67,12 +106,15 @@ Qt::CheckState bw_content_found_model::tick(int row) const
 
 void bw_content_found_model::set_text(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= found.size())
+    if (row < 0 || row >= found.size() || column < 2 || column > 5 || this->text(row, column) == text)
         return;
-    const QString *shown = column >= 2 ? text_of(found.at(row), column) : nullptr;
-    if (!shown || *shown == text)
-        return;
-    *text_of(found[row], column) = text;
+    s_found_content_row &entry = found[row];
+    if (column == 2) {
+        entry.name = text;
+        entry.name_rank = -1;
+    } else {
+        (column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts) = shared_place(text);
+    }
     emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -98,6 +140,20 @@ void bw_content_found_model::set_accounts(int row, const QString &text, bool edi
     set_text(row, 5, text);
 }
 
+void bw_content_found_model::set_rights(int row, bool read_only, bool kind_editable, bool accounts_editable)
+{
+    if (row < 0 || row >= found.size())
+        return;
+    s_found_content_row &entry = found[row];
+    if (entry.read_only == read_only && entry.kind_editable == kind_editable
+        && entry.accounts_editable == accounts_editable)
+        return;
+    entry.read_only = read_only;
+    entry.kind_editable = kind_editable;
+    entry.accounts_editable = accounts_editable;
+    emit dataChanged(index(row, 0), index(row, columns - 1));
+}
+
 void bw_content_found_model::set_ticks(Qt::CheckState state)
 {
     for (s_found_content_row &entry : found)
@@ -105,6 +161,14 @@ void bw_content_found_model::set_ticks(Qt::CheckState state)
             entry.tick = state;
     if (!found.isEmpty())
         emit dataChanged(index(0, 1), index(int(found.size()) - 1, 1), {Qt::CheckStateRole});
+}
+
+void bw_content_found_model::forget_name_ranks()
+{
+    for (s_found_content_row &entry : found)
+        entry.name_rank = -1;
+    if (!found.isEmpty())
+        emit dataChanged(index(0, 2), index(int(found.size()) - 1, 2));
 }
 
 int bw_content_found_model::rowCount(const QModelIndex &parent) const
@@ -181,9 +245,10 @@ bool bw_content_found_model::setData(const QModelIndex &index, const QVariant &v
         entry.tick = state;
     } else if (index.column() == 2 && (role == Qt::EditRole || role == Qt::DisplayRole)) {
         const QString name = value.toString();
-        if (entry.name == name)
+        if (text(index.row(), 2) == name)
             return true;
         entry.name = name;
+        entry.name_rank = -1;
     } else {
         return false;
     }
@@ -196,33 +261,46 @@ void bw_content_found_model::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columns || found.size() < 2)
         return;
-    // One key a row, made once: a comparison of two texts in the user's
-    // language costs far more than one of their keys.
-    QCollator collator;
-    const bool plain = collator.locale().language() == QLocale::C;
-    std::vector<int> order_of(size_t(found.size()));
-    for (int row = 0; row < found.size(); ++row)
-        order_of[size_t(row)] = row;
-    const auto sort_by = [&](const auto &less) {
-        if (order == Qt::AscendingOrder)
-            std::stable_sort(order_of.begin(), order_of.end(), less);
-        else
-            std::stable_sort(order_of.begin(), order_of.end(), [&less](int a, int b) { return less(b, a); });
+    // A key for each row, made once. The texts rows share are ranked once
+    // and the rows sort by their ranks; so are the names, by the ranks the
+    // rows were given, while every row has one.
+    std::vector<int> order_of;
+    const auto shared_place_of = [column](const s_found_content_row &entry) {
+        return column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts;
     };
-    if (plain) {
-        static const QString none;
-        std::vector<const QString *> texts(size_t(found.size()), &none);
-        for (int row = 0; row < found.size(); ++row)
-            if (const QString *cell = text_of(found.at(row), column))
-                texts[size_t(row)] = cell;
-        sort_by([&texts](int a, int b) { return *texts[size_t(a)] < *texts[size_t(b)]; });
+    const bool ranked = column == 2 && std::all_of(found.cbegin(), found.cend(), [](const s_found_content_row &entry) {
+        return entry.name_rank >= 0;
+    });
+    if (ranked || (column >= 3 && column <= 5)) {
+        std::vector<int> shared_ranks;
+        if (!ranked)
+            shared_ranks = bw_table_rules::ranks(std::vector<QStringView>(shared_texts.cbegin(), shared_texts.cend()));
+        std::vector<int> keys(size_t(found.size()), -1);
+        for (qsizetype row = 0; row < found.size(); ++row) {
+            const s_found_content_row &entry = found.at(row);
+            const int place = ranked ? -1 : shared_place_of(entry);
+            keys[size_t(row)] = ranked ? entry.name_rank
+                                : place >= 0 && size_t(place) < shared_ranks.size() ? shared_ranks[size_t(place)]
+                                                                                   : -1;
+        }
+        order_of = bw_table_rules::sorted_rows(keys, order);
     } else {
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(size_t(found.size()));
-        for (int row = 0; row < found.size(); ++row)
-            keys.push_back(collator.sortKey(text(row, column)));
-        sort_by([&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        // The texts are the records' own and the rows' names: viewed, not copied.
+        std::vector<QStringView> keys(size_t(found.size()));
+        for (qsizetype row = 0; row < found.size(); ++row) {
+            const s_found_content_row &entry = found.at(row);
+            const s_content_record_details *record = record_of(entry);
+            if (column == 0 && record)
+                keys[size_t(row)] = record->bwid;
+            else if (column == 2)
+                keys[size_t(row)] = !entry.name.isNull() ? QStringView(entry.name)
+                                    : record          ? QStringView(record->name)
+                                                      : QStringView();
+        }
+        order_of = bw_table_rules::sorted_rows(keys, order);
     }
+    if (std::is_sorted(order_of.cbegin(), order_of.cend()))
+        return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The rows move in place, cycle by cycle: a sorted copy of them all

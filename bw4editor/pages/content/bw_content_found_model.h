@@ -9,27 +9,32 @@
 
 #include <array>
 
+#include "bw4editor/pages/bw_record_details.h"
+
 // One row of the found-content table: a found record, or a heading (the
-// rows found in no course). Texts alike (a kind, a status, an account's
-// name) are shared copies of one, not each row's own.
+// rows found in no course). A row copies no text: the id and the name are
+// read from the record, and texts alike (a kind, a status, an account's
+// name) are places in the model's list of shared texts.
 struct s_found_content_row
 {
     int position = -1;  // the record's place among the page's cached records; negative for a heading
-    QString bwid;
+    // The name the row shows in place of its record's: a heading's title, a
+    // name typed or set since the find. Null while the row shows its record's.
     QString name;
-    QString kind;
-    QString status;
-    QString accounts;
+    // Places in the shared texts; -1 for none.
+    int kind = -1;
+    int status = -1;
+    int accounts = -1;
     int view_number = -1;  // grouped rows: what the row's view button carries instead of the id
+    // The name's rank among the page's records, made once for many finds: a
+    // sort by name compares numbers. -1 once the row shows a name of its own.
+    int name_rank = -1;
     int c_type = -1;
     Qt::CheckState tick = Qt::Unchecked;
     bool read_only = true;       // the row's tick, name, status and account are not the user's to change
     bool kind_editable = false;  // the kind may be changed from the table
     bool accounts_editable = false;
     bool bold = false;
-
-    // What the row's view button carries; none for a heading.
-    QString view_id() const { return position < 0 ? QString() : view_number >= 0 ? QString::number(view_number) : bwid; }
 };
 
 // The found-content table's rows over the page's records: id, tick, name
@@ -45,19 +50,32 @@ public:
 
     explicit bw_content_found_model(QObject *parent);
 
-    // The rows of a new find, the headers and the kinds' icons they show.
-    void set_rows(QList<s_found_content_row> rows, const std::array<QIcon, 5> &icons);
+    // The records the rows are found among: the page's cached list, which
+    // keeps every record at its place until the rows are set anew; null once
+    // the page goes.
+    void set_records(const QList<s_content_record_details> *records);
+    // The rows of a new find, the texts they share, and the kinds' icons.
+    void set_rows(QList<s_found_content_row> rows, QStringList shared, const std::array<QIcon, 5> &icons);
     void set_headers(const QStringList &headers);
 
     const s_found_content_row &row(int row) const { return found.at(row); }
+    // The row's record's id; empty for a heading.
+    QString bwid(int row) const;
+    // What the row's view button carries; none for a heading.
+    QString view_id(int row) const;
     QString text(int row, int column) const;
     Qt::CheckState tick(int row) const;
     // Changes made by the page, not typed: no cell_changed_signal.
     void set_text(int row, int column, const QString &text);
     void set_kind(int row, int c_type, const QString &text);
     void set_accounts(int row, const QString &text, bool editable);
+    // The row's cells opened or closed as the rights now stand.
+    void set_rights(int row, bool read_only, bool kind_editable, bool accounts_editable);
     // Every tick that may be changed set to the state.
     void set_ticks(Qt::CheckState state);
+    // The records' names have changed under the rows: their ranks are void,
+    // and the rows sort by their names' texts until the next find.
+    void forget_name_ranks();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,7 +84,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // A tick clicked or a name typed in place.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-    // Stable, by the column's texts compared as the user's language orders them.
+    // By the column's texts in the one order of the record tables; by the
+    // rows' name ranks where every row has one.
     void sort(int column, Qt::SortOrder order) override;
 
 signals:
@@ -74,7 +93,14 @@ signals:
     void cell_changed_signal(int row, int column);
 
 private:
+    // The record of a row, or null for a heading or a place out of the list.
+    const s_content_record_details *record_of(const s_found_content_row &entry) const;
+    // The place of a text in the shared texts, added when new.
+    int shared_place(const QString &text);
+
+    const QList<s_content_record_details> *records = nullptr;
     QList<s_found_content_row> found;
+    QStringList shared_texts;
     std::array<QIcon, 5> kind_icons;
     QStringList header_texts;
 };

@@ -7,8 +7,9 @@
 namespace k = bw_content_page_keys;
 
 bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString levels)
-    : QWidget(parent), spec(spec_text)
+    : QWidget(parent), spec(spec_text), own_rights(bw_own_rights::of(this, parent))
 {
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_content::own_rights_changed);
     display_levels = bw_string(bw_string(levels).get_string(k::content_dl));
     user_type = ut_guest;
     filling_widgets = true;
@@ -72,4 +73,7 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
 bw_page_content::~bw_page_content()
 {
     bw_table_rules::owner_going(this);
+    // An editor still open hands its text over after the records have gone.
+    if (found_content_model)
+        found_content_model->set_records(nullptr);
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
@@ -121,6 +122,10 @@ public:
     bool editor_live_flag = false;
     bw_string database_settings;
     bw_string spec;
+    // The logged-on user's rights, shared by the dock's pages; the three
+    // below are what the page's controls read of them, taken afresh
+    // whenever they change.
+    QPointer<bw_own_rights> own_rights;
     int user_type = ut_guest;  // an e_user_type
     bw_string user_record;
     bool read_only = true;
@@ -163,6 +168,18 @@ public:
     QPointer<bw_table> usergroups_table;
     QPointer<bw_table> accounts_table;
     QList<s_content_record_details> content_records;
+    // Each cached record's name's rank among them all, in the one order of
+    // the record tables: made at the first find after a change of the
+    // records, so that the finds after it sort numbers. Emptied whenever a
+    // record comes or its name changes.
+    std::vector<int> name_ranks;
+    void rank_names();
+    // A record's name has changed, or a record has come in place of another.
+    void names_changed();
+    // The lower-case names of the finds by name and the check that a name is
+    // free, made at the first need of them rather than for every record at
+    // every log-on.
+    void lower_names();
     QHash<QString, QString> account_names;
     QList<s_account_details> accounts;
     QList<s_usergroup_details> usergroups;
@@ -337,7 +354,8 @@ public:
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
     void enable_edit_buttons();
-    bool may_not_edit_content() const;
+    // Whether the rights gate lets the user change any content at all.
+    bool may_edit_content() const;
     // The logged-on user as the rights gate reads them, as they stand now.
     bw_page_rules::s_asker asker() const;
     // A content record as it stands now: the cached one, the station's
@@ -345,6 +363,20 @@ public:
     bw_string current_record(const QString &bwid) const;
     // The gate's answer to a change of a record's field, logged when refused.
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
+    // Why the gate refuses the change now, logged; empty when it allows.
+    QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
+    // The own rights as the page's controls read them.
+    void take_own_rights();
+    // The find and view levels as the own rights give them.
+    void set_levels();
+    // A found row's controls as the rights gate opens them to the user.
+    void set_row_rights(s_found_content_row &row, const s_content_record_details &record) const;
+    // The fields the gate refused shown again as stored, and the user told why.
+    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
+    void drop_refused_changes();
+    void show_stored(const QString &bwid, const QString &tag);
+    // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
+    void drop_refused_screen_changes();
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
@@ -399,6 +431,9 @@ public:
     QString free_content_name(const QString &name) const;
 
 public slots:
+    // The own rights changed: the controls follow them at once, and what the
+    // queue holds that they now refuse goes.
+    void own_rights_changed();
     virtual bool check_for_save(bool ask);
     // The help topic of the tab in view, the exam editor's own tabs included.
     QString help_topic() const;
@@ -566,7 +601,6 @@ private:
     bool redisplaying = false;  // a data change shows the record again; the editor keeps its state
 
     // Data changes and station replies.
-    int save_questions_open = 0;  // a save question's own event loop is running
     bool data_change_waiting = false;  // a data change's closing steps wait for the open question to close
     bool redisplay_waiting = false;  // and they include showing the record again
     bool question_waiter_armed = false;  // finish_waiting_data_change is due

@@ -105,7 +105,7 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
 {
     QList<int> rows;
     for (int row = 0; row < found_content_model->rowCount(); ++row)
-        if (found_content_model->row(row).position >= 0 && found_content_model->row(row).bwid == bwid)
+        if (found_content_model->row(row).position >= 0 && found_content_model->bwid(row) == bwid)
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
@@ -122,7 +122,7 @@ void bw_page_content::type_edit(int selection)
         return;
     const QString bwid = type_cell_editor.id;
     QComboBox *combo = type_cell_editor.combo;
-    if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
+    if (!filling_widgets && combo && selection >= 0 && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
         if (data.isValid()) {
             const QString value = data.toString();
@@ -143,7 +143,7 @@ void bw_page_content::status_edit(int selection)
         return;
     const QString bwid = status_cell_editor.id;
     QComboBox *combo = status_cell_editor.combo;
-    if (!filling_widgets && !read_only && combo && selection >= 0 && selection < combo->count()) {
+    if (!filling_widgets && combo && selection >= 0 && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
         if (data.isValid()) {
             const QString value = data.toString();
@@ -167,9 +167,8 @@ void bw_page_content::account_edit(int selection)
         return;
     const QString bwid = account_cell_editor.id;
     QComboBox *combo = account_cell_editor.combo;
-    // Accounts are a database manager's or a super user's to change.
-    if (!filling_widgets && !read_only && user_type > ut_learning_manager && combo && selection >= 0
-        && selection < combo->count()) {
+    // Accounts are a database manager's or a super user's to change: the gate's rule.
+    if (!filling_widgets && combo && selection >= 0 && selection < combo->count()) {
         const QVariant data = combo->itemData(selection, Qt::UserRole);
         const QString account = data.isValid() ? data.toString() : QString();
         // An id holding markup would change the tagged value it goes into.
@@ -183,7 +182,9 @@ void bw_page_content::account_edit(int selection)
 
 void bw_page_content::found_content_cell_changed(int row, int column)
 {
-    if (filling_widgets || read_only || column != 2)
+    // A cell opened before the rights closed it reaches the gate, which says
+    // why and shows the stored name again.
+    if (filling_widgets || column != 2)
         return;
     if (row < 0 || row >= found_content_model->rowCount() || found_content_model->text(row, 0).isEmpty())
         return;
@@ -217,9 +218,14 @@ void bw_page_content::global_edit_what_change(int)
 void bw_page_content::global_edit_button_slot(bool)
 {
     // The right is the gate's: the row's level is no guard on its own.
-    if (filling_widgets || read_only
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_content))
+    if (filling_widgets)
         return;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit,
+                                                        bw_page_rules::gd_content);
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
     remove_all_cell_widgets();
     const QString what = current_data(global_edit_what_to_change);
     if (what.isEmpty())
@@ -232,11 +238,12 @@ void bw_page_content::global_edit_button_slot(bool)
     QStringList taken;
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         const s_found_content_row &entry = found_content_model->row(row);
-        if (entry.read_only || entry.position < 0 || entry.bwid.isEmpty())
+        const QString bwid = found_content_model->bwid(row);
+        if (entry.read_only || entry.position < 0 || bwid.isEmpty())
             continue;
         if (selected && entry.tick != Qt::Checked)
             continue;
-        taken << entry.bwid;
+        taken << bwid;
     }
     if (taken.isEmpty()) {
         emit msg_display(spec.get_string(selected && found_content_table->rowCount() > 0
@@ -249,7 +256,7 @@ void bw_page_content::global_edit_button_slot(bool)
                               spec.get_count_string(QStringLiteral("global_edit_number_of_content_affected_warning"),
                                                     taken.size()),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::No)
+        != QMessageBox::Yes)
         return;
 
     QString tag;

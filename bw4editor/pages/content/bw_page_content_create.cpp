@@ -61,7 +61,7 @@ QString bw_page_content::free_content_name(const QString &name) const
 
 void bw_page_content::enable_create_buttons()
 {
-    const bool may = !(read_only || may_not_edit_content());
+    const bool may = may_edit_content();
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(may);
@@ -71,7 +71,7 @@ void bw_page_content::create_content(QString which, int)
 {
     // The create buttons are disabled for such a user, but the menus are
     // reachable in other ways than by clicking: the right is checked here.
-    if (read_only || may_not_edit_content()) {
+    if (!may_edit_content()) {
         emit msg_display(spec.get_string(QStringLiteral("create_content_refused_message")));
         return;
     }

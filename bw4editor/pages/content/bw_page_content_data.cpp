@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 
@@ -76,7 +77,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     fresh.account_id = data.get_string(ck::account_id);
                     fresh.name = data.get_string(ck::name);
                     fresh.name_lower = fresh.name.toLower();
-                    fresh.description = data.get_string(ck::description);
                     fresh.linked_content = data.get_string(ck::linked_content);
                     fresh.record = data;
                     // The reply that the record was created came first: its
@@ -94,6 +94,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             content_records[known] = fresh;
                         else
                             content_records.append(fresh);
+                        names_changed();
                     }
                     break;
                 }
@@ -105,6 +106,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
+                    names_changed();
                     update_table(2, bwid, record.name);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
@@ -129,8 +131,6 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     update_table(5, bwid, account_text(record.account_id));
                 } else if (tag == ck::linked_content) {
                     record.linked_content = record.record.get_string(ck::linked_content);
-                } else if (tag == ck::description) {
-                    record.description = record.record.get_string(ck::description);
                 } else if (tag == ck::lend_settings) {
                     // Whichever record starts or stops lending, the menus list the lenders.
                     populate_borrow_menus();
@@ -142,7 +142,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     redisplay = true;
                     // Under an open save question the whole view is shown
                     // again once it has been answered.
-                    if (!change_queue.isEmpty() && save_questions_open == 0)
+                    if (!change_queue.isEmpty() && !bw_question::busy())
                         refresh_view_row(tag);
                 }
             }
@@ -196,7 +196,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
 
     enable_edit_buttons();
     filling_widgets = was_filling;
-    if (save_questions_open > 0) {
+    if (bw_question::busy()) {
         // Redisplaying or publishing now would show or ask over the open
         // question: both wait until it has been answered.
         data_change_waiting = true;
@@ -216,18 +216,13 @@ void bw_page_content::wait_for_open_question()
     if (question_waiter_armed)
         return;
     question_waiter_armed = true;
-    QTimer::singleShot(0, this, &bw_page_content::finish_waiting_data_change);
+    bw_question::when_free(this, [this] { finish_waiting_data_change(); });
 }
 
 void bw_page_content::finish_waiting_data_change()
 {
-    // The question's own loop runs this timer too: look again a little later.
     // Only the question is waited for; the page's filling guard may stay up
-    // at rest and would keep this timer going for ever.
-    if (save_questions_open > 0) {
-        QTimer::singleShot(50, this, &bw_page_content::finish_waiting_data_change);
-        return;
-    }
+    // at rest.
     question_waiter_armed = false;
     if (data_change_waiting) {
         const bool redisplay = redisplay_waiting;
@@ -367,7 +362,7 @@ void bw_page_content::refresh_view_row(const QString &tag)
         individual_name.set(ck::name, shown.name);
     } else if (tag == ck::description) {
         if (individual_description.text_edit)
-            individual_description.text_edit->setPlainText(shown.description);
+            individual_description.text_edit->setPlainText(record.get_string(ck::description));
     } else if (tag == ck::status) {
         individual_status.set(ck::status, record.get_string(ck::status));
     } else if (tag == ck::c_type) {
@@ -458,7 +453,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
     if (type == k::new_content_feedback) {
         // Asking to save now would open a second question over the open one,
         // and the find would change the fields under it: wait for the answer.
-        if (save_questions_open > 0) {
+        if (bw_question::busy()) {
             new_content_reply_waiting = data;
             wait_for_open_question();
             return;
@@ -497,11 +492,12 @@ void bw_page_content::data_available_slot(QString type, QString data)
         if (!editor)
             return;
         s_build &build = editor->build_state;
-        if (build.progress_dialog) {
+        if (build.upload_handed_on && build.progress_dialog) {
             build.progress_dialog->close();
             build.progress_dialog->deleteLater();
             build.progress_dialog = nullptr;
         }
+        build.upload_handed_on = false;
         // The settings of the uploaded version go once, and only when there are some.
         const QString message = build.pending_settings_message;
         build.pending_settings_message.clear();

@@ -134,6 +134,8 @@ void bw_page_content::find_content_slot()
             any_text.clear();
     }
 
+    if (!name.isEmpty())
+        lower_names();
     found_indexes.clear();
     for (int i = 0; i < content_records.size(); ++i)
         if (record_found(content_records.at(i), status, kind, availability, name, account, any_text))
@@ -141,6 +143,31 @@ void bw_page_content::find_content_slot()
     found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
                                 + QString::number(found_indexes.size()));
     display_search_result();
+}
+
+void bw_page_content::lower_names()
+{
+    for (s_content_record_details &record : content_records)
+        if (record.name_lower.isNull())
+            record.name_lower = record.name.toLower();
+}
+
+void bw_page_content::names_changed()
+{
+    name_ranks.clear();
+    if (found_content_model)
+        found_content_model->forget_name_ranks();
+}
+
+void bw_page_content::rank_names()
+{
+    if (name_ranks.size() == size_t(content_records.size()))
+        return;
+    std::vector<QStringView> names;
+    names.reserve(size_t(content_records.size()));
+    for (const s_content_record_details &record : std::as_const(content_records))
+        names.push_back(record.name);
+    name_ranks = bw_table_rules::ranks(names);
 }
 
 void bw_page_content::populate_content_boxes()

@@ -66,9 +66,29 @@ QString bw_page_content::get_widget_name(const QString &prefix) const
 
 void bw_page_content::upload_update(int value)
 {
-    if (value < 0 || !editor || !editor->build_state.progress_dialog)
+    if (!editor)
         return;
-    editor->build_state.progress_dialog->setValue(value);
+    s_build &build = editor->build_state;
+    if (value >= 0) {
+        if (build.upload_handed_on && build.progress_dialog)
+            build.progress_dialog->setValue(value);
+        return;
+    }
+    // The upload ended before the station had all of it: the editor is free
+    // for the next publication. One kept goes again after the next log-on
+    // (the connection says so); otherwise the author publishes again.
+    const bool waited = build.upload_handed_on || !build.pending_settings_message.isEmpty();
+    if (build.upload_handed_on && build.progress_dialog) {
+        build.progress_dialog->close();
+        build.progress_dialog->deleteLater();
+        build.progress_dialog = nullptr;
+    }
+    build.upload_handed_on = false;
+    if (value == bw_upload_end::held)
+        return;
+    build.pending_settings_message.clear();
+    if (waited)
+        emit msg_display(spec.get_string(bw_edit_keys::publish_stopped_warning));
 }
 
 int bw_page_content::get_tree_selection_type() const
@@ -137,7 +157,7 @@ void bw_page_content::clear()
     remove_all_cell_widgets();
     if (found_content_table) {
         bw_refusal::clear(found_content_table);
-        found_content_model->set_rows({}, {});
+        found_content_model->set_rows({}, {}, {});
     }
     hide_history_and_user_groups();
     for (bw_widget *row : {&find_name, &find_description, &find_account, &find_availability, &find_status,

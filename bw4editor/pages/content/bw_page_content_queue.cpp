@@ -25,13 +25,68 @@ bw_string rebuilt_data(const QString &change_list, const bw_string &old_data)
 
 void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString data)
 {
-    if (read_only || filling_widgets)
+    if (filling_widgets)
         return;
     // The rights are the gate's to check, whatever control or editor asks:
     // a disabled control is no guard against a change that arrives anyway.
-    if (!may_queue(bwid, tag, data))
+    // What it refuses shows as stored again, and the user is told why.
+    if (const QString why = queue_refusal(bwid, tag, data); !why.isEmpty()) {
+        tell_refused({{bwid, tag, why}});
         return;
+    }
     bw_change_queue::add(change_queue, bwid, tag, data);
+}
+
+void bw_page_content::tell_refused(const QList<bw_page_rules::s_refused> &refused)
+{
+    const QString words = bw_page_rules::show_refused(
+        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
+    if (!words.isEmpty())
+        emit msg_display(words);
+}
+
+// What the queue holds that the gate refuses now goes, each field shown as
+// stored again, and the user is told why.
+void bw_page_content::drop_refused_changes()
+{
+    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
+                                                                  const QString &value) {
+        return queue_refusal(bwid, tag, value);
+    }));
+}
+
+// As a notice of the stored value shows it: the found row and the view.
+void bw_page_content::show_stored(const QString &bwid, const QString &tag)
+{
+    const int index = find_record(bwid);
+    if (index < 0 || tag.isEmpty())
+        return;
+    const s_content_record_details &record = content_records.at(index);
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    if (tag == bw_content_keys::name)
+        update_table(2, bwid, record.name);
+    else if (tag == bw_content_keys::c_type && record.c_type >= 0 && record.c_type <= 4)
+        update_table(3, bwid, kind_name(record.c_type));
+    else if (tag == bw_content_keys::status && record.status >= -1 && record.status <= 2)
+        update_table(4, bwid, status_name(record.status));
+    else if (tag == bw_content_keys::account_id)
+        update_table(5, bwid, account_text(record.account_id));
+    if (index == shown_record)
+        refresh_view_row(tag);
+    filling_widgets = was_filling;
+}
+
+void bw_page_content::drop_refused_screen_changes()
+{
+    if (!editor || editor->change_queue.isEmpty())
+        return;
+    const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                                    current_record(editor->content_id), bw_edit_keys::screen_list);
+    if (why.isEmpty())
+        return;
+    editor->change_queue.clear();
+    emit msg_display(bw_page_rules::refusal_words(spec, why));
 }
 
 void bw_page_content::individual_text_change(const QString &tag, const QString &text)
@@ -76,6 +131,7 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
         taken = true;
     } else {
         const QString lower = name.toLower();
+        lower_names();
         for (const s_content_record_details &record : std::as_const(content_records)) {
             if (record.name_lower == lower && record.bwid != bwid) {
                 emit msg_display(spec.get_string(QStringLiteral("name_not_unique_warning")));
@@ -101,14 +157,16 @@ QString bw_page_content::change_message() const
 
 bool bw_page_content::check_for_save(bool ask)
 {
-    if (read_only)
+    // A read-only user sends nothing, whatever reached the queues before, and is told why.
+    if (read_only) {
+        drop_refused_changes();
+        drop_refused_screen_changes();
         return false;
-
-    // Moving the current cell ends an item editor open in the table.
-    if (found_content_table && found_content_table->rowCount() > 0) {
-        found_content_table->setCurrentCell(0, 6);
-        found_content_table->setCurrentCell(0, 5);
     }
+
+    // An item editor still open in the table commits its text first.
+    if (found_content_table)
+        found_content_table->commit_editor();
     if (editor) {
         editor->end_text_editing();
         if (editor->rules_table && editor->rules_table->rowCount() > 0 && editor->rules_table->columnCount() > 2) {
@@ -157,35 +215,28 @@ bool bw_page_content::check_for_save(bool ask)
     for (int i = int(emptied.size()) - 1; i >= 0; --i)
         change_queue.removeAt(emptied.at(i));
     // What was queued is asked again as things stand now.
-    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
-        return may_queue(bwid, tag, value);
-    });
+    drop_refused_changes();
 
     bool sent = false;
     if (!change_queue.isEmpty()) {
         bool send = true;
         if (ask) {
             emit msg_display(QString());
-            ++save_questions_open;
-            const QMessageBox::StandardButton answer = bw_question::question(
-                this, question_title(), spec.get_string(QStringLiteral("details_have_changed_warning")),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            --save_questions_open;
-            if (answer == QMessageBox::No) {
-                change_queue.clear();
-                if (editor) {
-                    if (editor->categories_table && !editor->categories_header_state.isEmpty())
-                        editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
-                    if (editor->rules_table && !editor->rules_header_state.isEmpty())
-                        editor->rules_table->verticalHeader()->restoreState(editor->rules_header_state);
-                }
-                send = false;
-            } else {
+            const auto restore_headers = [this] {
+                if (!editor)
+                    return;
+                if (editor->categories_table && !editor->categories_header_state.isEmpty())
+                    editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
+                if (editor->rules_table && !editor->rules_header_state.isEmpty())
+                    editor->rules_table->verticalHeader()->restoreState(editor->rules_header_state);
+            };
+            send = bw_question::save_asked(this, question_title(),
+                                           spec.get_string(QStringLiteral("details_have_changed_warning")),
+                                           change_queue, restore_headers);
+            // Saved on Yes, the editor's changes go without a second question.
+            if (send)
                 ask = false;
-            }
         }
-        // Whatever ran while the question was open may have sent the queue:
-        // an empty change is never sent.
         if (send && !change_queue.isEmpty()) {
             if (editor_live_flag) {
                 for (QPushButton *button : {access_save_button, individual_save_button, save_button})
@@ -206,10 +257,7 @@ bool bw_page_content::check_for_save(bool ask)
     }
     // The screens' changes of the content in the editor are the content's:
     // the gate holds them as it holds the record's fields.
-    if (editor && !editor->change_queue.isEmpty()
-        && !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
-                                current_record(editor->content_id), bw_edit_keys::screen_list))
-        editor->change_queue.clear();
+    drop_refused_screen_changes();
     const bool editor_sent = editor && editor->check_for_save(ask);
     if (sent || editor_sent)
         return true;

@@ -404,7 +404,7 @@ void bw_page_content::show_change_history_slot()
 
 bool bw_page_content::may_view_change_history() const
 {
-    return user_type == ut_super_user || user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1;
+    return bw_page_rules::sees_change_history(asker());
 }
 
 void bw_page_content::show_linked_user_groups_slot()

@@ -3,6 +3,8 @@
 // and the embedded editor's settings; then the default search.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include "bw4editor/pages/bw_shared_texts.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -10,14 +12,66 @@
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
 
-bool bw_page_content::may_not_edit_content() const
+bool bw_page_content::may_edit_content() const
 {
-    return bw_page_rules::held_back(asker(), QStringLiteral("edit_rs.cannot_edit_content"));
+    return bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_content).isEmpty();
 }
 
 bw_page_rules::s_asker bw_page_content::asker() const
 {
-    return {user_type, user_record, database_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
+}
+
+void bw_page_content::take_own_rights()
+{
+    const bw_page_rules::s_asker now = asker();
+    user_type = now.type;
+    user_record = now.own;
+    read_only = own_rights ? own_rights->read_only() : true;
+}
+
+// The third find level shows the global edit to those the rights gate gives
+// it; database managers and super users see the view's fourth level.
+void bw_page_content::set_levels()
+{
+    const bool staff = user_type == ut_database_manager || user_type == ut_super_user;
+    if (staff) {
+        find_max_level = bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_content) ? 3 : 2;
+        individual_max_level = 4;
+    } else {
+        find_max_level = 1;
+    }
+}
+
+void bw_page_content::own_rights_changed()
+{
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    found_content_table->commit_editor();
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    take_own_rights();
+    enable_edit_buttons();
+    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
+    set_levels();
+    adjust_find_display();
+    for (int row = 0; row < found_content_model->rowCount(); ++row) {
+        s_found_content_row rights = found_content_model->row(row);
+        if (rights.position < 0 || rights.position >= content_records.size())
+            continue;
+        set_row_rights(rights, content_records.at(rights.position));
+        found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
+    }
+    filling_widgets = was_filling;
+    drop_refused_changes();
+    // The record on view is shown again under the new rights, unless edits
+    // of it still wait to be saved (its rights then stand as they were).
+    if (shown_record >= 0 && shown_record < content_records.size() && waiting_tags().isEmpty()) {
+        redisplaying = true;
+        display_individual_content(content_records.at(shown_record).bwid);
+        redisplaying = false;
+        filling_widgets = was_filling;
+    }
 }
 
 bw_string bw_page_content::current_record(const QString &bwid) const
@@ -30,13 +84,18 @@ bw_string bw_page_content::current_record(const QString &bwid) const
 
 bool bw_page_content::may_queue(const QString &bwid, const QString &tag, const QString &value) const
 {
-    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content, current_record(bwid), tag,
-                               value);
+    return queue_refusal(bwid, tag, value).isEmpty();
+}
+
+QString bw_page_content::queue_refusal(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                       current_record(bwid), tag, value);
 }
 
 void bw_page_content::enable_edit_buttons()
 {
-    const bool disabled = read_only || may_not_edit_content();
+    const bool disabled = !may_edit_content();
     for (QPushButton *button : {create_button, individual_create_button, save_button, individual_save_button,
                                 access_save_button})
         if (button)
@@ -55,12 +114,12 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     database_settings = bw_string(settings);
     if (individual_pass_category.pass_category_table)
         individual_pass_category.settings_record = database_settings;
-    user_record = bw_string(user);
-    user_type = type;
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
+    take_own_rights();
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
 
-    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
     enable_edit_buttons();
     content_records_table = content_records_db;
     usergroups_table = usergroups_db;
@@ -68,19 +127,12 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     if (editor)
         editor->update_live_controls(editor_live_flag);
 
-    if (user_type == ut_database_manager) {
-        find_max_level = user_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1 ? 3 : 2;
-        individual_max_level = 4;
-    } else if (user_type == ut_super_user) {
-        find_max_level = 3;
-        individual_max_level = 4;
-    }
+    set_levels();
     adjust_find_display();
     individual_hide_show();
     for (int tab = 1; tab < content_tabs->count(); ++tab)
         content_tabs->setTabEnabled(tab, false);
-    individual_history_button->setVisible(
-        user_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1 || user_type == ut_super_user);
+    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
     if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
         global_edit_range.combo_box->setCurrentIndex(0);
@@ -93,7 +145,10 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     // The content records the user may see, and every id for the editor, whose
     // screens of hidden content must stay.
+    // The found rows show records by their places: they go first.
+    found_content_model->set_rows({}, {}, {});
     content_records.clear();
+    name_ranks.clear();
     QStringList content_ids{bw_edit_keys::special_template};
     // Each cached record's lend switch, read with its other fields rather
     // than searched for again by the borrowers and the borrow menus.
@@ -104,34 +159,32 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         content_records.reserve(content_records_table->max_records);
         content_ids.reserve(content_records_table->max_records + 1);
         lend_values.reserve(size_t(content_records_table->max_records));
-        // The fields the page keeps, read in one pass over each record.
-        enum { f_bwid, f_account_id, f_name, f_description, f_status, f_c_type, f_linked_content, f_lend, f_count };
-        const QString keys[f_count] = {ck::bwid,   ck::account_id, ck::name,           ck::description,
-                                       ck::status, ck::c_type,     ck::linked_content, ck::lend_settings};
-        QString fields[f_count];
-        const auto number = [&fields](int field, long long otherwise) {
-            return bw_string::to_int(fields[field], otherwise);
-        };
+        // The fields the page keeps, read in one pass over each record, as
+        // views into it: only the texts kept are copied, and the accounts'
+        // ids, alike in many records, are kept once.
+        enum { f_bwid, f_account_id, f_name, f_status, f_c_type, f_linked_content, f_lend, f_count };
+        const QString keys[f_count] = {ck::bwid,   ck::account_id,     ck::name,         ck::status,
+                                       ck::c_type, ck::linked_content, ck::lend_settings};
+        QStringView fields[f_count];
+        bw_shared_texts account_ids;
         for (qint64 row = 0; row < content_records_table->max_records; ++row) {
             bw_string record(content_records_table->get_record_at(row));
-            record.get_strings(keys, fields, f_count);
+            record.get_views(keys, fields, f_count);
             if (fields[f_bwid].isEmpty())
                 continue;
-            content_ids << fields[f_bwid];
-            if (scoped && !bw_page_rules::belongs_to_account(fields[f_account_id], own_account))
-                continue;
             s_content_record_details entry;
-            entry.bwid = std::move(fields[f_bwid]);
-            entry.name = std::move(fields[f_name]);
-            entry.description = std::move(fields[f_description]);
-            entry.name_lower = entry.name.toLower();
-            entry.status = int(number(f_status, -2));
-            entry.c_type = int(number(f_c_type, 0));
-            entry.account_id = std::move(fields[f_account_id]);
-            entry.linked_content = std::move(fields[f_linked_content]);
+            entry.bwid = fields[f_bwid].toString();
+            content_ids << entry.bwid;
+            entry.account_id = account_ids.text(fields[f_account_id]);
+            if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
+                continue;
+            entry.name = fields[f_name].toString();
+            entry.status = int(bw_string::to_int(fields[f_status], -2));
+            entry.c_type = int(bw_string::to_int(fields[f_c_type], 0));
+            entry.linked_content = fields[f_linked_content].toString();
+            lend_values.push_back(bw_string::to_int(fields[f_lend], 0));
             entry.record = std::move(record);
             content_records.append(std::move(entry));
-            lend_values.push_back(number(f_lend, 0));
         }
     }
     bw_page_rules::resolve_borrowed_settings(content_records, lend_values);

@@ -4,9 +4,11 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_table_rules.h"
 #include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_content_page_keys;
@@ -16,22 +18,33 @@ namespace {
 
 const char *const kind_words[5] = {"course", "exam", "survey", "lesson", "message"};
 
-// Sorts positions by a key, each key made with its position so that equal
-// names keep a fixed order; every position is checked against the list.
-QList<int> sorted_positions(const QList<s_content_record_details> &records, QList<int> positions,
-                            const QString &open, const QString &close)
+// Positions read as text: "12" before "3".
+bool before_as_text(int first, int second)
 {
-    QList<std::pair<QString, int>> keyed;
-    for (int position : positions) {
-        if (position < 0 || position >= records.size())
-            continue;
-        keyed.append({records.at(position).name + open + QString::number(position) + close, position});
-    }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const std::pair<QString, int> &a, const std::pair<QString, int> &b) { return a.first < b.first; });
+    char a[16], b[16];
+    const char *const a_end = std::to_chars(a, a + sizeof a, first).ptr;
+    const char *const b_end = std::to_chars(b, b + sizeof b, second).ptr;
+    return std::lexicographical_compare(static_cast<const char *>(a), a_end, static_cast<const char *>(b), b_end);
+}
+
+// Positions in the tables' order of their records' names, equal names by
+// their positions read as text; every position is checked against the list.
+QList<int> sorted_positions(const QList<s_content_record_details> &records, const QList<int> &positions)
+{
+    QList<int> kept;
+    for (int position : positions)
+        if (position >= 0 && position < records.size())
+            kept << position;
+    // The sort by name keeps the order of equal names.
+    std::sort(kept.begin(), kept.end(), before_as_text);
+    std::vector<QStringView> names;
+    names.reserve(size_t(kept.size()));
+    for (int position : std::as_const(kept))
+        names.push_back(records.at(position).name);
     QList<int> sorted;
-    for (const auto &entry : std::as_const(keyed))
-        sorted << entry.second;
+    sorted.reserve(kept.size());
+    for (int at : bw_table_rules::sorted_rows(names, Qt::AscendingOrder))
+        sorted << kept.at(at);
     return sorted;
 }
 
@@ -71,7 +84,8 @@ QString bw_page_content::status_name(int status) const
 
 QString bw_page_content::account_text(const QString &account_id) const
 {
-    const QStringList ids = bw_page_rules::run_ids(account_id, QStringLiteral("a"));
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(account_id);
     if (ids.isEmpty())
         return spec.get_string(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)
@@ -83,17 +97,14 @@ QList<int> bw_page_content::course_grouped_rows() const
 {
     QList<int> rows;
     QList<int> outside = found_indexes;
-    QList<std::pair<QString, int>> groups;
+    QList<int> courses;
     for (int i = 0; i < content_records.size(); ++i) {
         const s_content_record_details &course = content_records.at(i);
-        if (course.c_type != ck::course || course.status <= 0 || course.linked_content.isEmpty())
-            continue;
-        groups.append({course.name + QStringLiteral("<n>") + QString::number(i) + QStringLiteral("</n>"), i});
+        if (course.c_type == ck::course && course.status > 0 && !course.linked_content.isEmpty())
+            courses << i;
     }
-    std::sort(groups.begin(), groups.end(),
-              [](const std::pair<QString, int> &a, const std::pair<QString, int> &b) { return a.first < b.first; });
-    for (const auto &group : std::as_const(groups)) {
-        const QString &linked = content_records.at(group.second).linked_content;
+    for (const int group : sorted_positions(content_records, courses)) {
+        const QString &linked = content_records.at(group).linked_content;
         QList<int> members;
         for (int position : found_indexes) {
             if (members.size() >= k::most_group_members)
@@ -107,8 +118,8 @@ QList<int> bw_page_content::course_grouped_rows() const
         }
         if (members.isEmpty())
             continue;
-        rows << group.second;
-        for (int position : sorted_positions(content_records, members, QStringLiteral("<c>"), QStringLiteral("</c>"))) {
+        rows << group;
+        for (int position : sorted_positions(content_records, members)) {
             rows << position;
             outside.removeAll(position);
         }
@@ -119,7 +130,7 @@ QList<int> bw_page_content::course_grouped_rows() const
             rest << position;
     if (!rest.isEmpty()) {
         rows << k::not_in_course_row;
-        rows << sorted_positions(content_records, rest, QStringLiteral("<c>"), QStringLiteral("</c>"));
+        rows << sorted_positions(content_records, rest);
     }
     return rows;
 }
@@ -135,31 +146,46 @@ void bw_page_content::display_search_result()
     found_content_table->setSortingEnabled(false);
 
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
-    const bool may_not_edit = may_not_edit_content();
     // The texts are read once: the specification is long, the table may not
-    // be. Rows share them.
-    const QString multiple = spec.get_string(QStringLiteral("multiple_accounts_label"));
-    QString kinds[5];
+    // be. Rows name them by their places in one list of texts: a kind's at
+    // its number, a status's after the kinds, the accounts' after those.
+    QStringList shared;
     for (int kind = 0; kind < 5; ++kind)
-        kinds[kind] = kind_name(kind);
-    QString statuses[4];
+        shared << kind_name(kind);
     for (int status = -1; status <= 2; ++status)
-        statuses[status + 1] = status_name(status);
-    // Most records name one of a few accounts: each text is worked out once.
-    QHash<QString, QString> accounts_known;
+        shared << status_name(status);
+    const int status_places = 5 + 1;  // the place of status 0
+    // Most records name one of a few accounts: each text is worked out once,
+    // and found again by the characters the records share (a log-on keeps
+    // each account field once), not by a hash of each record's field.
+    QHash<QString, int> accounts_known;
+    int several_accounts = -1;
+    QHash<std::pair<const QChar *, qsizetype>, int> accounts_shared;
     const auto accounts_of = [&](const QString &account_id) {
+        const std::pair<const QChar *, qsizetype> same{account_id.constData(), account_id.size()};
+        auto seen = accounts_shared.constFind(same);
+        if (seen != accounts_shared.constEnd())
+            return *seen;
         auto known = accounts_known.constFind(account_id);
-        if (known != accounts_known.constEnd())
-            return *known;
-        const QString text = account_text(account_id);
-        accounts_known.insert(account_id, text);
-        return text;
+        if (known == accounts_known.constEnd()) {
+            // One place for the text of several accounts, which no row edits.
+            const bool several = account_id.count(QStringLiteral("<a>")) > 1;
+            const int place = several && several_accounts >= 0 ? several_accounts : int(shared.size());
+            if (place == shared.size())
+                shared << account_text(account_id);
+            if (several)
+                several_accounts = place;
+            known = accounts_known.insert(account_id, place);
+        }
+        accounts_shared.insert(same, *known);
+        return *known;
     };
     std::array<QIcon, 5> icons;
     for (int kind = 0; kind < 5; ++kind)
         icons[size_t(kind)] = kind_icon(kind, grouped);
 
     const QList<int> positions = grouped ? course_grouped_rows() : found_indexes;
+    rank_names();
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
     for (const int position : positions) {
@@ -175,17 +201,12 @@ void bw_page_content::display_search_result()
             continue;
         const s_content_record_details &record = content_records.at(position);
         row.position = position;
-        row.bwid = record.bwid;
-        row.name = record.name;
+        row.name_rank = name_ranks[size_t(position)];
         row.c_type = record.c_type >= 0 && record.c_type <= 4 ? record.c_type : -1;
-        row.kind = row.c_type >= 0 ? kinds[row.c_type] : QString();
-        row.status = record.status >= -1 && record.status <= 2 ? statuses[record.status + 1] : QString();
+        row.kind = row.c_type;
+        row.status = record.status >= -1 && record.status <= 2 ? status_places + record.status : -1;
         row.accounts = accounts_of(record.account_id);
-        row.read_only = may_not_edit || record_locked(record);
-        row.kind_editable = !row.read_only
-                            && (user_type == ut_super_user || record.c_type == ck::exam
-                                || record.c_type == ck::survey || record.c_type == ck::lesson);
-        row.accounts_editable = !row.read_only && row.accounts != multiple;
+        set_row_rights(row, record);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << record.bwid;
@@ -194,7 +215,7 @@ void bw_page_content::display_search_result()
             row.view_number = int(found_bwids.size()) - 1;
         rows.append(std::move(row));
     }
-    found_content_model->set_rows(std::move(rows), icons);
+    found_content_model->set_rows(std::move(rows), shared, icons);
     found_content_table->scrollToTop();
     if (!grouped)
         found_content_table->setSortingEnabled(true);
@@ -202,10 +223,22 @@ void bw_page_content::display_search_result()
     filling_widgets = false;
 }
 
+// The row closes where the rights gate keeps the record from the user; a
+// kind only a super user sets, and the accounts of content in several, are
+// never changed in the table.
+void bw_page_content::set_row_rights(s_found_content_row &row, const s_content_record_details &record) const
+{
+    row.read_only = record_locked(record);
+    row.kind_editable = !row.read_only
+                        && (user_type == ut_super_user || record.c_type == ck::exam || record.c_type == ck::survey
+                            || record.c_type == ck::lesson);
+    row.accounts_editable = !row.read_only && record.account_id.count(QStringLiteral("<a>")) <= 1;
+}
+
 // A row's view button, made when the row comes into sight.
 QWidget *bw_page_content::make_view_button(int row)
 {
-    const QString id = row >= 0 && row < found_content_model->rowCount() ? found_content_model->row(row).view_id() : QString();
+    const QString id = found_content_model->view_id(row);
     if (id.isEmpty())
         return nullptr;
     auto *view = new bw_view_button(QString(), found_content_table, id);
@@ -232,10 +265,10 @@ void bw_page_content::update_table(int column, const QSet<QString> &bwids, const
         found_content_table->setSortingEnabled(false);
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         const s_found_content_row &entry = found_content_model->row(row);
-        if (entry.position < 0 || !bwids.contains(entry.bwid))
+        if (entry.position < 0 || !bwids.contains(found_content_model->bwid(row)))
             continue;
         if (column == 3) {
-            const int index = find_record(entry.bwid);
+            const int index = find_record(found_content_model->bwid(row));
             const int c_type = index >= 0 ? content_records.at(index).c_type : -1;
             if (c_type >= 0 && c_type <= 4)
                 found_content_model->set_kind(row, c_type, text);

@@ -188,7 +188,7 @@ void bw_page_content::display_individual_content(QString bwid)
     };
     individual_name.set(ck::name, shown.name);
     if (individual_description.text_edit)
-        individual_description.text_edit->setPlainText(shown.description);
+        individual_description.text_edit->setPlainText(record.get_string(ck::description));
     individual_status.set(ck::status, record.get_string(ck::status));
     individual_type.set(ck::c_type, record.get_string(ck::c_type));
     if (user_type != ut_super_user && course_or_message && individual_type.combo_box)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
@@ -32,6 +33,10 @@ public:
     bw_string db_settings;
     bw_string spec;
     bool super_user;
+    // The logged-on user's rights, shared by the dock's pages; user_record
+    // and read_only are what the form reads of them, taken afresh whenever
+    // they change.
+    QPointer<bw_own_rights> own_rights;
     bw_string user_record;
     bool read_only;
     QPointer<QPushButton> save_button;
@@ -58,7 +63,11 @@ public:
 
     bw_page_database(QWidget *parent, QString spec);
     virtual void display_settings(QString settings, bool super_user, QString user);
+    // The settings shown afresh, the log-on as it stands.
+    void show_settings(const QString &settings, bool super_user);
     virtual bool check_for_save(bool ask);
+    // Whether the form shows a value the user changed and has not saved.
+    bool has_changes() const;
 
     // The logged-on user as the rights gate reads them.
     bw_page_rules::s_asker asker() const;
@@ -72,6 +81,8 @@ signals:
 
 public slots:
     void save_wait_slot();
+    // The own rights changed: the form opens or closes at once, what it holds kept.
+    void own_rights_changed();
 
 private slots:
     void save_button_slot();
@@ -97,7 +108,13 @@ private:
     bool held(const QString &name) const;
     void make_form();
     void build_form();
+    // The form's controls as the specification lists them.
+    QList<bw_string> controls() const;
     void fill_form();
+    void enable_form();
+    void take_own_rights();
+    // Whether the form holds edits not yet sent.
+    bool form_changed() const;
     template <class widget> widget *find_input(const QString &name) const;
     class bw_colour_square *find_square(const QString &name) const;
 };

@@ -49,10 +49,12 @@ bw_page_database::bw_page_database(QWidget *parent, QString spec_text)
       form_built(false),
       spec(spec_text),
       super_user(false),
+      own_rights(bw_own_rights::of(this, parent)),
       read_only(false),
       built_for_super_user(false),
       spec_source(spec_text)
 {
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_database::own_rights_changed);
     make_form();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,10 +88,20 @@ bw_colour_square *bw_page_database::find_square(const QString &name) const
 
 void bw_page_database::display_settings(QString settings, bool super, QString user)
 {
+    // The type is the dock's; a page built alone takes the one its own record names.
+    if (own_rights)
+        own_rights->page_log_on(this,
+                                super ? int(ut_super_user)
+                                      : int(bw_string(user).get_int(QStringLiteral("user_type"), ut_database_manager)),
+                                user, settings);
+    show_settings(settings, super);
+}
+
+void bw_page_database::show_settings(const QString &settings, bool super)
+{
     db_settings.text = settings;
     super_user = super;
-    user_record.text = user;
-    read_only = user_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
+    take_own_rights();
 
     QString titles;
     spec.text = titled_spec(titles);
@@ -115,8 +127,6 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
         save_button = nullptr;
         make_form();
         build_form();
-    } else if (save_button) {
-        save_button->setEnabled(!read_only);
     }
     fill_form();
     if (saved)
@@ -292,13 +302,8 @@ void bw_page_database::build_form()
 
 void bw_page_database::fill_form()
 {
-    const bool enable = !read_only;
     const QString not_held = spec.get_string(QStringLiteral("setting_not_held"));
-    long long position = 0;
-    for (int n = 0; n < max_controls; ++n) {
-        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
-        if (control.is_empty())
-            break;
+    for (const bw_string &control : controls()) {
         const QString type = control.get_string(QStringLiteral("type"));
         const QString name = control.get_string(QStringLiteral("name"));
         // A setting the station does not hold is shown as none, never as a
@@ -312,81 +317,126 @@ void bw_page_database::fill_form()
         }
 
         if (type == QLatin1String("line")) {
-            if (auto *edit = find_input<QLineEdit>(name)) {
+            if (auto *edit = find_input<QLineEdit>(name))
                 edit->setText(db_settings.get_string(name));
-                edit->setEnabled(enable);
-            }
         } else if (type == QLatin1String("description")) {
-            if (auto *edit = find_input<QPlainTextEdit>(name)) {
+            if (auto *edit = find_input<QPlainTextEdit>(name))
                 edit->setPlainText(db_settings.get_string(name));
-                edit->setEnabled(enable);
-            }
         } else if (type == QLatin1String("named_long")) {
-            if (auto *edit = find_input<QLineEdit>(name)) {
+            if (auto *edit = find_input<QLineEdit>(name))
                 edit->setText(db_settings.get_string(name));
-                edit->setEnabled(enable);
-            }
             if (auto *edit = find_input<QPlainTextEdit>(name + long_suffix)) {
                 QString text = db_settings.get_string(name + long_suffix);
                 text.replace(stored_return, QStringLiteral("\n"));
                 edit->setPlainText(text);
-                edit->setEnabled(enable);
             }
         } else if (type == QLatin1String("menu")) {
             if (auto *menu = find_input<QComboBox>(name)) {
                 menu->clear();
                 menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
                 menu->setCurrentIndex(holds ? int(db_settings.get_int(name, 0)) : -1);
-                menu->setEnabled(enable);
             }
         } else if (type == QLatin1String("checkbox")) {
-            if (auto *box = find_input<QCheckBox>(name)) {
+            if (auto *box = find_input<QCheckBox>(name))
                 box->setChecked(db_settings.get_int(name, 0) == 1);
-                box->setEnabled(enable);
-            }
         } else if (type == QLatin1String("spin")) {
             if (auto *spin = find_input<QSpinBox>(name)) {
                 // Its least number would read as the station's: it says "not set".
                 spin->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
                 spin->setValue(holds ? int(db_settings.get_int(name, 0)) : spin->minimum());
-                spin->setEnabled(enable);
             }
         } else if (type == QLatin1String("colour")) {
             bw_colour_square *square = find_square(name + square_suffix);
             if (!square)
                 continue;
             const bw_string record(db_settings.get_string(name));
-            if (!record.is_empty()) {
+            if (!record.is_empty())
                 square->set_colour(QColor(QLatin1Char('#') + record.get_string(QStringLiteral("value"))));
-                square->editable = enable;
-            } else if (!enable) {
-                square->editable = false;
-            }
-            if (auto *edit = find_input<QLineEdit>(name)) {
+            if (auto *edit = find_input<QLineEdit>(name))
                 edit->setText(record.get_string(QStringLiteral("label")));
-                edit->setEnabled(enable);
-            }
         } else if (type == QLatin1String("date")) {
             if (auto *date = find_input<QDateEdit>(name)) {
                 const QDate value = QDate::fromString(db_settings.get_string(name).left(8), date_pattern);
                 if (value.isValid())
                     date->setDate(value);
-                date->setEnabled(enable);
             }
         }
     }
+    enable_form();
 
     // What the widgets show now, bounds and defaults applied, is what the
     // user has not changed.
     shown_values.clear();
-    position = 0;
-    for (int n = 0; n < max_controls; ++n) {
-        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
-        if (control.is_empty())
-            break;
+    for (const bw_string &control : controls())
         for (const s_form_value &shown : control_values(control))
             shown_values.insert(shown.setting, shown.value);
+}
+
+QList<bw_string> bw_page_database::controls() const
+{
+    QList<bw_string> found;
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        found << control;
     }
+    return found;
+}
+
+void bw_page_database::take_own_rights()
+{
+    user_record = own_rights ? own_rights->own() : bw_string();
+    read_only = !own_rights || own_rights->read_only();
+}
+
+void bw_page_database::own_rights_changed()
+{
+    take_own_rights();
+    // Edits the rights no longer let go show the station's values again, and the user is told why.
+    if (read_only && form_changed()) {
+        fill_form();
+        emit msg_display(bw_page_rules::refusal_words(
+            spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings)));
+    }
+    // A save waiting for the station keeps its button down.
+    const bool waiting = save_wait_timer && save_wait_timer->isActive();
+    enable_form();
+    if (waiting && save_button)
+        save_button->setEnabled(false);
+}
+
+bool bw_page_database::form_changed() const
+{
+    for (const bw_string &control : controls())
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting))
+                return true;
+    return false;
+}
+
+// The form's inputs open or closed as the own rights stand, what they hold
+// kept. A colour square the station never gave a colour takes none.
+void bw_page_database::enable_form()
+{
+    const bool enable = !read_only;
+    for (const bw_string &control : controls()) {
+        const QString type = control.get_string(QStringLiteral("type"));
+        const QString name = control.get_string(QStringLiteral("name"));
+        if (type == QLatin1String("colour")) {
+            if (bw_colour_square *square = find_square(name + square_suffix))
+                square->editable = enable && !bw_string(db_settings.get_string(name)).is_empty();
+        }
+        QWidget *inputs[] = {find_input<QLineEdit>(name), find_input<QPlainTextEdit>(name),
+                             find_input<QPlainTextEdit>(name + long_suffix), find_input<QComboBox>(name),
+                             find_input<QCheckBox>(name), find_input<QSpinBox>(name), find_input<QDateEdit>(name)};
+        for (QWidget *input : inputs)
+            if (input)
+                input->setEnabled(enable);
+    }
+    if (save_button)
+        save_button->setEnabled(enable);
 }
 
 void bw_page_database::save_button_slot()

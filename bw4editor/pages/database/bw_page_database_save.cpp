@@ -90,15 +90,34 @@ QList<bw_page_database::s_form_value> bw_page_database::control_values(const bw_
 
 bw_page_rules::s_asker bw_page_database::asker() const
 {
-    // The page is offered to database managers and super users.
-    return {super_user ? int(ut_super_user) : int(user_record.get_int(QStringLiteral("user_type"), 0)), user_record,
-            db_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
+}
+
+bool bw_page_database::has_changes() const
+{
+    long long position = 0;
+    for (int n = 0; n < max_controls; ++n) {
+        const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting))
+                return true;
+    }
+    return false;
 }
 
 bool bw_page_database::check_for_save(bool ask)
 {
-    if (!bw_rights::granted(!read_only))
+    if (!bw_rights::granted(!read_only)) {
+        // Edits the rights do not let go show the station's values again, and the user is told why.
+        if (form_changed()) {
+            fill_form();
+            emit msg_display(bw_page_rules::refusal_words(
+                spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings)));
+        }
         return false;
+    }
     // Nothing is sent while a field still holds a refused text; it stays to be mended.
     if (bw_refusal::withhold(this))
         return false;
@@ -135,18 +154,28 @@ bool bw_page_database::check_for_save(bool ask)
             spec.get_string(QStringLiteral("db_settings_change_question")) + QLatin1Char('\n') + changed_names,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
-            display_settings(db_settings.text, super_user, user_record.text);
+            show_settings(db_settings.text, super_user);
+            return false;
+        }
+        // Not asked: the edits stay on the form to be saved.
+        if (answer != QMessageBox::Yes) {
+            if (save_button)
+                save_button->setEnabled(true);
             return false;
         }
     }
     if (change_list.isEmpty()) {
-        display_settings(db_settings.text, super_user, user_record.text);
+        show_settings(db_settings.text, super_user);
         return false;
     }
-    // Each setting asked of the rights gate as things stand once the question has closed.
+    // Each setting asked of the rights gate as things stand once the question
+    // has closed; a refusal shows the station's values again, and says why.
     for (const QString &setting : bw_change_queue::listed_tags(change_list, max_controls))
-        if (!bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(), setting)) {
-            display_settings(db_settings.text, super_user, user_record.text);
+        if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change,
+                                                            bw_page_rules::gd_settings, bw_string(), setting);
+            !why.isEmpty()) {
+            show_settings(db_settings.text, super_user);
+            emit msg_display(bw_page_rules::refusal_words(spec, why));
             return false;
         }
 

@@ -25,8 +25,10 @@ const QString help_link_prefix = QStringLiteral("help:");
 }  // namespace
 
 bw_page_me::bw_page_me(QWidget *parent, QString spec)
-    : QScrollArea(parent), page_spec(spec), force_finish_level(5)
+    : QScrollArea(parent), own_rights(bw_own_rights::of(this, parent)), page_spec(spec), force_finish_level(5)
 {
+    // The pause and finish buttons follow the own rights at once.
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_me::enforce_force_finish_privilege);
     user_details.user_type = 0;
     display_logo();
     const auto list = [this](const char *key, QChar separator) {

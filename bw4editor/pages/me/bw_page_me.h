@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/me/bw_result_display.h"
 #include "bw4editor/pages/me/bw_server_display.h"
@@ -49,6 +50,8 @@ public:
     QString connection_name;
     QStringList page_list;
     s_user_details user_details;
+    // The logged-on user's rights as the rights gate reads them, shared by the dock's pages.
+    QPointer<bw_own_rights> own_rights;
     QString station_address;
     QPointer<QWidget> view;
     QPointer<QVBoxLayout> view_layout;

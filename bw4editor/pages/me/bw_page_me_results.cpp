@@ -204,19 +204,23 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     const int index = find_display(live_results, id);
     const bw_string record = index >= 0 ? live_results.at(index).record
                                         : paused_results.value(find_display(paused_results, id)).record;
-    const QString asked = page_spec.get_string(QLatin1String(warning_key))
-                              .replace(QStringLiteral("__name__"), record.get_string(QStringLiteral("udn")))
-                              .replace(QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name")));
+    const QString asked = bw_string::filled(page_spec.get_string(QLatin1String(warning_key)),
+                                            {{QStringLiteral("__name__"), record.get_string(QStringLiteral("udn"))},
+                                             {QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name"))}});
     const QMessageBox::StandardButton answer =
         bw_question::question(this, page_spec.get_string(QStringLiteral("application_title")), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No)
+    if (answer != QMessageBox::Yes)
         return;
     // Asked of the rights gate as things stand once the question has closed.
-    if (!bw_page_rules::gate(asker(), command == QLatin1String("force_pause") ? bw_page_rules::ga_pause
-                                                                               : bw_page_rules::ga_finish,
-                             bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id))))
+    if (const QString words = bw_page_rules::gate_words(
+            asker(), page_spec,
+            command == QLatin1String("force_pause") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
+            bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id)));
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
+    }
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
                                        + QStringLiteral("</bwid>"),
                                    request_time_out);

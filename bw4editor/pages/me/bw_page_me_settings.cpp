@@ -12,11 +12,7 @@ bool bw_page_me::is_open(const bw_result_display &display)
 
 bw_page_rules::s_asker bw_page_me::asker() const
 {
-    // The own record as the dock hands its details over.
-    bw_string own(bw_string::element(QStringLiteral("bwid"), user_details.bwid)
-                  + bw_string::element(QStringLiteral("account_id"), user_details.account_id));
-    own.set(QStringLiteral("edit_rs.read_only"), user_details.read_only ? QStringLiteral("1") : QStringLiteral("0"));
-    return {user_details.user_type, own, db_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
 }
 
 // The rights gate's rule: nobody forces their own attempt, a read-only user

@@ -90,6 +90,8 @@ void bw_page_user_groups::clear_page()
     usergroups_table = nullptr;
     content_records_table = nullptr;
     account_names.clear();
+    offered_accounts.clear();
+    accounts_box_filled = false;
     for (bw_widget *row : {&individual_accounts_box, &individual_linked_content_box}) {
         if (row->check_list) {
             row->check_list->clearContents();

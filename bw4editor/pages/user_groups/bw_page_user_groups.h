@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include "bw4editor/pages/bw_page_frame.h"
+#include "bw4editor/pages/bw_names_by_id.h"
+#include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
 
@@ -59,7 +61,7 @@ public:
     bw_table *usergroups_table = nullptr;
     bw_table *content_records_table = nullptr;
     QList<s_usergroup_details> group_list;
-    QHash<QString, QString> account_names;
+    bw_names_by_id account_names;
     QList<s_account_details> account_list;
     bw_table_edit_combo cell_editor;
     bw_string shown_group;
@@ -105,21 +107,37 @@ protected:
     int queue_global_edit(const QString &change, const QStringList &collected) override;
     void show_global_edit_value(const QString &change) override;
     void clear_page() override;
+    void set_find_levels() override;
+    void apply_row_rights(int row) override;
+    void apply_view_rights() override;
 
 private:
     void add_check_box_list(bw_widget &row, QGridLayout *grid, QString spec_text, int row_index,
                             int column, e_slot_ugroup slot);
-    s_usergroup_details group_from(const bw_string &record) const;
+    // A group's cached fields. With `alike`, fields many groups hold alike
+    // (accounts, linked content) share one text of it, and the accounts'
+    // shown names are worked out once for each such text in `shown`.
+    using shown_accounts = QHash<std::pair<const QChar *, qsizetype>, QString>;
+    s_usergroup_details group_from(const bw_string &record, bw_shared_texts *alike = nullptr,
+                                   shown_accounts *shown = nullptr) const;
+    // The lower-case names and descriptions of the finds by them and of the
+    // check that a name is free, made at the first need of them.
+    void lower_names();
     // The ids of a check list's ticked rows, each in its element.
     QString ticked_ids(const bw_widget &box, const QString &element) const;
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
-    // Whether the gate lets a field of the group be changed at all; nothing logged.
-    bool field_open(const bw_string &group, const QString &tag) const;
+    // A found row's cells open or closed.
+    void set_row_flags(int row, bool open);
     // Accounts the station has announced since the log-on, by bwid: the
     // menus list them before the local table holds them.
     QHash<QString, QString> heard_accounts;
     void fill_account_menus();
+    // The view's list of the accounts offered: thousands of rows at a large
+    // station that nobody sees before a group is shown, filled then.
+    QList<std::pair<QString, QString>> offered_accounts;
+    bool accounts_box_filled = false;
+    void fill_accounts_box();
     void fill_content_menus();
     void account_created(const QString &bwid, const QString &record);
 };

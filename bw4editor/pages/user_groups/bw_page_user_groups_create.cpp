@@ -42,6 +42,7 @@ void bw_page_user_groups::create_user_groups_slot()
         description_cell->setText(description);
         if (name.length() >= 2) {
             const QString lower = name.toLower();
+            lower_names();
             for (const s_usergroup_details &group : std::as_const(group_list)) {
                 if (group.name_lower == lower) {
                     if (!bw_page_rules::holds_angle_bracket(name))

@@ -79,6 +79,9 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
         find_ug_accounts.item_name_change(bwid, name);
         global_edit_account.item_name_change(bwid, name);
         individual_accounts_box.item_name_change(bwid, name);
+        for (auto &[id, offered_name] : offered_accounts)
+            if (id == bwid)
+                offered_name = name;
         create_account_menu.item_name_change(bwid, name);
         for (s_usergroup_details &group : group_list) {
             if (bw_page_rules::account_ids(group.account_id) != QStringList{bwid})

@@ -30,14 +30,17 @@ QList<int> bw_page_user_groups::matching_records()
         account.clear();
     const QString content = current_value(find_ug_linked_content);
     const QString any_text = asked_any_text(find_ug_any_text);
+    if (!name.isEmpty() || !description.isEmpty())
+        lower_names();
     QList<int> found;
     for (int i = 0; i < group_list.size(); ++i) {
         const s_usergroup_details &group = group_list.at(i);
         if (group.bwid.isEmpty() || (status != any_status && group.status != status))
             continue;
-        // Accounts and content by whole ids: "ac-1" never finds a group of "ac-10".
+        // Accounts and content by whole ids: "ac-1" never finds a group of
+        // "ac-10"; a group's account given as a plain id is found too.
         if (lacks(group.name_lower, name) || lacks(group.description_lower, description)
-            || (!account.isEmpty() && !bw_page_rules::holds_id(group.account_id, k::account_element, account))
+            || (!account.isEmpty() && !bw_page_rules::account_ids(group.account_id).contains(account))
             || (!content.isEmpty() && !bw_page_rules::holds_id(group.linked_content, k::content_element, content))
             || lacks_text(usergroups_table, group.bwid, any_text))
             continue;
@@ -48,21 +51,32 @@ QList<int> bw_page_user_groups::matching_records()
 
 void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
 {
-    const QString several = text(QStringLiteral("multiple_accounts_label"));
     for (int row = 0; row < rows; ++row) {
         const s_usergroup_details &group = group_list.at(found.at(row));
-        // The cells open where the rights gate lets the group be changed.
-        const bw_string record(bw_string::element(k::bwid, group.bwid) + bw_string::element(k::account_id, group.account_id));
-        const bool row_read_only = !field_open(record, k::name);
-        const Qt::ItemFlags flags = row_read_only ? Qt::NoItemFlags : default_flags;
-        add_found_row(row, group.bwid, group.name, flags);
-        found_table->setItem(row, col_description, new_cell(group.description, flags, Qt::AlignLeft | Qt::AlignVCenter));
+        add_found_row(row, group.bwid, group.name, default_flags);
+        found_table->setItem(row, col_description,
+                             new_cell(group.description, default_flags, Qt::AlignLeft | Qt::AlignVCenter));
         found_table->setItem(row, col_account,
-                             new_cell(group.account_name,
-                                      row_read_only || group.account_name == several ? Qt::NoItemFlags
-                                                                                         : Qt::ItemIsEnabled,
-                                      Qt::AlignLeft | Qt::AlignVCenter));
+                             new_cell(group.account_name, Qt::ItemIsEnabled, Qt::AlignLeft | Qt::AlignVCenter));
+        const bw_string record(bw_string::element(k::bwid, group.bwid) + bw_string::element(k::account_id, group.account_id));
+        set_row_flags(row, field_open(record, k::name));
     }
+}
+
+void bw_page_user_groups::apply_row_rights(int row)
+{
+    if (const QTableWidgetItem *id = found_table->item(row, col_bwid))
+        set_row_flags(row, field_open(current_record(id->text()), k::name));
+}
+
+// The cells open where the rights gate lets the group be changed; the
+// accounts of a group in several are never chosen in the cell.
+void bw_page_user_groups::set_row_flags(int row, bool open)
+{
+    const QTableWidgetItem *accounts = found_table->item(row, col_account);
+    const bool several = accounts && accounts->text() == text(QStringLiteral("multiple_accounts_label"));
+    set_found_row_open(row, open, {col_select, col_name, col_description}, {});
+    set_found_row_open(row, open && !several, {}, {col_account});
 }
 
 void bw_page_user_groups::user_cell_clicked(int row, int column)
@@ -100,7 +114,7 @@ void bw_page_user_groups::account_edit(int)
 {
     if (cell_editor.row < 0)
         return;
-    if (!filling && !read_only && cell_editor.combo) {
+    if (!filling && cell_editor.combo) {
         // The group by its id and the account as the entry's own item data:
         // the table may have sorted since the click, and no id is read back
         // out of tagged text.

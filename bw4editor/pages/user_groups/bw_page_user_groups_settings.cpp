@@ -3,6 +3,8 @@
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace k = bw_user_groups_keys;
 
@@ -11,25 +13,46 @@ const char *const access_blocks[] = {"candidate_access", "tutor_access", "learni
 const QString linkable = QStringLiteral("see_usergroup_membership");
 }
 
-s_usergroup_details bw_page_user_groups::group_from(const bw_string &record) const
+s_usergroup_details bw_page_user_groups::group_from(const bw_string &record, bw_shared_texts *alike,
+                                                    shown_accounts *shown) const
 {
-    // Every field in one pass over the record: thousands of groups at a log-on.
+    // Every field in one pass over the record, as views: thousands of groups
+    // at a log-on, and only the texts kept are copied.
     enum { f_bwid, f_status, f_name, f_description, f_account_id, f_linked_content, f_count };
     static const QString keys[f_count] = {k::bwid,        k::status,     k::name,
                                           k::description, k::account_id, k::linked_content};
-    QString fields[f_count];
-    record.get_strings(keys, fields, f_count);
+    QStringView fields[f_count];
+    record.get_views(keys, fields, f_count);
     s_usergroup_details group;
-    group.bwid = fields[f_bwid];
+    group.bwid = fields[f_bwid].toString();
     group.status = int(bw_string::to_int(fields[f_status], -2));
-    group.name = fields[f_name];
-    group.name_lower = group.name.toLower();
-    group.description = fields[f_description];
-    group.description_lower = group.description.toLower();
-    group.account_id = fields[f_account_id];
-    group.account_name = account_display_of(group.account_id);
-    group.linked_content = fields[f_linked_content];
+    group.name = fields[f_name].toString();
+    group.description = fields[f_description].toString();
+    if (alike && shown) {
+        // Found again by the characters the groups share, not by a hash of each group's text.
+        group.account_id = alike->text(fields[f_account_id]);
+        const std::pair<const QChar *, qsizetype> same{group.account_id.constData(), group.account_id.size()};
+        auto known = shown->constFind(same);
+        if (known == shown->constEnd())
+            known = shown->insert(same, account_display_of(group.account_id));
+        group.account_name = *known;
+        group.linked_content = alike->text(fields[f_linked_content]);
+    } else {
+        group.account_id = fields[f_account_id].toString();
+        group.account_name = account_display_of(group.account_id);
+        group.linked_content = fields[f_linked_content].toString();
+    }
     return group;
+}
+
+void bw_page_user_groups::lower_names()
+{
+    for (s_usergroup_details &group : group_list) {
+        if (group.name_lower.isNull())
+            group.name_lower = group.name.toLower();
+        if (group.description_lower.isNull())
+            group.description_lower = group.description.toLower();
+    }
 }
 
 // Database and super users see everything; the others what names their own
@@ -44,7 +67,8 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 
 QString bw_page_user_groups::account_display_of(const QString &accounts) const
 {
-    const QStringList ids = bw_page_rules::run_ids(accounts, k::account_element);
+    // A plain id names one account, as the runs do.
+    const QStringList ids = bw_page_rules::account_ids(accounts);
     if (ids.isEmpty())
         return text(QStringLiteral("no_accounts_label"));
     if (ids.size() > 1)
@@ -56,55 +80,98 @@ QString bw_page_user_groups::account_display_of(const QString &accounts) const
 // table and the accounts the station's notices have announced since.
 void bw_page_user_groups::fill_account_menus()
 {
-    // The accounts, by name with the special ones first.
+    // The accounts, by name with the special ones first: each record read
+    // once, its fields as views into it; the table's, then those only
+    // notices have brought yet. A second record of one id takes the first's
+    // place.
     account_names.clear();
     account_list.clear();
-    QHash<QString, QString> records;  // by bwid: the table's, then those only notices have brought yet
-    records.reserve((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size());
-    if (accounts_table)
-        for (qint64 row = 0; row < accounts_table->max_records; ++row) {
-            const QString record = accounts_table->get_record_at(row);
-            records.insert(bw_string(record).get_string(k::bwid), record);
-        }
-    for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
-        if (!records.contains(it.key()))
-            records.insert(it.key(), it.value());
-    // Each account read once, then sorted as its record would sort with the
-    // key "<a_name>" (two spaces before a special account's name) name
-    // "</a_name>" put before it, compared in pieces instead of joined.
-    QList<std::pair<s_account_details, QStringView>> read;
-    read.reserve(records.size());
-    for (auto it = records.cbegin(); it != records.cend(); ++it) {
-        const bw_string record(it.value());
-        if (it.key().isEmpty())
-            continue;
-        static const QString keys[] = {k::name, k::status, k::special};
-        QString fields[3];
-        record.get_strings(keys, fields, 3);
+    // Each with its row of the table, or -1 for one only heard of: the
+    // record's text breaks ties, read again for them alone rather than kept
+    // for every account.
+    QList<std::pair<s_account_details, qint64>> read;
+    read.reserve((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size());
+    account_names.reserve(read.capacity());
+    const auto take = [&](const QString &text, QStringView known_bwid, qint64 row) {
+        static const QString keys[] = {k::bwid, k::name, k::status, k::special};
+        QStringView fields[4];
+        const bw_string record(text);
+        record.get_views(keys, fields, 4);
+        const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
+        if (bwid.isEmpty())
+            return;
         s_account_details account;
-        account.bwid = it.key();
-        account.name = fields[0];
-        account.status = int(bw_string::to_int(fields[1], -2));
-        account.special = bw_string::to_int(fields[2], 0) == 1;
-        account_names.insert(it.key(), account.name);
-        read.append({std::move(account), it.value()});
-    }
+        account.bwid = bwid.toString();
+        account.name = fields[1].toString();
+        account.status = int(bw_string::to_int(fields[2], -2));
+        account.special = bw_string::to_int(fields[3], 0) == 1;
+        const qsizetype named = account_names.size();
+        account_names.insert(account.bwid, account.name);
+        if (account_names.size() > named) {
+            read.append({std::move(account), row});
+            return;
+        }
+        for (auto &earlier : read)
+            if (earlier.first.bwid == account.bwid)
+                earlier = {account, row};
+    };
+    if (accounts_table)
+        for (qint64 row = 0; row < accounts_table->max_records; ++row)
+            take(accounts_table->get_record_at(row), QStringView(), row);
+    for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
+        if (!account_names.contains(it.key()))
+            take(it.value(), it.key(), -1);
+    // Sorted as its record would sort with the key "<a_name>" (two spaces
+    // before a special account's name) name "</a_name>" put before it,
+    // compared in pieces instead of joined.
     const QString special_mark = QStringLiteral("  ");
     const QString key_end = QStringLiteral("</a_name>");
-    std::sort(read.begin(), read.end(), [&](const auto &a, const auto &b) {
-        return bw_page_rules::compare_joined(
-                   {a.first.special ? special_mark : QString(), a.first.name, key_end, a.second},
-                   {b.first.special ? special_mark : QString(), b.first.name, key_end, b.second})
-               < 0;
+    // Keys made once, side by side, and sorted in place of the accounts,
+    // which are large to move and far apart.
+    struct s_key
+    {
+        QStringView name;
+        bool special;
+        int at;
+    };
+    std::vector<s_key> keys;
+    keys.reserve(size_t(read.size()));
+    for (int at = 0; at < read.size(); ++at)
+        keys.push_back({read.at(at).first.name, read.at(at).first.special, at});
+    QHash<int, QString> texts;  // the records read again, each once
+    const auto text_of = [&](int at) -> const QString & {
+        auto known = texts.constFind(at);
+        if (known == texts.constEnd()) {
+            const qint64 row = read.at(at).second;
+            known = texts.insert(at, row >= 0 && accounts_table ? accounts_table->get_record_at(row)
+                                                                : heard_accounts.value(read.at(at).first.bwid));
+        }
+        return *known;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const s_key &a, const s_key &b) {
+        // Most accounts part in their names, read as they are where both or
+        // neither are special; the keys decide most of the rest, the
+        // records what is left.
+        if (a.special == b.special) {
+            const qsizetype common = qMin(a.name.size(), b.name.size());
+            if (const int order = a.name.left(common).compare(b.name.left(common)))
+                return order < 0;
+        }
+        const QStringView mark_a = a.special ? special_mark : QStringView(), mark_b = b.special ? special_mark : QStringView();
+        bool ended = false;
+        const int order = bw_page_rules::compare_joined({mark_a, a.name, key_end}, {mark_b, b.name, key_end}, &ended);
+        if (!ended)
+            return order < 0;
+        const QString &text_a = text_of(a.at);
+        const QString &text_b = text_of(b.at);
+        return bw_page_rules::compare_joined({mark_a, a.name, key_end, text_a}, {mark_b, b.name, key_end, text_b}) < 0;
     });
-    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
-        if (row->combo_box)
-            row->combo_box->clear();
     QList<std::pair<QString, QString>> offered;
+    offered.reserve(user_type >= ut_database_manager ? read.size() : 1);
     const QString own_account = own_record.get_string(k::account_id);
     account_list.reserve(read.size());
-    for (auto &entry : read) {
-        s_account_details &account = entry.first;
+    for (const s_key &key : keys) {
+        s_account_details &account = read[key.at].first;
         if (user_type >= ut_database_manager) {
             offered.append({account.bwid, account.name});
             account_list.append(std::move(account));
@@ -118,19 +185,34 @@ void bw_page_user_groups::fill_account_menus()
         offered.append({account.bwid, account.name});
         break;
     }
-    // The menus' entries in the order the list has them, each menu filled at once.
-    for (bw_widget *row : {&find_ug_accounts, &create_account_menu, &global_edit_account})
-        if (user_type >= ut_database_manager || row != &global_edit_account)
-            row->append_items(offered);
+    // The menus' entries in the order the list has them, one list for the
+    // menus that offer the same.
+    if (user_type >= ut_database_manager) {
+        bw_widget::share_items({&find_ug_accounts, &create_account_menu, &global_edit_account}, offered);
+    } else {
+        bw_widget::share_items({&find_ug_accounts, &create_account_menu}, offered);
+        bw_widget::share_items({&global_edit_account}, {});
+    }
     if (create_account_menu.combo_box)
         create_account_menu.combo_box->setCurrentIndex(
             user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
     for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
-    // No tick changes while the page fills: the list is filled without a
-    // change signal for each row then.
-    individual_accounts_box.populate_pairs(offered, filling);
+    offered_accounts = std::move(offered);
+    accounts_box_filled = false;
+    individual_accounts_box.populate_pairs({}, filling);
+    if (!shown_group.text.isEmpty())
+        fill_accounts_box();
+}
+
+void bw_page_user_groups::fill_accounts_box()
+{
+    if (accounts_box_filled)
+        return;
+    // No tick changes while it fills: no change signal for each row.
+    individual_accounts_box.populate_pairs(offered_accounts, true);
+    accounts_box_filled = true;
 }
 
 void bw_page_user_groups::update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,
@@ -145,14 +227,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     accounts_table = accounts;
     usergroups_table = usergroups;
     content_records_table = content_records;
-    const bool global = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1;
-    switch (user_type) {
-    case ut_tutor: find_max_detail = 1; break;
-    case ut_learning_manager:
-    case ut_database_manager: find_max_detail = global ? 3 : 2; break;
-    case ut_super_user: find_max_detail = 3; break;
-    default: break;
-    }
+    set_find_levels();
     read_levels();
     show_rights(find_ug_status);
 
@@ -161,14 +236,29 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     // The groups the user may see, in table order.
     group_list.clear();
     if (usergroups_table) {
+        group_list.reserve(usergroups_table->max_records);
+        bw_shared_texts alike;
+        shown_accounts shown;
         for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
             const bw_string record(usergroups_table->get_record_at(row));
             if (visible_to_user(record.text))
-                group_list.append(group_from(record));
+                group_list.append(group_from(record, &alike, &shown));
         }
     }
     fill_content_menus();
     find_keeping_view(was_filling);
+}
+
+// A tutor finds by the first level alone; above, the third shows the global
+// edit to those the rights gate gives it.
+void bw_page_user_groups::set_find_levels()
+{
+    if (user_type == ut_tutor)
+        find_max_detail = 1;
+    else if (user_type >= ut_learning_manager && user_type <= ut_super_user)
+        find_max_detail = bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_user_group) ? 3 : 2;
+    else
+        find_max_detail = 1;
 }
 
 // The content that groups may link to, in the menus and the view's list:

@@ -8,12 +8,6 @@ bw_string bw_page_user_groups::current_record(const QString &bwid) const
     return bw_string(usergroups_table && !bwid.isEmpty() ? usergroups_table->get_record(bwid) : QString());
 }
 
-bool bw_page_user_groups::field_open(const bw_string &group, const QString &tag) const
-{
-    return !read_only
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user_group, group, tag).isEmpty();
-}
-
 bw_string *bw_page_user_groups::shown_record()
 {
     return shown_group.get_string(k::bwid).isEmpty() ? nullptr : &shown_group;
@@ -64,22 +58,28 @@ void bw_page_user_groups::display_individual(QString bwid)
     begin_display();
     shown_group.text = usergroups_table ? usergroups_table->get_record(bwid) : QString();
 
-    // The rows open where the rights gate lets the group be changed.
-    const bool disabled = !field_open(shown_group, k::name);
-    for (bw_widget &row : individual_rows)
-        row.disable(disabled);
-    if (!field_open(shown_group, k::account_id))
-        individual_accounts_box.disable(true);
-    individual_save_button->setEnabled(!disabled);
+    apply_view_rights();
     tab_widget->setCurrentIndex(1);
 
     show_title(shown_group.get_string(k::name));
     individual_name.set(k::name, shown_group.get_string(k::name));
     individual_description.set(k::description, shown_group.get_string(k::description));
     individual_status.set(k::status, shown_group.get_string(k::status));
+    fill_accounts_box();
     individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
     individual_linked_content_box.set(k::linked_content, shown_group.get_string(k::linked_content), k::content_element);
     filling = false;
+}
+
+// The rows open where the rights gate lets the group be changed.
+void bw_page_user_groups::apply_view_rights()
+{
+    const bool disabled = !field_open(shown_group, k::name);
+    for (bw_widget &row : individual_rows)
+        row.disable(disabled);
+    if (!field_open(shown_group, k::account_id))
+        individual_accounts_box.disable(true);
+    individual_save_button->setEnabled(!disabled);
 }
 
 void bw_page_user_groups::display_next_group(bool)
@@ -94,8 +94,7 @@ void bw_page_user_groups::display_previous_group(bool)
 
 void bw_page_user_groups::commit_found_table()
 {
-    found_table->setCurrentCell(0, col_account);
-    found_table->setCurrentCell(0, col_view);
+    found_table->commit_editor();
 }
 
 // A name too short is refused, telling which group keeps its name.

@@ -15,8 +15,10 @@
 
 
 bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString settings)
-    : QWidget(parent), spec(spec_text), spec_source(spec_text), display_levels(settings)
+    : QWidget(parent), spec(spec_text), spec_source(spec_text), own_rights(bw_own_rights::of(this, parent)),
+      display_levels(settings)
 {
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_users::own_rights_changed);
     display_levels = bw_string(display_levels.get_string(QStringLiteral("users_dl")));
     own_user.user_type = ut_guest;
     find_advanced_detail = int(display_levels.get_int(QStringLiteral("find_advanced_detail"), 0));
@@ -370,7 +372,7 @@ bool bw_page_users::ask(const QString &question)
     emit msg_display(QString());
     return bw_question::question(this, question_title(), question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
-           != QMessageBox::No;
+           == QMessageBox::Yes;
 }
 
 // The builders.

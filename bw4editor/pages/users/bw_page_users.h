@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
 #include "bw4editor/widgets/bw_label.h"
@@ -103,6 +105,10 @@ public:
     bw_string db_settings;
     bw_string spec;
     QString spec_source;  // the page's texts as given, role-title placeholders and all
+    // The logged-on user's rights, shared by the dock's pages; own_record,
+    // own_user's type and read_only are what the page's controls read of
+    // them, taken afresh whenever they change.
+    QPointer<bw_own_rights> own_rights;
     bw_string own_record;
     s_user_details own_user;
     int pdf_results_access = 0;
@@ -308,10 +314,21 @@ public:
     bw_string user_record(const QString &bwid) const;
     // The gate's answer to a change of a user's field, logged when refused.
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
+    // Why the gate refuses the change now, logged; empty when it allows.
+    QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
+    // The own rights as the page's controls read them.
+    void take_own_rights();
+    // The find levels as the own rights give them.
+    void set_find_levels();
+    // The fields the gate refused shown again as stored, and the user told why.
+    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
+    void drop_refused_changes();
+    void show_stored(const QString &bwid, const QString &tag);
     // Whether the gate lets the field of the user be changed at all; nothing logged.
     bool field_open(const bw_string &user, const QString &tag) const;
     bool may_act_on_shown_user() const;
     bool may_create_users() const;
+    QString create_refusal() const;
     // Whether a record belongs to the logged-on user's accounts, by whole ids.
     bool in_own_accounts(const bw_string &record, bool any_account_counts) const;
     // Whether the panel offers this privilege for a user of this type.
@@ -358,6 +375,9 @@ public:
     void show_cancellation(s_result_display &card, const s_result_details &result, bool open);
 
 public slots:
+    // The own rights changed: the controls follow them at once, and what the
+    // queue holds that they now refuse goes.
+    void own_rights_changed();
     void individual_result_expand(QString link);
     void individual_result_cancel_expand(QString link);
     void individual_result_resurrect_expand(QString link);
@@ -454,7 +474,12 @@ private:
     bool ask(const QString &question);
     void set_candidate_cell(int row);
     void close_individual_view();
-    s_user_details user_details(const bw_string &record) const;
+    // A user's cached fields; fields many users hold alike (an account, a
+    // list of groups) share one text of `alike` where one is given.
+    s_user_details user_details(const bw_string &record, bw_shared_texts *alike = nullptr) const;
+    // The lower-case names and student numbers of the finds by them, made at
+    // the first find that needs them rather than for every user at every log-on.
+    void lower_names();
     void fill_type_menus();
     void fill_group_menus();
     void fill_account_menus();

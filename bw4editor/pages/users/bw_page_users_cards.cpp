@@ -799,12 +799,16 @@ void bw_page_users::individual_result_cancel_resurrect(QString link)
     for (const s_result_details &result : std::as_const(result_records)) {
         if (result.ruid != ruid)
             continue;
-        if (!ruid.isEmpty() && !bw_page_rules::holds_angle_bracket(ruid) && !bw_page_rules::holds_angle_bracket(result.bwid)
-            && !read_only
-            && bw_page_rules::gate(asker(),
-                                   action == QLatin1String("1") ? bw_page_rules::ga_cancel_result
+        if (ruid.isEmpty() || bw_page_rules::holds_angle_bracket(ruid) || bw_page_rules::holds_angle_bracket(result.bwid))
+            break;
+        if (const QString words = bw_page_rules::gate_words(asker(), spec,
+                                                            action == QLatin1String("1")
+                                                                ? bw_page_rules::ga_cancel_result
                                                                 : bw_page_rules::ga_resurrect_result,
-                                   bw_page_rules::gd_user, user_record(result.bwid)))
+                                                            bw_page_rules::gd_user, user_record(result.bwid));
+            !words.isEmpty())
+            emit msg_display(words);
+        else
             emit call_to_connection_signal(cancel_resurrect_command(action, result.bwid, ruid, explanation),
                                            cancel_resurrect_time_out);
         break;

@@ -95,17 +95,25 @@ bw_string new_user(int type, const QString &account_id)
 // own account); the buttons follow it, and the gate holds each new user.
 bool bw_page_users::may_create_users() const
 {
+    return create_refusal().isEmpty();
+}
+
+// Why the gate refuses the user a new candidate of the own account; nothing logged.
+QString bw_page_users::create_refusal() const
+{
     const QStringList own = bw_page_rules::account_ids(own_record.get_string(QStringLiteral("account_id")));
-    return !read_only
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_create, bw_page_rules::gd_user,
-                                     new_user(ut_candidate, own.value(0)))
-                  .isEmpty();
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_create, bw_page_rules::gd_user,
+                                  new_user(ut_candidate, own.value(0)));
 }
 
 void bw_page_users::create_users_slot()
 {
-    if (!may_create_users() || user_type_titles.size() < 6 || !create_table)
+    if (user_type_titles.size() < 6 || !create_table)
         return;
+    if (const QString why = create_refusal(); !why.isEmpty()) {
+        emit msg_display(bw_page_rules::refusal_words(spec, why));
+        return;
+    }
     if (create_table->rowCount() > 0) {
         create_table->setCurrentCell(0, 2);
         create_table->setCurrentCell(0, 3);

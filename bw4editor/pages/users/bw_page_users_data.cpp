@@ -46,7 +46,6 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     block_edits = true;
     const qsizetype count = qMin(type_list.size(), data_list.size());
     bool shown_changed = false;
-    bool own_changed = false;
     QList<int> changed_rows;  // found rows whose users changed: their cells' rights are read again
     bool results_changed = false;  // the cards hang on the shown user's account and on the contents
     for (qsizetype i = 0; i < count; ++i) {
@@ -56,18 +55,15 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         const QString bwid = entry.get_string(QStringLiteral("bwid"));
         const QStringList tags = changed_tags(entry);
         if (table == QLatin1String("users")) {
+            // The own rights the gate reads follow the station's changes of
+            // the own record where the dock keeps them for every page.
             const bool shown = !bwid.isEmpty() && bwid == shown_user.get_string(QStringLiteral("bwid"));
-            // The own rights the gate reads follow the station's changes of the own record.
-            const bool own = !bwid.isEmpty() && bwid == own_user.bwid;
-            own_changed = own_changed || (own && !tags.isEmpty());
             shown_changed = shown_changed || shown;
             if (const int row = users_table->row_of_id(bwid); row >= 0 && !tags.isEmpty())
                 changed_rows << row;
             for (const QString &tag : tags) {
                 if (shown)
                     shown_user.set(tag, changed.get_string(tag));
-                if (own && tag != QLatin1String("create"))
-                    own_record.set(tag, changed.get_string(tag));
                 results_changed = results_changed || (shown && tag == QLatin1String("account_id"));
                 if (tag == QLatin1String("create")) {
                     const s_user_details user = user_details(changed);
@@ -137,15 +133,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 db_settings.set(tag, changed.get_string(tag));
         }
     }
-    if (own_changed) {
-        changed_rows.clear();
-        for (int row = 0; row < users_table->rowCount(); ++row)
-            changed_rows << row;
-    }
     for (int row : std::as_const(changed_rows))
         apply_row_rights(row);
     // Lists filled anew come with open ticks: the rights close them again.
-    if (shown_changed || own_changed)
+    if (shown_changed)
         apply_panel_rights();
     if (results_changed && !shown_user.get_string(QStringLiteral("bwid")).isEmpty())
         update_results_display();

@@ -46,15 +46,20 @@ bool looks_like_address(const QString &text)
 
 void bw_page_users::global_edit_button_slot(bool)
 {
-    if (block_edits || read_only || !users_db)
+    if (block_edits || !users_db)
         return;
     const QString action = data_of(global_edit_what_to_change);
     const QString range = data_of(global_edit_range);
     if (action.isEmpty() || range.isEmpty())
         return;
-    // The right to a global edit is the gate's, whether or not the row shows.
-    if (!bw_page_rules::gate(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_user))
+    // The right to a global edit is the gate's, whether or not the row shows;
+    // a read-only user is told so too.
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit,
+                                                        bw_page_rules::gd_user);
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
+    }
     const QString locked_tag = action == QLatin1String("add_to_usergroup") || action == QLatin1String("remove_from_usergroup")
                                    ? QStringLiteral("user_groups")
                                : action == QLatin1String("add_linked_content") || action == QLatin1String("remove_linked_content")

@@ -257,22 +257,30 @@ void bw_page_users::live_result_pause_finish(QString type)
     // The links are hidden where they do not apply; the slot holds the same rule.
     const bool paused = bw_string(live_display.data).get_int(QStringLiteral("paused"), 0) == 1;
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || !may_force(type == QLatin1String("p") && paused))
+    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || (type == QLatin1String("p") && paused))
         return;
+    const bw_page_rules::e_gate_act act = type == QLatin1String("p") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, shown_user);
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
     // The question names whose attempt it is, and at what.
-    const QString asked = text(question)
-                              .replace(QStringLiteral("__name__"), shown_user_name())
-                              .replace(QStringLiteral("__exam__"),
-                                       bw_string(live_display.data).get_string(QStringLiteral("exam_name")));
+    const QString asked = bw_string::filled(
+        text(question), {{QStringLiteral("__name__"), shown_user_name()},
+                         {QStringLiteral("__exam__"), bw_string(live_display.data).get_string(QStringLiteral("exam_name"))}});
     if (bw_question::question(this, text("application_title") + QStringLiteral(": "), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     // Asked of the gate as things stand once the question has closed.
-    if (bwid != shown_user.get_string(QStringLiteral("bwid"))
-        || !bw_page_rules::gate(asker(), type == QLatin1String("p") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
-                                bw_page_rules::gd_user, user_record(bwid)))
+    if (bwid != shown_user.get_string(QStringLiteral("bwid")))
         return;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, user_record(bwid));
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + bwid
                                        + QStringLiteral("</bwid>"),
                                    live_time_out);

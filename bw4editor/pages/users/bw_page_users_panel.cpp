@@ -115,6 +115,9 @@ void bw_page_users::name_history_fields()
 
 void bw_page_users::apply_panel_rights()
 {
+    const bool own = shown_user.get_string(QStringLiteral("bwid")) == own_record.get_string(QStringLiteral("bwid"));
+    for (QPushButton *button : {individual_save_button, email_details_button, save_as_template_button})
+        button->setEnabled(!read_only && !own);
     for (const s_panel_field &field : panel_fields)
         (this->*field.row).disable(panel_field_locked(QLatin1String(field.tag)));
     individual_password.disable(panel_field_locked(QStringLiteral("password")));
@@ -147,10 +150,6 @@ void bw_page_users::display_individual_user(QString bwid)
     const bw_string &record = shown_user;
     const QString account = record.get_string(QStringLiteral("account_id"));
     const int type = int(record.get_int(QStringLiteral("user_type"), 0));
-    const bool own = bwid == own_record.get_string(QStringLiteral("bwid"));
-    const bool locked = read_only || own;
-    for (QPushButton *button : {individual_save_button, email_details_button, save_as_template_button})
-        button->setEnabled(!locked);
     users_tabs->setCurrentIndex(1);
     if (first || account != previous_account)
         update_individual_user_group(account);
@@ -302,9 +301,16 @@ void bw_page_users::save_as_template_slot()
     // The templates are the station's settings, set only by whom the gate
     // lets change them, and only for a type they may grant.
     const QString key = QLatin1String(template_keys[type]);
-    if (!may_act_on_shown_user() || !bw_page_rules::grantable_types(own_user.user_type).contains(type)
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(), key))
+    if (!bw_page_rules::grantable_types(own_user.user_type).contains(type))
         return;
+    for (const QString &words :
+         {bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_field, bw_page_rules::gd_user, shown_user),
+          bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(),
+                                    key)})
+        if (!words.isEmpty()) {
+            emit msg_display(words);
+            return;
+        }
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
@@ -344,10 +350,13 @@ void bw_page_users::email_details_slot()
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    if (read_only
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_send_details, bw_page_rules::gd_user,
-                                user_record(shown_user.get_string(QStringLiteral("bwid")))))
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_send_details,
+                                                        bw_page_rules::gd_user,
+                                                        user_record(shown_user.get_string(QStringLiteral("bwid"))));
+        !words.isEmpty()) {
+        emit msg_display(words);
         return;
+    }
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
     };

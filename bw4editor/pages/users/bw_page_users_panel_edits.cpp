@@ -54,9 +54,11 @@ void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
     bw_change_queue::withdraw(change_queue, bwid, tag);
 }
 
+// A field the rights keep closed reaches the gate too, which shows the stored
+// value again and says why.
 void bw_page_users::individual_text_change(QString tag, QString value)
 {
-    if (block_edits || read_only || panel_field_locked(tag))
+    if (block_edits)
         return;
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty())
@@ -71,7 +73,7 @@ void bw_page_users::individual_text_change(QString tag, QString value)
 
 void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
 {
-    if (block_edits || read_only || panel_field_locked(tag))
+    if (block_edits)
         return;
     // The refusal stands beside the field being typed in and takes no
     // keystrokes, so the user corrects the text where it stands.
@@ -89,7 +91,7 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
 
 void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, int index)
 {
-    if (block_edits || read_only || !row.combo_box || index < 0)
+    if (block_edits || !row.combo_box || index < 0)
         return;
     const QVariant data = row.combo_box->itemData(index);
     if (!data.isValid() || bw_page_rules::holds_angle_bracket(data.toString()))
@@ -180,11 +182,11 @@ void bw_page_users::ic_extra_time_slot(int value)
 void bw_page_users::ic_user_type_slot(int index)
 {
     QComboBox *combo = individual_user_type.combo_box;
-    if (block_edits || read_only || !combo || index < 0)
+    if (block_edits || !combo || index < 0)
         return;
     bool ok = false;
     const QString data = combo->itemData(index).toString();
-    const int type = data.toInt(&ok);
+    data.toInt(&ok);
     if (!ok)
         return;
     const int old_type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
@@ -194,16 +196,15 @@ void bw_page_users::ic_user_type_slot(int index)
         combo->setCurrentIndex(combo->findData(QString::number(old_type)));
         block_edits = was_blocked;
     };
-    // The menu offers only the types the user may grant; the queue's gate
-    // holds that rule, asked here to show the stored type again.
-    if (panel_field_locked(QStringLiteral("user_type"))
-        || !bw_page_rules::grantable_types(own_user.user_type).contains(type)) {
+    // The menu offers only the types the user may grant; the gate holds
+    // that rule, asked here to show the stored type again and say why (a
+    // type across the staff boundary in the page's own words).
+    if (const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user,
+                                                   shown_user, QStringLiteral("user_type"), data);
+        !why.isEmpty()) {
         show_stored();
-        return;
-    }
-    if ((old_type <= ut_learning_manager) != (type <= ut_learning_manager)) {
-        show_stored();
-        emit msg_display(text("incompatible_user_type_warning"));
+        emit msg_display(why == QLatin1String("staff_boundary") ? text("incompatible_user_type_warning")
+                                                                : bw_page_rules::refusal_words(spec, why));
         return;
     }
     individual_text_change(QStringLiteral("user_type"), data);
@@ -261,7 +262,7 @@ void bw_page_users::ic_regdate_slot(QDate date)
 void bw_page_users::ic_email_to_slot(int, int)
 {
     const QTableWidget *list = individual_email_results.entry_list;
-    if (block_edits || read_only || !list)
+    if (block_edits || !list)
         return;
     QString value;
     for (int row = 0; row < list->rowCount(); ++row) {
@@ -286,7 +287,7 @@ void bw_page_users::ic_email_to_slot(int, int)
 
 void bw_page_users::ic_user_groups_slot(int, int)
 {
-    if (block_edits || read_only)
+    if (block_edits)
         return;
     individual_text_change(QStringLiteral("user_groups"),
                            ticked_ids(individual_user_groups_box.check_list, QStringLiteral("g")));
@@ -294,7 +295,7 @@ void bw_page_users::ic_user_groups_slot(int, int)
 
 void bw_page_users::ic_linked_content_slot(int, int)
 {
-    if (block_edits || read_only)
+    if (block_edits)
         return;
     individual_text_change(QStringLiteral("linked_content"),
                            ticked_ids(individual_linked_content_box.check_list, QStringLiteral("c")));
@@ -303,7 +304,7 @@ void bw_page_users::ic_linked_content_slot(int, int)
 void bw_page_users::ic_privileges_slot(int, int)
 {
     const QTableWidget *list = individual_privileges_box.check_list;
-    if (block_edits || read_only || !list)
+    if (block_edits || !list)
         return;
     const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
     const bw_string stored(shown_user.get_string(QStringLiteral("edit_rs")));

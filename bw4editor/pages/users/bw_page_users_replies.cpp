@@ -74,16 +74,17 @@ QString bw_page_users::amendment_change_text(bool percent_changed, bool level_ch
 {
     QString change;
     if (percent_changed)
-        change += text("percentage_changed")
-                      .replace(QStringLiteral("__percent__"), percent_str.toHtmlEscaped())
-                      .replace(QStringLiteral("__percent_manual__"), percent_str_manual.toHtmlEscaped());
+        change += bw_string::filled(text("percentage_changed"),
+                                    {{QStringLiteral("__percent__"), percent_str.toHtmlEscaped()},
+                                     {QStringLiteral("__percent_manual__"), percent_str_manual.toHtmlEscaped()}});
     // A level without a name in its content (or no content cached) is told
-    // by its number: a sentence is never built from empty names.
+    // by its number: a sentence is never built from empty names. A name is
+    // the author's: one holding the sentence's own words stays as it is.
     if (level_changed)
-        change += text("pass_level_changed")
-                      .replace(QStringLiteral("__pass_level_manual__"),
-                               pass_level_name(content, pass_level_manual).toHtmlEscaped())
-                      .replace(QStringLiteral("__pass_level__"), pass_level_name(content, pass_level).toHtmlEscaped());
+        change += bw_string::filled(text("pass_level_changed"),
+                                    {{QStringLiteral("__pass_level_manual__"),
+                                      pass_level_name(content, pass_level_manual).toHtmlEscaped()},
+                                     {QStringLiteral("__pass_level__"), pass_level_name(content, pass_level).toHtmlEscaped()}});
     return change;
 }
 

@@ -16,7 +16,7 @@ template <class R, class C>
 void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QList<C> &cards)
 {
     // The panel is offered only with the right; the gate holds it below.
-    if (block_edits || read_only)
+    if (block_edits)
         return;
     const int index = card_at(link, cards.size());
     if (index < 0)
@@ -26,9 +26,14 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
         || card.result_position < 0 || card.result_position >= records.size())
         return;
     const R &result = records.at(card.result_position);
-    if (bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid)
-        || !bw_page_rules::gate(asker(), bw_page_rules::ga_amend_result, bw_page_rules::gd_user, user_record(result.bwid)))
+    if (bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid))
         return;
+    if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_amend_result,
+                                                        bw_page_rules::gd_user, user_record(result.bwid));
+        !words.isEmpty()) {
+        emit msg_display(words);
+        return;
+    }
 
     s_amend_input input;
     input.percent = card.amend_percent->value();

@@ -47,7 +47,7 @@ QString bw_page_users::redacted(QString message)
     return message.replace(password, QStringLiteral("<password>*</password>"));
 }
 
-s_user_details bw_page_users::user_details(const bw_string &record) const
+s_user_details bw_page_users::user_details(const bw_string &record, bw_shared_texts *alike) const
 {
     // One pass over the record's top-level elements: a station of many
     // users is read at every log-on, and most records lack some fields.
@@ -76,7 +76,11 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         std::copy(tag.begin(), tag.end(), closing.begin() + 2);
         closing[tag.size() + 2] = QLatin1Char('>');
         const QStringView end_tag(closing.constData(), closing.size());
-        const qsizetype end = text.indexOf(end_tag, close + 1);
+        // From '<' to '<': a value holds few, and a search for a single
+        // character is far quicker than one for a whole tag.
+        qsizetype end = text.indexOf(QLatin1Char('<'), close + 1);
+        while (end >= 0 && !text.mid(end).startsWith(end_tag))
+            end = text.indexOf(QLatin1Char('<'), end + 1);
         if (end < 0) {
             position = close + 1;
             continue;
@@ -86,6 +90,10 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         const auto first = [](QString &field, bool empty, QStringView v) {
             if (empty)
                 field = v.toString();
+        };
+        const auto first_alike = [alike](QString &field, bool empty, QStringView v) {
+            if (empty)
+                field = alike ? alike->text(v) : v.toString();
         };
         if (tag == QLatin1String("bwid"))
             first(user.bwid, user.bwid.isNull(), value);
@@ -108,19 +116,28 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
         else if (tag == QLatin1String("username"))
             first(user.username, user.username.isNull(), value);
         else if (tag == QLatin1String("account_id"))
-            first(user.account_id, user.account_id.isNull(), value);
+            first_alike(user.account_id, user.account_id.isNull(), value);
         else if (tag == QLatin1String("user_groups"))
-            first(user.user_groups, user.user_groups.isNull(), value);
+            first_alike(user.user_groups, user.user_groups.isNull(), value);
         else if (tag == QLatin1String("linked_content"))
-            first(user.linked_content, user.linked_content.isNull(), value);
+            first_alike(user.linked_content, user.linked_content.isNull(), value);
         else if (tag == QLatin1String("studentno"))
             first(user.studentno, user.studentno.isNull(), value);
     }
-    user.first_name_lower = user.first_name.toLower();
-    user.last_name_lower = user.last_name.toLower();
-    user.studentno_lower = user.studentno.toLower();
     user.account_name = account_names.value(user.account_id);
     return user;
+}
+
+void bw_page_users::lower_names()
+{
+    for (s_user_details &user : user_list) {
+        if (user.first_name_lower.isNull())
+            user.first_name_lower = user.first_name.toLower();
+        if (user.last_name_lower.isNull())
+            user.last_name_lower = user.last_name.toLower();
+        if (user.studentno_lower.isNull())
+            user.studentno_lower = user.studentno.toLower();
+    }
 }
 
 void bw_page_users::update_settings(QString settings, e_user_type type, QString user, bw_table *users,
@@ -134,13 +151,11 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     date_format_short = bw_date_formats::of(db_settings, QStringLiteral("date_format_short"));
     date_format_time_only = bw_date_formats::of(db_settings, QStringLiteral("date_format_time_only"));
 
-    own_record = bw_string(user);
-    own_user.user_type = type;
-    own_user.bwid = own_record.get_string(QStringLiteral("bwid"));
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
+    take_own_rights();
     pdf_results_access = int(db_settings.get_int(QStringLiteral("pdf_results_access"), 0));
 
-    read_only = own_record.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1;
-    own_user.read_only = read_only;
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(!read_only);
     const bool may_create = may_create_users();
@@ -153,12 +168,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     usergroups_db = usergroups;
     content_db = content_records;
 
-    if (type == ut_tutor)
-        find_max_level = 1;
-    else if (type == ut_learning_manager || type == ut_database_manager)
-        find_max_level = own_record.get_int(QStringLiteral("edit_rs.global_edit"), 0) == 1 ? 4 : 3;
-    else if (type == ut_super_user)
-        find_max_level = 4;
+    set_find_levels();
 
     find_advanced_detail = int(display_levels.get_int(QStringLiteral("find_advanced_detail"), 0));
     individual_display_level = int(display_levels.get_int(QStringLiteral("individual_display_level"), 0));
@@ -170,8 +180,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     adjust_find_display();
     individual_hide_show();
 
-    history_button->setVisible(own_record.get_int(QStringLiteral("edit_rs.view_change_history"), 0) == 1
-                               || type == ut_super_user);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     activity_button->setVisible(type > ut_learning_manager);
     individual_change_history.date_time_format = date_format_long_no_day;
     for (bw_widget *row : {&global_edit_range, &global_edit_status})
@@ -199,7 +208,10 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     fill_content();
 
     user_list.clear();
-    each_record(users_db, [this](const bw_string &record) { user_list.append(user_details(record)); });
+    if (users_db)
+        user_list.reserve(users_db->max_records);
+    bw_shared_texts alike;
+    each_record(users_db, [this, &alike](const bw_string &record) { user_list.append(user_details(record, &alike)); });
 
     if (create_table->rowCount() == 1 && !create_table->item(0, 6))
         set_candidate_cell(0);
@@ -224,6 +236,60 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
         clear_results_display();
         result_records.clear();
     }
+}
+
+void bw_page_users::take_own_rights()
+{
+    const bw_page_rules::s_asker now = asker();
+    own_record = now.own;
+    own_user.user_type = now.type;
+    own_user.bwid = own_record.get_string(QStringLiteral("bwid"));
+    read_only = own_rights ? own_rights->read_only() : true;
+    own_user.read_only = read_only;
+}
+
+// A tutor finds by the first level; learning and database managers by the
+// third, and the fourth shows the global edit to those the rights gate gives
+// it, a super user always.
+void bw_page_users::set_find_levels()
+{
+    const int type = own_user.user_type;
+    if (type == ut_tutor)
+        find_max_level = 1;
+    else if (type >= ut_learning_manager && type <= ut_super_user)
+        find_max_level = bw_page_rules::holds_global_edit(asker(), bw_page_rules::gd_user) ? 4 : 3;
+    else
+        find_max_level = 1;
+}
+
+void bw_page_users::own_rights_changed()
+{
+    // What is being typed into a cell is a change asked for now: the gate
+    // answers it under the new rights before the cell closes.
+    users_table->commit_editor();
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    take_own_rights();
+    const int type = own_user.user_type;
+    const bool may_create = may_create_users();
+    create_button->setEnabled(may_create);
+    import_button->setEnabled(may_create);
+    create_table->setEnabled(may_create);
+    save_button->setEnabled(!read_only);
+    history_button->setVisible(bw_page_rules::sees_change_history(asker()));
+    activity_button->setVisible(type > ut_learning_manager);
+    save_as_template_button->setVisible(type > ut_learning_manager);
+    email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);
+    set_find_levels();
+    adjust_find_display();
+    // The types the user may give follow the own type.
+    fill_type_menus();
+    for (int row = 0; row < users_table->rowCount(); ++row)
+        apply_row_rights(row);
+    if (!shown_user.get_string(QStringLiteral("bwid")).isEmpty())
+        apply_panel_rights();
+    block_edits = was_blocked;
+    drop_refused_changes();
 }
 
 void bw_page_users::fill_type_menus()

@@ -15,7 +15,7 @@ const Qt::Alignment align_centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 bw_page_rules::s_asker bw_page_users::asker() const
 {
-    return {own_user.user_type, own_record, db_settings};
+    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
 }
 
 bw_string bw_page_users::user_record(const QString &bwid) const
@@ -25,13 +25,54 @@ bw_string bw_page_users::user_record(const QString &bwid) const
 
 bool bw_page_users::may_queue(const QString &bwid, const QString &tag, const QString &value) const
 {
-    return bw_page_rules::gate(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, user_record(bwid), tag, value);
+    return queue_refusal(bwid, tag, value).isEmpty();
+}
+
+QString bw_page_users::queue_refusal(const QString &bwid, const QString &tag, const QString &value) const
+{
+    return bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, user_record(bwid),
+                                       tag, value);
 }
 
 bool bw_page_users::field_open(const bw_string &user, const QString &tag) const
 {
-    return !read_only
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user, user, tag).isEmpty();
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user, user, tag).isEmpty();
+}
+
+void bw_page_users::tell_refused(const QList<bw_page_rules::s_refused> &refused)
+{
+    const QString words = bw_page_rules::show_refused(
+        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
+    if (!words.isEmpty())
+        emit msg_display(words);
+}
+
+// What the queue holds that the gate refuses now goes, each field shown as
+// stored again, and the user is told why.
+void bw_page_users::drop_refused_changes()
+{
+    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
+                                                                  const QString &value) {
+        return queue_refusal(bwid, tag, value);
+    }));
+}
+
+// As a notice of the stored value shows it: the table, the panel, the cached list.
+void bw_page_users::show_stored(const QString &bwid, const QString &tag)
+{
+    if (bwid.isEmpty() || tag.isEmpty())
+        return;
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    const bool shown = bwid == shown_user.get_string(QStringLiteral("bwid"));
+    const QString stored = user_record(bwid).get_string(tag);
+    if (shown)
+        shown_user.set(tag, stored);
+    // A typed password is never shown again: the panel's field empties.
+    if (tag == QLatin1String("password") && shown)
+        individual_password.clear();
+    update_user(bwid, tag, stored, shown);
+    block_edits = was_blocked;
 }
 
 void bw_page_users::find_button_slot(bool)
@@ -75,6 +116,8 @@ void bw_page_users::find_users_slot()
     if (!any_text.isEmpty() && !ask(text("searching_on_any_text_warning")))
         any_text.clear();
 
+    if (!first.isEmpty() || !last.isEmpty() || !student.isEmpty())
+        lower_names();
     const int own_type = own_user.user_type;
     QList<int> found;
     for (int i = 0; i < user_list.size(); ++i) {
@@ -125,7 +168,7 @@ void bw_page_users::find_users_slot()
     for (int row = 0; row < users_table->rowCount(); ++row) {
         const s_user_details &e = user_list.at(found.at(row));
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
-            auto *item = new QTableWidgetItem(value);
+            auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
             users_table->setItem(row, column, item);
             return item;
@@ -280,7 +323,7 @@ void bw_page_users::user_type_edit(int selection)
     const auto close_later = [this] {
         QTimer::singleShot(editor_close_delay, this, &bw_page_users::remove_all_cell_widgets);
     };
-    if (block_edits || read_only) {
+    if (block_edits) {
         close_later();
         return;
     }
@@ -296,17 +339,18 @@ void bw_page_users::user_type_edit(int selection)
     const int type = data.toInt();
     const QString bwid = cell_editor.id;
     const bw_string user = user_record(bwid);
-    const int stored = int(user.get_int(QStringLiteral("user_type"), 0));
-    // The rank rule is the gate's, whatever the editor offered; a type across
-    // the staff boundary is told, and the editor stays for another choice.
-    if (!field_open(user, QStringLiteral("user_type"))
-        || !bw_page_rules::grantable_types(own_user.user_type).contains(type)) {
-        close_later();
+    // The rank rule is the gate's, whatever the editor offered, and it says
+    // why; a type across the staff boundary is told in the page's words, and
+    // the editor stays for another choice.
+    const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, user,
+                                               QStringLiteral("user_type"), QString::number(type));
+    if (why == QLatin1String("staff_boundary")) {
+        emit msg_display(text("incompatible_user_type_warning"));
         return;
     }
-    if ((stored >= 4) != (type >= 4)) {
-        // The editor stays for another choice.
-        emit msg_display(text("incompatible_user_type_warning"));
+    if (!why.isEmpty()) {
+        emit msg_display(bw_page_rules::refusal_words(spec, why));
+        close_later();
         return;
     }
     const int row = users_table->row_of_id(bwid);
@@ -359,16 +403,22 @@ void bw_page_users::global_edit_what_change(int)
 
 void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value)
 {
-    // The gate holds whatever control or action asks: the user's record and
-    // the own rights as they stand now, not a cell's flags.
-    if (block_edits || read_only || !may_queue(bwid, tag, value))
+    if (block_edits)
         return;
+    // The gate holds whatever control or action asks: the user's record and
+    // the own rights as they stand now, not a cell's flags. What it refuses
+    // shows as stored again, and the user is told why.
+    if (const QString why = queue_refusal(bwid, tag, value); !why.isEmpty()) {
+        tell_refused({{bwid, tag, why}});
+        return;
+    }
     bw_change_queue::add(change_queue, bwid, tag, value);
 }
 
 void bw_page_users::user_cell_changed(int row, int column)
 {
-    if (block_edits || read_only)
+    // A cell opened before the rights closed it reaches the gate, which says why.
+    if (block_edits)
         return;
     QTableWidgetItem *item = users_table->item(row, column);
     const QTableWidgetItem *id = users_table->item(row, 0);
@@ -393,12 +443,18 @@ void bw_page_users::user_cell_changed(int row, int column)
     if (column == 5 && cached)
         quietly(QStringLiteral("****"));
     // A cell opened by flags gone stale (a notice changed the user since the
-    // search) takes no edit: the cell shows what is stored and closes.
+    // search) takes no edit: the cell shows what is stored and closes, and
+    // the user is told why.
     for (const auto &field : field_cells)
-        if (field.column == column && field.column != 6 && !field_open(user_record(bwid), QLatin1String(field.tag))) {
+        if (field.column == column && field.column != 6) {
+            const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user,
+                                                       user_record(bwid), QLatin1String(field.tag));
+            if (why.isEmpty())
+                break;
             if (cached && column != 5)
                 quietly(column == 2 ? cached->first_name : column == 3 ? cached->last_name : cached->username);
             apply_row_rights(row);
+            emit msg_display(bw_page_rules::refusal_words(spec, why));
             return;
         }
     // A bracket would add elements of its own to the change message. Told
@@ -446,13 +502,8 @@ void bw_page_users::user_cell_changed(int row, int column)
 
 bool bw_page_users::check_for_save(bool ask_first)
 {
-    if (read_only)
-        return false;
-    if (users_table->rowCount() > 0) {
-        // An editor still open in a cell commits its text first.
-        users_table->setCurrentCell(0, 5);
-        users_table->setCurrentCell(0, 6);
-    }
+    // An editor still open in a cell commits its text first.
+    users_table->commit_editor();
     // Nothing is saved while a field still holds a refused text.
     if (bw_refusal::withhold(this))
         return false;
@@ -485,14 +536,13 @@ bool bw_page_users::check_for_save(bool ask_first)
         change_queue.removeAt(i);
     // What was queued is asked again as things stand now: a notice may have
     // changed the user, or the own rights, since.
-    bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
-        return may_queue(bwid, tag, value);
-    });
+    drop_refused_changes();
     if (change_queue.isEmpty())
         return false;
-    if (ask_first && !ask(text("details_have_changed_warning"))) {
-        change_queue.clear();
-        return false;
+    if (ask_first) {
+        emit msg_display(QString());
+        if (!bw_question::save_asked(this, question_title(), text("details_have_changed_warning"), change_queue))
+            return false;
     }
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(false);

@@ -41,14 +41,15 @@ private slots:
         QObject editor;
         const s_results_page_context c = context();
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
-        // The typed answer scored 0 against "Paris" and the page reported full marks.
+        // The typed answer scored 0 against "Paris" and the page reported full
+        // marks; no screen passed, so no heading says so over nothing.
         const QString expected = QStringLiteral("<h1>") + iso(QStringLiteral("Capitals")) + QStringLiteral("</h1>")
                                  + iso(QStringLiteral("Ann Lee")) + QStringLiteral(" 1.00/1.00 100.00% ") + iso(QStringLiteral("Done"))
                                  + QStringLiteral(" [] 2026-01-01 {<tr>") + iso(QStringLiteral("Geo")) + QStringLiteral(
             " 100.00%</tr>}"
             "<p><b style=\"color: #ff0000;\">Mismatch on screen 1 - Q1</b></p>\n"
-            "\n<h2>Passed</h2>\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
-            "<b>") + typed(QStringLiteral("&lt;script&gt;x&lt;/script&gt;")) + QStringLiteral("</b>;[]x");
+            "\n<h2>Failed</h2>\n<a onclick=\"return false;\">Q1</a>: "
+            "<b>") + typed(QStringLiteral("&lt;script&gt;x&lt;&#47;script&gt;")) + QStringLiteral("</b>;[]x");
         QCOMPARE(page, expected);
         QCOMPARE(a.internal_exam_status, 3);
         QCOMPARE(a.result.text, posted);
@@ -114,7 +115,7 @@ private slots:
         const QString page = bw_results_page::answer_end_exam(post(posted, QStringLiteral("end_exam.html")), a, c, &editor);
         QCOMPARE(a.result.get_string(QStringLiteral("qalist")), QStringLiteral("[[") + escape_answer(typed) + QStringLiteral("]]"));
         QCOMPARE(a.result.get_string(QStringLiteral("t_record")), bw_string(posted).get_string(QStringLiteral("t_record")));
-        QVERIFY2(page.contains(QStringLiteral("<b>") + calc_fixture::typed(typed.toHtmlEscaped()) + QStringLiteral("</b>")),
+        QVERIFY2(page.contains(QStringLiteral("<b>") + calc_fixture::typed(QStringLiteral("&lt;&#47;qalist&gt;&lt;palist&gt;[[9]]&lt;&#47;palist&gt;&lt;t&#95;record&gt;x&lt;&#47;t&#95;record&gt;")) + QStringLiteral("</b>")),
                  qPrintable(page));
     }
 
@@ -168,15 +169,24 @@ private slots:
             << plain_result << "[" + iso("A &amp; B") + "][" + iso("O&#39;Neil &quot;Jo&quot; &amp; co x") + "][1.00]{}";
         QTest::newRow("content name closing the heading")
             << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "</h1><script>alert(1)</script>"
-            << plain_result << "[" + iso("&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;") + "][" + iso("Ann Lee") + "][1.00]{}";
+            << plain_result << "[" + iso("&lt;&#47;h1&gt;&lt;script&gt;alert(1)&lt;&#47;script&gt;") + "][" + iso("Ann Lee") + "][1.00]{}";
         QTest::newRow("station's figures, category name and warning")
             << "<first_name>Ann</first_name><last_name>Lee</last_name>" << "C"
             << "<total><b>9</b></total><content_version>\"><i></content_version>"
                "<categories><category><cat_name><u>Geo</u></cat_name><cat_text><em>well</em></cat_text></category>"
                "</categories><warning><s>w</s></warning><result_description><b>Done</b></result_description>"
-            << "[" + iso("C") + "][" + iso("Ann Lee") + "][&lt;b&gt;9&lt;/b&gt;]&quot;&gt;&lt;i&gt;{" + iso("&lt;u&gt;Geo&lt;/u&gt;") + ":"
-                   + iso("&lt;em&gt;well&lt;/em&gt;") + "}<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n"
-                   + iso("&lt;b&gt;Done&lt;/b&gt;");
+            << "[" + iso("C") + "][" + iso("Ann Lee") + "][&lt;b&gt;9&lt;&#47;b&gt;]&quot;&gt;&lt;i&gt;{" + iso("&lt;u&gt;Geo&lt;&#47;u&gt;") + ":"
+                   + iso("&lt;em&gt;well&lt;&#47;em&gt;") + "}<p><b style=\"color: #ff0000;\">&lt;s&gt;w&lt;/s&gt;</b></p>\n"
+                   + iso("&lt;b&gt;Done&lt;&#47;b&gt;");
+        // Names and figures that read like the page's later placeholders are
+        // filled by none of them.
+        QTest::newRow("names and figures holding the page's placeholders")
+            << "<first_name>__version_number__</first_name><last_name>x</last_name>" << "__user_display_name__"
+            << "<total>__warning__</total><content_version>__category_scores__</content_version>"
+               "<categories><category><cat_name>__cat_text__</cat_name><cat_text>y</cat_text></category></categories>"
+            << "[" + iso("&#95;&#95;user&#95;display&#95;name&#95;&#95;") + "][" + iso("&#95;&#95;version&#95;number&#95;&#95; x")
+                   + "][&#95;&#95;warning&#95;&#95;]&#95;&#95;category&#95;scores&#95;&#95;{" + iso("&#95;&#95;cat&#95;text&#95;&#95;") + ":"
+                   + iso("y") + "}";
     }
     void person_and_station_values_are_text()
     {

@@ -346,6 +346,23 @@ void test_bw_connect_download::sync_logs_in_parallel_lists()
     QCOMPARE(states.at(0).min, 5);
     QCOMPARE(states.at(1).table_name, QStringLiteral("accounts"));
     QCOMPARE(states.at(1).max, 0);
+
+    // A sync asked for from positions older than the logs just applied (a
+    // save and its own sync) brings them again: they are passed over without
+    // a word, and only a gap is told.
+    warnings.clear();
+    QVERIFY(connection->process_download_package(
+        pack(sync_chunk(QStringLiteral("users"),
+                        entry(QStringLiteral("u-1"), 1, tag.arg(QStringLiteral("name")), QStringLiteral("<name>again</name>"))
+                            + entry(QStringLiteral("u-1"), 2, tag.arg(QStringLiteral("name")), QStringLiteral("<name>again</name>"))
+                            + entry(QStringLiteral("u-1"), 3, tag.arg(QStringLiteral("name")), QStringLiteral("<name>tres</name>"))))));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.isEmpty() ? QString() : warnings.first().at(0).toString()));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("name")), QStringLiteral("tres"));
+    QVERIFY(connection->process_download_package(
+        pack(sync_chunk(QStringLiteral("users"),
+                        entry(QStringLiteral("u-1"), 5, tag.arg(QStringLiteral("name")), QStringLiteral("<name>cinco</name>"))))));
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("name")), QStringLiteral("tres"));
 }
 
 void test_bw_connect_download::settings_position_and_own_status()

@@ -115,6 +115,7 @@ private slots:
     void log_on_refused_or_ignored();
     void requests_when_not_logged_on();
     void replies_are_cut_from_the_stream();
+    void a_reply_without_an_end_is_bounded();
     void reply_kinds_data();
     void reply_kinds();
     void session_ended_by_the_station_data();
@@ -391,6 +392,24 @@ void test_bw_connect_protocol::replies_are_cut_from_the_stream()
     QCOMPARE(available.at(1), QVariantList({QStringLiteral("db_user_log_on"), QStringLiteral("<a>1</a><cmd>again</cmd>")}));
     QCOMPARE(available.at(2), QVariantList({QStringLiteral("db_user_log_off"), QStringLiteral("<b>2</b>")}));
     QVERIFY(connection->receive_buffer.isEmpty() || !connection->receive_buffer.contains("<bw_msg>"));
+}
+
+// Bytes that never end a reply are not gathered without bound: beyond what
+// the largest reply may hold the connection is closed.
+void test_bw_connect_protocol::a_reply_without_an_end_is_bounded()
+{
+    const qsizetype limit = bw_connect::unpacked_pack_limit;
+    bw_connect::unpacked_pack_limit = 3000;
+    connected_in_plain();
+    const QPointer<QTcpSocket> first = connection->socket.data();
+    station->write(QStringLiteral("HTTP/1.1 200 OK\r\n\r\n<bw_msg><cmd>db_change_data</cmd><x>")
+                   + QString(bw_connect::reply_limit() / 2, QLatin1Char('x')));
+    QTRY_VERIFY(connection->receive_buffer.size() > bw_connect::reply_limit() / 2);
+    station->write(QString(bw_connect::reply_limit() / 2 + 10, QLatin1Char('x')));
+    QTRY_VERIFY(home->read_editor_log().contains(QStringLiteral("without its end; the connection was closed")));
+    bw_connect::unpacked_pack_limit = limit;
+    QVERIFY(connection->receive_buffer.size() <= 3000 / 3 * 4 + 1024 * 1024);
+    QTRY_VERIFY(!first);
 }
 
 void test_bw_connect_protocol::reply_kinds_data()

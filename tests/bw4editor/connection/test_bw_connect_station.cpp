@@ -2,11 +2,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include "bw_test_main.h"
+
+#include <memory>
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
@@ -76,6 +80,9 @@ private slots:
     void changes_kept_while_the_station_is_down_data();
     void changes_kept_while_the_station_is_down();
     void log_off_goes_out_at_quit_after_an_idle_close();
+    void a_socket_outlives_its_own_signal();
+    void a_save_waiting_for_the_socket_is_kept_at_quit();
+    void kept_changes_belong_to_their_connection();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
     void content_download_stays_in_own_folder();
@@ -136,7 +143,7 @@ bool test_bw_connect_station::log_on_and_download(bw_connect *target)
         return status && target->state == cs_connected && !target->sync_running && target->users;
     };
     target->change_state(cs_connected);
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(bw_test::wait_ms);
     while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
     return done();
@@ -436,12 +443,20 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
         message += QStringLiteral("klmnopqrst");
     message += QStringLiteral("</package>");
     QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_c_edit_upload_part"), 1, 0));
+    QSignalSpy progress(connection, &bw_connect::upload_change);
     connection->send(message, bw_connect::upload_time_out);
     QTRY_VERIFY(station->received().contains(QStringLiteral("editor_c_edit_upload_part")));
     QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
     QTRY_COMPARE(connection->state, cs_disconnected);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().at(0).toString().endsWith(label(QStringLiteral("upload_kept_warning"))));
+    // The publication waiting on it is freed, and told its upload is kept.
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.last().at(0).toInt(), bw_upload_end::held);
+    // An upload handed on while logged off never starts: its publication is freed too.
+    connection->send(message, bw_connect::upload_time_out);
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.last().at(0).toInt(), bw_upload_end::stopped);
     QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
     if (restarted) {
         delete connection;
@@ -720,6 +735,136 @@ void test_bw_connect_station::log_off_goes_out_at_quit_after_an_idle_close()
     QTRY_COMPARE(connection->state, cs_disconnected_for_quit);
     QCOMPARE(station->received().last(), QStringLiteral("log_off"));
     QCOMPARE(connection->display.status_text, label(QStringLiteral("disconnected_label")));
+}
+
+// A receiver that runs an event loop under the connection's signal (as a
+// question would) while a request makes the connection take a new socket:
+// the socket whose signal is running is let go only once its signal returns.
+void test_bw_connect_station::a_socket_outlives_its_own_signal()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    const QPointer<QTcpSocket> first = connection->socket.data();
+    bool ran = false;
+    bool alive_under_the_loop = false;
+    const QMetaObject::Connection line = connect(connection, &bw_connect::connection_update, connection, [&] {
+        if (ran || connection->socket != first || first->state() == QAbstractSocket::ConnectedState)
+            return;
+        ran = true;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            connection->activity_timer_slot();
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alive_under_the_loop = !first.isNull();
+    });
+    QVERIFY(station->close_sockets());
+    QTRY_VERIFY(ran);
+    disconnect(line);
+    QVERIFY(alive_under_the_loop);
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY(station->received().count(QStringLiteral("stay_alive")) >= 1);
+}
+
+// A save that waits for the socket when the editor quits is kept on disk and
+// reaches the station after the same user's next log-on, once.
+void test_bw_connect_station::a_save_waiting_for_the_socket_is_kept_at_quit()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    const QString change = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                          "last_name</tag></change_list><change_data><last_name>Quit</last_name>"
+                                          "</change_data></user0>");
+    // Nothing has run since the stop: the save is still this side of the socket.
+    connection->send(change, 20000);
+    connection->change_state(cs_disconnected_for_quit);
+    QTRY_COMPARE(connection->state, cs_disconnected_for_quit);
+    const QString folder = connection->database_cache.database_folder;
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).size(), 1);
+    delete connection;
+    connection = nullptr;
+
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+    connection->activity_timer_slot();
+    QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
+                 QStringLiteral("Quit"));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+}
+
+// Kept changes go only with the connection that kept them: another
+// connection to the same station and user never sends them, and deleting the
+// connection deletes them from the disk. What was kept per user before
+// connections had their own files becomes the first such connection's. An
+// empty change is never sent.
+void test_bw_connect_station::kept_changes_belong_to_their_connection()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    connection->send(QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                    "last_name</tag></change_list><change_data><last_name>Mine</last_name>"
+                                    "</change_data></user0>"),
+                     20000);
+    const QString folder = connection->database_cache.database_folder;
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+
+    const auto stay_alive_heard = [this](bw_connect *target) {
+        const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
+        target->activity_timer_slot();
+        QDeadlineTimer deadline(bw_test::wait_ms);
+        while (station->received().count(QStringLiteral("stay_alive")) == before && !deadline.hasExpired())
+            QTest::qWait(10);
+        return station->received().count(QStringLiteral("stay_alive")) > before;
+    };
+    std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
+    QCOMPARE(other->database_cache.database_folder, folder);
+    QVERIFY(log_on_and_download(other.get()));
+    // An empty change goes nowhere, whatever sends it.
+    other->send(QStringLiteral("<cmd>editor_users_change</cmd>"), 20000);
+    QVERIFY(stay_alive_heard(other.get()));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("An empty change was not sent: editor_users_change")));
+    other->change_state(cs_disconnected);
+    QTRY_COMPARE(other->state, cs_disconnected);
+
+    // Deleted, the connection takes what it kept with it.
+    connection->change_state(cs_deleted);
+    QCOMPARE(connection->state, cs_deleted);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+    QVERIFY(log_on_and_download(other.get()));
+    QVERIFY(stay_alive_heard(other.get()));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
+    other->change_state(cs_disconnected);
+    QTRY_COMPARE(other->state, cs_disconnected);
+
+    // A file kept per user name only, as before.
+    const QString legacy = folder + QStringLiteral("kept_changes_")
+                           + QString::fromLatin1(QCryptographicHash::hash("admin", QCryptographicHash::Sha256).toHex().left(32))
+                           + QStringLiteral(".bwc");
+    QVERIFY(bw_test::write_file(
+        legacy, bw_test::encipher(QStringLiteral("<kept_for>admin</kept_for><kept_change><timeout>20000</timeout><message>")
+                                  + QString::fromLatin1(QByteArray("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid>"
+                                                                   "<change_list><tag>last_name</tag></change_list><change_data>"
+                                                                   "<last_name>Older</last_name></change_data></user0>")
+                                                            .toBase64())
+                                  + QStringLiteral("</message></kept_change>"))));
+    other.reset(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
+    QVERIFY(log_on_and_download(other.get()));
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
 }
 
 void test_bw_connect_station::station_closing_after_a_reply_data()

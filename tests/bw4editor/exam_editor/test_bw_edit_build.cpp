@@ -154,6 +154,9 @@ private slots:
     void an_export_says_where_it_went();
     void an_export_starts_where_the_last_went();
     void a_build_that_quits_without_result();
+    void every_end_of_a_build_frees_the_editor_data();
+    void every_end_of_a_build_frees_the_editor();
+    void a_publication_waits_for_its_upload();
     void cancel_ends_the_build();
     void clearing_ends_a_running_build_data();
     void clearing_ends_a_running_build();
@@ -592,6 +595,9 @@ void test_bw_edit_build::an_export_says_where_it_went_data()
     QTest::newRow("written") << "out" << "" << "Done in @";
     QTest::newRow("a file where a folder goes") << "out" << "out/buttons" << "Failed in @ at buttons/b.png: no folder";
     QTest::newRow("folder under a file") << "file/out" << "file" << "Failed in @ at @: no folder";
+    // The folder's name is the user's: words of the message in it are not filled.
+    QTest::newRow("a folder named like the message's words")
+        << "__file__ __reason__" << "__file__ __reason__/buttons" << "Failed in @ at buttons/b.png: no folder";
 }
 
 void test_bw_edit_build::an_export_says_where_it_went()
@@ -643,6 +649,81 @@ void test_bw_edit_build::a_build_that_quits_without_result()
     QTRY_VERIFY(!editor->build_state.progress_dialog);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Build error"));
+}
+
+void test_bw_edit_build::every_end_of_a_build_frees_the_editor_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("says_it_failed");
+    for (int type = ep_screen; type <= ep_publish_version; ++type) {
+        QTest::addRow("kind %d quits without a word", type) << type << false;
+        QTest::addRow("kind %d says it failed", type) << type << true;
+    }
+}
+
+// Whatever its kind, a build that ends without a result ends its progress
+// window, says so, and the next build of that kind is not refused as one
+// already running.
+void test_bw_edit_build::every_end_of_a_build_frees_the_editor()
+{
+    QFETCH(int, type);
+    QFETCH(bool, says_it_failed);
+    show();
+    QTemporaryDir exported;
+    const bw_dialog_hooks::folder_hook previous = bw_dialog_hooks::choose_folder;
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return exported.path(); };
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    if (says_it_failed) {
+        start_with_stand_in(e_pub(type));
+        fake_build build(port);
+        QVERIFY(build.socket.waitForConnected());
+        const QString token = editor->build_state.build_token;
+        build.send(token, {QStringLiteral("<cmd>build_ready</cmd>"),
+                           QStringLiteral("<cmd>build_failed</cmd><info>no screens</info>")});
+        QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
+        // The build program ends once it has said so.
+        editor->build_state.build_process->kill();
+    } else {
+        stand_in_program(QByteArrayLiteral("exit 0"));
+        editor->publish(e_pub(type), QStringLiteral("s1"), QString());
+        QVERIFY(editor->build_state.build_process);
+    }
+    QTRY_VERIFY(!editor->build_state.build_process);
+    QTRY_VERIFY(!editor->build_state.progress_dialog);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().first().toString().startsWith(QStringLiteral("Build error")),
+             qPrintable(messages.first().first().toString()));
+
+    stand_in_program(QByteArrayLiteral("exit 0"));
+    editor->publish(e_pub(type), QStringLiteral("s1"), QString());
+    QVERIFY(editor->build_state.build_process);
+    QTRY_VERIFY(!editor->build_state.progress_dialog);
+    bw_dialog_hooks::choose_folder = previous;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        QVERIFY(message.first().toString() != QStringLiteral("Busy"));
+}
+
+// A publication's progress window waits for the upload once the pages went to
+// the station; the upload's end, by any road, frees the editor.
+void test_bw_edit_build::a_publication_waits_for_its_upload()
+{
+    show();
+    editor->content_id = QStringLiteral("c1");
+    start_with_stand_in(ep_publish_version);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, QStringList{QStringLiteral("<cmd>build_ready</cmd>")}
+                          + files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
+    QTRY_VERIFY(editor->build_state.upload_handed_on);
+    editor->build_state.build_process->kill();
+    QTRY_VERIFY(!editor->build_state.build_process);
+    QVERIFY(editor->build_state.progress_dialog);
+    // Meanwhile another publication is refused; its upload has not ended.
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    editor->publish(ep_publish_preview, QStringLiteral("s1"), QString());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Busy"));
 }
 
 void test_bw_edit_build::cancel_ends_the_build()
@@ -773,6 +854,14 @@ void test_bw_edit_build::menu_choices()
     QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")),
              QStringLiteral("Viewer<bwspec_split_3562>/opt/tools/viewer.app"));
     QCOMPARE(editor->preview_screen_menu->actions().size(), 1);
+    choose(10);
+    QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());
+    QVERIFY(!editor->preview_screen_menu);
+    // A program whose path holds an angle bracket is not listed.
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &filter, bool) {
+        filters << filter;
+        return QStringList{QStringLiteral("/opt/a<bwbrowser_5522>b/</browser_list>view")};
+    };
     choose(10);
     bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
     QCOMPARE(editor->settings.get_string(QStringLiteral("browser_list")), QString());

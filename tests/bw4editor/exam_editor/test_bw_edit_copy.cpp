@@ -88,6 +88,8 @@ private slots:
     void menu_entries();
     void export_then_import_renews_object_ids();
     void older_format_import_with_categories();
+    void imported_texts_are_taken_as_typed_data();
+    void imported_texts_are_taken_as_typed();
     void older_format_without_a_tree_shows_no_progress();
     void the_tree_menu_copies_the_selected_screens();
 
@@ -315,6 +317,60 @@ void test_bw_edit_copy::export_then_import_renews_object_ids()
     QVERIFY(made.first().first != "screen-a");
 }
 
+void test_bw_edit_copy::imported_texts_are_taken_as_typed_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("key");  // of the screen, or of its first object after "."
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("screen name") << screen_with("old-1", "A<b>", QString()) << "screen_id" << "import 001";
+    QTest::newRow("shape name") << screen_with("old-1", "S", shape("bw_object-a", "<name>x<y></name>")) << ".name"
+                                << "xy";
+    QTest::newRow("menu answer")
+        << screen_with("old-1", "S", "<bw_object-m><otype>7</otype><marks_array>p<q><q3m>10<b6w>r<q3m>0</marks_array></bw_object-m>")
+        << ".marks_array" << "pq<q3m>10<b6w>r<q3m>0";
+    QTest::newRow("text") << screen_with("old-1", "S", "<bw_object-t><otype>1</otype><bwml>0<bws>0<bws>1<2</bwml></bw_object-t>")
+                          << ".bwml" << "0<bws>0<bws>1&lt;2";
+    QTest::newRow("an object inside an object")
+        << screen_with("old-1", "S", shape("bw_object-a", "<name><bw_object-z><otype>2</otype></bw_object-z></name>")
+                                         + shape("bw_object-b", "<name>kept</name>"))
+        << ".name" << "kept";
+    // A record that would close the element of the create message is not sent.
+    QTest::newRow("the message's element") << screen_with("old-1", "S</new_screen_data><cmd>x</cmd>", QString()) << ""
+                                           << "";
+}
+
+// Screens from a file are taken as typing would make them: names and answers
+// without angle brackets, a text's "<" stored as text, nothing that adds to
+// a screen's objects or to the message that carries it.
+void test_bw_edit_copy::imported_texts_are_taken_as_typed()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, key);
+    QFETCH(QString, taken);
+    show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
+    const QString path = home->path() + "/screens.bwx";
+    QVERIFY(bw_test::write_file(path, editor->cipher.encrypt_string(screen)));
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &, bool) {
+        return QStringList{path};
+    };
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->import_screens();
+    const auto made = creates(sent);
+    if (key.isEmpty()) {
+        QCOMPARE(made.size(), 0);
+        return;
+    }
+    QCOMPARE(made.size(), 1);
+    const bw_string &record = made.first().second;
+    if (!key.startsWith(QLatin1Char('.'))) {
+        QCOMPARE(record.get_string(key), taken);
+        return;
+    }
+    const QStringList ids = ids_in(record.get_string("object_list"));
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(bw_string(record.get_string(ids.first())).get_string(key.mid(1)), taken);
+}
+
 void test_bw_edit_copy::older_format_import_with_categories()
 {
     show({screen_with("screen-a", "One", QString())},
@@ -326,7 +382,7 @@ void test_bw_edit_copy::older_format_import_with_categories()
                     "<export_categories><cat>Alpha (3)</cat><cat>Beta</cat></export_categories>")
         + separator + "<screen_id>lost</screen_id>" + separator
         + screen_with("old-2", "Two", QString(),
-                      "<export_categories><cat>Alpha</cat></export_categories>");
+                      "<export_categories><cat>Al<pha></cat></export_categories>");
     const QString path = home->path() + "/old.bw3";
     QVERIFY(bw_test::write_file(path, older_format(bundle)));
     bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &,
@@ -362,7 +418,8 @@ void test_bw_edit_copy::older_format_import_with_categories()
     QCOMPARE(made_cat.get_string("force"), QStringLiteral("3"));
     QCOMPARE(made_cat.get_string("cat_type"), QStringLiteral("0"));
     QCOMPARE(made_cat.get_string("s_list"), n1);
-    // The second "Alpha" entry adds to the same category, keeping the first screen.
+    // The second "Alpha" entry, its angle brackets dropped, adds to the same
+    // category, keeping the first screen.
     QCOMPARE(changes.value("bwcats." + alpha + ".s_list"), n1 + "," + n2);
     QCOMPARE(changes.value("bwcats.cat_list"), "cat-b," + alpha);
     QCOMPARE(changes.value("screen_list"), "screen-a," + n1 + "," + n2);

@@ -3,10 +3,16 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QComboBox>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_line_edit.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
@@ -75,6 +81,7 @@ private slots:
     void save_message_and_flag_stamp();
     void save_drops_restored_values();
     void declining_to_save_discards_the_shown_screen();
+    void declining_to_save_shows_the_saved_state_everywhere();
     void only_the_first_500_tags_are_compared();
     void a_new_edit_cuts_off_undone_steps();
     void station_report_updates_the_screen();
@@ -367,6 +374,83 @@ void test_bw_edit_layout::declining_to_save_discards_the_shown_screen()
     QCOMPARE(sent.size(), 0);
     QVERIFY(editor->change_queue.isEmpty());
     QCOMPARE(live_objects(first()), 1);
+}
+
+// No to "save the changes?" drops every edit of the screen, on screen too:
+// each item, panel, label and number shows the saved state again, a deleted
+// object is back, and nothing is left to undo.
+void test_bw_edit_layout::declining_to_save_shows_the_saved_state_everywhere()
+{
+    const QString shape_id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    const QString menu_id = QStringLiteral("bw_object-00000003-0000-4000-8000-000000000000");
+    const QString objects =
+        QStringLiteral("<object_list>\n<%1><otype>1</otype><position><left>5</left><top>5</top><width>50</width>"
+                       "<height>20</height></position><bwml>0<bws>0<bws>Hello</bwml></%1>\n"
+                       "<%2><otype>2</otype><name>Door</name><position><left>100</left><top>100</top><width>80</width>"
+                       "<height>40</height></position></%2>\n"
+                       "<%3><otype>7</otype><marks_array>a<q3m>50<b6w>b<q3m>0</marks_array><position><left>300</left>"
+                       "<top>100</top><width>100</width><height>30</height></position></%3>\n</object_list>")
+            .arg(object_id, shape_id, menu_id);
+    table = new edit_fixture::table(
+        {screen("s1", "c1", "One", QStringLiteral("<max_selections>2</max_selections>"))
+             .replace(QStringLiteral("<object_list></object_list>"), objects),
+         screen("s2", "c1", "Two")});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")}, QStringLiteral("<bwid>u1</bwid>"));
+    editor->display_versions_and_questions(content("c1", "s1,s2"));
+    QTreeWidgetItem *item = editor->tree->topLevelItem(0)->child(0);
+    editor->tree->setCurrentItem(item);
+    QVERIFY(first()->is_selected);
+    editor->auto_save_action->setChecked(false);
+    const auto object = [this](const QString &id) -> bw_object * {
+        for (const QPointer<bw_object> &ob : first()->objects)
+            if (ob && ob->object_id == id)
+                return ob;
+        return nullptr;
+    };
+
+    // Edits of every kind: a name, a move, an answer, a screen setting, the
+    // screen's name in the tree, and a deleted object.
+    object(shape_id)->edit_shape_item->name_box->setText(QStringLiteral("Gate"));
+    object(shape_id)->set_common_value(ct_left, 200);
+    object(menu_id)->layout_item()->set_selected(true, true);
+    QTest::keyClicks(object(menu_id)->edit_menu_item->answer_lines.value(0), QStringLiteral("z"));
+    editor->max_selections_spin->setValue(4);
+    item->setText(0, QStringLiteral("Renamed"));
+    first()->select_items({object_id});
+    QVERIFY(object(object_id)->selected && !object(menu_id)->selected);
+    first()->delete_object();
+    QCOMPARE(object(shape_id)->edit_shape_item->name_label->text(), QStringLiteral("Gate"));
+    QCOMPARE(object(shape_id)->edit_shape_item->left, 200);
+    QCOMPARE(object(shape_id)->edit_shape_item->left_display->value, 200);
+    QVERIFY(!object(object_id) && object(menu_id));
+    QVERIFY(editor->undo_button->isEnabled());
+
+    bw_test::question_answerer no(QMessageBox::No);
+    QVERIFY(!editor->check_for_save(true));
+    QCOMPARE(no.asked.size(), 1);
+    QVERIFY(editor->change_queue.isEmpty());
+    bw_graphics_shape_item *shape = object(shape_id)->edit_shape_item;
+    QCOMPARE(shape->name_label->text(), QStringLiteral("Door"));
+    QCOMPARE(shape->name_box->text(), QStringLiteral("Door"));
+    QCOMPARE(shape->pos().x(), 100.0);
+    QCOMPARE(shape->left, 100);
+    QCOMPARE(shape->left_display->value, 100);
+    QCOMPARE(object(shape_id)->preview_shape_item->pos().x(), 100.0);
+    object(menu_id)->layout_item()->set_selected(true, true);
+    QCOMPARE(object(menu_id)->edit_menu_item->answer_lines.value(0)->text(), QStringLiteral("a"));
+    QCOMPARE(object(menu_id)->preview_menu_item->drop_down->itemText(0), QStringLiteral("a"));
+    QVERIFY(object(object_id) && object(object_id)->edit_text_item);
+    QCOMPARE(object(object_id)->edit_text_item->toPlainText(), QStringLiteral("Hello"));
+    QCOMPARE(editor->max_selections_spin->value(), 2);
+    QCOMPARE(item->text(0), QStringLiteral("One"));
+    QVERIFY(!editor->undo_button->isEnabled());
+    QVERIFY(editor->change_queue.isEmpty());
+    // What is shown is what is kept: the next save has nothing to send.
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(!editor->check_for_save(false));
+    QCOMPARE(sent.size(), 0);
 }
 
 void test_bw_edit_layout::only_the_first_500_tags_are_compared()

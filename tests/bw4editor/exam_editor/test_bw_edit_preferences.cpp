@@ -21,6 +21,7 @@ private slots:
     void panes_keep_their_sizes_from_one_start_to_the_next();
     void switches_flip_for_every_screen();
     void import_folder_reaches_the_next_version_only();
+    void pasteboard_text_is_kept_as_text();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -185,6 +186,25 @@ void test_bw_edit_preferences::import_folder_reaches_the_next_version_only()
     QCOMPARE(editor.versions.first().screens.first()->settings_record.get_string("last_import_dir"),
              QStringLiteral("/pictures"));
     QVERIFY(old.screens.first()->settings_record.get_string("last_import_dir") != "/pictures");
+    // A folder whose path holds an angle bracket is not remembered.
+    editor.set_last_import_directory("/a<b>/</last_import_dir>");
+    QCOMPARE(editor.settings.get_string("last_import_dir"), QStringLiteral("/pictures"));
+    QCOMPARE(editor.versions.first().screens.first()->settings_record.get_string("last_import_dir"),
+             QStringLiteral("/pictures"));
+}
+
+// Whatever the pasteboard holds is kept as its text, never as elements of
+// the preferences it is stored in.
+void test_bw_edit_preferences::pasteboard_text_is_kept_as_text()
+{
+    const QString typed = QStringLiteral("3 < 5 & </paste_box_text><auto_save>0</auto_save> &lt;");
+    bw_edit first(nullptr, edit_fixture::spec, QString());
+    first.paste_box->setPlainText(typed);
+    const bw_string saved(first.grab_settings());
+    QCOMPARE(saved.get_string("auto_save"), QStringLiteral("1"));
+    QVERIFY(!saved.get_string("paste_box_text").contains(QLatin1Char('<')));
+    bw_edit second(nullptr, edit_fixture::spec, saved.text);
+    QCOMPARE(second.paste_box->toPlainText(), typed);
 }
 
 BW_TEST_MAIN(test_bw_edit_preferences)

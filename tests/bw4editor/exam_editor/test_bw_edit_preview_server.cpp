@@ -95,6 +95,8 @@ private slots:
             QByteArrayLiteral("<p>__screen_number_list__</p>"),
             QByteArrayLiteral("<display_first_screens>1</display_first_screens><normal_screens>3,2</normal_screens>"),
             QByteArrayLiteral("<p>End</p>"), QByteArrayLiteral("<p>Page \xc3\xa9</p>")};
+        // As a finished preview build leaves it.
+        editor->start_preview_attempt();
     }
 
     void cleanup()
@@ -107,9 +109,10 @@ private slots:
 
     void get_root_serves_index_with_list()
     {
+        QCOMPARE(editor->preview_result.screen_number_list, QStringLiteral("1,2,3"));
+        QCOMPARE(editor->preview_result.internal_exam_status, 0);
         QTcpSocket *client = connect_client();
         QVERIFY(client);
-        editor->preview_result.internal_exam_status = 2;
         client->write(get("/"));
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
@@ -117,7 +120,63 @@ private slots:
         // The pages are written in UTF-8, and the browser is told so.
         QVERIFY(answer.contains("\r\nContent-type: text/html; charset=utf-8\r\nContent-Length: 12\r\n"));
         QCOMPARE(body_of(answer), QByteArray("<p>1,2,3</p>"));
-        QCOMPARE(editor->preview_result.internal_exam_status, 0);
+    }
+
+    // The attempt ends only as the candidate ends it: no page that another
+    // window, another tab or another site's page asks for, first page
+    // included, chooses its screens again or takes its result away.
+    void no_request_for_a_page_changes_the_attempt_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        const QByteArray own = "Host: localhost:%1\r\n";
+        QTest::newRow("first page") << "GET / HTTP/1.1\r\n" + own + "\r\n";
+        QTest::newRow("first page by name") << "GET /index.html HTTP/1.1\r\n" + own + "\r\n";
+        QTest::newRow("first page, opened anew") << "GET / HTTP/1.1\r\n" + own + "Sec-Fetch-Site: none\r\n\r\n";
+        QTest::newRow("first page from another site, refused") << "GET / HTTP/1.1\r\n" + own + "Sec-Fetch-Site: cross-site\r\n\r\n";
+        QTest::newRow("first page from another site that names none")
+            << "GET / HTTP/1.1\r\n" + own + "Referer: http://evil.example/\r\n\r\n";
+        QTest::newRow("results page") << "GET /end_exam.html HTTP/1.1\r\n" + own + "\r\n";
+        QTest::newRow("first page posted by its own page")
+            << "POST / HTTP/1.1\r\n" + own + "Origin: http://localhost:%1\r\n\r\ncmd=index.html&bwdata=x&e=bwend";
+    }
+    void no_request_for_a_page_changes_the_attempt()
+    {
+        QFETCH(QByteArray, request);
+        s_individual_result &attempt = editor->preview_result;
+        // Chosen in an order of its own, and finished by the candidate.
+        attempt.screen_number_list = QStringLiteral("3,1,2");
+        attempt.internal_exam_status = 3;
+        attempt.tab_attempt = QString(32, QLatin1Char('a'));
+        attempt.final_result = bw_string(QStringLiteral("<total>2.00</total>"));
+        attempt.result = bw_string(QStringLiteral("<qalist>[[1]]</qalist>"));
+        const qint64 started = attempt.start_time;
+        const QByteArray answer = exchange(request.replace("%1", QByteArray::number(server->serverPort())));
+        QVERIFY2(answer.startsWith("HTTP/1.1 "), answer.constData());
+        if (request.startsWith("GET / ") && answer.startsWith("HTTP/1.1 200"))
+            QCOMPARE(body_of(answer), QByteArray("<p>3,1,2</p>"));
+        QCOMPARE(attempt.screen_number_list, QStringLiteral("3,1,2"));
+        QCOMPARE(attempt.internal_exam_status, 3);
+        QCOMPARE(attempt.tab_attempt, QString(32, QLatin1Char('a')));
+        QCOMPARE(attempt.final_result.text, QStringLiteral("<total>2.00</total>"));
+        QCOMPARE(attempt.result.text, QStringLiteral("<qalist>[[1]]</qalist>"));
+        QCOMPARE(attempt.start_time, started);
+    }
+
+    // A new preview build starts a new attempt, from its own screens_info.
+    void a_new_build_starts_a_new_attempt()
+    {
+        editor->preview_result.internal_exam_status = 3;
+        editor->preview_result.tab_attempt = QString(32, QLatin1Char('a'));
+        editor->preview_result.final_result = bw_string(QStringLiteral("<total>2.00</total>"));
+        editor->build_state.file_contents[1] = QByteArrayLiteral("<normal_screens>0,1</normal_screens>");
+        editor->start_preview_attempt();
+        const s_individual_result &attempt = editor->preview_result;
+        QCOMPARE(attempt.screen_number_list, QStringLiteral("0,1"));
+        QCOMPARE(attempt.internal_exam_status, 0);
+        QVERIFY(attempt.tab_attempt.isEmpty());
+        QVERIFY(attempt.final_result.is_empty());
+        QVERIFY(attempt.start_time > 0);
+        QCOMPARE(body_of(exchange(get("/"))), QByteArray("<p>0,1</p>"));
     }
 
     void missing_file_head()
@@ -196,6 +255,60 @@ private slots:
         QCOMPARE(body_of(answer), QByteArray("<p>Page \xc3\xa9</p>"));
         QCOMPARE(answer.count("HTTP/1.1"), 1);
         QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
+    }
+
+    // The browser posts the attempt as a form of several parts, the end word
+    // its last; what it sends may come in any number of reads. The post is
+    // whole once the length it names has come, wherever the end word stands.
+    void post_whole_by_its_length()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        const QByteArray boundary = "----form7";
+        QByteArray body;
+        for (const auto &[name, value] : {std::pair<QByteArray, QByteArray>{"bwdata", "<score>7</score>"}, {"cmd", "page.html"}, {"bwend", "bwend"}})
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--" + boundary + "--\r\n";
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        const QByteArray request = "POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own
+                                   + "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\nContent-Length: "
+                                   + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const qsizetype cut = request.indexOf("name=\"bwend\"") + 12;
+        client->write(request.left(cut));
+        client->flush();
+        // The end word's name is in, the rest of the form is not: it waits.
+        QTRY_COMPARE(received(), cut);
+        client->write(request.mid(cut));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(body_of(answer), QByteArray("<p>Page \xc3\xa9</p>"));
+        QCOMPARE(answer.count("HTTP/1.1"), 1);
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("7"));
+        // Nothing of it is left over: the connection takes the next request.
+        QCOMPARE(received(), 0);
+        client->write(get("/index.html"));
+        answer.clear();
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QCOMPARE(body_of(answer), QByteArray("<p>1,2,3</p>"));
+    }
+
+    // A length that is no length is refused.
+    void post_of_a_false_length_refused_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::newRow("not a number") << QByteArray("ten");
+        QTest::newRow("negative") << QByteArray("-5");
+        QTest::newRow("beyond what is taken") << QByteArray::number(bw_edit::most_http_request_bytes + 1);
+        QTest::newRow("two lengths") << QByteArray("30\r\nContent-Length: 31");
+    }
+    void post_of_a_false_length_refused()
+    {
+        QFETCH(QByteArray, length);
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        const QByteArray answer = exchange("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: " + length
+                                           + "\r\n\r\ncmd=page.html&bwdata=%3Cscore%3E9%3C%2Fscore%3E&x=bwend");
+        QVERIFY2(answer.startsWith("HTTP/1.1 400 "), answer.constData());
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QString());
     }
 
     void interleaving_connections_answered_right()
@@ -358,7 +471,7 @@ private slots:
             QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")),
                      served ? QStringLiteral("9") : QString());
         else
-            QCOMPARE(editor->preview_result.internal_exam_status, served ? 0 : 2);
+            QCOMPARE(editor->preview_result.internal_exam_status, 2);
     }
 
     // A connection that began a request and never finished it, or that waits

@@ -53,7 +53,7 @@ void test_bw_edit_report::report_against_golden_text()
     edit_fixture::table table(
         {screen("s1", "A<b>",
                 object("bw_object-t", 1,
-                       "<bwml><bws>x<bws>What is <bwf>2+2</bwf>?<bwb>more</bwml>")
+                       "<bwml><bws>x<bws>What is <bwf>2+2<bwf>?<bwb>more</bwml>")
                     + object("bw_object-f1", 8, "<field_type>4</field_type>")
                     + object("bw_object-f2", 8, "<field_type>0</field_type>")
                     + object("bw_object-f3", 8, "<field_type>9</field_type>")

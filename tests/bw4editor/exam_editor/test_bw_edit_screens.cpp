@@ -1,3 +1,5 @@
+#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
@@ -52,6 +54,7 @@ private slots:
     void screen_menu();
     void save_template_entry_by_user_type();
     void create_from_a_template();
+    void a_template_is_known_by_its_own_id();
     void delete_keeps_one_screen();
     void renew_stops_at_an_empty_object();
     void save_as_template_data();
@@ -233,6 +236,37 @@ void test_bw_edit_screens::renew_stops_at_an_empty_object()
     // with another is renewed whole.
     QVERIFY(!renewed.contains(QStringLiteral("bw_object-ab>")));
     QCOMPARE(record.get_string(QStringLiteral("to")), link);
+}
+
+// A template is the record whose own id is the name, matched whole: not one
+// that holds the name in its text, nor one whose name begins with it.
+void test_bw_edit_screens::a_template_is_known_by_its_own_id()
+{
+    show({screen("s1", "c1", "001"),
+          a_template("Alpha", "800x600",
+                     "<object_list><bw_object-a><otype>1</otype><bwid>Beta</bwid></bw_object-a></object_list>"),
+          a_template("Beta", "800x600", "<max_selections>7</max_selections>")},
+         content("c1", "s1"));
+    editor->create_screen_menu();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    for (QAction *action : editor->screen_button->menu()->actions())
+        if (action->text() == QLatin1String("Beta"))
+            action->trigger();
+    QCOMPARE(sent.size(), 1);
+    const bw_string record(bw_string(sent.at(0).at(0).toString()).get_string(QStringLiteral("new_screen_data")));
+    QCOMPARE(record.get_string(QStringLiteral("max_selections")), QStringLiteral("7"));
+
+    // A station's status notice rebuilds the menu only for a template's own id.
+    const QPointer<QMenu> menu = editor->screen_button->menu();
+    const auto notice = [this](const QString &id) {
+        editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>status</tag></tags_changed>"
+                                           "<data_changed><status>1</status></data_changed>").arg(id));
+    };
+    for (const char *other : {"Alph", "Bet", "bw_object-a"})
+        notice(QLatin1String(other));
+    QCOMPARE(editor->screen_button->menu(), menu.data());
+    notice(QStringLiteral("Alpha"));
+    QVERIFY(editor->screen_button->menu() != menu.data());
 }
 
 void test_bw_edit_screens::save_as_template_data()

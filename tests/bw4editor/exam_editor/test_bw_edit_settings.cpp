@@ -61,7 +61,9 @@ QString settings_spec()
                         "<category_types>plain,unforced,hidden,neither</category_types>"
                         "<category_default_name>New</category_default_name>"
                         "<rule_text_angle_brackets_warning>rule refused</rule_text_angle_brackets_warning>"
-                        "<category_angle_brackets_warning>category refused</category_angle_brackets_warning>");
+                        "<category_angle_brackets_warning>category refused</category_angle_brackets_warning>"
+                        "<cuid_angle_brackets_warning>id refused</cuid_angle_brackets_warning>"
+                        "<custom_results_template_refused_warning>template refused</custom_results_template_refused_warning>");
     return s;
 }
 
@@ -115,6 +117,8 @@ private slots:
     void category_names_with_tag_marks_are_refused();
     void refused_cells_are_told_beside_their_table_data();
     void refused_cells_are_told_beside_their_table();
+    void a_refused_exam_id_is_told_beside_its_field();
+    void a_template_closing_its_record_is_refused();
     void a_category_click_colours_its_screens();
     void a_read_only_display_stays_silent();
     void the_layout_shows_the_room_of_the_score_panels();
@@ -677,6 +681,48 @@ void test_bw_edit_settings::refused_cells_are_told_beside_their_table()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(str(spy.at(0)), kept);
     QVERIFY(!bw_refusal::note(t));
+}
+
+// The exam ID goes into the content record's change like any typed name:
+// a key that brings an angle bracket is not queued, and the note stands
+// beside the field until the text is corrected.
+void test_bw_edit_settings::a_refused_exam_id_is_told_beside_its_field()
+{
+    show(rules_record);
+    QLineEdit *field = editor->cuid_row.line_edit;
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("ab<"));
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(str(spy.last()), QStringLiteral("cuid=ab"));
+    QVERIFY(bw_refusal::note(field));
+    QCOMPARE(bw_refusal::note(field)->text(), QStringLiteral("id refused"));
+    QCOMPARE(bw_refusal::refused_field(editor), field);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("c"));
+    QCOMPARE(str(spy.last()), QStringLiteral("cuid=abc"));
+    QVERIFY(!bw_refusal::note(field));
+}
+
+// The content's own results template holds markup by design: it is kept
+// while it closes only what it opens, and refused beside its box, nothing
+// queued, while it would close the record's elements around it.
+void test_bw_edit_settings::a_template_closing_its_record_is_refused()
+{
+    show(rules_record);
+    QPlainTextEdit *box = editor->custom_results_template_edit;
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    box->setPlainText(QStringLiteral("<bw_main_page><p>__title__</p></bw_main_page>"));
+    QCOMPARE(spy.size(), 1);
+    box->setPlainText(QStringLiteral("<p>x</p></custom_results_template><finish_button>0</finish_button>"));
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(bw_refusal::note(box));
+    QCOMPARE(bw_refusal::note(box)->text(), QStringLiteral("template refused"));
+    QCOMPARE(bw_refusal::refused_field(editor), box);
+    box->setPlainText(QStringLiteral("<p>x</p>"));
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(str(spy.last()), QStringLiteral("options_and_buttons.custom_results_template=<p>x</p>"));
+    QVERIFY(!bw_refusal::note(box));
 }
 
 void test_bw_edit_settings::a_category_click_colours_its_screens()

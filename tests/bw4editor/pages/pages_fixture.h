@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bw4editor/pages/bw_own_rights.h"
 #include "bw_test.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_string.h"
@@ -34,7 +35,8 @@ inline QString page_spec(const QString &key)
 {
     const bw_string &texts = shipped();
     return texts.get_string(key) + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
+           + bw_string::element(QStringLiteral("rights_refusals"), texts.get_string(QStringLiteral("rights_refusals")));
 }
 
 // A local table holding the records, in this order of rows.
@@ -72,6 +74,24 @@ public:
         QObject::connect(page, &page_type::msg_display, this, [this](QString msg) { messages << msg; });
     }
 };
+
+// The station's notice of a change of the logged-on user's own record, handed
+// to the pages' rights as the dock hands it on: the tag changed and the
+// record's elements that hold its new value.
+inline void own_notice(bw_own_rights *rights, const QString &tag, const QString &data_changed)
+{
+    rights->follow({QStringLiteral("users")},
+                   {bw_string::element(QStringLiteral("bwid"), rights->own().get_string(QStringLiteral("bwid")))
+                    + bw_string::element(QStringLiteral("tags_changed"), bw_string::element(QStringLiteral("tag"), tag))
+                    + bw_string::element(QStringLiteral("data_changed"), data_changed)});
+}
+
+// The own record made read-only by the station, or no longer.
+inline void read_only_notice(bw_own_rights *rights, bool read_only)
+{
+    own_notice(rights, QStringLiteral("edit_rs.read_only"),
+               QStringLiteral("<edit_rs><read_only>%1</read_only></edit_rs>").arg(read_only ? 1 : 0));
+}
 
 }  // namespace pages_fixture
 

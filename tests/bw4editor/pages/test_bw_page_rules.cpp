@@ -1,6 +1,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "pages_fixture.h"
 
 // The rules every page applies alike: account membership by whole ids, the
 // id check, the angle-bracket check and the role titles.
@@ -138,7 +139,8 @@ void test_bw_page_rules::borrowers_take_their_lenders_settings()
 }
 
 // Pieces compare as their joined texts do, wherever the pieces are cut:
-// a shorter piece is followed by the next one's first character.
+// a shorter piece is followed by the next one's first character. The
+// comparison tells when it was one text ending that decided.
 void test_bw_page_rules::compare_joined_data()
 {
     QTest::addColumn<QStringList>("first");
@@ -168,14 +170,19 @@ void test_bw_page_rules::compare_joined()
     };
     const QList<QStringView> a = pieces(first), b = pieces(second);
     // The two lists as initializer lists of up to four pieces.
+    bool ended = false;
     const auto joined_order = [&](const QList<QStringView> &x, const QList<QStringView> &y) {
         const auto at = [](const QList<QStringView> &list, int i) { return i < list.size() ? list.at(i) : QStringView(); };
         return bw_page_rules::compare_joined({at(x, 0), at(x, 1), at(x, 2), at(x, 3)},
-                                             {at(y, 0), at(y, 1), at(y, 2), at(y, 3)});
+                                             {at(y, 0), at(y, 1), at(y, 2), at(y, 3)}, &ended);
     };
-    const int expected = sign(first.join(QString()).compare(second.join(QString())));
+    const QString joined_first = first.join(QString()), joined_second = second.join(QString());
+    const int expected = sign(joined_first.compare(joined_second));
+    const bool one_ended = joined_first.startsWith(joined_second) || joined_second.startsWith(joined_first);
     QCOMPARE(sign(joined_order(a, b)), expected);
+    QCOMPARE(ended, one_ended);
     QCOMPARE(sign(joined_order(b, a)), -expected);
+    QCOMPARE(ended, one_ended);
 }
 
 namespace {
@@ -346,6 +353,9 @@ void test_bw_page_rules::the_gate()
                         bw_string(settings)};
     const QString why = refusal(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value);
     QVERIFY2(why.isEmpty() == allowed, qPrintable(why));
+    // Every refusal has the shipped words that tell the user why.
+    if (!allowed)
+        QVERIFY2(!pages_fixture::shipped().get_string(refusals_element + QLatin1Char('.') + why).isEmpty(), qPrintable(why));
     QCOMPARE(gate(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value), allowed);
 }
 
@@ -384,9 +394,14 @@ void test_bw_page_rules::refused_fields_leave_the_queue()
     bw_change_queue::add(queue, QStringLiteral("u-2"), QStringLiteral("password"), QStringLiteral("abcd"));
     bw_change_queue::add(queue, QStringLiteral("u-3"), QStringLiteral("last_name"), QStringLiteral("B"));
     const QString kept = queue.last().change_data.text;
-    drop_refused(queue, [](const QString &bwid, const QString &tag, const QString &) {
-        return bwid == QLatin1String("u-3") || tag == QLatin1String("first_name");
+    const QList<s_refused> refused = drop_refused(queue, [](const QString &bwid, const QString &tag, const QString &) {
+        return bwid == QLatin1String("u-3") || tag == QLatin1String("first_name") ? QString() : QStringLiteral("rank");
     });
+    // What went is told in the queue's order, each with why.
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.at(0).bwid + QLatin1Char(' ') + refused.at(0).tag, QStringLiteral("u-1 edit_rs.read_only"));
+    QCOMPARE(refused.at(1).bwid + QLatin1Char(' ') + refused.at(1).tag, QStringLiteral("u-2 password"));
+    QCOMPARE(refused.at(1).why, QStringLiteral("rank"));
     QCOMPARE(queue.size(), 2);
     QCOMPARE(queue.first().bwid, QStringLiteral("u-1"));
     QCOMPARE(queue.first().change_list, QStringLiteral("<tag>first_name</tag>"));

@@ -309,15 +309,26 @@ void test_bw_page_user_groups::account_menus()
     bw_page_user_groups &page = fixture.page;
     fixture.accounts.store->amend_record(account(QStringLiteral("ac-ab"), QStringLiteral("Ab")));
     fixture.accounts.store->amend_record(account(QStringLiteral("ac-ab1"), QStringLiteral("Ab1")));
+    // Accounts of one name in the order of their records.
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-t2"), QStringLiteral("Twin")));
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-t1"), QStringLiteral("Twin")));
     fixture.log_on(ut_super_user);
-    const QStringList order = {QStringLiteral("Any account"), QStringLiteral("Ab1"), QStringLiteral("Ab"),
-                               QStringLiteral("Alpha"), QStringLiteral("beta")};
+    const QStringList order = {QStringLiteral("Any account"), QStringLiteral("Ab1"),  QStringLiteral("Ab"),
+                               QStringLiteral("Alpha"),       QStringLiteral("Twin"), QStringLiteral("Twin"),
+                               QStringLiteral("beta")};
     QCOMPARE(fixture.combo_texts(page.find_ug_accounts), order);
+    QCOMPARE(page.find_ug_accounts.combo_box->itemData(4).toString(), QStringLiteral("ac-t1"));
     QCOMPARE(fixture.combo_texts(page.create_account_menu), order);
     QCOMPARE(fixture.combo_texts(page.global_edit_account), order);
     QCOMPARE(page.create_account_menu.combo_box->currentIndex(), -1);
-    QCOMPARE(page.individual_accounts_box.check_list->rowCount(), 5);
+    // The view's list of accounts, filled when a group is first shown, has
+    // the names of then.
+    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-ab"), QStringLiteral("<tag>name</tag>"),
+                                                           QStringLiteral("<name>Ab renamed</name>"))});
+    fixture.view(QStringLiteral("g1"));
+    QCOMPARE(page.individual_accounts_box.check_list->rowCount(), 7);
     QCOMPARE(page.individual_accounts_box.check_list->item(0, 0)->text(), QStringLiteral("any_account"));
+    QCOMPARE(page.individual_accounts_box.check_list->item(2, 1)->text(), QStringLiteral("Ab renamed"));
     QCOMPARE(page.group_list.size(), 4);
     QCOMPARE(fixture.combo_texts(page.find_ug_linked_content),
              QStringList({page.text(QStringLiteral("find_linked_content_dnm")), QStringLiteral("Borrowing survey"),

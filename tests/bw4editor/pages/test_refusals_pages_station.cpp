@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
 #include "bw_test_main.h"
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/content/bw_content_found_model.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
@@ -26,7 +29,10 @@
 // main window against the stand-in station, typed into as a keyboard types:
 // every key reaches the field, the refusal stands beside it while nothing
 // takes the keys away, saving sends nothing and tells why, and the corrected
-// text saves.
+// text saves. And the rights: the station's notice of a change of the
+// logged-on user's own record reaches the rights every page reads, the
+// pages' controls close at once and nothing the rights now refuse leaves;
+// the station taking it back opens them again, and the change goes.
 class test_refusals_pages_station : public QObject
 {
     Q_OBJECT
@@ -40,6 +46,7 @@ private slots:
     void every_road_into_a_save_refuses_alike();
     void a_refused_level_name_is_neither_dropped_nor_saved_empty();
     void a_long_name_stops_at_its_limit_and_says_so();
+    void the_station_makes_the_user_read_only_and_takes_it_back();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -48,11 +55,17 @@ private:
     std::unique_ptr<bw_test::question_answerer> answers;
     std::unique_ptr<bw4editor> window;
     bw_dock *dock = nullptr;
+    bw_connect *connection = nullptr;
+
+    // Asks the station for its changes, as the connection's activity timer
+    // does, until the condition holds.
+    bool synced_until(const std::function<bool()> &condition);
 };
 
 namespace {
 
 const int wait_ms = 15000;
+const int sync_every_ms = 300;
 const QString refused_typing = QStringLiteral("x</b>");
 
 // One field: the page it is on, the record shown in it, the field, the
@@ -146,7 +159,27 @@ void type_over(QWidget *field, const QString &keys)
     type_keys(keys);
 }
 
+int content_row(const bw_page_content &page, const QString &bwid)
+{
+    for (int row = 0; row < page.found_content_model->rowCount(); ++row)
+        if (page.found_content_model->bwid(row) == bwid)
+            return row;
+    return -1;
+}
+
 }  // namespace
+
+bool test_refusals_pages_station::synced_until(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(wait_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        connection->activity_timer_slot();
+        QTest::qWait(sync_every_ms);
+    }
+    return true;
+}
 
 void test_refusals_pages_station::initTestCase()
 {
@@ -170,7 +203,6 @@ void test_refusals_pages_station::initTestCase()
     QVERIFY(dock);
     // The pages are built when the log-on offers them.
     QTRY_VERIFY(dock->users_page && dock->user_groups_page && dock->accounts_page);
-    bw_connect *connection = nullptr;
     for (bw_connect *c : window->connections)
         if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
             connection = c;
@@ -430,6 +462,59 @@ void test_refusals_pages_station::a_long_name_stops_at_its_limit_and_says_so()
     QTRY_VERIFY(!note->isVisible());
     name->setText(QStringLiteral("First exam"));
     page->change_queue.clear();
+}
+
+void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes_it_back()
+{
+    QVERIFY(window);
+    // The content page is built when it is first shown.
+    dock->combo_change(QStringLiteral("page_content"));
+    QVERIFY(dock->content_page);
+    bw_page_content &content = *dock->content_page;
+    bw_page_users &users = *dock->users_page;
+    dock->combo_change(QStringLiteral("page_content"));
+    const auto name_open = [&content] {
+        const int row = content_row(content, QStringLiteral("c-1"));
+        return row >= 0 && content.found_content_model->flags(content.found_content_model->index(row, 2)) != Qt::NoItemFlags;
+    };
+    const auto candidate_open = [&users] {
+        const int row = users.users_table->row_of_id(QStringLiteral("u-candidate"));
+        return row >= 0 && users.users_table->item(row, 2)->flags() != Qt::NoItemFlags;
+    };
+    QVERIFY(name_open() && candidate_open() && content.save_button->isEnabled() && users.save_button->isEnabled());
+
+    // The station makes the logged-on super user read-only.
+    QVERIFY(station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
+                           QStringLiteral("1")));
+    QVERIFY(synced_until([this] { return dock->own_rights->read_only(); }));
+    // Every page closed at once, the ones not in view too.
+    QVERIFY(!name_open() && !candidate_open());
+    QVERIFY(!content.save_button->isEnabled() && !users.save_button->isEnabled());
+    QVERIFY(!dock->user_groups_page->save_button->isEnabled() && !dock->accounts_page->save_button->isEnabled());
+    // A change that arrives anyway leaves nothing, and the user is told why.
+    QSignalSpy sent(&content, &bw_page_content::call_to_connection_signal);
+    content.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Renamed exam"));
+    QVERIFY(!content.check_for_save(false));
+    QCOMPARE(sent.size(), 0);
+    const QString words = content.spec.get_string(QStringLiteral("rights_refusals.lead")) + QLatin1Char(' ')
+                          + content.spec.get_string(QStringLiteral("rights_refusals.read_only"));
+    QVERIFY(dock->message_window && dock->message_window->isVisible());
+    QCOMPARE(dock->message_window->label->text(), words);
+    dock->message_window->hide();
+
+    // The station takes it back: the pages open again, and the name typed
+    // into the found table goes.
+    QVERIFY(station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
+                           QStringLiteral("0")));
+    QVERIFY(synced_until([this] { return !dock->own_rights->read_only(); }));
+    QVERIFY(name_open() && candidate_open() && content.save_button->isEnabled() && users.save_button->isEnabled());
+    const int row = content_row(content, QStringLiteral("c-1"));
+    QVERIFY(content.found_content_model->setData(content.found_content_model->index(row, 2),
+                                                 QStringLiteral("Renamed exam"), Qt::EditRole));
+    QVERIFY(content.check_for_save(false));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().first().toString().contains(QStringLiteral("<name>Renamed exam</name>")));
+    QTRY_VERIFY_WITH_TIMEOUT(station->received().contains(QStringLiteral("editor_content_change")), wait_ms);
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)

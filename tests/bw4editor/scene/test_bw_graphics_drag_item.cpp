@@ -159,6 +159,10 @@ void test_bw_graphics_drag_item::preview_drop_takes_the_first_free_touching_targ
     QTest::newRow("first of two") << QPointF(100, 100) << QString() << QPoint(110, 100);
     QTest::newRow("first occupied") << QPointF(100, 100) << object_id(1) + QLatin1Char(' ')
                                     << QPoint(155, 105);
+    // Taken targets are held whole: another drag on one whose id begins with
+    // the first's leaves the first free.
+    QTest::newRow("a longer id occupied") << QPointF(100, 100) << object_id(1) + QStringLiteral("0 ")
+                                          << QPoint(110, 100);
     QTest::newRow("edges touch") << QPointF(60, 100) << QString() << QPoint(110, 100);
     QTest::newRow("unticked third is skipped") << QPointF(300, 300) << QString() << QPoint(7, 8);
     QTest::newRow("nothing near: home") << QPointF(500, 500) << QString() << QPoint(7, 8);

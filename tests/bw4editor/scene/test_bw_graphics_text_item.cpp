@@ -20,6 +20,7 @@
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_text_edit.h"
+#include "core/text/bw_bwml.h"
 #include "scene_fixtures.h"
 
 using namespace scene_fixtures;
@@ -364,6 +365,12 @@ void test_bw_graphics_text_item::closing_the_editor_data()
     // A paragraph naming a style the set lacks keeps its text in style 0.
     QTest::newRow("unknown paragraph style") << QStringLiteral("0<bws>0<bws>a<bwb>7<bws>1<bws>kept<bwb>-1<bws>0<bws>too")
                                              << QStringLiteral("0<bws>0<bws>a<bwb>0<bws>1<bws>kept<bwb>0<bws>0<bws>too");
+    // What the author typed goes back as typed, "<" and ">" as entities: no
+    // typed closing tag or separator can cut the record or the markup.
+    QTest::newRow("typed markup kept as entities")
+        << QStringLiteral("0<bws>0<bws>3 &lt; 5 &lt;/bwml&gt;&lt;bwb&gt; &amp;lt;") << QString();
+    QTest::newRow("stored before it was escaped") << QStringLiteral("0<bws>0<bws>x<y & z")
+                                                  << QStringLiteral("0<bws>0<bws>x&lt;y &amp; z");
 }
 
 void test_bw_graphics_text_item::closing_the_editor()
@@ -373,6 +380,7 @@ void test_bw_graphics_text_item::closing_the_editor()
     text_fixture f(text_record(stored));
     QSignalSpy changes(&f.object, &bw_object::add_to_change_queue);
     f.item()->start_editing();
+    QCOMPARE(f.item()->editor->toPlainText(), bw_bwml::plain_blocks(stored).chopped(1));
     QVERIFY(f.item()->editor_holder);
     QVERIFY(f.item()->editor_holder->size().height() >= 90);
     f.item()->end_editing(false);
@@ -389,6 +397,7 @@ void test_bw_graphics_text_item::closing_the_editor()
     QCOMPARE(texts.at(0).at(3).toString(), stored);
     QCOMPARE(f.item()->bwml_text, written);
     QCOMPARE(f.object.preview_text_item->bwml_text, written);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("bwml")), written);
 }
 
 void test_bw_graphics_text_item::caret_sets_the_menus_quietly()

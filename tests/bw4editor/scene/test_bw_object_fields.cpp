@@ -1,6 +1,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -69,6 +73,9 @@ private slots:
     void a_pasted_shape_name_is_trimmed();
     void other_kinds_take_no_paste();
     void a_shape_name_with_an_angle_bracket_is_refused_in_its_box();
+    void an_answer_with_an_angle_bracket_is_refused_in_its_line_data();
+    void an_answer_with_an_angle_bracket_is_refused_in_its_line();
+    void a_refused_answer_far_down_is_brought_back_into_view();
     void hiding_takes_the_preview_copy_out_and_back();
     void a_text_link_update_retargets_the_icon();
     void panels_follow_an_applied_change_data();
@@ -231,6 +238,94 @@ void test_bw_object_fields::a_shape_name_with_an_angle_bracket_is_refused_in_its
     box->setText(QStringLiteral("Door"));
     QCOMPARE(queued.count(), 1);
     QCOMPARE(f.object.record.get_string(QStringLiteral("name")), QStringLiteral("Door"));
+}
+
+void test_bw_object_fields::an_answer_with_an_angle_bracket_is_refused_in_its_line_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("refused");  // the array while the answer stands refused
+    for (const int kind : {int(bwob_menu), int(bwob_field)}) {
+        const QByteArray name = kind == bwob_menu ? "menu" : "field";
+        // Typed over an answer: what was typed before the bracket stays until corrected.
+        QTest::newRow(name + " typed") << kind << false << QStringLiteral("3<q3m>50<b6w>b<q3m>0");
+        // Pasted: the line keeps its row, empty, until corrected.
+        QTest::newRow(name + " pasted") << kind << true << QStringLiteral("x<q3m>0<b6w><q3m>0<b6w>z<q3m>0");
+    }
+}
+
+// An author's answer goes into the marks array, a tagged text: typed or
+// pasted with an angle bracket it stays in its line beside its note on the
+// scene, a save stops there and brings it back, and once corrected it takes
+// its row.
+void test_bw_object_fields::an_answer_with_an_angle_bracket_is_refused_in_its_line()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, pasted);
+    QFETCH(QString, refused);
+    object_fixture f(with_array(kind, QStringLiteral("a<q3m>50<b6w>b<q3m>0"),
+                                QStringLiteral("<ob_graphic_menu><answer_angle_brackets_warning>No menu brackets."
+                                               "</answer_angle_brackets_warning></ob_graphic_menu>"
+                                               "<ob_graphic_field><answer_angle_brackets_warning>No field brackets."
+                                               "</answer_angle_brackets_warning></ob_graphic_field>")));
+    f.object.settings = f.object.record;
+    QGraphicsView view(&f.layout);
+    QSignalSpy queued(&f.object, &bw_object::add_to_change_queue);
+    if (pasted) {
+        f.object.paste_text(QStringLiteral("x\n y<br> \nz"));
+    } else {
+        f.object.layout_item()->set_selected(true, true);
+        QLineEdit *line = kind == bwob_menu ? f.object.edit_menu_item->answer_lines.value(0) : f.object.edit_field_item->answer_lines.value(0);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("3 > 2"));
+    }
+    QLineEdit *line = kind == bwob_menu ? f.object.edit_menu_item->answer_lines.value(pasted ? 1 : 0)
+                                        : f.object.edit_field_item->answer_lines.value(pasted ? 1 : 0);
+    QVERIFY(line);
+    QCOMPARE(line->text(), pasted ? QStringLiteral("y<br>") : QStringLiteral("3 > 2"));
+    const auto entries = [&f] { return f.array().split(sep, Qt::SkipEmptyParts).join(sep); };
+    QCOMPARE(entries(), refused);
+    QCOMPARE(queued.count(), 1);
+    const QLabel *note = bw_refusal::note(line);
+    QVERIFY(note);
+    QCOMPARE(note->text(), kind == bwob_menu ? QStringLiteral("No menu brackets.") : QStringLiteral("No field brackets."));
+    QVERIFY(note->graphicsProxyWidget() && note->graphicsProxyWidget()->scene() == &f.layout);
+    QCOMPARE(bw_refusal::refused_field(&view), line);
+    // The preview never offers it.
+    QStringList offered = f.object.preview_field_item ? f.object.preview_field_item->answers : QStringList();
+    for (int n = 0; f.object.preview_menu_item && n < f.object.preview_menu_item->drop_down->count(); ++n)
+        offered << f.object.preview_menu_item->drop_down->itemText(n);
+    QVERIFY(!offered.isEmpty());
+    for (const QString &answer : std::as_const(offered))
+        QVERIFY2(!bw_refusal::holds_angle_bracket(answer), qPrintable(answer));
+
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("y"));
+    QVERIFY(!bw_refusal::note(line));
+    QCOMPARE(bw_refusal::refused_field(&view), nullptr);
+    QCOMPARE(entries(), pasted ? QStringLiteral("x<q3m>0<b6w>y<q3m>0<b6w>z<q3m>0") : QStringLiteral("y<q3m>50<b6w>b<q3m>0"));
+}
+
+// A save stopped for an answer far down the list scrolls the list to it.
+void test_bw_object_fields::a_refused_answer_far_down_is_brought_back_into_view()
+{
+    object_fixture f(with_array(bwob_field, QString()));
+    QGraphicsView view(&f.layout);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QStringList lines;
+    for (int n = 0; n < 90; ++n)
+        lines << (n == 85 ? QStringLiteral("x < y") : QStringLiteral("a%1").arg(n));
+    f.object.paste_text(lines.join(QLatin1Char('\n')));
+    QLineEdit *line = f.object.edit_field_item->answer_lines.value(85);
+    QVERIFY(bw_refusal::note(line));
+    auto *scroll = qobject_cast<QScrollArea *>(line->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    QVERIFY(bw_refusal::withhold(&view));
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QTRY_VERIFY(seen.contains(QRect(line->mapTo(scroll->viewport(), QPoint(0, 0)), line->size())));
 }
 
 void test_bw_object_fields::other_kinds_take_no_paste()

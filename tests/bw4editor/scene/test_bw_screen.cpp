@@ -89,6 +89,7 @@ private slots:
     void align_and_distribute();
     void group_and_ungroup_data();
     void group_and_ungroup();
+    void a_click_selects_the_group_of_its_own_id();
     void undo_walks_between_edit_points();
     void two_creations_undone_one_at_a_time();
     void undone_deletion_can_be_redone();
@@ -296,6 +297,27 @@ void test_bw_screen::group_and_ungroup()
     QCOMPARE(got, queued);
 }
 
+// A group holds its ids whole: an object whose id begins another's is not
+// of that one's group.
+void test_bw_screen::a_click_selects_the_group_of_its_own_id()
+{
+    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-a", bwob_shape) + element("bw_object-ab", bwob_shape)
+                                                      + element("bw_object-c", bwob_shape),
+                                                  "<groups_list>bw_object-ab,bw_object-c</groups_list>")));
+    screen->select(true);
+    const auto chosen = [&screen] {
+        QStringList ids;
+        for (const QPointer<bw_object> &object : screen->objects)
+            if (object && object->selected)
+                ids << object->object_id;
+        return ids;
+    };
+    screen->object_focus_call(QStringLiteral("bw_object-a"), true);
+    QCOMPARE(chosen(), QStringList());
+    screen->object_focus_call(QStringLiteral("bw_object-ab"), true);
+    QCOMPARE(chosen(), QStringList({"bw_object-ab", "bw_object-c"}));
+}
+
 void test_bw_screen::undo_walks_between_edit_points()
 {
     std::unique_ptr<bw_screen> screen(make(record(QString(), "<max_selections>0</max_selections>")));
@@ -456,7 +478,8 @@ void test_bw_screen::object_list_update_adds_and_removes()
     QVERIFY(screen->saved_record.get_string("max_selections").isEmpty());
     screen->wipe_changes();
     QVERIFY(screen->live_record.get_string("max_selections").isEmpty());
-    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b"}));
+    // The list came as saved: the objects it holds stay.
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-ab", "bw_object-b", "bw_object-c"}));
 }
 
 void test_bw_screen::creation_and_deletion_queue_their_changes()

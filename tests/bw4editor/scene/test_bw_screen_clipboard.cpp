@@ -167,6 +167,33 @@ private slots:
         QTest::newRow("one id twice") << piece("__bw_ob_id_0__") + divider + piece("__bw_ob_id_0__") << 1;
         QTest::newRow("an object on the screen") << piece("bw_object-s") << 0;
         QTest::newRow("none") << shape << 0;
+        // An object's element inside a record would cut the screen's object
+        // list or add an object the paste did not make.
+        QTest::newRow("its own element closed inside") << piece("__bw_ob_id_0__") + "<name></__bw_ob_id_0__></name>" << 0;
+        QTest::newRow("another object inside")
+            << piece("__bw_ob_id_0__") + "<name><bw_object-z><otype>2</otype></bw_object-z></name>" << 0;
+    }
+
+    // What the clipboard brings in a pasted object is taken as typing would
+    // take it: a name and an answer lose their angle brackets, a text's
+    // "<" is stored as text, not markup.
+    void pasted_texts_are_taken_as_typed()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-s", bwob_shape, at(10, 10)))));
+        const QString id = QStringLiteral("<new_object_id>__bw_ob_id_%1__</new_object_id>");
+        const QString divider = QStringLiteral("<bw_ob_divider>");
+        const QString pieces =
+            QStringLiteral("<otype>2</otype>") + at(40, 40) + "<name>Door <b>1</b></name>" + id.arg(0) + divider
+            + QStringLiteral("<otype>7</otype>") + at(60, 60) + "<marks_array>x<i><q3m>50<b6w>y<q3m>0</marks_array>" + id.arg(1)
+            + divider + QStringLiteral("<otype>1</otype>") + at(80, 80) + "<bwml>0<bws>0<bws>3<5 & 6>2</bwml>" + id.arg(2);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(bw_test::encipher(pieces)));
+        screen->paste_object();
+        QCOMPARE(screen->objects.size(), 4);
+        QCOMPARE(screen->objects.at(1)->record.get_string("name"), QStringLiteral("Door b1/b"));
+        QCOMPARE(screen->objects.at(2)->record.get_string("marks_array"), QStringLiteral("xi<q3m>50<b6w>y<q3m>0"));
+        QCOMPARE(screen->objects.at(3)->record.get_string("bwml"), QStringLiteral("0<bws>0<bws>3&lt;5 &amp; 6&gt;2"));
+        for (const QPointer<bw_object> &object : screen->objects)
+            QVERIFY(screen->live_record.get_string("object_list").contains("<" + object->object_id + ">"));
     }
 
     void pasted_objects_take_only_the_paste_s_ids()

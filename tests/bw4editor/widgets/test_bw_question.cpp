@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include "bw_test_main.h"
 
+#include <memory>
+
 #include "bw4editor/widgets/bw_question.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
 
 class test_bw_question : public QObject
 {
@@ -28,6 +33,114 @@ private slots:
         QCOMPARE(answer, int(QMessageBox::No));
         QCOMPARE(shown, Qt::PlainText);
         QCOMPARE(text, QStringLiteral("<b>Publish</b> <a href=x>here</a>"));
+    }
+
+    // What arrives under an open question waits for it, in order; a message
+    // put meanwhile is shown after it; a second question is never put over it.
+    void one_question_at_a_time()
+    {
+        bw_test::fresh_home home;
+        QStringList seen;
+        QStringList order;
+        int answered_inside = -1;
+        bool busy_inside = false;
+        bool waited_inside = false;
+        const bw_question::hook previous = bw_question::ask;
+        bw_question::ask = [&](const bw_question::s_question &question) -> int {
+            seen << question.text;
+            if (question.text == QLatin1String("Save?")) {
+                busy_inside = bw_question::busy();
+                bw_question::when_free(nullptr, [&] { order << QStringLiteral("first"); });
+                bw_question::message(nullptr, QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("Lost"));
+                answered_inside = bw_question::question(nullptr, QStringLiteral("t"), QStringLiteral("Log off?"),
+                                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                bw_question::when_free(nullptr, [&] { order << QStringLiteral("second"); });
+                QCoreApplication::processEvents();
+                waited_inside = order.isEmpty();
+            }
+            return int(QMessageBox::Yes);
+        };
+        const int answer = bw_question::question(nullptr, QStringLiteral("t"), QStringLiteral("Save?"),
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // The code after the question acts on its answer before anything that waited.
+        QCOMPARE(answer, int(QMessageBox::Yes));
+        QVERIFY(busy_inside);
+        QVERIFY(waited_inside);
+        QVERIFY(order.isEmpty());
+        QCOMPARE(seen, QStringList{QStringLiteral("Save?")});
+        QCOMPARE(answered_inside, int(QMessageBox::NoButton));
+        QTRY_COMPARE(order, QStringList({"first", "second"}));
+        QCOMPARE(seen, QStringList({"Save?", "Lost"}));
+        QVERIFY(!bw_question::busy());
+        // Nothing open, nothing waiting: work runs at once.
+        bw_question::when_free(nullptr, [&] { order << QStringLiteral("now"); });
+        QCOMPARE(order.last(), QStringLiteral("now"));
+        bw_question::ask = previous;
+    }
+
+    // Work that waited for a question is dropped when what it belonged to is
+    // gone by then; a quiet part of the code asks nothing, and its messages wait.
+    void waiting_work_and_quiet_parts()
+    {
+        bw_test::fresh_home home;
+        bw_test::question_answerer answers(QMessageBox::Yes);
+        bool ran = false;
+        {
+            auto owner = std::make_unique<QObject>();
+            const bw_question::quiet_scope quiet;
+            QVERIFY(bw_question::busy());
+            bw_question::when_free(owner.get(), [&] { ran = true; });
+            QCOMPARE(bw_question::question(nullptr, QStringLiteral("t"), QStringLiteral("Save?"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes),
+                     QMessageBox::NoButton);
+            bw_question::message(nullptr, QMessageBox::Information, QStringLiteral("t"), QStringLiteral("Done"));
+            QVERIFY(answers.asked.isEmpty());
+        }
+        QTRY_COMPARE(answers.asked.size(), 1);
+        QCOMPARE(answers.asked.first().text, QStringLiteral("Done"));
+        QVERIFY(!ran);
+    }
+
+    // A window kept on top of the others would cover the question and could
+    // not be clicked under it: it steps aside while the question is open.
+    void a_window_on_top_steps_aside()
+    {
+        QDialog on_top(nullptr, Qt::WindowStaysOnTopHint);
+        on_top.show();
+        QVERIFY(on_top.isVisible());
+        bool visible_under = true;
+        const bw_question::hook previous = bw_question::ask;
+        bw_question::ask = [&](const bw_question::s_question &) {
+            visible_under = on_top.isVisible();
+            return int(QMessageBox::Ok);
+        };
+        bw_question::message(nullptr, QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"));
+        bw_question::ask = previous;
+        QVERIFY(!visible_under);
+        QVERIFY(on_top.isVisible());
+    }
+
+    // A question whose window goes while it is open answers "not asked",
+    // whatever was clicked; the box that went with the window is not deleted twice.
+    void a_question_whose_window_went()
+    {
+        auto *page = new QWidget;
+        const bw_question::hook previous = bw_question::ask;
+        bw_question::ask = [&](const bw_question::s_question &) {
+            delete page;
+            return int(QMessageBox::Yes);
+        };
+        int answer = bw_question::question(page, QStringLiteral("t"), QStringLiteral("Save?"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        bw_question::ask = previous;
+        QCOMPARE(answer, int(QMessageBox::NoButton));
+
+        page = new QWidget;
+        QTimer::singleShot(0, page, [page] { delete page; });
+        answer = bw_question::question(page, QStringLiteral("t"), QStringLiteral("Save?"),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        QCOMPARE(answer, int(QMessageBox::NoButton));
+        QVERIFY(!bw_question::busy());
     }
 };
 

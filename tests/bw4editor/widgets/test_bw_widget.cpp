@@ -163,6 +163,7 @@ private slots:
     void history_empty_and_options();
 
     void populate_rename_and_add();
+    void menus_share_their_entries();
     void show_just_these_options_data();
     void show_just_these_options();
     void disable_by_kind_data();
@@ -944,6 +945,43 @@ void test_bw_widget::populate_rename_and_add()
     QCOMPARE(combo.combo_box->itemText(1), QStringLiteral("Bravo"));
     combo.populate_pairs({{QStringLiteral("x"), QStringLiteral("X")}});
     QCOMPARE(combo.combo_box->count(), 4);
+}
+
+// Menus given one list of entries show the same ids and names, each with a
+// choice of its own; a rename in one shows in all; given entries anew, a
+// menu left out keeps what it had.
+void test_bw_widget::menus_share_their_entries()
+{
+    QWidget parent;
+    bw_widget first, second, third;
+    for (bw_widget *row : {&first, &second, &third})
+        row->initialize(&parent, bww_combo_box, three_options);
+    const QList<std::pair<QString, QString>> pairs = {{QStringLiteral("x1"), QStringLiteral("Xa")},
+                                                      {QStringLiteral("y1"), QStringLiteral("Ya")}};
+    bw_widget::share_items({&first, &second, &third}, pairs);
+    const auto entries = [](const bw_widget &row) {
+        QStringList shown;
+        for (int i = 0; i < row.combo_box->count(); ++i)
+            shown << row.combo_box->itemData(i).toString() + QLatin1Char(' ') + row.combo_box->itemText(i);
+        return shown;
+    };
+    for (const bw_widget *row : {&first, &second, &third})
+        QCOMPARE(entries(*row), QStringList({"x1 Xa", "y1 Ya"}));
+    second.combo_box->setCurrentIndex(1);
+    QCOMPARE(first.combo_box->currentIndex(), 0);
+    first.item_name_change(QStringLiteral("y1"), QStringLiteral("Renamed"));
+    QCOMPARE(second.combo_box->currentText(), QStringLiteral("Renamed"));
+
+    bw_widget::share_items({&first, &second}, {{QStringLiteral("z1"), QStringLiteral("Za")}});
+    QCOMPARE(entries(first), QStringList{"z1 Za"});
+    QCOMPARE(entries(second), QStringList{"z1 Za"});
+    QCOMPARE(entries(third), QStringList({"x1 Xa", "y1 Renamed"}));
+    // Entries added or taken out as in a menu's own list.
+    first.combo_box->addItem(QStringLiteral("Wa"), QStringLiteral("w1"));
+    QCOMPARE(entries(second), QStringList({"z1 Za", "w1 Wa"}));
+    QCOMPARE(second.combo_box->findData(QStringLiteral("w1")), 1);
+    second.combo_box->clear();
+    QCOMPARE(first.combo_box->count(), 0);
 }
 
 void test_bw_widget::show_just_these_options_data()

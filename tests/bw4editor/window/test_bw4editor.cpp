@@ -452,7 +452,8 @@ void test_bw4editor::first_connection_question()
         bw_test::question_answerer answers(QMessageBox::Ignore);
         auto window = fixture.open(&quits);
         QMetaObject::invokeMethod(window.get(), "ask_about_connection");
-        QCOMPARE(answers.asked.size(), 1);
+        // Asked once what waited before it (a message of an earlier window) has gone.
+        QTRY_COMPARE(answers.asked.size(), 1);
         QCOMPARE(answers.asked.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore);
         QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
         QCOMPARE(window->configuration.get_string(QStringLiteral("ignore_connection_size")), QStringLiteral("1"));
@@ -498,7 +499,8 @@ void test_bw4editor::passwords_leave_the_configuration()
 void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
 {
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+    // The connection's name is the user's: the message's own words in it stay as typed.
+    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a __why__"))})
                                 + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
     int quits = 0;
     QString why;
@@ -528,7 +530,7 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
     window->show();
     QVERIFY(window->message_window->isVisible());
     const QString told = window->message_window->label->text();
-    QVERIFY2(told.contains(QStringLiteral("\"a\"")) && told.endsWith(why), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\"a __why__\"")) && told.endsWith(why), qPrintable(told));
     window->show_log_on(1);
     auto *note = window->connections_dialog->findChild<QLabel *>(QStringLiteral("password_note"));
     QVERIFY(note && !note->isHidden());
@@ -666,7 +668,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QVERIFY(dock);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
     QTRY_VERIFY(!now->sync_running);
-    QCOMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
+    QTRY_COMPARE(dock->status_label->text().trimmed(), now->label(QStringLiteral("connected_label")));
 
     // The station's first notices (a candidate pausing) reach the home page,
     // and reach it again after the view shows another connection and comes back.
@@ -681,7 +683,7 @@ void test_bw4editor::log_on_at_start_when_chosen()
     QVERIFY(dock->home_page->paused_results.isEmpty());
     dock->connection_list->setCurrentIndex(2);
     QCOMPARE(dock->connection_list->currentText(), QStringLiteral("now"));
-    QCOMPARE(dock->home_page->paused_results.size(), 1);
+    QTRY_COMPARE(dock->home_page->paused_results.size(), 1);
 }
 
 void test_bw4editor::pages_offered_by_role_and_the_stations_rights_data()
@@ -968,7 +970,10 @@ void test_bw4editor::quit_waits_for_the_connections()
     // Once the connection reports it is done, the quit comes by itself.
     busy->state = cs_disconnected_for_quit;
     emit busy->connection_update();
-    QCOMPARE(quits, 2);
+    // A queued call: delivered with the posted events, not inside the connection's frame.
+    QCOMPARE(quits, 1);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(quits >= 2);
 }
 
 void test_bw4editor::close_after_an_early_stop()

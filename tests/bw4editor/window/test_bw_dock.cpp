@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QDate>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -142,13 +143,25 @@ private slots:
     void download_without_packs_yet();
     void message_window_goes_with_its_dock();
     void a_reconnect_leaves_the_pages_as_they_are();
+    void a_page_holding_an_edit_keeps_it_through_a_rebuild();
     void log_off_asks_first();
+    void the_own_rights_follow_the_station_until_log_off();
 
 private:
     bw_test::fresh_home *home = nullptr;
     window_stub *window = nullptr;
     bw_connect *station(const QString &name);
+    bw_connect *super_user_station(const QString &name);
 };
+
+// A station connection logged on as its super user.
+bw_connect *test_bw_dock::super_user_station(const QString &name)
+{
+    bw_connect *connection = station(name);
+    connection->state = cs_connected;
+    connection->user_type = 5;
+    return connection;
+}
 
 void test_bw_dock::init()
 {
@@ -243,11 +256,15 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
     const char *signals_[] = {SIGNAL(connection_update()), SIGNAL(time_out_pulse(int)), SIGNAL(text_pulse(QString)),
                               SIGNAL(data_change_signal(QStringList,QStringList)),
                               SIGNAL(data_available_signal(QString,QString)), SIGNAL(upload_change(int))};
-    // Home, three log views, users, user groups, accounts, content and reports get the replies,
-    // the content page once it has been shown.
     dock.combo_change(QStringLiteral("page_content"));
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
+    // One queued line to the dock, which hands the replies to home, the log
+    // views, users, user groups, accounts, content and reports.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 1);
+    // What A said just before the switch is still on its way: it finds B shown and goes nowhere.
+    emit a->time_out_pulse(120);
     dock.connection_list->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(dock.connection_progress_bar->value(), 0);
     QCOMPARE(dock.current_connection_id, QStringLiteral("b"));
     // The dock's messages name the connection they are about.
     QVERIFY2(dock.message_window->windowTitle().endsWith(QStringLiteral(": b")),
@@ -256,9 +273,13 @@ void test_bw_dock::switching_connections_leaves_nothing_wired()
         QVERIFY2(peek::receivers_of(a, signal) == 0, signal);
         QVERIFY2(peek::receivers_of(b, signal) > 0, signal);
     }
-    // A's progress no longer moves the bar.
+    // A's progress no longer moves the bar; B's does.
     emit a->time_out_pulse(150);
+    QCoreApplication::processEvents();
     QCOMPARE(dock.connection_progress_bar->value(), 0);
+    emit b->time_out_pulse(30);
+    QCoreApplication::processEvents();
+    QCOMPARE(dock.connection_progress_bar->value(), 30);
 
     dock.connection_list->setCurrentIndex(2);
     QCOMPARE(dock.windowTitle(), QStringLiteral("Mine"));
@@ -290,14 +311,15 @@ void test_bw_dock::pages_built_when_first_offered()
     a->state = cs_connected;
     a->user_type = 5;
     emit a->connection_update();
+    // The connection's news reaches the dock from the event loop.
+    QTRY_COMPARE(dock.page_stack->count(), all_pages.size() - 1);
     QCOMPARE(dock.offered_pages(), all_pages);
-    QCOMPARE(dock.page_stack->count(), all_pages.size() - 1);
     QVERIFY(dock.users_page && dock.accounts_page && dock.logs_page);
     QCOMPARE(dock.users_page->connection_name, QStringLiteral("a"));
     QCOMPARE(dock.users_page->users_db, a->users.data());
     QVERIFY(dock.get_display_levels().contains(QStringLiteral("<find_advanced_detail>2</find_advanced_detail>")));
-    // Home, three log views, users, user groups, accounts and reports get the replies, once each.
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 8);
+    // The replies come to the dock on one line, which hands them to the pages built.
+    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 1);
     // The content page, the largest, waits until it is first shown, then is wired and named as the others.
     QVERIFY(!dock.content_page);
     dock.combo_change(QStringLiteral("page_content"));
@@ -305,7 +327,6 @@ void test_bw_dock::pages_built_when_first_offered()
     QCOMPARE(dock.page_stack->currentWidget(), dock.content_page.data());
     QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_content"));
     QCOMPARE(dock.content_page->title_suffix, QStringLiteral("a"));
-    QCOMPARE(peek::receivers_of(a, SIGNAL(data_available_signal(QString,QString))), 9);
     dock.combo_change(QStringLiteral("page_accounts"));
     QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
 }
@@ -398,6 +419,9 @@ void test_bw_dock::data_changes_reach_their_pages()
     QStringList calls;
     heard = &calls;
     emit a->data_change_signal(types, QStringList(types.size(), QString()));
+    // A queued call: never inside the connection's own frame.
+    QVERIFY(calls.isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(calls, reached);
 }
 
@@ -407,9 +431,7 @@ void test_bw_dock::data_changes_reach_their_pages()
 // stay. A change of the log-on, or a log-on after a log-off, hands out again.
 void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 {
-    bw_connect *a = station(QStringLiteral("a"));
-    a->state = cs_connected;
-    a->user_type = 5;
+    bw_connect *a = super_user_station(QStringLiteral("a"));
     bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
     replace_page<database_stand_in>(dock, dock.database_page, "page_database", QString());
     QStringList calls;
@@ -420,6 +442,7 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
     for (const e_cs__status state : {cs_connected, cs_checking, cs_connected}) {
         a->state = state;
         emit a->connection_update();
+        QCoreApplication::processEvents();
     }
     QCOMPARE(calls, QStringList());
     QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
@@ -427,16 +450,58 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 
     a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
     QCOMPARE(dock.page_stack->currentIndex(), 0);
 
     a->state = cs_disconnected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.offered_pages(), QStringList({"page_me", "page_help"}));
     a->state = cs_connected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(calls.count(QStringLiteral("database:settings")), 2);
     QCOMPARE(dock.offered_pages(), all_pages);
+}
+
+// The station's settings change while an edit waits on the page in view: the
+// pages are given the change without a question, and the page in view keeps
+// its edit, and the view, until the edit is saved or dropped; then it takes
+// what it was not given.
+void test_bw_dock::a_page_holding_an_edit_keeps_it_through_a_rebuild()
+{
+    bw_connect *a = super_user_station(QStringLiteral("a"));
+    a->create_table(QStringLiteral("users"));
+    QVERIFY(a->users);
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    replace_page<database_stand_in>(dock, dock.database_page, "page_database", QString());
+    QStringList calls;
+    heard = &calls;
+    bw_test::question_answerer answers(QMessageBox::No);
+    dock.combo_change(QStringLiteral("page_users"));
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    // An edit waiting on the page, of a candidate the station holds.
+    a->users->amend_record(QStringLiteral("<bwid>u-1</bwid><user_type>1</user_type><last_name>Stored</last_name>"));
+    dock.users_page->add_change_to_queue(QStringLiteral("u-1"), QStringLiteral("last_name"), QStringLiteral("Typed"));
+    QCOMPARE(dock.users_page->change_queue.size(), 1);
+
+    a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
+    emit a->connection_update();
+    QCoreApplication::processEvents();
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_users"));
+    QCOMPARE(dock.users_page->change_queue.size(), 1);
+
+    // Dropped on the way to another page: that page shows, and the rest is given.
+    dock.combo_change(QStringLiteral("page_accounts"));
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(dock.users_page->change_queue.isEmpty());
+    QTRY_COMPARE(calls.size(), 2);
+    QCOMPARE(dock.page_stack->currentWidget(), dock.accounts_page.data());
+    QVERIFY(!dock.rebuild_owed);
 }
 
 void test_bw_dock::title_follows_state_and_name()
@@ -447,6 +512,7 @@ void test_bw_dock::title_follows_state_and_name()
     a->state = cs_connected;
     a->user_type = 2;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("a - as ann"));
     // A rename in the connections dialog reaches the docks as a menu update.
     a->connection_record.set(QStringLiteral("connection_name"), QStringLiteral("renamed"));
@@ -454,9 +520,11 @@ void test_bw_dock::title_follows_state_and_name()
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed - as ann"));
     a->state = cs_disconnected;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
     a->state = cs_deleted;
     emit a->connection_update();
+    QCoreApplication::processEvents();
     QCOMPARE(dock.windowTitle(), QStringLiteral("renamed"));
 }
 
@@ -492,6 +560,7 @@ void test_bw_dock::log_days_go_to_the_folder_of_the_reply()
                                   QStringLiteral("<log_tag>0</log_tag><log_file_data><fname>") + name
                                       + QStringLiteral("</fname><fdata>\nbwlogbrk") + yesterday.toString(QStringLiteral("yyyyMMdd"))
                                       + QStringLiteral("101500bwlogsep0bwlogsepstarted</fdata></log_file_data>"));
+    QCoreApplication::processEvents();
     QVERIFY(QFile::exists(folder.path() + QStringLiteral("/logs/") + name + QStringLiteral(".bwlog")));
     QCOMPARE(view.table->rowCount(), 1);
     QCOMPARE(other.logs_page->views.first()->table->rowCount(), 0);
@@ -565,6 +634,49 @@ void test_bw_dock::log_off_asks_first()
     a->state = cs_checking;
     dock.connection_button_press(false);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("Warning: Unhandled switch in connection_button_press: 9")));
+}
+
+// The rights every page reads: the log-on's own record, the station's
+// notices of it (not of another user) and of the settings, kept when the same
+// log-on is handed to the pages again, and forgotten at a log-off, after
+// which the log-on is what holds.
+void test_bw_dock::the_own_rights_follow_the_station_until_log_off()
+{
+    bw_connect *a = station(QStringLiteral("a"));
+    a->state = cs_connected;
+    a->user_type = 5;
+    a->user_details.text = QStringLiteral("<bwid>u-a</bwid><user_type>5</user_type>");
+    bw_dock dock(QStringLiteral("view"), window, specification, {a}, QString(), QString());
+    QVERIFY(dock.own_rights);
+    QCOMPARE(dock.own_rights->type(), 5);
+    QCOMPARE(dock.own_rights->own().get_string(QStringLiteral("bwid")), QStringLiteral("u-a"));
+    QSignalSpy told(dock.own_rights.data(), &bw_own_rights::changed_signal);
+    const auto notice = [](const char *bwid, const char *tag, const char *data) {
+        return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed>%3</data_changed>")
+            .arg(QLatin1String(bwid), QLatin1String(tag), QLatin1String(data));
+    };
+    dock.data_change_slot({QStringLiteral("users")},
+                          {notice("u-b", "edit_rs.read_only", "<edit_rs><read_only>1</read_only></edit_rs>")});
+    QVERIFY(!dock.own_rights->read_only());
+    QCOMPARE(told.size(), 0);
+    dock.data_change_slot({QStringLiteral("users"), QStringLiteral("users"), QStringLiteral("settings")},
+                          {notice("u-a", "edit_rs.read_only", "<edit_rs><read_only>1</read_only></edit_rs>"),
+                           notice("u-a", "user_type", "<user_type>4</user_type>"),
+                           notice("settings", "can_cancel", "<can_cancel>3</can_cancel>")});
+    QVERIFY(dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 4);
+    QCOMPARE(dock.own_rights->asker().settings.get_string(QStringLiteral("can_cancel")), QStringLiteral("3"));
+    QCOMPARE(told.size(), 1);
+    // The settings changed: the pages are handed the same log-on again.
+    a->database_cache.database_settings.set(QStringLiteral("can_cancel"), QStringLiteral("3"));
+    dock.get_connection_state();
+    QVERIFY(dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 4);
+    // Logged off, then on again as the same user: the log-on holds.
+    dock.clear_pages();
+    dock.get_connection_state();
+    QVERIFY(!dock.own_rights->read_only());
+    QCOMPARE(dock.own_rights->type(), 5);
 }
 
 BW_TEST_MAIN(test_bw_dock)

@@ -178,6 +178,7 @@ private slots:
     void evaluation_data();
     void evaluation();
     void untrusted_certificate();
+    void an_answer_beyond_its_bound_is_not_read();
     void switch_from_the_dialog();
 
 private:
@@ -344,6 +345,23 @@ void test_bw_update_client::untrusted_certificate()
     trust(true);
     QVERIFY(!fixture.server.answering);
     QVERIFY(fixture.window->update_state.reply.isEmpty());
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(fixture.last_version(), QStringLiteral("(none)"));
+}
+
+// The host's answer is read up to a bound: a longer one is dropped whole,
+// however it goes on, and nothing of it is judged.
+void test_bw_update_client::an_answer_beyond_its_bound_is_not_read()
+{
+    update_fixture fixture(certificate, key);
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    s_document document;
+    document.markers += QString(int(bw_update_keys::most_reply_bytes), QLatin1Char('x'));
+    fixture.server.answer(document.text());
+    fixture.check();
+    QTRY_VERIFY(fixture.home.read_editor_log().contains(QStringLiteral("Update check: the answer is too long")));
+    QVERIFY(fixture.evaluated());
+    QVERIFY(fixture.window->update_state.reply.size() <= bw_update_keys::most_reply_bytes);
     QVERIFY(answers.asked.isEmpty());
     QCOMPARE(fixture.last_version(), QStringLiteral("(none)"));
 }

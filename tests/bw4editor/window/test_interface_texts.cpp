@@ -486,6 +486,7 @@ void test_interface_texts::the_home_page_finds_every_text()
                                  "page_analysis", "page_database", "page_logs", "help_links", "page_help"};
     page.clear();
     page.user_details.user_type = ut_super_user;
+    page.own_rights->log_on(ut_super_user, QStringLiteral("<bwid>me</bwid>"), QString());
     page.update_db_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy</date_format_long_no_day>"
                                            "<show_live_button>2</show_live_button><show_status_button>2</show_status_button>"
                                            "<db_type>1</db_type>"));

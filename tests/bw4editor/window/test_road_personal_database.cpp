@@ -376,9 +376,10 @@ void test_road_personal_database::make_exam()
     page->save_button->click();
     QVERIFY(page->change_queue.isEmpty());
     page->content_tabs->setCurrentIndex(3);
-    QCOMPARE(bw_string(editor->content_record.get_string(QStringLiteral("pass_category")))
-                 .get_string(QStringLiteral("level_1.result_description")),
-             pass_description);
+    // The personal database's change reaches the pages as a queued call.
+    QTRY_COMPARE(bw_string(editor->content_record.get_string(QStringLiteral("pass_category")))
+                     .get_string(QStringLiteral("level_1.result_description")),
+                 pass_description);
     bw_screen *screen = editor->shown_screen();
     QVERIFY(screen);
 

@@ -29,13 +29,13 @@
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_x.h"
 
 namespace {
 
 const int previews = 10;
 const QSize screen_size(1600, 1200);
 const QRect window_place(120, 90, 1130, 870);
-const int x_start_ms = 60000;
 const int program_start_ms = 60000;
 const int question_wait_ms = 60000;
 const int build_wait_ms = 120000;  // a loaded machine builds slowly
@@ -122,175 +122,6 @@ bool settled(const QList<qint64> &programs)
     }
     return true;
 }
-
-// An X server of the test's own on a free display, with a window manager.
-class x_session
-{
-public:
-    QProcess server;
-    QProcess manager;
-    QString display;
-
-    // What start() saw when it failed, for the failure's message.
-    QString problem;
-
-    bool start()
-    {
-        // The server picks a free display and says which on its output.
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("%1x%2x24").arg(screen_size.width()).arg(screen_size.height()),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer waited;
-        waited.start();
-        while (!server.canReadLine() && waited.elapsed() < x_start_ms && server.state() != QProcess::NotRunning)
-            server.waitForReadyRead(200);
-        const QByteArray number = server.readLine().trimmed();
-        if (number.isEmpty())
-            return failed(QStringLiteral("the X server named no display"));
-        display = QLatin1Char(':') + QString::fromLatin1(number);
-        manager.setProcessEnvironment(environment());
-        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager.waitForStarted(x_start_ms))
-            return failed(QStringLiteral("the window manager did not start"));
-        // The manager has taken the screen when it names itself on the root window.
-        QByteArray seen;
-        while (waited.elapsed() < x_start_ms) {
-            seen = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            if (seen.contains("window id"))
-                return true;
-            QTest::qWait(100);
-        }
-        return failed(QStringLiteral("the window manager did not take the screen; the root window said \"%1\"")
-                          .arg(QString::fromLocal8Bit(seen.trimmed())));
-    }
-
-    bool failed(const QString &what)
-    {
-        // The window manager's own words are in the test's output.
-        const auto state = [](const QProcess &process) {
-            return process.state() == QProcess::NotRunning ? QStringLiteral("ended, code %1").arg(process.exitCode())
-                                                           : QStringLiteral("running");
-        };
-        problem = QStringLiteral("%1 (display %2; X server %3, saying \"%4\"; window manager %5)")
-                      .arg(what, display.isEmpty() ? QStringLiteral("none") : display, state(server),
-                           QString::fromLocal8Bit(server.readAllStandardError().right(1500)), state(manager));
-        return false;
-    }
-
-    ~x_session() { stop(); }
-
-    void stop()
-    {
-        for (QProcess *process : {&manager, &server}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    }
-
-    // A server and its manager, started again where a start fails: the X
-    // servers of the whole machine share the displays' sockets, and another
-    // program's server starting at the same moment can take the one this
-    // server was given. Each failed start is named.
-    bool start_again_where_it_fails()
-    {
-        QStringList seen;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (start())
-                return true;
-            seen << problem;
-            stop();
-            display.clear();
-        }
-        problem = seen.join(QStringLiteral("; then "));
-        return false;
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), display);
-        return e;
-    }
-
-    // An X tool run to its end; its output.
-    QByteArray run(const QStringList &command, int limit_ms = 20000) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(command.first(), command.mid(1));
-        if (!tool.waitForFinished(limit_ms)) {
-            tool.kill();
-            tool.waitForFinished();
-        }
-        return tool.readAllStandardOutput();
-    }
-
-    // A synchronous move to where the pointer already is waits for a motion that never
-    // comes, so the pointer first steps beside the place.
-    void click(const QPoint &at) const
-    {
-        run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1),
-             QString::number(at.y() + 1), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
-    }
-
-    void keys(const QStringList &names) const
-    {
-        if (!names.isEmpty())
-            run(QStringList{QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
-                + names);
-    }
-
-    // The program's main window on the screen, by its title: its id and where its inside begins.
-    bool find_window(const QString &title, QString &id, QPoint &origin) const
-    {
-        const QList<QByteArray> ids =
-            run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QLatin1Char('^') + title + QLatin1Char('$')})
-                .split('\n');
-        for (const QByteArray &candidate : ids) {
-            if (candidate.trimmed().isEmpty())
-                continue;
-            // The window's own place on the screen, inside the manager's frame.
-            const QByteArray shape =
-                run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::fromLatin1(candidate.trimmed())});
-            QHash<QByteArray, int> values;
-            for (const QByteArray &line : shape.split('\n')) {
-                const qsizetype colon = line.indexOf(':');
-                if (colon > 0)
-                    values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
-            }
-            if (values.value("Width") != window_place.width() || values.value("Height") != window_place.height())
-                continue;
-            id = QString::fromLatin1(candidate.trimmed());
-            origin = QPoint(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"));
-            return true;
-        }
-        return false;
-    }
-
-    // With BW_ROAD_PNG_DIR set, a picture of the whole screen as it stands, for a look.
-    void picture(const QString &name) const
-    {
-        const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-        if (!folder.isEmpty())
-            run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"),
-                 folder + QStringLiteral("/x_") + name + QStringLiteral(".png")});
-    }
-
-    // The window that has the keyboard now.
-    QString active_window() const
-    {
-        return QString::fromLatin1(run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed());
-    }
-};
 
 }  // namespace
 
@@ -442,7 +273,7 @@ void test_road_preview_on_x::previews_in_a_row()
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
 
-    x_session x;
+    bw_test::x_session x(screen_size);
     QVERIFY2(x.start_again_where_it_fails(), qPrintable(x.problem));
 
     QProcess editor;
@@ -461,25 +292,11 @@ void test_road_preview_on_x::previews_in_a_row()
                + home.read_editor_log();
     };
     const auto ended = [&] { return editor.state() == QProcess::NotRunning; };
-    // The program ends with the test, however the test ends.
-    struct s_end_program
-    {
-        QProcess &program;
-        ~s_end_program()
-        {
-            if (program.state() == QProcess::NotRunning)
-                return;
-            program.terminate();
-            if (!program.waitForFinished(10000)) {
-                program.kill();
-                program.waitForFinished();
-            }
-        }
-    } end_program{editor};
+    const bw_test::end_with_test end_program{editor};
 
     QString window;
     QPoint origin;
-    QVERIFY2(wait_until([&] { return x.find_window(QStringLiteral("Brenwick Editor"), window, origin) || ended(); },
+    QVERIFY2(wait_until([&] { return x.find_window(QStringLiteral("Brenwick Editor"), window_place.size(), window, origin) || ended(); },
                         program_start_ms),
              qPrintable(what_happened()));
     QVERIFY2(!ended(), qPrintable(what_happened()));

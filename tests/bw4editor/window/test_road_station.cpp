@@ -812,8 +812,8 @@ public:
         QCOMPARE(page->change_queue.size(), 1);
         page->save_button->click();
         QVERIFY(page->change_queue.isEmpty());
-        QVERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
-                 qPrintable(shown_message()));
+        QTRY_VERIFY2(shown_message().contains(connection->label(QStringLiteral("changes_kept_warning"))),
+                     qPrintable(shown_message()));
         // Said once: nothing more about the lost connection since.
         QVERIFY(!shown_message().contains(lost));
 

@@ -71,6 +71,9 @@ inline QList<s_reading> readings()
         {"style numbers beyond the runs", "0<bws>1,2,2<bws>a<bwf>b", "<p><b>a</b><u>b</u></p>", "ab"},
         {"typed markup stays text", "0<bws>0<bws>x<y & z<bwb>0<bws>1<bws><script>",
          "<p>x&lt;y &amp; z</p>\n<p><b>&lt;script&gt;</b></p>", "x<y & z <script>"},
+        {"typed markup as stored", "0<bws>0,1<bws>x&lt;y &amp; z<bwf>&lt;/bwml&gt;&lt;bwb&gt;",
+         "<p>x&lt;y &amp; z<b>&lt;/bwml&gt;&lt;bwb&gt;</b></p>", "x<y & z</bwml><bwb>"},
+        {"typed entities as stored", "0<bws>0<bws>&amp;lt; &amp;amp;", "<p>&amp;lt; &amp;amp;</p>", "&lt; &amp;"},
         {"runs join in plain text", "0<bws>0<bws>  Hel<bwf>lo <bwb>0<bws>0<bws>B\t",
          "<p>  Hello </p>\n<p>B\t</p>", "Hello B"},
     };
@@ -105,6 +108,9 @@ inline QList<s_writing> writings()
         {"line separator inside", 0, {{0, "a\xe2\x80\xa8" "b"}}, "0<bws>0<bws>a b"},
         {"line separator and no-break space at the ends", 0, {{0, "\xe2\x80\xa8" "a\xc2\xa0"}},
          "0<bws>0<bws>a"},
+        {"typed markup is stored as text", 0, {{0, "a<b> & </bwml>"}, {1, "<bwf>x"}},
+         "0<bws>0,1<bws>a&lt;b&gt; &amp; &lt;/bwml&gt;<bwf>&lt;bwf&gt;x"},
+        {"typed entities stay as typed", 0, {{0, "&lt; &amp;"}}, "0<bws>0<bws>&amp;lt; &amp;amp;"},
         {"typographic quotes", 0, {{0, "\xe2\x80\x9chi\xe2\x80\x9d \xe2\x80\x9alow\xe2\x80\x9e \xe2\x80\x9b"}},
          "0<bws>0<bws>\"hi\" ,low, '"},
     };

@@ -84,8 +84,9 @@ void test_bw_bwml::worked_example_round()
     QCOMPARE(bw_bwml::plain_blocks(bw_bwml::join_blocks(blocks)), QStringLiteral("Hello there big world\nSay 'yes'\n\n"));
 }
 
-// An author's or a person's words in a results page: shown as written, read
-// back as written, and never one of the calculator's markers or words.
+// An author's or a person's words in a published page: shown as written,
+// read back as written, and never, alone or beside the page's own text, one
+// of the calculator's markers, a placeholder, a script name or a comment.
 void test_bw_bwml::published_text_data()
 {
     QTest::addColumn<QString>("text");
@@ -94,7 +95,9 @@ void test_bw_bwml::published_text_data()
     QTest::newRow("an option marker") << "abwmu4chiceb";
     QTest::newRow("a marker in capitals and its parts") << "BWELMK b w bw";
     QTest::newRow("the calculator's words") << "__score_0__ __no_answer__ ___ ____";
-    QTest::newRow("entities typed as text") << "&#119; &#95; &amp;#119;";
+    QTest::newRow("entities typed as text") << "&#119; &#95; &amp;#119; &#47;";
+    QTest::newRow("a lone marker at either end") << "_width_";
+    QTest::newRow("a script name and a comment") << "bw_position http://a//b";
 }
 
 void test_bw_bwml::published_text()
@@ -102,7 +105,7 @@ void test_bw_bwml::published_text()
     QFETCH(QString, text);
     const QString published = bw_bwml::published_text(text);
     QCOMPARE(bw_bwml::from_html_text(published), text);
-    for (const char *marker : {"bw", "__", "<", ">", "\"", "'"})
+    for (const char *marker : {"bw", "_", "//", "<", ">", "\"", "'"})
         QVERIFY2(!published.contains(QLatin1String(marker)), qPrintable(published));
 }
 

@@ -15,6 +15,8 @@ private slots:
     void listed_tags_data();
     void listed_tags();
     void drop_keeps_the_entry_and_withdraw_takes_it_when_empty();
+    void ids_compare_whole_data();
+    void ids_compare_whole();
 };
 
 void test_bw_records::same_tag_twice_keeps_one_element_and_the_newer_value()
@@ -116,6 +118,35 @@ void test_bw_records::drop_keeps_the_entry_and_withdraw_takes_it_when_empty()
     bw_change_queue::withdraw(queue, QStringLiteral("r2"), QStringLiteral("name"));
     QCOMPARE(queue.size(), 1);
     QCOMPARE(queue[0].bwid, QStringLiteral("r1"));
+}
+
+void test_bw_records::ids_compare_whole_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("is_record");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("its own") << "<bwid>s1</bwid><screen_id>One</screen_id>" << "s0,s1" << "s1" << true << true;
+    QTest::newRow("the start of another") << "<bwid>s10</bwid>" << "s10,s2" << "s1" << false << false;
+    QTest::newRow("the end of another") << "<bwid>xs1</bwid>" << "xs1" << "s1" << false << false;
+    QTest::newRow("in the record's text") << "<bwid>s2</bwid><screen_id>s1</screen_id>" << "s2 s1" << "s1" << false
+                                          << false;
+    QTest::newRow("an element of the text") << "<bwid>s2</bwid><x><bwid>s1</bwid></x>" << "s2" << "s1" << false << false;
+    QTest::newRow("no id") << "<bwid></bwid>" << ",," << "" << false << false;
+}
+
+// An id is found whole: as the record's own id element or as one entry of a
+// list, never as a piece of something longer.
+void test_bw_records::ids_compare_whole()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, list);
+    QFETCH(QString, id);
+    QFETCH(bool, is_record);
+    QFETCH(bool, listed);
+    QCOMPARE(bw_ids::is_record(record, id), is_record);
+    QCOMPARE(bw_ids::listed(list, QLatin1Char(','), id), listed);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_records)

@@ -18,6 +18,8 @@ private slots:
     void worked_example();
     void shortened_names_data();
     void shortened_names();
+    void placeholders_filled_once_data();
+    void placeholders_filled_once();
     void search_rule_data();
     void search_rule();
     void set_keeps_order_data();
@@ -33,6 +35,8 @@ private slots:
     void data_folder_is_private();
     void bytes_end_at_zero();
     void unique_ids();
+    void markup_of_its_own_data();
+    void markup_of_its_own();
 };
 
 void test_bw_string::worked_example()
@@ -104,6 +108,11 @@ void test_bw_string::search_rule()
     QCOMPARE(values[1], value);
     QCOMPARE(values[0], record.get_string(keys[0]));
     QCOMPARE(values[2], record.get_string(keys[2]));
+    // And as views into the text, read the same way.
+    QStringView views[3];
+    record.get_views(keys, views, 3);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(views[k].toString(), values[k]);
 }
 
 void test_bw_string::set_keeps_order_data()
@@ -383,6 +392,62 @@ void test_bw_string::shortened_names()
     QFETCH(QString, shown);
     QCOMPARE(bw_string::shortened(text, most), shown);
     QVERIFY(bw_string::shortened(text, most).size() <= qMax(0, most));
+}
+
+// Each placeholder takes its value; a value put in is never searched again.
+void test_bw_string::placeholders_filled_once_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");   // the value of "__a__"
+    QTest::addColumn<QString>("second");  // the value of "__b__"
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("each where it stands") << "x __a__ y __b__ __a__" << "1" << "2" << "x 1 y 2 1";
+    QTest::newRow("a value holding the next placeholder") << "__a__:__b__" << "/home/__b__" << "why" << "/home/__b__:why";
+    QTest::newRow("a value holding the one before") << "__a__:__b__" << "a" << "__a__ __b__" << "a:__a__ __b__";
+    QTest::newRow("a value that makes a placeholder with the text") << "_a__a__" << "_" << "" << "_a_";
+    QTest::newRow("no placeholder") << "plain __c__ _" << "1" << "2" << "plain __c__ _";
+    QTest::newRow("empty values") << "[__a__][__b__]" << "" << "" << "[][]";
+}
+
+void test_bw_string::placeholders_filled_once()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, filled);
+    QCOMPARE(bw_string::filled(text, {{QStringLiteral("__a__"), first}, {QStringLiteral("__b__"), second}}), filled);
+}
+
+void test_bw_string::markup_of_its_own_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a page") << "<bw_main_page><html><body><p id=\"t\">__title__<br/></p></body></html></bw_main_page>"
+                            << true;
+    QTest::newRow("lines of the calculator") << "<menu><p>__num__: <bwmu7ops__num__>__options__</bwmu7ops__num__></p></menu>"
+                                             << true;
+    QTest::newRow("comparisons in words") << "a < b and c > d, x<y" << true;
+    QTest::newRow("no markup") << "" << true;
+    QTest::newRow("closing what it is kept in") << "<p>x</p></custom_results_template><finish_button>0</finish_button>"
+                                                << false;
+    QTest::newRow("an element named as one it is kept in")
+        << "<options_and_buttons><finish_button>0</finish_button></options_and_buttons>" << false;
+    QTest::newRow("a numbered block of the message") << "<content3>x</content3>" << false;
+    QTest::newRow("closing what it never opened") << "<p>x</div>" << false;
+    QTest::newRow("a closing tag of another case") << "<p>x</P>" << false;
+    QTest::newRow("a closing tag left open") << "<p>x</p" << false;
+    QTest::newRow("a name that only begins like one") << "<contents>x</contents>" << true;
+}
+
+// A text holding markup of its own by design (a template) is kept inside
+// tagged text only when no reader can find the end of an outer element in it.
+void test_bw_string::markup_of_its_own()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    const QStringList kept_in{QStringLiteral("custom_results_template"), QStringLiteral("options_and_buttons"),
+                              QStringLiteral("content")};
+    QCOMPARE(bw_string::closes_only_its_own(text, kept_in), kept);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_string)

@@ -139,7 +139,7 @@ public:
             7, folder.path() + QLatin1Char('/'),
             bw_string(bw_test::decipher(texts.readAll())).get_string(QStringLiteral("connection_strings")));
         connection->change_state(cs_connected);
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(bw_test::wait_ms);
         while (!deadline.hasExpired()
                && !(connection->state == cs_connected && !connection->sync_running && connection->content_records))
             QTest::qWait(20);

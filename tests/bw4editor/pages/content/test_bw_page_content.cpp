@@ -15,6 +15,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
+#include "../pages_fixture.h"
 
 // The content page on its own, on the shipped texts and the shipped
 // personal-database settings, over local tables of the test's own.
@@ -531,10 +532,11 @@ void test_bw_page_content::queue_keeps_one_entry_per_record_and_the_latest_value
     QCOMPARE(page.change_queue.last().bwid, QStringLiteral("c-2"));
     QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("status")), QStringLiteral("2"));
-    // A read-only page takes nothing.
-    page.read_only = true;
+    // Made read-only by the station, the page drops what waited and takes nothing more.
+    pages_fixture::read_only_notice(page.own_rights, true);
+    QVERIFY(page.change_queue.isEmpty());
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("X"));
-    QCOMPARE(page.change_queue.first().change_list, QStringLiteral("<tag>status</tag>"));
+    QVERIFY(page.change_queue.isEmpty());
 }
 
 void test_bw_page_content::the_queue_checks_the_rights_data()
@@ -1551,8 +1553,10 @@ void test_bw_page_content::global_edit_asks_and_queues_data()
     QTest::newRow("an empty table") << int(ut_super_user) << QString() << QStringList{} << "set_status" << "-1"
                                     << QStringList{""} << yes << QList<int>{} << none
                                     << "global_edit_number_of_found_content_affected_warning";
+    // Told why, in the words of the rights' refusals.
     QTest::newRow("a manager without the right") << int(ut_database_manager) << QString() << ten << "set_status"
-                                                 << "-1" << none << yes << QList<int>{} << none << QString();
+                                                 << "-1" << none << yes << QList<int>{} << none
+                                                 << "rights_refusals.edit_rs.global_edit";
 }
 
 void test_bw_page_content::global_edit_asks_and_queues()
@@ -1607,7 +1611,12 @@ void test_bw_page_content::global_edit_asks_and_queues()
         if (!shown.isEmpty())
             said << shown;
     QVERIFY(message.isEmpty() || !page.spec.get_string(message).isEmpty());
-    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{page.spec.get_string(message)});
+    const QString refusal = QStringLiteral("rights_refusals.");
+    const QString expected = message.startsWith(refusal)
+                                 ? page.spec.get_string(refusal + QStringLiteral("lead")) + QLatin1Char(' ')
+                                       + page.spec.get_string(message)
+                                 : page.spec.get_string(message);
+    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{expected});
 }
 
 void test_bw_page_content::found_rows_sort_stably_with_their_ticks()

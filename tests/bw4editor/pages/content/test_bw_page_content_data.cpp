@@ -1,3 +1,5 @@
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
@@ -7,6 +9,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
+#include "../pages_fixture.h"
 
 // The content page's side of the station's data changes: what each notice
 // does to the cached records, the found table, the pick lists, the database
@@ -28,6 +31,8 @@ private slots:
     void the_shown_record_borrows_and_takes_a_new_content_id();
     void screens_stay_without_a_content_list();
     void publication_replies();
+    void an_upload_that_ends_frees_the_editor_data();
+    void an_upload_that_ends_frees_the_editor();
 };
 
 using namespace content_page;
@@ -80,7 +85,7 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     page.update_data({records, records},
                      {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
                       notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
-    QCOMPARE(page.content_records.at(0).description, QStringLiteral("D"));
+    QCOMPARE(page.content_records.at(0).record.get_string(QStringLiteral("description")), QStringLiteral("D"));
     QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
     QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
 
@@ -198,7 +203,8 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     }
 
     // Empty lists still lock the save buttons anew.
-    page.read_only = true;
+    pages_fixture::read_only_notice(page.own_rights, true);
+    page.save_button->setEnabled(true);
     page.update_data({}, {});
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(!page.individual_save_button->isEnabled());
@@ -411,6 +417,50 @@ void test_bw_page_content_data::publication_replies()
     QCOMPARE(fixture.shown.last(), page.spec.get_string(QStringLiteral("publish_stopped_warning")));
     page.data_available_slot(QStringLiteral("upload_complete"), QString());
     QCOMPARE(fixture.sent.size(), sent);
+}
+
+void test_bw_page_content_data::an_upload_that_ends_frees_the_editor_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("settings_kept");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("kept for the next log-on") << int(bw_upload_end::held) << true << false;
+    QTest::newRow("gone") << int(bw_upload_end::stopped) << false << true;
+}
+
+// An upload that ends before the station has all of it closes its progress
+// window, so the next publication is not refused as one still running; a
+// kept one holds its settings for when it goes again.
+void test_bw_page_content_data::an_upload_that_ends_frees_the_editor()
+{
+    QFETCH(int, end);
+    QFETCH(bool, settings_kept);
+    QFETCH(bool, told);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 0)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    s_build &build = page.editor->build_state;
+    const QString settings = QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid></content0>");
+
+    // A preview's window is not the upload's: an upload's end leaves it.
+    QPointer<QProgressDialog> preview = new QProgressDialog;
+    build.progress_dialog = preview;
+    page.upload_update(end);
+    QVERIFY(build.progress_dialog);
+    delete preview;
+
+    build.progress_dialog = new QProgressDialog;
+    build.upload_handed_on = true;
+    build.pending_settings_message = settings;
+    fixture.shown.clear();
+    page.upload_update(40);
+    QCOMPARE(build.progress_dialog->value(), 40);
+    page.upload_update(end);
+    QVERIFY(!build.progress_dialog);
+    QVERIFY(!build.upload_handed_on);
+    QCOMPARE(build.pending_settings_message, settings_kept ? settings : QString());
+    QCOMPARE(!fixture.shown.isEmpty() && fixture.shown.last() == page.spec.get_string(bw_edit_keys::publish_stopped_warning),
+             told);
 }
 
 BW_TEST_MAIN(test_bw_page_content_data)

@@ -114,11 +114,25 @@ QStringList bwids(const QList<bw_result_display> &list)
     return ids;
 }
 
+// The station's notice that the own record "me" is made read-only, or no longer.
+void notice_read_only(bw_page_me &page, bool read_only)
+{
+    page.own_rights->follow({QStringLiteral("users")},
+                            {QStringLiteral("<bwid>me</bwid><tags_changed><tag>edit_rs.read_only</tag></tags_changed>"
+                                            "<data_changed><edit_rs><read_only>%1</read_only></edit_rs></data_changed>")
+                                 .arg(read_only ? 1 : 0)});
+}
+
 // A page logged on as the given user, its main screen built.
 std::unique_ptr<bw_page_me> logged_on(int type, const QString &text = settings, const QString &own = QStringLiteral("me"),
                                       const QString &account = QString())
 {
     std::unique_ptr<bw_page_me> page(new bw_page_me(nullptr, page_spec()));
+    // The own rights as the dock keeps them for its pages.
+    page->own_rights->log_on(type,
+                             bw_string::element(QStringLiteral("bwid"), own)
+                                 + bw_string::element(QStringLiteral("account_id"), account),
+                             text);
     page->resize(1200, 800);
     page->connection_record = bw_string(QStringLiteral("<connection_name>Main station</connection_name>"
                                                        "<username>ann(s)</username><address>127.0.0.1</address>"));
@@ -502,11 +516,14 @@ void test_bw_page_me::detail_row_and_force_buttons()
     page->expand_contract_result(QStringLiteral("p"), 0);
     QVERIFY(page->paused_results[0].pause_button->isHidden() && !page->paused_results[0].finish_button->isHidden());
 
-    // Read-only: an open display loses its buttons at the next sweep.
+    // Made read-only by the station: an open display loses its buttons at
+    // once, and gets them back when the station takes it back.
     page->expand_contract_result(QStringLiteral("a"), 0);
-    page->user_details.read_only = true;
-    page->enforce_force_finish_privilege();
+    QVERIFY(!a.pause_button->isHidden());
+    notice_read_only(*page, true);
     QVERIFY(a.pause_button->isHidden() && a.finish_button->isHidden());
+    notice_read_only(*page, false);
+    QVERIFY(!a.pause_button->isHidden() && !a.finish_button->isHidden());
 }
 
 // The percentage a refresh adds (the user's type now shows it) belongs to its
@@ -568,7 +585,7 @@ void test_bw_page_me::force_requests()
     QFETCH(QString, sent);
     auto page = logged_on(type, QString(settings).replace(QStringLiteral("<can_force_finish>2"),
                                                           QStringLiteral("<can_force_finish>4")));
-    page->user_details.read_only = read_only;
+    notice_read_only(*page, read_only);
     page->data_available_slot(QStringLiteral("live_result_info"),
                               live_info({result(QStringLiteral("a")), result(QStringLiteral("me")),
                                          QStringLiteral("<bwid>a<cmd>x</cmd></bwid><ruid>r</ruid><udn>X</udn>")},

@@ -9,6 +9,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "users_page_fixture.h"
+#include "../pages_fixture.h"
 #include "bw_test_questions.h"
 
 namespace {
@@ -437,6 +438,12 @@ void test_bw_page_users::type_change_refused_across_rank()
     choose(QStringLiteral("u-super"), 1); // not even found, above
     choose(QStringLiteral("u-kim"), 5);   // a type not to grant
     QVERIFY(p.change_queue.isEmpty());
+    // Each refusal says why.
+    const auto words = [&f](const char *why) {
+        return f.text("rights_refusals.lead") + QLatin1Char(' ') + f.text(qPrintable(QStringLiteral("rights_refusals.") + QLatin1String(why)));
+    };
+    QCOMPARE(f.messages, (QStringList{words("rank"), words("rank"), words("grant_type")}));
+    f.messages.clear();
     choose(QStringLiteral("u-lm"), 4);
     QCOMPARE(f.messages, QStringList{f.text("incompatible_user_type_warning")});
     QVERIFY(p.change_queue.isEmpty());
@@ -1126,13 +1133,15 @@ void test_bw_page_users::global_edit_holds_rights_and_rank()
     QVERIFY(f.row_of(QStringLiteral("u-lm")) >= 0 && f.row_of(QStringLiteral("u-lm2")) >= 0);
     QCOMPARE(got, (QStringList{"u-kim status 0", "u-tutor status 0"}));
 
-    // A read-only page does nothing and says nothing.
+    // Made read-only by the station, the page queues and asks nothing, and says why.
     p.change_queue.clear();
     f.messages.clear();
     answers.asked.clear();
-    p.read_only = true;
+    pages_fixture::read_only_notice(p.own_rights, true);
     press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("found"), {});
-    QVERIFY(p.change_queue.isEmpty() && f.messages.isEmpty() && answers.asked.isEmpty());
+    QVERIFY(p.change_queue.isEmpty() && answers.asked.isEmpty());
+    QCOMPARE(f.messages, QStringList{f.text("rights_refusals.lead") + QLatin1Char(' ')
+                                     + f.text("rights_refusals.read_only")});
 }
 
 // The e-mail asks nothing, takes the address or an address-like username,
@@ -1342,7 +1351,7 @@ void test_bw_page_users::panel_buttons_hold_the_rights_themselves()
         f.log_on(c.type, QLatin1String(c.own));
         f.page->view_button_slot(QLatin1String(c.shown));
         QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), QLatin1String(c.shown));
-        f.page->read_only = c.read_only;
+        pages_fixture::read_only_notice(f.page->own_rights, c.read_only);
         f.page->save_as_template_slot();
         f.page->email_details_slot();
         QVERIFY2(requests() == 0, c.shown);

@@ -11,6 +11,7 @@
 #include "bw4editor/pages/users/bw_page_users_replies.h"
 #include "bw_test.h"
 #include "users_page_fixture.h"
+#include "../pages_fixture.h"
 #include "bw_test_questions.h"
 
 // The users page's live exam panel, amending a result and the station's
@@ -551,9 +552,10 @@ void test_bw_page_users_live::amend_from_a_card()
     QVERIFY(f.page->animation_group->state() == QAbstractAnimation::Running);
     QCOMPARE(f.page->collapsing_widgets.size(), card.amend_panel.size());
 
-    // Without the right, as the own record holds it now, the slot sends
-    // nothing, whatever the card holds.
-    f.page->own_record.set(QStringLiteral("edit_rs.can_amend_results"), QStringLiteral("0"));
+    // Without the right, as the station's notice leaves the own record now,
+    // the slot sends nothing, whatever the card holds.
+    pages_fixture::own_notice(f.page->own_rights, QStringLiteral("edit_rs.can_amend_results"),
+                              QStringLiteral("<edit_rs><can_amend_results>0</can_amend_results></edit_rs>"));
     f.page->amend_from_card(QStringLiteral("0"), results, cards);
     QCOMPARE(f.sent.size(), 1);
 

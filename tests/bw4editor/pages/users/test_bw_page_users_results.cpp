@@ -628,7 +628,7 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
     fixture f;
     f.contents->amend_record(QStringLiteral("<bwid>c-3</bwid><name><i>Exam</i></name><c_type>1</c_type><status>1</status>"
                                             "<account_id><a>ac-1</a></account_id><pass_category><level_2><result_description>"
-                                            "Pass</result_description></level_2><level_3><result_description><u>Merit</u>"
+                                            "Pass</result_description></level_2><level_3><result_description><u>Merit</u> __pass_level__"
                                             "</result_description></level_3></pass_category>"));
     f.show(5, "u-super", "u-kim",
            {result("r", "c-3",
@@ -643,7 +643,8 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
     // form; its text is not shown at all.
     QVERIFY2(changed.contains(QLatin1String("1.00 %")), qPrintable(changed));
     QVERIFY(!changed.contains(QLatin1String("img")));
-    QVERIFY2(changed.contains(QLatin1String("&lt;u&gt;Merit&lt;/u&gt;")), qPrintable(changed));
+    // The author's level name stays as written, the sentence's own words in it too.
+    QVERIFY2(changed.contains(QLatin1String("&lt;u&gt;Merit&lt;/u&gt; __pass_level__")), qPrintable(changed));
     QVERIFY(!changed.contains(QLatin1String("<u>")));
     QCOMPARE(card->head->textFormat(), Qt::PlainText);
     QCOMPARE(card->head->text(), QStringLiteral("<i>Exam</i>"));

@@ -39,7 +39,8 @@ inline QString shipped_spec()
     const bw_string texts(bw_test::decipher(file.readAll()));
     return texts.get_string(QStringLiteral("user_spec")) + texts.get_string(QStringLiteral("user_results_live_spec"))
            + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>");
+           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
+           + bw_string::element(QStringLiteral("rights_refusals"), texts.get_string(QStringLiteral("rights_refusals")));
 }
 
 class fixture

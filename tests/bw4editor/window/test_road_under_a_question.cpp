@@ -1,0 +1,510 @@
+// Two things at once, on the real main window against the stand-in station:
+// the station stops, or its connection drops and comes back, while a question
+// is open; the editor quits while a save waits for the socket; a save meets
+// its own sync; the shut-down is asked for twice; the cache is cleared while
+// a log-on runs under its question. The question hook plays the user, and the
+// other thing happens while its question is open.
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpSocket>
+#include "bw_test_main.h"
+
+#include <functional>
+#include <memory>
+
+#include "bw4editor/connection/bw_connections.h"
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw4editor/window/bw_quit_progress.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+
+namespace {
+
+const int wait_ms = 20000;
+
+// Waits, the event loop running, until the condition holds or the time is up.
+bool wait_for(const std::function<bool()> &condition, int limit_ms = wait_ms)
+{
+    QDeadlineTimer deadline(limit_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The pages whose save question the station's stop meets.
+enum e_saving_page { sp_content, sp_users, sp_accounts, sp_user_groups, sp_database, sp_exam_editor };
+
+// What was seen while the question was open.
+struct s_under_the_question
+{
+    int asked = 0;                // questions and messages put through the hook
+    bool message_over_it = false; // a message window showed over the question
+    bool page_left = false;       // the page the question belongs to left the view
+    bool done = false;            // the other thing happened, as the road meant it to
+    QString status;               // what the status bar said then
+    QStringList texts;
+};
+
+// The real main window on a HOME of its own, its one connection to the
+// stand-in station logged on at the start.
+class question_road
+{
+public:
+    bw_test::station &station;
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    bw_connect *connection = nullptr;
+    bw_question::hook previous_hook = bw_question::ask;
+
+    explicit question_road(bw_test::station &station_) : station(station_)
+    {
+        home.create_editor_log();
+        station.write_profile(program.path(), home.data_folder());
+    }
+    ~question_road()
+    {
+        bw_question::ask = previous_hook;
+        if (window)
+            window->quit_application = [] {};
+    }
+
+    bool open()
+    {
+        window.reset(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000)));
+        window->quit_application = [] {};
+        window->resize(1400, 940);
+        window->show();
+        dock = window->docks.value(0);
+        connection = nullptr;
+        for (bw_connect *c : std::as_const(window->connections))
+            if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+                connection = c;
+        return dock && connection && wait_for([this] { return synced(); });
+    }
+
+    bool synced() const
+    {
+        return connection->state == cs_connected && !connection->sync_running && connection->users
+               && dock->offered_pages().contains(QStringLiteral("page_users"));
+    }
+
+    bool log_on_again()
+    {
+        if (!station.command(QStringLiteral("<cmd>start</cmd>")))
+            return false;
+        connection->change_state(cs_connected);
+        return wait_for([this] { return synced(); });
+    }
+
+    bool choose(const QString &name)
+    {
+        const int entry = dock->view_list->findData(name);
+        if (entry < 0)
+            return false;
+        dock->view_list->setCurrentIndex(entry);
+        return dock->page_stack->currentWidget() && dock->page_stack->currentWidget()->objectName() == name;
+    }
+
+    QString label(const QString &key) const { return connection->label(key); }
+
+    // A last name typed on the users page and not yet saved.
+    bool edit_user(const QString &last_name)
+    {
+        if (!choose(QStringLiteral("page_users")))
+            return false;
+        dock->users_page->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"), last_name);
+        return dock->users_page->change_queue.size() == 1;
+    }
+
+    QString last_name() const
+    {
+        return bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name"));
+    }
+
+    QString shown_message() const
+    {
+        return window->message_window->isVisible() ? window->message_window->label->text() : QString();
+    }
+
+    // A stay-alive the station has heard: what was on its way before it has arrived.
+    bool station_caught_up()
+    {
+        const qsizetype before = station.received().count(QStringLiteral("stay_alive"));
+        connection->activity_timer_slot();
+        return wait_for([&] { return station.received().count(QStringLiteral("stay_alive")) > before; });
+    }
+
+    // The hook answers the first question after the other thing has happened
+    // under it, watching meanwhile what the user would see; what comes after
+    // is answered with its default.
+    void under_the_next_question(s_under_the_question &under, const std::function<bool()> &other_thing,
+                                 QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        bw_question::ask = [this, &under, other_thing, answer](const bw_question::s_question &question) -> int {
+            under.texts << question.text;
+            if (++under.asked > 1)
+                return int(question.default_button);
+            QWidget *page = dock->page_stack->currentWidget();
+            const auto look = [&] {
+                under.message_over_it = under.message_over_it || window->message_window->isVisible();
+                under.page_left = under.page_left || dock->page_stack->currentWidget() != page;
+            };
+            look();
+            under.done = other_thing();
+            look();
+            under.status = dock->status_label->text().trimmed();
+            return int(answer);
+        };
+    }
+
+    // The station stops; the question stays until the editor has seen the
+    // connection go and the message that says so waits for the question.
+    std::function<bool()> station_stops()
+    {
+        return [this] {
+            return station.command(QStringLiteral("<cmd>stop</cmd>")) && wait_for([this] {
+                       return connection->state == cs_disconnected && !window->message_window->waiting_texts().isEmpty();
+                   });
+        };
+    }
+};
+
+}  // namespace
+
+class test_road_under_a_question : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void the_station_stops_under_a_save_question_data();
+    void the_station_stops_under_a_save_question();
+    void the_connection_drops_and_comes_back_under_a_save_question();
+    void the_station_stops_under_the_log_off_question_data();
+    void the_station_stops_under_the_log_off_question();
+    void quit_with_a_save_waiting_for_the_socket();
+    void a_save_and_its_own_sync();
+    void closing_again_during_the_shut_down();
+    void a_log_on_under_the_clear_cache_question();
+};
+
+void test_road_under_a_question::the_station_stops_under_a_save_question_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("content") << int(sp_content) << QStringLiteral("editor_content_change");
+    QTest::newRow("users") << int(sp_users) << QStringLiteral("editor_users_change");
+    QTest::newRow("accounts") << int(sp_accounts) << QStringLiteral("editor_accounts_change");
+    QTest::newRow("user groups") << int(sp_user_groups) << QStringLiteral("editor_user_groups_change");
+    QTest::newRow("database settings") << int(sp_database) << QStringLiteral("db_settings_change");
+    QTest::newRow("exam editor") << int(sp_exam_editor) << QStringLiteral("editor_c_edit_change");
+}
+
+// An edit waits on a page; leaving the page asks whether to save it, and the
+// station stops while the question is open. The question stays the only box,
+// over the page it belongs to; the status bar says the connection went; the
+// message that says so waits for the answer. Yes keeps the change for the
+// next log-on, which sends it once.
+void test_road_under_a_question::the_station_stops_under_a_save_question()
+{
+    QFETCH(int, page);
+    QFETCH(QString, command);
+    bw_test::station station;
+    QVERIFY(station.started());
+    // The first exam's screens open in the exam editor.
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-1"), QStringLiteral("c_type"), QStringLiteral("1")));
+    question_road road(station);
+    QVERIFY(road.open());
+
+    // An edit queued on the page, as its rows queue what is typed.
+    // A page is built when it is first shown: it is read once chosen.
+    const auto queue = [&](const QString &name, const auto &shown, const QString &bwid, const QString &tag,
+                           const QString &value) {
+        QVERIFY(road.choose(name));
+        QVERIFY(shown());
+        shown()->add_change_to_queue(bwid, tag, value);
+    };
+    switch (e_saving_page(page)) {
+    case sp_content:
+        queue(QStringLiteral("page_content"), [&] { return road.dock->content_page.data(); }, QStringLiteral("c-2"),
+              QStringLiteral("description"), QStringLiteral("Kept description"));
+        break;
+    case sp_users:
+        queue(QStringLiteral("page_users"), [&] { return road.dock->users_page.data(); }, QStringLiteral("u-manager"),
+              QStringLiteral("last_name"), QStringLiteral("King"));
+        break;
+    case sp_accounts:
+        queue(QStringLiteral("page_accounts"), [&] { return road.dock->accounts_page.data(); }, QStringLiteral("ac-1"),
+              QStringLiteral("name"), QStringLiteral("Renamed account"));
+        break;
+    case sp_user_groups:
+        queue(QStringLiteral("page_user_groups"), [&] { return road.dock->user_groups_page.data(); }, QStringLiteral("ug-1"),
+              QStringLiteral("name"), QStringLiteral("Renamed group"));
+        break;
+    case sp_database: {
+        QVERIFY(road.choose(QStringLiteral("page_database")));
+        auto *organisation = road.dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
+        QVERIFY(organisation);
+        organisation->setText(QStringLiteral("Renamed school"));
+        break;
+    }
+    case sp_exam_editor: {
+        QVERIFY(road.choose(QStringLiteral("page_content")));
+        bw_page_content *content = road.dock->content_page;
+        content->find_name.line_edit->setText(QStringLiteral("First"));
+        content->find_content_slot();
+        QCOMPARE(content->found_content_table->rowCount(), 1);
+        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+        QTRY_VERIFY(content->content_tabs->isTabEnabled(3));
+        content->content_tabs->setCurrentIndex(3);
+        bw_edit *editor = content->editor;
+        QVERIFY(editor);
+        editor->add_change_to_queue(QStringLiteral("screen-1"), QStringLiteral("title"), QStringLiteral("Changed"),
+                                    QStringLiteral("title"), QStringLiteral("Welcome"));
+        QVERIFY(!editor->change_queue.isEmpty());
+        // The author wants to be asked before the screens are saved.
+        QVERIFY(editor->auto_save_action);
+        if (editor->auto_save_action->isChecked())
+            editor->auto_save_action->trigger();
+        QVERIFY(!editor->auto_save_action->isChecked());
+        break;
+    }
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    s_under_the_question under;
+    road.under_the_next_question(under, road.station_stops());
+    QVERIFY(road.choose(QStringLiteral("page_me")));
+    QVERIFY2(under.done, qPrintable(QString::number(under.asked) + under.texts.join(QLatin1Char('|'))));
+    QCOMPARE(under.asked, 1);
+    QVERIFY(!under.message_over_it);
+    QVERIFY(!under.page_left);
+    QCOMPARE(under.status, road.label(QStringLiteral("disconnected_label")));
+
+    // Once answered: said once, and kept.
+    QTRY_VERIFY2(road.shown_message().contains(road.label(QStringLiteral("connection_lost_warning"))),
+                 qPrintable(road.shown_message()));
+    QTRY_VERIFY(road.shown_message().contains(road.label(QStringLiteral("changes_kept_warning"))));
+    QCOMPARE(road.shown_message().count(road.label(QStringLiteral("connection_lost_warning"))), 1);
+    QCOMPARE(road.connection->kept_changes.size(), 1);
+    QCOMPARE(bw_string(road.connection->kept_changes.first().message).get_string(QStringLiteral("cmd")), command);
+
+    const qsizetype before = station.received().count(command);
+    QVERIFY(road.log_on_again());
+    QTRY_COMPARE(station.received().count(command), before + 1);
+    QVERIFY(road.station_caught_up());
+    QCOMPARE(station.received().count(command), before + 1);
+    QVERIFY(road.connection->kept_changes.isEmpty());
+}
+
+// The connection drops and the editor opens a new one while the question is
+// open: nothing is said, the page stays, and Yes sends the change once.
+void test_road_under_a_question::the_connection_drops_and_comes_back_under_a_save_question()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.edit_user(QStringLiteral("Again")));
+    const QPointer<QTcpSocket> first = road.connection->socket.data();
+    s_under_the_question under;
+    road.under_the_next_question(under, [&] {
+        return station.close_sockets() && wait_for([&] {
+                   return road.connection->socket != first && road.connection->socket
+                          && road.connection->socket->state() == QAbstractSocket::ConnectedState;
+               });
+    });
+    QVERIFY(road.choose(QStringLiteral("page_me")));
+    QVERIFY(under.done);
+    QCOMPARE(under.asked, 1);
+    QVERIFY(!under.message_over_it);
+    QVERIFY(!under.page_left);
+    QCOMPARE(road.connection->state, cs_connected);
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(road.station_caught_up());
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(road.shown_message().isEmpty());
+    QVERIFY(wait_for([&] { return road.last_name() == QLatin1String("Again"); }));
+}
+
+void test_road_under_a_question::the_station_stops_under_the_log_off_question_data()
+{
+    QTest::addColumn<bool>("comes_back");
+    QTest::newRow("the station stays away") << false;
+    QTest::newRow("the station comes back") << true;
+}
+
+// Yes to "Log off?" after the connection was lost under the question logs
+// off, whatever the state became: it never logs on.
+void test_road_under_a_question::the_station_stops_under_the_log_off_question()
+{
+    QFETCH(bool, comes_back);
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.choose(QStringLiteral("page_users")));
+    const qsizetype log_ons = station.received().count(QStringLiteral("database_log_on"));
+    s_under_the_question under;
+    const std::function<bool()> stops = road.station_stops();
+    road.under_the_next_question(under, [&] {
+        return stops() && (!comes_back || station.command(QStringLiteral("<cmd>start</cmd>")));
+    });
+    road.dock->connection_button->click();
+    QVERIFY(under.done);
+    QCOMPARE(under.asked, 1);
+    QVERIFY(under.texts.first().endsWith(road.window->specification.get_string(QStringLiteral("dock_disconnect_question"))));
+    QVERIFY(!under.message_over_it);
+    // Acted on the answer: logged off, the pages of the lost session gone, no log-on.
+    QCOMPARE(road.connection->state, cs_disconnected);
+    QVERIFY(!road.connection->contact_lost);
+    QVERIFY(!road.connection->users);
+    QTRY_COMPARE(road.dock->offered_pages(), QStringList({"page_me", "page_help"}));
+    QCOMPARE(road.connection->state, cs_disconnected);
+    QCOMPARE(station.received().count(QStringLiteral("database_log_on")), log_ons);
+    QTRY_VERIFY(road.shown_message().contains(road.label(QStringLiteral("connection_lost_warning"))));
+    if (comes_back) {
+        // The user logs on when the user asks to.
+        road.dock->connection_button->click();
+        QVERIFY(wait_for([&] { return road.synced(); }));
+        QCOMPARE(station.received().count(QStringLiteral("database_log_on")), log_ons + 1);
+    }
+}
+
+// The editor is closed with a save still this side of the socket: the save is
+// kept, and the next start's log-on sends it once.
+void test_road_under_a_question::quit_with_a_save_waiting_for_the_socket()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.edit_user(QStringLiteral("Quitter")));
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    // Nothing has run since the stop: the save goes to a socket that cannot carry it.
+    QVERIFY(road.dock->users_page->check_for_save(false));
+    int quits = 0;
+    road.window->quit_application = [&quits] { ++quits; };
+    road.window->close();
+    QTRY_VERIFY(quits > 0);
+    road.window.reset();
+
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    // No keyring here: the password went with the editor; the profile gives it again.
+    station.write_profile(road.program.path(), road.home.data_folder());
+    QVERIFY(road.open());
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(road.station_caught_up());
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(wait_for([&] { return road.last_name() == QLatin1String("Quitter"); }));
+}
+
+// A save asks for a sync at once, and the sync brings the save's own log again:
+// it is passed over without a word about changes out of order.
+void test_road_under_a_question::a_save_and_its_own_sync()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.choose(QStringLiteral("page_content")));
+    bw_page_content *page = road.dock->content_page;
+    const QString out_of_order = road.label(QStringLiteral("sync_problem_warning"));
+    for (const QString &description : {QStringLiteral("First save"), QStringLiteral("Second save")}) {
+        page->add_change_to_queue(QStringLiteral("c-2"), QStringLiteral("description"), description);
+        QVERIFY(page->check_for_save(false));
+        QVERIFY(wait_for([&] {
+            return bw_string(road.connection->content_records->get_record(QStringLiteral("c-2")))
+                       .get_string(QStringLiteral("description"))
+                   == description;
+        }));
+        QVERIFY(road.station_caught_up());
+        QVERIFY(road.station_caught_up());
+    }
+    QTest::qWait(0);
+    QVERIFY2(!road.shown_message().contains(out_of_order), qPrintable(road.shown_message()));
+    QVERIFY(!road.home.read_editor_log().contains(QStringLiteral("Sync log number")));
+}
+
+// Each close while the shut-down waits for the station only brings its window forward.
+void test_road_under_a_question::closing_again_during_the_shut_down()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(station.misbehave(QStringLiteral("silent"), QStringLiteral("log_off")));
+    int quits = 0;
+    road.window->quit_application = [&quits] { ++quits; };
+    road.window->close();
+    QCOMPARE(road.connection->state, cs_disconnecting_for_quit);
+    QTRY_COMPARE(station.received().count(QStringLiteral("log_off")), 1);
+    for (int click = 0; click < 3; ++click)
+        road.window->close();
+    QCOMPARE(road.window->findChildren<bw_quit_progress *>().size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(station.received().count(QStringLiteral("log_off")), 1);
+    QCOMPARE(quits, 0);
+}
+
+// A log-on that runs while "clear the cache?" is open: the answer finds the
+// connection logged on and clears none of its session's files.
+void test_road_under_a_question::a_log_on_under_the_clear_cache_question()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    road.connection->change_state(cs_disconnected);
+    QVERIFY(wait_for([&] { return road.connection->state == cs_disconnected; }));
+    const QString folder = road.connection->database_cache.database_folder;
+    QVERIFY(QFile::exists(folder + QStringLiteral("db.bweset")));
+
+    QVERIFY(QMetaObject::invokeMethod(road.window.get(), "display_connections"));
+    bw_connections *dialog = road.window->connections_dialog;
+    QVERIFY(dialog);
+    dialog->connection_list_widget->setCurrentRow(int(dialog->connections.indexOf(road.connection)));
+    auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("clear_cache_combo"));
+    auto *clear = dialog->findChild<QPushButton *>(QStringLiteral("clear_cache_button"));
+    QVERIFY(combo && clear && clear->isEnabled());
+    combo->setCurrentIndex(combo->findData(QStringLiteral("opt_all")));
+
+    s_under_the_question under;
+    road.under_the_next_question(under, [&] {
+        road.connection->change_state(cs_connected);
+        return wait_for([&] {
+            return road.connection->state == cs_connected && !road.connection->sync_running && road.connection->users;
+        });
+    });
+    clear->click();
+    QVERIFY(under.done);
+    QCOMPARE(under.asked, 1);
+    QVERIFY(QFile::exists(folder + QStringLiteral("db.bweset")));
+    QVERIFY(QFile::exists(folder + QStringLiteral("cache.bwc")));
+    QCOMPARE(road.connection->state, cs_connected);
+    const QString refused = dialog->dialog_texts.get_string(QStringLiteral("clear_cache.logged_on_warning"));
+    QVERIFY(!refused.isEmpty());
+    QTRY_COMPARE(road.shown_message(), refused);
+}
+
+BW_TEST_MAIN(test_road_under_a_question)
+#include "test_road_under_a_question.moc"
