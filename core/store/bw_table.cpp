@@ -37,7 +37,6 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     : QObject(parent),
       max_records(0),
       block_as_in_file(true),
-      block_base(0),
       last_row_read(-2),
       block_extension(QStringLiteral(".bwdb")),
       id_prefix(id_prefix_),
@@ -388,7 +387,7 @@ QString bw_table::decrypt(QByteArrayView line)
 // reads as empty.
 void bw_table::read_block(qint64 block)
 {
-    if (block == current_block && block_base == 0)
+    if (block == current_block)
         return;
     drop_block();
     if (block_owed(block))
@@ -497,53 +496,10 @@ bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
     return true;
 }
 
-// For a change from line first on, in a block whose lines' places are known:
-// only the bytes from that line's separator on are read, and taken only if
-// the file ends and its separators stand where they were; otherwise the
-// whole block is read. The lines before first are not at hand.
-void bw_table::read_block_from(qint64 block, qsizetype first)
-{
-    const auto known = known_spans.constFind(block);
-    if (known == known_spans.constEnd() || first > known->size() || !blocks_owed.isEmpty() || known->isEmpty()) {
-        read_block(block);
-        return;
-    }
-    drop_block();
-    const QList<std::pair<qsizetype, qsizetype>> &spans = *known;
-    const qsizetype separator = qsizetype(std::strlen(block_separator));
-    const qsizetype end = spans.last().first + spans.last().second;
-    const qsizetype from = first < spans.size() ? std::max<qsizetype>(spans.at(first).first - separator, 0) : end;
-    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status;
-    bool in_place = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == end;
-    if (in_place) {
-        block_bytes.resize(end - from);
-        ssize_t got;
-        do
-            got = ::pread(fd, block_bytes.data(), size_t(block_bytes.size()), off_t(from));
-        while (got < 0 && errno == EINTR);
-        in_place = got == block_bytes.size();
-    }
-    if (fd >= 0)
-        ::close(fd);
-    for (qsizetype k = std::max<qsizetype>(first, 1); in_place && k < spans.size(); ++k)
-        in_place = std::memcmp(block_bytes.constData() + spans.at(k).first - separator - from, block_separator,
-                               size_t(separator)) == 0;
-    if (!in_place) {
-        known_spans.remove(block);
-        read_block(block);
-        return;
-    }
-    line_spans = spans;
-    block_base = from;
-    current_block = block;
-}
-
 void bw_table::drop_block()
 {
     current_block = -1;
     block_as_in_file = true;
-    block_base = 0;
     block_bytes.resize(0);
     line_spans.clear();
 }
@@ -556,7 +512,7 @@ qsizetype bw_table::line_count() const
 QByteArrayView bw_table::line_at(qsizetype k) const
 {
     const auto &span = line_spans.at(k);
-    return QByteArrayView(block_bytes.constData() + span.first - block_base, span.second);
+    return QByteArrayView(block_bytes.constData() + span.first, span.second);
 }
 
 bool bw_table::line_is_empty(QByteArrayView line)

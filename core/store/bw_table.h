@@ -105,7 +105,6 @@ private:
     QByteArray block_bytes;
     QList<std::pair<qsizetype, qsizetype>> line_spans;
     bool block_as_in_file;  // block_bytes are the file's own, no carriage return dropped
-    qsizetype block_base;   // where in the file block_bytes begin: 0 but for a block read from a line on
     QByteArray write_buffer;  // a block's new bytes, kept from write to write
     // Where the lines of the blocks read or written lie in their files, so that
     // a record is read alone; a row read after the one before reads its block whole.
@@ -162,7 +161,6 @@ private:
     QString decrypt(QByteArrayView line);
     bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
-    void read_block_from(qint64 block, qsizetype first);
     bool read_line(qint64 block, qint64 k, QByteArray &line);
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;

@@ -320,7 +320,7 @@ bool bw_table::apply_changes(bool with_index)
             qsizetype end = i;
             while (end < rows.size() && rows.at(end) / rows_per_block == block)
                 ++end;
-            read_block_from(block, qsizetype(rows.at(i) - block * rows_per_block));
+            read_block(block);
             bool staged = current_block == block;
             QList<std::pair<qsizetype, QByteArray>> changed;
             changed.reserve(end - i);
@@ -414,7 +414,7 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
         return false;
     }
     const qsizetype new_size = from + redo_body.size - bytes;
-    if (block_as_in_file && block_base + block_bytes.size() == old_end && new_size == old_end) {
+    if (block_as_in_file && block_bytes.size() == old_end && new_size == old_end) {
         const auto &last = spans.at(changed.last().first);
         redo_body.size = bytes + last.first + last.second - from;
     }
