@@ -810,7 +810,8 @@ QString bw_table::amend_record(QString record)
     bool raised_max = false;
     qint64 row = -1;
     const auto found = id_hash.constFind(bwid);
-    if (found != id_hash.constEnd()) {
+    const bool indexed = found != id_hash.constEnd();
+    if (indexed) {
         row = found.value();
     } else {
         while (!unused_rows.isEmpty()) {
@@ -880,7 +881,9 @@ QString bw_table::amend_record(QString record)
         drop_block();
         return QString();
     }
-    id_hash.insert(bwid, row);
+    // An id already indexed keeps its row: a second look in a large index costs more than the change.
+    if (!indexed)
+        id_hash.insert(bwid, row);
     changed();
     return bwid;
 }

@@ -394,8 +394,9 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
     const qsizetype old_end = line_spans.isEmpty() ? 0 : line_spans.last().first + line_spans.last().second;
     const qsizetype first = block_as_in_file ? changed.first().first : 0;
     const qsizetype from = first < line_count() ? line_spans.at(first).first : old_end;
-    QList<std::pair<qsizetype, qsizetype>> spans = line_spans.mid(0, first);
-    spans.reserve(count);
+    QList<std::pair<qsizetype, qsizetype>> spans(count);
+    std::pair<qsizetype, qsizetype> *const span = spans.data();
+    std::copy(line_spans.cbegin(), line_spans.cbegin() + first, span);
     const qsizetype record = redo_body.size;
     bool room = redo_body.append(QByteArrayView(redo_done, redo_record_head));
     const qsizetype bytes = redo_body.size;
@@ -406,7 +407,7 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
             room = redo_body.append(separator);
         const bool is_changed = next < changed.size() && changed.at(next).first == k;
         const QByteArrayView line = is_changed ? QByteArrayView(changed.at(next++).second) : line_at(k);
-        spans.append({from + redo_body.size - bytes, line.size()});
+        span[k] = {from + redo_body.size - bytes, line.size()};
         room = room && redo_body.append(line);
     }
     if (!room) {
