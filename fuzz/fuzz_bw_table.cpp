@@ -3,7 +3,7 @@
 // plain model: every record the table acknowledged reads back as written.
 // Input: a byte for the rows per block, a byte for the line form, then
 // sections each starting with a name line "#bwfz <name>": a block number,
-// "dbhash", "dbunused", "dbjournal" or "ops". Ops are one a line: "n<text>" a
+// "dbhash", "dbunused", "dbjournal", "dbredo" or "ops". Ops are one a line: "n<text>" a
 // new record, "a<pick><text>" an amend of a known record, "x<id>" a record
 // under that id, "d<pick>" a delete by id, "D<row>" a delete by row, "g<row>"
 // a read by row, "r" a reopening, "f" a flush, "k" a copy of the folder as a
@@ -46,7 +46,23 @@ struct s_table_files
     QByteArray hash;
     QByteArray unused;
     QByteArray journal;
+    QByteArray redo;
 };
+
+// A redo file as a crash leaves it between its length's write and the
+// blocks': its length page, then one block's bytes from its start.
+QByteArray redo_of(qint64 block, const QByteArray &bytes)
+{
+    QByteArray body;
+    for (const qint64 value : {block, qint64(0), qint64(bytes.size()), qint64(bytes.size())})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            body.append(char(quint64(value) >> shift));
+    body += bytes;
+    QByteArray page(4096, '\0');
+    for (int i = 0; i < 8; ++i)
+        page[i] = char(quint64(body.size()) >> (56 - 8 * i));
+    return page + body;
+}
 
 s_table_files table_files(int rows_per_block, e_encryption_type type, int count, const QStringList &deleted)
 {
@@ -107,6 +123,8 @@ QByteArray table_seed(int rows_per_block, e_encryption_type type, const s_table_
     out += section(bw_table::unused_file, files.unused);
     if (!files.journal.isEmpty())
         out += section(bw_table::journal_file, files.journal);
+    if (!files.redo.isEmpty())
+        out += section(bw_table::redo_file, files.redo);
     out += section("ops", operations);
     return out;
 }
@@ -150,6 +168,14 @@ QList<QByteArray> seeds()
     s_table_files again = killed_table_files(2, et_base64);
     again.blocks = table_files(2, et_base64, 7, {}).blocks;
     out.append(table_seed(2, et_base64, again, "nnext\nk\n"));
+
+    // A redo file left whole beside a block it rewrites, and one whose
+    // length runs past its end.
+    s_table_files redone = killed_table_files(3, et_plain);
+    redone.redo = redo_of(1, table_files(3, et_plain, 7, {}).blocks.at(1));
+    out.append(table_seed(3, et_plain, redone, "k\nnafter\nr\n"));
+    redone.redo.chop(5);
+    out.append(table_seed(3, et_plain, redone, "nafter\nk\n"));
     return out;
 }
 
@@ -289,7 +315,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             operations = content;
         else if (is_block && block >= 0 && block < 8)
             bw_string::write_file_atomically(prefix + QString::number(block) + QStringLiteral(".bwdb"), content);
-        else if (name == bw_table::hash_file || name == bw_table::unused_file || name == bw_table::journal_file)
+        else if (name == bw_table::hash_file || name == bw_table::unused_file || name == bw_table::journal_file
+                 || name == bw_table::redo_file)
             bw_string::write_file_atomically(prefix + QString::fromLatin1(name), content);
     }
 

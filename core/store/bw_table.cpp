@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char *const bw_table::block_separator = "bwv66qk\n\n";
@@ -19,6 +20,8 @@ const char *const bw_table::cipher_marker = "bw8e334bjn";
 const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
 const char *const bw_table::journal_file = "dbjournal";
+const char *const bw_table::redo_file = "dbredo";
+void (*bw_table::file_step_hook)(const char *step, const QString &path) = nullptr;
 
 namespace {
 const qint64 max_block_files = 1000000;
@@ -33,6 +36,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
                    e_encryption_type type)
     : QObject(parent),
       max_records(0),
+      block_as_in_file(true),
       last_row_read(-2),
       block_extension(QStringLiteral(".bwdb")),
       id_prefix(id_prefix_),
@@ -45,7 +49,9 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
       batch_failed(false),
       journal_size(0),
       journal_applied(0),
-      journal_broken(false)
+      journal_broken(false),
+      redo_fd(-1),
+      redo_clear(false)
 {
     cipher.initialize();
     idle_flush.setSingleShot(true);
@@ -63,6 +69,8 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     }
     table_path = path_of(folder);
     remove_temporary_files(folder);
+    // Before anything is read: a block a crash left half written is whole again.
+    replay_redo();
 
     qint64 blocks = 0;
     while (blocks < max_block_files && QFile::exists(block_file(blocks)))
@@ -84,6 +92,9 @@ bw_table::~bw_table()
 {
     batch_depth = 0;
     apply_changes(true);
+    remove_redo_file();
+    if (redo_fd >= 0)
+        ::close(redo_fd);
 }
 
 // A killed write leaves its temporary file behind; only this table's own are removed.
@@ -379,24 +390,35 @@ void bw_table::read_block(qint64 block)
     if (block == current_block)
         return;
     drop_block();
-    const QString path = block_file(block);
-    QFile file(path);
+    if (block_owed(block))
+        return;
     // Read as bytes and drop carriage returns ourselves: Qt's text mode does it
-    // a character at a time.
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFile::exists(path)) {
-            current_block = block;
-            return;
-        }
-        log_critical(QStringLiteral("Table read_file asked to read a file that could not be read ")
-                     + table_path + QString::number(block));
+    // a character at a time. Into the bytes kept from the block before,
+    // without fresh memory.
+    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        current_block = block;
         return;
     }
-    // Into the bytes kept from the block before, without fresh memory.
-    const qint64 size = file.size();
-    block_bytes.resize(qsizetype(size));
-    if (file.read(block_bytes.data(), size) != size) {
-        block_bytes.clear();
+    struct stat status;
+    bool read = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (read) {
+        block_bytes.resize(qsizetype(status.st_size));
+        qsizetype got = 0;
+        while (got < block_bytes.size()) {
+            const ssize_t n = ::read(fd, block_bytes.data() + got, size_t(block_bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        read = got == block_bytes.size();
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!read) {
+        block_bytes.resize(0);
         log_critical(QStringLiteral("Table read_file asked to read a file that could not be read ")
                      + table_path + QString::number(block));
         return;
@@ -432,6 +454,7 @@ void bw_table::read_block(qint64 block)
         line_spans.resize(rows_per_block);
     }
     current_block = block;
+    block_as_in_file = !carriage_returns;
     // Where the carriage returns were dropped the places are not the file's.
     if (carriage_returns)
         known_spans.remove(block);
@@ -444,7 +467,7 @@ void bw_table::read_block(qint64 block)
 bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
 {
     const auto spans = known_spans.constFind(block);
-    if (spans == known_spans.constEnd() || k >= spans->size())
+    if (spans == known_spans.constEnd() || k >= spans->size() || !blocks_owed.isEmpty())
         return false;
     const qsizetype separator = qsizetype(std::strlen(block_separator));
     const auto [start, length] = spans->at(k);
@@ -476,6 +499,7 @@ bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
 void bw_table::drop_block()
 {
     current_block = -1;
+    block_as_in_file = true;
     block_bytes.resize(0);
     line_spans.clear();
 }
@@ -496,36 +520,9 @@ bool bw_table::line_is_empty(QByteArrayView line)
     return line.isEmpty() || decrypt(line).isEmpty();
 }
 
-// Only the lines that changed are taken from the changes; the others are
-// copied as they are in the file.
 bool bw_table::write_block(const QList<std::pair<qsizetype, QByteArray>> &changed)
 {
-    if (current_block == -1)
-        return true;
-    const QByteArrayView separator(block_separator);
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    const qsizetype count = std::max(line_count(), changed.isEmpty() ? 0 : changed.last().first + 1);
-    spans.reserve(count);
-    write_buffer.resize(0);
-    qsizetype next = 0;
-    for (qsizetype k = 0; k < count; ++k) {
-        if (k > 0)
-            write_buffer.append(separator);
-        const bool is_changed = next < changed.size() && changed.at(next).first == k;
-        const QByteArrayView line = is_changed ? QByteArrayView(changed.at(next++).second) : line_at(k);
-        spans.append({write_buffer.size(), line.size()});
-        write_buffer.append(line);
-    }
-    if (!replace_file(block_file(current_block), write_buffer)) {
-        log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
-                                    "written: ")
-                     + table_path + QString::number(current_block));
-        return false;
-    }
-    std::swap(block_bytes, write_buffer);
-    line_spans = spans;
-    known_spans.insert(current_block, spans);
-    return true;
+    return stage_block(changed) && commit_blocks();
 }
 
 namespace {
@@ -595,6 +592,8 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 bool write_index_files(const QString &table_path, const QList<QByteArrayView> &index, const QList<qint64> &free_rows)
 {
     bw_string log;
+    if (bw_table::file_step_hook)
+        bw_table::file_step_hook("index", table_path + QLatin1String(bw_table::unused_file));
     if (!bw_table::replace_file(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
@@ -602,6 +601,8 @@ bool write_index_files(const QString &table_path, const QList<QByteArrayView> &i
                       le_shared_classes);
         return false;
     }
+    if (bw_table::file_step_hook)
+        bw_table::file_step_hook("index", table_path + QLatin1String(bw_table::hash_file));
     if (!bw_table::replace_file(table_path + QLatin1String(bw_table::hash_file), index)) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
@@ -809,7 +810,8 @@ QString bw_table::amend_record(QString record)
     bool raised_max = false;
     qint64 row = -1;
     const auto found = id_hash.constFind(bwid);
-    if (found != id_hash.constEnd()) {
+    const bool indexed = found != id_hash.constEnd();
+    if (indexed) {
         row = found.value();
     } else {
         while (!unused_rows.isEmpty()) {
@@ -879,7 +881,9 @@ QString bw_table::amend_record(QString record)
         drop_block();
         return QString();
     }
-    id_hash.insert(bwid, row);
+    // An id already indexed keeps its row: a second look in a large index costs more than the change.
+    if (!indexed)
+        id_hash.insert(bwid, row);
     changed();
     return bwid;
 }

@@ -5,10 +5,14 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringMatcher>
 #include <QTimer>
+
+#include <cstdlib>
+#include <memory>
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
@@ -30,6 +34,13 @@ enum e_encryption_type : int {
 // destruction, when the journal passes a larger size), after which the
 // journal is emptied. Opening a table applies a journal that a crash left
 // behind, up to a torn last entry.
+//
+// A block file is brought up to date in place: the bytes from its first
+// changed line on (or only the changed lines, when the block keeps its
+// length) go first, with those of other blocks, into the redo file
+// ("dbredo"), which is synced; then into the block files; then the redo file
+// is marked done. Opening a table writes again what a redo file left whole
+// by a crash holds, so that no block stays half written.
 class bw_table : public QObject
 {
     Q_OBJECT
@@ -40,6 +51,11 @@ public:
     static const char *const hash_file;        // "dbhash"
     static const char *const unused_file;      // "dbunused"
     static const char *const journal_file;     // "dbjournal"
+    static const char *const redo_file;        // "dbredo"
+    // For tests: called before each write, sync or removal that brings the
+    // files up to date, with its kind and the file's path; a test ends the
+    // process there as a crash would.
+    static void (*file_step_hook)(const char *step, const QString &path);
 
     qint64 max_records;
 
@@ -76,8 +92,8 @@ public:
     static void append_index_entry(QByteArray &entries, const QString &bwid, qint64 row);
     static bool save_index(const QString &folder, quint32 count, const QList<QByteArray> &entries,
                            const QList<qint64> &free_rows);
-    // For a writer of whole block files into a closed table: its index files
-    // and a journal left by a crash describe the old blocks and go first.
+    // For a writer of whole block files into a closed table: its index files,
+    // a journal and a redo file left by a crash describe the old blocks and go first.
     static bool mark_blocks_replaced(const QString &folder);
     // A file written whole through a temporary file and a rename, without a
     // sync; from one buffer, or from pieces that are never gathered in one.
@@ -88,6 +104,7 @@ private:
     // The cached block: its file's bytes and where each line lies in them.
     QByteArray block_bytes;
     QList<std::pair<qsizetype, qsizetype>> line_spans;
+    bool block_as_in_file;  // block_bytes are the file's own, no carriage return dropped
     QByteArray write_buffer;  // a block's new bytes, kept from write to write
     // Where the lines of the blocks read or written lie in their files, so that
     // a record is read alone; a row read after the one before reads its block whole.
@@ -120,6 +137,26 @@ private:
     QByteArray journal_waiting;  // entries of the batch under way, not yet in the file
     bool journal_broken;         // a torn entry could not be cut off, or the journal read: no change is taken
 
+    // The blocks' new bytes gathered for the redo file, and the blocks they are for.
+    // Bytes that begin at a page's start, so that they can be written past
+    // the page cache; their memory kept from one use to the next.
+    struct s_page_bytes
+    {
+        std::unique_ptr<char, decltype(&std::free)> data{nullptr, &std::free};
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+        bool append(QByteArrayView bytes);  // false without memory
+    };
+    s_page_bytes redo_body;
+    QList<qint64> redo_blocks;
+    int redo_fd;
+    bool redo_clear;  // the redo file is missing or marked done, and so may take new bytes
+    // A redo whose bytes could not all be written into the blocks: until they
+    // are, the redo file holds them, its blocks read as unreadable, and no
+    // other redo may take the file's place.
+    QByteArray redo_owed;
+    QSet<qint64> blocks_owed;
+
     QByteArray encrypt(const QString &record);
     QString decrypt(QByteArrayView line);
     bool line_is_empty(QByteArrayView line);
@@ -128,9 +165,20 @@ private:
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
     void drop_block();
-    // The cached block written with the lines given (sorted by place; one
-    // just past its last line is appended), and cached as written.
+    // The cached block with the lines given (sorted by place; one just past
+    // its last line is appended) gathered for the redo file, and cached as it
+    // will be written; commit_blocks writes what was gathered.
+    bool stage_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
+    bool commit_blocks();
     bool write_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
+    void open_redo_file(bool create);
+    bool write_redo_file();
+    bool settle_redo(QByteArrayView body);
+    bool settle_redo();
+    void replay_redo();
+    void retire_redo();
+    void remove_redo_file();
+    bool block_owed(qint64 block);
     bool save_hash();
     void changed();
     bool journal_change(char op, qint64 row, const QString &bwid, const QByteArray &line);

@@ -7,6 +7,16 @@
 // line's UTF-8 bytes (none for 'd'). Numbers are big-endian, as in the index
 // files. Every entry sets a row to a line whatever the row held, so applying
 // a journal again over files that already hold some of it does no harm.
+//
+// The redo file: a page of 4096 bytes that begins with the length of the
+// body as qint64, then the body: for each block, the block, the place in its
+// file where its new bytes go, the file's size after and the bytes' length
+// (qint64 each, big-endian), then the bytes. The body is written and synced
+// first, then its length: a length other than 0 stands only before a whole
+// body, and 0 marks a redo done. Bytes past the body are left from a longer
+// one and mean nothing. Writing a redo again over blocks that already hold it
+// does no harm. The file is written past the page cache where the file
+// system allows it, in whole pages: it is read only after a crash.
 #include "core/store/bw_table.h"
 
 #include <QFile>
@@ -14,6 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,6 +39,13 @@ const qint64 max_block_files = 1000000;
 const qint64 journal_index_limit = 64 * 1024 * 1024;
 const qsizetype entry_head = 8;       // length and checksum
 const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length
+const qsizetype redo_head = 8;        // the body's length
+const qsizetype redo_page = 4096;
+alignas(redo_page) const char redo_done[redo_page] = {};
+const qsizetype redo_record_head = 4 * 8;
+// The blocks' new bytes go through the redo file in groups of about this
+// size, so that neither the file nor the memory holds a whole large batch.
+const qsizetype redo_group_limit = 8 * 1024 * 1024;
 
 // The CRC-32 of zlib and of the file formats that use it.
 quint32 crc32_of(const char *data, qsizetype size)
@@ -49,6 +69,60 @@ quint32 read_32(const char *p)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+
+qint64 read_64(const char *p)
+{
+    return qint64(quint64(read_32(p)) << 32 | read_32(p + 4));
+}
+
+void step(const char *kind, const QString &path)
+{
+    if (bw_table::file_step_hook)
+        bw_table::file_step_hook(kind, path);
+}
+
+bool write_all_at(int fd, const char *data, qsizetype size, qint64 at)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size_t(size), off_t(at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+        at += written;
+    }
+    return true;
+}
+
+struct s_redo_record
+{
+    qint64 block;
+    qint64 from;
+    qint64 size;
+    QByteArrayView bytes;
+};
+
+// The records of a redo body; false when it is not one this table could have written.
+bool parse_redo(QByteArrayView body, qint64 max_blocks, QList<s_redo_record> &records)
+{
+    const char *p = body.data();
+    for (qsizetype at = 0; at < body.size();) {
+        if (body.size() - at < redo_record_head)
+            return false;
+        s_redo_record record{read_64(p + at), read_64(p + at + 8), read_64(p + at + 16), {}};
+        const qint64 length = read_64(p + at + 24);
+        at += redo_record_head;
+        if (record.block < 0 || record.block >= max_blocks || record.from < 0 || length < 0
+            || length > body.size() - at || record.size < record.from || record.size - record.from < length)
+            return false;
+        record.bytes = QByteArrayView(p + at, qsizetype(length));
+        records.append(record);
+        at += qsizetype(length);
+    }
+    return true;
 }
 }
 
@@ -100,6 +174,7 @@ bool bw_table::write_journal(const QByteArray &entries)
         ::fchmod(journal.handle(), S_IRUSR | S_IWUSR);
         journal_size = journal.size();
     }
+    step("journal", path);
     if (journal.write(entries) == entries.size()) {
         journal_size += entries.size();
         return true;
@@ -234,33 +309,33 @@ bool bw_table::apply_changes(bool with_index)
         batch_failed = true;
         result = false;
     }
-    bool blocks_written = true;
-    if (!pending_lines.isEmpty()) {
+    bool blocks_written = settle_redo();
+    if (blocks_written && !pending_lines.isEmpty()) {
         QList<qint64> rows = pending_lines.keys();
         std::sort(rows.begin(), rows.end());
         drop_block();
+        QList<qint64> group_rows;  // rows whose lines the redo under way holds
         for (qsizetype i = 0; i < rows.size();) {
             const qint64 block = rows.at(i) / rows_per_block;
             qsizetype end = i;
             while (end < rows.size() && rows.at(end) / rows_per_block == block)
                 ++end;
             read_block(block);
-            bool written = current_block == block;
+            bool staged = current_block == block;
             QList<std::pair<qsizetype, QByteArray>> changed;
             changed.reserve(end - i);
             qsizetype lines_now = line_count();
-            for (qsizetype j = i; j < end && written; ++j) {
+            for (qsizetype j = i; j < end && staged; ++j) {
                 const qint64 k = rows.at(j) - block * rows_per_block;
                 // New rows follow on from the block's last line, with no gap.
                 if (k == lines_now)
                     ++lines_now;
-                written = k < lines_now;
+                staged = k < lines_now;
                 changed.append({qsizetype(k), pending_lines.value(rows.at(j))});
             }
-            written = written && write_block(changed);
-            if (written) {
+            if (staged && stage_block(changed)) {
                 for (qsizetype j = i; j < end; ++j)
-                    pending_lines.remove(rows.at(j));
+                    group_rows.append(rows.at(j));
             } else {
                 log_critical(QStringLiteral("Table kept changes in its journal for a block it could not bring "
                                             "up to date: ")
@@ -269,6 +344,17 @@ bool bw_table::apply_changes(bool with_index)
                 blocks_written = false;
             }
             i = end;
+            if (redo_body.size < redo_group_limit && i < rows.size())
+                continue;
+            if (commit_blocks()) {
+                for (qint64 row : std::as_const(group_rows))
+                    pending_lines.remove(row);
+            } else {
+                blocks_written = false;
+                if (!redo_owed.isEmpty())
+                    break;  // no other redo may take the file's place
+            }
+            group_rows.clear();
         }
     }
     if (!blocks_written)
@@ -278,22 +364,285 @@ bool bw_table::apply_changes(bool with_index)
         return result;
     if (!index_current && !save_hash())
         return false;
+    remove_redo_file();
     const QString path = table_path + QLatin1String(journal_file);
     journal.close();
     journal_size = 0;
     journal_applied = 0;
-    if (!journal_broken && QFile::exists(path) && !QFile::remove(path) && !QFile::resize(path, 0)) {
-        log_critical(QStringLiteral("Table could not empty its journal: ") + path);
-        return false;
+    if (!journal_broken && QFile::exists(path)) {
+        step("journal removed", path);
+        if (!QFile::remove(path) && !QFile::resize(path, 0)) {
+            log_critical(QStringLiteral("Table could not empty its journal: ") + path);
+            return false;
+        }
     }
     return result;
+}
+
+// Only the lines that changed are taken from the changes; the others are
+// copied as they are in the file. The redo takes the new bytes from the first
+// changed line to the end of the file; to the end of the last changed line
+// only, when the file keeps its length and so the lines after it their
+// places. A block read with carriage returns dropped is written whole. The
+// block leaves the cache, its lines' new places known.
+bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &changed)
+{
+    if (current_block == -1 || changed.isEmpty())
+        return true;
+    const QByteArrayView separator(block_separator);
+    const qsizetype count = std::max(line_count(), changed.last().first + 1);
+    const qsizetype old_end = line_spans.isEmpty() ? 0 : line_spans.last().first + line_spans.last().second;
+    const qsizetype first = block_as_in_file ? changed.first().first : 0;
+    const qsizetype from = first < line_count() ? line_spans.at(first).first : old_end;
+    QList<std::pair<qsizetype, qsizetype>> spans(count);
+    std::pair<qsizetype, qsizetype> *const span = spans.data();
+    std::copy(line_spans.cbegin(), line_spans.cbegin() + first, span);
+    const qsizetype record = redo_body.size;
+    bool room = redo_body.append(QByteArrayView(redo_done, redo_record_head));
+    const qsizetype bytes = redo_body.size;
+    qsizetype next = 0;
+    for (qsizetype k = first; k < count && room; ++k) {
+        // The separator before the first line taken is in the file, unless that line is new.
+        if (k > 0 && (k > first || first >= line_count()))
+            room = redo_body.append(separator);
+        const bool is_changed = next < changed.size() && changed.at(next).first == k;
+        const QByteArrayView line = is_changed ? QByteArrayView(changed.at(next++).second) : line_at(k);
+        span[k] = {from + redo_body.size - bytes, line.size()};
+        room = room && redo_body.append(line);
+    }
+    if (!room) {
+        redo_body.size = record;
+        return false;
+    }
+    const qsizetype new_size = from + redo_body.size - bytes;
+    if (block_as_in_file && block_bytes.size() == old_end && new_size == old_end) {
+        const auto &last = spans.at(changed.last().first);
+        redo_body.size = bytes + last.first + last.second - from;
+    }
+    char *head = redo_body.data.get() + record;
+    for (const qint64 value : {current_block, qint64(from), qint64(new_size), qint64(redo_body.size - bytes)}) {
+        for (int i = 0; i < 8; ++i)
+            head[i] = char(quint64(value) >> (56 - 8 * i));
+        head += 8;
+    }
+    redo_blocks.append(current_block);
+    known_spans.insert(current_block, spans);
+    drop_block();
+    return true;
+}
+
+bool bw_table::s_page_bytes::append(QByteArrayView bytes)
+{
+    if (size + bytes.size() > capacity) {
+        const qsizetype wanted = std::max<qsizetype>(2 * capacity, redo_group_limit + 2 * (size + bytes.size()));
+        void *memory = nullptr;
+        if (::posix_memalign(&memory, redo_page, size_t(wanted)) != 0)
+            return false;
+        if (size > 0)
+            std::memcpy(memory, data.get(), size_t(size));
+        data.reset(static_cast<char *>(memory));
+        capacity = wanted;
+    }
+    if (!bytes.isEmpty())
+        std::memcpy(data.get() + size, bytes.data(), size_t(bytes.size()));
+    size += bytes.size();
+    return true;
+}
+
+// The gathered blocks go through the redo file into the block files. A redo
+// that could not be written leaves the blocks as they were; one written but
+// not into every block is owed.
+bool bw_table::commit_blocks()
+{
+    if (redo_blocks.isEmpty())
+        return true;
+    const QList<qint64> blocks = std::exchange(redo_blocks, QList<qint64>());
+    const qsizetype length = redo_body.size;
+    const bool written = settle_redo() && write_redo_file()
+                         && settle_redo(QByteArrayView(redo_body.data.get(), length));
+    if (!written) {
+        for (qint64 block : blocks) {
+            known_spans.remove(block);
+            log_critical(QStringLiteral("Table write_block asked to write a file that could not be "
+                                        "written: ")
+                         + table_path + QString::number(block));
+        }
+        drop_block();
+    }
+    redo_body.size = 0;
+    return written;
+}
+
+void bw_table::open_redo_file(bool create)
+{
+    if (redo_fd >= 0)
+        return;
+    const QByteArray path = QFile::encodeName(table_path + QLatin1String(redo_file));
+    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+    redo_fd = ::open(path.constData(), flags | O_DIRECT, S_IRUSR | S_IWUSR);
+    if (redo_fd < 0 && errno == EINVAL)
+        redo_fd = ::open(path.constData(), flags, S_IRUSR | S_IWUSR);
+}
+
+// The body, synced, then its length, synced, before any block is touched: a
+// block half written has its whole new bytes on the disk.
+bool bw_table::write_redo_file()
+{
+    const QString path = table_path + QLatin1String(redo_file);
+    const qint64 length = redo_body.size;
+    const qsizetype pages = qsizetype((length + redo_page - 1) / redo_page);
+    // Whole pages: the bytes past the body, never read, are zeros.
+    if (!redo_body.append(QByteArray(pages * redo_page - length, '\0')))
+        return false;
+    redo_body.size = length;
+    alignas(redo_page) char head[redo_page] = {};
+    for (int i = 0; i < redo_head; ++i)
+        head[i] = char(quint64(length) >> (56 - 8 * i));
+    bool written = false;
+    // A file system that takes no writes past the page cache takes them through it.
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+        open_redo_file(true);
+        // A length left standing would cover the new body before it is whole.
+        written = redo_fd >= 0
+                  && (redo_clear || (write_all_at(redo_fd, redo_done, redo_page, 0) && ::fdatasync(redo_fd) == 0));
+        redo_clear = written;
+        if (written) {
+            step("redo", path);
+            written = write_all_at(redo_fd, redo_body.data.get(), pages * redo_page, redo_page)
+                      && ::fdatasync(redo_fd) == 0;
+        }
+        if (written) {
+            step("redo length", path);
+            redo_clear = false;
+            written = write_all_at(redo_fd, head, redo_page, 0) && ::fdatasync(redo_fd) == 0;
+        }
+        if (!written && redo_fd >= 0 && errno == EINVAL && (::fcntl(redo_fd, F_GETFL) & O_DIRECT)) {
+            ::fcntl(redo_fd, F_SETFL, ::fcntl(redo_fd, F_GETFL) & ~O_DIRECT);
+            redo_clear = false;
+            continue;
+        }
+        break;
+    }
+    if (!written)
+        log_critical(QStringLiteral("Table could not write its redo file: ") + path);
+    return written;
+}
+
+// The redo's records written into their block files, in order; false at the
+// first that cannot be, and the redo owed. A redo that does not fit the
+// files (a block's file shorter than the place its bytes go) is dropped.
+bool bw_table::settle_redo(QByteArrayView body)
+{
+    QList<s_redo_record> records;
+    bool fits = parse_redo(body, max_block_files, records);
+    bool applied = true;
+    for (qsizetype i = 0; i < records.size() && fits && applied; ++i) {
+        const s_redo_record &record = records.at(i);
+        const QString path = block_file(record.block);
+        step("block", path);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        struct stat status;
+        applied = fd >= 0 && ::fstat(fd, &status) == 0;
+        const qint64 end = record.from + record.bytes.size();
+        fits = !applied || (record.from <= status.st_size && (end == record.size || status.st_size == record.size));
+        if (applied && fits) {
+            applied = write_all_at(fd, record.bytes.data(), record.bytes.size(), record.from);
+            if (applied && end == record.size && status.st_size > record.size) {
+                step("truncate", path);
+                applied = ::ftruncate(fd, off_t(record.size)) == 0;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!applied)
+            log_critical(QStringLiteral("Table could not write a block from its redo file: ") + path);
+    }
+    if (!fits)
+        log_critical(QStringLiteral("Table dropped a redo file that does not fit its blocks: ") + table_path
+                     + QLatin1String(redo_file));
+    if (!applied) {
+        if (redo_owed.isEmpty()) {
+            redo_owed = body.toByteArray();
+            for (const s_redo_record &record : std::as_const(records))
+                blocks_owed.insert(record.block);
+        }
+        drop_block();
+        return false;
+    }
+    redo_owed.clear();
+    blocks_owed.clear();
+    retire_redo();
+    return true;
+}
+
+bool bw_table::settle_redo()
+{
+    return redo_owed.isEmpty() || settle_redo(QByteArray(redo_owed));
+}
+
+void bw_table::retire_redo()
+{
+    const QString path = table_path + QLatin1String(redo_file);
+    open_redo_file(false);
+    step("retire", path);
+    redo_clear = redo_fd >= 0 && write_all_at(redo_fd, redo_done, redo_page, 0);
+    if (!redo_clear)
+        log_critical(QStringLiteral("Table could not mark its redo file done: ") + path);
+}
+
+// A redo file that a crash left with its length written may have been
+// written into its blocks in part: it is written again.
+void bw_table::replay_redo()
+{
+    const QString path = table_path + QLatin1String(redo_file);
+    QFile file(path);
+    redo_clear = !file.exists();
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = file.read(redo_head);
+    const qint64 length = head.size() < redo_head ? 0 : read_64(head.constData());
+    if (length == 0) {
+        redo_clear = true;
+        return;
+    }
+    if (length < 0 || length > file.size() - redo_page || !file.seek(redo_page)) {
+        log_critical(QStringLiteral("Table dropped a redo file that does not fit its blocks: ") + path);
+        retire_redo();
+        return;
+    }
+    const QByteArray body = file.read(length);
+    file.close();
+    if (body.size() == length && settle_redo(body))
+        log_critical(QStringLiteral("Table wrote its blocks again from the redo file a crash left: ") + path);
+}
+
+// Marked done, it goes with the journal: a flushed table has only the files an
+// older program knows.
+void bw_table::remove_redo_file()
+{
+    if (!redo_owed.isEmpty())
+        return;
+    if (redo_fd >= 0)
+        ::close(redo_fd);
+    redo_fd = -1;
+    const QString path = table_path + QLatin1String(redo_file);
+    redo_clear = QFile::remove(path) || !QFile::exists(path);
+}
+
+bool bw_table::block_owed(qint64 block)
+{
+    if (blocks_owed.isEmpty() || !blocks_owed.contains(block) || settle_redo())
+        return false;
+    log_critical(QStringLiteral("Table could not read a block its redo file has yet to write: ") + table_path
+                 + QString::number(block));
+    return true;
 }
 
 bool bw_table::mark_blocks_replaced(const QString &folder)
 {
     const QString path = path_of(folder);
     bool removed = true;
-    for (const char *name : {journal_file, hash_file, unused_file}) {
+    for (const char *name : {journal_file, redo_file, hash_file, unused_file}) {
         const QString file = path + QLatin1String(name);
         if (QFile::exists(file) && !QFile::remove(file))
             removed = false;

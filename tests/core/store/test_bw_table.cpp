@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <unistd.h>
+
 #include "bw_test.h"
 #include "bw_test_temporary.h"
 #include "bw_test_wait.h"
@@ -118,6 +120,7 @@ private slots:
     void journal_left_by_a_crash_data();
     void journal_left_by_a_crash();
     void journal_applied_again();
+    void batch_cut_at_each_step();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -960,6 +963,30 @@ void test_bw_table::record_read_alone_from_a_changed_file()
     QCOMPARE(name_at(table, 12), QStringLiteral("n12"));
     QCOMPARE(name_at(table, 6), QStringLiteral("m6"));
     QCOMPARE(name_at(table, 0), QStringLiteral("a longer first name"));
+
+    // So too for a batch: block 1 is written anew by another hand, at the
+    // same length, after its lines' places were learnt; a change to it keeps
+    // the lines the file holds now.
+    const qsizetype length = read_all(file(QStringLiteral("1.bwdb"))).size();
+    QStringList lines;
+    for (int i = 10; i < 19; ++i)
+        lines << record(QStringLiteral("r%1").arg(i), QStringLiteral("x"));
+    const QString last_without_name = record(QStringLiteral("r19"), QString());
+    const qsizetype short_by = length - (lines.join(sep) + sep + last_without_name).toUtf8().size();
+    QVERIFY(short_by > 0);
+    lines << record(QStringLiteral("r19"), QString(short_by, QLatin1Char('p')));
+    write_all(file(QStringLiteral("1.bwdb")), lines.join(sep).toUtf8());
+    QCOMPARE(read_all(file(QStringLiteral("1.bwdb"))).size(), length);
+    table.begin_batch();
+    table.amend_record(record(QStringLiteral("r13"), QStringLiteral("changed")));
+    QVERIFY(table.end_batch());
+    bw_table reopened(nullptr, folder, 10, QStringLiteral("user"), et_encrypted);
+    for (bw_table *t : {&table, &reopened}) {
+        QCOMPARE(name_at(*t, 10), QStringLiteral("x"));
+        QCOMPARE(name_at(*t, 13), QStringLiteral("changed"));
+        QCOMPARE(name_at(*t, 14), QStringLiteral("x"));
+        QCOMPARE(name_at(*t, 19), QString(short_by, QLatin1Char('p')));
+    }
 }
 
 void test_bw_table::batch_writes_each_block_once()
@@ -1130,6 +1157,167 @@ void test_bw_table::journal_applied_again()
     }
 }
 
+namespace {
+const int rows_per_cut_block = 4;
+
+// Ten records in three blocks, flushed.
+void write_uncut_table(const QString &folder)
+{
+    bw_table table(nullptr, folder, rows_per_cut_block, QStringLiteral("user"), et_plain);
+    for (int i = 0; i < 10; ++i)
+        table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("name-%1").arg(i)));
+}
+
+// Block 0 gets a longer line and a shorter one, shorter in all; block 1 a
+// line of the same length; block 2 a deleted row taken again and two lines
+// more; block 3 is new.
+void change_in_one_batch(bw_table &table)
+{
+    table.begin_batch();
+    table.amend_record(record(QStringLiteral("r1"), QStringLiteral("name-1+")));
+    table.amend_record(record(QStringLiteral("r2"), QStringLiteral("n2")));
+    table.amend_record(record(QStringLiteral("r5"), QStringLiteral("NAME-5")));
+    table.delete_record(QStringLiteral("r9"));
+    for (const char *id : {"n-a", "n-b", "n-c", "n-d"})
+        table.amend_record(record(QString::fromLatin1(id), QStringLiteral("new")));
+    table.end_batch();
+}
+
+QMap<QString, QString> names_by_id(bw_table &table)
+{
+    QMap<QString, QString> names;
+    for (qint64 row = 0; row < table.max_records; ++row) {
+        const bw_string stored(table.get_record_at(row));
+        const QString id = stored.get_string(QStringLiteral("bwid"));
+        if (id.isEmpty())
+            continue;
+        if (names.contains(id) || table.find_row_number(id) != row)
+            names.insert(QStringLiteral("misplaced"), id);
+        names.insert(id, stored.get_string(QStringLiteral("name")));
+    }
+    return names;
+}
+
+QList<QByteArray> block_files(const QString &folder)
+{
+    QList<QByteArray> blocks;
+    for (int b = 0; QFile::exists(folder + QStringLiteral("/users%1.bwdb").arg(b)); ++b)
+        blocks.append(read_all(folder + QStringLiteral("/users%1.bwdb").arg(b)));
+    return blocks;
+}
+
+void copy_folder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+}
+
+// The batch, then a flush, cut by a crash before each step that writes,
+// syncs or removes a file, one after the other; a block about to be written
+// is also found torn, its first new bytes written and not the rest. Before
+// the journal's write the table opens as before the batch, from there on as
+// after it, whole, in its records and in its block files' bytes.
+void test_bw_table::batch_cut_at_each_step()
+{
+    const QString uncut = dir->path() + QStringLiteral("/uncut/users");
+    write_uncut_table(uncut);
+    const QString reference = dir->path() + QStringLiteral("/reference/users");
+    copy_folder(uncut, reference);
+    QMap<QString, QString> before, after;
+    QList<QByteArray> blocks_before, blocks_after;
+    {
+        bw_table table(nullptr, reference, rows_per_cut_block, QStringLiteral("user"), et_plain);
+        before = names_by_id(table);
+        blocks_before = block_files(reference);
+        change_in_one_batch(table);
+        QVERIFY(table.flush());
+        after = names_by_id(table);
+    }
+    blocks_after = block_files(reference);
+    QCOMPARE(before.size(), 10);
+    QCOMPARE(after.size(), 13);
+    QCOMPARE(after.value(QStringLiteral("r1")), QStringLiteral("name-1+"));
+    QCOMPARE(blocks_after.size(), 4);
+    QVERIFY(blocks_after.at(0).size() < blocks_before.at(0).size());
+    QCOMPARE(blocks_after.at(1).size(), blocks_before.at(1).size());
+
+    QStringList steps_seen;
+    bool whole = false;
+    for (int cut = 0; !whole && cut < 40; ++cut) {
+        for (const bool torn : {false, true}) {
+            const QString crashed = dir->path() + QStringLiteral("/cut%1%2/users").arg(cut).arg(torn ? "t" : "");
+            copy_folder(uncut, crashed);
+            qputenv("BW_TEST_TABLE", crashed.toUtf8());
+            qputenv("BW_TEST_CUT", QByteArray::number(cut));
+            const bw_test::child_result child = bw_test::run_child(QStringLiteral("cutter"));
+            QCOMPARE(child.exit_code, 0);
+            const QList<QByteArray> said = child.output.trimmed().split('\t');
+            whole = said.first() == "whole";
+            if (whole)
+                break;
+            QCOMPARE(said.size(), 2);
+            const QString step = QString::fromUtf8(said.at(0));
+            if (!torn)
+                steps_seen << step;
+            const QString path = QString::fromUtf8(said.at(1));
+            if (torn) {
+                if (step != QLatin1String("block"))
+                    continue;
+                // What the crash left of the block: its first new bytes over the old ones.
+                const int b = path.section(QLatin1String("/users"), -1).chopped(5).toInt();
+                const QByteArray old = b < blocks_before.size() ? blocks_before.at(b) : QByteArray();
+                const QByteArray &wanted = blocks_after.at(b);
+                qsizetype same = 0;
+                while (same < std::min(old.size(), wanted.size()) && old.at(same) == wanted.at(same))
+                    ++same;
+                const qsizetype written = same + (wanted.size() - same) / 2;
+                write_all(path, wanted.left(written) + old.mid(written));
+            }
+            const bool as_after = cut > 0;
+            const QString where = QStringLiteral("cut before %1 %2%3").arg(cut).arg(step, torn ? QStringLiteral(", torn") : QString());
+            {
+                bw_table table(nullptr, crashed, rows_per_cut_block, QStringLiteral("user"), et_plain);
+                QVERIFY2(names_by_id(table) == (as_after ? after : before), qPrintable(where));
+            }
+            QVERIFY2(block_files(crashed) == (as_after ? blocks_after : blocks_before), qPrintable(where));
+            QVERIFY2(!QFile::exists(crashed + QStringLiteral("/usersdbredo")), qPrintable(where));
+        }
+    }
+    qunsetenv("BW_TEST_TABLE");
+    qunsetenv("BW_TEST_CUT");
+    QVERIFY(whole);
+    // The journal, the redo file before and after it is whole, each block and
+    // its shortening, the redo marked done, the index files and the journal's end.
+    QCOMPARE(steps_seen,
+             QStringList({"journal", "redo", "redo length", "block", "truncate", "block", "block", "block",
+                          "retire", "index", "index", "journal removed"}));
+}
+
+// The child runs the batch and the flush, and ends as a crash would before
+// the step of writing the cut asks for, saying which.
+static int cutter_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    bw_table table(nullptr, qEnvironmentVariable("BW_TEST_TABLE"), rows_per_cut_block, QStringLiteral("user"), et_plain);
+    static int steps_before_cut = qEnvironmentVariableIntValue("BW_TEST_CUT");
+    bw_table::file_step_hook = [](const char *step, const QString &path) {
+        if (steps_before_cut-- > 0)
+            return;
+        const QByteArray said = QByteArray(step) + '\t' + path.toUtf8() + '\n';
+        if (::write(STDOUT_FILENO, said.constData(), size_t(said.size())) < 0)
+            ::_exit(2);
+        ::_exit(0);
+    };
+    change_in_one_batch(table);
+    table.flush();
+    bw_table::file_step_hook = nullptr;
+    QTextStream(stdout) << "whole" << Qt::endl;
+    return 0;
+}
+
 // The child opens a table below a plain file, where no folder can be made.
 static int child_main(int argc, char **argv)
 {
@@ -1209,6 +1397,8 @@ int main(int argc, char **argv)
 {
     if (bw_test::child_mode() == QLatin1String("writer"))
         return writer_main(argc, argv);
+    if (bw_test::child_mode() == QLatin1String("cutter"))
+        return cutter_main(argc, argv);
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
     return bw_test::run_with_own_temporary_folder("test_bw_table", [&] {
