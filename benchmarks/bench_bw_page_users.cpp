@@ -107,5 +107,5 @@ int main(int argc, char **argv)
     fixture data;
     shared = &data;
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find / records alone (aim: less than 2)", "log_on_and_find", "read_records", 3}});
+                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records", 3}});
 }
