@@ -255,7 +255,7 @@ int main(int argc, char **argv)
     const std::string iterations_suffix = "/iterations:" + std::to_string(delete_iterations);
     return bw_run_benchmarks(count, arguments.data(),
                              {{"append (aim: 3 or less)", "table_append" + iterations_suffix, "sqlite_append" + iterations_suffix},
-                              {"get_record at random (aim: 5 or less)", "table_get_random", "sqlite_get_random"},
-                              {"amend_record (aim: 3 or less)", "table_amend" + iterations_suffix, "sqlite_amend" + iterations_suffix},
+                              {"get_record at random (aim: 2 or less)", "table_get_random", "sqlite_get_random"},
+                              {"amend_record (aim: 1 or less)", "table_amend" + iterations_suffix, "sqlite_amend" + iterations_suffix},
                               {"delete_record (aim: 3 or less)", "table_delete" + iterations_suffix, "sqlite_delete" + iterations_suffix}});
 }
