@@ -42,7 +42,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
 
     // Made before the pages, which each find it here.
     own_rights = new bw_own_rights(this);
-    // Every page the specification has is a view; a page is built when it is
+    // Every page specification.bwc names is a view; a page is built when it is
     // first offered, so a start builds only what its first view needs.
     page_stack = new QStackedWidget(this);
     for (const s_page_kind &kind : page_kinds) {

@@ -125,7 +125,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // A page the dock can show: its object name, and the specification's keys
+    // A page the dock can show: its object name, and the keys in specification.bwc
     // of its texts and of its title.
     struct s_page_kind
     {

@@ -108,7 +108,7 @@ private:
     bool held(const QString &name) const;
     void make_form();
     void build_form();
-    // The form's controls as the specification lists them.
+    // The form's controls as specification.bwc lists them.
     QList<bw_string> controls() const;
     void fill_form();
     void enable_form();
