@@ -5,63 +5,70 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
+#include "bw4editor/widgets/bw_name_list.h"
+
 // Records' names by their ids, filled with thousands of records at a log-on:
-// the entries lie side by side and the table of places holds their numbers,
-// so filling it allocates nothing for each record (a hash of nodes, Qt's or
-// the standard one, allocates one each), and emptying it frees nothing but
-// the texts.
+// the entries lie side by side in a name list, their characters in one text,
+// and the table of places holds their numbers, so filling it allocates
+// nothing for each record (a hash of nodes, Qt's or the standard one,
+// allocates one each, and a text for each id and name two more).
 class bw_names_by_id
 {
 public:
     void clear()
     {
         entries.clear();
+        hashes.clear();
         places.assign(places.size(), 0);
     }
-    void reserve(qsizetype count)
+    void reserve(qsizetype count, qsizetype characters = 0)
     {
-        entries.reserve(size_t(count));
+        entries.reserve(count, characters);
+        hashes.reserve(size_t(count));
         if (places.size() < 2 * size_t(count))
             grow(2 * size_t(count));
     }
-    qsizetype size() const { return qsizetype(entries.size()); }
+    qsizetype size() const { return entries.size(); }
     bool contains(QStringView id) const { return place_of(id, qHash(id)) >= 0; }
     QString value(QStringView id) const
     {
         const qsizetype at = place_of(id, qHash(id));
-        return at < 0 ? QString() : entries[size_t(at)].name;
+        return at < 0 ? QString() : entries.name(at).toString();
     }
-    void insert(const QString &id, const QString &name)
+    // The entry of the id, and whether it is new: a new id is added at the
+    // end, a known one takes the name given.
+    std::pair<qsizetype, bool> insert(QStringView id, QStringView name)
     {
         // At most half the places taken, so that a search ends soon.
-        if (2 * (entries.size() + 1) > places.size())
-            grow(2 * (entries.size() + 1));
+        if (2 * (hashes.size() + 1) > places.size())
+            grow(2 * (hashes.size() + 1));
         const size_t hash = qHash(id);
         const size_t mask = places.size() - 1;
         for (size_t p = hash & mask;; p = (p + 1) & mask) {
             if (places[p] == 0) {
-                entries.push_back({id, name, hash});
-                places[p] = quint32(entries.size());
-                return;
+                entries.append(id, name);
+                hashes.push_back(hash);
+                places[p] = quint32(hashes.size());
+                return {qsizetype(hashes.size() - 1), true};
             }
-            s_entry &entry = entries[places[p] - 1];
-            if (entry.hash == hash && entry.id == id) {
-                entry.name = name;
-                return;
+            const qsizetype at = qsizetype(places[p] - 1);
+            if (hashes[size_t(at)] == hash && entries.id(at) == id) {
+                entries.set_name(at, name);
+                return {at, false};
             }
         }
     }
+    // The entries in the order their ids came; views valid until the next insert.
+    QStringView id_at(qsizetype at) const { return entries.id(at); }
+    QStringView name_at(qsizetype at) const { return entries.name(at); }
+    const bw_name_list &list() const { return entries; }
 
 private:
-    struct s_entry
-    {
-        QString id;
-        QString name;
-        size_t hash;
-    };
-    std::vector<s_entry> entries;
+    bw_name_list entries;
+    std::vector<size_t> hashes;
     // A power of two of places, each 0 or the number of an entry plus one,
     // searched from the id's hash onwards.
     std::vector<quint32> places;
@@ -75,18 +82,10 @@ private:
             const quint32 taken = places[p];
             if (taken == 0)
                 return -1;
-            const s_entry &entry = entries[taken - 1];
-            if (entry.hash == hash && entry.id == id)
-                return qsizetype(taken - 1);
+            const qsizetype at = qsizetype(taken - 1);
+            if (hashes[size_t(at)] == hash && entries.id(at) == id)
+                return at;
         }
-    }
-    void take_place(size_t hash, size_t number)
-    {
-        const size_t mask = places.size() - 1;
-        size_t p = hash & mask;
-        while (places[p] != 0)
-            p = (p + 1) & mask;
-        places[p] = quint32(number);
     }
     void grow(size_t at_least)
     {
@@ -94,8 +93,13 @@ private:
         while (count < at_least)
             count *= 2;
         places.assign(count, 0);
-        for (size_t i = 0; i < entries.size(); ++i)
-            take_place(entries[i].hash, i + 1);
+        const size_t mask = count - 1;
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            size_t p = hashes[i] & mask;
+            while (places[p] != 0)
+                p = (p + 1) & mask;
+            places[p] = quint32(i + 1);
+        }
     }
 };
 

@@ -1,7 +1,7 @@
 #include "bw4editor/widgets/bw_menu_model.h"
 
-bw_menu_model::bw_menu_model(QList<std::pair<QString, QString>> pairs, QObject *parent)
-    : QAbstractListModel(parent), entries(std::move(pairs))
+bw_menu_model::bw_menu_model(bw_name_list entries, QObject *parent)
+    : QAbstractListModel(parent), entries(std::move(entries))
 {
 }
 
@@ -14,11 +14,10 @@ QVariant bw_menu_model::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= entries.size())
         return QVariant();
-    const auto &[id, name] = entries.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return name;
-    case Qt::UserRole: return id;
+    case Qt::EditRole: return entries.name(index.row()).toString();
+    case Qt::UserRole: return entries.id(index.row()).toString();
     default: return QVariant();
     }
 }
@@ -27,11 +26,10 @@ bool bw_menu_model::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid() || index.row() >= entries.size())
         return false;
-    auto &[id, name] = entries[index.row()];
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        name = value.toString();
+        entries.set_name(index.row(), value.toString());
     else if (role == Qt::UserRole)
-        id = value.toString();
+        entries.set(index.row(), value.toString(), entries.name(index.row()));
     else
         return false;
     emit dataChanged(index, index, {role});
@@ -48,7 +46,7 @@ bool bw_menu_model::insertRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || row < 0 || row > entries.size() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    entries.insert(row, count, {});
+    entries.insert_empty(row, count);
     endInsertRows();
     return true;
 }

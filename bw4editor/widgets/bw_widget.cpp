@@ -898,7 +898,7 @@ void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
     model->invisibleRootItem()->appendRows(items);
 }
 
-void bw_widget::share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs)
+void bw_widget::share_items(const QList<bw_widget *> &rows, const bw_name_list &pairs)
 {
     QList<QComboBox *> menus;
     for (bw_widget *row : rows)

@@ -21,6 +21,7 @@
 
 #include <utility>
 
+#include "bw4editor/widgets/bw_name_list.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
@@ -220,7 +221,7 @@ public:
     // Several menus given the same entries at once, in place of what they
     // held: one list of entries they share, made once rather than once for
     // each. A later change to one menu's entries shows in them all.
-    static void share_items(const QList<bw_widget *> &rows, const QList<std::pair<QString, QString>> &pairs);
+    static void share_items(const QList<bw_widget *> &rows, const bw_name_list &pairs);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
 
     void disable(bool disabled);

@@ -12,6 +12,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #if defined(__linux__)
 #include <sys/auxv.h>
@@ -148,11 +151,20 @@ void bw_string::get_views(QStringView text, const QString *keys, QStringView *va
     const QChar *const characters = text.constData();
     const qsizetype size = text.size();
     qsizetype unfound = count;
-    // Tags mostly lie a few characters apart: a plain walk finds the next
+    // Tags mostly lie a few characters apart: eight characters looked at
+    // in one step where the processor can, else a plain walk, find the next
     // sooner than a search set up for long stretches, which takes over past
     // a short one.
     const auto next_tag = [&](qsizetype from) {
         const qsizetype near = qMin(size, from + 24);
+#ifdef __SSE2__
+        const __m128i opening = _mm_set1_epi16(short('<'));
+        for (; from + 8 <= near; from += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + from));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, opening)))
+                return from + qCountTrailingZeroBits(quint32(found)) / 2;
+        }
+#endif
         for (; from < near; ++from)
             if (characters[from] == QLatin1Char('<'))
                 return from;

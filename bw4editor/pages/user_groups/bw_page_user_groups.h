@@ -134,7 +134,7 @@ private:
     // The accounts offered, (id, name) by name: the menus', and the view's
     // list, thousands of rows at a large station that nobody sees before a
     // group is shown, filled then.
-    QList<std::pair<QString, QString>> offered_accounts;
+    bw_name_list offered_accounts;
     bool accounts_box_filled = false;
     void fill_accounts_box();
     void fill_content_menus();

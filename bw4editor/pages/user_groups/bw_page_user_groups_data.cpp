@@ -79,9 +79,9 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
         find_ug_accounts.item_name_change(bwid, name);
         global_edit_account.item_name_change(bwid, name);
         individual_accounts_box.item_name_change(bwid, name);
-        for (auto &[id, offered_name] : offered_accounts)
-            if (id == bwid)
-                offered_name = name;
+        for (qsizetype at = 0; at < offered_accounts.size(); ++at)
+            if (offered_accounts.id(at) == bwid)
+                offered_accounts.set_name(at, name);
         create_account_menu.item_name_change(bwid, name);
         for (s_usergroup_details &group : group_list) {
             if (bwid.isEmpty() || bw_page_rules::only_account(group.account_id) != bwid)

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include "bw4editor/widgets/bw_menu_model.h"
+
 namespace k = bw_user_groups_keys;
 
 namespace {
@@ -94,14 +96,13 @@ void bw_page_user_groups::user_cell_clicked(int row, int column)
     const QString shown = item->text();
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
-    int current = -1;
-    for (const auto &[bwid, name] : std::as_const(offered_accounts)) {
-        combo->addItem(name, bwid);
-        if (current < 0 && name == shown)
-            current = combo->count() - 1;
-    }
-    if (current >= 0)
-        combo->setCurrentIndex(current);
+    // The offered accounts as they are, not an item made for each.
+    combo->setModel(new bw_menu_model(offered_accounts, combo));
+    for (qsizetype at = 0; at < offered_accounts.size(); ++at)
+        if (offered_accounts.name(at) == shown) {
+            combo->setCurrentIndex(int(at));
+            break;
+        }
     connect(combo, &QComboBox::currentIndexChanged, this, &bw_page_user_groups::account_edit);
     cell_editor.row = row;
     cell_editor.column = col_account;

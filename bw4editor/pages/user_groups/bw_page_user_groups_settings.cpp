@@ -76,14 +76,14 @@ QString bw_page_user_groups::account_display_of(const QString &accounts) const
 void bw_page_user_groups::fill_account_menus()
 {
     // The accounts, by name with the special ones first: each record read
-    // once, its fields as views into it, and only what the menus show kept;
-    // the table's, then those only notices have brought yet. A second record
-    // of one id takes the first's place.
+    // once, its fields as views into it, and only what the menus show kept,
+    // each id and name copied into the one text of the names by id; the
+    // table's, then those only notices have brought yet. A second record of
+    // one id takes the first's place.
     account_names.clear();
     struct s_read
     {
-        QString bwid;
-        QString name;
+        qsizetype entry;  // of account_names
         bool special;
         // The row of the table, or -1 for one only heard of: the record's
         // text breaks ties, read again for them alone rather than kept for
@@ -91,8 +91,11 @@ void bw_page_user_groups::fill_account_menus()
         qint64 row;
     };
     std::vector<s_read> read;
-    read.reserve(size_t((accounts_table ? accounts_table->max_records : 0) + heard_accounts.size()));
-    account_names.reserve(qsizetype(read.capacity()));
+    const qint64 rows = accounts_table ? accounts_table->max_records : 0;
+    read.reserve(size_t(rows + heard_accounts.size()));
+    // Ids and names of about a dozen characters each: the text grows
+    // past that at need.
+    account_names.reserve(qsizetype(read.capacity()), 24 * qsizetype(read.capacity()));
     const auto take = [&](const QString &text, QStringView known_bwid, qint64 row) {
         static const QString keys[] = {k::bwid, k::name, k::special};
         QStringView fields[3];
@@ -100,101 +103,114 @@ void bw_page_user_groups::fill_account_menus()
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
-        s_read account{bwid.toString(), fields[1].toString(), bw_string::to_int(fields[2], 0) == 1, row};
-        const qsizetype named = account_names.size();
-        account_names.insert(account.bwid, account.name);
-        if (account_names.size() > named) {
-            read.push_back(std::move(account));
-            return;
-        }
-        for (s_read &earlier : read)
-            if (earlier.bwid == account.bwid)
-                earlier = account;
+        const auto [entry, added] = account_names.insert(bwid, fields[1]);
+        const s_read account{entry, bw_string::to_int(fields[2], 0) == 1, row};
+        if (added)
+            read.push_back(account);
+        else
+            for (s_read &earlier : read)
+                if (earlier.entry == entry)
+                    earlier = account;
     };
-    if (accounts_table)
-        for (qint64 row = 0; row < accounts_table->max_records; ++row)
-            take(accounts_table->get_record_at(row), QStringView(), row);
+    for (qint64 row = 0; row < rows; ++row)
+        take(accounts_table->get_record_at(row), QStringView(), row);
     for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
         if (!account_names.contains(it.key()))
             take(it.value(), it.key(), -1);
+    const auto name_of = [&](const s_read &account) { return account_names.name_at(account.entry); };
     // Sorted as its record would sort with the key "<a_name>" (two spaces
     // before a special account's name) name "</a_name>" put before it,
     // compared in pieces instead of joined.
     const QString special_mark = QStringLiteral("  ");
     const QString key_end = QStringLiteral("</a_name>");
     // Keys side by side, sorted in place of the accounts themselves: the
-    // four characters of the joined key past the start that every name
-    // shares, in one number, decide most pairs of a class at one look.
-    qsizetype shared = read.empty() ? 0 : read.front().name.size();
+    // eight characters of the joined key past the start that every name
+    // shares, in two numbers, decide most pairs of a class at one look.
+    qsizetype shared = read.empty() ? 0 : name_of(read.front()).size();
     for (const s_read &account : read) {
+        const QStringView name = name_of(account), first = name_of(read.front());
         qsizetype same = 0;
-        const qsizetype most = qMin(shared, account.name.size());
-        while (same < most && account.name.at(same) == read.front().name.at(same))
+        const qsizetype most = qMin(shared, name.size());
+        while (same < most && name.at(same) == first.at(same))
             ++same;
         shared = same;
     }
     struct s_key
     {
         quint64 start;
+        quint64 next;
         bool special;
         int at;
     };
     std::vector<s_key> keys;
     keys.reserve(read.size());
     for (size_t at = 0; at < read.size(); ++at) {
-        const QString &name = read[at].name;
-        quint64 start = 0;
-        for (qsizetype p = shared; p < shared + 4; ++p)
-            start = start << 16 | (p < name.size() ? name.at(p) : key_end.at(p - name.size())).unicode();
-        keys.push_back({start, read[at].special, int(at)});
+        const QStringView name = name_of(read[at]);
+        quint64 start = 0, next = 0;
+        for (qsizetype p = shared; p < shared + 8; ++p) {
+            const quint64 unit = (p < name.size() ? name.at(p) : key_end.at(p - name.size())).unicode();
+            quint64 &half = p < shared + 4 ? start : next;
+            half = half << 16 | unit;
+        }
+        keys.push_back({start, next, read[at].special, int(at)});
     }
     QHash<int, QString> texts;  // the records read again, each once
     const auto text_of = [&](int at) -> const QString & {
         auto known = texts.constFind(at);
         if (known == texts.constEnd()) {
             const qint64 row = read[size_t(at)].row;
-            known = texts.insert(at, row >= 0 && accounts_table ? accounts_table->get_record_at(row)
-                                                                : heard_accounts.value(read[size_t(at)].bwid));
+            known = texts.insert(at, row >= 0 && accounts_table
+                                         ? accounts_table->get_record_at(row)
+                                         : heard_accounts.value(account_names.id_at(read[size_t(at)].entry).toString()));
         }
         return *known;
     };
     std::sort(keys.begin(), keys.end(), [&](const s_key &key_a, const s_key &key_b) {
-        const s_read &a = read[size_t(key_a.at)], &b = read[size_t(key_b.at)];
-        // Most accounts part in their names, read as they are where both or
-        // neither are special; the keys decide most of the rest, the
-        // records what is left.
-        if (a.special == b.special) {
+        // Most pairs of a class are decided by their keys alone, without a
+        // look at the accounts; the names decide most of the rest, read as
+        // they are where both or neither are special, the records what is
+        // left.
+        if (key_a.special == key_b.special) {
             if (key_a.start != key_b.start)
                 return key_a.start < key_b.start;
-            const qsizetype common = qMin(a.name.size(), b.name.size());
-            if (const int order = QStringView(a.name).left(common).compare(QStringView(b.name).left(common)))
+            if (key_a.next != key_b.next)
+                return key_a.next < key_b.next;
+        }
+        const s_read &a = read[size_t(key_a.at)], &b = read[size_t(key_b.at)];
+        const QStringView name_a = name_of(a), name_b = name_of(b);
+        if (a.special == b.special) {
+            const qsizetype common = qMin(name_a.size(), name_b.size());
+            if (const int order = name_a.left(common).compare(name_b.left(common)))
                 return order < 0;
         }
         const QStringView mark_a = a.special ? special_mark : QStringView(), mark_b = b.special ? special_mark : QStringView();
         bool ended = false;
-        const int order = bw_page_rules::compare_joined({mark_a, a.name, key_end}, {mark_b, b.name, key_end}, &ended);
+        const int order = bw_page_rules::compare_joined({mark_a, name_a, key_end}, {mark_b, name_b, key_end}, &ended);
         if (!ended)
             return order < 0;
-        return bw_page_rules::compare_joined({mark_a, a.name, key_end, text_of(key_a.at)},
-                                             {mark_b, b.name, key_end, text_of(key_b.at)})
+        return bw_page_rules::compare_joined({mark_a, name_a, key_end, text_of(key_a.at)},
+                                             {mark_b, name_b, key_end, text_of(key_b.at)})
                < 0;
     });
     // A database manager and above are offered every account; the others
     // only their own, by whole id (an own record without an account is
     // offered none).
-    QList<std::pair<QString, QString>> offered;
+    std::vector<qsizetype> offered_entries;
     const QString own_account = own_record.get_string(k::account_id);
     if (user_type >= ut_database_manager) {
-        offered.reserve(qsizetype(read.size()));
+        offered_entries.reserve(read.size());
         for (const s_key &key : keys)
-            offered.append({std::move(read[size_t(key.at)].bwid), std::move(read[size_t(key.at)].name)});
+            offered_entries.push_back(read[size_t(key.at)].entry);
     } else {
-        for (const s_key &key : keys)
-            if (bw_page_rules::names_account(own_account, read[size_t(key.at)].bwid)) {
-                offered.append({read[size_t(key.at)].bwid, read[size_t(key.at)].name});
+        for (const s_key &key : keys) {
+            const qsizetype entry = read[size_t(key.at)].entry;
+            if (bw_page_rules::names_account(own_account, account_names.id_at(entry).toString())) {
+                offered_entries.push_back(entry);
                 break;
             }
+        }
     }
+    bw_name_list offered = account_names.list().picked(offered_entries);
     // The menus' entries in the order the list has them, one list for the
     // menus that offer the same.
     if (user_type >= ut_database_manager) {
@@ -221,7 +237,7 @@ void bw_page_user_groups::fill_accounts_box()
     if (accounts_box_filled)
         return;
     // No tick changes while it fills: no change signal for each row.
-    individual_accounts_box.populate_pairs(offered_accounts, true);
+    individual_accounts_box.populate_pairs(offered_accounts.pairs(), true);
     accounts_box_filled = true;
 }
 

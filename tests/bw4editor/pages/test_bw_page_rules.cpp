@@ -110,6 +110,14 @@ void test_bw_page_rules::names_by_id()
     names.insert(QStringLiteral("ac-1"), QStringLiteral("Again"));
     QCOMPARE(names.value(u"ac-1"), QStringLiteral("Again"));
     QCOMPARE(names.size(), 1);
+    // An entry named after another by a view into the names themselves,
+    // the text growing under it; and the entries picked in another order.
+    names.insert(QStringLiteral("ac-2"), QStringLiteral("Second"));
+    for (int i = 0; i < 100; ++i)
+        names.insert(names.id_at(1), names.name_at(0));
+    QCOMPARE(names.value(u"ac-2"), QStringLiteral("Again"));
+    const bw_name_list picked = names.list().picked(std::vector<int>{1, 0});
+    QCOMPARE(picked.pairs(), (QList<std::pair<QString, QString>>{{"ac-2", "Again"}, {"ac-1", "Again"}}));
 }
 
 void test_bw_page_rules::run_ids()

@@ -958,7 +958,7 @@ void test_bw_widget::menus_share_their_entries()
         row->initialize(&parent, bww_combo_box, three_options);
     const QList<std::pair<QString, QString>> pairs = {{QStringLiteral("x1"), QStringLiteral("Xa")},
                                                       {QStringLiteral("y1"), QStringLiteral("Ya")}};
-    bw_widget::share_items({&first, &second, &third}, pairs);
+    bw_widget::share_items({&first, &second, &third}, bw_name_list::from_pairs(pairs));
     const auto entries = [](const bw_widget &row) {
         QStringList shown;
         for (int i = 0; i < row.combo_box->count(); ++i)
@@ -972,7 +972,7 @@ void test_bw_widget::menus_share_their_entries()
     first.item_name_change(QStringLiteral("y1"), QStringLiteral("Renamed"));
     QCOMPARE(second.combo_box->currentText(), QStringLiteral("Renamed"));
 
-    bw_widget::share_items({&first, &second}, {{QStringLiteral("z1"), QStringLiteral("Za")}});
+    bw_widget::share_items({&first, &second}, bw_name_list::from_pairs({{QStringLiteral("z1"), QStringLiteral("Za")}}));
     QCOMPARE(entries(first), QStringList{"z1 Za"});
     QCOMPARE(entries(second), QStringList{"z1 Za"});
     QCOMPARE(entries(third), QStringList({"x1 Xa", "y1 Renamed"}));

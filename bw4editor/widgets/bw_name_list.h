@@ -1,0 +1,115 @@
+#ifndef BW_NAME_LIST_H
+#define BW_NAME_LIST_H
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
+
+// (id, name) pairs in order, their characters side by side in one text: a
+// list of a hundred thousand accounts made at a log-on allocates nothing for
+// each of them, and copying the list copies no text. The views it gives stay
+// valid until the list next changes.
+class bw_name_list
+{
+public:
+    qsizetype size() const { return qsizetype(spans.size()); }
+    bool isEmpty() const { return spans.empty(); }
+    // Emptied, its memory kept for the next filling.
+    void clear()
+    {
+        texts.resize(0);
+        spans.clear();
+    }
+    void reserve(qsizetype count, qsizetype characters)
+    {
+        spans.reserve(size_t(count));
+        texts.reserve(characters);
+    }
+    void append(QStringView id, QStringView name) { spans.push_back(span_of(id, name)); }
+    QStringView id(qsizetype at) const
+    {
+        const s_span &span = spans[size_t(at)];
+        return QStringView(texts).mid(span.id_at, span.id_size);
+    }
+    QStringView name(qsizetype at) const
+    {
+        const s_span &span = spans[size_t(at)];
+        return QStringView(texts).mid(span.id_at + span.id_size, span.name_size);
+    }
+    // A pair changed: its new characters go to the end of the text; the old
+    // ones stay unused until the list is made again.
+    void set(qsizetype at, QStringView id, QStringView name) { spans[size_t(at)] = span_of(id, name); }
+    void set_name(qsizetype at, QStringView name) { set(at, id(at), name); }
+    void insert_empty(qsizetype at, qsizetype count)
+    {
+        spans.insert(spans.begin() + at, size_t(count), s_span{});
+    }
+    void remove(qsizetype at, qsizetype count)
+    {
+        spans.erase(spans.begin() + at, spans.begin() + at + count);
+    }
+    // The entries at the places given, in that order, sharing this list's
+    // text: a list put in another order copies no characters.
+    template <typename Places>
+    bw_name_list picked(const Places &places) const
+    {
+        bw_name_list list;
+        list.texts = texts;
+        list.spans.reserve(places.size());
+        for (const auto at : places)
+            list.spans.push_back(spans[size_t(at)]);
+        return list;
+    }
+    static bw_name_list from_pairs(const QList<std::pair<QString, QString>> &pairs)
+    {
+        bw_name_list list;
+        qsizetype characters = 0;
+        for (const auto &[id, name] : pairs)
+            characters += id.size() + name.size();
+        list.reserve(pairs.size(), characters);
+        for (const auto &[id, name] : pairs)
+            list.append(id, name);
+        return list;
+    }
+    QList<std::pair<QString, QString>> pairs() const
+    {
+        QList<std::pair<QString, QString>> all;
+        all.reserve(size());
+        for (qsizetype at = 0; at < size(); ++at)
+            all.append({id(at).toString(), name(at).toString()});
+        return all;
+    }
+
+private:
+    struct s_span
+    {
+        qsizetype id_at = 0;
+        qsizetype id_size = 0;
+        qsizetype name_size = 0;
+    };
+    QString texts;
+    std::vector<s_span> spans;
+
+    s_span span_of(QStringView id, QStringView name)
+    {
+        // A view into this list's own text would move as it grows: taken
+        // first, then appended.
+        if (!texts.isEmpty() && (overlaps(id) || overlaps(name))) {
+            const QString id_kept = id.toString(), name_kept = name.toString();
+            return span_of(id_kept, name_kept);
+        }
+        const s_span span{texts.size(), id.size(), name.size()};
+        texts.append(id.data(), id.size());
+        texts.append(name.data(), name.size());
+        return span;
+    }
+    bool overlaps(QStringView view) const
+    {
+        return !view.isEmpty() && view.data() >= texts.constData() && view.data() < texts.constData() + texts.size();
+    }
+};
+
+#endif
