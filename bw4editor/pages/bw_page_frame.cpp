@@ -109,29 +109,11 @@ bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const 
         return false;
     // A control the rights no longer open shows the stored value again, and says why.
     if (const QString why = queue_refusal(bwid, tag, value); !why.isEmpty()) {
-        tell_refused({{bwid, tag, why}});
+        bw_page_rules::tell_refused(*this, {{bwid, tag, why}});
         return false;
     }
     bw_change_queue::add(change_queue, bwid, tag, value);
     return true;
-}
-
-void bw_page_frame::tell_refused(const QList<bw_page_rules::s_refused> &refused)
-{
-    const QString words = bw_page_rules::show_refused(
-        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
-    if (!words.isEmpty())
-        emit msg_display(words);
-}
-
-// What the queue holds that the gate refuses now goes, each field shown as
-// stored again, and the user is told why.
-void bw_page_frame::drop_refused_changes()
-{
-    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
-                                                                  const QString &value) {
-        return queue_refusal(bwid, tag, value);
-    }));
 }
 
 // As a notice of the stored value shows it: the found row, the view, the cached list.
@@ -617,7 +599,7 @@ void bw_page_frame::own_rights_changed()
     if (shown_record())
         apply_view_rights();
     filling = was_filling;
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
 }
 
 void bw_page_frame::read_levels()
@@ -923,7 +905,7 @@ bool bw_page_frame::check_for_save(bool ask)
     prune_queue();
     // What was queued is asked again as things stand now: a user who may not
     // edit sends nothing, whatever reached the queue before, and is told why.
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
     if (change_queue.isEmpty())
         return false;
     if (ask) {

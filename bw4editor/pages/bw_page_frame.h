@@ -280,10 +280,10 @@ protected:
     // The own rights as the page's controls read them.
     void take_own_rights();
     void set_edit_controls();
-    // The fields the gate refused shown again as stored, and the user told why.
-    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
-    void drop_refused_changes();
+    // A field as stored again, where the gate refused a change of it.
     void show_stored(const QString &bwid, const QString &tag);
+    template <class P>
+    friend void bw_page_rules::tell_refused(P &page, const QList<bw_page_rules::s_refused> &refused);
     void read_levels();
     void show_rights(bw_widget &find_status);
     void find_keeping_view(bool was_filling);

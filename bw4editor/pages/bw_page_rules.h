@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -281,6 +282,29 @@ QString show_refused(const QList<s_refused> &refused, const bw_string &texts, F 
     for (const s_refused &field : refused)
         show_stored(field.bwid, field.tag);
     return refusal_words(texts, refused.first().why);
+}
+
+// On a record page: the fields the gate refused shown as stored again, and
+// the user told why (the page's msg_display), every page alike.
+template <class P>
+void tell_refused(P &page, const QList<s_refused> &refused)
+{
+    const QString words = show_refused(refused, page.spec, [&page](const QString &bwid, const QString &tag) {
+        page.show_stored(bwid, tag);
+    });
+    if (!words.isEmpty())
+        emit page.msg_display(words);
+}
+
+// What a record page's queue holds that the gate refuses now goes, each field
+// shown as stored again, and the user is told why.
+template <class P>
+void drop_refused_changes(P &page)
+{
+    tell_refused(page, drop_refused(page.change_queue, [&page](const QString &bwid, const QString &tag,
+                                                               const QString &value) {
+        return page.queue_refusal(bwid, tag, value);
+    }));
 }
 
 // A typed text a tagged message cannot carry ("<" or ">").

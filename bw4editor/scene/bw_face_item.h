@@ -38,11 +38,14 @@ constexpr qint64 largest_custom_file = 200000;
 // A shorter "image" text holds no custom images ("0" once the author leaves them).
 constexpr int shortest_custom_text = 20;
 
-// What tells the two kinds apart.
+// What tells the kinds apart. The start button shows its style's images
+// through the same path, without a style menu or custom images.
 struct s_face
 {
     QString texts;      // prefix of the settings texts, e.g. "ob_graphic_button"
-    QString file_key;   // sub-record of the style record naming the files
+    QString stem_key;   // key of the style record naming the files before their number
+    QString suffix_key; // key of the style record naming the files after their number
+    int first_number = 1;  // the number in the main image's file name
     int images;         // images in a set, the main image first
     int first_tag;      // number of the first "cf" tag of a stored custom set
     e_bwob kind;        // whose plain images stand in for a missing set
@@ -55,6 +58,21 @@ struct s_face
 inline QString style_key(int number, const QString &rest)
 {
     return QStringLiteral("button_styles.bs") + QString::number(number) + rest;
+}
+
+// The file names of a numbered button style, its sub-record file_key naming them.
+inline void numbered_style_files(s_face &face, int number, const QString &file_key)
+{
+    face.stem_key = style_key(number, QLatin1Char('.') + file_key + QStringLiteral(".file_name"));
+    face.suffix_key = style_key(number, QStringLiteral(".suffix"));
+}
+
+// The log line of a missing image of a button or the start button.
+inline QString missing_button_image(int state, const QString &path)
+{
+    return (state == 1 ? QStringLiteral("Could not find main button image. Filename: ")
+                       : QStringLiteral("Could not find over button image: "))
+           + path;
 }
 
 // One row of the marks panel: a right-aligned label and a mark box.
@@ -106,6 +124,27 @@ inline void disable(const QList<QWidget *> &widgets)
             widget->setEnabled(false);
 }
 
+// The face of three images (main, over, pressed or chosen) the answer button
+// and the start button share; the caller names the files and the kind.
+template <typename T>
+s_face three_image_face(T *item, QGraphicsPixmapItem *over, QGraphicsPixmapItem *pressed)
+{
+    s_face face;
+    face.texts = QStringLiteral("ob_graphic_button");
+    face.images = 3;
+    face.first_tag = 0;
+    face.missing = missing_button_image;
+    face.apply = [item, over, pressed](int k, const QPixmap &image) {
+        if (k == 1) {
+            item->main_image = image;
+            item->setPixmap(image);
+        } else {
+            (k == 2 ? over : pressed)->setPixmap(image);
+        }
+    };
+    return face;
+}
+
 // A set whose main image the style does not give is shown as the kind's plain images, so
 // that the object stays visible and can be clicked.
 inline void display_placeholders(const s_face &face)
@@ -114,48 +153,40 @@ inline void display_placeholders(const s_face &face)
         face.apply(state, bw_placeholder::image(face.kind, state));
 }
 
+// The style's images, each state on its own: a state whose image is missing
+// or does not load shows nothing of its own, the others still show.
 template <typename T> void display_images(T *item, const s_face &face)
 {
-    if (item->style_number == custom_style)
-        return;
     const bw_string &style = item->style.record;
-    const QString suffix = style.get_string(style_key(item->style_number, QStringLiteral(".suffix")));
-    const QString stem = style.get_string(
-        style_key(item->style_number, QLatin1Char('.') + face.file_key + QStringLiteral(".file_name")));
+    const QString suffix = style.get_string(face.suffix_key);
+    const QString stem = style.get_string(face.stem_key);
     // A state this style has no image for looks as on a fresh item: no
     // picture of an earlier style or face stays.
     for (int state = 2; state <= face.images; ++state)
         face.apply(state, QPixmap());
-    bool complete = true;
-    int shown_states = 0;
-    for (int state = 1; complete && state <= face.images; ++state) {
-        const QString name = stem + QString::number(state) + suffix;
+    for (int state = 1; state <= face.images; ++state) {
+        const QString name = stem + QString::number(face.first_number + state - 1) + suffix;
         const QString shown = item->style.folder + name;
+        // The name comes from the style record: it must stay a file of the style folder.
         const QString path = bw_item_frame::style_file(item->style.folder, name, item->settings);
-        if (path.isEmpty()) {
-            complete = false;
-        } else if (!QFileInfo::exists(path)) {
+        // A refused name is logged as such and loads nothing.
+        QPixmap image;
+        if (!path.isEmpty() && !QFileInfo::exists(path))
             item->settings.log_event(ls_warning, face.missing(state, shown), le_editor);
-            complete = false;
-        } else {
-            QPixmap image;
-            if (image.load(path)) {
-                face.apply(state, image);
-                shown_states = state;
-            } else {
-                item->settings.log_event(
-                    ls_warning,
-                    item->settings.get_string(face.texts + QStringLiteral(".cannot_open_image"))
-                        + QLatin1Char(' ') + shown,
-                    le_editor);
-                complete = false;
-            }
+        else if (!path.isEmpty() && !image.load(path))
+            item->settings.log_event(
+                ls_warning,
+                item->settings.get_string(face.texts + QStringLiteral(".cannot_open_image"))
+                    + QLatin1Char(' ') + shown,
+                le_editor);
+        if (!image.isNull()) {
+            face.apply(state, image);
+        } else if (state == 1) {
+            // Without its main image the object would be invisible.
+            display_placeholders(face);
+            break;
         }
     }
-    // Without its main image the object would be invisible; a later image
-    // missing only takes that state's change of look.
-    if (!complete && shown_states == 0)
-        display_placeholders(face);
     item->position_edit_controls();
 }
 

@@ -21,27 +21,9 @@
 
 bw_face_item::s_face bw_graphics_button_item::face()
 {
-    bw_face_item::s_face face;
-    face.texts = QStringLiteral("ob_graphic_button");
-    face.file_key = QStringLiteral("select");
-    face.images = 3;
+    bw_face_item::s_face face = bw_face_item::three_image_face(this, hover_image, selected_image);
+    bw_face_item::numbered_style_files(face, style_number, QStringLiteral("select"));
     face.kind = bwob_button;
-    face.first_tag = 0;
-    face.missing = [](int state, const QString &path) {
-        return (state == 1 ? QStringLiteral("Could not find main button image. Filename: ")
-                           : QStringLiteral("Could not find over button image: "))
-               + path;
-    };
-    face.apply = [this](int k, const QPixmap &image) {
-        if (k == 1) {
-            main_image = image;
-            setPixmap(image);
-        } else if (k == 2) {
-            hover_image->setPixmap(image);
-        } else {
-            selected_image->setPixmap(image);
-        }
-    };
     return face;
 }
 

@@ -1,11 +1,11 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 
 #include <QCursor>
-#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
 
+#include "bw4editor/scene/bw_face_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_media_events.h"
@@ -65,54 +65,15 @@ void bw_graphics_start_button_item::update_style(s_style new_style)
     busy = false;
 }
 
+// The start button's three images, numbered from 0, through the path every face takes.
 void bw_graphics_start_button_item::display_button_image()
 {
-    // The style's values are file names, never searched for a placeholder of ours.
-    const QString stem = style.record.get_string(QStringLiteral("start_button.file_name"));
-    const QString suffix = style.record.get_string(QStringLiteral("start_button.suffix"));
-    const QString missing[] = {QStringLiteral("Could not find main button image. Filename: "),
-                               QStringLiteral("Could not find over button image: "),
-                               QStringLiteral("Could not find over button image: ")};
-    // Without its main image the button would be invisible: its plain images stand in.
-    const auto placeholders = [this] {
-        main_image = bw_placeholder::image(bwob_start_button, 0);
-        setPixmap(main_image);
-        over_image->setPixmap(bw_placeholder::image(bwob_start_button, 1));
-        pressed_image->setPixmap(bw_placeholder::image(bwob_start_button, 2));
-        position_edit_controls();
-    };
-    // An image this style lacks shows as on a fresh button: nothing of the
-    // style before stays.
-    over_image->setPixmap(QPixmap());
-    pressed_image->setPixmap(QPixmap());
-    for (int n = 0; n < 3; ++n) {
-        const QString name = stem + QString::number(n) + suffix;
-        // The name comes from the style record: it must stay a file of the style folder.
-        const QString file = bw_item_frame::style_file(style.folder, name, settings);
-        if (file.isEmpty() || !QFileInfo::exists(file)) {
-            settings.log_event(ls_warning, missing[n] + style.folder + name, le_editor);
-            if (n == 0)
-                placeholders();
-            return;
-        }
-        const QPixmap image(file);
-        if (image.isNull()) {
-            settings.log_event(ls_warning,
-                               settings.get_string(QStringLiteral("ob_graphic_button.cannot_open_image"))
-                                   + QLatin1Char(' ') + file,
-                               le_editor);
-            if (n == 0)
-                placeholders();
-            return;
-        }
-        if (n == 0) {
-            main_image = image;
-            setPixmap(image);
-        } else {
-            (n == 1 ? over_image : pressed_image)->setPixmap(image);
-        }
-    }
-    position_edit_controls();
+    bw_face_item::s_face face = bw_face_item::three_image_face(this, over_image, pressed_image);
+    face.stem_key = QStringLiteral("start_button.file_name");
+    face.suffix_key = QStringLiteral("start_button.suffix");
+    face.first_number = 0;
+    face.kind = bwob_start_button;
+    bw_face_item::display_images(this, face);
 }
 
 void bw_graphics_start_button_item::mousePressEvent(QGraphicsSceneMouseEvent *event)

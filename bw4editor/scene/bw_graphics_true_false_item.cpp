@@ -33,7 +33,7 @@ bw_face_item::s_face bw_graphics_true_false_item::face()
 {
     bw_face_item::s_face face;
     face.texts = QStringLiteral("ob_graphic_true_false");
-    face.file_key = QStringLiteral("tf");
+    bw_face_item::numbered_style_files(face, style_number, QStringLiteral("tf"));
     face.images = 7;
     face.kind = bwob_true_false;
     face.first_tag = 1;

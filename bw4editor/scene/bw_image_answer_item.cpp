@@ -21,6 +21,9 @@ void bw_image_answer_item::change_to_style(int number)
 
 void bw_image_answer_item::display_button_image()
 {
+    // The author's own images are the record's, not the style's.
+    if (style_number == custom_style)
+        return;
     bw_face_item::display_images(this, face());
 }
 

@@ -262,10 +262,10 @@ void bw_object::paste_text(QString text)
 {
     if (read_only)
         return;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     switch (object_type) {
     case bwob_text:
     case bwob_drag: {
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString style = record.get_string(QStringLiteral("bwml")).split(run_separator).first();
         QStringList blocks;
         for (const QString &line : lines)
@@ -299,7 +299,9 @@ void bw_object::paste_text(QString text)
         // takes its place once it is corrected. A line longer than an answer
         // row takes is cut to it, and its row says so as it would to typing:
         // the answer kept is the one the row shows. Lines past the last row
-        // are not taken, and the last row says so.
+        // are not taken, and the last row says so. A blank line, whatever
+        // white space it holds, is no answer and takes no row.
+        const QStringList lines = bw_answer_array::pasted_lines(text);
         QList<s_answer_row> rows;
         QList<int> refused;
         QList<int> cut;
@@ -317,9 +319,7 @@ void bw_object::paste_text(QString text)
         queue_field(QStringLiteral("marks_array"), array);
         for (bw_scene_item *item : items())
             item->fill_answers(array);
-        // Blank lines after the last row, as a copied list ends, leave nothing out.
-        const bool past_rows = std::any_of(lines.begin() + rows.size(), lines.end(),
-                                           [](const QString &line) { return !line.trimmed().isEmpty(); });
+        const bool past_rows = lines.size() > rows.size();
         bw_scene_item *item = layout_item();
         if ((refused.isEmpty() && cut.isEmpty() && !past_rows) || !item)
             break;

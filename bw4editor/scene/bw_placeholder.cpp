@@ -96,7 +96,7 @@ void paint(QPainter *painter, const QRectF &r, e_bwob kind, int state)
     case bwob_start_button: {
         // A play sign on a rounded key: lighter when hovered, darker when pressed.
         painter->setPen(frame);
-        painter->setBrush(state == 1 ? hover_colour : state == 2 ? chosen_colour : fill_colour);
+        painter->setBrush(state == 2 ? hover_colour : state == 3 ? chosen_colour : fill_colour);
         painter->drawRoundedRect(inner, 6, 6);
         const double h = inner.height() * 0.5;
         const QPointF c = inner.center();

@@ -27,7 +27,7 @@ extern const QColor hover_colour;
 QColor colour(const bw_string &record, const QString &key, const QColor &fallback);
 
 // Draws the frame and the kind's sign into r; state as the kind's images count
-// them (button 1 to 3, true/false 1 to 7, start button 0 to 2; others 1).
+// them (button and start button 1 to 3, true/false 1 to 7; others 1).
 void paint(QPainter *painter, const QRectF &r, e_bwob kind, int state);
 
 // The image of one state of a button, true/false or start button.

@@ -5,7 +5,7 @@ const QString bw_answer_array::mark_separator = QStringLiteral("<q3m>");
 
 bool s_answer_row::blank() const
 {
-    return answer.trimmed().isEmpty();
+    return bw_answer_array::blank_answer(answer);
 }
 
 int s_answer_row::hundredths() const
@@ -64,6 +64,18 @@ QString bw_answer_array::written(const QList<s_answer_row> &list)
 QString bw_answer_array::stored_answer(const QString &typed)
 {
     return typed.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
+}
+
+bool bw_answer_array::blank_answer(const QString &typed)
+{
+    return stored_answer(typed).isEmpty();
+}
+
+QStringList bw_answer_array::pasted_lines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeIf(blank_answer);
+    return lines;
 }
 
 s_answer_choices bw_answer_array::choices(const QString &array)

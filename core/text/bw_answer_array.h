@@ -50,6 +50,11 @@ public:
     // An answer as it is stored, typed or pasted: trimmed, each pair of
     // spaces made one in one pass.
     static QString stored_answer(const QString &typed);
+    // Whether a typed or pasted answer is none: it stores as the empty text.
+    static bool blank_answer(const QString &typed);
+    // The lines of a pasted list that are answers, one row each, in order:
+    // a blank line, empty or white space only, makes no row.
+    static QStringList pasted_lines(const QString &text);
     // The rows that are answers, as the candidate is offered them.
     static s_answer_choices choices(const QString &array);
 };

@@ -371,9 +371,8 @@ public:
     void set_levels();
     // A found row's controls as the rights gate opens them to the user.
     void set_row_rights(s_found_content_row &row, const s_content_record_details &record) const;
-    // The fields the gate refused shown again as stored, and the user told why.
-    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
-    void drop_refused_changes();
+    // A field as stored again, where the gate refused a change of it
+    // (bw_page_rules::tell_refused, drop_refused_changes).
     void show_stored(const QString &bwid, const QString &tag);
     // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
     void drop_refused_screen_changes();

@@ -31,28 +31,10 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
     // a disabled control is no guard against a change that arrives anyway.
     // What it refuses shows as stored again, and the user is told why.
     if (const QString why = queue_refusal(bwid, tag, data); !why.isEmpty()) {
-        tell_refused({{bwid, tag, why}});
+        bw_page_rules::tell_refused(*this, {{bwid, tag, why}});
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, data);
-}
-
-void bw_page_content::tell_refused(const QList<bw_page_rules::s_refused> &refused)
-{
-    const QString words = bw_page_rules::show_refused(
-        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
-    if (!words.isEmpty())
-        emit msg_display(words);
-}
-
-// What the queue holds that the gate refuses now goes, each field shown as
-// stored again, and the user is told why.
-void bw_page_content::drop_refused_changes()
-{
-    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
-                                                                  const QString &value) {
-        return queue_refusal(bwid, tag, value);
-    }));
 }
 
 // As a notice of the stored value shows it: the found row and the view.
@@ -159,7 +141,7 @@ bool bw_page_content::check_for_save(bool ask)
 {
     // A read-only user sends nothing, whatever reached the queues before, and is told why.
     if (read_only) {
-        drop_refused_changes();
+        bw_page_rules::drop_refused_changes(*this);
         drop_refused_screen_changes();
         return false;
     }
@@ -215,7 +197,7 @@ bool bw_page_content::check_for_save(bool ask)
     for (int i = int(emptied.size()) - 1; i >= 0; --i)
         change_queue.removeAt(emptied.at(i));
     // What was queued is asked again as things stand now.
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
 
     bool sent = false;
     if (!change_queue.isEmpty()) {

@@ -63,7 +63,7 @@ void bw_page_content::own_rights_changed()
         found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
     }
     filling_widgets = was_filling;
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
     // The record on view is shown again under the new rights, unless edits
     // of it still wait to be saved (its rights then stand as they were).
     if (shown_record >= 0 && shown_record < content_records.size() && waiting_tags().isEmpty()) {

@@ -320,9 +320,8 @@ public:
     void take_own_rights();
     // The find levels as the own rights give them.
     void set_find_levels();
-    // The fields the gate refused shown again as stored, and the user told why.
-    void tell_refused(const QList<bw_page_rules::s_refused> &refused);
-    void drop_refused_changes();
+    // A field as stored again, where the gate refused a change of it
+    // (bw_page_rules::tell_refused, drop_refused_changes).
     void show_stored(const QString &bwid, const QString &tag);
     // Whether the gate lets the field of the user be changed at all; nothing logged.
     bool field_open(const bw_string &user, const QString &tag) const;

@@ -289,7 +289,7 @@ void bw_page_users::own_rights_changed()
     if (!shown_user.get_string(QStringLiteral("bwid")).isEmpty())
         apply_panel_rights();
     block_edits = was_blocked;
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
 }
 
 void bw_page_users::fill_type_menus()

@@ -39,24 +39,6 @@ bool bw_page_users::field_open(const bw_string &user, const QString &tag) const
     return bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user, user, tag).isEmpty();
 }
 
-void bw_page_users::tell_refused(const QList<bw_page_rules::s_refused> &refused)
-{
-    const QString words = bw_page_rules::show_refused(
-        refused, spec, [this](const QString &bwid, const QString &tag) { show_stored(bwid, tag); });
-    if (!words.isEmpty())
-        emit msg_display(words);
-}
-
-// What the queue holds that the gate refuses now goes, each field shown as
-// stored again, and the user is told why.
-void bw_page_users::drop_refused_changes()
-{
-    tell_refused(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
-                                                                  const QString &value) {
-        return queue_refusal(bwid, tag, value);
-    }));
-}
-
 // As a notice of the stored value shows it: the table, the panel, the cached list.
 void bw_page_users::show_stored(const QString &bwid, const QString &tag)
 {
@@ -409,7 +391,7 @@ void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value
     // the own rights as they stand now, not a cell's flags. What it refuses
     // shows as stored again, and the user is told why.
     if (const QString why = queue_refusal(bwid, tag, value); !why.isEmpty()) {
-        tell_refused({{bwid, tag, why}});
+        bw_page_rules::tell_refused(*this, {{bwid, tag, why}});
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, value);
@@ -536,7 +518,7 @@ bool bw_page_users::check_for_save(bool ask_first)
         change_queue.removeAt(i);
     // What was queued is asked again as things stand now: a notice may have
     // changed the user, or the own rights, since.
-    drop_refused_changes();
+    bw_page_rules::drop_refused_changes(*this);
     if (change_queue.isEmpty())
         return false;
     if (ask_first) {

@@ -98,6 +98,7 @@ private slots:
     void short_image_texts_change_nothing();
     void true_false_with_a_missing_sixth_image_shows_five();
     void a_style_lacking_an_image_shows_as_on_a_fresh_item();
+    void a_state_shows_without_the_states_before_it();
     void feedback_controls_data();
     void feedback_controls();
     void menu_and_field_take_the_style();
@@ -317,6 +318,46 @@ void test_bw_answer_items::a_style_lacking_an_image_shows_as_on_a_fresh_item()
     from_custom->change_to_style(1);
     QCOMPARE(button_states(from_custom), fresh_button);
     QCOMPARE(from_custom->main_image.width(), 9);
+}
+
+// A style may leave out an over image: the chosen images after it still
+// show, and each missing one is logged.
+void test_bw_answer_items::a_state_shows_without_the_states_before_it()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    for (const QString &name : {"b0_1.png", "b0_3.png", "t0_1.png", "t0_4.png", "t0_7.png"})
+        QVERIFY(bw_test::write_file(folder.filePath(name), png(20 + name.at(3).digitValue(), 10)));
+    const s_style style = style_in(folder.path(), style_records(1));
+    QGraphicsScene scene;
+    auto *button = new bw_graphics_button_item(nullptr, object_id(1), object_record(bwob_button), style, 1,
+                                               QString(), false, false);
+    scene.addItem(button);
+    auto *true_false = new bw_graphics_true_false_item(nullptr, object_id(2), object_record(bwob_true_false),
+                                                       style, 1, QString(), false, false);
+    scene.addItem(true_false);
+    const auto widths = [](const QList<const QPixmap *> &states) {
+        QList<int> all;
+        for (const QPixmap *state : states)
+            all << (state->isNull() ? 0 : int(state->width()));
+        return all;
+    };
+    const QPixmap button_over = button->hover_image->pixmap();
+    const QPixmap button_chosen = button->selected_image->pixmap();
+    QCOMPARE(widths({&button->main_image, &button_over, &button_chosen}), (QList<int>{21, 0, 23}));
+    QList<QPixmap> states;
+    for (QGraphicsPixmapItem *state : {true_false->true_hover_image, true_false->false_hover_image,
+                                       true_false->true_chosen_image, true_false->false_chosen_image,
+                                       true_false->true_chosen_false_hover_image,
+                                       true_false->false_chosen_true_hover_image})
+        states << state->pixmap();
+    QCOMPARE(widths({&true_false->main_image, &states[0], &states[1], &states[2], &states[3], &states[4],
+                     &states[5]}),
+             (QList<int>{21, 0, 0, 24, 0, 0, 27}));
+    const QString log = home.read_editor_log();
+    for (const QString &name : {"b0_2.png", "t0_2.png", "t0_3.png", "t0_5.png", "t0_6.png"})
+        QVERIFY2(log.contains(QStringLiteral("image: ") + folder.path() + QLatin1Char('/') + name), qPrintable(name));
 }
 
 void test_bw_answer_items::feedback_controls_data()

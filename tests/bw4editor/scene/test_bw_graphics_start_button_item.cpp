@@ -15,41 +15,46 @@ private slots:
     void loads_its_three_images();
 };
 
+// Each image's width is 30 + 10 × its number; "shown" is the width each
+// state shows (main, over, pressed), 0 for none, empty for the stand-ins.
 void test_bw_graphics_start_button_item::loads_its_three_images_data()
 {
     QTest::addColumn<QString>("file_name");
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<int>("loaded");
+    QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<QString>("logged");
     const QStringList all{"start_0.png", "start_1.png", "start_2.png"};
-    QTest::newRow("all three") << "start_" << all << 3 << QString();
+    QTest::newRow("all three") << "start_" << all << QList<int>{30, 40, 50} << QString();
     QTest::newRow("normal missing")
-        << "start_" << QStringList{"start_1.png", "start_2.png"} << 0
+        << "start_" << QStringList{"start_1.png", "start_2.png"} << QList<int>()
         << "Could not find main button image. Filename: %1start_0.png";
-    QTest::newRow("over missing") << "start_" << QStringList{"start_0.png", "start_2.png"} << 1
+    // A state the style lacks takes nothing from the others: pressed shows without an over image.
+    QTest::newRow("over missing") << "start_" << QStringList{"start_0.png", "start_2.png"}
+                                  << QList<int>{30, 0, 50}
                                   << "Could not find over button image: %1start_1.png";
     QTest::newRow("pressed missing")
-        << "start_" << QStringList{"start_0.png", "start_1.png"} << 2
+        << "start_" << QStringList{"start_0.png", "start_1.png"} << QList<int>{30, 40, 0}
         << "Could not find over button image: %1start_2.png";
-    QTest::newRow("outside the folder") << "../start_" << all << 0 << "Style image name refused";
+    QTest::newRow("outside the folder") << "../start_" << all << QList<int>() << "Style image name refused";
     // A style's name is a name: none of its words is taken for a placeholder.
     QTest::newRow("name holding the number's placeholder")
-        << "go__which__" << QStringList{"go__which__0.png", "go__which__1.png", "go__which__2.png"} << 3 << QString();
+        << "go__which__" << QStringList{"go__which__0.png", "go__which__1.png", "go__which__2.png"}
+        << QList<int>{30, 40, 50} << QString();
 }
 
 void test_bw_graphics_start_button_item::loads_its_three_images()
 {
     QFETCH(QString, file_name);
     QFETCH(QStringList, files);
-    QFETCH(int, loaded);
+    QFETCH(QList<int>, shown);
     QFETCH(QString, logged);
     bw_test::fresh_home home;
     home.create_editor_log();
     QTemporaryDir folder;
-    int n = 0;
-    for (const QString &name : files)
-        QVERIFY(image_fixtures::write(folder.filePath(name),
-                                      image_fixtures::png(30 + 10 * n++, 20)));
+    for (const QString &name : files) {
+        const int number = name.at(name.size() - 5).digitValue();
+        QVERIFY(image_fixtures::write(folder.filePath(name), image_fixtures::png(30 + 10 * number, 20)));
+    }
     // The folder text and the record values join without a separator of their own.
     s_style style;
     style.folder = folder.path() + QLatin1Char('/');
@@ -69,26 +74,25 @@ void test_bw_graphics_start_button_item::loads_its_three_images()
     bw_graphics_start_button_item changed(nullptr, QStringLiteral("id"), record, full, 0, QString(), true, false);
     QVERIFY(!changed.over_image->pixmap().isNull() && !changed.pressed_image->pixmap().isNull());
     changed.update_style(style);
+    const auto width = [](const QPixmap &image) { return image.isNull() ? 0 : int(image.width()); };
     for (bw_graphics_start_button_item *item : {&fresh, &changed}) {
-        if (loaded == 0) {
+        if (shown.isEmpty()) {
             // Without its main image the button shows its plain stand-ins, never nothing.
-            QCOMPARE(item->main_image.size(), bw_placeholder::image(bwob_start_button, 0).size());
+            QCOMPARE(item->main_image.toImage(), bw_placeholder::image(bwob_start_button, 1).toImage());
             QCOMPARE(item->pixmap().size(), item->main_image.size());
-            QCOMPARE(item->over_image->pixmap().size(), bw_placeholder::image(bwob_start_button, 1).size());
-            QCOMPARE(item->pressed_image->pixmap().size(), bw_placeholder::image(bwob_start_button, 2).size());
+            QCOMPARE(item->over_image->pixmap().toImage(), bw_placeholder::image(bwob_start_button, 2).toImage());
+            QCOMPARE(item->pressed_image->pixmap().toImage(), bw_placeholder::image(bwob_start_button, 3).toImage());
         } else {
-            QVERIFY(!item->main_image.isNull());
-            QCOMPARE(item->over_image->pixmap().isNull() ? 0 : item->over_image->pixmap().width(), loaded >= 2 ? 40 : 0);
-            QCOMPARE(item->pressed_image->pixmap().isNull() ? 0 : item->pressed_image->pixmap().width(), loaded >= 3 ? 50 : 0);
-        }
-        QVERIFY(!item->over_image->isVisible());
-        QCOMPARE(item->pos(), QPointF(5, 6));
-        if (loaded == 3) {
+            QCOMPARE((QList<int>{width(item->main_image), width(item->over_image->pixmap()),
+                                 width(item->pressed_image->pixmap())}),
+                     shown);
             QCOMPARE(item->pixmap().size(), QSize(30, 20));
-            QCOMPARE(item->over_image->zValue(), 1.0);
-            QCOMPARE(item->pressed_image->zValue(), 2.0);
             QCOMPARE(item->selection_frame->rect(), item->boundingRect());
         }
+        QVERIFY(!item->over_image->isVisible());
+        QCOMPARE(item->over_image->zValue(), 1.0);
+        QCOMPARE(item->pressed_image->zValue(), 2.0);
+        QCOMPARE(item->pos(), QPointF(5, 6));
     }
     const QString log = home.read_editor_log();
     if (logged.isEmpty())

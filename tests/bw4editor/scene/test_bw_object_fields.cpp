@@ -206,15 +206,16 @@ void test_bw_object_fields::pasted_answers_are_taken_as_typed()
     object_fixture f(with_array(bwob_field, QStringLiteral("old<q3m>50")));
     bw_refusal::set_limit_message(QStringLiteral("At most __count__."));
     const QString long_line = QStringLiteral("w").repeated(bw_line_edit::max_characters - 1) + QStringLiteral(" and more");
-    f.object.paste_text(QStringLiteral("x  y\r\n   \r\nz\r\n") + long_line);
+    f.object.paste_text(QStringLiteral("x  y\r\n   \r\n\r\nz\r\n") + long_line);
     bw_refusal::set_limit_message(QString());
     // Spaces as typing stores them (an answer with two in a row never
-    // matches); a blank line keeps its row; a line longer than a row takes
-    // is kept as the row shows it, and the row says so.
+    // matches); a line of spaces is blank, as an empty one, and takes no
+    // row; a line longer than a row takes is kept as the row shows it, and
+    // the row says so.
     const QString kept = long_line.left(bw_line_edit::max_characters - 1);
-    QCOMPARE(f.array(), QStringLiteral("x y<q3m>0<b6w><q3m>0<b6w>z<q3m>0<b6w>") + kept + QStringLiteral("<q3m>0"));
-    QCOMPARE(f.object.preview_field_item->answers.mid(0, 4), QStringList({"x y", "", "z", kept}));
-    QLineEdit *line = f.object.edit_field_item->answer_lines.value(3);
+    QCOMPARE(f.array(), QStringLiteral("x y<q3m>0<b6w>z<q3m>0<b6w>") + kept + QStringLiteral("<q3m>0"));
+    QCOMPARE(f.object.preview_field_item->answers.mid(0, 3), QStringList({"x y", "z", kept}));
+    QLineEdit *line = f.object.edit_field_item->answer_lines.value(2);
     QVERIFY(line);
     QCOMPARE(line->text(), kept);
     QVERIFY(bw_refusal::limit_note(line));

@@ -41,6 +41,8 @@ private slots:
     void written_data();
     void written();
     void choices_are_the_answers_with_their_rows();
+    void pasted_lines_data();
+    void pasted_lines();
 };
 
 void test_bw_answer_array::read_data()
@@ -97,6 +99,29 @@ void test_bw_answer_array::choices_are_the_answers_with_their_rows()
     const QString many = many_entries(150);
     QCOMPARE(bw_answer_array::choices(many).answers.size(), bw_answer_array::rows);
     QCOMPARE(bw_answer_array::written(bw_answer_array::read(many)), many_entries(100));
+}
+
+// A pasted line is blank by the rule a typed answer is: whatever white
+// space it holds, an empty line and a line of spaces alike take no row.
+void test_bw_answer_array::pasted_lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty line") << "a\n\nb" << QStringList{"a", "b"};
+    QTest::newRow("line of spaces") << "a\n   \nb" << QStringList{"a", "b"};
+    QTest::newRow("lines of another system") << "a\r\n\r\n \t\r\nb\r\n" << QStringList{"a\r", "b\r"};
+    QTest::newRow("answers keep their spaces") << " a  b \n" << QStringList{" a  b "};
+    QTest::newRow("nothing but blanks") << "\n \n" << QStringList();
+}
+
+void test_bw_answer_array::pasted_lines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(bw_answer_array::pasted_lines(text), lines);
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        QCOMPARE(bw_answer_array::blank_answer(line), !lines.contains(line));
+    QCOMPARE(s_answer_row{QStringLiteral(" \t\r")}.blank(), true);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_answer_array)
