@@ -95,7 +95,7 @@ bw_widget *role_row(bw_page_content &page, const QString &name, int role)
 }
 
 // The user's own way: the control takes the focus, then its value changes.
-bool choose(bw_page_content &page, bw_widget *row, const QString &value)
+bool choose(bw_widget *row, const QString &value)
 {
     QWidget *control = row->combo_box ? static_cast<QWidget *>(row->combo_box)
                        : row->time_edit ? static_cast<QWidget *>(row->time_edit)
@@ -287,7 +287,7 @@ void test_bw_page_content_access::role_controls_queue_their_fields()
         page.content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
         row->combo_box->show();
     }
-    QVERIFY(choose(page, row, value));
+    QVERIFY(choose(row, value));
     QCOMPARE(queued(page), expected);
     QVERIFY(fixture.sent.isEmpty());
 }
