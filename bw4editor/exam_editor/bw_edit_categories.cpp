@@ -366,10 +366,11 @@ void bw_edit::display_selected_category_screens(QString cat_id)
         auto *child = dynamic_cast<bw_tree_item *>(found->child(i));
         if (!child)
             continue;
-        if (members.contains(child->id))
-            child->setBackground(0, QColor(QStringLiteral("#ddddff")));
-        else
-            child->setBackground(0, QBrush());
+        // A brush set again, even the empty one on a new item, has the tree
+        // measure the row anew.
+        const QBrush wanted = members.contains(child->id) ? QBrush(QColor(QStringLiteral("#ddddff"))) : QBrush();
+        if (child->background(0) != wanted)
+            child->setBackground(0, wanted);
     }
     filling = was_filling;
 }

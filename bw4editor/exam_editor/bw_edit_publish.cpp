@@ -258,7 +258,7 @@ bool bw_edit::check_for_duplicate_objects_across_screens()
     s_screen_list *current = next_version();
     if (!current)
         return false;
-    QStringList ids;
+    QSet<QString> ids;
     QStringList noted;
     for (const QPointer<bw_screen> &screen : current->screens) {
         if (screen && screen->check_object_ids(ids))

@@ -59,8 +59,7 @@ template <typename T> void start_drag(T *item)
     item->setFlag(QGraphicsItem::ItemIsMovable, true);
     item->setOpacity(dragged_opacity);
     item->drag_state = 1;
-    if (item->owner->movement_timer)
-        item->owner->movement_timer->start();
+    item->owner->start_movement_timer();
 }
 
 // The selection step that ends every press in the layout view.

@@ -48,8 +48,8 @@ void start_move(const s_mover &m)
     m.item->setFlag(QGraphicsItem::ItemIsMovable, true);
     *m.action = 1;
     m.item->setOpacity(moving_opacity);
-    if (m.owner && m.owner->movement_timer)
-        m.owner->movement_timer->start();
+    if (m.owner)
+        m.owner->start_movement_timer();
 }
 
 void select_on_press(bw_object *owner, bool shift,

@@ -72,6 +72,7 @@ public:
     int object_number;
     bool blocked;
     bool read_only;
+    // Made when first started: an exam holds thousands of objects, few of them ever moved.
     QPointer<QTimer> key_timer;
     QPointer<QTimer> movement_timer;
     s_style style;
@@ -122,6 +123,11 @@ public:
     void display(e_edit_animation_type animation, e_screen_type screen_type);
     void animate(e_edit_animation_type animation);
     void cleanup(bool animated);
+    // What cleanup does at once: out of the scenes, its timers stopped. Whoever
+    // retires it destroys it (destroy_all_objects) a little later.
+    void retire();
+    // Starts the timer that follows a drag while the object is selected.
+    void start_movement_timer();
     void reset(e_screen_tab_type tab);
     void update_data(QString path, QString value, bool also_saved);
     void change_paragraph_style(QString style_number);
@@ -312,6 +318,10 @@ private:
     void report_change(const QString &key, const QString &value);
     // A single shot of its own to timed_set_edit_point.
     void start_edit_point(int delay_ms);
+    // Starts the timer, made at its first start.
+    void start_timer(QPointer<QTimer> &timer, int interval_ms, void (bw_object::*slot)());
+    // A cleaned-up object's key timers are gone and start no more.
+    bool key_timers_ended = false;
     // Queues and stores a record field when it differs; true when it did.
     bool queue_field(const QString &key, const QString &value);
     // The record change of a number field whose absence reads as absent;

@@ -66,16 +66,6 @@ bw_object::bw_object(QObject *parent, QString id, QString record_text, QString s
       edit_start_button_item(nullptr), preview_start_button_item(nullptr), grid_step(0),
       drag_mark(0)
 {
-    key_timer = new QTimer(this);
-    key_timer->setInterval(bw_scene_timing::key_timer_ms);
-    connect(key_timer, &QTimer::timeout, this, &bw_object::register_key_action);
-    display_again_timer = new QTimer(this);
-    display_again_timer->setInterval(bw_scene_timing::display_again_ms);
-    connect(display_again_timer, &QTimer::timeout, this, &bw_object::display_again);
-    movement_timer = new QTimer(this);
-    movement_timer->setInterval(bw_scene_timing::movement_timer_ms);
-    connect(movement_timer, &QTimer::timeout, this, &bw_object::track_movement);
-
     settings = bw_string(settings_text);
     saved_record = bw_string(record_text);
     record = bw_string(record_text);
@@ -84,6 +74,21 @@ bw_object::bw_object(QObject *parent, QString id, QString record_text, QString s
 
 // Items go in destroy_all_objects; a scene that ends first takes its items with it.
 bw_object::~bw_object() = default;
+
+void bw_object::start_timer(QPointer<QTimer> &timer, int interval_ms, void (bw_object::*slot)())
+{
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setInterval(interval_ms);
+        connect(timer, &QTimer::timeout, this, slot);
+    }
+    timer->start();
+}
+
+void bw_object::start_movement_timer()
+{
+    start_timer(movement_timer, bw_scene_timing::movement_timer_ms, &bw_object::track_movement);
+}
 
 void bw_object::set_blocked_state(bool state)
 {
@@ -367,16 +372,23 @@ void bw_object::cleanup(bool animated)
                            qOverload<>(&bw_object::cleanup));
         return;
     }
+    retire();
+    QTimer::singleShot(bw_scene_timing::destroy_delay_ms, this,
+                       qOverload<>(&bw_object::destroy_all_objects));
+}
+
+void bw_object::retire()
+{
+    blocked = true;
     hide();
     blocked = true;
+    key_timers_ended = true;
     for (QPointer<QTimer> *timer : {&key_timer, &display_again_timer})
         if (*timer) {
             (*timer)->stop();
             (*timer)->deleteLater();
             *timer = nullptr;
         }
-    QTimer::singleShot(bw_scene_timing::destroy_delay_ms, this,
-                       qOverload<>(&bw_object::destroy_all_objects));
 }
 
 void bw_object::cleanup()

@@ -134,19 +134,19 @@ void bw_object::check_size()
 void bw_object::key_action(e_common_type type, int value)
 {
     emit key_move(type, value);
-    if (key_timer)
-        key_timer->start();
+    if (!key_timers_ended)
+        start_timer(key_timer, bw_scene_timing::key_timer_ms, &bw_object::register_key_action);
     if (bw_scene_item *item = layout_item())
         item->show_controls(false, false);
-    if (display_again_timer)
-        display_again_timer->start();
+    if (!key_timers_ended)
+        start_timer(display_again_timer, bw_scene_timing::display_again_ms, &bw_object::display_again);
 }
 
 void bw_object::move_to_key(e_common_type type, int value)
 {
     // Every object a key moved records its own new place when its timer runs out.
-    if (key_timer)
-        key_timer->start();
+    if (!key_timers_ended)
+        start_timer(key_timer, bw_scene_timing::key_timer_ms, &bw_object::register_key_action);
     for (bw_scene_item *item : items())
         item->set_common_value(type, value, true);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -121,7 +122,7 @@ public:
     void select(bool show);
     void cleanup();
     void update_screen_id(QString label);
-    bool check_object_ids(QStringList &ids);
+    bool check_object_ids(QSet<QString> &ids);
     void broadcast_results_text_list();
     // The place in objects of the text or drag object that the tab from the
     // given one moves to; -1 for none.

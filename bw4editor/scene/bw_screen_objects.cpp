@@ -200,9 +200,20 @@ void bw_screen::repair_duplicate_ids()
 void bw_screen::cleanup()
 {
     is_blocked = true;
-    for (bw_object *object : live_objects())
-        object->cleanup(false);
+    // As each object's own cleanup does, with one timer for them all: an exam
+    // opened again retires thousands.
+    QList<QPointer<bw_object>> retired;
+    for (bw_object *object : live_objects()) {
+        object->retire();
+        retired.append(object);
+    }
     objects.clear();
+    if (!retired.isEmpty())
+        QTimer::singleShot(bw_scene_timing::destroy_delay_ms, this, [retired] {
+            for (const QPointer<bw_object> &object : retired)
+                if (object)
+                    object->destroy_all_objects(true);
+        });
     undo_list.clear();
     undo_position = 0;
     for (bw_background **background : {&layout_background, &preview_background})
@@ -233,14 +244,14 @@ void bw_screen::update_screen_id(QString label)
             background->set_label_text(label);
 }
 
-bool bw_screen::check_object_ids(QStringList &ids)
+bool bw_screen::check_object_ids(QSet<QString> &ids)
 {
     bool found = false;
     for (bw_object *object : live_objects()) {
         if (ids.contains(object->object_id))
             found = true;
         else
-            ids.append(object->object_id);
+            ids.insert(object->object_id);
     }
     return found;
 }

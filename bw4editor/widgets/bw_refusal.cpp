@@ -60,6 +60,14 @@ QWidget *first_refused(const QWidget *widget)
 }  // namespace
 
 QString bw_refusal::limit_message;
+int bw_refusal::standing = 0;
+
+void bw_refusal::set_refused(bool on)
+{
+    if (on != refused)
+        standing += on ? 1 : -1;
+    refused = on;
+}
 
 bool bw_refusal::holds_angle_bracket(const QString &text)
 {
@@ -78,7 +86,7 @@ bool bw_refusal::refuse(QWidget *field, bool refuse, const QString &message)
     bw_refusal *refusal = of(field);
     if (!refuse) {
         if (refusal && refusal->refused && !cell_holds_angle_bracket(field)) {
-            refusal->refused = false;
+            refusal->set_refused(false);
             refusal->update_note();
         }
         return false;
@@ -86,7 +94,7 @@ bool bw_refusal::refuse(QWidget *field, bool refuse, const QString &message)
     if (!refusal)
         refusal = new bw_refusal(field);
     refusal->refusal_message = message;
-    refusal->refused = true;
+    refusal->set_refused(true);
     refusal->update_note();
     return true;
 }
@@ -94,7 +102,7 @@ bool bw_refusal::refuse(QWidget *field, bool refuse, const QString &message)
 void bw_refusal::clear(QWidget *field)
 {
     if (bw_refusal *refusal = field ? of(field) : nullptr) {
-        refusal->refused = false;
+        refusal->set_refused(false);
         refusal->at_limit = false;
         refusal->update_note();
     }
@@ -114,7 +122,9 @@ QLabel *bw_refusal::limit_note(const QWidget *field)
 
 QWidget *bw_refusal::refused_field(const QWidget *area)
 {
-    if (!area)
+    // Every save asks, and an exam's screens make the area large: while no
+    // field anywhere stands refused there is nothing to look for.
+    if (!area || standing == 0)
         return nullptr;
     if (QWidget *field = first_refused(area))
         return field;
@@ -220,6 +230,7 @@ bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
 
 bw_refusal::~bw_refusal()
 {
+    set_refused(false);
     if (scene_note)
         delete scene_note.data();
     else
@@ -343,7 +354,7 @@ void bw_refusal::field_text_changed()
     const QString text = field_text();
     const bool was_shown = refused || at_limit;
     if (!holds_angle_bracket(text))
-        refused = false;
+        set_refused(false);
     if (auto *line = qobject_cast<QLineEdit *>(field.data()); line && text.size() < line->maxLength())
         at_limit = false;
     if (was_shown)

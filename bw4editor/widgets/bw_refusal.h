@@ -75,10 +75,13 @@ private:
     QString refusal_message;
 
     static QString limit_message;
+    // How many refusals stand refused now, in every window.
+    static int standing;
 
     explicit bw_refusal(QWidget *field);
     static bw_refusal *of(const QWidget *field);
     static bw_refusal *made_for(QWidget *field);
+    void set_refused(bool on);
     void show_note(const QString &message);
     void hide_note();
     void update_note();

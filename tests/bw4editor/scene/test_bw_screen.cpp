@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <memory>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
@@ -170,13 +171,18 @@ void test_bw_screen::showing_twice_keeps_one_background()
 
 void test_bw_screen::cleanup_deletes_the_screen()
 {
-    QPointer<bw_screen> screen = make(record(element("bw_object-t1", bwob_text)));
+    QPointer<bw_screen> screen = make(record(element("bw_object-t1", bwob_text) + element("bw_object-t2", bwob_text)));
     screen->select(true);
+    // Its objects go first, each on its own, not only with the screen.
+    const auto gone_before_the_screen = std::make_shared<int>(0);
+    for (const QPointer<bw_object> &object : std::as_const(screen->objects))
+        connect(object, &QObject::destroyed, this, [gone_before_the_screen, screen] { *gone_before_the_screen += screen ? 1 : 0; });
     screen->cleanup();
     QVERIFY(screen);
     QVERIFY(screen->objects.isEmpty());
     QVERIFY(!screen->layout_background);
     QTRY_VERIFY(screen.isNull());
+    QCOMPARE(*gone_before_the_screen, 2);
     for (QGraphicsScene *scene : {layout, preview})
         for (QGraphicsItem *item : scene->items())
             QVERIFY(!dynamic_cast<bw_background *>(item));
@@ -530,7 +536,7 @@ void test_bw_screen::duplicate_id_is_repaired()
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("twice"));
     QCOMPARE(home->read_editor_log().count("duplicate id edit object found: bw_object-x"), 2);
-    QStringList checked;
+    QSet<QString> checked;
     QVERIFY(!screen->check_object_ids(checked));
     QVERIFY(screen->check_object_ids(checked));
     QCOMPARE(checked.size(), 4);

@@ -28,6 +28,7 @@ private slots:
     void a_field_on_a_scene_gets_its_note_on_the_scene();
     void a_limit_is_told_as_it_is_met();
     void a_table_stays_refused_while_any_cell_is();
+    void each_refused_field_is_found_whatever_else_comes_and_goes();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -278,6 +279,37 @@ void test_bw_refusal::a_table_stays_refused_while_any_cell_is()
     table->item(0, 1)->setText(QStringLiteral("Fail"));
     QVERIFY(!bw_refusal::check(table, table->item(0, 1)->text(), message));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A save looks for refused fields only while one stands anywhere: fields
+// refused, cleaned and destroyed in other windows leave each field that
+// still refuses found, and none once all are clean.
+void test_bw_refusal::each_refused_field_is_found_whatever_else_comes_and_goes()
+{
+    const QString message = QStringLiteral("No brackets.");
+    QWidget first, second;
+    auto *one = new QLineEdit(&first);
+    auto *two = new QLineEdit(&second);
+    auto *gone = new QLineEdit(&second);
+    QCOMPARE(bw_refusal::refused_field(&first), nullptr);
+    for (QLineEdit *field : {one, two, gone}) {
+        field->setText(QStringLiteral("a <b>"));
+        QVERIFY(bw_refusal::check(field, field->text(), message));
+    }
+    // Told twice, refused once.
+    QVERIFY(bw_refusal::check(one, one->text(), message));
+    QCOMPARE(bw_refusal::refused_field(&first), one);
+    one->setText(QStringLiteral("clean"));
+    QCOMPARE(bw_refusal::refused_field(&first), nullptr);
+    QCOMPARE(bw_refusal::refused_field(&second), two);
+    delete two;
+    QCOMPARE(bw_refusal::refused_field(&second), gone);
+    bw_refusal::clear(gone);
+    QCOMPARE(bw_refusal::refused_field(&second), nullptr);
+    // And refused again after all that.
+    QVERIFY(bw_refusal::check(one, QStringLiteral("<"), message));
+    QCOMPARE(bw_refusal::refused_field(&first), one);
+    bw_refusal::clear(one);
 }
 
 BW_TEST_MAIN(test_bw_refusal)
