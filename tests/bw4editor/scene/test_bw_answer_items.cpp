@@ -327,7 +327,7 @@ void test_bw_answer_items::a_state_shows_without_the_states_before_it()
     bw_test::fresh_home home;
     home.create_editor_log();
     QTemporaryDir folder;
-    for (const QString &name : {"b0_1.png", "b0_3.png", "t0_1.png", "t0_4.png", "t0_7.png"})
+    for (const QString name : {"b0_1.png", "b0_3.png", "t0_1.png", "t0_4.png", "t0_7.png"})
         QVERIFY(bw_test::write_file(folder.filePath(name), png(20 + name.at(3).digitValue(), 10)));
     const s_style style = style_in(folder.path(), style_records(1));
     QGraphicsScene scene;
@@ -356,7 +356,7 @@ void test_bw_answer_items::a_state_shows_without_the_states_before_it()
                      &states[5]}),
              (QList<int>{21, 0, 0, 24, 0, 0, 27}));
     const QString log = home.read_editor_log();
-    for (const QString &name : {"b0_2.png", "t0_2.png", "t0_3.png", "t0_5.png", "t0_6.png"})
+    for (const QString name : {"b0_2.png", "t0_2.png", "t0_3.png", "t0_5.png", "t0_6.png"})
         QVERIFY2(log.contains(QStringLiteral("image: ") + folder.path() + QLatin1Char('/') + name), qPrintable(name));
 }
 

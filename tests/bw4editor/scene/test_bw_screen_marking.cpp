@@ -212,7 +212,7 @@ private slots:
                 + drag("bw_object-c", 0, {"s3:1"}),
             "<max_selections>2</max_selections>")));
         QList<bw_object *> drags;
-        for (const QString &id : {"bw_object-a", "bw_object-b", "bw_object-c"})
+        for (const char *id : {"bw_object-a", "bw_object-b", "bw_object-c"})
             drags.append(object_of(*screen, id));
         for (int n = 0; n < 3; ++n) {
             drags[n]->answer_text = shape_id(QStringLiteral("s%1").arg(n + 1));

@@ -381,7 +381,6 @@ void test_bw_widget::spin_box_range()
 void test_bw_widget::date_edit_settings_data()
 {
     const QDate today = QDate::currentDate();
-    const QDate untouched_minimum = QDateEdit().minimumDate();
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QDate>("minimum");
     QTest::addColumn<QDate>("maximum");
