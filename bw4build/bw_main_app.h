@@ -208,6 +208,7 @@ public:
 
     void display_build_position(const QByteArray &percent, const QByteArray &key);
     void send_body(const QString &body);
+    void send_body_utf8(const QByteArray &body);  // the same body as its UTF-8 bytes
     void build();
 
     // Start message and link
