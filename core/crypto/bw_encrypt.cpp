@@ -29,9 +29,7 @@ bool parse_hex_bytes(const QByteArray &line, int expected, QList<unsigned char> 
     }
     return true;
 }
-}
 
-namespace {
 // A table piece's value as QByteArray::toUInt reads it in base 16: the usual
 // piece of one or two hex digits directly, anything else by toUInt itself.
 uint hex_value(QByteArrayView piece, bool &ok)

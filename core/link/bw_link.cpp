@@ -201,11 +201,14 @@ QByteArray bw_link::mac(QByteArrayView text)
     // The system's cryptography library hashes several times faster than
     // Qt's own code, and a build's files are hashed whole at both ends.
     const QByteArray key = token().toLatin1();
-    static const char no_key = 0;
+    static const unsigned char nothing = 0;  // where an empty key or text points
+    const auto bytes = [](const char *data, qsizetype size) {
+        return size == 0 ? &nothing : reinterpret_cast<const unsigned char *>(data);
+    };
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!HMAC(EVP_sha256(), key.isEmpty() ? &no_key : key.constData(), int(key.size()),
-              reinterpret_cast<const unsigned char *>(text.data()), size_t(text.size()), digest, &size))
+    if (!HMAC(EVP_sha256(), bytes(key.constData(), key.size()), int(key.size()), bytes(text.data(), text.size()),
+              size_t(text.size()), digest, &size))
         return QByteArray();  // matches no frame's MAC
     return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex();
 }
