@@ -16,7 +16,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev fonts-dejavu-core
   libbenchmark-dev libsqlite3-dev
   dbus-daemon gnome-keyring libsecret-1-0
-  openssl zlib1g-dev
+  openssl libssl-dev zlib1g-dev
   clang libclang-rt-14-dev
   chromium-headless-shell
   xvfb openbox xdotool x11-utils libxcb1-dev

@@ -43,6 +43,14 @@ void bw_build_client::send(const QString &text)
     send(host, port, text);
 }
 
+void bw_build_client::send_frame(const QByteArray &frame)
+{
+    if (connected_to_peer())
+        socket->write(frame);
+    else
+        send(QString::fromUtf8(frame));
+}
+
 void bw_build_client::close()
 {
     closing = true;

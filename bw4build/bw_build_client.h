@@ -27,6 +27,9 @@ public:
     explicit bw_build_client(QObject *parent);
     void send(const QString &host, quint16 port, const QString &text);
     void send(const QString &text);
+    // A frame as it goes on the link, to the peer of the last send: a build's
+    // files are not turned into text and back on their way.
+    void send_frame(const QByteArray &frame);
     void close();
 
 signals:

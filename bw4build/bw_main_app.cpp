@@ -50,7 +50,14 @@ void bw_main_app::send_body(const QString &body)
 {
     if (shutting_down)
         return;
-    client->send(QString::fromUtf8(bw_link::make_frame(cipher, body)));
+    client->send_frame(bw_link::make_frame(cipher, body));
+}
+
+void bw_main_app::send_body_utf8(const QByteArray &body)
+{
+    if (shutting_down)
+        return;
+    client->send_frame(bw_link::make_frame_utf8(cipher, body));
 }
 
 void bw_main_app::msg_received(QByteArray msg)

@@ -208,6 +208,7 @@ public:
 
     void display_build_position(const QByteArray &percent, const QByteArray &key);
     void send_body(const QString &body);
+    void send_body_utf8(const QByteArray &body);  // the same body as its UTF-8 bytes
     void build();
 
     // Start message and link
@@ -222,6 +223,11 @@ public:
     static void read_screen_size(const bw_string &content, const bw_string &database,
                                  const bw_string &specification, int &width, int &height);
     QString named(const QString &name) const;
+    // The "publish" group of the interface texts, taken out of the long
+    // record once for a run of lookups, and one of its texts; a text the
+    // group lacks is asked of the whole record.
+    bw_string publish_group() const;
+    QString publish_text(const bw_string &group, const QString &name) const;
 
     // Styles
     static QStringList style_folder_files(const QString &folder);

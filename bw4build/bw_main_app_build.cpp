@@ -83,10 +83,12 @@ void bw_main_app::add_file(const QString &name, const QByteArray &content)
 // the message that the build has finished: no text ever holds them all.
 void bw_main_app::send_files()
 {
+    // Made as bytes: the message is the same text, without the file's
+    // Base64 being widened to text and narrowed again.
     for (int i = 0; i < file_names.size(); ++i)
-        send_body(QStringLiteral("<cmd>build_file</cmd><bw_f_name>") + file_names.at(i)
-                  + QStringLiteral("</bw_f_name><bw_f_data>") + QLatin1String(file_contents.at(i).toBase64())
-                  + QStringLiteral("</bw_f_data>"));
+        send_body_utf8(QByteArrayLiteral("<cmd>build_file</cmd><bw_f_name>") + file_names.at(i).toUtf8()
+                       + QByteArrayLiteral("</bw_f_name><bw_f_data>") + file_contents.at(i).toBase64()
+                       + QByteArrayLiteral("</bw_f_data>"));
 }
 
 bool bw_main_app::packed() const

@@ -175,6 +175,17 @@ void bw_main_app::screen_loop()
     int question = 0;
     int preparation = 0;
     const QHash<QString, qsizetype> records = records_by_id(all_files);
+    // What the pages of all screens share is filled in once: the interface
+    // texts are a long record.
+    QString shared_page = named(QStringLiteral("question_screen"));
+    shared_page.replace(QStringLiteral("__screen_width__"), number(screen_width));
+    shared_page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
+    shared_page.replace(QStringLiteral("__screen_height__"), number(screen_height));
+    shared_page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
+    shared_page.replace(QStringLiteral("__bg_colour__"), style_text(QStringLiteral("background.colour")));
+    const QString title_start = exam_title() + QStringLiteral(" - ")
+                                + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
+                                + QLatin1Char(' ');
     for (int i = 0; i < screens; ++i) {
         const QString &id = screen_list.at(i);
         const qsizetype found = records.value(id, -1);
@@ -184,17 +195,9 @@ void bw_main_app::screen_loop()
             screen.list_id = id;
             screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
 
-            QString page = named(QStringLiteral("question_screen"));
-            page.replace(QStringLiteral("__screen_width__"), number(screen_width));
-            page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
-            page.replace(QStringLiteral("__screen_height__"), number(screen_height));
-            page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
-            page.replace(QStringLiteral("__bg_colour__"), style_text(QStringLiteral("background.colour")));
+            QString page = shared_page;
             // Each page names itself, for the tab and for a screen reader.
-            page.replace(QStringLiteral("__title__"),
-                         exam_title() + QStringLiteral(" - ")
-                             + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
-                             + QLatin1Char(' ') + number(i + 1));
+            page.replace(QStringLiteral("__title__"), title_start + number(i + 1));
 
             screen.inner_html = background_html;
             if (!screen_reference_html.isEmpty()) {

@@ -175,8 +175,9 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
 
 void bw_main_app::fill_page_texts(s_control_pages &pages) const
 {
+    const bw_string texts = publish_group();
     for (const char *name : page_texts) {
-        QString value = specification.get_string(QStringLiteral("publish.") + QLatin1String(name));
+        QString value = publish_text(texts, QLatin1String(name));
         if (QLatin1String(name) == QLatin1String("time_left"))
             value.replace(QStringLiteral("__mins__"),
                           QString::number(content_record.get_int(QStringLiteral("options_and_buttons.time_limit_warning"), 5)));

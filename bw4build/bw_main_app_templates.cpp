@@ -80,6 +80,17 @@ QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store
 // A template with its page texts in place: "__language__" and
 // "__text_<key>__" for the interface text publish.<key>, escaped for markup,
 // so that every page says its language and names its controls.
+bw_string bw_main_app::publish_group() const
+{
+    return bw_string(specification.get_string(QStringLiteral("publish")));
+}
+
+QString bw_main_app::publish_text(const bw_string &group, const QString &name) const
+{
+    const QString text = group.get_string(name);
+    return text.isEmpty() ? specification.get_string(QStringLiteral("publish.") + name) : text;
+}
+
 QString bw_main_app::named(const QString &name) const
 {
     // Filled once a build: every object of every screen asks for its template.
@@ -88,7 +99,8 @@ QString bw_main_app::named(const QString &name) const
         return *kept;
     QString page = templates.value(name);
     if (page.contains(QLatin1String("__"))) {
-        QString language = specification.get_string(QStringLiteral("publish.language"));
+        const bw_string texts = publish_group();
+        QString language = publish_text(texts, QStringLiteral("language"));
         page.replace(QStringLiteral("__language__"),
                      language.isEmpty() ? QStringLiteral("en") : language.toHtmlEscaped());
         static const QRegularExpression text_key(QStringLiteral("__text_([a-z0-9_]+?)__"));
@@ -97,7 +109,7 @@ QString bw_main_app::named(const QString &name) const
         for (auto m = text_key.globalMatch(page); m.hasNext();) {
             const QRegularExpressionMatch found = m.next();
             filled += page.mid(from, found.capturedStart() - from)
-                      + specification.get_string(QStringLiteral("publish.") + found.captured(1)).toHtmlEscaped();
+                      + publish_text(texts, found.captured(1)).toHtmlEscaped();
             from = found.capturedEnd();
         }
         page = filled + page.mid(from);

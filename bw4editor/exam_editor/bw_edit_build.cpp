@@ -193,8 +193,6 @@ void build_progress(bw_edit &editor, const bw_string &message)
             b.progress_label_key = feedback;
             b.progress_dialog->setLabelText(editor.settings.get_string(feedback));
         }
-        // Painted at the next turn of the event loop: a build reports every screen.
-        b.progress_dialog->update();
     }
     if (b.cancel_flag)
         send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));

@@ -95,6 +95,10 @@ void bw_screen::update_style(QString folder, QString settings)
 
 void bw_screen::hide_show_feedback_objects(bool hide, QStringList object_ids)
 {
+    // Most screens have no feedback area: the setting is then not looked up
+    // in the long settings record at all.
+    if (object_ids.isEmpty())
+        return;
     const bool keep = settings_record.get_int(QStringLiteral("show_feedbacks"), 0) == 1;
     for (const QString &id : std::as_const(object_ids))
         for (bw_object *object : live_objects())

@@ -95,11 +95,27 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
     // a text either lacks is asked of the whole record as before.
     const s_result_texts own = texts ? s_result_texts() : result_texts(settings_record);
     const s_result_texts &groups = texts ? *texts : own;
-    auto T = [this, &groups](const QString &key) {
+    // The group a key names before its dot, and the key within it.
+    auto group_of = [&groups](const QString &key, QString &inner) -> const bw_string * {
         const qsizetype dot = key.indexOf(QLatin1Char('.'));
         const auto found = dot > 0 ? groups.constFind(key.first(dot)) : groups.constEnd();
-        const QString text = found != groups.constEnd() ? found->get_string(key.mid(dot + 1)) : QString();
+        if (found == groups.constEnd())
+            return nullptr;
+        inner = key.mid(dot + 1);
+        return &*found;
+    };
+    auto T = [this, &group_of](const QString &key) {
+        QString inner;
+        const bw_string *group = group_of(key, inner);
+        const QString text = group ? group->get_string(inner) : QString();
         return text.isEmpty() ? settings_record.get_string(key) : text;
+    };
+    // The same for a text with a form for one and one for many.
+    auto count_text = [this, &group_of](const QString &key, long long count) {
+        QString inner;
+        const bw_string *group = group_of(key, inner);
+        const QString text = group ? group->get_count_string(inner, count) : QString();
+        return text.isEmpty() ? settings_record.get_count_string(key, count) : text;
     };
     auto dp = [this](long long hundredths) { return live_record.insert_decimal_place(hundredths); };
     hide_all_feedback_areas();
@@ -483,7 +499,7 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
             continue;
         const QString key = QLatin1String(publish_keys[value]);
         if (value == pw_1)
-            warning_text += settings_record.get_count_string(key, unlinked_answers.size())
+            warning_text += count_text(key, unlinked_answers.size())
                                 .replace(QStringLiteral("__objects__"), unlinked_answers.join(QStringLiteral(", ")));
         else if (value == pw_5)
             warning_text += T(key).replace(QStringLiteral("__object__"), first_object);

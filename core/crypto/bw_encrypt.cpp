@@ -29,6 +29,23 @@ bool parse_hex_bytes(const QByteArray &line, int expected, QList<unsigned char> 
     }
     return true;
 }
+
+// A table piece's value as QByteArray::toUInt reads it in base 16: the usual
+// piece of one or two hex digits directly, anything else by toUInt itself.
+uint hex_value(QByteArrayView piece, bool &ok)
+{
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    if (piece.size() == 1 || piece.size() == 2) {
+        const int high = digit(piece.front()), low = digit(piece.back());
+        if (high >= 0 && low >= 0) {
+            ok = true;
+            return piece.size() == 1 ? uint(low) : uint(high * 16 + low);
+        }
+    }
+    return piece.toByteArray().toUInt(&ok, 16);
+}
 }
 
 bw_encrypt::bw_encrypt() : not_initialized(true) {}
@@ -116,7 +133,9 @@ void bw_encrypt::initialize()
         stop_for_missing_file();
         return;
     }
-    const QList<QByteArray> lines = qUncompress(QByteArray::fromBase64(table_file)).split('\n');
+    QByteArray compressed;
+    from_base64(table_file, compressed);
+    const QList<QByteArray> lines = qUncompress(compressed).split('\n');
     if (lines.size() != 256) {
         log.log_event(ls_critical,
                       QStringLiteral("The number of lines in the encryption table is wrong: ")
@@ -125,25 +144,33 @@ void bw_encrypt::initialize()
         return;
     }
     for (int r = 0; r < 256; ++r) {
-        const QList<QByteArray> pieces = lines[r].split(' ');
-        if (pieces.size() != 256) {
+        const QByteArray &line = lines[r];
+        const qsizetype pieces = line.count(' ') + 1;
+        if (pieces != 256) {
             log.log_event(ls_critical,
                           QStringLiteral("Line ") + QString::number(r)
                               + QStringLiteral(" in the encryption table is this number of "
                                                "characters in length: ")
-                              + QString::number(pieces.size()),
+                              + QString::number(pieces),
                           le_shared_classes);
             return;
         }
         table[r].clear();
         table[r].reserve(256);
-        for (const QByteArray &piece : pieces) {
+        // The pieces are read in place, not cut out one by one: a start of
+        // the build program makes the table from 65536 of them.
+        for (qsizetype from = 0; from <= line.size();) {
+            qsizetype to = line.indexOf(' ', from);
+            if (to < 0)
+                to = line.size();
+            const QByteArrayView piece = QByteArrayView(line).sliced(from, to - from);
+            from = to + 1;
             bool ok = false;
-            const uint value = piece.toUInt(&ok, 16);
+            const uint value = hex_value(piece, ok);
             if (!ok) {
                 log.log_event(ls_critical,
                               QStringLiteral("Failed to convert a number in the encryption table: ")
-                                  + QString::fromUtf8(piece),
+                                  + QString::fromUtf8(piece.toByteArray()),
                               le_shared_classes);
                 return;
             }

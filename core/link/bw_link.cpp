@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMessageAuthenticationCode>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryFile>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "core/crypto/bw_encrypt.h"
 #include "core/log/bw_log_limit.h"
@@ -107,7 +109,9 @@ const QByteArray &mac_close()
     return close;
 }
 
-QByteArray frame_of(bw_encrypt &cipher, const QString &body, const QString &reply_to, QString *nonce,
+// The body comes as UTF-8 bytes, so that a large one is enciphered straight
+// into the frame without being turned into text and back.
+QByteArray frame_of(bw_encrypt &cipher, QByteArray body, const QString &reply_to, QString *nonce,
                     bool remember_sent = true)
 {
     const QString fresh = random_hex(4);
@@ -115,14 +119,17 @@ QByteArray frame_of(bw_encrypt &cipher, const QString &body, const QString &repl
         *nonce = fresh;
     if (remember_sent)
         remember(sent_nonces, sent_order, sent_key(cipher, fresh));
-    QString text = body + element(bw_link::nonce_tag, fresh);
+    body += element(bw_link::nonce_tag, fresh).toUtf8();
     if (!reply_to.isEmpty())
-        text += element(bw_link::reply_tag, reply_to);
+        body += element(bw_link::reply_tag, reply_to).toUtf8();
     // The MAC covers the enciphered text, so a frame that does not prove the
     // token costs one hash and is never deciphered.
-    const QByteArray enciphered = cipher.encrypt_string(text);
-    return QByteArray(bw_link::frame_start) + enciphered + mac_open() + bw_link::mac(enciphered) + mac_close()
-           + QByteArray(bw_link::frame_end);
+    const QByteArray start(bw_link::frame_start);
+    QByteArray frame = start;
+    cipher.append_encrypted(frame, body);
+    const QByteArray proof = bw_link::mac(QByteArrayView(frame).sliced(start.size()));
+    frame += mac_open() + proof + mac_close() + QByteArray(bw_link::frame_end);
+    return frame;
 }
 }
 
@@ -165,18 +172,23 @@ void bw_link::forget_token()
 
 QByteArray bw_link::make_frame(bw_encrypt &cipher, const QString &body, QString *nonce)
 {
-    return frame_of(cipher, body, QString(), nonce);
+    return frame_of(cipher, body.toUtf8(), QString(), nonce);
+}
+
+QByteArray bw_link::make_frame_utf8(bw_encrypt &cipher, const QByteArray &body)
+{
+    return frame_of(cipher, body, QString(), nullptr);
 }
 
 QByteArray bw_link::make_local_notice(bw_encrypt &cipher, const QString &body)
 {
-    return frame_of(cipher, body, QString(), nullptr, false);
+    return frame_of(cipher, body.toUtf8(), QString(), nullptr, false);
 }
 
 QByteArray bw_link::make_reply(bw_encrypt &cipher, const QString &body, const s_link_frame &request,
                                QString *nonce)
 {
-    return frame_of(cipher, body, request.nonce, nonce);
+    return frame_of(cipher, body.toUtf8(), request.nonce, nonce);
 }
 
 bool bw_link::is_reply_to(const s_link_frame &frame, const QString &request_nonce)
@@ -184,9 +196,21 @@ bool bw_link::is_reply_to(const s_link_frame &frame, const QString &request_nonc
     return !request_nonce.isEmpty() && frame.reply_to == request_nonce;
 }
 
-QByteArray bw_link::mac(const QByteArray &text)
+QByteArray bw_link::mac(QByteArrayView text)
 {
-    return QMessageAuthenticationCode::hash(text, token().toLatin1(), QCryptographicHash::Sha256).toHex();
+    // The system's cryptography library hashes several times faster than
+    // Qt's own code, and a build's files are hashed whole at both ends.
+    const QByteArray key = token().toLatin1();
+    static const unsigned char nothing = 0;  // where an empty key or text points
+    const auto bytes = [](const char *data, qsizetype size) {
+        return size == 0 ? &nothing : reinterpret_cast<const unsigned char *>(data);
+    };
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), bytes(key.constData(), key.size()), int(key.size()), bytes(text.data(), text.size()),
+              size_t(text.size()), digest, &size))
+        return QByteArray();  // matches no frame's MAC
+    return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex();
 }
 
 bool bw_link::check_frame(const QByteArray &frame, bw_encrypt &cipher, s_link_frame &checked)

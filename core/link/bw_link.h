@@ -98,6 +98,9 @@ public:
     // A request: a whole frame of the body with a fresh nonce, which is given
     // back in nonce so the answer can be matched with is_reply_to.
     static QByteArray make_frame(bw_encrypt &cipher, const QString &body, QString *nonce = nullptr);
+    // The same for a body given as its UTF-8 bytes, for a large body made as
+    // bytes: the frame is the one make_frame makes of the body's text.
+    static QByteArray make_frame_utf8(bw_encrypt &cipher, const QByteArray &body);
     // A frame that this process makes for itself (a notice in place of a
     // peer's); unlike make_frame, the same end may take it.
     static QByteArray make_local_notice(bw_encrypt &cipher, const QString &body);
@@ -109,7 +112,7 @@ public:
     static bool is_reply_to(const s_link_frame &frame, const QString &request_nonce);
 
     // The HMAC-SHA256 of the text under this user's token, in hex.
-    static QByteArray mac(const QByteArray &text);
+    static QByteArray mac(QByteArrayView text);
 
     // Cuts every complete frame out of the front of the buffer, in time
     // linear in its size, and checks each: it must be one whole frame, carry

@@ -596,11 +596,23 @@ bool bw_string::closes_only_its_own(const QString &text, const QStringList &kept
 
 QString bw_string::filled(const QString &text, const QList<QPair<QString, QString>> &values)
 {
+    // Only where a placeholder can begin are the placeholders tried: a page
+    // is mostly other text, and trying every one at every place was most of
+    // the time of a build.
+    QString firsts;
+    for (const QPair<QString, QString> &value : values)
+        if (!value.first.isEmpty() && !firsts.contains(value.first.front()))
+            firsts += value.first.front();
+    const auto may_begin = [&firsts](QChar c) { return std::find(firsts.cbegin(), firsts.cend(), c) != firsts.cend(); };
     QString result;
     const QStringView whole(text);
     qsizetype from = 0;
     qsizetype at = 0;
     while (at < text.size()) {
+        if (!may_begin(whole.at(at))) {
+            ++at;
+            continue;
+        }
         const auto found = std::find_if(values.cbegin(), values.cend(), [&](const QPair<QString, QString> &value) {
             return !value.first.isEmpty() && whole.mid(at).startsWith(value.first);
         });

@@ -68,6 +68,8 @@ private slots:
     void wrong_token_is_ignored();
     void client_closes_down_and_goes();
     void frame_never_carries_the_token();
+    void mac_is_the_standard_hmac();
+    void frame_of_bytes_is_the_frame_of_its_text();
     void replayed_frame_is_refused();
     void reply_covers_the_request();
     void junk_between_end_markers_is_not_kept();
@@ -245,6 +247,32 @@ void test_bw_link::frame_never_carries_the_token()
     QByteArray without_mac = "<bw_message>" + enciphered + "</bw_message><bwend>";
     QCOMPARE(bw_link::read_frames(with_old_mac, owner->cipher).refused, 1);
     QCOMPARE(bw_link::read_frames(without_mac, owner->cipher).refused, 1);
+}
+
+// Both programs of an installation and any later one must agree on the MAC:
+// it is HMAC-SHA256 as published (RFC 4231, its second case), in hex.
+void test_bw_link::mac_is_the_standard_hmac()
+{
+    bw_link::set_token(QStringLiteral("Jefe"));
+    QCOMPARE(bw_link::mac("what do ya want for nothing?"),
+             QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+}
+
+// A body handed over as its UTF-8 bytes goes as the same text does: the
+// other end reads it whole, with its fresh nonce, and only once.
+void test_bw_link::frame_of_bytes_is_the_frame_of_its_text()
+{
+    const QString body = QStringLiteral("<cmd>build_file</cmd><bw_f_name>caf\u00e9 \u6f22.html</bw_f_name>"
+                                        "<bw_f_data>QUJD</bw_f_data>");
+    QByteArray frames = bw_link::make_frame_utf8(peer, body.toUtf8()) + bw_link::make_frame(peer, body);
+    const s_link_frames read = bw_link::read_frames(frames, owner->cipher);
+    QCOMPARE(read.refused, 0);
+    QCOMPARE(read.frames.size(), 2);
+    QCOMPARE(read.frames.at(0).body, body);
+    QCOMPARE(read.frames.at(1).body, body);
+    QVERIFY(!read.frames.at(0).nonce.isEmpty());
+    QVERIFY(read.frames.at(0).nonce != read.frames.at(1).nonce);
+    QVERIFY(frames.isEmpty());
 }
 
 void test_bw_link::replayed_frame_is_refused()

@@ -20,6 +20,7 @@ private slots:
     void shortened_names();
     void placeholders_filled_once_data();
     void placeholders_filled_once();
+    void placeholders_of_other_starts();
     void search_rule_data();
     void search_rule();
     void set_keeps_order_data();
@@ -421,6 +422,21 @@ void test_bw_string::placeholders_filled_once()
     QFETCH(QString, second);
     QFETCH(QString, filled);
     QCOMPARE(bw_string::filled(text, {{QStringLiteral("__a__"), first}, {QStringLiteral("__b__"), second}}), filled);
+}
+
+// Placeholders need not share their first character, and where two start at
+// one place the first in the list wins, also when it is the longer.
+void test_bw_string::placeholders_of_other_starts()
+{
+    const QList<QPair<QString, QString>> values{{QString(), QStringLiteral("never")},
+                                                {QStringLiteral("$w"), QStringLiteral("W")},
+                                                {QStringLiteral("%h%"), QStringLiteral("H")},
+                                                {QStringLiteral("$width"), QStringLiteral("not this")},
+                                                {QStringLiteral("__a__"), QStringLiteral("A")},
+                                                {QStringLiteral("é"), QStringLiteral("e")}};
+    QCOMPARE(bw_string::filled(QStringLiteral("$width x %h% __a__ %h $ café"), values),
+             QStringLiteral("Width x H A %h $ cafe"));
+    QCOMPARE(bw_string::filled(QStringLiteral("%h%%h%$w"), values), QStringLiteral("HHW"));
 }
 
 void test_bw_string::markup_of_its_own_data()
