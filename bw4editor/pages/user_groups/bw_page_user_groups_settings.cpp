@@ -104,13 +104,12 @@ void bw_page_user_groups::fill_account_menus()
         if (bwid.isEmpty())
             return;
         const auto [entry, added] = account_names.insert(bwid, fields[1]);
+        // Entries are numbered as they come, so each is read's own place.
         const s_read account{entry, bw_string::to_int(fields[2], 0) == 1, row};
         if (added)
             read.push_back(account);
         else
-            for (s_read &earlier : read)
-                if (earlier.entry == entry)
-                    earlier = account;
+            read[size_t(entry)] = account;
     };
     for (qint64 row = 0; row < rows; ++row)
         take(accounts_table->get_record_at(row), QStringView(), row);
