@@ -36,9 +36,6 @@ inline QString page_spec(const QString &key)
 {
     const bw_string &texts = shipped();
     return texts.get_string(key) + bw_dock::shared_page_texts(texts);
-    return texts.get_string(key) + QStringLiteral("<application_title>")
-           + texts.get_string(QStringLiteral("application_title")) + QStringLiteral("</application_title>")
-           + bw_string::element(QStringLiteral("rights_refusals"), texts.get_string(QStringLiteral("rights_refusals")));
 }
 
 // A local table holding the records, in this order of rows.
