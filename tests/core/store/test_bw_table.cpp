@@ -115,6 +115,7 @@ private slots:
     void batch_writes_each_block_once();
     void random_get_reads_its_record_alone();
     void record_read_alone_from_a_changed_file();
+    void batch_reads_what_follows_its_first_change();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
     void journal_left_by_a_crash_data();
@@ -988,6 +989,32 @@ void test_bw_table::record_read_alone_from_a_changed_file()
         QCOMPARE(name_at(*t, 14), QStringLiteral("x"));
         QCOMPARE(name_at(*t, 19), QString(short_by, QLatin1Char('p')));
     }
+}
+
+// Where the lines' places are known, a batch's end reads of a block only
+// the lines from its first change on: not the block, some 50 KB.
+void test_bw_table::batch_reads_what_follows_its_first_change()
+{
+    const QString padding(600, QLatin1Char('x'));
+    {
+        bw_table table(nullptr, folder, 50, QStringLiteral("user"), et_encrypted);
+        for (int i = 0; i < 50; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1 ").arg(i) + padding));
+        QVERIFY(table.flush());
+        // A line shorter, another longer: the last line moves.
+        table.begin_batch();
+        table.amend_record(record(QStringLiteral("r47"), QStringLiteral("short")));
+        table.amend_record(record(QStringLiteral("r48"), QStringLiteral("longer ") + padding));
+        const qint64 before = bytes_read();
+        QVERIFY(table.end_batch());
+        QVERIFY2(bytes_read() - before < 5000, qPrintable(QString::number(bytes_read() - before)));
+    }
+    bw_table reopened(nullptr, folder, 50, QStringLiteral("user"), et_encrypted);
+    for (qint64 row = 0; row < 50; ++row)
+        QCOMPARE(name_at(reopened, row), row == 47   ? QStringLiteral("short")
+                                         : row == 48 ? QStringLiteral("longer ") + padding
+                                                     : QStringLiteral("n%1 ").arg(row) + padding);
+    QCOMPARE(day_log(), QString());
 }
 
 void test_bw_table::batch_writes_each_block_once()
