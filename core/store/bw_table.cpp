@@ -56,7 +56,13 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     cipher.initialize();
     idle_flush.setSingleShot(true);
     idle_flush.setInterval(index_flush_delay_ms);
-    connect(&idle_flush, &QTimer::timeout, this, [this]() { apply_changes(false); });
+    connect(&idle_flush, &QTimer::timeout, this, [this]() {
+        const qint64 since = last_change.isValid() ? last_change.elapsed() : index_flush_delay_ms;
+        if (since < index_flush_delay_ms)
+            idle_flush.start(int(index_flush_delay_ms - since));
+        else
+            apply_changes(false);
+    });
 
     if (!QDir(folder).exists())
         bw_string::make_folder(folder);
@@ -367,8 +373,12 @@ QByteArray bw_table::encrypt(const QString &record)
     switch (encryption_type) {
     case et_plain:
         return record.toUtf8();
-    case et_encrypted:
-        return QByteArray(cipher_marker) + cipher.encrypt_string(record);
+    case et_encrypted: {
+        // The marker and the cipher's text made in one buffer.
+        QByteArray line(cipher_marker);
+        cipher.append_encrypted(line, record.toUtf8());
+        return line;
+    }
     default:
         return record.toUtf8().toBase64();
     }
@@ -654,8 +664,14 @@ void bw_table::changed()
         apply_changes(false);
         return;
     }
-    if (batch_depth == 0)
-        idle_flush.start();
+    if (batch_depth == 0) {
+        // The timer is not started again at each change, which would cost
+        // more than the change's own bookkeeping: when it ends before a
+        // second has passed since the last change, it waits the rest.
+        last_change.start();
+        if (!idle_flush.isActive())
+            idle_flush.start(index_flush_delay_ms);
+    }
 }
 
 bool bw_table::flush()

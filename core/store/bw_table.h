@@ -1,6 +1,7 @@
 #ifndef BW_TABLE_H
 #define BW_TABLE_H
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -127,6 +128,7 @@ private:
     bool batch_failed;    // the batch's entries could not be written to the journal
 
     QTimer idle_flush;
+    QElapsedTimer last_change;  // since the last change outside a batch
 
     // Rows changed since the block files were last written, with their stored
     // lines (empty for a deleted record); they are read from here first.
@@ -146,9 +148,12 @@ private:
         qsizetype size = 0;
         qsizetype capacity = 0;
         bool append(QByteArrayView bytes);  // false without memory
+        char *extend(qsizetype n);          // n bytes more, left as they are; null without memory
+        bool room_for(qsizetype n);
     };
     s_page_bytes redo_body;
     QList<qint64> redo_blocks;
+    QByteArray sink;  // the old bytes of changed lines, read past and never used
     int redo_fd;
     bool redo_clear;  // the redo file is missing or marked done, and so may take new bytes
     // A redo whose bytes could not all be written into the blocks: until they
@@ -169,6 +174,11 @@ private:
     // its last line is appended) gathered for the redo file, and cached as it
     // will be written; commit_blocks writes what was gathered.
     bool stage_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
+    // The same for a block whose lines' places are known, reading from its
+    // file only the unchanged lines after the first changed one, straight
+    // into the redo body; false, with nothing gathered, when the file is not
+    // as its places say.
+    bool stage_known_block(qint64 block, const QList<std::pair<qsizetype, QByteArray>> &changed);
     bool commit_blocks();
     bool write_block(const QList<std::pair<qsizetype, QByteArray>> &changed);
     void open_redo_file(bool create);

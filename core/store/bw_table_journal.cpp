@@ -27,10 +27,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -311,31 +314,44 @@ bool bw_table::apply_changes(bool with_index)
     }
     bool blocks_written = settle_redo();
     if (blocks_written && !pending_lines.isEmpty()) {
-        QList<qint64> rows = pending_lines.keys();
-        std::sort(rows.begin(), rows.end());
+        // The changes in row order, taken from the hash in one pass.
+        std::vector<std::pair<qint64, QByteArray>> rows;
+        rows.reserve(size_t(pending_lines.size()));
+        for (auto it = pending_lines.cbegin(); it != pending_lines.cend(); ++it)
+            rows.emplace_back(it.key(), it.value());
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         drop_block();
-        QList<qint64> group_rows;  // rows whose lines the redo under way holds
-        for (qsizetype i = 0; i < rows.size();) {
-            const qint64 block = rows.at(i) / rows_per_block;
-            qsizetype end = i;
-            while (end < rows.size() && rows.at(end) / rows_per_block == block)
+        QList<std::pair<qsizetype, QByteArray>> changed;
+        std::vector<std::pair<size_t, size_t>> group;      // ranges of rows the redo under way holds
+        std::vector<std::pair<size_t, size_t>> committed;  // ranges of rows now in their blocks
+        for (size_t i = 0; i < rows.size();) {
+            const qint64 block = rows[i].first / rows_per_block;
+            size_t end = i;
+            changed.clear();
+            while (end < rows.size() && rows[end].first / rows_per_block == block) {
+                changed.append({qsizetype(rows[end].first - block * rows_per_block), rows[end].second});
                 ++end;
-            read_block(block);
-            bool staged = current_block == block;
-            QList<std::pair<qsizetype, QByteArray>> changed;
-            changed.reserve(end - i);
-            qsizetype lines_now = line_count();
-            for (qsizetype j = i; j < end && staged; ++j) {
-                const qint64 k = rows.at(j) - block * rows_per_block;
-                // New rows follow on from the block's last line, with no gap.
-                if (k == lines_now)
-                    ++lines_now;
-                staged = k < lines_now;
-                changed.append({qsizetype(k), pending_lines.value(rows.at(j))});
             }
-            if (staged && stage_block(changed)) {
-                for (qsizetype j = i; j < end; ++j)
-                    group_rows.append(rows.at(j));
+            // New rows follow on from the block's last line, with no gap.
+            const auto without_gap = [&changed](qsizetype lines_now) {
+                for (const auto &line : std::as_const(changed)) {
+                    if (line.first == lines_now)
+                        ++lines_now;
+                    if (line.first >= lines_now)
+                        return false;
+                }
+                return true;
+            };
+            const auto spans = known_spans.constFind(block);
+            bool staged = spans != known_spans.constEnd() && current_block != block && without_gap(spans->size())
+                          && stage_known_block(block, changed);
+            if (!staged) {
+                read_block(block);
+                staged = current_block == block && without_gap(line_count()) && stage_block(changed);
+            }
+            if (staged) {
+                group.emplace_back(i, end);
             } else {
                 log_critical(QStringLiteral("Table kept changes in its journal for a block it could not bring "
                                             "up to date: ")
@@ -347,14 +363,24 @@ bool bw_table::apply_changes(bool with_index)
             if (redo_body.size < redo_group_limit && i < rows.size())
                 continue;
             if (commit_blocks()) {
-                for (qint64 row : std::as_const(group_rows))
-                    pending_lines.remove(row);
+                committed.insert(committed.end(), group.cbegin(), group.cend());
             } else {
                 blocks_written = false;
                 if (!redo_owed.isEmpty())
                     break;  // no other redo may take the file's place
             }
-            group_rows.clear();
+            group.clear();
+        }
+        // Each committed row leaves memory; when all did, at once.
+        size_t taken = 0;
+        for (const auto &range : committed)
+            taken += range.second - range.first;
+        if (taken == rows.size() && pending_lines.size() == qsizetype(rows.size())) {
+            pending_lines.clear();
+        } else {
+            for (const auto &range : committed)
+                for (size_t j = range.first; j < range.second; ++j)
+                    pending_lines.remove(rows[j].first);
         }
     }
     if (!blocks_written)
@@ -431,22 +457,192 @@ bool bw_table::stage_block(const QList<std::pair<qsizetype, QByteArray>> &change
     return true;
 }
 
+// Where the places are known, a batch's block costs its changed lines and
+// the unchanged ones after the first, read once, from the file into the redo
+// body at their new places: the lines before stay unread. The separators
+// between the lines read come with them, and must all stand where the places
+// say; so must the file's end.
+bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, QByteArray>> &changed)
+{
+    const auto found = known_spans.constFind(block);
+    if (found == known_spans.constEnd() || changed.isEmpty() || !blocks_owed.isEmpty())
+        return false;
+    const QList<std::pair<qsizetype, qsizetype>> &old = *found;
+    const qsizetype separator_size = qsizetype(std::strlen(block_separator));
+    const qsizetype old_count = old.size();
+    const qsizetype count = std::max(old_count, changed.last().first + 1);
+    const qsizetype first = changed.first().first;
+    const qsizetype old_end = old.isEmpty() ? 0 : old.last().first + old.last().second;
+    const qsizetype from = first < old_count ? old.at(first).first : old_end;
+
+    // The new places, and the redo body's room for the bytes from the first changed line on.
+    QList<std::pair<qsizetype, qsizetype>> spans(count);
+    std::pair<qsizetype, qsizetype> *const span = spans.data();
+    std::copy(old.cbegin(), old.cbegin() + first, span);
+    qsizetype at = from;
+    qsizetype next = 0;
+    qsizetype longest_changed = 0;
+    for (qsizetype k = first; k < count; ++k) {
+        if (k > 0 && (k > first || first >= old_count))
+            at += separator_size;
+        const bool is_changed = next < changed.size() && changed.at(next).first == k;
+        const qsizetype length = is_changed ? changed.at(next++).second.size() : old.at(k).second;
+        if (is_changed && k < old_count)
+            longest_changed = std::max(longest_changed, old.at(k).second);
+        span[k] = {at, length};
+        at += length;
+    }
+    const qsizetype new_size = at;
+
+    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != old_end) {
+        if (fd >= 0)
+            ::close(fd);
+        known_spans.remove(block);
+        return false;
+    }
+    const qsizetype record = redo_body.size;
+    char *const head_room = redo_body.extend(redo_record_head + (new_size - from));
+    if (!head_room) {
+        ::close(fd);
+        return false;
+    }
+    char *const bytes = head_room + redo_record_head;  // the byte of the file at from
+
+    // The old bytes from the first changed line to the end, in file order:
+    // each separator and unchanged line to its new place, each changed line
+    // into a sink.
+    if (sink.size() < longest_changed)
+        sink.resize(longest_changed);
+    std::vector<iovec> pieces;
+    pieces.reserve(size_t(2 * (old_count - first) + 1));
+    const auto take = [&pieces](char *to, qsizetype length) {
+        if (length == 0)
+            return;
+        if (!pieces.empty() && static_cast<char *>(pieces.back().iov_base) + pieces.back().iov_len == to)
+            pieces.back().iov_len += size_t(length);
+        else
+            pieces.push_back({to, size_t(length)});
+    };
+    // The separator before the first changed line is read too, to be checked.
+    char before[16];
+    const qsizetype checked_before = first > 0 && first < old_count ? separator_size : 0;
+    if (checked_before > 0)
+        pieces.push_back({before, size_t(checked_before)});
+    next = 0;
+    bool in_place = first >= old_count || first == 0
+                    || old.at(first).first - (old.at(first - 1).first + old.at(first - 1).second) == separator_size;
+    for (qsizetype k = first; k < old_count && in_place; ++k) {
+        if (k > first) {
+            in_place = old.at(k).first - (old.at(k - 1).first + old.at(k - 1).second) == separator_size;
+            take(bytes + span[k].first - separator_size - from, separator_size);
+        }
+        const bool is_changed = next < changed.size() && changed.at(next).first == k;
+        if (is_changed) {
+            ++next;
+            // Never merged with what follows: the sink is not the redo body.
+            if (old.at(k).second > 0)
+                pieces.push_back({sink.data(), size_t(old.at(k).second)});
+        } else {
+            take(bytes + span[k].first - from, old.at(k).second);
+        }
+    }
+    const qint64 read_from = from - checked_before;
+    const qsizetype wanted = old_end - read_from;
+    qsizetype got = 0;
+    while (in_place && got < wanted) {
+        // Whole pieces are dropped from the front as they are read.
+        ssize_t n = ::preadv(fd, pieces.data(), int(std::min<size_t>(pieces.size(), IOV_MAX)), off_t(read_from + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+        size_t done = 0;
+        while (done < pieces.size() && size_t(n) >= pieces[done].iov_len)
+            n -= ssize_t(pieces[done++].iov_len);
+        pieces.erase(pieces.begin(), pieces.begin() + qsizetype(done));
+        if (n > 0) {
+            pieces.front().iov_base = static_cast<char *>(pieces.front().iov_base) + n;
+            pieces.front().iov_len -= size_t(n);
+        }
+    }
+    ::close(fd);
+    if (checked_before > 0 && got == wanted)
+        in_place = in_place && std::memcmp(before, block_separator, size_t(separator_size)) == 0;
+    for (qsizetype k = first + 1; k < old_count && in_place; ++k)
+        in_place = std::memcmp(bytes + span[k].first - separator_size - from, block_separator,
+                               size_t(separator_size))
+                   == 0;
+    if (!in_place || got != wanted) {
+        redo_body.size = record;
+        known_spans.remove(block);
+        return false;
+    }
+    // The changed lines, and the separators before new lines.
+    next = 0;
+    for (qsizetype k = first; k < count; ++k) {
+        if (k >= old_count && k > 0)
+            std::memcpy(bytes + span[k].first - separator_size - from, block_separator, size_t(separator_size));
+        if (next < changed.size() && changed.at(next).first == k) {
+            const QByteArray &line = changed.at(next++).second;
+            if (!line.isEmpty())
+                std::memcpy(bytes + span[k].first - from, line.constData(), size_t(line.size()));
+        }
+    }
+    qsizetype length = new_size - from;
+    // A block that keeps its length keeps its lines after the last changed one where they are.
+    if (new_size == old_end) {
+        const auto &last = span[changed.last().first];
+        length = last.first + last.second - from;
+        redo_body.size = record + redo_record_head + length;
+    }
+    char *head = head_room;
+    for (const qint64 value : {block, qint64(from), qint64(new_size), qint64(length)}) {
+        for (int i = 0; i < 8; ++i)
+            head[i] = char(quint64(value) >> (56 - 8 * i));
+        head += 8;
+    }
+    redo_blocks.append(block);
+    known_spans.insert(block, spans);
+    if (current_block == block)
+        drop_block();
+    return true;
+}
+
+bool bw_table::s_page_bytes::room_for(qsizetype n)
+{
+    if (size + n <= capacity)
+        return true;
+    const qsizetype wanted = std::max<qsizetype>(2 * capacity, redo_group_limit + 2 * (size + n));
+    void *memory = nullptr;
+    if (::posix_memalign(&memory, redo_page, size_t(wanted)) != 0)
+        return false;
+    if (size > 0)
+        std::memcpy(memory, data.get(), size_t(size));
+    data.reset(static_cast<char *>(memory));
+    capacity = wanted;
+    return true;
+}
+
 bool bw_table::s_page_bytes::append(QByteArrayView bytes)
 {
-    if (size + bytes.size() > capacity) {
-        const qsizetype wanted = std::max<qsizetype>(2 * capacity, redo_group_limit + 2 * (size + bytes.size()));
-        void *memory = nullptr;
-        if (::posix_memalign(&memory, redo_page, size_t(wanted)) != 0)
-            return false;
-        if (size > 0)
-            std::memcpy(memory, data.get(), size_t(size));
-        data.reset(static_cast<char *>(memory));
-        capacity = wanted;
-    }
+    if (!room_for(bytes.size()))
+        return false;
     if (!bytes.isEmpty())
         std::memcpy(data.get() + size, bytes.data(), size_t(bytes.size()));
     size += bytes.size();
     return true;
+}
+
+char *bw_table::s_page_bytes::extend(qsizetype n)
+{
+    if (!room_for(n))
+        return nullptr;
+    char *const at = data.get() + size;
+    size += n;
+    return at;
 }
 
 // The gathered blocks go through the redo file into the block files. A redo
@@ -540,7 +736,11 @@ bool bw_table::settle_redo(QByteArrayView body)
         const s_redo_record &record = records.at(i);
         const QString path = block_file(record.block);
         step("block", path);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // Made only when missing: an open that may create takes the folder's lock.
+        const QByteArray name = QFile::encodeName(path);
+        int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
         struct stat status;
         applied = fd >= 0 && ::fstat(fd, &status) == 0;
         const qint64 end = record.from + record.bytes.size();

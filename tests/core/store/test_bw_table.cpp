@@ -115,11 +115,13 @@ private slots:
     void batch_writes_each_block_once();
     void random_get_reads_its_record_alone();
     void record_read_alone_from_a_changed_file();
+    void batch_reads_what_follows_its_first_change();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
     void journal_left_by_a_crash_data();
     void journal_left_by_a_crash();
     void journal_applied_again();
+    void batch_cut_at_each_step_data();
     void batch_cut_at_each_step();
 
 private:
@@ -989,6 +991,32 @@ void test_bw_table::record_read_alone_from_a_changed_file()
     }
 }
 
+// Where the lines' places are known, a batch's end reads of a block only
+// the lines from its first change on: not the block, some 50 KB.
+void test_bw_table::batch_reads_what_follows_its_first_change()
+{
+    const QString padding(600, QLatin1Char('x'));
+    {
+        bw_table table(nullptr, folder, 50, QStringLiteral("user"), et_encrypted);
+        for (int i = 0; i < 50; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1 ").arg(i) + padding));
+        QVERIFY(table.flush());
+        // A line shorter, another longer: the last line moves.
+        table.begin_batch();
+        table.amend_record(record(QStringLiteral("r47"), QStringLiteral("short")));
+        table.amend_record(record(QStringLiteral("r48"), QStringLiteral("longer ") + padding));
+        const qint64 before = bytes_read();
+        QVERIFY(table.end_batch());
+        QVERIFY2(bytes_read() - before < 5000, qPrintable(QString::number(bytes_read() - before)));
+    }
+    bw_table reopened(nullptr, folder, 50, QStringLiteral("user"), et_encrypted);
+    for (qint64 row = 0; row < 50; ++row)
+        QCOMPARE(name_at(reopened, row), row == 47   ? QStringLiteral("short")
+                                         : row == 48 ? QStringLiteral("longer ") + padding
+                                                     : QStringLiteral("n%1 ").arg(row) + padding);
+    QCOMPARE(day_log(), QString());
+}
+
 void test_bw_table::batch_writes_each_block_once()
 {
     {
@@ -1218,9 +1246,19 @@ void copy_folder(const QString &from, const QString &to)
 // syncs or removes a file, one after the other; a block about to be written
 // is also found torn, its first new bytes written and not the rest. Before
 // the journal's write the table opens as before the batch, from there on as
-// after it, whole, in its records and in its block files' bytes.
+// after it, whole, in its records and in its block files' bytes. The table
+// that is cut has read its blocks before the batch, and so knows where their
+// lines lie, or has not.
+void test_bw_table::batch_cut_at_each_step_data()
+{
+    QTest::addColumn<bool>("places_known");
+    QTest::newRow("blocks read whole at the batch's end") << false;
+    QTest::newRow("lines' places known") << true;
+}
+
 void test_bw_table::batch_cut_at_each_step()
 {
+    QFETCH(bool, places_known);
     const QString uncut = dir->path() + QStringLiteral("/uncut/users");
     write_uncut_table(uncut);
     const QString reference = dir->path() + QStringLiteral("/reference/users");
@@ -1251,6 +1289,7 @@ void test_bw_table::batch_cut_at_each_step()
             copy_folder(uncut, crashed);
             qputenv("BW_TEST_TABLE", crashed.toUtf8());
             qputenv("BW_TEST_CUT", QByteArray::number(cut));
+            qputenv("BW_TEST_PLACES_KNOWN", places_known ? "1" : "0");
             const bw_test::child_result child = bw_test::run_child(QStringLiteral("cutter"));
             QCOMPARE(child.exit_code, 0);
             const QList<QByteArray> said = child.output.trimmed().split('\t');
@@ -1287,6 +1326,7 @@ void test_bw_table::batch_cut_at_each_step()
     }
     qunsetenv("BW_TEST_TABLE");
     qunsetenv("BW_TEST_CUT");
+    qunsetenv("BW_TEST_PLACES_KNOWN");
     QVERIFY(whole);
     // The journal, the redo file before and after it is whole, each block and
     // its shortening, the redo marked done, the index files and the journal's end.
@@ -1302,6 +1342,8 @@ static int cutter_main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     bw_test::program_folder program;
     bw_table table(nullptr, qEnvironmentVariable("BW_TEST_TABLE"), rows_per_cut_block, QStringLiteral("user"), et_plain);
+    if (qEnvironmentVariableIntValue("BW_TEST_PLACES_KNOWN") == 1)
+        names_by_id(table);
     static int steps_before_cut = qEnvironmentVariableIntValue("BW_TEST_CUT");
     bw_table::file_step_hook = [](const char *step, const QString &path) {
         if (steps_before_cut-- > 0)
