@@ -58,6 +58,19 @@ bool checked_until_lost(bw_connect *connection)
     return connection->state == cs_disconnected;
 }
 
+// Everything the connection sent until now has reached the station, and the
+// answers have come back: a stay-alive sent now goes on the same socket after
+// all of it, and is answered last. The moment after which what was not sent
+// never will be.
+bool answered_after_all(bw_test::station *station, bw_connect *target)
+{
+    const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
+    target->activity_timer_slot();
+    return bw_test::wait_until([&] {
+        return station->received().count(QStringLiteral("stay_alive")) > before && target->unanswered.isEmpty();
+    });
+}
+
 quint16 closed_port()
 {
     QTcpServer probe;
@@ -375,8 +388,10 @@ void test_bw_connect_station::log_on_holding_an_angle_bracket_is_not_sent()
     QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_angle_brackets_warning")));
     QCOMPARE(connection->state, before);
     QCOMPARE(live.size(), 0);
-    QTest::qWait(300);
-    QCOMPARE(station->received(), QStringList());
+    // Another connection logs on to the station meanwhile, and is all it hears.
+    std::unique_ptr<bw_connect> other(make(record(station->port())));
+    QVERIFY(log_on_and_download(other.get()));
+    QCOMPARE(station->received().count(QStringLiteral("database_log_on")), 1);
 }
 
 void test_bw_connect_station::editor_too_old_is_logged_off()
@@ -490,7 +505,7 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
     } else {
         QTRY_VERIFY(!later_warnings.isEmpty());
         QCOMPARE(later_warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("upload_lost_warning")));
-        QTest::qWait(200);
+        QVERIFY(answered_after_all(station, connection));
         QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), parts_before);
     }
     // Told or sent once: the next log-on says and sends nothing of it.
@@ -498,7 +513,7 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
     QTRY_COMPARE(connection->state, cs_disconnected);
     later_warnings.clear();
     QVERIFY(log_on_and_download(connection));
-    QTest::qWait(200);
+    QVERIFY(answered_after_all(station, connection));
     QVERIFY(later_warnings.isEmpty());
     QVERIFY(QDir(connection->database_cache.database_folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
 }
@@ -642,8 +657,11 @@ void test_bw_connect_station::stopped_station_is_noticed_without_a_request()
     QVERIFY(connection->users);
     QVERIFY(!connection->users->get_record(QStringLiteral("u-manager")).isEmpty());
     // Said once: a request that meets the stopped station says nothing more.
+    const QString refused = QStringLiteral("Send called while the connection was not in an appropriate state.");
+    const qsizetype refused_before = home->read_editor_log().count(refused);
     connection->send(QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-manager</bwid>"), 20000);
-    QTest::qWait(200);
+    // Refused on the spot, with nothing left to come.
+    QCOMPARE(home->read_editor_log().count(refused), refused_before + 1);
     QCOMPARE(warnings.size(), 1);
 }
 
@@ -716,7 +734,7 @@ void test_bw_connect_station::changes_kept_while_the_station_is_down()
     } else {
         QCOMPARE(later_warnings.last().at(0).toString(),
                  name + QStringLiteral(" - ") + label(QStringLiteral("changes_dropped_warning")));
-        QTest::qWait(300);
+        QVERIFY(answered_after_all(station, connection));
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
         QCOMPARE(station->received().count(QStringLiteral("db_settings_change")), 0);
         // They wait for their own user, whose next log-on sends them.
@@ -892,20 +910,12 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     QCOMPARE(kept.size(), 1);
     QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
 
-    const auto stay_alive_heard = [this](bw_connect *target) {
-        const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
-        target->activity_timer_slot();
-        QDeadlineTimer deadline(bw_test::wait_ms);
-        while (station->received().count(QStringLiteral("stay_alive")) == before && !deadline.hasExpired())
-            QTest::qWait(10);
-        return station->received().count(QStringLiteral("stay_alive")) > before;
-    };
     std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
     QCOMPARE(other->database_cache.database_folder, folder);
     QVERIFY(log_on_and_download(other.get()));
     // An empty change goes nowhere, whatever sends it.
     other->send(QStringLiteral("<cmd>editor_users_change</cmd>"), 20000);
-    QVERIFY(stay_alive_heard(other.get()));
+    QVERIFY(answered_after_all(station, other.get()));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("An empty change was not sent: editor_users_change")));
     other->change_state(cs_disconnected);
@@ -916,7 +926,7 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     QCOMPARE(connection->state, cs_deleted);
     QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
     QVERIFY(log_on_and_download(other.get()));
-    QVERIFY(stay_alive_heard(other.get()));
+    QVERIFY(answered_after_all(station, other.get()));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
     other->change_state(cs_disconnected);
     QTRY_COMPARE(other->state, cs_disconnected);
@@ -1005,7 +1015,7 @@ void test_bw_connect_station::content_download_stays_in_own_folder()
     ask(elsewhere, QStringLiteral("c-1_version3"));
     ask(folder, QStringLiteral("../c-1_version4"));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_content_download")), 3);
-    QTest::qWait(200);
+    QVERIFY(answered_after_all(station, connection));
     QCOMPARE(available.size(), 1);
     QVERIFY(!QDir(elsewhere).exists());
     QVERIFY(!QFile::exists(folder + QStringLiteral("c-1_version4.bwef")));
