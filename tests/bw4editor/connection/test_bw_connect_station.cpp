@@ -116,6 +116,7 @@ private slots:
     void content_download_stays_in_own_folder();
     void station_warning_and_web_page();
     void live_results_again_for_a_late_page();
+    void a_user_logged_on_twice_is_one_user();
 
 private:
     QString labels;
@@ -323,7 +324,7 @@ void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
 void test_bw_connect_station::log_on_refusals_data()
 {
     QTest::addColumn<QString>("username");
-    QTest::addColumn<QString>("sessions");
+    QTest::addColumn<QString>("users");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("asks");
     QTest::newRow("unknown") << "nobody" << "10" << "username_not_recognized_warning" << true;
@@ -336,11 +337,11 @@ void test_bw_connect_station::log_on_refusals_data()
 void test_bw_connect_station::log_on_refusals()
 {
     QFETCH(QString, username);
-    QFETCH(QString, sessions);
+    QFETCH(QString, users);
     QFETCH(QString, key);
     QFETCH(bool, asks);
     start();
-    QVERIFY(station->option(QStringLiteral("max_sessions"), sessions));
+    QVERIFY(station->option(QStringLiteral("max_logged_on_users"), users));
     connection = make(record(station->port(), username));
     QSignalSpy warnings(connection, &bw_connect::warning_message);
     QSignalSpy details(connection, &bw_connect::need_log_on_details);
@@ -1062,6 +1063,41 @@ void test_bw_connect_station::live_results_again_for_a_late_page()
                                             QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>")}));
     QCOMPARE(available.at(1).at(0).toString(), QStringLiteral("status_information"));
     QVERIFY(available.at(1).at(1).toString().contains(QStringLiteral("<status_text>All services running</status_text>")));
+}
+
+// Two sessions of one user are one logged-on user: the station's status names
+// and counts each user once, and its limit of logged-on users lets a user
+// already on log on again while it refuses one more user.
+void test_bw_connect_station::a_user_logged_on_twice_is_one_user()
+{
+    start();
+    QVERIFY(station->option(QStringLiteral("max_logged_on_users"), QStringLiteral("2")));
+    QVERIFY(station->create(QStringLiteral("users"),
+                            QStringLiteral("<bwid>u-third</bwid><username>third</username><user_type>4</user_type>"
+                                           "<status>1</status><account_id>ac-1</account_id><password>secret</password>")));
+    std::vector<std::unique_ptr<bw_connect>> on;
+    for (const QString &user : {QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("manager")}) {
+        on.emplace_back(make(QString(record(station->port(), user)).replace(QStringLiteral("c1"), QStringLiteral("c%1").arg(on.size() + 1))));
+        QVERIFY2(log_on_and_download(on.back().get()), qPrintable(user));
+    }
+    QSignalSpy available(on.front().get(), &bw_connect::data_available_signal);
+    on.front()->send(QStringLiteral("<cmd>send_status_info</cmd>"), 20000);
+    QTRY_VERIFY(!available.isEmpty() && available.last().at(0).toString() == QLatin1String("status_information"));
+    bw_string status(available.last().at(1).toString());
+    QStringList listed;
+    long long position = 0;
+    for (QString user = status.get_from_list(position, QStringLiteral("user")); !user.isEmpty();
+         user = status.get_from_list(position, QStringLiteral("user")))
+        listed << bw_string(user).get_string(QStringLiteral("bwid"));
+    listed.sort();
+    QCOMPARE(listed, QStringList({"u-admin", "u-manager"}));
+    QCOMPARE(status.get_string(QStringLiteral("number_of_live_users")), QStringLiteral("2"));
+
+    connection = make(record(station->port(), QStringLiteral("third")));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_too_many_users_warning")) + address);
 }
 
 BW_TEST_MAIN(test_bw_connect_station)
