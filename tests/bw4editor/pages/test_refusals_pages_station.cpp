@@ -198,7 +198,7 @@ void test_refusals_pages_station::initTestCase()
     window->quit_application = [] {};
     window->resize(1280, 860);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
     dock = window->docks.value(0);
     QVERIFY(dock);
     // The pages are built when the log-on offers them.
@@ -292,8 +292,13 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
         QCOMPARE(field_text(field), refused_typing + QLatin1Char('z'));
         QTest::keyClick(field, Qt::Key_Backspace);
     }
-    QTest::qWait(300);
-    QCOMPARE(station->received().size(), received);
+    // A stay-alive sent now reaches the station after anything the saves
+    // sent, and is all it heard since.
+    const qsizetype stays = station->received().count(QStringLiteral("stay_alive"));
+    connection->activity_timer_slot();
+    QTRY_VERIFY(station->received().count(QStringLiteral("stay_alive")) > stays);
+    const QStringList heard = station->received().mid(received);
+    QCOMPARE(heard.count(QStringLiteral("stay_alive")), heard.size());
     QCOMPARE(field_text(field), refused_typing);
 
     // Corrected, the note goes and the text saves.

@@ -170,7 +170,7 @@ void test_road_question_on_x::on_x()
     window.quit_application = [] {};
     window.resize(1300, 900);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, bw_test::wait_ms));
     bw_dock *dock = window.docks.value(0);
     QVERIFY(dock);
     bw_connect *connection = window.connections.value(1);

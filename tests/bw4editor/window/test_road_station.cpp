@@ -128,7 +128,7 @@ public:
         window->quit_application = [] {};
         window->resize(1400, 940);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
         dock = window->docks.value(0);
         QVERIFY(dock);
     }
