@@ -742,7 +742,9 @@ void test_bw_connections::typed_angle_brackets_stay_in_the_field_only()
     QTest::keyClick(control<QLineEdit>(shown, "password"), Qt::Key_Return);
     QCOMPARE(connected.size(), 0);
     QCOMPARE(connection->state, cs_disconnected);
-    QTest::qWait(300);
+    // Nothing is on its way: every request goes over a socket that connects first.
+    QCOMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(connection->unanswered.isEmpty());
     QCOMPARE(stand_in.received(), QStringList());
 
     // Taking the brackets out keeps the text and takes the note away.
