@@ -222,6 +222,9 @@ private:
     QString live_summaries(bool paused) const;
     QString attempt_record(const s_station_attempt &attempt) const;
     QString status_information_reply();
+    // The users logged on, each once however many sessions it holds: the
+    // status lists and counts users, and the log-on limit is of users.
+    QStringList logged_on_users() const;
     void add_home_notices(s_station_request &request);
 
     // Connection faults: the connection closed after every Nth answered

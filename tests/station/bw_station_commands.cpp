@@ -64,7 +64,8 @@ void bw_station::log_on(s_station_request &request)
         refusal = QStringLiteral("log_on_failed_account_inactive");
     else if (user.get_int(QStringLiteral("user_type"), 0) < 2)
         refusal = QStringLiteral("log_on_failed_too_low");
-    else if (sessions.size() >= options.value(QStringLiteral("max_sessions")).toInt())
+    else if (!logged_on_users().contains(user.get_string(QStringLiteral("bwid")))
+             && logged_on_users().size() >= options.value(QStringLiteral("max_logged_on_users")).toInt())
         refusal = QStringLiteral("log_on_failed_too_many_users");
     if (!refusal.isEmpty()) {
         request.replies << element(QStringLiteral("cmd"), refusal) + keys;

@@ -166,6 +166,16 @@ void bw_station::add_home_notices(s_station_request &request)
     request.replies << status_information_reply();
 }
 
+QStringList bw_station::logged_on_users() const
+{
+    QStringList users;
+    for (const s_station_session &session : sessions)
+        if (!users.contains(session.user_bwid))
+            users << session.user_bwid;
+    users.sort();
+    return users;
+}
+
 QString bw_station::status_information_reply()
 {
     const bw_string db_settings(settings);
@@ -195,9 +205,9 @@ QString bw_station::status_information_reply()
                 + element(QStringLiteral("user_inactivity"), QString::number(inactivity)));
         ++live;
     };
-    for (const s_station_session &session : sessions) {
-        const bw_string record(users->records.value(session.user_bwid));
-        user(session.user_bwid, record.get_string(QStringLiteral("first_name")),
+    for (const QString &bwid : logged_on_users()) {
+        const bw_string record(users->records.value(bwid));
+        user(bwid, record.get_string(QStringLiteral("first_name")),
              record.get_string(QStringLiteral("last_name")), record.get_string(QStringLiteral("user_type")),
              record.get_string(QStringLiteral("account_id")), QString(), 0);
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -147,9 +148,28 @@ void program_folder::clear_day_logs() const
         logs.remove(name);
 }
 
+// A program the test starts listens on the port a while later (on a busy
+// machine, seconds later). A port of the range the system hands out by itself
+// may meanwhile go to any connection on the machine, and the program's listen
+// then fails: the port comes from below that range, where only a program that
+// asks for that very number takes it.
 quint16 free_port()
 {
+    int handed_out_from = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        bool read = false;
+        const int first = QString::fromLatin1(range.readAll().simplified()).section(QLatin1Char(' '), 0, 0).toInt(&read);
+        if (read)
+            handed_out_from = first;
+    }
+    const int lowest = 10000;
     QTcpServer probe;
+    for (int attempt = 0; handed_out_from - lowest > 1000 && attempt < 1000; ++attempt) {
+        const quint16 port = quint16(lowest + QRandomGenerator::global()->bounded(handed_out_from - lowest));
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }

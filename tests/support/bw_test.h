@@ -55,7 +55,8 @@ private:
     void copy_built(const QStringList &names);
 };
 
-// A port on 127.0.0.1 that nothing listens on just now.
+// A port on 127.0.0.1 that nothing listens on just now, and that no
+// connection is given by the system meanwhile.
 quint16 free_port();
 
 // Writes a whole file, making its folder first.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -14,6 +15,31 @@
 #include <QtTest>
 
 namespace bw_test {
+
+// A window as the X server shows it (not as the program asked for it: the
+// window manager maps a window, and gives it a new size, a while after the
+// program asks).
+struct s_x_window
+{
+    bool viewable = false;
+    QRect inside;  // on the screen, inside the manager's frame
+};
+
+// What xwininfo said of a window.
+inline s_x_window read_x_window(const QByteArray &xwininfo)
+{
+    QHash<QByteArray, QByteArray> values;
+    for (const QByteArray &line : xwininfo.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    }
+    s_x_window window;
+    window.viewable = values.value("Map State") == "IsViewable";
+    window.inside = QRect(values.value("Absolute upper-left X").toInt(), values.value("Absolute upper-left Y").toInt(),
+                          values.value("Width").toInt(), values.value("Height").toInt());
+    return window;
+}
 
 // An X server of the test's own on a free display, with a window manager,
 // for the roads a person takes on a real screen; the X tools drive it.
@@ -145,18 +171,12 @@ public:
             if (candidate.trimmed().isEmpty())
                 continue;
             // The window's own place on the screen, inside the manager's frame.
-            const QByteArray shape =
-                run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::fromLatin1(candidate.trimmed())});
-            QHash<QByteArray, int> values;
-            for (const QByteArray &line : shape.split('\n')) {
-                const qsizetype colon = line.indexOf(':');
-                if (colon > 0)
-                    values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
-            }
-            if (size.isValid() && (values.value("Width") != size.width() || values.value("Height") != size.height()))
+            const s_x_window shape = read_x_window(
+                run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::fromLatin1(candidate.trimmed())}));
+            if (size.isValid() && shape.inside.size() != size)
                 continue;
             id = QString::fromLatin1(candidate.trimmed());
-            origin = QPoint(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"));
+            origin = shape.inside.topLeft();
             return true;
         }
         return false;

@@ -435,7 +435,10 @@ bw_string bw_page_content::shown_as_edited() const
 
 void bw_page_content::finish_data_change(bool redisplay)
 {
-    if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()) {
+    // A refused text stands to be corrected, like an edit not yet saved: the
+    // record is not shown afresh over it.
+    if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()
+        && !bw_refusal::refused_field(this)) {
         const QString bwid = content_records.at(shown_record).bwid;
         const bool was_filling = filling_widgets;
         redisplaying = true;

@@ -58,6 +58,19 @@ bool checked_until_lost(bw_connect *connection)
     return connection->state == cs_disconnected;
 }
 
+// Everything the connection sent until now has reached the station, and the
+// answers have come back: a stay-alive sent now goes on the same socket after
+// all of it, and is answered last. The moment after which what was not sent
+// never will be.
+bool answered_after_all(bw_test::station *station, bw_connect *target)
+{
+    const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
+    target->activity_timer_slot();
+    return bw_test::wait_until([&] {
+        return station->received().count(QStringLiteral("stay_alive")) > before && target->unanswered.isEmpty();
+    });
+}
+
 quint16 closed_port()
 {
     QTcpServer probe;
@@ -103,6 +116,7 @@ private slots:
     void content_download_stays_in_own_folder();
     void station_warning_and_web_page();
     void live_results_again_for_a_late_page();
+    void a_user_logged_on_twice_is_one_user();
 
 private:
     QString labels;
@@ -310,7 +324,7 @@ void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
 void test_bw_connect_station::log_on_refusals_data()
 {
     QTest::addColumn<QString>("username");
-    QTest::addColumn<QString>("sessions");
+    QTest::addColumn<QString>("users");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("asks");
     QTest::newRow("unknown") << "nobody" << "10" << "username_not_recognized_warning" << true;
@@ -323,11 +337,11 @@ void test_bw_connect_station::log_on_refusals_data()
 void test_bw_connect_station::log_on_refusals()
 {
     QFETCH(QString, username);
-    QFETCH(QString, sessions);
+    QFETCH(QString, users);
     QFETCH(QString, key);
     QFETCH(bool, asks);
     start();
-    QVERIFY(station->option(QStringLiteral("max_sessions"), sessions));
+    QVERIFY(station->option(QStringLiteral("max_logged_on_users"), users));
     connection = make(record(station->port(), username));
     QSignalSpy warnings(connection, &bw_connect::warning_message);
     QSignalSpy details(connection, &bw_connect::need_log_on_details);
@@ -375,8 +389,10 @@ void test_bw_connect_station::log_on_holding_an_angle_bracket_is_not_sent()
     QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_angle_brackets_warning")));
     QCOMPARE(connection->state, before);
     QCOMPARE(live.size(), 0);
-    QTest::qWait(300);
-    QCOMPARE(station->received(), QStringList());
+    // Another connection logs on to the station meanwhile, and is all it hears.
+    std::unique_ptr<bw_connect> other(make(record(station->port())));
+    QVERIFY(log_on_and_download(other.get()));
+    QCOMPARE(station->received().count(QStringLiteral("database_log_on")), 1);
 }
 
 void test_bw_connect_station::editor_too_old_is_logged_off()
@@ -490,7 +506,7 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
     } else {
         QTRY_VERIFY(!later_warnings.isEmpty());
         QCOMPARE(later_warnings.last().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("upload_lost_warning")));
-        QTest::qWait(200);
+        QVERIFY(answered_after_all(station, connection));
         QCOMPARE(station->received().count(QStringLiteral("editor_c_edit_upload_part")), parts_before);
     }
     // Told or sent once: the next log-on says and sends nothing of it.
@@ -498,7 +514,7 @@ void test_bw_connect_station::upload_cut_off_by_a_lost_station()
     QTRY_COMPARE(connection->state, cs_disconnected);
     later_warnings.clear();
     QVERIFY(log_on_and_download(connection));
-    QTest::qWait(200);
+    QVERIFY(answered_after_all(station, connection));
     QVERIFY(later_warnings.isEmpty());
     QVERIFY(QDir(connection->database_cache.database_folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
 }
@@ -642,8 +658,11 @@ void test_bw_connect_station::stopped_station_is_noticed_without_a_request()
     QVERIFY(connection->users);
     QVERIFY(!connection->users->get_record(QStringLiteral("u-manager")).isEmpty());
     // Said once: a request that meets the stopped station says nothing more.
+    const QString refused = QStringLiteral("Send called while the connection was not in an appropriate state.");
+    const qsizetype refused_before = home->read_editor_log().count(refused);
     connection->send(QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-manager</bwid>"), 20000);
-    QTest::qWait(200);
+    // Refused on the spot, with nothing left to come.
+    QCOMPARE(home->read_editor_log().count(refused), refused_before + 1);
     QCOMPARE(warnings.size(), 1);
 }
 
@@ -716,7 +735,7 @@ void test_bw_connect_station::changes_kept_while_the_station_is_down()
     } else {
         QCOMPARE(later_warnings.last().at(0).toString(),
                  name + QStringLiteral(" - ") + label(QStringLiteral("changes_dropped_warning")));
-        QTest::qWait(300);
+        QVERIFY(answered_after_all(station, connection));
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
         QCOMPARE(station->received().count(QStringLiteral("db_settings_change")), 0);
         // They wait for their own user, whose next log-on sends them.
@@ -892,20 +911,12 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     QCOMPARE(kept.size(), 1);
     QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
 
-    const auto stay_alive_heard = [this](bw_connect *target) {
-        const qsizetype before = station->received().count(QStringLiteral("stay_alive"));
-        target->activity_timer_slot();
-        QDeadlineTimer deadline(bw_test::wait_ms);
-        while (station->received().count(QStringLiteral("stay_alive")) == before && !deadline.hasExpired())
-            QTest::qWait(10);
-        return station->received().count(QStringLiteral("stay_alive")) > before;
-    };
     std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
     QCOMPARE(other->database_cache.database_folder, folder);
     QVERIFY(log_on_and_download(other.get()));
     // An empty change goes nowhere, whatever sends it.
     other->send(QStringLiteral("<cmd>editor_users_change</cmd>"), 20000);
-    QVERIFY(stay_alive_heard(other.get()));
+    QVERIFY(answered_after_all(station, other.get()));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("An empty change was not sent: editor_users_change")));
     other->change_state(cs_disconnected);
@@ -916,7 +927,7 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     QCOMPARE(connection->state, cs_deleted);
     QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
     QVERIFY(log_on_and_download(other.get()));
-    QVERIFY(stay_alive_heard(other.get()));
+    QVERIFY(answered_after_all(station, other.get()));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
     other->change_state(cs_disconnected);
     QTRY_COMPARE(other->state, cs_disconnected);
@@ -1005,7 +1016,7 @@ void test_bw_connect_station::content_download_stays_in_own_folder()
     ask(elsewhere, QStringLiteral("c-1_version3"));
     ask(folder, QStringLiteral("../c-1_version4"));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_content_download")), 3);
-    QTest::qWait(200);
+    QVERIFY(answered_after_all(station, connection));
     QCOMPARE(available.size(), 1);
     QVERIFY(!QDir(elsewhere).exists());
     QVERIFY(!QFile::exists(folder + QStringLiteral("c-1_version4.bwef")));
@@ -1052,6 +1063,41 @@ void test_bw_connect_station::live_results_again_for_a_late_page()
                                             QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>")}));
     QCOMPARE(available.at(1).at(0).toString(), QStringLiteral("status_information"));
     QVERIFY(available.at(1).at(1).toString().contains(QStringLiteral("<status_text>All services running</status_text>")));
+}
+
+// Two sessions of one user are one logged-on user: the station's status names
+// and counts each user once, and its limit of logged-on users lets a user
+// already on log on again while it refuses one more user.
+void test_bw_connect_station::a_user_logged_on_twice_is_one_user()
+{
+    start();
+    QVERIFY(station->option(QStringLiteral("max_logged_on_users"), QStringLiteral("2")));
+    QVERIFY(station->create(QStringLiteral("users"),
+                            QStringLiteral("<bwid>u-third</bwid><username>third</username><user_type>4</user_type>"
+                                           "<status>1</status><account_id>ac-1</account_id><password>secret</password>")));
+    std::vector<std::unique_ptr<bw_connect>> on;
+    for (const QString &user : {QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("manager")}) {
+        on.emplace_back(make(QString(record(station->port(), user)).replace(QStringLiteral("c1"), QStringLiteral("c%1").arg(on.size() + 1))));
+        QVERIFY2(log_on_and_download(on.back().get()), qPrintable(user));
+    }
+    QSignalSpy available(on.front().get(), &bw_connect::data_available_signal);
+    on.front()->send(QStringLiteral("<cmd>send_status_info</cmd>"), 20000);
+    QTRY_VERIFY(!available.isEmpty() && available.last().at(0).toString() == QLatin1String("status_information"));
+    bw_string status(available.last().at(1).toString());
+    QStringList listed;
+    long long position = 0;
+    for (QString user = status.get_from_list(position, QStringLiteral("user")); !user.isEmpty();
+         user = status.get_from_list(position, QStringLiteral("user")))
+        listed << bw_string(user).get_string(QStringLiteral("bwid"));
+    listed.sort();
+    QCOMPARE(listed, QStringList({"u-admin", "u-manager"}));
+    QCOMPARE(status.get_string(QStringLiteral("number_of_live_users")), QStringLiteral("2"));
+
+    connection = make(record(station->port(), QStringLiteral("third")));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    connection->change_state(cs_connected);
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_too_many_users_warning")) + address);
 }
 
 BW_TEST_MAIN(test_bw_connect_station)

@@ -278,7 +278,7 @@ void test_bw_connections::first_connection_when_there_is_none()
     QCOMPARE(control<QLineEdit>(shown, "connection_name")->text(), QStringLiteral("dialog_new_connection_label"));
 
     shown->show();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(QTest::qWaitForWindowActive(shown, bw_test::wait_ms));
     QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(shown, "connection_name"));
     QCOMPARE(control<QTabWidget>(shown, "tabs")->currentIndex(), 0);
 
@@ -629,7 +629,7 @@ void test_bw_connections::every_control_in_reach_at_the_narrowest()
     bw_connections *shown = dialog({connection}, specification);
     shown->resize(shown->minimumSize());
     shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(QTest::qWaitForWindowExposed(shown, bw_test::wait_ms));
     QCOMPARE(shown->width(), shown->minimumWidth());
 
     auto *tabs = control<QTabWidget>(shown, "tabs");
@@ -666,7 +666,7 @@ void test_bw_connections::connect_return_and_focus()
     bw_connect *connection = station(station_record(QStringLiteral("S")), 0);
     bw_connections *shown = dialog({connection});
     shown->show();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(QTest::qWaitForWindowActive(shown, bw_test::wait_ms));
     QSignalSpy connected(shown, &bw_connections::connection_from_dialog);
 
     const char *const order[] = {"connection_name", "address", "username", "password"};
@@ -713,7 +713,7 @@ void test_bw_connections::typed_angle_brackets_stay_in_the_field_only()
                                                      + QStringLiteral("<dialog_angle_brackets_warning>refused"
                                                                       "</dialog_angle_brackets_warning>"));
     shown->show();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(QTest::qWaitForWindowActive(shown, bw_test::wait_ms));
     QSignalSpy warnings(shown, &bw_connections::warning_message);
     QSignalSpy connected(shown, &bw_connections::connection_from_dialog);
     auto *note = control<QLabel>(shown, "refusal_note");
@@ -742,7 +742,9 @@ void test_bw_connections::typed_angle_brackets_stay_in_the_field_only()
     QTest::keyClick(control<QLineEdit>(shown, "password"), Qt::Key_Return);
     QCOMPARE(connected.size(), 0);
     QCOMPARE(connection->state, cs_disconnected);
-    QTest::qWait(300);
+    // Nothing is on its way: every request goes over a socket that connects first.
+    QCOMPARE(connection->socket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(connection->unanswered.isEmpty());
     QCOMPARE(stand_in.received(), QStringList());
 
     // Taking the brackets out keeps the text and takes the note away.
@@ -792,7 +794,7 @@ void test_bw_connections::keys_the_dialog_keeps()
 {
     bw_connections *shown = dialog({station(station_record(QStringLiteral("S")), 0)});
     shown->show();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(QTest::qWaitForWindowActive(shown, bw_test::wait_ms));
     QSignalSpy help(shown, &bw_connections::pref_help);
     QTest::keyClick(shown, Qt::Key_Escape);
     QTest::keyClick(shown, Qt::Key_Return);

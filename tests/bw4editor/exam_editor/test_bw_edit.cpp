@@ -51,7 +51,7 @@ void test_bw_edit::empty_preferences_give_the_defaults()
     bw_edit editor(nullptr, edit_fixture::spec, QString());
     editor.resize(1200, 900);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, bw_test::wait_ms));
     QCOMPARE(editor.main_splitter->sizes().first(), 150);
     QCOMPARE(editor.last_screen_tab, 2);
     QCOMPARE(editor.settings.get_string(QStringLiteral("auto_save")), QStringLiteral("1"));
@@ -155,7 +155,7 @@ void test_bw_edit::saved_pasteboard_text_is_shown()
     QCOMPARE(editor.paste_box->toPlainText(), QStringLiteral("kept text"));
     editor.resize(1200, 900);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, bw_test::wait_ms));
     QCOMPARE(editor.main_splitter->sizes().first(), 220);
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/link/connection_handler.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
@@ -280,10 +281,15 @@ void test_bw_edit_build::preview_with_the_build_program()
     // request that arrives in two pieces.
     QTcpSocket browser;
     browser.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(browser.waitForConnected(5000));
+    QVERIFY(browser.waitForConnected(bw_test::wait_ms));
     browser.write("GE");
     browser.flush();
-    QTest::qWait(50);
+    // The first piece is read on its own.
+    const auto first_piece_read = [&] {
+        const QList<connection_handler *> handlers = editor->findChildren<connection_handler *>();
+        return std::any_of(handlers.begin(), handlers.end(), [](connection_handler *h) { return h->buffer == "GE"; });
+    };
+    QTRY_VERIFY(first_piece_read());
     browser.write(QStringLiteral("T /index.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
     QByteArray answer;
     QTRY_VERIFY((answer += browser.readAll()).contains("</html>"));
@@ -774,11 +780,13 @@ void test_bw_edit_build::clearing_ends_a_running_build()
     QVERIFY(ended);
     QVERIFY(!editor->build_state.build_process);
     QVERIFY(!editor->build_state.progress_dialog);
-    QTest::qWait(50);
-    QStringList shown;
-    for (const QList<QVariant> &message : std::as_const(messages))
-        shown << message.first().toString();
-    QCOMPARE(shown, told);
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QList<QVariant> &message : std::as_const(messages))
+            texts << message.first().toString();
+        return texts;
+    };
+    QTRY_COMPARE(shown(), told);
 }
 
 void test_bw_edit_build::the_menu_data()

@@ -57,7 +57,7 @@ void test_bw_edit_frame::tables_have_their_columns()
     } tables[] = {{editor->rules_table, "rrule_headers", 10}, {editor->categories_table, "category_headers", 6}};
     editor->resize(1000, 700);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
     for (const auto &t : tables) {
         QCOMPARE(t.table->columnCount(), t.columns);
         const QStringList headers = texts.get_string(QLatin1String(t.key)).split(QLatin1Char(','));
@@ -81,7 +81,7 @@ void test_bw_edit_frame::tabs_keep_their_width()
         editor = new bw_edit(nullptr, spec, QString());
         editor->resize(1000, 700);
         editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
         QTabBar *bar = editor->tab_widget->tabBar();
         QCOMPARE(bar->count(), 4);
         for (int i = 0; i < bar->count(); ++i)

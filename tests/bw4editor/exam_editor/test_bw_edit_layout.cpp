@@ -803,7 +803,7 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
     editor->resize(1100, 800);
     editor->show();
     editor->tab_widget->setCurrentWidget(editor->layout_tab);
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
     bw_screen *shown = first();
     QVERIFY(shown);
     bw_object *button = nullptr;

@@ -129,7 +129,7 @@ void test_bw_edit_preferences::panes_keep_their_sizes_from_one_start_to_the_next
         bw_edit editor(nullptr, edit_fixture::spec, prefs);
         editor.resize(1000, 800);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor, bw_test::wait_ms));
         // As on the layout tab of an exam without pass categories.
         editor.pane_stack->show();
         QCoreApplication::processEvents();

@@ -21,7 +21,7 @@ class test_bw_edit_preview_server : public QObject
     {
         QTcpSocket *client = new QTcpSocket(this);
         client->connectToHost(QHostAddress::LocalHost, server->serverPort());
-        if (!client->waitForConnected(5000))
+        if (!client->waitForConnected(bw_test::wait_ms))
             return nullptr;
         clients.append(client);
         return client;
@@ -538,7 +538,7 @@ private slots:
             QTcpSocket *socket = new QTcpSocket(this);
             clients << socket;
             socket->connectToHost(QHostAddress::LocalHost, real->serverPort());
-            QVERIFY(socket->waitForConnected(2000));
+            QVERIFY(socket->waitForConnected(bw_test::wait_ms));
             socket->write("GET ");
             held << socket;
         }
@@ -552,7 +552,7 @@ private slots:
         QTcpSocket *build = new QTcpSocket(this);
         clients << build;
         build->connectToHost(QHostAddress::LocalHost, real->serverPort());
-        QVERIFY(build->waitForConnected(2000));
+        QVERIFY(build->waitForConnected(bw_test::wait_ms));
         QTRY_COMPARE(held.first()->state(), QAbstractSocket::UnconnectedState);
         QTest::qWait(100);
         QCOMPARE(build->state(), QAbstractSocket::ConnectedState);

@@ -264,7 +264,7 @@ void test_bw_edit_settings::tables_splitter_and_sizes()
     QCOMPARE(editor->settings_splitter->count(), 2);
     editor->resize(1200, 900);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
     const QList<int> sizes = editor->settings_splitter->sizes();
     QCOMPARE(sizes.size(), 2);
     QVERIFY2(sizes.at(0) < sizes.at(1), "the rules pane starts smaller, 150 to 250");
@@ -474,7 +474,7 @@ void test_bw_edit_settings::a_rule_text_is_typed_in_its_cell()
     editor->resize(1200, 800);
     editor->show();
     editor->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QVERIFY(QTest::qWaitForWindowActive(editor, bw_test::wait_ms));
     // The table lays out its columns once shown.
     QCoreApplication::processEvents();
     bw_table_widget *t = editor->rules_table;
@@ -661,7 +661,7 @@ void test_bw_edit_settings::refused_cells_are_told_beside_their_table()
             tabs->setCurrentWidget(page);
     editor->resize(1000, 700);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
     QVERIFY(t->isVisible());
     t->setFocus();
     QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);

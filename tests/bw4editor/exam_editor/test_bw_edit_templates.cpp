@@ -246,7 +246,7 @@ void test_bw_edit_templates::a_feedback_takes_its_text_from_a_linked_text_area()
     bw_screen *screen = editor->shown_screen();
     editor->resize(1200, 900);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get(), bw_test::wait_ms));
     editor->tab_widget->setCurrentWidget(editor->layout_tab);
     QVERIFY(editor->layout_view->isVisible());
     QVERIFY(QMetaObject::invokeMethod(editor.get(), "create_text_area"));

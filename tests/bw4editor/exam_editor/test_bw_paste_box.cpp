@@ -58,7 +58,7 @@ void test_bw_paste_box::a_drag_ends_with_its_drop()
     box.timer_in_drag = timer_in_drag;
     box.resize(160, 200);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, bw_test::wait_ms));
     box.selectAll();
     QWidget *area = box.viewport();
     const QPoint on_text = box.cursorRect(QTextCursor(box.document())).center() + QPoint(4, 0);

@@ -305,7 +305,7 @@ void test_bw_page_accounts::no_details_cell_is_drawn_chosen_when_the_page_opens(
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QVERIFY(QTest::qWaitForWindowActive(&page, bw_test::wait_ms));
     fixture.log_on(ut_super_user);
     QVERIFY(page.found_table->rowCount() > 0);
     QVERIFY(page.found_table->cellWidget(0, page.found_table->columnCount() - 1));
@@ -337,7 +337,7 @@ void test_bw_page_accounts::a_page_closed_while_a_name_is_typed()
     auto page = std::make_unique<bw_page_accounts>(nullptr, pages_fixture::page_spec(QStringLiteral("accounts_spec")),
                                                    QString());
     page->show();
-    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QVERIFY(QTest::qWaitForWindowActive(page.get(), bw_test::wait_ms));
     page->update_settings(QString(), ut_super_user, QStringLiteral("<bwid>me</bwid><account_id>ac-a</account_id>"),
                           fixture.accounts.get());
     int row = 0;

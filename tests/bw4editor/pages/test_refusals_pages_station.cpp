@@ -47,6 +47,7 @@ private slots:
     void a_refused_level_name_is_neither_dropped_nor_saved_empty();
     void a_long_name_stops_at_its_limit_and_says_so();
     void the_station_makes_the_user_read_only_and_takes_it_back();
+    void a_station_notice_keeps_a_refused_text();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -198,7 +199,7 @@ void test_refusals_pages_station::initTestCase()
     window->quit_application = [] {};
     window->resize(1280, 860);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
     dock = window->docks.value(0);
     QVERIFY(dock);
     // The pages are built when the log-on offers them.
@@ -292,8 +293,13 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
         QCOMPARE(field_text(field), refused_typing + QLatin1Char('z'));
         QTest::keyClick(field, Qt::Key_Backspace);
     }
-    QTest::qWait(300);
-    QCOMPARE(station->received().size(), received);
+    // A stay-alive sent now reaches the station after anything the saves
+    // sent, and is all it heard since.
+    const qsizetype stays = station->received().count(QStringLiteral("stay_alive"));
+    connection->activity_timer_slot();
+    QTRY_VERIFY(station->received().count(QStringLiteral("stay_alive")) > stays);
+    const QStringList heard = station->received().mid(received);
+    QCOMPARE(heard.count(QStringLiteral("stay_alive")), heard.size());
     QCOMPARE(field_text(field), refused_typing);
 
     // Corrected, the note goes and the text saves.
@@ -515,6 +521,43 @@ void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().first().toString().contains(QStringLiteral("<name>Renamed exam</name>")));
     QTRY_VERIFY_WITH_TIMEOUT(station->received().contains(QStringLiteral("editor_content_change")), wait_ms);
+}
+
+// The station's notice of a change to the record in view comes while one of
+// its fields holds a refused text: the text stays, with its note, to be
+// corrected; the record shows the station's change.
+void test_refusals_pages_station::a_station_notice_keeps_a_refused_text()
+{
+    QVERIFY(window);
+    if (dock->message_window)
+        dock->message_window->hide();
+    dock->combo_change(QStringLiteral("page_content"));
+    bw_page_content &content = *dock->content_page;
+    QVERIFY(QMetaObject::invokeMethod(&content, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
+    QWidget *field = content.individual_description.text_edit.data();
+    QVERIFY(field);
+    QTRY_VERIFY(field->isVisible() && field->isEnabled());
+    window->activateWindow();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString refused_typing = QStringLiteral("x</b>");
+    type_over(field, refused_typing);
+    QVERIFY(bw_refusal::note(field));
+
+    const QString renamed = QStringLiteral("Named by the station");
+    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-1"), QStringLiteral("name"), renamed));
+    QVERIFY(synced_until([&] { return content.shown_record_title->text().contains(renamed); }));
+    QCOMPARE(field_text(field), refused_typing);
+    QVERIFY(bw_refusal::note(field) && bw_refusal::note(field)->isVisible());
+
+    // Corrected, it saves.
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    type_over(field, QStringLiteral("Described"));
+    QVERIFY(!bw_refusal::note(field));
+    const qsizetype received = station->received().size();
+    content.individual_save_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(station->received().mid(received).contains(QStringLiteral("editor_content_change")), wait_ms);
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)

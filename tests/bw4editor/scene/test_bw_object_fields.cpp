@@ -241,7 +241,7 @@ void test_bw_object_fields::a_drop_copies_the_pasteboard_text()
     QGraphicsView view(&f.layout);
     view.resize(400, 300);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, bw_test::wait_ms));
     QSignalSpy asked(&f.object, &bw_object::ask_for_text_paste);
     // Text dragged from the pasteboard offers a move, as a text box does.
     QMimeData data;
@@ -408,7 +408,7 @@ void test_bw_object_fields::a_refused_answer_far_down_is_brought_back_into_view(
     QGraphicsView view(&f.layout);
     view.resize(800, 600);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, bw_test::wait_ms));
     QStringList lines;
     for (int n = 0; n < 90; ++n)
         lines << (n == 85 ? QStringLiteral("x < y") : QStringLiteral("a%1").arg(n));

@@ -27,7 +27,7 @@ void test_bw_label::link_or_plain()
     QWidget card;
     auto *label = new bw_label(QStringLiteral("Ann Lee"), &card, id);
     card.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QVERIFY(QTest::qWaitForWindowExposed(&card, bw_test::wait_ms));
     QCOMPARE(label->text(), QStringLiteral("Ann Lee"));
     QCOMPARE(label->is_link, link);
     QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -72,7 +72,7 @@ void test_bw_name_label::a_name_never_sets_the_width()
     widget->setToolTip(QStringLiteral("10.0.0.1"));
     row.resize(300, 40);
     row.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QVERIFY(QTest::qWaitForWindowExposed(&row, bw_test::wait_ms));
 
     const int whole = widget->fontMetrics().horizontalAdvance(text);
     // The row can be made narrower than the name, and the window is not widened by it.

@@ -69,7 +69,7 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
     layout->addWidget(tabs);
     window.resize(400, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
     name->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), name);
 
@@ -134,7 +134,7 @@ void test_bw_refusal::a_save_is_withheld_and_the_field_brought_back()
     layout->addWidget(tabs);
     window.resize(400, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
 
     QVERIFY(!bw_refusal::withhold(&window));
     inner->setCurrentWidget(names);
@@ -183,7 +183,7 @@ void test_bw_refusal::a_field_on_a_scene_gets_its_note_on_the_scene()
     menu->setZValue(101);
     window.resize(700, 500);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
 
     QVERIFY(bw_refusal::check(name, QStringLiteral("a<b"), QStringLiteral("No brackets.")));
     QLabel *note = bw_refusal::note(name);
@@ -225,7 +225,7 @@ void test_bw_refusal::a_limit_is_told_as_it_is_met()
     number->setValidator(new QIntValidator(0, 999999, number));
     window.resize(400, 200);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
     name->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), name);
 

@@ -94,7 +94,7 @@ void test_bw_screen_tree::init()
     tree->addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("plain"))));
     editor->resize(300, 400);
     editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
     editor->heard.clear();
 }
 

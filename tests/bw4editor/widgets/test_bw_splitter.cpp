@@ -107,7 +107,7 @@ void test_bw_splitter::named_handle_grows_once()
     auto *handle = static_cast<bw_splitter_handle *>(splitter.handle(1));
     splitter.resize(300, 400);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, bw_test::wait_ms));
     const int plain_thickness = handle->height();
 
     handle->set_colour_and_name(QStringLiteral("Latest attempts"), QStringLiteral("e0ffe0"));
@@ -137,7 +137,7 @@ void test_bw_splitter::renaming_repaints_at_once()
     splitter.addWidget(new QLabel(QStringLiteral("below")));
     auto *handle = static_cast<bw_splitter_handle *>(splitter.handle(1));
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, bw_test::wait_ms));
     QCoreApplication::processEvents();
     paint_counter counter;
     handle->installEventFilter(&counter);
@@ -158,7 +158,7 @@ void test_bw_splitter::named_beside_a_panel_is_blank()
     auto *handle = static_cast<bw_splitter_handle *>(splitter.handle(1));
     splitter.resize(300, 100);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, bw_test::wait_ms));
     QVERIFY(!uniform(handle->grab().toImage()));
 
     handle->set_colour_and_name(QStringLiteral("Side"), QStringLiteral("e0ffe0"));

@@ -117,7 +117,7 @@ void test_bw_table_widget::shares_the_viewport_width_when_shown()
     bw_table_widget table(2, 4, nullptr, headers(4), tt_users_found, nine_widths);
     table.resize(500, 300);
     table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(QTest::qWaitForWindowExposed(&table, bw_test::wait_ms));
     table.resize(640, 300);
     QCOMPARE(table.columnWidth(2), table.viewport()->width() - 130);
     QCOMPARE(table.columnWidth(1), 30);

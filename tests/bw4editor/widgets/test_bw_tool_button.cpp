@@ -64,7 +64,7 @@ void test_bw_tool_button::click_and_colour()
     QCOMPARE(button.styleSheet(), QStringLiteral("bw_tool_button { color: #900000;}"));
     // The selector names the class, so the colour reaches the button.
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, bw_test::wait_ms));
     QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(0x90, 0, 0));
 }
 

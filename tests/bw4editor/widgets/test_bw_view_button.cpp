@@ -16,7 +16,7 @@ void test_bw_view_button::release_reports_the_id_only()
     QWidget window;
     auto *button = new bw_view_button(QStringLiteral("Details"), &window, QStringLiteral("u-17"));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, bw_test::wait_ms));
     QCOMPARE(button->text(), QStringLiteral("Details"));
     QCOMPARE(button->id, QStringLiteral("u-17"));
 

@@ -315,7 +315,7 @@ void test_bw4editor::own_start_frame_played_back_is_refused()
     window->showMinimized();
     QTcpSocket squatter;
     squatter.connectToHost(QHostAddress::LocalHost, fixture.port);
-    QVERIFY(squatter.waitForConnected(2000));
+    QVERIFY(squatter.waitForConnected(bw_test::wait_ms));
     squatter.write(bw_link::make_frame(window->cipher, QStringLiteral("<cmd>editor_starting</cmd>")));
     QTRY_COMPARE(squatter.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(squatter.readAll().isEmpty());
@@ -632,7 +632,7 @@ void test_bw4editor::floating_views_come_back_where_they_were()
     floating->move(0, 0);
     floating->resize(300, 200);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
     QTRY_COMPARE(floating->pos(), QPoint(150, 120));
     QTRY_COMPARE(floating->size(), QSize(900, 600));
 }
@@ -808,7 +808,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     auto window = fixture.open(&quits);
     window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), bw_test::wait_ms));
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock && dock->help_page);
     const QStringList pages{QStringLiteral("page_me"),       QStringLiteral("page_content"),
@@ -868,7 +868,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     for (bw_message *message : window->findChildren<bw_message *>())
         message->close();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), bw_test::wait_ms));
     // Each tab of the content page, and each of the exam editor's, has its topic.
     const struct
     {

@@ -250,7 +250,7 @@ void test_bw_page_help::splitter_sizes()
     QVERIFY(!help.childrenCollapsible());
     help.resize(800 + help.handle(1)->sizeHint().width(), 400);
     help.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QVERIFY(QTest::qWaitForWindowExposed(&help, bw_test::wait_ms));
     if (kept)
         QCOMPARE(help.find_splitter_position(), QStringLiteral("<help_splitter>200,600</help_splitter>"));
     QVERIFY(QRegularExpression(QStringLiteral("^<help_splitter>\\d+,\\d+</help_splitter>$"))

@@ -326,7 +326,7 @@ void test_long_names::initTestCase()
     bw4editor *window = session.window.get();
     window->quit_application = [] {};
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, bw_test::wait_ms));
     session.dock = window->docks.value(0);
     QVERIFY(session.dock);
     for (bw_connect *c : std::as_const(window->connections))

@@ -145,7 +145,7 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     window->quit_application = [] {};
     window->resize(window_place.size());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
     bw_dock *dock = window->docks.value(0);
     QVERIFY(dock);
     const int content_entry = dock->view_list->findData(QStringLiteral("page_content"));

@@ -128,7 +128,7 @@ public:
         window->quit_application = [] {};
         window->resize(1400, 940);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
         dock = window->docks.value(0);
         QVERIFY(dock);
     }
@@ -166,8 +166,14 @@ public:
                 connection->activity_timer_slot();
             QDeadlineTimer step(1000);
             while (!step.hasExpired() && !deadline.hasExpired()) {
-                if (connection->users && shown())
+                if (connection->users && shown()) {
+                    // The dock hears what the connection took in from a signal
+                    // queued as the tables changed: the pages have it before
+                    // the road reads them, however late a busy machine turned
+                    // the event loop.
+                    QCoreApplication::sendPostedEvents();
                     return true;
+                }
                 QTest::qWait(50);
             }
         }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTimer>
 #include "bw_test_main.h"
 
 #include <arpa/inet.h>
@@ -89,7 +90,8 @@ private:
     bw_server *server = nullptr;
     bw_encrypt peer;  // the other end of the link, as another process holds it
     QTcpSocket *connect_raw();
-    qint64 prove_and_time(QTcpSocket **kept);
+    bool proved(QTcpSocket **kept);
+    void stop_time_outs();
 };
 
 void test_bw_link::init()
@@ -114,7 +116,7 @@ QTcpSocket *test_bw_link::connect_raw()
 {
     QTcpSocket *socket = new QTcpSocket(owner);
     socket->connectToHost(QHostAddress::LocalHost, server->serverPort());
-    if (!socket->waitForConnected(5000))
+    if (!socket->waitForConnected(bw_test::wait_ms))
         return nullptr;
     return socket;
 }
@@ -137,9 +139,10 @@ void test_bw_link::end_marker_split_between_reads()
     const QByteArray frame = bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>"));
     QVERIFY(frame.endsWith("</bw_message><bwend>"));
     socket->write(frame.left(frame.size() - 4));
-    QVERIFY(socket->waitForBytesWritten(5000));
-    // Let the first part arrive on its own.
-    QTest::qWait(200);
+    QVERIFY(socket->waitForBytesWritten(bw_test::wait_ms));
+    // The first part is read on its own.
+    QTRY_VERIFY(!owner->findChildren<connection_handler *>().isEmpty()
+                && owner->findChildren<connection_handler *>().first()->buffer.size() == frame.size() - 4);
     QCOMPARE(owner->arrivals, 0);
     socket->write(frame.right(4));
     QTRY_COMPARE(owner->arrivals, 1);
@@ -349,20 +352,27 @@ void test_bw_link::peer_beyond_the_frame_cap_is_dropped()
 
 // Connects, sends a frame that proves the token, and tells how long the
 // owner took to have it; -1 when it never did.
-qint64 test_bw_link::prove_and_time(QTcpSocket **kept)
+// A new connection proves the token: whether its frame got through.
+bool test_bw_link::proved(QTcpSocket **kept)
 {
-    QElapsedTimer waited;
-    waited.start();
     QTcpSocket *socket = connect_raw();
     if (!socket)
-        return -1;
+        return false;
     if (kept)
         *kept = socket;
     const int before = owner->bodies.size();
     socket->write(bw_link::make_frame(peer, QStringLiteral("<cmd>editor_starting</cmd>")));
-    if (!QTest::qWaitFor([&] { return owner->bodies.size() > before; }, 5000))
-        return -1;
-    return waited.elapsed();
+    return bw_test::wait_until([&] { return owner->bodies.size() > before; });
+}
+
+// The connections held now are never ended by their time-out: a connection
+// that gets a place after this got it from the server making room, however
+// slowly a busy machine runs the test.
+void test_bw_link::stop_time_outs()
+{
+    for (connection_handler *handler : owner->findChildren<connection_handler *>())
+        for (QTimer *timer : handler->findChildren<QTimer *>())
+            timer->stop();
 }
 
 void test_bw_link::connections_are_limited()
@@ -371,7 +381,7 @@ void test_bw_link::connections_are_limited()
     QList<QTcpSocket *> sockets;
     for (int i = 0; i < bw_server::max_connections; ++i) {
         QTcpSocket *socket = nullptr;
-        QVERIFY(prove_and_time(&socket) >= 0);
+        QVERIFY(proved(&socket));
         sockets << socket;
     }
     QTRY_COMPARE(server->live_connections, bw_server::max_connections);
@@ -382,7 +392,7 @@ void test_bw_link::connections_are_limited()
     // A closed connection frees its place.
     sockets.first()->disconnectFromHost();
     QTRY_COMPARE(server->live_connections, bw_server::max_connections - 1);
-    QVERIFY(prove_and_time(nullptr) >= 0);
+    QVERIFY(proved(nullptr));
     QTRY_COMPARE(server->live_connections, bw_server::max_connections);
 }
 
@@ -398,8 +408,8 @@ void test_bw_link::oldest_unproved_connection_makes_room()
             idle << socket;
             QTest::qWait(5);
         }
-        const qint64 waited = prove_and_time(nullptr);
-        QVERIFY2(waited >= 0 && waited < 1000, qPrintable(QString::number(waited)));
+        stop_time_outs();
+        QVERIFY(proved(nullptr));
     }
     // The oldest held places went first.
     QTRY_COMPARE(idle.first()->state(), QAbstractSocket::UnconnectedState);
@@ -434,8 +444,8 @@ void test_bw_link::unproved_peers_hold_little()
     }
     QVERIFY(most_held <= bw_server::max_connections * (bw_link::unproved_frame_size + 1));
     QVERIFY(owner->bodies.isEmpty());
-    const qint64 waited = prove_and_time(nullptr);
-    QVERIFY2(waited >= 0 && waited < 1000, qPrintable(QString::number(waited)));
+    stop_time_outs();
+    QVERIFY(proved(nullptr));
 }
 
 // Many peers, each with one failing frame: the log gets a few lines, not one each.

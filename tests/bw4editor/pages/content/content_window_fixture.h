@@ -106,7 +106,7 @@ public:
             return false;
         QElapsedTimer waited;
         waited.start();
-        while (!(connection->state == cs_connected && !connection->sync_running) && waited.elapsed() < 20000)
+        while (!(connection->state == cs_connected && !connection->sync_running) && waited.elapsed() < bw_test::wait_ms)
             QTest::qWait(50);
         return connection->state == cs_connected && !connection->sync_running;
     }

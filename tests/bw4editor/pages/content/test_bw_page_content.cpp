@@ -1719,7 +1719,7 @@ void test_bw_page_content::a_page_closed_while_a_name_is_typed()
 {
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1)});
     fixture.page->show();
-    QVERIFY(QTest::qWaitForWindowActive(fixture.page.get()));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.page.get(), bw_test::wait_ms));
     fixture.log_on(ut_super_user);
     bw_table_view *table = fixture.page->found_content_table;
     table->edit(table->model()->index(0, 2));

@@ -64,7 +64,7 @@ bool on_role_tab(bw_page_content &page, int role)
 {
     page.show();
     page.activateWindow();
-    if (!QTest::qWaitForWindowActive(&page))
+    if (!QTest::qWaitForWindowActive(&page, bw_test::wait_ms))
         return false;
     page.content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
     page.individual_access_tabs.tab_widget->setCurrentIndex(role);

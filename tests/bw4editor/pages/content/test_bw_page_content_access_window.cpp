@@ -43,7 +43,7 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
     bw_test::question_answerer answers(QMessageBox::Yes);
     QVERIFY(fixture.open(station.port()));
     fixture.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get(), bw_test::wait_ms));
     bw4editor *window = fixture.window.get();
     bw_connect *connection = fixture.connection;
     bw_page_content *page = fixture.content_page();

@@ -115,7 +115,7 @@ void test_bw_page_content_lend::a_time_change_writes_the_sending_editors_field()
     QCOMPARE(monday_start->isEnabled(), !more.contains(QStringLiteral("availability_borrow")));
     if (focus_elsewhere) {
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, bw_test::wait_ms));
         page.content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
         QTimeEdit *tuesday_end = page.individual_available_end[2].time_edit;
         page.activateWindow();

@@ -494,10 +494,12 @@ void test_bw_page_me::detail_row_and_force_buttons()
     page->show();
     page->data_available_slot(QStringLiteral("live_result_info"),
                               live_info({result(QStringLiteral("a")), result(QStringLiteral("me"))}, {result(QStringLiteral("p"))}));
-    QTest::qWait(100);  // the new buttons hide themselves
     bw_result_display &a = page->live_results[0];
     QVERIFY(a.pause_button && a.finish_button);
-    QVERIFY(a.pause_button->isHidden() && a.started_label->isHidden());
+    // The new buttons hide themselves from the event loop.
+    QTRY_VERIFY(a.pause_button->isHidden() && a.finish_button->isHidden() && page->live_results[1].pause_button->isHidden()
+                && page->paused_results[0].finish_button->isHidden());
+    QVERIFY(a.started_label->isHidden());
 
     // Contracted displays keep their buttons hidden, whoever may force.
     page->enforce_force_finish_privilege();

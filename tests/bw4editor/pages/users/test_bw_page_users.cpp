@@ -950,7 +950,7 @@ void test_bw_page_users::a_page_closed_while_a_name_is_typed()
 {
     fixture f;
     f.page->show();
-    QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+    QVERIFY(QTest::qWaitForWindowActive(f.page.get(), bw_test::wait_ms));
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     QTableWidget *table = f.page->users_table;
     table->editItem(table->item(f.row_of(QStringLiteral("u-tutor")), 2));
