@@ -781,6 +781,7 @@ private slots:
     void accessible_in_every_style();
     void style_without_images_shows_words();
     void answers_in_words_without_images();
+    void a_state_without_its_image_shows_the_main_image();
     void score_panels_wait_for_the_mark();
 };
 
@@ -2418,6 +2419,64 @@ void test_exam_in_browser::answers_in_words_without_images()
     QCOMPARE(js(browser, QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return !i.naturalWidth; }).length")).toInt(), 0);
     QCOMPARE(js(browser, shown + QStringLiteral("(document.querySelector('.bw_start_button'))")).toString(), QStringLiteral("Start"));
     picture(browser, QStringLiteral("words_start"));
+}
+
+// A style that lacks the select button's chosen image and the true/false
+// face's "true" image: choosing shows the main image there, never a broken
+// picture, and the states whose images the style has still show them.
+void test_exam_in_browser::a_state_without_its_image_shows_the_main_image()
+{
+    // Beside the shipped styles: the build reads a style folder only inside the user's databases.
+    QTemporaryDir partial(personal_database + QStringLiteral("styles/partial-XXXXXX"));
+    QVERIFY(partial.isValid());
+    const QDir full(first_style());
+    for (const QString &name : full.entryList(QDir::Files))
+        if (name != QLatin1String("round_3.png") && name != QLatin1String("tf_4.png"))
+            QVERIFY(QFile::copy(full.filePath(name), partial.filePath(name)));
+    const QHash<QString, QByteArray> files =
+        build(QStringLiteral("2"), partial.path() + QLatin1Char('/'), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY2(first_screen_drawn(preview, browser), where(browser));
+    // The face's image once it and every picture of the screen have loaded, or what is broken.
+    const QString face = QStringLiteral(
+        "(function (face) { var images = Array.prototype.slice.call(screen_doc().images);"
+        " if (!images.every(function (i) { return i.complete; })) return '';"
+        " var broken = images.filter(function (i) { return !i.naturalWidth; });"
+        " if (broken.length) return 'broken ' + broken.map(function (i) { return i.getAttribute('src'); }).join(',');"
+        " var src = face.getAttribute('src'); return src.substring(src.lastIndexOf('/') + 1); })(%1)");
+    // Waits for the image the face should show, or for a broken picture; what it then shows.
+    const auto shown = [&browser](const QString &of, const char *image) {
+        wait_js(browser, QStringLiteral("(function (r) { return r == '%1' || r.indexOf('broken') == 0; })(%2)").arg(QLatin1String(image), of));
+        return js(browser, of).toString();
+    };
+    const QString button = face.arg(QStringLiteral("screen_doc().getElementById(answer(0))"));
+    QCOMPARE(shown(button, "round_1.png"), QStringLiteral("round_1.png"));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    QVERIFY(wait_js(browser, QStringLiteral("screen_doc().getElementById(answer(0)).getAttribute('aria-pressed') == 'true'")));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(shown(button, "round_1.png"), QStringLiteral("round_1.png"));
+
+    for (const QString &page : {QStringLiteral("q1.html"), QStringLiteral("q2.html")}) {
+        click(browser, QString::fromLatin1(forward_button));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('%1') && screen_doc().getElementById(answer(%2)).getAttribute('aria-label') != null")
+                                      .arg(page, page.mid(1, 1))),
+                 where(browser));
+    }
+    const QString true_false = face.arg(QStringLiteral("screen_doc().getElementById(answer(2) + '_face')"));
+    QCOMPARE(shown(true_false, "tf_1.png"), QStringLiteral("tf_1.png"));
+    // True, false, true again: the false image the style has shows; "true" never keeps it.
+    const struct { const char *half; int answer; const char *image; } choices[] = {
+        {"_true", 1, "tf_1.png"}, {"_false", 2, "tf_5.png"}, {"_true", 1, "tf_1.png"}};
+    for (const auto &choice : choices) {
+        click(browser, QStringLiteral("answer_rect(2, '%1')").arg(QLatin1String(choice.half)));
+        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[2][0] == %1").arg(choice.answer)));
+        QVERIFY(frames_settled(browser));
+        QCOMPARE(shown(true_false, choice.image), QLatin1String(choice.image));
+    }
+    picture(browser, QStringLiteral("true_false_without_true_image"));
 }
 
 // The score panels are the place of a mark: nothing shows of them until the

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -38,10 +39,10 @@ QString style_records(int count)
     return text + QStringLiteral("</button_styles>");
 }
 
-QByteArray png(int width, int height)
+QByteArray png(int width, int height, QColor colour = Qt::red)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -99,6 +100,7 @@ private slots:
     void true_false_with_a_missing_sixth_image_shows_five();
     void a_style_lacking_an_image_shows_as_on_a_fresh_item();
     void a_state_shows_without_the_states_before_it();
+    void a_chosen_state_without_its_image_shows_the_main_image();
     void feedback_controls_data();
     void feedback_controls();
     void menu_and_field_take_the_style();
@@ -358,6 +360,43 @@ void test_bw_answer_items::a_state_shows_without_the_states_before_it()
     const QString log = home.read_editor_log();
     for (const QString name : {"b0_2.png", "t0_2.png", "t0_3.png", "t0_5.png", "t0_6.png"})
         QVERIFY2(log.contains(QStringLiteral("image: ") + folder.path() + QLatin1Char('/') + name), qPrintable(name));
+}
+
+// The candidate's copy of a face whose style lacks the chosen image (the
+// button's third, the true/false face's fourth) shows its main image when
+// chosen, as the published page does; a chosen image the style has shows.
+void test_bw_answer_items::a_chosen_state_without_its_image_shows_the_main_image()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    for (const QString name : {"b0_1.png", "b0_2.png", "t0_1.png", "t0_2.png", "t0_3.png"})
+        QVERIFY(bw_test::write_file(folder.filePath(name), png(30, 10)));
+    QVERIFY(bw_test::write_file(folder.filePath(QStringLiteral("t0_5.png")), png(30, 10, Qt::blue)));
+    const s_style style = style_in(folder.path(), style_records(1));
+    QGraphicsScene scene;
+    const auto drawn = [&scene](QGraphicsItem *item) {
+        QImage image(30, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 30, 10), item->mapRectToScene(QRectF(0, 0, 30, 10)));
+        return image;
+    };
+    QImage red(30, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *button = new bw_graphics_button_item(nullptr, object_id(1), object_record(bwob_button), style, 1,
+                                               QString(), false, false);
+    scene.addItem(button);
+    button->show_answer(true);
+    QCOMPARE(drawn(button), red);
+    auto *true_false = new bw_graphics_true_false_item(nullptr, object_id(2), object_record(bwob_true_false),
+                                                       style, 1, QString(), false, false);
+    scene.addItem(true_false);
+    true_false->setPos(0, 40);
+    true_false->show_answer(1);
+    QCOMPARE(drawn(true_false), red);
+    true_false->show_answer(2);
+    QCOMPARE(drawn(true_false).pixel(15, 5), QColor(Qt::blue).rgb());
 }
 
 void test_bw_answer_items::feedback_controls_data()
