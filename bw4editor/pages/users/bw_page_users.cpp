@@ -12,6 +12,7 @@
 #include "bw4editor/pages/users/bw_password_delegate.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_view_button.h"
 
 
 bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString settings)
@@ -105,6 +106,16 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     users_table->setItemDelegateForColumn(5, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);
     connect(users_table, &QTableWidget::cellClicked, this, &bw_page_users::user_cell_clicked);
+    // A found row's view button is made when the row comes into sight: a
+    // find of hundreds of users makes a screenful of buttons, not hundreds.
+    users_table->widgets_in_sight(8, [this](int row) -> QWidget * {
+        const QTableWidgetItem *id = users_table->item(row, 0);
+        if (!id || id->text().isEmpty())
+            return nullptr;
+        auto *view = new bw_view_button(QString(), users_table, id->text());
+        connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
+        return view;
+    });
     save_button = new QPushButton(text("save_button_label"), this);
     save_button->setFocusPolicy(Qt::NoFocus);
     connect(save_button, &QPushButton::clicked, this, &bw_page_users::save_button_slot);

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_refusal.h"
-#include "bw4editor/widgets/bw_view_button.h"
 
 namespace {
 const Qt::Alignment align_left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -164,11 +163,9 @@ void bw_page_users::find_users_slot()
         if (e.user_type >= 0 && e.user_type < user_type_titles.size())
             cell(6, user_type_titles.at(e.user_type), align_centre);
         apply_row_rights(row);
-        auto *view = new bw_view_button(QString(), users_table, e.bwid);
-        connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
-        users_table->setCellWidget(row, 8, view);
     }
     users_table->setSortingEnabled(true);
+    users_table->make_widgets_in_sight();
     connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
     block_edits = false;
 }

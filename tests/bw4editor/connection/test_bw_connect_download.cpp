@@ -533,8 +533,8 @@ void test_bw_connect_download::table_stale_until_its_position_arrives()
     QVERIFY(connection->process_download_package(
         pack(table_chunk(QStringLiteral("users"), QStringLiteral("0"), QStringLiteral("<bwid>u-1</bwid>")))));
     QCOMPARE(saved(), QStringList({"accounts=4"}));
-    for (const QString &name : {"dbhash", "dbunused", "dbjournal"})
-        QVERIFY2(!QFile::exists(folder + QStringLiteral("users/users") + name), qPrintable(name));
+    for (const char *name : {"dbhash", "dbunused", "dbjournal"})
+        QVERIFY2(!QFile::exists(folder + QStringLiteral("users/users") + QLatin1String(name)), name);
     // Its position for this download, and later saves, stay out of the file until the download ends.
     QVERIFY(connection->process_download_package(
         pack(table_chunk(QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("<bwid>u-2</bwid>"))

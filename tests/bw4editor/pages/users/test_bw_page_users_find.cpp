@@ -1,5 +1,8 @@
+#include <QHeaderView>
 #include <QLabel>
 #include "bw_test_main.h"
+
+#include "bw4editor/widgets/bw_view_button.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test_questions.h"
@@ -29,6 +32,7 @@ private slots:
     void limit_and_count();
     void save_sends_one_message();
     void a_refused_cell_is_told_beside_the_table();
+    void view_buttons_come_with_the_rows_in_sight();
 };
 
 void test_bw_page_users_find::visibility_by_own_type_data()
@@ -135,6 +139,48 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
     QVERIFY(bw_refusal::note(p.users_table));
     QCOMPARE(password->text(), QStringLiteral("****"));
     QVERIFY(p.change_queue.isEmpty());
+}
+
+// A find of hundreds of users makes buttons for the rows in sight only; the
+// rows that scrolling or a sort brings into sight get theirs, each for the
+// user its row shows.
+void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
+{
+    fixture f;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
+    }
+    f.page->show();
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QTableWidget *table = f.page->users_table;
+    QCOMPARE(table->rowCount(), 300);
+    const auto view = [table](int row) { return qobject_cast<bw_view_button *>(table->cellWidget(row, 8)); };
+    QVERIFY(view(table->rowAt(0)));
+    QVERIFY(!view(table->rowAt(table->viewport()->height() - 1) + 40));
+
+    table->scrollToBottom();
+    bw_view_button *last = view(299);
+    QVERIFY(last);
+    QCOMPARE(last->id, table->item(299, 0)->text());
+    // Sorted by a column, the rows in sight hold the buttons of the users they show now.
+    table->sortItems(4, Qt::DescendingOrder);
+    for (int row = table->rowAt(0); row <= table->rowAt(table->viewport()->height() - 1); ++row) {
+        QVERIFY2(view(row), qPrintable(QString::number(row)));
+        QCOMPARE(view(row)->id, table->item(row, 0)->text());
+    }
+    const int row = table->rowAt(table->viewport()->height() / 2);
+    const QString chosen = table->item(row, 0)->text();
+    QTest::mouseClick(view(row), Qt::LeftButton);
+    QCOMPARE(f.page->users_tabs->currentIndex(), 1);
+    QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), chosen);
+    // Found anew, as many rows as before: the rows hold the buttons of the users they show now.
+    table->scrollToTop();
+    f.page->find_users_slot();
+    QCOMPARE(table->rowCount(), 300);
+    QVERIFY(view(0));
+    QCOMPARE(view(0)->id, table->item(0, 0)->text());
 }
 
 BW_TEST_MAIN(test_bw_page_users_find)
