@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include "bw_test_main.h"
 
 #include <functional>
@@ -26,6 +27,10 @@
 namespace {
 // A loaded machine starts the build program and builds slowly.
 const int program_wait_ms = 120000;
+// What the build logs when it will not read the style folder it was given.
+const char *const refused_style_folder = "The style folder lies outside the database folders";
+// The background of the test's style without images, which no shipped style has.
+const char *const without_images_colour = "FFF4E0";
 using bw_test_objects::box;
 using bw_test_objects::object;
 using bw_test_objects::object_id;
@@ -742,6 +747,8 @@ private:
                                               const QString &style = {}, const QString &database = {});
     void styles_table();
     QString first_style() const;
+    std::unique_ptr<QTemporaryDir> style_without_images() const;
+    void check_built_without_images(const QHash<QString, QByteArray> &files);
     void picture(bw_test_browser::driven_browser &browser, const QString &name);
 
 private slots:
@@ -861,6 +868,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &pu
     style_settings.load_file(style_folder + QStringLiteral("style.txt"));
     if (style_settings.is_empty())
         return {};
+    const qsizetype log_before = home.read_editor_log().size();
     QProcess program;
     editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms); }();
@@ -872,6 +880,13 @@ QHash<QString, QByteArray> test_exam_in_browser::build_content(const QString &pu
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(editor.first(QStringLiteral("build_finished")));
     editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     [&] { QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms); }();
+    // A style folder the build refused leaves a build without the style's
+    // files, which a test of that style would take for the style's own.
+    const QString logged = home.read_editor_log().mid(log_before);
+    if (logged.contains(QLatin1String(refused_style_folder))) {
+        qWarning("The build refused the style folder %s: %s", qPrintable(style_folder), qPrintable(logged));
+        return {};
+    }
     return files;
 }
 
@@ -1088,6 +1103,36 @@ QString test_exam_in_browser::first_style() const
     const QString folder = personal_database + QStringLiteral("styles/");
     const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     return names.isEmpty() ? QString() : folder + names.first() + QLatin1Char('/');
+}
+
+// The first shipped style's settings with a background colour of its own, and
+// no picture: a style of the personal database, where the build reads one.
+std::unique_ptr<QTemporaryDir> test_exam_in_browser::style_without_images() const
+{
+    const QString settings = first_style() + QStringLiteral("style.txt");
+    // Named to sort after the shipped styles, which stay first.
+    auto folder = std::make_unique<QTemporaryDir>(personal_database + QStringLiteral("styles/without-images-XXXXXX"));
+    bw_string style;
+    style.load_file(settings);
+    const QString shipped_colour = style.get_string(QStringLiteral("background.colour"));
+    if (!folder->isValid() || shipped_colour.isEmpty())
+        return nullptr;
+    style.text.replace(QStringLiteral("<background><colour>") + shipped_colour,
+                       QStringLiteral("<background><colour>") + QLatin1String(without_images_colour));
+    QFile file(folder->filePath(QStringLiteral("style.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(style.text.toUtf8()) < 0)
+        return nullptr;
+    return folder;
+}
+
+// The build of the style without images: no picture of the shipped style came
+// along, and the screens wear that style's own background.
+void test_exam_in_browser::check_built_without_images(const QHash<QString, QByteArray> &files)
+{
+    QVERIFY(files.contains(QStringLiteral("q0.html")));
+    for (const QString &image : QDir(first_style()).entryList({QStringLiteral("*.png")}, QDir::Files))
+        QVERIFY2(!files.contains(QStringLiteral("buttons/") + image), qPrintable(image));
+    QVERIFY(files.value(QStringLiteral("q0.html")).contains(QByteArray("background-color:#") + without_images_colour));
 }
 
 // With BW_KEEP_PICTURES naming a folder, a picture of the browser as it stands, there for a look.
@@ -2330,11 +2375,14 @@ void test_exam_in_browser::accessible_in_every_style()
 // are words, which work as the pictures would.
 void test_exam_in_browser::style_without_images_shows_words()
 {
-    QTemporaryDir bare;
-    QVERIFY(QFile::copy(first_style() + QStringLiteral("style.txt"), bare.filePath(QStringLiteral("style.txt"))));
+    const std::unique_ptr<QTemporaryDir> bare = style_without_images();
+    QVERIFY(bare);
     const QHash<QString, QByteArray> files =
-        build(QStringLiteral("2"), bare.path() + QLatin1Char('/'), QStringLiteral("<mark_button>1</mark_button>"));
+        build(QStringLiteral("2"), bare->path() + QLatin1Char('/'), QStringLiteral("<mark_button>1</mark_button>"));
     QVERIFY(files.contains(QStringLiteral("control.html")));
+    check_built_without_images(files);
+    if (QTest::currentTestFailed())
+        return;
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
@@ -2366,11 +2414,14 @@ void test_exam_in_browser::style_without_images_shows_words()
 // halves say "True" and "False", each pressed state shown; they answer as before.
 void test_exam_in_browser::answers_in_words_without_images()
 {
-    QTemporaryDir bare;
-    QVERIFY(QFile::copy(first_style() + QStringLiteral("style.txt"), bare.filePath(QStringLiteral("style.txt"))));
+    const std::unique_ptr<QTemporaryDir> bare = style_without_images();
+    QVERIFY(bare);
     const QHash<QString, QByteArray> files =
-        build(QStringLiteral("2"), bare.path() + QLatin1Char('/'), QStringLiteral("<forward_only>0</forward_only>"), {}, {}, true,
+        build(QStringLiteral("2"), bare->path() + QLatin1Char('/'), QStringLiteral("<forward_only>0</forward_only>"), {}, {}, true,
               object(30, 11, box(40, 40, 100, 40)));
+    check_built_without_images(files);
+    if (QTest::currentTestFailed())
+        return;
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
