@@ -48,14 +48,45 @@ bool cell_holds_angle_bracket(const QWidget *field)
     return false;
 }
 
-// The first refused field among the widget and its children.
-QWidget *first_refused(const QWidget *widget)
+// The refused fields among the widget and its children, each handed to
+// take until it says it has enough.
+template <class F>
+bool each_refused(const QWidget *widget, F take)
 {
     const QList<bw_refusal *> all = widget->findChildren<bw_refusal *>();
     for (const bw_refusal *refusal : all)
         if (QWidget *field = qobject_cast<QWidget *>(refusal->parent()); field && bw_refusal::note(field))
-            return field;
-    return nullptr;
+            if (take(field))
+                return true;
+    return false;
+}
+
+// The same over the area and the scenes of its views, whose fields are
+// widgets of the scene, not children of the area.
+template <class F>
+void each_refused_in_area(const QWidget *area, F take)
+{
+    if (each_refused(area, take))
+        return;
+    QList<QGraphicsView *> views = area->findChildren<QGraphicsView *>();
+    if (auto *view = qobject_cast<QGraphicsView *>(const_cast<QWidget *>(area)))
+        views.prepend(view);
+    for (const QGraphicsView *view : std::as_const(views)) {
+        if (!view->scene())
+            continue;
+        const QList<QGraphicsItem *> items = view->scene()->items();
+        for (QGraphicsItem *item : items) {
+            if (!item->isWidget())
+                continue;
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (!proxy || !proxy->widget())
+                continue;
+            if (bw_refusal::note(proxy->widget()) && take(proxy->widget()))
+                return;
+            if (each_refused(proxy->widget(), take))
+                return;
+        }
+    }
 }
 }  // namespace
 
@@ -126,29 +157,26 @@ QWidget *bw_refusal::refused_field(const QWidget *area)
     // field anywhere stands refused there is nothing to look for.
     if (!area || standing == 0)
         return nullptr;
-    if (QWidget *field = first_refused(area))
-        return field;
-    // The fields of a screen are widgets of its scene, not children of the page.
-    QList<QGraphicsView *> views = area->findChildren<QGraphicsView *>();
-    if (auto *view = qobject_cast<QGraphicsView *>(const_cast<QWidget *>(area)))
-        views.prepend(view);
-    for (const QGraphicsView *view : std::as_const(views)) {
-        if (!view->scene())
-            continue;
-        const QList<QGraphicsItem *> items = view->scene()->items();
-        for (QGraphicsItem *item : items) {
-            if (!item->isWidget())
-                continue;
-            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-            if (!proxy || !proxy->widget())
-                continue;
-            if (note(proxy->widget()))
-                return proxy->widget();
-            if (QWidget *field = first_refused(proxy->widget()))
-                return field;
-        }
-    }
-    return nullptr;
+    QWidget *first = nullptr;
+    each_refused_in_area(area, [&first](QWidget *field) {
+        first = field;
+        return true;
+    });
+    return first;
+}
+
+QList<QWidget *> bw_refusal::refused_fields(const QWidget *area)
+{
+    QList<QWidget *> fields;
+    if (!area || standing == 0)
+        return fields;
+    each_refused_in_area(area, [&fields](QWidget *field) {
+        // A scene's views may show it more than once.
+        if (!fields.contains(field))
+            fields.append(field);
+        return false;
+    });
+    return fields;
 }
 
 bool bw_refusal::withhold(QWidget *area)

@@ -40,6 +40,8 @@ public:
     // The first field inside the area whose text stands refused, fields on
     // the scenes of the area's views included.
     static QWidget *refused_field(const QWidget *area);
+    // Every field inside the area whose text stands refused, in the same order.
+    static QList<QWidget *> refused_fields(const QWidget *area);
     // Every road into a save asks this first: true while a field inside the
     // area stands refused, which then comes into view (its tab chosen) with
     // its note and takes the focus back, so nothing of the area is saved and

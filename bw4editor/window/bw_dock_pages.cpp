@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "bw4editor/pages/bw_refusals_kept.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -332,6 +333,8 @@ QStringList bw_dock::offered_pages() const
 
 void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
 {
+    // Whatever the pages show afresh of the notice, a refused text stays to be corrected.
+    const bw_refusals_kept kept(this);
     // The own rights first: the pages read them as they take the changes.
     if (own_rights)
         own_rights->follow(data_types, data_list);

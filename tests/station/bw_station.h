@@ -118,6 +118,9 @@ private:
     QHash<QString, QString> passwords;         // username to password
     QList<s_station_table> tables;
     bw_string settings;
+    // The settings' changes as a station announces them to the editors: sync
+    // logs of "settings", the settings text their one record.
+    s_station_table settings_logs;
     QHash<QString, QString> options;
     QList<s_misbehaviour> misbehaviours;
     int chunks_per_pack;
@@ -170,6 +173,9 @@ private:
     // Content page: record changes, new content, histories and reports
     void add_content_commands();
     void content_change(s_station_request &request);
+    void screen_change(s_station_request &request);
+    // Each block (block + N) changes the listed tags of one stored record of the table.
+    void change_content_table(s_station_request &request, const QString &table_name, const QString &block);
     void new_content(s_station_request &request);
     // Content page, pass categories: the colours of the database settings (bw_station_content_access.cpp)
     static QString pass_colour_settings();

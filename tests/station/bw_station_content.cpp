@@ -18,6 +18,7 @@ const int most_tags = 500;
 void bw_station::add_content_commands()
 {
     commands.insert(QStringLiteral("editor_content_change"), &bw_station::content_change);
+    commands.insert(QStringLiteral("editor_c_edit_change"), &bw_station::screen_change);
     commands.insert(QStringLiteral("editor_new_content"), &bw_station::new_content);
 }
 
@@ -28,10 +29,23 @@ void bw_station::content_change(s_station_request &request)
     if (!session_of(request))
         return;
     print(QStringLiteral("content_change ") + QString::fromLatin1(request.message.text.toUtf8().toBase64()));
-    s_station_table *target = table(QStringLiteral("content_records"));
+    change_content_table(request, QStringLiteral("content_records"), QStringLiteral("content"));
+}
+
+// The screens' changes, "c_editN" blocks of the same shape.
+void bw_station::screen_change(s_station_request &request)
+{
+    if (!session_of(request))
+        return;
+    change_content_table(request, QStringLiteral("content_edit"), QStringLiteral("c_edit"));
+}
+
+void bw_station::change_content_table(s_station_request &request, const QString &table_name, const QString &block)
+{
+    s_station_table *target = table(table_name);
     const qint64 logs_before = target ? target->logs.size() : 0;
     for (int n = 0; n < most_entries && target; ++n) {
-        const bw_string entry(request.message.get_string(QStringLiteral("content") + QString::number(n)));
+        const bw_string entry(request.message.get_string(block + QString::number(n)));
         if (entry.is_empty())
             break;
         const QString bwid = entry.get_string(QStringLiteral("bwid"));
@@ -55,12 +69,12 @@ void bw_station::content_change(s_station_request &request)
             continue;
         target->records.insert(bwid, record.text);
         add_log(*target, bwid, tags, changed.text);
-        add_history(request, QStringLiteral("content"), bwid, tags);
+        add_history(request, block, bwid, tags);
     }
     request.replies << QStringLiteral("<cmd>command_received</cmd>");
     // As the station tells every editor, this one too: the change's own logs
     // follow at once, before the sync this editor asks for.
-    send_new_logs(request, QStringLiteral("content_records"), logs_before);
+    send_new_logs(request, table_name, logs_before);
 }
 
 // The new record gets an id of the station's; its first screen becomes a

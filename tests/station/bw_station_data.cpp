@@ -22,6 +22,7 @@ QString padding(int length)
 
 void bw_station::make_fixture(int extra_users)
 {
+    settings_logs.name = QStringLiteral("settings");
     const struct
     {
         const char *name;
@@ -267,6 +268,22 @@ QStringList bw_station::sync_chunks(const bw_string &sync_data, bool with_edits,
             chunks << sync_chunk(source, after);
         }
     }
+    // The settings come whole with a download; their changes since, as logs
+    // from the editor's last one (an editor without one has seen none).
+    qint64 settings_after = -1;
+    long long position = 0;
+    for (;;) {
+        const bw_string log(sync_data.get_from_list(position, QStringLiteral("sync_log")));
+        if (log.is_empty())
+            break;
+        if (log.get_string(QStringLiteral("db_name")) == QLatin1String(db_name)
+            && log.get_string(QStringLiteral("table_name")) == settings_logs.name) {
+            settings_after = log.get_int(QStringLiteral("max"), -1);
+            break;
+        }
+    }
+    if (settings_after < settings_logs.logs.size() - 1)
+        chunks << sync_chunk(settings_logs, settings_after);
     return chunks;
 }
 
@@ -308,9 +325,19 @@ void bw_station::count_on_account(const QString &account, const QString &counter
 
 void bw_station::amend_record(s_station_request &request)
 {
-    s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const QString table_name = request.message.get_string(QStringLiteral("table"));
+    s_station_table *target = table(table_name);
     const QString bwid = request.message.get_string(QStringLiteral("bwid"));
     const QString tag = request.message.get_string(QStringLiteral("tag"));
+    if (table_name == settings_logs.name && !tag.isEmpty()) {
+        // A setting changed elsewhere reaches every editor in its next sync.
+        const QString value = request.message.get_string(QStringLiteral("value"));
+        settings.set(tag, value);
+        bw_string changed;
+        changed.set(tag, value);
+        add_log(settings_logs, settings_logs.name, element(QStringLiteral("tag"), tag), changed.text);
+        return;
+    }
     if (!target || !target->records.contains(bwid) || tag.isEmpty())
         return;
     const QString value = request.message.get_string(QStringLiteral("value"));

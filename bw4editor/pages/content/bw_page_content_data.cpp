@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "bw4editor/pages/bw_refusals_kept.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -220,6 +221,9 @@ void bw_page_content::wait_for_open_question()
 
 void bw_page_content::finish_waiting_data_change()
 {
+    // The notice is shown now, after the dock's hold on refused texts: the
+    // page holds them itself.
+    const bw_refusals_kept kept(this);
     // Only the question is waited for; the page's filling guard may stay up
     // at rest.
     question_waiter_armed = false;
@@ -435,10 +439,9 @@ bw_string bw_page_content::shown_as_edited() const
 
 void bw_page_content::finish_data_change(bool redisplay)
 {
-    // A refused text stands to be corrected, like an edit not yet saved: the
-    // record is not shown afresh over it.
-    if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()
-        && !bw_refusal::refused_field(this)) {
+    // A refused text stays through this as through every notice
+    // (bw_refusals_kept, which the caller holds).
+    if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()) {
         const QString bwid = content_records.at(shown_record).bwid;
         const bool was_filling = filling_widgets;
         redisplaying = true;

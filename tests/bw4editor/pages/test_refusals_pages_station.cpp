@@ -1,19 +1,25 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include "bw_test_main.h"
 
 #include <functional>
 #include <memory>
 
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/content/bw_content_found_model.h"
 #include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/pages/users/bw_page_users.h"
@@ -32,7 +38,9 @@
 // text saves. And the rights: the station's notice of a change of the
 // logged-on user's own record reaches the rights every page reads, the
 // pages' controls close at once and nothing the rights now refuse leaves;
-// the station taking it back opens them again, and the change goes.
+// the station taking it back opens them again, and the change goes. And the
+// station's notices: whatever a page shows afresh of them, a refused text
+// stays with its note until it is corrected.
 class test_refusals_pages_station : public QObject
 {
     Q_OBJECT
@@ -40,6 +48,7 @@ class test_refusals_pages_station : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void typed_angle_brackets_are_refused_without_losing_keys_data();
     void typed_angle_brackets_are_refused_without_losing_keys();
     void every_road_into_a_save_refuses_alike_data();
@@ -47,6 +56,7 @@ private slots:
     void a_refused_level_name_is_neither_dropped_nor_saved_empty();
     void a_long_name_stops_at_its_limit_and_says_so();
     void the_station_makes_the_user_read_only_and_takes_it_back();
+    void a_station_notice_keeps_a_refused_text_data();
     void a_station_notice_keeps_a_refused_text();
 
 private:
@@ -222,6 +232,15 @@ void test_refusals_pages_station::cleanupTestCase()
     program.reset();
     home.reset();
     station.reset();
+}
+
+// A case that failed leaves no refused text behind to hold up the next one.
+void test_refusals_pages_station::cleanup()
+{
+    if (!QTest::currentTestFailed() || !window)
+        return;
+    for (QWidget *field : bw_refusal::refused_fields(window.get()))
+        bw_refusal::clear(field);
 }
 
 void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losing_keys_data()
@@ -523,41 +542,305 @@ void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes
     QTRY_VERIFY_WITH_TIMEOUT(station->received().contains(QStringLiteral("editor_content_change")), wait_ms);
 }
 
+namespace {
+// A field typed into on each page that shows its records afresh when the
+// station tells of a change to them: how the record is opened and the field
+// typed into, and the station's record, the field's tag and another tag of
+// the same record the station changes too, with what the page shows of that
+// other field.
+struct s_notice_case
+{
+    const char *name;
+    const char *page;
+    const char *table;
+    const char *record;
+    const char *tag;
+    const char *other_tag;
+    std::function<void(bw_dock *)> open;
+    std::function<QWidget *(bw_dock *)> field;
+    std::function<QString(bw_dock *)> other_shown;
+    // A field that is not a line typed into: how it takes a text and what it holds.
+    std::function<void(bw_dock *, const QString &)> type = nullptr;
+    std::function<QString(bw_dock *)> text = nullptr;
+    const char *other_value = nullptr;  // when the other field takes no free text
+};
+
+// Shows the record on the content page.
+void view_content(bw_dock *d, const char *bwid)
+{
+    d->combo_change(QStringLiteral("page_content"));
+    QMetaObject::invokeMethod(d->content_page, "view_button_slot", Q_ARG(QString, QLatin1String(bwid)));
+}
+
+// Every tab and stack the field lies in turned to it.
+void bring_into_sight(QWidget *field)
+{
+    for (QWidget *child = field; child && child->parentWidget(); child = child->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+}
+
+QLineEdit *setting_line(bw_dock *d, const char *name)
+{
+    return d->database_page ? d->database_page->findChild<QLineEdit *>(QLatin1String(name)) : nullptr;
+}
+
+QTableWidgetItem *level_name(bw_dock *d)
+{
+    bw_table_widget *levels = d->content_page->individual_pass_category.pass_category_table;
+    return levels ? levels->item(0, 2) : nullptr;
+}
+
+// A cell of the user groups' found table, in the row of the second group.
+QTableWidgetItem *found_group_cell(bw_dock *d, int column)
+{
+    bw_table_widget *found = d->user_groups_page->found_table;
+    const int row = found->row_of_id(QStringLiteral("ug-2"));
+    return row >= 0 ? found->item(row, column) : nullptr;
+}
+
+// The name cell of the second content's row of the found table.
+QModelIndex found_content_name(bw_dock *d)
+{
+    const int row = content_row(*d->content_page, QStringLiteral("c-2"));
+    return d->content_page->found_content_model->index(row, 2);
+}
+
+// The exam's first screen in the exam editor's tree.
+QTreeWidgetItem *first_screen(bw_dock *d)
+{
+    bw_edit *editor = d->content_page->editor;
+    QTreeWidgetItem *top = editor && editor->tree ? editor->tree->topLevelItem(0) : nullptr;
+    return top && top->childCount() > 0 ? top->child(0) : nullptr;
+}
+
+// The exam's screens in the exam editor.
+void open_exam_editor(bw_dock *d)
+{
+    view_content(d, "c-1");
+    bw_page_content *page = d->content_page;
+    QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(bw_content_page_keys::screens_tab_index), wait_ms);
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::screens_tab_index);
+    QTRY_VERIFY_WITH_TIMEOUT(first_screen(d), wait_ms);
+}
+
+const QList<s_notice_case> &notice_cases()
+{
+    static const QList<s_notice_case> cases = {
+        {"content name", "page_content", "content_records", "c-1", "name", "description",
+         [](bw_dock *d) { view_content(d, "c-1"); },
+         [](bw_dock *d) { return d->content_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->content_page->individual_description.text_edit->toPlainText(); }},
+        {"content description", "page_content", "content_records", "c-1", "description", "name",
+         [](bw_dock *d) { view_content(d, "c-1"); },
+         [](bw_dock *d) { return d->content_page->individual_description.text_edit.data(); },
+         [](bw_dock *d) { return d->content_page->individual_name.line_edit->text(); }},
+        {"content level name", "page_content", "content_records", "c-exam", "pass_category.level_1.result_description",
+         "name",
+         [](bw_dock *d) {
+             view_content(d, "c-exam");
+             bw_page_content *page = d->content_page;
+             for (int press = 0; press < 4 && !page->individual_pass_category.pass_category_table->isVisible()
+                                 && page->individual_show_button->isEnabled();
+                  ++press)
+                 page->individual_show_button->click();
+         },
+         [](bw_dock *d) { return static_cast<QWidget *>(d->content_page->individual_pass_category.pass_category_table.data()); },
+         [](bw_dock *d) { return d->content_page->individual_name.line_edit->text(); },
+         [](bw_dock *d, const QString &typed) { level_name(d)->setText(typed); },
+         [](bw_dock *d) { return level_name(d)->text(); }},
+        // Shown again field by field, while another edit of the record waits.
+        {"content name beside a waiting edit", "page_content", "content_records", "c-1", "name", "description",
+         [](bw_dock *d) {
+             view_content(d, "c-1");
+             bw_widget &status = d->content_page->individual_status;
+             status.combo_box->setCurrentIndex(status.combo_box->currentIndex() == 0 ? 1 : 0);
+             QVERIFY(!d->content_page->change_queue.isEmpty());
+         },
+         [](bw_dock *d) { return d->content_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->content_page->individual_description.text_edit->toPlainText(); }},
+        {"content name in the found table", "page_content", "content_records", "c-2", "name", nullptr,
+         [](bw_dock *d) {
+             d->combo_change(QStringLiteral("page_content"));
+             d->content_page->content_tabs->setCurrentIndex(bw_content_page_keys::find_tab);
+             QMetaObject::invokeMethod(d->content_page, "find_button_slot", Q_ARG(bool, false));
+             QVERIFY(found_content_name(d).isValid());
+         },
+         [](bw_dock *d) { return static_cast<QWidget *>(d->content_page->found_content_table); }, nullptr,
+         [](bw_dock *d, const QString &typed) {
+             d->content_page->found_content_model->setData(found_content_name(d), typed, Qt::EditRole);
+         },
+         [](bw_dock *d) { return found_content_name(d).data().toString(); }},
+        {"exam unique id", "page_content", "content_records", "c-1", "cuid", "name",
+         [](bw_dock *d) {
+             open_exam_editor(d);
+             // The working version, whose settings hold the id.
+             bw_edit *editor = d->content_page->editor;
+             editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+             bring_into_sight(editor->cuid_row.line_edit);
+         },
+         [](bw_dock *d) { return d->content_page->editor ? d->content_page->editor->cuid_row.line_edit.data() : nullptr; },
+         [](bw_dock *d) { return d->content_page->individual_name.line_edit->text(); }},
+        {"exam screen name", "page_content", "content_edit", "screen-1", "screen_id", "flagged",
+         [](bw_dock *d) {
+             open_exam_editor(d);
+             d->content_page->editor->tree->setCurrentItem(first_screen(d));
+         },
+         [](bw_dock *d) { return static_cast<QWidget *>(d->content_page->editor->tree.data()); },
+         [](bw_dock *d) {
+             QCheckBox *flagged = d->content_page->editor->flagged_box;
+             return flagged && flagged->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+         },
+         [](bw_dock *d, const QString &typed) { first_screen(d)->setText(0, typed); },
+         [](bw_dock *d) { return first_screen(d)->text(0); }, "1"},
+        {"user first name", "page_users", "users", "u-candidate", "first_name", "last_name",
+         [](bw_dock *d) {
+             d->combo_change(QStringLiteral("page_users"));
+             QMetaObject::invokeMethod(d->users_page, "view_button_slot", Q_ARG(QString, QStringLiteral("u-candidate")));
+         },
+         [](bw_dock *d) { return d->users_page->individual_first_name.line_edit.data(); },
+         [](bw_dock *d) { return d->users_page->individual_last_name.line_edit->text(); }},
+        {"group name", "page_user_groups", "usergroups", "ug-1", "name", "description",
+         [](bw_dock *d) {
+             d->combo_change(QStringLiteral("page_user_groups"));
+             QMetaObject::invokeMethod(d->user_groups_page, "view_button_slot", Q_ARG(QString, QStringLiteral("ug-1")));
+         },
+         [](bw_dock *d) { return d->user_groups_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->user_groups_page->individual_description.line_edit->text(); }},
+        {"account name", "page_accounts", "accounts", "ac-1", "name", "id_number",
+         [](bw_dock *d) {
+             d->combo_change(QStringLiteral("page_accounts"));
+             QMetaObject::invokeMethod(d->accounts_page, "view_button_slot", Q_ARG(QString, QStringLiteral("ac-1")));
+         },
+         [](bw_dock *d) { return d->accounts_page->individual_name.line_edit.data(); },
+         [](bw_dock *d) { return d->accounts_page->individual_id_number.line_edit->text(); }},
+        {"group name in the found table", "page_user_groups", "usergroups", "ug-2", "name", "description",
+         [](bw_dock *d) {
+             d->combo_change(QStringLiteral("page_user_groups"));
+             d->user_groups_page->tab_widget->setCurrentIndex(0);
+             QMetaObject::invokeMethod(d->user_groups_page, "find_button_slot", Q_ARG(bool, false));
+             QVERIFY(found_group_cell(d, bw_page_frame::col_name));
+         },
+         [](bw_dock *d) { return static_cast<QWidget *>(d->user_groups_page->found_table); },
+         [](bw_dock *d) { return found_group_cell(d, bw_page_user_groups::col_description)->text(); },
+         [](bw_dock *d, const QString &typed) { found_group_cell(d, bw_page_frame::col_name)->setText(typed); },
+         [](bw_dock *d) { return found_group_cell(d, bw_page_frame::col_name)->text(); }},
+        {"setting", "page_database", "settings", "", "organisation", "service_name",
+         [](bw_dock *d) { d->combo_change(QStringLiteral("page_database")); },
+         [](bw_dock *d) { return static_cast<QWidget *>(setting_line(d, "organisation")); },
+         [](bw_dock *d) { return setting_line(d, "service_name")->text(); }},
+    };
+    return cases;
+}
+
+// The page's own save, as its save button asks for it; true when something went.
+bool save_page(bw_dock *d, const QString &page)
+{
+    if (page == QLatin1String("page_content"))
+        return d->content_page->check_for_save(false);
+    if (page == QLatin1String("page_users"))
+        return d->users_page->check_for_save(false);
+    if (page == QLatin1String("page_user_groups"))
+        return d->user_groups_page->check_for_save(false);
+    if (page == QLatin1String("page_accounts"))
+        return d->accounts_page->check_for_save(false);
+    return d->database_page->check_for_save(false);
+}
+
+// A field of a record as the editor's copy of the station's data holds it.
+QString held(bw_connect *c, const QString &table, const QString &bwid, const QString &tag)
+{
+    if (table == QLatin1String("settings"))
+        return c->database_cache.database_settings.get_string(tag);
+    bw_table *records = table == QLatin1String("users")          ? c->users.data()
+                        : table == QLatin1String("accounts")     ? c->accounts.data()
+                        : table == QLatin1String("usergroups")   ? c->usergroups.data()
+                        : table == QLatin1String("content_edit") ? c->content_edit.data()
+                                                                 : c->content_records.data();
+    return records ? bw_string(records->get_record(bwid)).get_string(tag) : QString();
+}
+}  // namespace
+
+void test_refusals_pages_station::a_station_notice_keeps_a_refused_text_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < notice_cases().size(); ++i)
+        QTest::newRow(notice_cases().at(i).name) << i;
+}
+
 // The station's notice of a change to the record in view comes while one of
-// its fields holds a refused text: the text stays, with its note, to be
-// corrected; the record shows the station's change.
+// its fields holds a refused text, the change naming that very field and
+// another: the text stays, with its note, to be corrected, as an edit not yet
+// saved does; corrected, it saves, and the page shows the station's change.
 void test_refusals_pages_station::a_station_notice_keeps_a_refused_text()
 {
+    QFETCH(int, index);
+    const s_notice_case &c = notice_cases().at(index);
     QVERIFY(window);
     if (dock->message_window)
         dock->message_window->hide();
-    dock->combo_change(QStringLiteral("page_content"));
-    bw_page_content &content = *dock->content_page;
-    QVERIFY(QMetaObject::invokeMethod(&content, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
-    QWidget *field = content.individual_description.text_edit.data();
+    c.open(dock);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *field = c.field(dock);
     QVERIFY(field);
+    QCOMPARE(dock->page_stack->currentWidget()->objectName(), QLatin1String(c.page));
     QTRY_VERIFY(field->isVisible() && field->isEnabled());
-    window->activateWindow();
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
-    const QString refused_typing = QStringLiteral("x</b>");
-    type_over(field, refused_typing);
+    const auto text = [&] { return c.text ? c.text(dock) : field_text(field); };
+    const auto type = [&](const QString &typed) {
+        if (c.type) {
+            c.type(dock, typed);
+            return;
+        }
+        window->activateWindow();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        type_over(field, typed);
+    };
+    const QString typed = QStringLiteral("x</b>");
+    type(typed);
+    QCOMPARE(text(), typed);
     QVERIFY(bw_refusal::note(field));
+    const QString told = bw_refusal::note(field)->text();
 
-    const QString renamed = QStringLiteral("Named by the station");
-    QVERIFY(station->amend(QStringLiteral("content_records"), QStringLiteral("c-1"), QStringLiteral("name"), renamed));
-    QVERIFY(synced_until([&] { return content.shown_record_title->text().contains(renamed); }));
-    QCOMPARE(field_text(field), refused_typing);
+    // The station changes the field and another of the record.
+    const QString table = QLatin1String(c.table), bwid = QLatin1String(c.record), tag = QLatin1String(c.tag),
+                  other_tag = QLatin1String(c.other_tag);
+    const QString station_value = QStringLiteral("Station %1").arg(index);
+    const QString other_value = c.other_value ? QLatin1String(c.other_value) : QStringLiteral("Elsewhere %1").arg(index);
+    QVERIFY(station->amend(table, bwid, tag, station_value));
+    if (c.other_tag)
+        QVERIFY(station->amend(table, bwid, other_tag, other_value));
+    QVERIFY(synced_until([&] {
+        return held(connection, table, bwid, tag) == station_value
+               && (!c.other_tag || held(connection, table, bwid, other_tag) == other_value);
+    }));
+    QCOMPARE(text(), typed);
     QVERIFY(bw_refusal::note(field) && bw_refusal::note(field)->isVisible());
+    QCOMPARE(bw_refusal::note(field)->text(), told);
+    QCOMPARE(dock->page_stack->currentWidget()->objectName(), QLatin1String(c.page));
 
-    // Corrected, it saves.
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
-    type_over(field, QStringLiteral("Described"));
+    // Corrected, it saves, and the page shows the station's change.
+    const QString corrected = QStringLiteral("mended%1").arg(index);
+    type(corrected);
     QVERIFY(!bw_refusal::note(field));
     const qsizetype received = station->received().size();
-    content.individual_save_button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(station->received().mid(received).contains(QStringLiteral("editor_content_change")), wait_ms);
+    QVERIFY(save_page(dock, QLatin1String(c.page)));
+    const bool shown = synced_until([&] {
+        return held(connection, table, bwid, tag).compare(corrected, Qt::CaseInsensitive) == 0
+               && (!c.other_tag || c.other_shown(dock) == other_value);
+    });
+    QVERIFY2(shown, qPrintable(QStringLiteral("held \"%1\", shown \"%2\", sent: %3")
+                                   .arg(held(connection, table, bwid, tag), c.other_tag ? c.other_shown(dock) : QString(),
+                                        station->received().mid(received).join(QLatin1Char(' ')))));
+    QCOMPARE(text().compare(corrected, Qt::CaseInsensitive), 0);
+    QVERIFY(!bw_refusal::note(field));
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)
