@@ -170,6 +170,15 @@ void type_over(QWidget *field, const QString &keys)
     type_keys(keys);
 }
 
+// What the station heard from the editor since the count of commands given,
+// stay-alives left out: the connection's own timer may send one at any time.
+QStringList heard_since(bw_test::station &station, qsizetype from)
+{
+    QStringList heard = station.received().mid(from);
+    heard.removeAll(QStringLiteral("stay_alive"));
+    return heard;
+}
+
 int content_row(const bw_page_content &page, const QString &bwid)
 {
     for (int row = 0; row < page.found_content_model->rowCount(); ++row)
@@ -302,7 +311,7 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
             QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
         else
             save->click();
-        QCOMPARE(station->received().size(), received);
+        QCOMPARE(heard_since(*station, received), QStringList());
         QVERIFY(!window->message_window || !window->message_window->isVisible());
         QVERIFY(!dock->message_window || !dock->message_window->isVisible());
         QCOMPARE(answers->asked.size(), questions);
@@ -409,7 +418,7 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
     QVERIFY(bw_refusal::note(name) && bw_refusal::note(name)->isVisible());
     QVERIFY(!window->message_window || !window->message_window->isVisible());
     QVERIFY(!dock->message_window || !dock->message_window->isVisible());
-    QCOMPARE(station->received().size(), received);
+    QCOMPARE(heard_since(*station, received), QStringList());
 
     // Mended, the same road saves what waits (and the name with it).
     type_over(name, QStringLiteral("First exam"));
@@ -443,7 +452,7 @@ void test_refusals_pages_station::a_refused_level_name_is_neither_dropped_nor_sa
     QCOMPARE(answers->asked.size(), questions);
     QCOMPARE(levels->item(0, 2)->text(), QStringLiteral("Fail <"));
     QVERIFY(bw_refusal::note(levels)->isVisible());
-    QCOMPARE(station->received().size(), received);
+    QCOMPARE(heard_since(*station, received), QStringList());
 
     levels->item(0, 2)->setText(QStringLiteral("Fail"));
     QVERIFY(!bw_refusal::note(levels));
