@@ -189,15 +189,7 @@ bool bw_refusal::withhold(QWidget *area)
     QWidget *shown = field;
     if (holder && holder->scene() && !holder->scene()->views().isEmpty())
         shown = holder->scene()->views().constFirst();
-    for (QWidget *child = shown; child && child != area; child = child->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
-        if (!stack)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(child);
-        else
-            stack->setCurrentWidget(child);
-    }
+    turn_to(shown, area);
     if (holder && shown != field) {
         // The field shows again if its object's panel has closed meanwhile.
         holder->show();
@@ -223,6 +215,19 @@ void bw_refusal::limit(QLineEdit *field, int most)
 void bw_refusal::set_limit_message(const QString &message)
 {
     limit_message = message;
+}
+
+void bw_refusal::turn_to(QWidget *field, const QWidget *area)
+{
+    for (QWidget *child = field; child && child != area; child = child->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
 }
 
 void bw_refusal::bring_into_view(QWidget *field)

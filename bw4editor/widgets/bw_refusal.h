@@ -57,6 +57,9 @@ public:
     // paste into a list), until it is typed in or the field is left; the
     // message, when given, tells a limit of another kind (a list's rows).
     static void tell_limit(QLineEdit *field, const QString &message = QString());
+    // Every tab and stack between the field and the area (or the window)
+    // turned to the field.
+    static void turn_to(QWidget *field, const QWidget *area = nullptr);
     // A field far down a scrolled list comes into view.
     static void bring_into_view(QWidget *field);
     // The limit note standing beside the field, or nullptr.

@@ -243,24 +243,30 @@ QList<QByteArray> bw_station::whole_database_packs(bool with_edits)
 
 // What the editor lacks, by its sync logs: the logs after its last one, or the
 // whole table when it has no position for it and may take one.
+namespace {
+// The last log of the table the editor says it has seen: -1 for none, -2
+// when it names no position for the table.
+qint64 seen_position(const bw_string &sync_data, const char *db_name, const QString &table_name)
+{
+    long long position = 0;
+    for (;;) {
+        const bw_string log(sync_data.get_from_list(position, QStringLiteral("sync_log")));
+        if (log.is_empty())
+            return -2;
+        if (log.get_string(QStringLiteral("db_name")) == QLatin1String(db_name)
+            && log.get_string(QStringLiteral("table_name")) == table_name)
+            return log.get_int(QStringLiteral("max"), -1);
+    }
+}
+}  // namespace
+
 QStringList bw_station::sync_chunks(const bw_string &sync_data, bool with_edits, bool whole_when_unknown) const
 {
     QStringList chunks;
     for (const s_station_table &source : tables) {
         if (!with_edits && source.name == QLatin1String("content_edit"))
             continue;
-        qint64 after = -2;
-        long long position = 0;
-        for (;;) {
-            const bw_string log(sync_data.get_from_list(position, QStringLiteral("sync_log")));
-            if (log.is_empty())
-                break;
-            if (log.get_string(QStringLiteral("db_name")) == QLatin1String(db_name)
-                && log.get_string(QStringLiteral("table_name")) == source.name) {
-                after = log.get_int(QStringLiteral("max"), -1);
-                break;
-            }
-        }
+        const qint64 after = seen_position(sync_data, db_name, source.name);
         if (after == -2) {
             if (whole_when_unknown)
                 chunks << table_chunks(source) << sync_position_chunk(source);
@@ -270,18 +276,7 @@ QStringList bw_station::sync_chunks(const bw_string &sync_data, bool with_edits,
     }
     // The settings come whole with a download; their changes since, as logs
     // from the editor's last one (an editor without one has seen none).
-    qint64 settings_after = -1;
-    long long position = 0;
-    for (;;) {
-        const bw_string log(sync_data.get_from_list(position, QStringLiteral("sync_log")));
-        if (log.is_empty())
-            break;
-        if (log.get_string(QStringLiteral("db_name")) == QLatin1String(db_name)
-            && log.get_string(QStringLiteral("table_name")) == settings_logs.name) {
-            settings_after = log.get_int(QStringLiteral("max"), -1);
-            break;
-        }
-    }
+    const qint64 settings_after = qMax<qint64>(-1, seen_position(sync_data, db_name, settings_logs.name));
     if (settings_after < settings_logs.logs.size() - 1)
         chunks << sync_chunk(settings_logs, settings_after);
     return chunks;

@@ -581,20 +581,6 @@ void view_content(bw_dock *d, const char *bwid)
     QMetaObject::invokeMethod(d->content_page, "view_button_slot", Q_ARG(QString, QLatin1String(bwid)));
 }
 
-// Every tab and stack the field lies in turned to it.
-void bring_into_sight(QWidget *field)
-{
-    for (QWidget *child = field; child && child->parentWidget(); child = child->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
-        if (!stack)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(child);
-        else
-            stack->setCurrentWidget(child);
-    }
-}
-
 QLineEdit *setting_line(bw_dock *d, const char *name)
 {
     return d->database_page ? d->database_page->findChild<QLineEdit *>(QLatin1String(name)) : nullptr;
@@ -692,7 +678,7 @@ const QList<s_notice_case> &notice_cases()
              // The working version, whose settings hold the id.
              bw_edit *editor = d->content_page->editor;
              editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
-             bring_into_sight(editor->cuid_row.line_edit);
+             bw_refusal::turn_to(editor->cuid_row.line_edit);
          },
          [](bw_dock *d) { return d->content_page->editor ? d->content_page->editor->cuid_row.line_edit.data() : nullptr; },
          [](bw_dock *d) { return d->content_page->individual_name.line_edit->text(); }},
