@@ -314,8 +314,14 @@ void answer_and_finish(bw_test_browser::driven_browser &browser, bw_screen *scre
     QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("document.activeElement.id == '%1'").arg(id(7))));
     for (int entry = 1; entry <= 3; ++entry) {
         browser.key(QStringLiteral("ArrowDown"));
+        // Failing, it says where the key went: the focus and the menu's entry in the screen.
         QVERIFY2(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][3] == %1").arg(entry)),
-                 qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()));
+                 qPrintable(in_frame(browser, "control", QStringLiteral("JSON.stringify(g_screen_user_answers)")).toString()
+                            + QLatin1Char(' ')
+                            + in_frame(browser, "screen", QStringLiteral("document.activeElement.id + ' ' + %1.selectedIndex"
+                                                                         " + ' ' + document.hasFocus()")
+                                                              .arg(by_id(id(7))))
+                                  .toString()));
     }
     click(browser, "screen", by_id(id(8)));
     browser.type(QStringLiteral("Pari"));
