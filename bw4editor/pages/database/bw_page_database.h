@@ -63,8 +63,9 @@ public:
 
     bw_page_database(QWidget *parent, QString spec);
     virtual void display_settings(QString settings, bool super_user, QString user);
-    // The settings shown afresh, the log-on as it stands.
-    void show_settings(const QString &settings, bool super_user);
+    // The settings shown afresh, the log-on as it stands. With keep_edits, a
+    // field the user changed and has not saved keeps showing the change.
+    void show_settings(const QString &settings, bool super_user, bool keep_edits);
     virtual bool check_for_save(bool ask);
     // Whether the form shows a value the user changed and has not saved.
     bool has_changes() const;
@@ -111,6 +112,10 @@ private:
     // The form's controls as specification.bwc lists them.
     QList<bw_string> controls() const;
     void fill_form();
+    // What the user changed from what the form showed, by setting, and the
+    // same put back into the form's fields.
+    QHash<QString, QString> unsaved_edits() const;
+    void put_back(const QHash<QString, QString> &edits);
     void enable_form();
     void take_own_rights();
     // Whether the form holds edits not yet sent.

@@ -94,11 +94,14 @@ void bw_page_database::display_settings(QString settings, bool super, QString us
                                 super ? int(ut_super_user)
                                       : int(bw_string(user).get_int(QStringLiteral("user_type"), ut_database_manager)),
                                 user, settings);
-    show_settings(settings, super);
+    show_settings(settings, super, true);
 }
 
-void bw_page_database::show_settings(const QString &settings, bool super)
+void bw_page_database::show_settings(const QString &settings, bool super, bool keep_edits)
 {
+    // Taken while the form still shows what they were made against: the
+    // station's settings may change that, or build the form anew.
+    const QHash<QString, QString> edits = keep_edits ? unsaved_edits() : QHash<QString, QString>();
     db_settings.text = settings;
     super_user = super;
     take_own_rights();
@@ -129,6 +132,12 @@ void bw_page_database::show_settings(const QString &settings, bool super)
         build_form();
     }
     fill_form();
+    // A setting changed on the form and not yet saved shows that change
+    // still, so a save sends it; shown_values keep the station's value, which
+    // an edit back to it withdraws the change against. Edits the rights no
+    // longer let go are not kept.
+    if (!read_only)
+        put_back(edits);
     if (saved)
         emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
 }
@@ -367,6 +376,63 @@ void bw_page_database::fill_form()
     for (const bw_string &control : controls())
         for (const s_form_value &shown : control_values(control))
             shown_values.insert(shown.setting, shown.value);
+}
+
+QHash<QString, QString> bw_page_database::unsaved_edits() const
+{
+    QHash<QString, QString> edits;
+    for (const bw_string &control : controls())
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting))
+                edits.insert(current.setting, current.value);
+    return edits;
+}
+
+// Each value as control_values reads it, into the field it was read from. The
+// fields' own signals run: a text holding an angle bracket stands refused again.
+void bw_page_database::put_back(const QHash<QString, QString> &edits)
+{
+    if (edits.isEmpty())
+        return;
+    for (const bw_string &control : controls()) {
+        const QString type = control.get_string(QStringLiteral("type"));
+        const QString name = control.get_string(QStringLiteral("name"));
+        const auto edit = edits.constFind(name);
+        if (type == QLatin1String("named_long")) {
+            if (auto *long_edit = find_input<QPlainTextEdit>(name + long_suffix);
+                long_edit && edits.contains(name + long_suffix))
+                long_edit->setPlainText(QString(edits.value(name + long_suffix)).replace(stored_return, QStringLiteral("\n")));
+        }
+        if (edit == edits.constEnd())
+            continue;
+        const QString &value = edit.value();
+        if (type == QLatin1String("checkbox")) {
+            if (auto *box = find_input<QCheckBox>(name))
+                box->setChecked(value == QLatin1String("1"));
+        } else if (type == QLatin1String("line") || type == QLatin1String("named_long")) {
+            if (auto *line = find_input<QLineEdit>(name))
+                line->setText(value);
+        } else if (type == QLatin1String("description")) {
+            if (auto *text = find_input<QPlainTextEdit>(name))
+                text->setPlainText(value);
+        } else if (type == QLatin1String("menu")) {
+            if (auto *menu = find_input<QComboBox>(name))
+                menu->setCurrentIndex(value.toInt());
+        } else if (type == QLatin1String("spin")) {
+            if (auto *spin = find_input<QSpinBox>(name))
+                spin->setValue(value.toInt());
+        } else if (type == QLatin1String("colour")) {
+            const bw_string record(value);
+            const QString colour = record.get_string(QStringLiteral("value"));
+            if (bw_colour_square *square = find_square(name + square_suffix); square && !colour.isEmpty())
+                square->set_colour(QColor(QLatin1Char('#') + colour));
+            if (auto *line = find_input<QLineEdit>(name))
+                line->setText(record.get_string(QStringLiteral("label")));
+        } else if (type == QLatin1String("date")) {
+            if (auto *date = find_input<QDateEdit>(name))
+                date->setDate(QDate::fromString(value, date_pattern));
+        }
+    }
 }
 
 QList<bw_string> bw_page_database::controls() const

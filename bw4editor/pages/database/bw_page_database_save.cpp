@@ -154,7 +154,7 @@ bool bw_page_database::check_for_save(bool ask)
             spec.get_string(QStringLiteral("db_settings_change_question")) + QLatin1Char('\n') + changed_names,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
-            show_settings(db_settings.text, super_user);
+            show_settings(db_settings.text, super_user, false);
             return false;
         }
         // Not asked: the edits stay on the form to be saved.
@@ -165,7 +165,7 @@ bool bw_page_database::check_for_save(bool ask)
         }
     }
     if (change_list.isEmpty()) {
-        show_settings(db_settings.text, super_user);
+        show_settings(db_settings.text, super_user, false);
         return false;
     }
     // Each setting asked of the rights gate as things stand once the question
@@ -174,7 +174,7 @@ bool bw_page_database::check_for_save(bool ask)
         if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change,
                                                             bw_page_rules::gd_settings, bw_string(), setting);
             !why.isEmpty()) {
-            show_settings(db_settings.text, super_user);
+            show_settings(db_settings.text, super_user, false);
             emit msg_display(bw_page_rules::refusal_words(spec, why));
             return false;
         }

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -58,6 +59,8 @@ private slots:
     void the_station_makes_the_user_read_only_and_takes_it_back();
     void a_station_notice_keeps_a_refused_text_data();
     void a_station_notice_keeps_a_refused_text();
+    void a_station_notice_keeps_unsaved_settings_data();
+    void a_station_notice_keeps_unsaved_settings();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -836,6 +839,71 @@ void test_refusals_pages_station::a_station_notice_keeps_a_refused_text()
                                         station->received().mid(received).join(QLatin1Char(' ')))));
     QCOMPARE(text().compare(corrected, Qt::CaseInsensitive), 0);
     QVERIFY(!bw_refusal::note(field));
+}
+
+void test_refusals_pages_station::a_station_notice_keeps_unsaved_settings_data()
+{
+    QTest::addColumn<QString>("other_tag");
+    QTest::addColumn<bool>("built_anew");
+    QTest::newRow("another setting") << QStringLiteral("service_name") << false;
+    // A role title names the form's captions and menus: the form is built anew.
+    QTest::newRow("a role title") << QStringLiteral("tutor_title") << true;
+}
+
+// The station's notice of a change to another setting comes while one setting
+// holds an edit not yet saved and another a refused text: both stay, the
+// changed setting shows the station's value, and a save sends the edit alone.
+void test_refusals_pages_station::a_station_notice_keeps_unsaved_settings()
+{
+    QFETCH(QString, other_tag);
+    QFETCH(bool, built_anew);
+    QVERIFY(window);
+    if (dock->message_window)
+        dock->message_window->hide();
+    dock->combo_change(QStringLiteral("page_database"));
+    QCOMPARE(dock->page_stack->currentWidget()->objectName(), QLatin1String("page_database"));
+    const auto type_into = [this](const char *name, const QString &typed) {
+        QLineEdit *line = setting_line(dock, name);
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible() && line->isEnabled());
+        window->activateWindow();
+        line->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        type_over(line, typed);
+    };
+    const QString station_format = held(connection, QStringLiteral("settings"), QString(), QStringLiteral("date_format_short"));
+    const QString edit = QStringLiteral("Edited %1").arg(other_tag);
+    type_into("organisation", edit);
+    type_into("date_format_short", refused_typing);
+    const QPointer<QLineEdit> typed_in = setting_line(dock, "organisation");
+    QVERIFY(dock->database_page->has_changes());
+
+    const QString other_value = QStringLiteral("Changed %1").arg(other_tag);
+    QVERIFY(station->amend(QStringLiteral("settings"), QString(), other_tag, other_value));
+    QVERIFY(synced_until([&] {
+        return held(connection, QStringLiteral("settings"), QString(), other_tag) == other_value
+               && setting_line(dock, other_tag.toLatin1().constData())->text() == other_value;
+    }));
+    QCOMPARE(typed_in.isNull() || typed_in != setting_line(dock, "organisation"), built_anew);
+    QCOMPARE(setting_line(dock, "organisation")->text(), edit);
+    QLineEdit *refused = setting_line(dock, "date_format_short");
+    QCOMPARE(refused->text(), refused_typing);
+    QVERIFY(bw_refusal::note(refused) && bw_refusal::note(refused)->isVisible());
+    QVERIFY(dock->database_page->has_changes());
+
+    // Mended back to the station's value, the refused field is no edit; the
+    // save sends the typed edit, and the notice that confirms it leaves
+    // nothing unsaved.
+    type_into("date_format_short", station_format);
+    QVERIFY(!bw_refusal::note(setting_line(dock, "date_format_short")));
+    QVERIFY(dock->database_page->check_for_save(false));
+    QVERIFY(synced_until([&] {
+        return held(connection, QStringLiteral("settings"), QString(), QStringLiteral("organisation")) == edit
+               && !dock->database_page->has_changes();
+    }));
+    QCOMPARE(held(connection, QStringLiteral("settings"), QString(), other_tag), other_value);
+    QCOMPARE(setting_line(dock, "organisation")->text(), edit);
+    QCOMPARE(setting_line(dock, other_tag.toLatin1().constData())->text(), other_value);
 }
 
 BW_TEST_MAIN(test_refusals_pages_station)

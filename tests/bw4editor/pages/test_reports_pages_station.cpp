@@ -154,10 +154,14 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     const bw_string &held = connection->database_cache.database_settings;
     QCOMPARE(held.get_string(QStringLiteral("organisation")), QStringLiteral("Northside College"));
     QCOMPARE(held.get_int(QStringLiteral("editor_pages.tutor_access.analysis_page")), 1);
-    // What the form shows now is the station's.
+    // What the form shows now is the station's; shown again, it keeps an
+    // edit typed and not yet saved, still to be saved.
+    QCOMPARE(organisation->text(), QStringLiteral("Northside College"));
+    QVERIFY(!settings->has_changes());
     organisation->setText(QStringLiteral("typed over"));
     settings->display_settings(held.text, true, connection->user_details.text);
-    QCOMPARE(organisation->text(), QStringLiteral("Northside College"));
+    QCOMPARE(organisation->text(), QStringLiteral("typed over"));
+    QVERIFY(settings->has_changes());
     QVERIFY(tutor_reports->isChecked());
     QCOMPARE(answers.asked.size(), 0);
 

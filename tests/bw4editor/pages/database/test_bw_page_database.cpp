@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QPushButton>
@@ -36,6 +37,7 @@ private slots:
     void an_unconfirmed_save_can_be_made_again();
     void a_station_without_a_setting_is_shown_holding_none();
     void role_titles_follow_the_station();
+    void unsaved_edits_outlast_a_notice();
     void answers_and_unchanged_forms();
     void angle_brackets_are_refused();
     void read_only_users_change_nothing();
@@ -394,6 +396,62 @@ void test_bw_page_database::role_titles_follow_the_station()
     QVERIFY(!input<QLineEdit>(page, QStringLiteral("forged")));
     QVERIFY(captions(page).contains(QStringLiteral("s see pages")));
     QVERIFY(input<QCheckBox>(page, QStringLiteral("pages.tutor")));
+}
+
+// The station's notice of another setting, with new role titles that build
+// the form anew, comes while every kind of control holds an edit not yet
+// saved: each edit stays, the changed setting shows the station's value, and
+// the save sends what it would have sent before the notice.
+void test_bw_page_database::unsaved_edits_outlast_a_notice()
+{
+    const auto edit = [](bw_page_database &page) {
+        input<QPlainTextEdit>(page, QStringLiteral("contact"))->setPlainText(QStringLiteral("c\nd"));
+        input<QLineEdit>(page, QStringLiteral("footer"))->setText(QStringLiteral("Long"));
+        input<QPlainTextEdit>(page, QStringLiteral("footer_data"))->setPlainText(QStringLiteral("x\ny"));
+        input<QComboBox>(page, QStringLiteral("level"))->setCurrentIndex(3);
+        input<QCheckBox>(page, QStringLiteral("pages.tutor"))->setChecked(true);
+        input<QSpinBox>(page, QStringLiteral("count"))->setValue(33);
+        input<QDateEdit>(page, QStringLiteral("from"))->setDate(QDate(2013, 5, 6));
+        input<QLineEdit>(page, QStringLiteral("colour_2"))->setText(QStringLiteral("Teal"));
+        colour_answer answer(QColor(QStringLiteral("#123456")));
+        press(square(page, QStringLiteral("colour_1")));
+    };
+    bw_page_database before(nullptr, small_spec);
+    QSignalSpy sent_before(&before, &bw_page_database::call_to_connection_signal);
+    before.display_settings(plain_settings, true, user);
+    edit(before);
+    QVERIFY(before.check_for_save(false));
+
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    page.display_settings(plain_settings, true, user);
+    edit(page);
+    const QPointer<QWidget> old_form = page.widget();
+    page.display_settings(QString(plain_settings)
+                              .replace(QStringLiteral("School"), QStringLiteral("Academy"))
+                              .replace(QStringLiteral("Mentor"), QStringLiteral("Coach")),
+                          true, user);
+    QVERIFY(page.widget() != old_form);
+    QVERIFY(captions(page).contains(QStringLiteral("Coachs see pages")));
+    QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), QStringLiteral("Academy"));
+    QCOMPARE(input<QSpinBox>(page, QStringLiteral("count"))->value(), 33);
+    QCOMPARE(square(page, QStringLiteral("colour_1"))->colour(), QColor(QStringLiteral("#123456")));
+    QVERIFY(page.has_changes());
+    QVERIFY(page.check_for_save(false));
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toString(), sent_before.at(0).at(0).toString());
+
+    // The station's settings come back with the edits: nothing is left unsaved.
+    bw_string saved(page.db_settings.text);
+    const QString message = sent.at(0).at(0).toString();
+    const bw_string change_data(bw_string(message).get_string(QStringLiteral("change_data")));
+    for (const QString &setting : {QStringLiteral("contact"), QStringLiteral("footer"), QStringLiteral("footer_data"),
+                                   QStringLiteral("level"), QStringLiteral("pages.tutor"), QStringLiteral("count"),
+                                   QStringLiteral("from"), QStringLiteral("colour_1"), QStringLiteral("colour_2")})
+        saved.set(setting, change_data.get_string(setting));
+    page.display_settings(saved.text, true, user);
+    QVERIFY(!page.has_changes());
+    QCOMPARE(input<QSpinBox>(page, QStringLiteral("count"))->value(), 33);
 }
 
 void test_bw_page_database::answers_and_unchanged_forms()
