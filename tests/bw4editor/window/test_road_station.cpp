@@ -504,6 +504,7 @@ public:
         QVERIFY(row >= 0);
         const QString ada = page->users_table->item(row, 0)->text();
         QVERIFY(page->users_table->cellWidget(row, 8));
+        keep_picture(window.get(), QStringLiteral("users_found"));
         QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
         QCOMPARE(page->users_tabs->currentIndex(), 1);
         QCOMPARE(page->individual_first_name.line_edit->text(), QStringLiteral("Ada"));
