@@ -283,6 +283,9 @@ void test_bw_page_content_shown_sent::a_save_sends_what_the_page_shows()
     const bool is_list = kind == QLatin1String("linked") || kind == QLatin1String("dependent");
     if (!in_table)
         fixture.show(edited.bwid);
+    // A record is never offered as its own dependency.
+    if (kind == QLatin1String("dependent"))
+        QVERIFY(!ticked(dependent_list(fixture), false).contains(edited.bwid));
     QVERIFY(edited.edit(fixture));
     QVERIFY2(!page.change_queue.isEmpty(), qPrintable(fixture.shown.join(QLatin1Char('\n'))));
     const QString typed = edited.shown(fixture);
