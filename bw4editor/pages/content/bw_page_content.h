@@ -406,9 +406,9 @@ public:
 
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
-    // The found rows of a record drawn from it as stored with the user's
-    // queued name, kind, status and account over it.
-    void draw_found_cells(const QString &bwid);
+    // The found rows' cell of a record's field (name, kind, status or
+    // account) drawn from it as stored with the user's queued change over it.
+    void draw_found_cell(const QString &bwid, const QString &tag);
     // A record that has left the user's scope goes from the page.
     void forget_record(int index);
     // The record view emptied, no record shown.

@@ -97,7 +97,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
                     names_changed();
-                    draw_found_cells(bwid);
+                    draw_found_cell(bwid, tag);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
                     individual_course_content_box.item_name_change(bwid, record.name);
@@ -109,15 +109,15 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));
-                    draw_found_cells(bwid);
+                    draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::c_type) {
                     record.c_type = int(record.record.get_int(ck::c_type, 0));
-                    draw_found_cells(bwid);
+                    draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::account_id) {
                     record.account_id = record.record.get_string(ck::account_id);
-                    draw_found_cells(bwid);
+                    draw_found_cell(bwid, tag);
                     if (!in_scope(record.account_id))
                         left_scope << bwid;
                 } else if (tag == ck::linked_content) {

@@ -59,12 +59,16 @@ QStringList bw_page_content::lent_tags(const QString &lender, const QString &tag
     const s_content_record_details &shown = content_records.at(shown_record);
     if (shown.bwid == lender)
         return tags;
-    const bw_string edited = record_as_edited(shown_record);
     // Whether it lends at all, and what it is, decide every block it lends.
     const bool whole = tag == ck::lend_settings || tag == ck::c_type;
     const QString block = tag.section(QLatin1Char('.'), 0, 0);
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
-        if (edited.get_string(QLatin1String(group.borrow_tag)) != lender)
+        // The borrow flag as the user sees it: a notice asks this of every
+        // field, so no record is copied for it.
+        const QString flag = QLatin1String(group.borrow_tag);
+        QString borrowed = shown.record.get_string(flag);
+        bw_change_queue::queued_value(change_queue, shown.bwid, flag, borrowed);
+        if (borrowed != lender)
             continue;
         for (const char *copied : group.copied)
             if (whole)

@@ -63,9 +63,7 @@ void bw_page_content::show_stored(const QString &bwid, const QString &tag)
         return;
     const bool was_filling = filling_widgets;
     filling_widgets = true;
-    if (tag == bw_content_keys::name || tag == bw_content_keys::c_type || tag == bw_content_keys::status
-        || tag == bw_content_keys::account_id)
-        draw_found_cells(bwid);
+    draw_found_cell(bwid, tag);
     if (index == shown_record)
         refresh_view_row(tag);
     filling_widgets = was_filling;

@@ -268,20 +268,23 @@ QWidget *bw_page_content::make_view_button(int row)
     return view;
 }
 
-void bw_page_content::draw_found_cells(const QString &bwid)
+void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
 {
     const int index = find_record(bwid);
     if (index < 0)
         return;
-    const bw_string record = record_as_edited(index);
-    const int c_type = int(record.get_int(ck::c_type, -1));
-    const int status = int(record.get_int(ck::status, -2));
-    update_table(2, bwid, record.get_string(ck::name));
-    if (c_type >= 0 && c_type <= 4)
-        update_table(3, bwid, kind_name(c_type));
-    if (status >= -1 && status <= 2)
-        update_table(4, bwid, status_name(status));
-    update_table(5, bwid, account_text(record.get_string(ck::account_id)));
+    QString value = content_records.at(index).record.get_string(tag);
+    bw_change_queue::queued_value(change_queue, bwid, tag, value);
+    bool number = false;
+    const int kind_or_status = value.toInt(&number);
+    if (tag == ck::name)
+        update_table(2, bwid, value);
+    else if (tag == ck::c_type && number && kind_or_status >= 0 && kind_or_status <= 4)
+        update_table(3, bwid, kind_name(kind_or_status));
+    else if (tag == ck::status && number && kind_or_status >= -1 && kind_or_status <= 2)
+        update_table(4, bwid, status_name(kind_or_status));
+    else if (tag == ck::account_id)
+        update_table(5, bwid, account_text(value));
 }
 
 void bw_page_content::forget_record(int index)
