@@ -86,11 +86,16 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 }
             }
             const bool shown = index >= 0 && index == shown_record;
+            // The record as it was is kept only where the user's edits of it wait.
+            bool edits_wait = false;
+            for (const s_change &change : std::as_const(change_queue))
+                edits_wait = edits_wait || change.bwid == bwid;
             for (const QString &tag : index >= 0 ? applied : QStringList()) {
                 s_content_record_details &record = content_records[index];
-                const bw_string before = record.record;
+                const bw_string before = edits_wait ? record.record : bw_string();
                 record.record.set(tag, data.get_string(tag));
-                rebase_list_edits(bwid, tag, before, record.record);
+                if (edits_wait)
+                    rebase_list_edits(bwid, tag, before, record.record);
                 if (shown && editor)
                     editor->content_record.set(tag, lent_settings(record.record).get_string(tag));
                 if (tag == ck::name) {
@@ -455,19 +460,25 @@ void bw_page_content::refresh_view_row(const QString &tag)
         bw_refusal::clear(individual_pass_category.pass_category_table);
         individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
     } else if (refresh_access_row(tag, record, keep)) {
-        // A lender's whole role block also brings its link texts.
-        if (!tag.contains(QLatin1Char('.')))
+        // A lender's whole role block also brings its link texts, which
+        // have their own rows.
+        if (!tag.contains(QLatin1Char('.')) || tag.contains(QLatin1String(".external_")))
             refresh_lend_time_link_row(tag);
-    } else if (tag == QLatin1String("availability") || tag.startsWith(QLatin1String("availability."))) {
+    } else if (tag == QLatin1String("availability")) {
         for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
             for (const char *part : {"", "_start", "_end"})
                 refresh_lend_time_link_row(tag + QLatin1Char('.') + QLatin1String(day) + QLatin1String(part));
+    } else if (tag.startsWith(QLatin1String("availability."))) {
+        refresh_lend_time_link_row(tag);
     } else {
-        // A borrowed group brings the lender's blocks: their rows follow.
+        // A borrowed group brings the lender's blocks: their rows follow,
+        // and its menu.
         for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
-            if (tag == QLatin1String(group.borrow_tag))
+            if (tag == QLatin1String(group.borrow_tag)) {
+                refresh_lend_time_link_row(tag);
                 for (const char *block : group.copied)
                     refresh_view_row(QLatin1String(block));
+            }
     }
     filling_widgets = was_filling;
 }

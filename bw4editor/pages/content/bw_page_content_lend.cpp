@@ -25,11 +25,12 @@ std::array<bw_widget *, 6> bw_page_content::borrow_rows()
 
 int bw_page_content::lender_of(const bw_string &record, const QString &borrow_tag) const
 {
-    // A lender borrows nothing; only the kinds with screens lend and borrow.
-    if (!lending_kind(int(record.get_int(ck::c_type, 0))) || record.get_int(ck::lend_settings, 0) == 1)
-        return -1;
+    // Most records borrow nothing: the flag is read first.
     const QString lender_id = record.get_string(borrow_tag);
     if (lender_id.length() < ck::borrowed_length)
+        return -1;
+    // A lender borrows nothing; only the kinds with screens lend and borrow.
+    if (!lending_kind(int(record.get_int(ck::c_type, 0))) || record.get_int(ck::lend_settings, 0) == 1)
         return -1;
     const int lender = find_record(lender_id);
     if (lender < 0)
