@@ -365,6 +365,10 @@ public:
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
     // Why the gate refuses the change now, logged; empty when it allows.
     QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
+    // Whether a record of this account is in the user's scope: a learning
+    // manager or tutor sees the content of the own account alone, at log-on
+    // and at every notice after it.
+    bool in_scope(const QString &account_id) const;
     // The own rights as the page's controls read them.
     void take_own_rights();
     // The find and view levels as the own rights give them.
@@ -376,11 +380,18 @@ public:
     void show_stored(const QString &bwid, const QString &tag);
     // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
     void drop_refused_screen_changes();
+    // Queued changes of settings their record now borrows (a notice, or a
+    // lender chosen) go, with their rows, and the user is told which and why.
+    void drop_borrowed_changes();
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
     // lists, filled from the cached records.
     void populate_content_boxes();
+    // The ticks of the four lists drawn from the shown record as edited; the
+    // shown record's own row hidden from its dependent-content lists.
+    void draw_content_lists();
+    void hide_own_rows();
     // They are thousands of rows at a large station and nobody sees them
     // before a record is shown: a log-on empties them, and the first record
     // shown after it fills them.
@@ -395,6 +406,13 @@ public:
 
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
+    // The found rows' cell of a record's field (name, kind, status or
+    // account) drawn from it as stored with the user's queued change over it.
+    void draw_found_cell(const QString &bwid, const QString &tag);
+    // A record that has left the user's scope goes from the page.
+    void forget_record(int index);
+    // The record view emptied, no record shown.
+    void forget_shown();
     void update_table(int column, QString bwid, QString text);
     // One walk of the table for every row of the records marked by their
     // places among the cached records: a row's record is known by its
@@ -411,6 +429,21 @@ public:
 
     // ---- Change queue and save (bw_page_content_queue.cpp) ----
     void individual_text_change(const QString &tag, const QString &text);
+    // A change of a record's field to the value: queued, or taken back out
+    // of the queue when the value is the stored one.
+    void queue_field(const QString &bwid, const QString &tag, const QString &value);
+    // The shown record's tags whose edits wait in the queue, and the shown
+    // record as the user sees it: the station's values with those edits over
+    // them, and the settings it borrows from its lender. Every field, tick and
+    // list of the view and access tabs is drawn from it.
+    QStringList waiting_tags() const;
+    bw_string shown_as_edited() const;
+    // A record as stored with the user's queued changes of it laid over it.
+    bw_string record_as_edited(int index) const;
+    // A notice changed a record's tag from `before` to `after`: a waiting edit
+    // of a list under it keeps the user's ticks and unticks, laid over the
+    // list as it is now; one that comes to the stored list leaves the queue.
+    void rebase_list_edits(const QString &bwid, const QString &tag, const bw_string &before, const bw_string &after);
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.
     void withdraw_change(const QString &bwid, const QString &tag);
@@ -429,7 +462,7 @@ public:
     static QString new_cuid();
     // The name for new content: the kind's own, or with the first number
     // from 2 on that makes it a name no cached record has.
-    QString free_content_name(const QString &name) const;
+    QString free_content_name(const QString &name);
 
 public slots:
     // The own rights changed: the controls follow them at once, and what the
@@ -514,8 +547,8 @@ public:
     // Enables the lending, borrow, day-time and link rows of a shown record
     // as the lock and its borrowed groups allow, and fills the link texts.
     void enable_lend_rows(const s_content_record_details &shown, bool locked);
-    void enable_time_edits(const s_content_record_details &shown, bool locked);
-    void display_external_links(const s_content_record_details &shown, bool locked);
+    void enable_time_edits(const bw_string &shown, bool locked);
+    void display_external_links(const bw_string &shown, bool locked);
     // A station change of the shown record's borrow, day or link field (or a
     // whole role block) shows in its own row; a field with an edit waiting
     // keeps what the user typed.
@@ -587,9 +620,22 @@ public:
     // A station change of a role access field (or a whole role block) shows
     // in the rows of that field; false when the tag is no role's.
     bool refresh_access_row(const QString &tag, const bw_string &record, const QStringList &keep);
-    // "<tag>id</tag>" for every ticked row of a two-column list with an id, in
-    // row order; ids a tagged text cannot carry are left out.
-    static QString ticked_entries(QTableWidget *list, const QString &run_tag);
+    // The list field as edited with one row's tick applied to it: a tick adds
+    // the row's id, an untick takes it out; ids the list does not show stay.
+    QString list_edit(const QString &tag, const QString &run_tag, QTableWidget *list, int row) const;
+    // The record with the settings it borrows laid over its own, from a
+    // lender that lends now: what its borrowed rows show. The cached record
+    // keeps its own, as the station does.
+    bw_string lent_settings(bw_string record) const;
+    // The place of the lender the record borrows the group of the borrow
+    // flag from, where it lends now; -1 when it borrows none of it.
+    int lender_of(const bw_string &record, const QString &borrow_tag) const;
+    // The tags of the shown record that a change of the tag of another
+    // record changes, where that record is its lender.
+    QStringList lent_tags(const QString &lender, const QString &tag) const;
+    // The usergroups' cache follows a notice of one group: created, changed,
+    // deleted or out of the user's scope.
+    void take_usergroup(const QString &bwid);
 
 signals:
     void call_to_connection_signal(QString msg, int timeout);
@@ -611,6 +657,8 @@ private:
     bool create_waiting = false;  // new content was asked for and the station has not answered
     // The create buttons enabled again, as far as the user's rights allow.
     void enable_create_buttons();
+    // A record as the page caches it.
+    static s_content_record_details cached(const bw_string &record);
     void wait_for_open_question();
     void finish_data_change(bool redisplay);
     void finish_waiting_data_change();
@@ -621,10 +669,6 @@ private:
     // again whole: the row of a changed field follows on its own, unless that
     // field is among the waiting edits.
     void refresh_view_row(const QString &tag);
-    // The shown record's tags whose edits wait in the queue, and the shown
-    // record as the user sees it: the station's values with those edits over them.
-    QStringList waiting_tags() const;
-    bw_string shown_as_edited() const;
     void step_shown(int direction);
     void view_display_step(int &level, int step);
 };

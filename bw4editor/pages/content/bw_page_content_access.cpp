@@ -33,23 +33,19 @@ QString bw_page_content::access_block() const
     return role < 0 ? QString() : QLatin1String(role_blocks[role]);
 }
 
-QString bw_page_content::ticked_entries(QTableWidget *list, const QString &run_tag)
+QString bw_page_content::list_edit(const QString &tag, const QString &run_tag, QTableWidget *list, int row) const
 {
-    QString text;
-    if (!list)
-        return text;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        const QTableWidgetItem *tick = list->item(row, 1);
-        const QTableWidgetItem *id = list->item(row, 0);
-        if (!tick || tick->checkState() == Qt::Unchecked || !id || id->text().isEmpty())
-            continue;
-        // An id is the station's: one that would open or close an element is no id.
-        if (bw_page_rules::holds_angle_bracket(id->text()))
-            continue;
-        text += QLatin1Char('<') + run_tag + QLatin1Char('>') + id->text() + QStringLiteral("</") + run_tag
-                + QLatin1Char('>');
-    }
-    return text;
+    QString value = shown_as_edited().get_string(tag);
+    const QTableWidgetItem *tick = list ? list->item(row, 1) : nullptr;
+    const QTableWidgetItem *id = list ? list->item(row, 0) : nullptr;
+    // An id is the station's: one that would open or close an element is no id.
+    if (!tick || !id || id->text().isEmpty() || bw_page_rules::holds_angle_bracket(id->text()))
+        return value;
+    if (tick->checkState() == Qt::Unchecked)
+        return bw_page_rules::without_id(value, run_tag, id->text());
+    if (!bw_page_rules::holds_id(value, run_tag, id->text()))
+        value += bw_string::element(run_tag, id->text());
+    return value;
 }
 
 QList<bw_widget *> bw_page_content::role_rows(int role)
@@ -105,6 +101,15 @@ void bw_page_content::ic_access_value_slot(int value)
         if (!known || !data.isValid() || bw_page_rules::holds_angle_bracket(data.toString()))
             return;
         individual_text_change(name, data.toString());
+        // The rows show the lender's settings now, or the record's own again,
+        // locked or open as that makes them; the waiting edits of borrowed
+        // settings go, told.
+        drop_borrowed_changes();
+        if (shown_record >= 0 && shown_record < content_records.size()) {
+            redisplaying = true;
+            display_individual_content(content_records.at(shown_record).bwid);
+            redisplaying = false;
+        }
         return;
     }
 
@@ -199,7 +204,7 @@ void bw_page_content::ic_access_value_slot(int value)
     }
 }
 
-void bw_page_content::ic_access_dep_content_slot(int, int)
+void bw_page_content::ic_access_dep_content_slot(int row, int column)
 {
     if (filling_widgets)
         return;
@@ -210,10 +215,15 @@ void bw_page_content::ic_access_dep_content_slot(int, int)
     if (role < 0)
         return;
     QTableWidget *list = individual_ca_content_box[role].check_list;
-    if (!list)
+    if (!list || column != 1 || shown_record < 0 || shown_record >= content_records.size())
         return;
-    individual_text_change(QLatin1String(role_blocks[role]) + QStringLiteral(".dependent_content"),
-                           ticked_entries(list, ck::content_run));
+    const QString tag = QLatin1String(role_blocks[role]) + QStringLiteral(".dependent_content");
+    // A record never depends on itself, whatever reaches its row.
+    if (const QTableWidgetItem *id = list->item(row, 0); id && id->text() == content_records.at(shown_record).bwid) {
+        draw_content_lists();
+        return;
+    }
+    individual_text_change(tag, list_edit(tag, ck::content_run, list, row));
 }
 
 void bw_page_content::ic_availability_c_slot(int value)
@@ -246,6 +256,7 @@ void bw_page_content::display_access_settings(const bw_string &record, bool lock
             row->disable(lock);
         course_boxes[role]->disable(lock);
     }
+    hide_own_rows();
     filling_widgets = was_filling;
 }
 

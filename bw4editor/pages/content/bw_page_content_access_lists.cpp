@@ -1,10 +1,10 @@
 // The account list and the course's linked-content list of the view tab:
-// every tick rebuilds the field from the ticked rows.
+// a tick adds its row's id to the field as edited, an untick takes it out.
 #include "bw4editor/pages/content/bw_page_content.h"
 
 namespace ck = bw_content_keys;
 
-void bw_page_content::ic_account_id_slot(int row, int)
+void bw_page_content::ic_account_id_slot(int row, int column)
 {
     QTableWidget *list = individual_accounts_box.check_list;
     if (filling_widgets || !list)
@@ -20,7 +20,9 @@ void bw_page_content::ic_account_id_slot(int row, int)
         filling_widgets = false;
         return;
     }
-    QString text = ticked_entries(list, ck::account_run);
+    if (column != 1 || shown_record < 0 || shown_record >= content_records.size())
+        return;
+    QString text = list_edit(ck::account_id, ck::account_run, list, row);
     const QString any = bw_string::element(ck::account_run, ck::any_account);
     if (bw_page_rules::holds_id(text, ck::account_run, ck::any_account)) {
         text = any;
@@ -41,12 +43,12 @@ void bw_page_content::ic_account_id_slot(int row, int)
     individual_text_change(ck::account_id, text);
 }
 
-void bw_page_content::ic_course_content_slot(int, int)
+void bw_page_content::ic_course_content_slot(int row, int column)
 {
     QTableWidget *list = individual_course_content_box.check_list;
     // While the page fills or clears the list, every row it touches signals:
     // walking the whole list for each would cost the square of its rows.
-    if (filling_widgets || !list)
+    if (filling_widgets || !list || column != 1 || shown_record < 0 || shown_record >= content_records.size())
         return;
-    individual_text_change(ck::linked_content, ticked_entries(list, ck::content_run));
+    individual_text_change(ck::linked_content, list_edit(ck::linked_content, ck::content_run, list, row));
 }

@@ -113,7 +113,7 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
         found_content_model->set_text(row, column, text);
     // A sorted table keeps its order with the new text.
     sort_found_rows_again(column);
-    add_change_to_queue(bwid, tag, value);
+    queue_field(bwid, tag, value);
 }
 
 void bw_page_content::type_edit(int selection)
@@ -197,7 +197,7 @@ void bw_page_content::found_content_cell_changed(int row, int column)
     if (!check_name(bwid, name, row))
         return;
     name[0] = name.at(0).toUpper();
-    add_change_to_queue(bwid, ck::name, name);
+    queue_field(bwid, ck::name, name);
 }
 
 void bw_page_content::global_edit_what_change(int)

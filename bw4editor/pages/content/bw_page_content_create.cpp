@@ -39,8 +39,10 @@ QString bw_page_content::new_cuid()
     return cuid;
 }
 
-QString bw_page_content::free_content_name(const QString &name) const
+QString bw_page_content::free_content_name(const QString &name)
 {
+    // The records' lower-case names are made at the first need of them.
+    lower_names();
     const auto taken = [this](const QString &candidate) {
         const QString lower = candidate.toLower();
         for (const s_content_record_details &record : content_records)

@@ -54,6 +54,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     filling_widgets = true;
     bool redisplay = false;
     QString new_record_name;
+    // Records gone out of the user's scope, and whether the content lists
+    // and the user groups must be drawn again.
+    QStringList left_scope;
+    bool lists_changed = false;
+    bool groups_changed = false;
+    // What the shown record borrows changed: its rows lock or open.
+    bool borrowing_changed = false;
     const int entries = int(qMin(type_list.size(), data_list.size()));
     for (int i = 0; i < entries; ++i) {
         const QString &type = type_list.at(i);
@@ -62,55 +69,43 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
         const bw_string data(entry.get_string(QStringLiteral("data_changed")));
         const QString bwid = entry.get_string(ck::bwid);
         if (type == QLatin1String("content_records")) {
-            const bool shown = shown_record >= 0 && shown_record < content_records.size()
-                               && content_records.at(shown_record).bwid == bwid;
-            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
-                if (shown) {
-                    content_records[shown_record].record.set(tag, data.get_string(tag));
-                    if (editor)
-                        editor->content_record.set(tag, data.get_string(tag));
+            const QStringList changed = bw_change_queue::listed_tags(tags.text, k::most_tags_applied);
+            // The tags before a create are the entry's own record's; the
+            // create ends the list.
+            const qsizetype create_at = changed.indexOf(QStringLiteral("create"));
+            const QStringList applied = create_at < 0 ? changed : changed.mid(0, create_at);
+            const int index = find_record(bwid);
+            if (index < 0 && applied.contains(ck::account_id) && content_records_table && !bwid.isEmpty()) {
+                // A record moved into the user's account comes in whole from
+                // the local table, which holds the notice already.
+                const bw_string whole(content_records_table->get_record(bwid));
+                if (whole.get_string(ck::bwid) == bwid && in_scope(whole.get_string(ck::account_id))) {
+                    content_records.append(cached(whole));
+                    names_changed();
+                    lists_changed = true;
                 }
-                if (tag == QLatin1String("create")) {
-                    s_content_record_details fresh;
-                    fresh.bwid = data.get_string(ck::bwid);
-                    fresh.status = int(data.get_int(ck::status, -2));
-                    fresh.c_type = int(data.get_int(ck::c_type, 0));
-                    fresh.account_id = data.get_string(ck::account_id);
-                    fresh.name = data.get_string(ck::name);
-                    fresh.name_lower = fresh.name.toLower();
-                    fresh.linked_content = data.get_string(ck::linked_content);
-                    fresh.record = data;
-                    // The reply that the record was created came first: its
-                    // find found nothing, and finds again now it is here, if
-                    // the find tab is still the one in sight.
-                    if (!fresh.bwid.isEmpty() && fresh.bwid == awaited_new_content) {
-                        awaited_new_content.clear();
-                        if (content_tabs->currentIndex() == k::find_tab)
-                            new_record_name = fresh.name;
-                    }
-                    // A create heard twice is still one record.
-                    if (!fresh.bwid.isEmpty()) {
-                        const int known = find_record(fresh.bwid);
-                        if (known >= 0)
-                            content_records[known] = fresh;
-                        else
-                            content_records.append(fresh);
-                        names_changed();
-                    }
-                    break;
-                }
-                const int index = find_record(bwid);
-                if (index < 0)
-                    continue;
+            }
+            const bool shown = index >= 0 && index == shown_record;
+            // The record as it was is kept only where the user's edits of it wait.
+            bool edits_wait = false;
+            for (const s_change &change : std::as_const(change_queue))
+                edits_wait = edits_wait || change.bwid == bwid;
+            for (const QString &tag : index >= 0 ? applied : QStringList()) {
                 s_content_record_details &record = content_records[index];
+                const bw_string before = edits_wait ? record.record : bw_string();
                 record.record.set(tag, data.get_string(tag));
+                if (edits_wait)
+                    rebase_list_edits(bwid, tag, before, record.record);
+                if (shown && editor)
+                    editor->content_record.set(tag, lent_settings(record.record).get_string(tag));
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();
                     names_changed();
-                    update_table(2, bwid, record.name);
+                    draw_found_cell(bwid, tag);
                     for (int role = 0; role < 3; ++role)
                         individual_ca_content_box[role].item_name_change(bwid, record.name);
+                    individual_course_content_box.item_name_change(bwid, record.name);
                     if (shown) {
                         set_titles(record.name);
                         // The caption over the screen canvas names the content.
@@ -119,17 +114,17 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));
-                    if (record.status >= -1 && record.status <= 2)
-                        update_table(4, bwid, status_name(record.status));
-                    if (content_boxes_filled)
-                        populate_content_boxes();
+                    draw_found_cell(bwid, tag);
+                    lists_changed = true;
                 } else if (tag == ck::c_type) {
                     record.c_type = int(record.record.get_int(ck::c_type, 0));
-                    if (record.c_type >= 0 && record.c_type <= 4)
-                        update_table(3, bwid, kind_name(record.c_type));
+                    draw_found_cell(bwid, tag);
+                    lists_changed = true;
                 } else if (tag == ck::account_id) {
                     record.account_id = record.record.get_string(ck::account_id);
-                    update_table(5, bwid, account_text(record.account_id));
+                    draw_found_cell(bwid, tag);
+                    if (!in_scope(record.account_id))
+                        left_scope << bwid;
                 } else if (tag == ck::linked_content) {
                     record.linked_content = record.record.get_string(ck::linked_content);
                 } else if (tag == ck::lend_settings) {
@@ -137,14 +132,49 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     populate_borrow_menus();
                     borrow_options_hide_show();
                 }
-                if (shown)
-                    refresh_lend_time_link_row(tag);
-                if (shown && refresh_shown_editor(tag)) {
-                    redisplay = true;
-                    // Under an open save question the whole view is shown
-                    // again once it has been answered.
-                    if (!change_queue.isEmpty() && !bw_question::busy())
-                        refresh_view_row(tag);
+                // The shown record's own field, or a field its lender lends it.
+                const QStringList shown_tags = shown ? QStringList{tag} : lent_tags(bwid, tag);
+                for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
+                    borrowing_changed = borrowing_changed || (shown && tag == QLatin1String(group.borrow_tag));
+                borrowing_changed = borrowing_changed || (!shown && (tag == ck::lend_settings || tag == ck::c_type)
+                                                          && !shown_tags.isEmpty());
+                for (const QString &lent : shown_tags) {
+                    if (!shown && editor)
+                        editor->content_record.set(
+                            lent, lent_settings(content_records.at(shown_record).record).get_string(lent));
+                    refresh_lend_time_link_row(lent);
+                    if (refresh_shown_editor(lent)) {
+                        redisplay = true;
+                        // Under an open save question the whole view is shown
+                        // again once it has been answered.
+                        if (!change_queue.isEmpty() && !bw_question::busy())
+                            refresh_view_row(lent);
+                    }
+                }
+            }
+            if (create_at >= 0) {
+                const s_content_record_details fresh = cached(data);
+                // The reply that the record was created came first: its
+                // find found nothing, and finds again now it is here, if
+                // the find tab is still the one in sight.
+                if (!fresh.bwid.isEmpty() && fresh.bwid == awaited_new_content) {
+                    awaited_new_content.clear();
+                    if (content_tabs->currentIndex() == k::find_tab)
+                        new_record_name = fresh.name;
+                }
+                // A create heard twice is still one record; one of another
+                // account is not the scoped user's to see.
+                const int known = fresh.bwid.isEmpty() ? -1 : find_record(fresh.bwid);
+                if (!in_scope(fresh.account_id)) {
+                    if (known >= 0)
+                        left_scope << fresh.bwid;
+                } else if (known >= 0) {
+                    content_records[known] = fresh;
+                    names_changed();
+                } else if (!fresh.bwid.isEmpty()) {
+                    content_records.append(fresh);
+                    names_changed();
+                    lists_changed = true;
                 }
             }
         } else if (type == QLatin1String("accounts")) {
@@ -167,21 +197,8 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 account_names.insert(bwid, name);
             }
         } else if (type == QLatin1String("usergroups")) {
-            for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
-                for (s_usergroup_details &group : usergroups) {
-                    if (group.bwid != bwid)
-                        continue;
-                    if (tag == ck::status)
-                        group.status = int(data.get_int(ck::status, -2));
-                    else if (tag == ck::name)
-                        group.name = data.get_string(ck::name);
-                    else if (tag == ck::account_id)
-                        group.account_id = data.get_string(ck::account_id);
-                    else if (tag == ck::linked_content)
-                        group.linked_content = data.get_string(ck::linked_content);
-                    break;
-                }
-            }
+            take_usergroup(bwid);
+            groups_changed = true;
         } else if (type == QLatin1String("content_edit")) {
             if (editor)
                 editor->update_data(data_list.at(i));
@@ -194,6 +211,33 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
         }
     }
 
+    // A record of another account is no longer the scoped user's: what waits
+    // for it is refused and told, and it goes from the lists.
+    bw_page_rules::drop_refused_changes(*this);
+    drop_borrowed_changes();
+    for (const QString &gone : std::as_const(left_scope)) {
+        const int index = find_record(gone);
+        if (index >= 0)
+            forget_record(index);
+        lists_changed = true;
+    }
+    if (lists_changed) {
+        populate_borrow_menus();
+        if (content_boxes_filled) {
+            populate_content_boxes();
+            draw_content_lists();
+        }
+    }
+    // With edits waiting the view is otherwise drawn row by row; a change of
+    // what it borrows draws it whole, edits laid over, locks as they now are.
+    if (borrowing_changed && !change_queue.isEmpty() && !bw_question::busy() && shown_record >= 0) {
+        redisplaying = true;
+        display_individual_content(content_records.at(shown_record).bwid);
+        redisplaying = false;
+    }
+    filling_widgets = true;
+    if (groups_changed && linked_user_groups_list && linked_user_groups_list->isVisible())
+        fill_linked_user_groups();
     enable_edit_buttons();
     filling_widgets = was_filling;
     if (bw_question::busy()) {
@@ -209,6 +253,20 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     finish_data_change(redisplay);
     if (!new_record_name.isEmpty())
         find_new_content(new_record_name);
+}
+
+s_content_record_details bw_page_content::cached(const bw_string &record)
+{
+    s_content_record_details fresh;
+    fresh.bwid = record.get_string(ck::bwid);
+    fresh.status = int(record.get_int(ck::status, -2));
+    fresh.c_type = int(record.get_int(ck::c_type, 0));
+    fresh.account_id = record.get_string(ck::account_id);
+    fresh.name = record.get_string(ck::name);
+    fresh.name_lower = fresh.name.toLower();
+    fresh.linked_content = record.get_string(ck::linked_content);
+    fresh.record = record;
+    return fresh;
 }
 
 void bw_page_content::wait_for_open_question()
@@ -275,12 +333,14 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
         if (tag != QLatin1String(group.borrow_tag))
             continue;
-        const QString lender_id = shown.record.get_string(tag);
-        const int lender = lender_id.size() >= ck::borrowed_length ? find_record(lender_id) : -1;
-        if (lender >= 0) {
-            const bw_string from = content_records.at(lender).record;
-            for (const char *block : group.copied)
-                shown.record.set(QLatin1String(block), from.get_string(QLatin1String(block)));
+        // The blocks it borrows, or its own again after a release: the
+        // editor's settings of them follow, as the view does.
+        const bw_string lent = lent_settings(shown.record);
+        for (const char *block : group.copied) {
+            const QString copied = QLatin1String(block);
+            if (editor)
+                editor->content_record.set(copied, lent.get_string(copied));
+            refresh_shown_editor(copied);
         }
         return true;
     }
@@ -350,11 +410,17 @@ void bw_page_content::refresh_view_row(const QString &tag)
 {
     if (shown_record < 0 || shown_record >= content_records.size())
         return;
-    const s_content_record_details &shown = content_records.at(shown_record);
-    const QStringList keep = waiting_tags();
+    // A field being typed in keeps its text and cursor; a list is drawn
+    // whole, its waiting ticks laid over the list as it now stands.
+    QStringList keep = waiting_tags();
+    keep.removeIf([](const QString &waiting) {
+        return waiting == ck::linked_content || waiting == ck::account_id
+               || waiting.endsWith(QLatin1String(".dependent_content"));
+    });
     if (keep.contains(tag))
         return;
-    const bw_string &record = shown.record;
+    // Drawn from the record as the user sees it, lent settings included.
+    const bw_string record = shown_as_edited();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     const auto value_or = [&record, &tag](const char *otherwise) {
@@ -362,7 +428,7 @@ void bw_page_content::refresh_view_row(const QString &tag)
         return value.isEmpty() ? QString::fromLatin1(otherwise) : value;
     };
     if (tag == ck::name) {
-        individual_name.set(ck::name, shown.name);
+        individual_name.set(ck::name, record.get_string(ck::name));
     } else if (tag == ck::description) {
         if (individual_description.text_edit)
             individual_description.text_edit->setPlainText(record.get_string(ck::description));
@@ -371,9 +437,9 @@ void bw_page_content::refresh_view_row(const QString &tag)
     } else if (tag == ck::c_type) {
         individual_type.set(ck::c_type, record.get_string(ck::c_type));
     } else if (tag == ck::account_id) {
-        individual_accounts_box.set(ck::account_id, shown.account_id, ck::account_run);
+        individual_accounts_box.set(ck::account_id, record.get_string(ck::account_id), ck::account_run);
     } else if (tag == ck::linked_content) {
-        individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
+        individual_course_content_box.set(ck::linked_content, record.get_string(ck::linked_content), ck::content_run);
     } else if (tag == ck::lend_settings) {
         individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
     } else if (tag == QLatin1String("sort_order")) {
@@ -392,22 +458,27 @@ void bw_page_content::refresh_view_row(const QString &tag)
         // One table shows every level's fields: the cells of waiting edits
         // keep what the user chose, the others show the station's.
         bw_refusal::clear(individual_pass_category.pass_category_table);
-        individual_pass_category.set(QStringLiteral("pass_category"),
-                                     shown_as_edited().get_string(QStringLiteral("pass_category")));
+        individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
     } else if (refresh_access_row(tag, record, keep)) {
-        // A lender's whole role block also brings its link texts.
-        if (!tag.contains(QLatin1Char('.')))
+        // A lender's whole role block also brings its link texts, which
+        // have their own rows.
+        if (!tag.contains(QLatin1Char('.')) || tag.contains(QLatin1String(".external_")))
             refresh_lend_time_link_row(tag);
     } else if (tag == QLatin1String("availability")) {
         for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
             for (const char *part : {"", "_start", "_end"})
                 refresh_lend_time_link_row(tag + QLatin1Char('.') + QLatin1String(day) + QLatin1String(part));
+    } else if (tag.startsWith(QLatin1String("availability."))) {
+        refresh_lend_time_link_row(tag);
     } else {
-        // A borrowed group brings the lender's blocks: their rows follow.
+        // A borrowed group brings the lender's blocks: their rows follow,
+        // and its menu.
         for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
-            if (tag == QLatin1String(group.borrow_tag))
+            if (tag == QLatin1String(group.borrow_tag)) {
+                refresh_lend_time_link_row(tag);
                 for (const char *block : group.copied)
                     refresh_view_row(QLatin1String(block));
+            }
     }
     filling_widgets = was_filling;
 }
@@ -424,17 +495,86 @@ QStringList bw_page_content::waiting_tags() const
     return tags;
 }
 
-bw_string bw_page_content::shown_as_edited() const
+bw_string bw_page_content::record_as_edited(int index) const
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (index < 0 || index >= content_records.size())
         return bw_string();
-    bw_string record = content_records.at(shown_record).record;
-    const QString &bwid = content_records.at(shown_record).bwid;
+    bw_string record = content_records.at(index).record;
+    const QString &bwid = content_records.at(index).bwid;
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
             for (const QString &tag : listed_tags(change.change_list))
                 record.set(tag, change.change_data.get_string(tag));
     return record;
+}
+
+void bw_page_content::rebase_list_edits(const QString &bwid, const QString &tag, const bw_string &before,
+                                        const bw_string &after)
+{
+    // The lists a record holds, by the run tag of their ids.
+    const auto run_of = [](const QString &listed) {
+        if (listed == ck::linked_content || listed.endsWith(QLatin1String(".dependent_content")))
+            return ck::content_run;
+        return listed == ck::account_id ? ck::account_run : QString();
+    };
+    QStringList settled;
+    for (s_change &change : change_queue) {
+        if (change.bwid != bwid)
+            continue;
+        for (const QString &waiting : listed_tags(change.change_list)) {
+            const QString run = run_of(waiting);
+            if (run.isEmpty() || (waiting != tag && !waiting.startsWith(tag + QLatin1Char('.'))))
+                continue;
+            const QStringList was = bw_page_rules::run_ids(before.get_string(waiting), run);
+            const QStringList edited = bw_page_rules::run_ids(change.change_data.get_string(waiting), run);
+            QString now = after.get_string(waiting);
+            for (const QString &id : edited)
+                if (!was.contains(id) && !bw_page_rules::holds_id(now, run, id))
+                    now += bw_string::element(run, id);
+            for (const QString &id : was)
+                if (!edited.contains(id))
+                    now = bw_page_rules::without_id(now, run, id);
+            change.change_data.set(waiting, now);
+            if (now == after.get_string(waiting))
+                settled << waiting;
+        }
+    }
+    for (const QString &waiting : std::as_const(settled))
+        withdraw_change(bwid, waiting);
+}
+
+bw_string bw_page_content::shown_as_edited() const
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return bw_string();
+    return lent_settings(record_as_edited(shown_record));
+}
+
+void bw_page_content::take_usergroup(const QString &bwid)
+{
+    if (bwid.isEmpty())
+        return;
+    for (qsizetype i = 0; i < usergroups.size(); ++i)
+        if (usergroups.at(i).bwid == bwid) {
+            usergroups.removeAt(i);
+            break;
+        }
+    // The local table holds the notice already: a group deleted is gone from
+    // it, one created or changed is there whole.
+    const bw_string record(usergroups_table ? usergroups_table->get_record(bwid) : QString());
+    if (record.get_string(ck::bwid) != bwid || record.get_int(ck::status, -2) != 1
+        || !in_scope(record.get_string(ck::account_id)))
+        return;
+    s_usergroup_details group;
+    group.bwid = bwid;
+    group.name = record.get_string(ck::name);
+    group.account_id = record.get_string(ck::account_id);
+    group.linked_content = record.get_string(ck::linked_content);
+    // By name, as the log-on sorts them.
+    qsizetype at = 0;
+    while (at < usergroups.size() && !(group.name < usergroups.at(at).name))
+        ++at;
+    usergroups.insert(at, group);
 }
 
 void bw_page_content::finish_data_change(bool redisplay)

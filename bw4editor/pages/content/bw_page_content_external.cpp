@@ -163,9 +163,8 @@ QString link_text(const bw_string &record, int role, int link)
 
 }  // namespace
 
-void bw_page_content::display_external_links(const s_content_record_details &shown, bool locked)
+void bw_page_content::display_external_links(const bw_string &record, bool locked)
 {
-    const bw_string &record = shown.record;
     const bool disabled =
         locked || record.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length;
     for (int role = 0; role < 3; ++role) {
@@ -183,7 +182,8 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
 {
     if (shown_record < 0 || shown_record >= content_records.size())
         return;
-    const bw_string &record = content_records.at(shown_record).record;
+    // Drawn from the record as the user sees it, lent settings included.
+    const bw_string record = shown_as_edited();
     // A row whose field the user has changed keeps what the user chose.
     if (waiting_tags().contains(tag))
         return;
@@ -214,12 +214,11 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
             && (!tag.startsWith(prefix) || !tag.contains(QLatin1String(".external_"))))
             continue;
         // One text shows several fields: the ones typed and waiting stay as typed.
-        const bw_string edited = shown_as_edited();
         bw_widget *rows[3] = {&individual_ca_external_access[role], &individual_ca_external_result[role],
                               &individual_ca_external_amend[role]};
         for (int link = 0; link < 3; ++link)
             if (QLineEdit *edit = rows[link]->line_edit)
-                edit->setText(link_text(edited, role, link));
+                edit->setText(link_text(record, role, link));
     }
 }
 

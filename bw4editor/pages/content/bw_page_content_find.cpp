@@ -75,7 +75,11 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
         return false;
     if (availability >= 1 && availability <= 9) {
         const s_availability_test &test = availability_tests[availability - 1];
-        if (record.record.get_string(QLatin1String(test.key)) != QLatin1String(test.required))
+        // A record that borrows its access is found by its lender's.
+        const QString key = QLatin1String(test.key);
+        const int lender = lender_of(record.record, QStringLiteral("access_borrow"));
+        const bw_string &access = lender >= 0 ? content_records.at(lender).record : record.record;
+        if (access.get_string(key) != QLatin1String(test.required))
             return false;
     }
     if (!name.isEmpty() && !record.name_lower.contains(name))
@@ -99,18 +103,7 @@ void bw_page_content::find_content_slot()
     // so the page takes edits until it has saved.
     check_for_save(true);
     filling_widgets = true;
-    for (int tab = 1; tab < content_tabs->count(); ++tab)
-        content_tabs->setTabEnabled(tab, false);
-    set_titles(QString());
-    if (editor && editor->tree)
-        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
-    shown_record = -1;
-    for (bw_widget &row : individual_rows) {
-        row.clear();
-        row.disable(true);
-    }
-    for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
-        button->setEnabled(false);
+    forget_shown();
 
     const QString name = find_name.line_edit ? find_name.line_edit->text().simplified().toLower() : QString();
     const int kind = combo_number(find_type, -1);
@@ -142,6 +135,25 @@ void bw_page_content::find_content_slot()
     found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
                                 + QString::number(found_indexes.size()));
     display_search_result();
+}
+
+void bw_page_content::forget_shown()
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    for (int tab = 1; tab < content_tabs->count(); ++tab)
+        content_tabs->setTabEnabled(tab, false);
+    set_titles(QString());
+    if (editor && editor->tree)
+        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    shown_record = -1;
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
+        button->setEnabled(false);
+    filling_widgets = was_filling;
 }
 
 void bw_page_content::lower_names()
@@ -240,10 +252,34 @@ void bw_page_content::fill_content_boxes(bool locked)
     populate_content_boxes();
     // The course's list was given the shown record's ticks and lock before
     // it had rows; the roles' lists are given theirs after this.
-    const s_content_record_details &shown = content_records.at(shown_record);
+    draw_content_lists();
+    individual_course_content_box.disable(locked);
+}
+
+void bw_page_content::draw_content_lists()
+{
+    if (shown_record < 0 || shown_record >= content_records.size())
+        return;
+    const bw_string record = shown_as_edited();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
-    individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
-    individual_course_content_box.disable(locked);
+    individual_course_content_box.set(ck::linked_content, record.get_string(ck::linked_content), ck::content_run);
+    for (int role = 0; role < 3; ++role)
+        display_access_role(record, role, QStringLiteral("dependent_content"), {});
+    hide_own_rows();
     filling_widgets = was_filling;
+}
+
+void bw_page_content::hide_own_rows()
+{
+    // A record never depends on itself: its own row is not offered.
+    const QString own = shown_record >= 0 && shown_record < content_records.size()
+                            ? content_records.at(shown_record).bwid
+                            : QString();
+    for (int role = 0; role < 3; ++role)
+        if (QTableWidget *list = individual_ca_content_box[role].check_list)
+            for (int row = 0; row < list->rowCount(); ++row) {
+                const QTableWidgetItem *id = list->item(row, 0);
+                list->setRowHidden(row, !own.isEmpty() && id && id->text() == own);
+            }
 }

@@ -23,6 +23,107 @@ std::array<bw_widget *, 6> bw_page_content::borrow_rows()
             &individual_advanced_borrow,        &individual_pass_rules_borrow, &individual_options_and_buttons_borrow};
 }
 
+int bw_page_content::lender_of(const bw_string &record, const QString &borrow_tag) const
+{
+    // Most records borrow nothing: the flag is read first.
+    const QString lender_id = record.get_string(borrow_tag);
+    if (lender_id.length() < ck::borrowed_length)
+        return -1;
+    // A lender borrows nothing; only the kinds with screens lend and borrow.
+    if (!lending_kind(int(record.get_int(ck::c_type, 0))) || record.get_int(ck::lend_settings, 0) == 1)
+        return -1;
+    const int lender = find_record(lender_id);
+    if (lender < 0)
+        return -1;
+    const s_content_record_details &from = content_records.at(lender);
+    return lending_kind(from.c_type) && from.record.get_int(ck::lend_settings, 0) == 1 ? lender : -1;
+}
+
+bw_string bw_page_content::lent_settings(bw_string record) const
+{
+    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
+        const int lender = lender_of(record, QLatin1String(group.borrow_tag));
+        if (lender < 0)
+            continue;
+        const bw_string &from = content_records.at(lender).record;
+        for (const char *block : group.copied)
+            record.set(QLatin1String(block), from.get_string(QLatin1String(block)));
+    }
+    return record;
+}
+
+QStringList bw_page_content::lent_tags(const QString &lender, const QString &tag) const
+{
+    QStringList tags;
+    if (shown_record < 0 || shown_record >= content_records.size() || lender.isEmpty())
+        return tags;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    if (shown.bwid == lender)
+        return tags;
+    // Whether it lends at all, and what it is, decide every block it lends.
+    const bool whole = tag == ck::lend_settings || tag == ck::c_type;
+    const QString block = tag.section(QLatin1Char('.'), 0, 0);
+    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
+        // The borrow flag as the user sees it: a notice asks this of every
+        // field, so no record is copied for it.
+        const QString flag = QLatin1String(group.borrow_tag);
+        QString borrowed = shown.record.get_string(flag);
+        bw_change_queue::queued_value(change_queue, shown.bwid, flag, borrowed);
+        if (borrowed != lender)
+            continue;
+        for (const char *copied : group.copied)
+            if (whole)
+                tags << QLatin1String(copied);
+            else if (block == QLatin1String(copied))
+                tags << tag;
+    }
+    return tags;
+}
+
+void bw_page_content::drop_borrowed_changes()
+{
+    QStringList captions;
+    QString lender_name;
+    for (int i = int(change_queue.size()) - 1; i >= 0 && i < change_queue.size(); --i) {
+        const QString bwid = change_queue.at(i).bwid;
+        const int index = find_record(bwid);
+        if (index < 0)
+            continue;
+        const bw_string edited = record_as_edited(index);
+        const QStringList tags = bw_change_queue::listed_tags(change_queue.at(i).change_list,
+                                                              int(change_queue.at(i).change_list.size()));
+        for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
+            const int lender = lender_of(edited, QLatin1String(group.borrow_tag));
+            if (lender < 0)
+                continue;
+            for (const QString &tag : tags) {
+                const QString block = tag.section(QLatin1Char('.'), 0, 0);
+                bool borrowed = false;
+                for (const char *copied : group.copied)
+                    borrowed = borrowed || block == QLatin1String(copied);
+                if (!borrowed)
+                    continue;
+                withdraw_change(bwid, tag);
+                if (index == shown_record)
+                    refresh_view_row(tag);
+                // Named by the caption of its borrow menu.
+                QString caption = QLatin1String(group.borrow_tag);
+                for (bw_widget *menu : borrow_rows())
+                    if (menu->combo_box && menu->combo_box->objectName() == caption && menu->caption)
+                        caption = menu->caption->text().trimmed().remove(QLatin1Char(':'));
+                if (!captions.contains(caption))
+                    captions << caption;
+                lender_name = content_records.at(lender).name;
+            }
+        }
+    }
+    if (captions.isEmpty())
+        return;
+    emit msg_display(spec.get_string(QStringLiteral("borrowed_changes_dropped_message"))
+                         .replace(QStringLiteral("__settings__"), captions.join(QStringLiteral(", ")))
+                         .replace(QStringLiteral("__lender__"), lender_name));
+}
+
 void bw_page_content::populate_borrow_menus()
 {
     populate_borrow_menus(bw_page_rules::lend_values(content_records));

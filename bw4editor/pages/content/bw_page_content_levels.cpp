@@ -146,7 +146,8 @@ void bw_page_content::individual_hide_show()
         else
             row.hide(true);
     }
-    ic_valid_for_type_slot(int(shown.record.get_int(QStringLiteral("valid_for_type"), 0)));
+    // The rows of the validity as the record shows it.
+    ic_valid_for_type_slot(int(shown_as_edited().get_int(QStringLiteral("valid_for_type"), 0)));
     borrow_options_hide_show();
     individual_hide_button->setEnabled(individual_display_level != 0);
     individual_show_button->setEnabled(individual_display_level != individual_max_level);

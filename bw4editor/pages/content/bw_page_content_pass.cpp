@@ -80,7 +80,7 @@ void bw_page_content::ic_result_pass_cat_clicked_slot(int row, int column)
     if (item && item->flags() == Qt::NoItemFlags)
         return;
     const bool shown = shown_record >= 0 && shown_record < content_records.size();
-    const bw_string record = shown ? content_records.at(shown_record).record : bw_string();
+    const bw_string record = shown ? shown_as_edited() : bw_string();
     const auto stored = [&](const char *suffix, int otherwise) {
         return int(record.get_int(level_tag(row, suffix), otherwise));
     };

@@ -35,6 +35,24 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, data);
+    // Settings the record borrows are its lender's: the change goes again, told.
+    const QString block = tag.section(QLatin1Char('.'), 0, 0);
+    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
+        for (const char *copied : group.copied)
+            if (block == QLatin1String(copied)) {
+                drop_borrowed_changes();
+                return;
+            }
+}
+
+void bw_page_content::queue_field(const QString &bwid, const QString &tag, const QString &value)
+{
+    // A field changed back to its stored value is no change.
+    const int index = find_record(bwid);
+    if (index >= 0 && value == content_records.at(index).record.get_string(tag))
+        withdraw_change(bwid, tag);
+    else
+        add_change_to_queue(bwid, tag, value);
 }
 
 // As a notice of the stored value shows it: the found row and the view.
@@ -43,17 +61,9 @@ void bw_page_content::show_stored(const QString &bwid, const QString &tag)
     const int index = find_record(bwid);
     if (index < 0 || tag.isEmpty())
         return;
-    const s_content_record_details &record = content_records.at(index);
     const bool was_filling = filling_widgets;
     filling_widgets = true;
-    if (tag == bw_content_keys::name)
-        update_table(2, bwid, record.name);
-    else if (tag == bw_content_keys::c_type && record.c_type >= 0 && record.c_type <= 4)
-        update_table(3, bwid, kind_name(record.c_type));
-    else if (tag == bw_content_keys::status && record.status >= -1 && record.status <= 2)
-        update_table(4, bwid, status_name(record.status));
-    else if (tag == bw_content_keys::account_id)
-        update_table(5, bwid, account_text(record.account_id));
+    draw_found_cell(bwid, tag);
     if (index == shown_record)
         refresh_view_row(tag);
     filling_widgets = was_filling;
@@ -75,13 +85,7 @@ void bw_page_content::individual_text_change(const QString &tag, const QString &
 {
     if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
         return;
-    const QString simplified = text.simplified();
-    const s_content_record_details &shown = content_records.at(shown_record);
-    if (simplified != shown.record.get_string(tag)) {
-        add_change_to_queue(shown.bwid, tag, simplified);
-        return;
-    }
-    withdraw_change(shown.bwid, tag);
+    queue_field(content_records.at(shown_record).bwid, tag, text.simplified());
 }
 
 void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)

@@ -22,6 +22,12 @@ bw_page_rules::s_asker bw_page_content::asker() const
     return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
 }
 
+bool bw_page_content::in_scope(const QString &account_id) const
+{
+    return user_type > ut_learning_manager
+           || bw_page_rules::belongs_to_account(account_id, user_record.get_string(ck::account_id));
+}
+
 void bw_page_content::take_own_rights()
 {
     const bw_page_rules::s_asker now = asker();
@@ -64,9 +70,9 @@ void bw_page_content::own_rights_changed()
     }
     filling_widgets = was_filling;
     bw_page_rules::drop_refused_changes(*this);
-    // The record on view is shown again under the new rights, unless edits
-    // of it still wait to be saved (its rights then stand as they were).
-    if (shown_record >= 0 && shown_record < content_records.size() && waiting_tags().isEmpty()) {
+    // The record on view is shown again under the new rights, with the edits
+    // still waiting that they allow.
+    if (shown_record >= 0 && shown_record < content_records.size()) {
         redisplaying = true;
         display_individual_content(content_records.at(shown_record).bwid);
         redisplaying = false;
@@ -187,7 +193,6 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             content_records.append(std::move(entry));
         }
     }
-    bw_page_rules::resolve_borrowed_settings(content_records, lend_values);
 
     // Accounts: special ones first, then by name; the key holds the row's
     // position, never read back for its fields.

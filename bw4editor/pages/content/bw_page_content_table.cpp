@@ -187,6 +187,13 @@ void bw_page_content::display_search_result()
 
     const QList<int> positions = grouped ? course_grouped_rows() : found_indexes;
     rank_names();
+    // The rows show the records as stored with the user's waiting edits over
+    // them: a find, a regrouping or a sort keeps what the user changed in sight.
+    QHash<QString, QHash<QString, QString>> edited;
+    for (const s_change &change : std::as_const(change_queue))
+        for (const QString &tag : {ck::name, ck::c_type, ck::status, ck::account_id})
+            if (change.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+                edited[change.bwid].insert(tag, change.change_data.get_string(tag));
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
     for (const int position : positions) {
@@ -207,6 +214,20 @@ void bw_page_content::display_search_result()
         row.kind = row.c_type;
         row.status = record.status >= -1 && record.status <= 2 ? status_places + record.status : -1;
         row.accounts = accounts_of(record.account_id);
+        if (const auto waiting = edited.constFind(record.bwid); waiting != edited.constEnd()) {
+            const QHash<QString, QString> &change = *waiting;
+            bool number = false;
+            if (change.contains(ck::name)) {
+                row.name = change.value(ck::name);
+                row.name_rank = -1;
+            }
+            if (const int kind = change.value(ck::c_type).toInt(&number); number && kind >= 0 && kind <= 4)
+                row.c_type = row.kind = kind;
+            if (const int status = change.value(ck::status).toInt(&number); number && status >= -1 && status <= 2)
+                row.status = status_places + status;
+            if (change.contains(ck::account_id))
+                row.accounts = accounts_of(change.value(ck::account_id));
+        }
         set_row_rights(row, record);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
@@ -247,6 +268,58 @@ QWidget *bw_page_content::make_view_button(int row)
     return view;
 }
 
+void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
+{
+    const int index = find_record(bwid);
+    if (index < 0)
+        return;
+    QString value = content_records.at(index).record.get_string(tag);
+    bw_change_queue::queued_value(change_queue, bwid, tag, value);
+    bool number = false;
+    const int kind_or_status = value.toInt(&number);
+    if (tag == ck::name)
+        update_table(2, bwid, value);
+    else if (tag == ck::c_type && number && kind_or_status >= 0 && kind_or_status <= 4)
+        update_table(3, bwid, kind_name(kind_or_status));
+    else if (tag == ck::status && number && kind_or_status >= -1 && kind_or_status <= 2)
+        update_table(4, bwid, status_name(kind_or_status));
+    else if (tag == ck::account_id)
+        update_table(5, bwid, account_text(value));
+}
+
+void bw_page_content::forget_record(int index)
+{
+    if (index < 0 || index >= content_records.size())
+        return;
+    const QString bwid = content_records.at(index).bwid;
+    const bool was_filling = filling_widgets;
+    // Its rows go first: they show records by their places.
+    found_content_model->set_rows({}, {}, {});
+    if (index == shown_record) {
+        forget_shown();
+        if (editor)
+            editor->clear(false);
+    } else if (shown_record > index) {
+        --shown_record;
+    }
+    content_records.removeAt(index);
+    names_changed();
+    QList<int> kept;
+    for (int position : std::as_const(found_indexes))
+        if (position != index)
+            kept << (position > index ? position - 1 : position);
+    found_indexes = kept;
+    found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
+                                + QString::number(found_indexes.size()));
+    display_search_result();
+    if (!found_bwids.isEmpty() && found_position >= 0) {
+        const int at = int(found_bwids.indexOf(bwid));
+        if (at >= 0 && at < found_position)
+            --found_position;
+    }
+    filling_widgets = was_filling;
+}
+
 void bw_page_content::update_table(int column, QString bwid, QString text)
 {
     std::vector<bool> marked(size_t(content_records.size()), false);
@@ -267,12 +340,17 @@ void bw_page_content::update_table(int column, const std::vector<bool> &marked, 
     const bool resort = sorting && (sorted_by == column || (column == 3 && sorted_by == 2));
     if (resort)
         found_content_table->setSortingEnabled(false);
+    // The kind's icon is the kind the text names.
+    int named_kind = -1;
+    for (int kind = 0; kind <= 4 && column == 3 && named_kind < 0; ++kind)
+        if (kind_name(kind) == text)
+            named_kind = kind;
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         const s_found_content_row &entry = found_content_model->row(row);
         if (entry.position < 0 || size_t(entry.position) >= marked.size() || !marked[size_t(entry.position)])
             continue;
         if (column == 3) {
-            const int c_type = content_records.at(entry.position).c_type;
+            const int c_type = named_kind >= 0 ? named_kind : content_records.at(entry.position).c_type;
             if (c_type >= 0 && c_type <= 4)
                 found_content_model->set_kind(row, c_type, text);
         } else if (column == 5) {

@@ -6,9 +6,9 @@ namespace ck = bw_content_keys;
 
 namespace {
 
-bool availability_borrowed(const s_content_record_details &record)
+bool availability_borrowed(const bw_string &record)
 {
-    return record.record.get_string(QStringLiteral("availability_borrow")).length() >= ck::borrowed_length;
+    return record.get_string(QStringLiteral("availability_borrow")).length() >= ck::borrowed_length;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ QString bw_page_content::sender_name(const QString &prefix) const
     return QString();
 }
 
-void bw_page_content::enable_time_edits(const s_content_record_details &shown, bool locked)
+void bw_page_content::enable_time_edits(const bw_string &shown, bool locked)
 {
     const bool disabled = locked || availability_borrowed(shown);
     for (int day = 0; day < 7; ++day) {
@@ -43,7 +43,7 @@ void bw_page_content::ic_available_time_slot(const QTime &time)
     if (tag.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
         return;
     // A borrowed window is the lender's to change.
-    if (availability_borrowed(content_records.at(shown_record)))
+    if (availability_borrowed(record_as_edited(shown_record)))
         return;
     individual_text_change(tag, time.toString(QStringLiteral("HHmm")));
 }

@@ -142,8 +142,11 @@ void bw_page_content::display_individual_content(QString bwid)
         return;
     if (same_record && linked_user_groups_list && linked_user_groups_list->isVisible())
         fill_linked_user_groups();
-    const s_content_record_details shown = content_records.at(shown_record);
-    const bw_string &record = shown.record;
+    const s_content_record_details &shown = content_records.at(shown_record);
+    // Every field, tick and list is drawn from the record as the user sees
+    // it: as stored, the user's waiting edits over it, the borrowed settings
+    // from their lender.
+    const bw_string record = shown_as_edited();
     const bool locked = record_locked(shown);
 
     for (bw_widget &row : individual_rows)
@@ -186,14 +189,14 @@ void bw_page_content::display_individual_content(QString bwid)
         const QString value = record.get_string(QLatin1String(tag));
         return value.isEmpty() ? QString::fromLatin1(otherwise) : value;
     };
-    individual_name.set(ck::name, shown.name);
+    individual_name.set(ck::name, record.get_string(ck::name));
     if (individual_description.text_edit)
         individual_description.text_edit->setPlainText(record.get_string(ck::description));
     individual_status.set(ck::status, record.get_string(ck::status));
     individual_type.set(ck::c_type, record.get_string(ck::c_type));
     if (user_type != ut_super_user && course_or_message && individual_type.combo_box)
         individual_type.combo_box->setEnabled(false);
-    individual_accounts_box.set(ck::account_id, shown.account_id, ck::account_run);
+    individual_accounts_box.set(ck::account_id, record.get_string(ck::account_id), ck::account_run);
     individual_sort_order.set(QStringLiteral("sort_order"), value_or("sort_order", "50"));
     individual_proxy.set(QStringLiteral("proxy"), record.get_string(QStringLiteral("proxy")));
     individual_valid_for_type.set(QStringLiteral("valid_for_type"), value_or("valid_for_type", "0"));
@@ -203,7 +206,7 @@ void bw_page_content::display_individual_content(QString bwid)
     // Another record's levels hold no refused text.
     bw_refusal::clear(individual_pass_category.pass_category_table);
     individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
-    individual_course_content_box.set(ck::linked_content, shown.linked_content, ck::content_run);
+    individual_course_content_box.set(ck::linked_content, record.get_string(ck::linked_content), ck::content_run);
     individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
     for (bw_widget *borrow : borrow_rows()) {
         const QString tag = borrow->combo_box ? borrow->combo_box->objectName() : QString();
@@ -234,13 +237,15 @@ void bw_page_content::display_individual_content(QString bwid)
     }
     // Lending, the day times and the external links have their editors.
     enable_lend_rows(shown, locked);
-    enable_time_edits(shown, locked);
-    display_external_links(shown, locked);
+    enable_time_edits(record, locked);
+    display_external_links(record, locked);
 
     if (editor && !redisplaying) {
         if (screens_kind(shown.c_type)) {
+            // The editor keeps its own changes: it is given the record as
+            // stored, with the settings it borrows.
             if (sync_edit_data_flag)
-                editor->display_versions_and_questions(record.text);
+                editor->display_versions_and_questions(lent_settings(shown.record).text);
         } else {
             editor->clear(false);
         }
@@ -314,12 +319,12 @@ void bw_page_content::ic_status_slot(int value)
     const QString text = entry_number(individual_status.combo_box, value);
     if (text.isEmpty() || filling_widgets || shown_record < 0 || shown_record >= content_records.size())
         return;
-    const s_content_record_details &shown = content_records.at(shown_record);
-    if (screens_kind(shown.c_type) && text == QLatin1String("1")
-        && shown.record.get_string(ck::version0).isEmpty()) {
+    // One rule with the found table's: active, or active but closed, needs
+    // a published version.
+    if (needs_publishing(content_records.at(shown_record), text.toInt())) {
         emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
         filling_widgets = true;
-        individual_status.combo_box->setCurrentIndex(1);
+        individual_status.set(ck::status, shown_as_edited().get_string(ck::status));
         filling_widgets = false;
         return;
     }

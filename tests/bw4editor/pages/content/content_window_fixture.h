@@ -70,10 +70,11 @@ inline void picture(QWidget *window, bw_page_content *page, int tab, const QStri
 }
 
 // The real main window with one connection, to a stand-in station at that
-// port, logged on as its super user "admin" and synced.
+// port, logged on as its super user "admin" (or the user named) and synced.
 class station_window
 {
 public:
+    QString username = QStringLiteral("admin");
     bw_test::fresh_home home;
     bw_test::program_folder program;
     std::unique_ptr<bw4editor> window;
@@ -91,10 +92,11 @@ public:
                             bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
                                                              "<connection_name>Stand-in</connection_name>"
                                                              "<auto_log_on>0</auto_log_on><address>127.0.0.1</address>"
-                                                             "<port>%1</port><username>admin</username>"
+                                                             "<port>%1</port><username>%2</username>"
                                                              "<password>secret</password></connection>\n</db_connections>"
                                                              "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                                                  .arg(station_port)));
+                                                  .arg(station_port)
+                                                  .arg(username)));
         window.reset(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000)));
         window->quit_application = [] {};
         window->resize(1500, 950);

@@ -446,8 +446,9 @@ void test_bw_page_content_access::course_availability_and_dependent_lists_data()
                                                                     << QStringList{"candidate_access.view=no"};
     QTest::newRow("learning manager course box cleared") << "" << "s:0"
                                                          << QStringList{"learning_manager_access.view=no"};
-    QTest::newRow("two ticks in list order") << "" << "list0:2,0"
-                                             << QStringList{"candidate_access.dependent_content=<c>c-3</c><c>c-2</c>"};
+    // Each tick adds its id to the list as stored, in the order ticked.
+    QTest::newRow("two ticks in the order ticked") << "" << "list0:2,0"
+                                                   << QStringList{"candidate_access.dependent_content=<c>c-2</c><c>c-3</c>"};
     QTest::newRow("tutor list ticks both off")
         << "<tutor_access><dependent_content><c>c-2</c></dependent_content></tutor_access>" << "list1:"
         << QStringList{"tutor_access.dependent_content="};
@@ -518,8 +519,9 @@ void test_bw_page_content_access::any_account_stands_alone_data()
                                         << QStringList{"account_id="} << false;
     QTest::newRow("any partly ticked counts") << "<a>ac-12</a>" << "any_account=1" << QStringList{"any_account"}
                                               << QStringList{"account_id=<a>any_account</a>"} << false;
-    QTest::newRow("two accounts in row order") << "<a>ac-12</a>" << "ac-1=2" << QStringList{"ac-1", "ac-12"}
-                                               << QStringList{"account_id=<a>ac-1</a><a>ac-12</a>"} << false;
+    // The tick adds its account to the stored list.
+    QTest::newRow("an account added to the stored one") << "<a>ac-12</a>" << "ac-1=2" << QStringList{"ac-1", "ac-12"}
+                                                        << QStringList{"account_id=<a>ac-12</a><a>ac-1</a>"} << false;
 }
 
 void test_bw_page_content_access::any_account_stands_alone()
@@ -866,12 +868,13 @@ void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait_da
     QTest::newRow("a waiting borrow pick keeps its menu")
         << "borrow:c-77" << QStringList{"access_borrow"} << "<access_borrow>0</access_borrow>"
         << QStringList{"borrow=c-77"};
+    // The lender's settings show; an edit of other settings waits on.
     QTest::newRow("a lender's access comes whole, the waiting row stays")
-        << "menu:verification:1:2" << QStringList{"access_borrow"} << "<access_borrow>c-77</access_borrow>"
+        << "pass:0:Typed" << QStringList{"access_borrow"} << "<access_borrow>c-77</access_borrow>"
         << QStringList{"menu:availability:0=view_unseen", "box:0=0", "menu:dependent_level:0=3",
                        "link:0=Active:,Host:lender.example,External System Name:,Call:,Port:,Content ID:,"
                        "Response Tag:,Yes Value:,Feedback Tag:",
-                       "menu:verification:1=2", "borrow=c-77"};
+                       "pass:0=Typed", "borrow=c-77"};
     QTest::newRow("a lender's availability comes whole")
         << "menu:verification:1:2" << QStringList{"availability_borrow"}
         << "<availability_borrow>c-77</availability_borrow>" << QStringList{"day:3=2", "menu:verification:1=2"};

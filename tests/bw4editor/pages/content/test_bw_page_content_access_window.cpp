@@ -183,12 +183,16 @@ void test_bw_page_content_access_window::a_borrow_pick_is_saved_and_shows_the_le
                                      "<tag>access_borrow</tag></change_list><change_data><access_borrow>c-80"
                                      "</access_borrow>\n</change_data></content0>"));
 
-    // The notice: the borrower's access tab shows the lender's rules and keeps them still.
+    // The notice: the borrower's access tab shows the lender's rules and keeps
+    // them still; the cached record keeps its own, as the station does.
     fixture.connection->activity_timer_slot();
-    QTRY_VERIFY(page->content_records.at(page->shown_record).record.get_string(
-                                 QStringLiteral("candidate_access.available"))
-                                 == QLatin1String("see_usergroup_membership"));
     QTRY_VERIFY(page->individual_save_button->isEnabled());
+    QTRY_COMPARE(page->content_records.at(page->shown_record).record.get_string(QStringLiteral("access_borrow")),
+                 QStringLiteral("c-80"));
+    QCOMPARE(page->shown_as_edited().get_string(QStringLiteral("candidate_access.available")),
+             QStringLiteral("see_usergroup_membership"));
+    QCOMPARE(page->content_records.at(page->shown_record).record.get_string(QStringLiteral("candidate_access.available")),
+             QStringLiteral("yes"));
     QCOMPARE(menu->currentText(), QStringLiteral("Lender exam"));
     page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);
     while (page->individual_access_show_button->isEnabled())

@@ -181,17 +181,18 @@ void test_bw_page_content_data::accounts_groups_and_settings()
                              QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
     QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Main school"));
 
-    // User groups: a cached one follows, an unknown one or a create adds nothing.
+    // User groups follow the station as the local table holds it: an active
+    // one created is cached, one closed goes.
+    fixture.groups->amend_record(QStringLiteral("<bwid>ug-1</bwid><name>Renamed</name><status>0</status>"));
+    fixture.groups->amend_record(QStringLiteral("<bwid>ug-9</bwid><name>Created</name><status>1</status>"));
     page.update_data({QStringLiteral("usergroups"), QStringLiteral("usergroups")},
                      {notice(QStringLiteral("ug-1"), {QStringLiteral("status"), QStringLiteral("name")},
                              QStringLiteral("<status>0</status><name>Renamed</name>")),
-                      notice(QStringLiteral("ug-9"), {QStringLiteral("create")}, QStringLiteral("<bwid>ug-9</bwid>"))});
+                      notice(QStringLiteral("ug-9"), {QStringLiteral("create")},
+                             QStringLiteral("<bwid>ug-9</bwid><name>Created</name><status>1</status>"))});
     QCOMPARE(page.usergroups.size(), groups);
-    for (const s_usergroup_details &group : std::as_const(page.usergroups))
-        if (group.bwid == QLatin1String("ug-1")) {
-            QCOMPARE(group.status, 0);
-            QCOMPARE(group.name, QStringLiteral("Renamed"));
-        }
+    QCOMPARE(page.usergroups.first().bwid, QStringLiteral("ug-9"));
+    QCOMPARE(page.usergroups.first().name, QStringLiteral("Created"));
 
     // Settings: both copies, a tag the settings lack is added.
     page.update_data({QStringLiteral("settings")},
@@ -324,7 +325,8 @@ void test_bw_page_content_data::rows_follow_notices_while_edits_wait()
 
 void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content_id()
 {
-    const QString lender_access = QStringLiteral("<candidate_access><view>no</view></candidate_access>");
+    const QString lender_access =
+        QStringLiteral("<lend_settings>1</lend_settings><candidate_access><view>no</view></candidate_access>");
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
                                   QStringLiteral("<candidate_access><view>yes</view></candidate_access>")),
                           content(QStringLiteral("c-22"), QStringLiteral("Lender"), 1, 1, lender_access),
@@ -333,8 +335,9 @@ void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     fixture.show(QStringLiteral("c-1"));
+    // The view shows the lender's settings; the cached record keeps its own, as the station does.
     const auto shown_access = [&page]() {
-        return page.content_records.at(page.shown_record).record.get_string(QStringLiteral("candidate_access.view"));
+        return page.shown_as_edited().get_string(QStringLiteral("candidate_access.view"));
     };
 
     // A value of three characters names no lender; four do.
@@ -345,7 +348,10 @@ void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content
     page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
                                         QStringLiteral("<access_borrow>c-22</access_borrow>"))});
     QCOMPARE(shown_access(), QStringLiteral("no"));
+    QCOMPARE(page.content_records.at(page.shown_record).record.get_string(QStringLiteral("candidate_access.view")),
+             QStringLiteral("yes"));
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("access_borrow")), QStringLiteral("c-22"));
+    QCOMPARE(page.editor->content_record.get_string(QStringLiteral("candidate_access.view")), QStringLiteral("no"));
 
     // Another record's change leaves the editor's copy alone; the shown one's reaches it.
     page.update_data({records, records},

@@ -476,7 +476,7 @@ void test_bw_page_content_lend::notices_show_in_their_own_rows_beside_pending_ed
     const QString candidate_before = page.individual_ca_external_access[0].line_edit->text();
     const QString records = QStringLiteral("content_records");
     page.update_data({records, records, records, records},
-                     {notice(QStringLiteral("c-1"), QStringLiteral("access_borrow"), QStringLiteral("c-1000")),
+                     {notice(QStringLiteral("c-1"), QStringLiteral("pass_rules_borrow"), QStringLiteral("c-1000")),
                       QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>tutor_access.external_port</tag>"
                                      "</tags_changed><data_changed><tutor_access><external_port>9</external_port>"
                                      "</tutor_access></data_changed>"),
@@ -486,7 +486,7 @@ void test_bw_page_content_lend::notices_show_in_their_own_rows_beside_pending_ed
                                      "</tags_changed><data_changed><availability><wed_start>0930</wed_start>"
                                      "</availability></data_changed>")});
     QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 sort_order=7")});
-    QCOMPARE(page.individual_access_borrow.combo_box->currentData().toString(), QStringLiteral("c-1000"));
+    QCOMPARE(page.individual_pass_rules_borrow.combo_box->currentData().toString(), QStringLiteral("c-1000"));
     QCOMPARE(page.individual_ca_external_access[1].line_edit->text(),
              QStringLiteral("Active:,Host:,External System Name:,Call:,Port:9,Content ID:,Response Tag:,Yes Value:,"
                             "Feedback Tag:"));

@@ -31,6 +31,8 @@ private slots:
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
     void a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words();
+    void a_tick_keeps_on_the_station_what_the_list_does_not_show_data();
+    void a_tick_keeps_on_the_station_what_the_list_does_not_show();
 };
 
 using namespace content_window;
@@ -311,6 +313,99 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
              qPrintable(told));
     QVERIFY(!told.contains(QStringLiteral("editor_new_content")));
     picture(fixture.window.get(), page, 0, QStringLiteral("second_create"));
+}
+
+void test_bw_page_content_station_changes::a_tick_keeps_on_the_station_what_the_list_does_not_show_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("shown");    // the record shown
+    QTest::addColumn<QString>("tag");      // its list
+    QTest::addColumn<QString>("hidden");   // an id the list does not show
+    // A learning manager's course lists no content of another account.
+    QTest::newRow("learning manager, a course's content") << int(ut_learning_manager) << "Station course"
+                                                          << "linked_content" << "c-88";
+    // Dependent content is offered only while active.
+    QTest::newRow("database manager, dependent content") << int(ut_database_manager) << "Station exam"
+                                                         << "candidate_access.dependent_content" << "c-87";
+}
+
+// The real main window against the stand-in station: one tick in a list that
+// does not show every id of the stored list sends the stored list with that
+// id added; what the list shows at the save is what the station then holds.
+void test_bw_page_content_station_changes::a_tick_keeps_on_the_station_what_the_list_does_not_show()
+{
+    QFETCH(int, type);
+    QFETCH(QString, shown);
+    QFETCH(QString, tag);
+    QFETCH(QString, hidden);
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-manager"), QStringLiteral("user_type"),
+                          QString::number(type)));
+    QVERIFY(station.amend(QStringLiteral("settings"), QString(),
+                          QStringLiteral("editor_pages.learning_manager_access.content_page"), QStringLiteral("1")));
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"),
+                          QStringLiteral("candidate_access.dependent_content"), QStringLiteral("<c>c-87</c>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-87</bwid><name>Closed exam</name><c_type>1</c_type><status>2</status>"
+                                          "<account_id><a>ac-1</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-88</bwid><name>Other account's exam</name><c_type>1</c_type>"
+                                          "<status>1</status><account_id><a>ac-2</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-89</bwid><name>Station course</name><c_type>0</c_type><status>1</status>"
+                                          "<account_id><a>ac-1</a></account_id>"
+                                          "<linked_content><c>c-88</c><c>c-9</c></linked_content>")));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-90</bwid><name>Station lesson</name><c_type>3</c_type><status>1</status>"
+                                          "<account_id><a>ac-1</a></account_id>")));
+    station_window fixture;
+    fixture.username = QStringLiteral("manager");
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    QCOMPARE(page->user_type, type);
+    QVERIFY(show_found(page, QStringLiteral("station"), shown));
+    QTableWidget *list = tag == QLatin1String("linked_content") ? page->individual_course_content_box.check_list
+                                                                : page->individual_ca_content_box[0].check_list;
+    const auto ticked = [list](bool only_ticked) {
+        QStringList ids;
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (!list->isRowHidden(row) && (!only_ticked || list->item(row, 1)->checkState() == Qt::Checked))
+                ids << list->item(row, 0)->text();
+        ids.sort();
+        return ids;
+    };
+    QVERIFY(!ticked(false).contains(hidden));
+    int lesson = -1;
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->item(row, 0)->text() == QLatin1String("c-90"))
+            lesson = row;
+    QVERIFY(lesson >= 0);
+    list->item(lesson, 1)->setCheckState(Qt::Checked);
+    const QStringList at_save = ticked(true);
+    QTest::mouseClick(page->individual_save_button, Qt::LeftButton);
+    QTRY_VERIFY(station.received().contains(QStringLiteral("editor_content_change")));
+
+    // The station's list after the sync: the hidden id is still there, and
+    // the ids the list shows are the ones it showed ticked.
+    fixture.connection->activity_timer_slot();
+    const QString bwid = shown == QLatin1String("Station course") ? QStringLiteral("c-89") : QStringLiteral("c-9");
+    const auto stored = [&] {
+        return bw_string(fixture.connection->content_records->get_record(bwid)).get_string(tag);
+    };
+    QTRY_VERIFY2(bw_page_rules::holds_id(stored(), bw_content_keys::content_run, QStringLiteral("c-90")),
+                 qPrintable(stored()));
+    QVERIFY2(bw_page_rules::holds_id(stored(), bw_content_keys::content_run, hidden), qPrintable(stored()));
+    QStringList visible;
+    for (const QString &id : bw_page_rules::run_ids(stored(), bw_content_keys::content_run))
+        if (ticked(false).contains(id))
+            visible << id;
+    visible.sort();
+    QCOMPARE(visible, at_save);
+    QTRY_COMPARE(ticked(true), at_save);
 }
 
 BW_TEST_MAIN(test_bw_page_content_station_changes)
