@@ -954,9 +954,12 @@ void test_bw_page_users_results::the_column_is_rebuilt_at_log_on_and_on_notices(
     } else if (change == QLatin1String("content")) {
         f.page->update_data({QStringLiteral("content_records")}, {notice("c-1", "name", QStringLiteral("Final exam"))});
     } else {
-        f.page->update_data({QStringLiteral("users")},
-                            {notice(change == QLatin1String("account") ? "u-kim" : "u-ann", "account_id",
-                                    QStringLiteral("ac-2"))});
+        // Stored by the connection before it tells the pages.
+        const char *moved = change == QLatin1String("account") ? "u-kim" : "u-ann";
+        bw_string record(f.users->get_record(QLatin1String(moved)));
+        record.set(QStringLiteral("account_id"), QStringLiteral("ac-2"));
+        f.users->amend_record(record.text);
+        f.page->update_data({QStringLiteral("users")}, {notice(moved, "account_id", QStringLiteral("ac-2"))});
     }
     QVERIFY(f.sent.filter(QStringLiteral("editor_get_user_results")).isEmpty());
     if (head.isEmpty()) {
