@@ -221,8 +221,13 @@ void bw_page_users::set_aside(QList<s_set_aside> set_aside_too)
             return queue_refusal(bwid, tag, value);
         });
     for (const bw_page_rules::s_refused &field : refused) {
-        list_edits.remove(list_key(field.bwid, field.tag));
-        set_aside_too << s_set_aside{field.bwid, field.tag, QString(), field.why};
+        // A list's ticks are told one by one, each with the name it showed.
+        const s_list_edit edit = list_edits.take(list_key(field.bwid, field.tag));
+        const QStringList ids = edit.added + edit.removed;
+        if (ids.isEmpty())
+            set_aside_too << s_set_aside{field.bwid, field.tag, QString(), field.why};
+        for (const QString &id : ids)
+            set_aside_too << s_set_aside{field.bwid, field.tag, id, field.why};
     }
     QStringList drawn;
     for (const s_set_aside &change : std::as_const(set_aside_too))

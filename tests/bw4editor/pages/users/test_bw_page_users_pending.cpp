@@ -144,6 +144,7 @@ private slots:
     void a_template_takes_what_the_panel_shows();
     void e_mailed_details_are_those_the_station_holds_data();
     void e_mailed_details_are_those_the_station_holds();
+    void a_change_the_rank_no_longer_allows_goes_and_is_told();
 };
 
 void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
@@ -468,6 +469,37 @@ void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds()
     // Saved before it was mailed.
     if (typed)
         QVERIFY(w.sent.indexOf(w.sent.filter(QStringLiteral("editor_users_change")).value(0)) < w.sent.indexOf(mail.first()));
+}
+
+// The station raises the user being edited to the editor's own rank: the
+// edits leave the queue, the panel and the row show what is stored, and the
+// editor reads which user's which fields went, and why.
+void test_bw_page_users_pending::a_change_the_rank_no_longer_allows_goes_and_is_told()
+{
+    world w;
+    w.log_on_as(3);
+    bw_page_users &p = *w.page;
+    p.view_button_slot(target);
+    p.individual_last_name.line_edit->setText(QStringLiteral("Typed"));
+    emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Typed"));
+    w.tick(k_group, QStringLiteral("g-1"))->setCheckState(Qt::Checked);
+    QCOMPARE(p.change_queue.size(), 1);
+    w.messages.clear();
+    w.station(target, QStringLiteral("user_type"), QStringLiteral("<user_type>3</user_type>"));
+    QVERIFY(p.change_queue.isEmpty());
+    QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Ltess"));
+    QCOMPARE(p.users_table->item(w.row_of(target), 3)->text(), QStringLiteral("Ltess"));
+    QCOMPARE(w.tick(k_group, QStringLiteral("g-1"))->checkState(), Qt::Unchecked);
+    QCOMPARE(w.messages.size(), 1);
+    const QString told = w.messages.first();
+    QVERIFY2(told.startsWith(w.text("pending_set_aside_warning")), qPrintable(told));
+    QString caption = p.individual_last_name.caption->text().trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    for (const QString &words : {QStringLiteral("Ftess Ltess (tess)"), caption, w.text("rights_refusals.rank"),
+                                 QStringLiteral("One")})
+        QVERIFY2(told.contains(words), qPrintable(words + QStringLiteral(" / ") + told));
+    QVERIFY(!p.check_for_save(false));
 }
 
 BW_TEST_MAIN(test_bw_page_users_pending)
