@@ -138,18 +138,6 @@ public:
         return -1;
     }
 
-    // The user's record as a station holds it once the page's queued change
-    // of them is applied, tag by tag as the station applies it.
-    bw_string saved(const QString &bwid) const
-    {
-        bw_string record(users->get_record(bwid));
-        for (const s_change &change : page->change_queue)
-            if (change.bwid == bwid)
-                for (const QString &tag : bw_change_queue::listed_tags(change.change_list, 500))
-                    record.set(tag, change.change_data.get_string(tag));
-        return record;
-    }
-
     // Every queued field as "bwid tag value".
     QStringList queued() const
     {
