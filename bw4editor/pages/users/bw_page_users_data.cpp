@@ -60,8 +60,6 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             }
             if (tags.isEmpty())
                 continue;
-            if (!changed_users.contains(bwid))
-                changed_users << bwid;
             results_changed = results_changed || (bwid == shown && tags.contains(QStringLiteral("account_id")));
             // The station's notice answers what was sent of these fields.
             for (const QString &tag : tags) {
@@ -77,8 +75,11 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             bw_string record = user_record(bwid);
             if (record.is_empty() && tags.first() == QLatin1String("create"))
                 record = changed;  // not stored here: the notice's own record
+            // A user no longer held (deleted) is left as found: nothing to draw.
             if (record.is_empty())
                 continue;
+            if (!changed_users.contains(bwid))
+                changed_users << bwid;
             const s_user_details user = user_details(record);
             bool replaced = false;
             for (s_user_details &cached : user_list)
