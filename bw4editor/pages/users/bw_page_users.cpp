@@ -106,6 +106,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     users_table->setItemDelegateForColumn(5, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);
     connect(users_table, &QTableWidget::cellClicked, this, &bw_page_users::user_cell_clicked);
+    users_table->viewport()->installEventFilter(this);
     // A found row's view button is made when the row comes into sight: a
     // find of hundreds of users makes a screenful of buttons, not hundreds.
     users_table->widgets_in_sight(8, [this](int row) -> QWidget * {

@@ -297,7 +297,6 @@ public:
     void individual_hide_show();
 
     void add_change_to_queue(QString bwid, QString tag, QString value);
-    void update_table(int column, QString bwid, QString value);
     void create_table_activate_cell(int row, int column);
     void create_users_feedback(QString data);
 
@@ -351,10 +350,71 @@ public:
     void panel_text_edit(const QString &tag, const QString &value);
     void panel_menu_edit(const bw_widget &row, const QString &tag, int index);
     void drop_queued(const QString &bwid, const QString &tag);
-    void update_user(const QString &bwid, const QString &tag, const QString &value, bool shown);
+
+    // What the page shows of a user is what a save sends: the stored record
+    // with the user's own pending changes laid over it. One function draws
+    // it into the user's row and, when the user is shown, into the panel, and
+    // every road passes it: an edit, a notice of any field, of the account,
+    // the type or the rights, a find, a re-sort, a save question's No.
+    bw_string user_in_view(const QString &bwid) const;
+    // Changes sent and not yet answered by the station's notice of them: the
+    // record as the station will hold it, under the pending changes.
+    QList<s_change> awaiting;
+    bw_string user_base(const QString &bwid) const;
+    void show_user(const QString &bwid);
+    void draw_row(const QString &bwid, const bw_string &view);
+    void draw_panel(const bw_string &view);
+    // The value a panel field's typed text stands for, as its slot queues it.
+    static QString panel_value(const QString &tag, const QString &typed);
+    // A list edit is a change to the stored list: the ids ticked on and off.
+    // Ids the list does not show stay as stored. An edit lives while the
+    // queue holds its tag, whose value it keeps in step with the stored list.
+    struct s_list_edit
+    {
+        QStringList added;
+        QStringList removed;
+    };
+    QHash<QString, s_list_edit> list_edits;  // by list_key
+    static QString list_key(const QString &bwid, const QString &tag);
+    static QString edited_list(const QString &stored, const QString &run_tag, const s_list_edit &edit);
+    void list_edit(const QString &bwid, const QString &tag, const QString &id, bool on);
+    // The (id, name) rows the panel's lists offer: the groups of an account,
+    // the content a user of the account and type may be linked to.
+    QList<std::pair<QString, QString>> group_rows(const QString &account_id) const;
+    QList<std::pair<QString, QString>> content_rows(const QString &account_id, int type) const;
+    // The rows made of the tables, until a notice of groups or content.
+    mutable QHash<QString, QList<std::pair<QString, QString>>> list_rows_cache;
+    // A pending change set aside, and why: a key of the gate's refusals or of
+    // the page's own reasons; a list's id where one entry of it went.
+    struct s_set_aside
+    {
+        QString bwid;
+        QString tag;
+        QString id;
+        QString why;
+    };
+    // The list edits and privilege ticks of a user that the user as shown no
+    // longer takes (a group of an account not theirs, content or a privilege
+    // not offered to their type) leave the queue; the lists follow the stored ones.
+    QList<s_set_aside> settle_pending(const QString &bwid);
+    // Every pending change the gate refuses now leaves the queue, with those
+    // given; the rows and the panel show what stays, and the user reads which
+    // changes went and why.
+    void set_aside(QList<s_set_aside> set_aside_too = {});
+    QString set_aside_words(const QList<s_set_aside> &set_aside) const;
+    QString field_caption(const QString &tag, const QString &id) const;
+    // Set while a cell's typed text reaches the page: the cell is drawn, not
+    // left to its editor.
+    bool committing_cell = false;
+    // The cell whose typed text is refused for its angle brackets: it keeps the text.
+    QString refused_cell_id;
+    int refused_cell_column = -1;
     // The cells of a found row open only where the gate lets the user change
     // their fields, from the user's record as it stands.
     void apply_row_rights(int row);
+    // A press on a locked cell leaves no cell current: keys typed next go
+    // into no other user's row.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // User results: the shown user's result records and their cards
     static constexpr int user_results_time_out = 20000;
     static constexpr int cancel_resurrect_time_out = 2000;
@@ -364,6 +424,8 @@ public:
     void individual_results_reply(const QString &data);
     void request_user_results(const bw_string &user);
     void update_results_display();
+    // The results column's heading as the options set it, before any result is counted.
+    QString results_heading_text() const;
     void clear_results_display();
     void list_course_results(QList<int> contents, QString heading, QString style, qint64 first, qint64 last,
                              bool show_cancelled, e_result_type type);

@@ -6,48 +6,47 @@
 namespace {
 const int max_tags_per_entry = 500;
 
-// The panel row that shows a plain field of the shown user.
-bw_widget *plain_row(bw_page_users &page, const QString &tag)
-{
-    static const QHash<QString, bw_widget bw_page_users::*> rows = {
-        {QStringLiteral("title"), &bw_page_users::individual_title},
-        {QStringLiteral("middle_name"), &bw_page_users::individual_middle_name},
-        {QStringLiteral("extra_time"), &bw_page_users::individual_extra_time},
-        {QStringLiteral("user_email_address"), &bw_page_users::individual_email},
-        {QStringLiteral("address"), &bw_page_users::individual_address},
-        {QStringLiteral("town"), &bw_page_users::individual_town},
-        {QStringLiteral("county"), &bw_page_users::individual_county},
-        {QStringLiteral("postcode"), &bw_page_users::individual_postcode},
-        {QStringLiteral("gender"), &bw_page_users::individual_gender},
-        {QStringLiteral("dob"), &bw_page_users::individual_date_of_birth},
-        {QStringLiteral("regdate"), &bw_page_users::individual_registered_date},
-        {QStringLiteral("other_menu_1"), &bw_page_users::individual_other_menu_1},
-        {QStringLiteral("other_line_1"), &bw_page_users::individual_other_line_1},
-        {QStringLiteral("other_line_2"), &bw_page_users::individual_other_line_2},
-        {QStringLiteral("other_line_3"), &bw_page_users::individual_other_line_3},
-        {QStringLiteral("other_menu_2"), &bw_page_users::individual_other_menu_2},
-    };
-    const auto found = rows.constFind(tag);
-    return found == rows.constEnd() ? nullptr : &(page.*found.value());
-}
-
 // The tags of a change record, at most the bound, up to the first empty one.
 QStringList changed_tags(const bw_string &entry)
 {
     return bw_change_queue::listed_tags(entry.get_string(QStringLiteral("tags_changed")), max_tags_per_entry);
 }
+
+// Whether a notice of the tag answers a change sent of the other: the same
+// field, or one inside the other ("edit_rs" and "edit_rs.read_only").
+bool answers(const QString &notice_tag, const QString &sent_tag)
+{
+    return notice_tag == sent_tag || sent_tag.startsWith(notice_tag + QLatin1Char('.'))
+           || notice_tag.startsWith(sent_tag + QLatin1Char('.'));
 }
 
+// Content notices that change which records the cache holds, or where.
+bool moves_content(const QString &tag)
+{
+    return tag == QLatin1String("create") || tag == QLatin1String("delete_record")
+           || tag == QLatin1String("account_id");
+}
+}
+
+// The connection has stored each change in the local tables before it tells
+// the page: users are drawn from there, with their pending changes over them.
 void bw_page_users::update_data(QStringList type_list, QStringList data_list)
 {
+    // A cell being typed in keeps its editor: its text is handed over at the save.
     // The flag goes back to what it was: a notice heard while a save question
     // is open must not open the rows being filled to edits.
     const bool was_blocked = block_edits;
     block_edits = true;
     const qsizetype count = qMin(type_list.size(), data_list.size());
-    bool shown_changed = false;
-    QList<int> changed_rows;  // found rows whose users changed: their cells' rights are read again
+    QStringList changed_users;  // in the order heard
+    // The station's warning about users comes as the table's name alone, and
+    // a table sent whole as its name with an empty entry: the users are read
+    // again as the station now holds them, and what was sent is answered.
+    bool users_reloaded = data_list.isEmpty() && type_list.contains(QStringLiteral("users"));
     bool results_changed = false;  // the cards hang on the shown user's account and on the contents
+    bool lists_changed = false;    // the groups and content the panel's lists offer
+    bool content_moved = false;
+    const QString shown = shown_user.get_string(QStringLiteral("bwid"));
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
         const bw_string entry(data_list.at(i));
@@ -55,43 +54,45 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         const QString bwid = entry.get_string(QStringLiteral("bwid"));
         const QStringList tags = changed_tags(entry);
         if (table == QLatin1String("users")) {
-            // The own rights the gate reads follow the station's changes of
-            // the own record where the dock keeps them for every page.
-            const bool shown = !bwid.isEmpty() && bwid == shown_user.get_string(QStringLiteral("bwid"));
-            shown_changed = shown_changed || shown;
-            if (const int row = users_table->row_of_id(bwid); row >= 0 && !tags.isEmpty())
-                changed_rows << row;
+            if (bwid.isEmpty()) {
+                users_reloaded = users_reloaded || entry.is_empty();
+                continue;
+            }
+            if (tags.isEmpty())
+                continue;
+            results_changed = results_changed || (bwid == shown && tags.contains(QStringLiteral("account_id")));
+            // The station's notice answers what was sent of these fields.
             for (const QString &tag : tags) {
-                // A field of the shown user changed in the panel and not yet
-                // saved shows that change still: what the panel shows is what
-                // a save sends. The cache, the table and the shown record keep
-                // the station's value, which an edit back to it withdraws the
-                // change against.
-                const QString station_value = changed.get_string(tag);
-                QString queued;
-                const bool waiting = shown && bw_change_queue::queued_value(change_queue, bwid, tag, queued);
-                if (shown)
-                    shown_user.set(tag, waiting ? queued : station_value);
-                results_changed = results_changed || (shown && tag == QLatin1String("account_id"));
-                if (tag == QLatin1String("create")) {
-                    const s_user_details user = user_details(changed);
-                    // A create heard twice keeps one entry.
-                    bool replaced = false;
-                    for (s_user_details &cached : user_list)
-                        if (!user.bwid.isEmpty() && cached.bwid == user.bwid) {
-                            cached = user;
-                            replaced = true;
-                            break;
-                        }
-                    if (!replaced)
-                        user_list.append(user);
+                QStringList sent;
+                for (const s_change &waiting : std::as_const(awaiting))
+                    if (waiting.bwid == bwid)
+                        sent = bw_change_queue::listed_tags(waiting.change_list, int(waiting.change_list.size()));
+                for (const QString &sent_tag : std::as_const(sent))
+                    if (answers(tag, sent_tag))
+                        bw_change_queue::withdraw(awaiting, bwid, sent_tag);
+            }
+            // The cached list follows the stored record, so that finds find it.
+            bw_string record = user_record(bwid);
+            if (record.is_empty() && tags.first() == QLatin1String("create"))
+                record = changed;  // not stored here: the notice's own record
+            // A user no longer held (deleted) is left as found: nothing to draw.
+            if (record.is_empty())
+                continue;
+            if (!changed_users.contains(bwid))
+                changed_users << bwid;
+            const s_user_details user = user_details(record);
+            bool replaced = false;
+            for (s_user_details &cached : user_list)
+                if (cached.bwid == bwid) {
+                    cached = user;
+                    replaced = true;
                     break;
                 }
-                update_user(bwid, tag, station_value, shown);
-                if (waiting)
-                    shown_user.set(tag, station_value);
-            }
+            // A create heard twice keeps one entry.
+            if (!replaced && tags.first() == QLatin1String("create"))
+                user_list.append(user);
         } else if (table == QLatin1String("usergroups")) {
+            lists_changed = true;
             if (tags.contains(QStringLiteral("name")))
                 for (bw_widget *row : {&find_user_group, &global_edit_user_groups, &individual_user_groups_box})
                     row->item_name_change(bwid, changed.get_string(QStringLiteral("name")));
@@ -117,7 +118,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             }
         } else if (table == QLatin1String("content_records")) {
             results_changed = results_changed || !tags.isEmpty();
+            lists_changed = lists_changed || !tags.isEmpty();
             for (const QString &tag : tags) {
+                content_moved = content_moved || moves_content(tag);
                 const QString value = changed.get_string(tag);
                 if (tag == QLatin1String("name"))
                     for (bw_widget *row : {&find_linked_content, &global_edit_linked_content,
@@ -129,8 +132,6 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                     content.record.set(tag, value);
                     if (tag == QLatin1String("name"))
                         content.name = value;
-                    else if (tag == QLatin1String("account_id"))
-                        content.account_id = value;
                     else if (tag == QLatin1String("status"))
                         content.status = int(content.record.get_int(QStringLiteral("status"), -2));
                     else if (tag == QLatin1String("c_type"))
@@ -143,14 +144,39 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 db_settings.set(tag, changed.get_string(tag));
         }
     }
-    for (int row : std::as_const(changed_rows))
-        apply_row_rights(row);
-    // Lists filled anew come with open ticks: the rights close them again.
-    if (shown_changed)
-        apply_panel_rights();
-    if (results_changed && !shown_user.get_string(QStringLiteral("bwid")).isEmpty())
+    // Content created, deleted or moved to or from the user's accounts: the
+    // cache is read again as the station holds it, lenders and all.
+    if (content_moved)
+        fill_content();
+    if (lists_changed)
+        list_rows_cache.clear();
+    if (users_reloaded) {
+        awaiting.clear();
+        user_list.clear();
+        bw_shared_texts alike;
+        for (qint64 row = 0; users_db && row < users_db->max_records; ++row)
+            user_list.append(user_details(bw_string(users_db->get_record_at(row)), &alike));
+        for (const s_change &change : std::as_const(change_queue))
+            if (!changed_users.contains(change.bwid))
+                changed_users << change.bwid;
+        for (int row = 0; row < users_table->rowCount(); ++row)
+            if (const QTableWidgetItem *id = users_table->item(row, 0); id && !changed_users.contains(id->text()))
+                changed_users << id->text();
+    }
+    if ((lists_changed || users_reloaded) && !shown.isEmpty() && !changed_users.contains(shown))
+        changed_users << shown;
+    // Each changed user drawn once, the lists of their pending ticks following
+    // the stored ones; what they may no longer take is set aside and told.
+    QList<s_set_aside> gone;
+    for (const QString &bwid : std::as_const(changed_users))
+        gone << settle_pending(bwid);
+    for (const QString &bwid : std::as_const(changed_users))
+        show_user(bwid);
+    set_aside(gone);
+    if (results_changed && !shown.isEmpty())
         update_results_display();
-    if (save_wait_timer)
+    // The buttons come back; the wait goes on while a change sent is unanswered.
+    if (save_wait_timer && awaiting.isEmpty())
         save_wait_timer->stop();
     enable_save_buttons();
     block_edits = was_blocked;
@@ -160,104 +186,4 @@ void bw_page_users::enable_save_buttons()
 {
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(!read_only);
-}
-
-// One changed field of a user: the cached entry, the users table and, when
-// the user is shown, the panel.
-void bw_page_users::update_user(const QString &bwid, const QString &tag, const QString &value, bool shown)
-{
-    s_user_details *user = nullptr;
-    for (s_user_details &candidate : user_list)
-        if (candidate.bwid == bwid) {
-            user = &candidate;
-            break;
-        }
-    if (!user)
-        return;
-    const auto set_shown = [this](bw_widget &row, const QString &tag, const QString &list_tag = QString(),
-                                  int count = 0) {
-        row.set(tag, shown_user.get_string(tag), list_tag, count);
-    };
-    const auto set_privileges = [this] {
-        individual_privileges_box.set(QStringLiteral("edit_rs"), shown_user.get_string(QStringLiteral("edit_rs")),
-                                      bw_widget_keys::check_for_tags);
-    };
-    if (tag == QLatin1String("user_type")) {
-        bool ok = false;
-        user->user_type = value.toInt(&ok);
-        if (!ok)
-            user->user_type = 0;
-        if (user->user_type >= 0 && user->user_type < user_type_titles.size())
-            update_table(6, bwid, user_type_titles.at(user->user_type));
-        if (shown) {
-            set_shown(individual_user_type, tag);
-            update_linked_content(user->account_id, e_user_type(user->user_type));
-            update_privileges_options(e_user_type(user->user_type));
-            set_shown(individual_linked_content_box, QStringLiteral("linked_content"), QStringLiteral("c"));
-            set_privileges();
-        }
-    } else if (tag == QLatin1String("status")) {
-        bool ok = false;
-        user->status = value.toInt(&ok);
-        if (!ok)
-            user->status = -2;
-        if (shown)
-            set_shown(individual_status, tag);
-    } else if (tag == QLatin1String("first_name") || tag == QLatin1String("last_name")
-               || tag == QLatin1String("username")) {
-        if (tag == QLatin1String("first_name")) {
-            user->first_name = value;
-            user->first_name_lower = value.toLower();
-            update_table(2, bwid, value);
-        } else if (tag == QLatin1String("last_name")) {
-            user->last_name = value;
-            user->last_name_lower = value.toLower();
-            update_table(3, bwid, value);
-        } else {
-            user->username = value;
-            update_table(4, bwid, value);
-        }
-        if (shown) {
-            set_shown(tag == QLatin1String("first_name")  ? individual_first_name
-                      : tag == QLatin1String("last_name") ? individual_last_name
-                                                          : individual_username,
-                      tag);
-            update_individual_heading();
-        }
-    } else if (tag == QLatin1String("user_groups")) {
-        user->user_groups = value;
-        if (shown)
-            set_shown(individual_user_groups_box, tag, QStringLiteral("g"));
-    } else if (tag == QLatin1String("account_id")) {
-        user->account_id = value;
-        user->account_name = account_names.value(value);
-        if (shown) {
-            individual_accounts.set(tag, user->account_id);
-            update_individual_user_group(user->account_id);
-            update_linked_content(user->account_id, e_user_type(user->user_type));
-            set_shown(individual_user_groups_box, QStringLiteral("user_groups"), QStringLiteral("g"));
-            set_shown(individual_linked_content_box, QStringLiteral("linked_content"), QStringLiteral("c"));
-        }
-    } else if (tag == QLatin1String("studentno") || tag == QLatin1String("linked_content")) {
-        // The cache follows too, so a find by student number or linked
-        // content finds the new value, not the old.
-        if (tag == QLatin1String("studentno")) {
-            user->studentno = value;
-            user->studentno_lower = value.toLower();
-            if (shown)
-                set_shown(individual_student_number, tag);
-        } else {
-            user->linked_content = value;
-            if (shown)
-                set_shown(individual_linked_content_box, tag, QStringLiteral("c"));
-        }
-    } else if (!shown) {
-        return;
-    } else if (bw_widget *row = plain_row(*this, tag)) {
-        set_shown(*row, tag);
-    } else if (tag.contains(QLatin1String("edit_rs"))) {
-        set_privileges();
-    } else if (tag == QLatin1String("email_results_to")) {
-        set_shown(individual_email_results, tag, QStringLiteral("e"), 10);
-    }
 }

@@ -209,7 +209,8 @@ void bw_page_users::global_edit_button_slot(bool)
                 ++affected;
                 continue;
             }
-            const QString old = record.get_string(tag);
+            // Against what the page shows of the user: their pending changes count.
+            const QString old = user_in_view(bwid).get_string(tag);
             QString changed = value;
             const QString run_tag = tag == QLatin1String("user_groups") ? QStringLiteral("g") : QStringLiteral("c");
             if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("add_linked_content")) {
@@ -246,7 +247,11 @@ void bw_page_users::global_edit_button_slot(bool)
             if (!bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, record, tag, changed)
                      .isEmpty())
                 continue;
-            add_change_to_queue(bwid, tag, changed);
+            // A list gains or loses the one id, whatever else it holds.
+            if (tag == QLatin1String("user_groups") || tag == QLatin1String("linked_content"))
+                list_edit(bwid, tag, value, action.startsWith(QLatin1String("add_")));
+            else
+                add_change_to_queue(bwid, tag, changed);
             ++affected;
         }
     }

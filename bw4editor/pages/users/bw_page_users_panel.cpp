@@ -26,16 +26,6 @@ bool plain_list(const QString &value, const QString &tag)
     return list.match(value).hasMatch();
 }
 
-// The (id, name) rows of a list, in the order of their names.
-QList<std::pair<QString, QString>> by_name(QList<std::pair<QString, QString>> name_id)
-{
-    std::sort(name_id.begin(), name_id.end());
-    QList<std::pair<QString, QString>> rows;
-    for (const auto &[name, id] : std::as_const(name_id))
-        rows.append({id, name});
-    return rows;
-}
-
 // Rights: elements of plain values, one level deep.
 bool plain_rights(const QString &value)
 {
@@ -102,7 +92,10 @@ QString bw_page_users::shown_user_name() const
 
 void bw_page_users::update_individual_heading()
 {
-    individual_title_label->setText(shown_user_name());
+    const bw_string view = user_in_view(shown_user.get_string(QStringLiteral("bwid")));
+    individual_title_label->setText(view.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                                    + view.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+                                    + view.get_string(QStringLiteral("username")) + QLatin1Char(')'));
 }
 
 // Each row is open only when the logged-on user may change its field.
@@ -143,43 +136,132 @@ void bw_page_users::display_individual_user(QString bwid)
         individual_change_history.history_table->setRowCount(0);
         individual_change_history.history_table->hide();
     }
-    const QString previous_account = shown_user.get_string(QStringLiteral("account_id"));
-    const int previous_type = int(shown_user.get_int(QStringLiteral("user_type"), -1));
-    const bool first = shown_user.is_empty();
-    shown_user = bw_string(users_db->get_record(bwid));
-    const bw_string &record = shown_user;
-    const QString account = record.get_string(QStringLiteral("account_id"));
-    const int type = int(record.get_int(QStringLiteral("user_type"), 0));
+    shown_user = user_record(bwid);
     users_tabs->setCurrentIndex(1);
-    if (first || account != previous_account)
-        update_individual_user_group(account);
-    if (first || account != previous_account || type != previous_type) {
-        update_linked_content(account, e_user_type(type));
-        update_privileges_options(e_user_type(type));
-    }
-    update_individual_heading();
     individual_title_label->show();
-    for (const s_panel_field &field : panel_fields)
-        (this->*field.row).set(QLatin1String(field.tag), record.get_string(QLatin1String(field.tag)));
-    // The password is never shown; a new one may be typed.
+    // The password is never shown; a new one may be typed. Another user's
+    // addresses hold no refused text.
     individual_password.clear();
-    individual_user_groups_box.set(QStringLiteral("user_groups"), record.get_string(QStringLiteral("user_groups")),
-                                   QStringLiteral("g"));
-    individual_linked_content_box.set(QStringLiteral("linked_content"),
-                                      record.get_string(QStringLiteral("linked_content")), QStringLiteral("c"));
-    individual_privileges_box.set(QStringLiteral("edit_rs"), record.get_string(QStringLiteral("edit_rs")),
-                                  bw_widget_keys::check_for_tags);
-    // Another user's addresses hold no refused text.
     bw_refusal::clear(individual_email_results.entry_list);
-    individual_email_results.set(QStringLiteral("email_results_to"),
-                                 record.get_string(QStringLiteral("email_results_to")), QStringLiteral("e"), 10);
-    apply_panel_rights();
+    draw_panel(user_in_view(bwid));
+    // No results, and no heading of them, stay from the user shown before.
+    result_records.clear();
     clear_results_display();
+    if (results_heading) {
+        results_heading->setTextFormat(Qt::PlainText);
+        results_heading->setText(results_heading_text());
+    }
     replace_live_panel();
     emit get_live_user_info(bwid);
     // Database managers and super users sit no exams.
-    request_user_results(record);
+    request_user_results(shown_user);
     block_edits = false;
+}
+
+namespace {
+// A field of the panel as the view gives it; a field whose text stands for
+// the value already is left as typed, and a refused text stays to be mended.
+void draw_field(bw_widget &row, const QString &tag, const QString &value)
+{
+    if (row.line_edit) {
+        if (!bw_refusal::note(row.line_edit) && bw_page_users::panel_value(tag, row.line_edit->text()) != value)
+            row.line_edit->setText(value);
+    } else if (row.combo_box) {
+        if (row.combo_box->currentData().toString() != value || row.combo_box->currentIndex() < 0)
+            row.set(tag, value);
+    } else if (row.spin_box) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (row.spin_box->value() != (ok ? number : 0))
+            row.set(tag, value);
+    } else if (row.date_edit) {
+        const QDate date = QDate::fromString(value.left(8), bw_widget_keys::date_format);
+        if (!date.isValid() || row.date_edit->date() != date)
+            row.set(tag, value);
+    } else {
+        row.set(tag, value);
+    }
+}
+
+// The rows of a check list, as (id, name) pairs.
+QList<std::pair<QString, QString>> list_rows(const bw_widget &box)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (int row = 0; box.check_list && row < box.check_list->rowCount(); ++row) {
+        const QTableWidgetItem *id = box.check_list->item(row, 0);
+        const QTableWidgetItem *name = box.check_list->item(row, 1);
+        rows.append({id ? id->text() : QString(), name ? name->text() : QString()});
+    }
+    return rows;
+}
+
+// Each row of a list ticked when the view's list holds its id, whole.
+void tick_rows(bw_widget &box, const QString &list, const QString &run_tag)
+{
+    for (int row = 0; box.check_list && row < box.check_list->rowCount(); ++row) {
+        const QTableWidgetItem *id = box.check_list->item(row, 0);
+        QTableWidgetItem *tick = box.check_list->item(row, 1);
+        if (!id || !tick)
+            continue;
+        const bool on = bw_page_rules::holds_id(list, run_tag, id->text());
+        if ((tick->checkState() != Qt::Unchecked) != on)
+            tick->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+}
+
+void bw_page_users::draw_panel(const bw_string &view)
+{
+    const bool was_blocked = block_edits;
+    block_edits = true;
+    update_individual_heading();
+    for (const s_panel_field &field : panel_fields)
+        draw_field(this->*field.row, QLatin1String(field.tag), view.get_string(QLatin1String(field.tag)));
+    // The password: what waits to be sent, or an empty field for the stored one.
+    if (QLineEdit *password = individual_password.line_edit; password && !bw_refusal::note(password)) {
+        QString waiting;
+        const bool queued = bw_change_queue::queued_value(change_queue, shown_user.get_string(QStringLiteral("bwid")),
+                                                          QStringLiteral("password"), waiting);
+        if (!queued && !password->text().isEmpty()
+            && panel_value(QStringLiteral("password"), password->text()) != view.get_string(QStringLiteral("password")))
+            password->clear();
+        else if (queued && panel_value(QStringLiteral("password"), password->text()) != waiting)
+            password->setText(waiting);
+    }
+    const QString account = view.get_string(QStringLiteral("account_id"));
+    const int type = int(view.get_int(QStringLiteral("user_type"), 0));
+    update_individual_user_group(account);
+    update_linked_content(account, e_user_type(type));
+    update_privileges_options(e_user_type(type));
+    tick_rows(individual_user_groups_box, view.get_string(QStringLiteral("user_groups")), QStringLiteral("g"));
+    tick_rows(individual_linked_content_box, view.get_string(QStringLiteral("linked_content")), QStringLiteral("c"));
+    const bw_string rights(view.get_string(QStringLiteral("edit_rs")));
+    for (int row = 0; individual_privileges_box.check_list && row < individual_privileges_box.check_list->rowCount();
+         ++row) {
+        const QTableWidgetItem *id = individual_privileges_box.check_list->item(row, 0);
+        QTableWidgetItem *tick = individual_privileges_box.check_list->item(row, 1);
+        if (!id || !tick)
+            continue;
+        const Qt::CheckState state = rights.get_int(id->text(), 0) != 0 ? Qt::Checked : Qt::Unchecked;
+        if (tick->checkState() != state)
+            tick->setCheckState(state);
+    }
+    // The result addresses: the rows stand for the view's list while they
+    // hold its entries, in any order; a refused entry stays to be mended.
+    if (QTableWidget *list = individual_email_results.entry_list; list && !bw_refusal::note(list)) {
+        QStringList shown;
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (const QTableWidgetItem *item = list->item(row, 0); item && !item->text().isEmpty())
+                shown << item->text();
+        const QString value = view.get_string(QStringLiteral("email_results_to"));
+        QStringList wanted = bw_page_rules::run_ids(value, QStringLiteral("e"));
+        shown.sort();
+        wanted.sort();
+        if (shown != wanted || list->rowCount() == 0)
+            individual_email_results.set(QStringLiteral("email_results_to"), value, QStringLiteral("e"), 10);
+    }
+    apply_panel_rights();
+    block_edits = was_blocked;
 }
 
 namespace {
@@ -218,36 +300,20 @@ void bw_page_users::display_next_user(bool)
         display_individual_user(id->text());
 }
 
+// The lists are built again only when the rows they offer differ: a
+// notice or a keystroke leaves the list where it was scrolled.
 void bw_page_users::update_individual_user_group(QString account_id)
 {
-    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
-    if (usergroups_db) {
-        for (qint64 row = 0; row < usergroups_db->max_records; ++row) {
-            const bw_string record(usergroups_db->get_record_at(row));
-            const QString bwid = record.get_string(QStringLiteral("bwid"));
-            if (!bwid.isEmpty() && bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id))
-                entries.append({record.get_string(QStringLiteral("name")), bwid});
-        }
-    }
-    individual_user_groups_box.populate_pairs(by_name(entries));
+    const QList<std::pair<QString, QString>> rows = group_rows(account_id);
+    if (rows != list_rows(individual_user_groups_box))
+        individual_user_groups_box.populate_pairs(rows, true);
 }
 
 void bw_page_users::update_linked_content(QString account_id, e_user_type type)
 {
-    static const char *const access[] = {nullptr, "candidate_access.available", "tutor_access.available",
-                                         "learning_manager_access.available"};
-    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
-    if (content_db && type >= ut_candidate && type <= ut_learning_manager) {
-        for (qint64 row = 0; row < content_db->max_records; ++row) {
-            const bw_string record(content_db->get_record_at(row));
-            const QString bwid = record.get_string(QStringLiteral("bwid"));
-            if (bwid.isEmpty() || !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id)
-                || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
-                continue;
-            entries.append({record.get_string(QStringLiteral("name")), bwid});
-        }
-    }
-    individual_linked_content_box.populate_pairs(by_name(entries));
+    const QList<std::pair<QString, QString>> rows = content_rows(account_id, type);
+    if (rows != list_rows(individual_linked_content_box))
+        individual_linked_content_box.populate_pairs(rows, true);
 }
 
 void bw_page_users::update_privileges_options(e_user_type type)
@@ -292,7 +358,7 @@ void bw_page_users::save_as_template_slot()
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
+    const int type = int(user_in_view(shown_user.get_string(QStringLiteral("bwid"))).get_int(QStringLiteral("user_type"), 0));
     if (type < ut_candidate || type > ut_database_manager) {
         // Only candidates to database managers have a template.
         emit msg_display(text("template_type_warning"));
@@ -314,7 +380,9 @@ void bw_page_users::save_as_template_slot()
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
-    const auto field = [this](const char *tag) { return shown_user.get_string(QLatin1String(tag)); };
+    // What the panel shows, its pending ticks and fields included.
+    const bw_string view = user_in_view(shown_user.get_string(QStringLiteral("bwid")));
+    const auto field = [&view](const char *tag) { return view.get_string(QLatin1String(tag)); };
     // The values go into the station's settings as they are: each must be of
     // the form its tag holds, so no value can carry settings of its own.
     bool ok = false;
@@ -357,29 +425,49 @@ void bw_page_users::email_details_slot()
         emit msg_display(words);
         return;
     }
+    const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
+                                "user_type"};
+    // The e-mail tells the details the station holds: new ones waiting in the
+    // panel are saved first, or nothing is sent.
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    const auto waiting = [this, &bwid, &tags] {
+        QString value;
+        for (const char *tag : tags)
+            if (bw_change_queue::queued_value(change_queue, bwid, QLatin1String(tag), value))
+                return true;
+        return false;
+    };
+    if (waiting()) {
+        if (!ask(text("individual_email_save_first")))
+            return;
+        check_for_save(false);
+        if (shown_user.get_string(QStringLiteral("bwid")) != bwid || waiting()) {
+            emit msg_display(text("individual_email_not_saved"));
+            return;
+        }
+    }
+    const bw_string view = user_in_view(bwid);
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
     };
-    QString address = shown_user.get_string(QStringLiteral("user_email_address"));
+    QString address = view.get_string(QStringLiteral("user_email_address"));
     if (!looks_like_address(address))
         address.clear();
-    const QString username = shown_user.get_string(QStringLiteral("username"));
+    const QString username = view.get_string(QStringLiteral("username"));
     if (address.isEmpty() && looks_like_address(username))
         address = username;
     if (address.isEmpty()) {
         emit msg_display(text("individual_email_fail"));
         return;
     }
-    if (!ask(text("individual_email_check")))
+    if (!ask(text("individual_email_check")) || shown_user.get_string(QStringLiteral("bwid")) != bwid)
         return;
     const QString values[] = {address,
                               username,
-                              shown_user.get_string(QStringLiteral("password")),
-                              shown_user.get_string(QStringLiteral("last_name")),
-                              shown_user.get_string(QStringLiteral("first_name")),
-                              shown_user.get_string(QStringLiteral("user_type"))};
-    const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
-                                "user_type"};
+                              view.get_string(QStringLiteral("password")),
+                              view.get_string(QStringLiteral("last_name")),
+                              view.get_string(QStringLiteral("first_name")),
+                              view.get_string(QStringLiteral("user_type"))};
     QString body;
     for (int i = 0; i < 6; ++i) {
         // A value holding a bracket could add elements of its own to the request.

@@ -4,8 +4,6 @@
 // value. Every slot holds the own rights itself, whatever the panel enables.
 #include "bw4editor/pages/users/bw_page_users.h"
 
-#include <QRegularExpression>
-
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -16,19 +14,19 @@ QString squeezed(const QString &value)
     return value.toLower().remove(QLatin1Char(' '));
 }
 
-// The ids of the ticked rows of a check list, each as one element of the tag.
-QString ticked_ids(const QTableWidget *list, const QString &tag)
-{
-    QString value;
-    for (int row = 0; list && row < list->rowCount(); ++row) {
-        const QTableWidgetItem *id = list->item(row, 0);
-        const QTableWidgetItem *box = list->item(row, 1);
-        if (!id || !box || id->text().isEmpty() || box->checkState() == Qt::Unchecked)
-            continue;
-        value += bw_string::element(tag, id->text());
-    }
-    return value;
 }
+
+QString bw_page_users::panel_value(const QString &tag, const QString &typed)
+{
+    static const QStringList named = {QStringLiteral("title"), QStringLiteral("first_name"),
+                                      QStringLiteral("middle_name"), QStringLiteral("last_name")};
+    static const QStringList squeezed_tags = {QStringLiteral("username"), QStringLiteral("password"),
+                                              QStringLiteral("user_email_address")};
+    if (named.contains(tag))
+        return bw_string::upper_first(typed).simplified();
+    if (squeezed_tags.contains(tag))
+        return squeezed(typed).simplified();
+    return typed.simplified();
 }
 
 bool bw_page_users::panel_field_locked(const QString &tag) const
@@ -55,7 +53,7 @@ void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
 }
 
 // A field the rights keep closed reaches the gate too, which shows the stored
-// value again and says why.
+// value again and says why. A field back at its stored value is no change.
 void bw_page_users::individual_text_change(QString tag, QString value)
 {
     if (block_edits)
@@ -63,15 +61,13 @@ void bw_page_users::individual_text_change(QString tag, QString value)
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
     if (bwid.isEmpty())
         return;
-    const QString simple = value.simplified();
-    if (shown_user.get_string(tag) == simple) {
-        drop_queued(bwid, tag);
-        return;
-    }
-    add_change_to_queue(bwid, tag, simple);
+    add_change_to_queue(bwid, tag, value.simplified());
+    // A new account or type offers other lists: ticks they no longer show go, and are told.
+    set_aside(settle_pending(bwid));
+    show_user(bwid);
 }
 
-void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
+void bw_page_users::panel_text_edit(const QString &tag, const QString &typed)
 {
     if (block_edits)
         return;
@@ -79,14 +75,16 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &value)
     // keystrokes, so the user corrects the text where it stands.
     QWidget *field = qobject_cast<QWidget *>(sender());
     const QString warning = text("individual_angle_bracket_warning");
-    if (bw_refusal::check(field, value, warning)) {
+    if (bw_refusal::check(field, typed, warning)) {
         // What the field shows is not what would be saved: nothing of it stays queued.
-        drop_queued(shown_user.get_string(QStringLiteral("bwid")), tag);
+        const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+        drop_queued(bwid, tag);
+        show_user(bwid);
         if (!field)
             emit msg_display(warning);
         return;
     }
-    individual_text_change(tag, value);
+    individual_text_change(tag, panel_value(tag, typed));
 }
 
 void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, int index)
@@ -101,37 +99,37 @@ void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, in
 
 void bw_page_users::ic_title_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("title"), bw_string::upper_first(text));
+    panel_text_edit(QStringLiteral("title"), text);
 }
 
 void bw_page_users::ic_first_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("first_name"), bw_string::upper_first(text));
+    panel_text_edit(QStringLiteral("first_name"), text);
 }
 
 void bw_page_users::ic_middle_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("middle_name"), bw_string::upper_first(text));
+    panel_text_edit(QStringLiteral("middle_name"), text);
 }
 
 void bw_page_users::ic_last_name_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("last_name"), bw_string::upper_first(text));
+    panel_text_edit(QStringLiteral("last_name"), text);
 }
 
 void bw_page_users::ic_username_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("username"), squeezed(text));
+    panel_text_edit(QStringLiteral("username"), text);
 }
 
 void bw_page_users::ic_password_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("password"), squeezed(text));
+    panel_text_edit(QStringLiteral("password"), text);
 }
 
 void bw_page_users::ic_email_slot(QString text)
 {
-    panel_text_edit(QStringLiteral("user_email_address"), squeezed(text));
+    panel_text_edit(QStringLiteral("user_email_address"), text);
 }
 
 void bw_page_users::ic_studentno_slot(QString text)
@@ -285,54 +283,51 @@ void bw_page_users::ic_email_to_slot(int, int)
     individual_text_change(QStringLiteral("email_results_to"), value);
 }
 
-void bw_page_users::ic_user_groups_slot(int, int)
+// A tick adds its id to the stored list and an untick takes it out; ids
+// the list does not show stay as they are.
+void bw_page_users::ic_user_groups_slot(int row, int column)
 {
-    if (block_edits)
+    const QTableWidget *list = individual_user_groups_box.check_list;
+    if (block_edits || !list || column != 1 || !list->item(row, 0) || !list->item(row, 1))
         return;
-    individual_text_change(QStringLiteral("user_groups"),
-                           ticked_ids(individual_user_groups_box.check_list, QStringLiteral("g")));
+    list_edit(shown_user.get_string(QStringLiteral("bwid")), QStringLiteral("user_groups"), list->item(row, 0)->text(),
+              list->item(row, 1)->checkState() != Qt::Unchecked);
 }
 
-void bw_page_users::ic_linked_content_slot(int, int)
+void bw_page_users::ic_linked_content_slot(int row, int column)
 {
-    if (block_edits)
+    const QTableWidget *list = individual_linked_content_box.check_list;
+    if (block_edits || !list || column != 1 || !list->item(row, 0) || !list->item(row, 1))
         return;
-    individual_text_change(QStringLiteral("linked_content"),
-                           ticked_ids(individual_linked_content_box.check_list, QStringLiteral("c")));
+    list_edit(shown_user.get_string(QStringLiteral("bwid")), QStringLiteral("linked_content"),
+              list->item(row, 0)->text(), list->item(row, 1)->checkState() != Qt::Unchecked);
 }
 
-void bw_page_users::ic_privileges_slot(int, int)
+// A privilege tick changes that one right: the others, whatever they hold
+// (a 2, elements of their own), stay as the station keeps them. Ticked back
+// to what is stored, it is no change.
+void bw_page_users::ic_privileges_slot(int row, int column)
 {
     const QTableWidget *list = individual_privileges_box.check_list;
-    if (block_edits || !list)
+    if (block_edits || !list || column != 1 || !list->item(row, 0) || !list->item(row, 1))
         return;
-    const int type = int(shown_user.get_int(QStringLiteral("user_type"), 0));
-    const bw_string stored(shown_user.get_string(QStringLiteral("edit_rs")));
-    QString value;
-    QStringList listed;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        const QTableWidgetItem *id = list->item(row, 0);
-        const QTableWidgetItem *box = list->item(row, 1);
-        if (!id || !box || id->text().isEmpty())
-            continue;
-        // A privilege the panel does not offer keeps its stored value,
-        // whatever its box says.
-        const QString flag = privilege_offered(type, id->text())
-                                 ? QLatin1String(box->checkState() == Qt::Checked ? "1" : "0")
-                                 : QString::number(stored.get_int(id->text(), 0) != 0 ? 1 : 0);
-        value += QLatin1Char('<') + id->text() + QLatin1Char('>') + flag + QStringLiteral("</") + id->text()
-                 + QStringLiteral(">\n");
-        listed << id->text();
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    const QString key = list->item(row, 0)->text();
+    if (bwid.isEmpty() || key.isEmpty() || !bw_page_rules::is_id(key))
+        return;
+    const int type = int(user_in_view(bwid).get_int(QStringLiteral("user_type"), 0));
+    if (!privilege_offered(type, key)) {
+        show_user(bwid);
+        return;
     }
-    // Rights the list has no row for stay as stored: the list rebuilds the
-    // whole element, and must not drop them.
-    static const QRegularExpression right(QStringLiteral("<(\\w+)>([^<>]*)</\\1>"));
-    for (auto it = right.globalMatch(stored.text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (listed.contains(match.captured(1)))
-            continue;
-        listed << match.captured(1);
-        value += match.captured(0) + QLatin1Char('\n');
+    const QString tag = QStringLiteral("edit_rs.") + key;
+    const bool ticked = list->item(row, 1)->checkState() == Qt::Checked;
+    const bool stored = user_base(bwid).get_int(tag, 0) != 0;
+    if (ticked == stored) {
+        drop_queued(bwid, tag);
+        show_user(bwid);
+        return;
     }
-    individual_text_change(QStringLiteral("edit_rs"), value);
+    add_change_to_queue(bwid, tag, QLatin1String(ticked ? "1" : "0"));
+    show_user(bwid);
 }

@@ -101,24 +101,9 @@ void bw_page_users::update_results_display()
         result_records.clear();
 
     const int type = type_menu->currentIndex();
-    QString heading = QLatin1Char(' ') + text("results_display_label_text");
-    heading += type == rt_best     ? text("results_display_label_best_results")
-               : type == rt_latest ? text("results_display_label_latest_results")
-                                   : text("results_display_label_all_results");
     const QDate start = start_edit->date();
     const QDate end = end_edit->date();
-    const QDate earliest = QDate::fromString(QStringLiteral("20000101"), QStringLiteral("yyyyMMdd"));
-    const QDate open_end = QDate::fromString(QStringLiteral("21000101"), QStringLiteral("yyyyMMdd"));
-    const QString start_text = start.toString(date_format_short);
-    const QString end_text = end.toString(date_format_short);
-    if (start > earliest && end == open_end)
-        heading += text("results_display_label_since").replace(QStringLiteral("__start_date__"), start_text);
-    else if (start > earliest)
-        heading += text("results_display_label_from_to")
-                       .replace(QStringLiteral("__start_date__"), start_text)
-                       .replace(QStringLiteral("__end_date__"), end_text);
-    else if (end != open_end)
-        heading += text("results_display_label_up_to").replace(QStringLiteral("__end_date__"), end_text);
+    const QString heading = results_heading_text();
     if (results_heading) {
         results_heading->setTextFormat(Qt::PlainText);
         results_heading->setText(heading);
@@ -191,6 +176,35 @@ void bw_page_users::update_results_display()
     if (animation_group)
         animation_group->start();
     start_link_glow();
+}
+
+QString bw_page_users::results_heading_text() const
+{
+    const QComboBox *type_menu = results_display_type.combo_box;
+    const QDateEdit *start_edit = results_start_date.date_edit;
+    const QDateEdit *end_edit = results_end_date.date_edit;
+    if (!type_menu || !start_edit || !end_edit)
+        return QString();
+    const int type = type_menu->currentIndex();
+    QString heading = QLatin1Char(' ') + text("results_display_label_text");
+    heading += type == rt_best     ? text("results_display_label_best_results")
+               : type == rt_latest ? text("results_display_label_latest_results")
+                                   : text("results_display_label_all_results");
+    const QDate start = start_edit->date();
+    const QDate end = end_edit->date();
+    const QDate earliest = QDate::fromString(QStringLiteral("20000101"), QStringLiteral("yyyyMMdd"));
+    const QDate open_end = QDate::fromString(QStringLiteral("21000101"), QStringLiteral("yyyyMMdd"));
+    const QString start_text = start.toString(date_format_short);
+    const QString end_text = end.toString(date_format_short);
+    if (start > earliest && end == open_end)
+        heading += text("results_display_label_since").replace(QStringLiteral("__start_date__"), start_text);
+    else if (start > earliest)
+        heading += text("results_display_label_from_to")
+                       .replace(QStringLiteral("__start_date__"), start_text)
+                       .replace(QStringLiteral("__end_date__"), end_text);
+    else if (end != open_end)
+        heading += text("results_display_label_up_to").replace(QStringLiteral("__end_date__"), end_text);
+    return heading;
 }
 
 void bw_page_users::clear_results_display()

@@ -167,6 +167,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     accounts_db = accounts;
     usergroups_db = usergroups;
     content_db = content_records;
+    list_rows_cache.clear();
 
     set_find_levels();
 
@@ -289,7 +290,8 @@ void bw_page_users::own_rights_changed()
     if (!shown_user.get_string(QStringLiteral("bwid")).isEmpty())
         apply_panel_rights();
     block_edits = was_blocked;
-    bw_page_rules::drop_refused_changes(*this);
+    // What the rights now refuse leaves the queue and the view together, told.
+    set_aside();
 }
 
 void bw_page_users::fill_type_menus()
@@ -425,6 +427,10 @@ void bw_page_users::fill_content()
             linked.append({content.name, content.bwid});
     }
     std::sort(linked.begin(), linked.end());
+    // Filled again after a notice, the menus keep what the user chose in them.
+    const QVariant chosen_find = find_linked_content.combo_box ? find_linked_content.combo_box->currentData() : QVariant();
+    const QVariant chosen_global =
+        global_edit_linked_content.combo_box ? global_edit_linked_content.combo_box->currentData() : QVariant();
     if (find_linked_content.combo_box) {
         find_linked_content.combo_box->clear();
         find_linked_content.combo_box->addItem(text("find_linked_content_dnm"));
@@ -435,6 +441,10 @@ void bw_page_users::fill_content()
         for (bw_widget *row : {&find_linked_content, &global_edit_linked_content})
             if (row->combo_box)
                 row->combo_box->addItem(name, bwid);
+    for (const auto &[row, chosen] : {std::pair<bw_widget *, QVariant>{&find_linked_content, chosen_find},
+                                      std::pair<bw_widget *, QVariant>{&global_edit_linked_content, chosen_global}})
+        if (row->combo_box && chosen.isValid() && row->combo_box->findData(chosen) >= 0)
+            row->combo_box->setCurrentIndex(row->combo_box->findData(chosen));
 }
 
 void bw_page_users::fill_results_options()
@@ -542,6 +552,11 @@ void bw_page_users::clear()
     account_names.clear();
     user_type_titles.clear();
     change_queue.clear();
+    list_edits.clear();
+    awaiting.clear();
+    list_rows_cache.clear();
+    refused_cell_id.clear();
+    refused_cell_column = -1;
     // A save that never heard back leaves no button disabled for the next log-on.
     if (save_wait_timer)
         save_wait_timer->stop();

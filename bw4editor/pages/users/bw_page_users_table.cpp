@@ -3,6 +3,8 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_refusal.h"
@@ -38,22 +40,17 @@ bool bw_page_users::field_open(const bw_string &user, const QString &tag) const
     return bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user, user, tag).isEmpty();
 }
 
-// As a notice of the stored value shows it: the table, the panel, the cached list.
+// A field the gate refused shows what stays once its change is gone: the
+// stored value, or what was sent and not yet answered.
 void bw_page_users::show_stored(const QString &bwid, const QString &tag)
 {
     if (bwid.isEmpty() || tag.isEmpty())
         return;
-    const bool was_blocked = block_edits;
-    block_edits = true;
-    const bool shown = bwid == shown_user.get_string(QStringLiteral("bwid"));
-    const QString stored = user_record(bwid).get_string(tag);
-    if (shown)
-        shown_user.set(tag, stored);
+    list_edits.remove(list_key(bwid, tag));
     // A typed password is never shown again: the panel's field empties.
-    if (tag == QLatin1String("password") && shown)
+    if (tag == QLatin1String("password") && bwid == shown_user.get_string(QStringLiteral("bwid")))
         individual_password.clear();
-    update_user(bwid, tag, stored, shown);
-    block_edits = was_blocked;
+    show_user(bwid);
 }
 
 void bw_page_users::find_button_slot(bool)
@@ -146,6 +143,9 @@ void bw_page_users::find_users_slot()
     users_table->setRowCount(qMax(0, qMin(int(found.size()), limit)));
     users_table->scrollToTop();
 
+    refused_cell_id.clear();
+    refused_cell_column = -1;
+    QStringList changed;  // found users with changes waiting: drawn as they will be
     for (int row = 0; row < users_table->rowCount(); ++row) {
         const s_user_details &e = user_list.at(found.at(row));
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
@@ -163,7 +163,13 @@ void bw_page_users::find_users_slot()
         if (e.user_type >= 0 && e.user_type < user_type_titles.size())
             cell(6, user_type_titles.at(e.user_type), align_centre);
         apply_row_rights(row);
+        for (const QList<s_change> *queue : {&change_queue, &awaiting})
+            for (const s_change &change : *queue)
+                if (change.bwid == e.bwid && !changed.contains(e.bwid))
+                    changed << e.bwid;
     }
+    for (const QString &bwid : std::as_const(changed))
+        draw_row(bwid, user_in_view(bwid));
     users_table->setSortingEnabled(true);
     users_table->make_widgets_in_sight();
     connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
@@ -203,37 +209,76 @@ void bw_page_users::apply_row_rights(int row)
     block_edits = true;
     // Nobody edits their own row here, nor a user of their own rank or above.
     if (QTableWidgetItem *tick = users_table->item(row, 1)) {
-        const Qt::CheckState state = tick->checkState();
-        tick->setFlags(field_open(user, QString()) ? QTableWidgetItem().flags() : Qt::NoItemFlags);
-        tick->setCheckState(state);
+        const Qt::ItemFlags flags = field_open(user, QString()) ? QTableWidgetItem().flags() : Qt::NoItemFlags;
+        if (tick->flags() != flags) {
+            const Qt::CheckState state = tick->checkState();
+            tick->setFlags(flags);
+            tick->setCheckState(state);
+        }
     }
+    // A cell being typed in keeps its editor and its text: the gate answers
+    // the text when it is handed over.
+    const QModelIndex typing = users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
     for (const auto &field : field_cells) {
         QTableWidgetItem *item = users_table->item(row, field.column);
-        if (!item)
+        if (!item || (typing.isValid() && typing.row() == row && typing.column() == field.column))
             continue;
         const bool open = field_open(user, QLatin1String(field.tag));
         // The type cell is chosen in its own editor, never typed in.
         const Qt::ItemFlags flags = field.column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : QTableWidgetItem().flags();
-        item->setFlags(open ? flags : Qt::NoItemFlags);
+        const Qt::ItemFlags wanted = open ? flags : Qt::ItemFlags(Qt::NoItemFlags);
+        if (item->flags() != wanted)
+            item->setFlags(wanted);
     }
     block_edits = was_blocked;
 }
 
-void bw_page_users::update_table(int column, QString bwid, QString value)
+// The user's row as the view gives it. A cell being typed in, or holding a
+// refused text to be mended, keeps its text.
+void bw_page_users::draw_row(const QString &bwid, const bw_string &view)
 {
+    if (users_table->row_of_id(bwid) < 0)
+        return;
     const bool was_blocked = block_edits;
     block_edits = true;
-    for (int row = 0; row < users_table->rowCount(); ++row) {
-        const QTableWidgetItem *id = users_table->item(row, 0);
-        if (!id || id->text() != bwid)
+    const int type = int(view.get_int(QStringLiteral("user_type"), 0));
+    const struct
+    {
+        int column;
+        QString value;
+    } cells[] = {{2, view.get_string(QStringLiteral("first_name"))},
+                 {3, view.get_string(QStringLiteral("last_name"))},
+                 {4, view.get_string(QStringLiteral("username"))},
+                 {6, type >= 0 && type < user_type_titles.size() ? user_type_titles.at(type) : QString()}};
+    for (const auto &cell : cells) {
+        // A sorted table moves the row as a cell changes: it is found by id each time.
+        const int row = users_table->row_of_id(bwid);
+        const QModelIndex typing =
+            users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
+        if (typing.isValid() && typing.row() == row && typing.column() == cell.column)
             continue;
-        if (QTableWidgetItem *item = users_table->item(row, column)) {
-            if (item->text() != value)
-                item->setText(value);
-        }
-        break;
+        if (bwid == refused_cell_id && cell.column == refused_cell_column && bw_refusal::note(users_table))
+            continue;
+        QTableWidgetItem *item = users_table->item(row, cell.column);
+        if (item && item->text() != cell.value)
+            item->setText(cell.value);
     }
+    apply_row_rights(users_table->row_of_id(bwid));
     block_edits = was_blocked;
+}
+
+bool bw_page_users::eventFilter(QObject *watched, QEvent *event)
+{
+    if (users_table && watched == users_table->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QModelIndex index = users_table->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const QTableWidgetItem *item = index.isValid() ? users_table->item(index.row(), index.column()) : nullptr;
+        // Qt leaves the current cell where it was when a locked cell is
+        // pressed, and the keys typed next would open it in that other row.
+        if (index.isValid() && (!item || !(item->flags() & Qt::ItemIsEnabled)))
+            users_table->setCurrentIndex(QModelIndex());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void bw_page_users::header_clicked(int index)
@@ -335,13 +380,8 @@ void bw_page_users::user_type_edit(int selection)
     const int row = users_table->row_of_id(bwid);
     QTableWidgetItem *item = row >= 0 ? users_table->item(row, cell_editor.column) : nullptr;
     const QString title = cell_editor.combo->itemText(selection);
-    if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title) {
-        const bool was_blocked = block_edits;
-        block_edits = true;
-        item->setText(title);
-        block_edits = was_blocked;
+    if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title)
         add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type));
-    }
     close_later();
 }
 
@@ -384,6 +424,12 @@ void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value
 {
     if (block_edits)
         return;
+    // Back at what the station holds (or will, once it answers a save): no change.
+    if (user_base(bwid).get_string(tag) == value) {
+        drop_queued(bwid, tag);
+        show_user(bwid);
+        return;
+    }
     // The gate holds whatever control or action asks: the user's record and
     // the own rights as they stand now, not a cell's flags. What it refuses
     // shows as stored again, and the user is told why.
@@ -392,6 +438,7 @@ void bw_page_users::add_change_to_queue(QString bwid, QString tag, QString value
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, value);
+    show_user(bwid);
 }
 
 void bw_page_users::user_cell_changed(int row, int column)
@@ -405,34 +452,27 @@ void bw_page_users::user_cell_changed(int row, int column)
         return;
     const QString bwid = id->text();
     const QString typed = item->text().simplified();
-    const s_user_details *cached = nullptr;
-    for (const s_user_details &user : std::as_const(user_list))
-        if (user.bwid == bwid) {
-            cached = &user;
-            break;
-        }
-    const auto quietly = [this, item](const QString &value) {
-        const bool was_blocked = block_edits;
-        block_edits = true;
-        item->setText(value);
-        block_edits = was_blocked;
-    };
+    // Whatever becomes of the text, the row then shows what a save would send.
+    const QScopedValueRollback<bool> committing(committing_cell, true);
+    const auto shown_as_pending = [this, &bwid] { show_user(bwid); };
     const QString squeezed = typed.toLower().remove(QLatin1Char(' '));
     // The typed password never stays on screen, refused or not.
-    if (column == 5 && cached)
-        quietly(QStringLiteral("****"));
+    if (column == 5) {
+        const bool was_blocked = block_edits;
+        block_edits = true;
+        item->setText(QStringLiteral("****"));
+        block_edits = was_blocked;
+    }
     // A cell opened by flags gone stale (a notice changed the user since the
-    // search) takes no edit: the cell shows what is stored and closes, and
-    // the user is told why.
+    // search) takes no edit: the cell shows what stays and closes, and the
+    // user is told why.
     for (const auto &field : field_cells)
         if (field.column == column && field.column != 6) {
             const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user,
                                                        user_record(bwid), QLatin1String(field.tag));
             if (why.isEmpty())
                 break;
-            if (cached && column != 5)
-                quietly(column == 2 ? cached->first_name : column == 3 ? cached->last_name : cached->username);
-            apply_row_rights(row);
+            shown_as_pending();
             emit msg_display(bw_page_rules::refusal_words(spec, why));
             return;
         }
@@ -440,8 +480,13 @@ void bw_page_users::user_cell_changed(int row, int column)
     // beside the table, not in the message window, which would take the keys
     // typed into the next cell; the cell keeps the text for correcting.
     if (column >= 2 && column <= 5
-        && bw_refusal::check(users_table, typed, text("individual_angle_bracket_warning")))
+        && bw_refusal::check(users_table, typed, text("individual_angle_bracket_warning"))) {
+        refused_cell_id = bwid;
+        refused_cell_column = column;
         return;
+    }
+    if (bwid == refused_cell_id && column == refused_cell_column)
+        refused_cell_id.clear();
     switch (column) {
     case 2:
         add_change_to_queue(bwid, QStringLiteral("first_name"), bw_string::upper_first(typed));
@@ -449,25 +494,22 @@ void bw_page_users::user_cell_changed(int row, int column)
     case 3:
         add_change_to_queue(bwid, QStringLiteral("last_name"), bw_string::upper_first(typed));
         break;
-    case 4:
+    case 4: {
         if (squeezed.size() < 4) {
             emit msg_display(text("username_length_warning") + QLatin1Char(' ') + squeezed);
-            if (cached)
-                quietly(cached->username);
-        } else if (squeezed != item->text()) {
-            item->setText(squeezed);  // its own change comes back here and is checked
-        } else {
-            for (const s_user_details &user : std::as_const(user_list))
-                if (user.username == squeezed && user.bwid != bwid) {
-                    emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
-                                     + QLatin1Char(' ') + user.last_name);
-                    if (cached)
-                        quietly(cached->username);
-                    return;
-                }
-            add_change_to_queue(bwid, QStringLiteral("username"), squeezed);
+            break;
         }
+        bool taken = false;
+        for (const s_user_details &user : std::as_const(user_list))
+            if (user.username == squeezed && user.bwid != bwid && !taken) {
+                emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
+                                 + QLatin1Char(' ') + user.last_name);
+                taken = true;
+            }
+        if (!taken)
+            add_change_to_queue(bwid, QStringLiteral("username"), squeezed);
         break;
+    }
     case 5:
         if (squeezed.size() < 4)
             emit msg_display(text("password_length_warning"));
@@ -477,6 +519,7 @@ void bw_page_users::user_cell_changed(int row, int column)
     default:
         break;
     }
+    shown_as_pending();
 }
 
 bool bw_page_users::check_for_save(bool ask_first)
@@ -487,8 +530,10 @@ bool bw_page_users::check_for_save(bool ask_first)
     if (bw_refusal::withhold(this))
         return false;
     QList<qsizetype> emptied;
+    QStringList dropped;  // users with a change the station would refuse: drawn without it
     for (qsizetype i = 0; i < change_queue.size(); ++i) {
         s_change &change = change_queue[i];
+        const QString before = change.change_list;
         if (change.change_list.contains(QStringLiteral("<tag>username</tag>"))) {
             const QString username = change.change_data.get_string(QStringLiteral("username"));
             if (username.size() <= 3) {
@@ -508,19 +553,39 @@ bool bw_page_users::check_for_save(bool ask_first)
             bw_change_queue::drop(change, QStringLiteral("password"));
             emit msg_display(text("password_length_warning"));
         }
+        if (change.change_list != before)
+            dropped << change.bwid;
         if (change.change_list.isEmpty())
             emptied.prepend(i);
     }
     for (qsizetype i : std::as_const(emptied))
         change_queue.removeAt(i);
+    for (const QString &bwid : std::as_const(dropped))
+        show_user(bwid);
     // What was queued is asked again as things stand now: a notice may have
-    // changed the user, or the own rights, since.
-    bw_page_rules::drop_refused_changes(*this);
+    // changed the user, or the own rights, since; the lists follow the stored ones.
+    QList<s_set_aside> gone;
+    QStringList queued_users;
+    for (const s_change &change : std::as_const(change_queue))
+        queued_users << change.bwid;
+    for (const QString &bwid : std::as_const(queued_users))
+        gone << settle_pending(bwid);
+    set_aside(gone);
     if (change_queue.isEmpty())
         return false;
     if (ask_first) {
         emit msg_display(QString());
-        if (!bw_question::save_asked(this, question_title(), text("details_have_changed_warning"), change_queue))
+        QStringList asked_for;
+        for (const s_change &change : std::as_const(change_queue))
+            asked_for << change.bwid;
+        // No takes the changes back: the rows and the panel show what stays.
+        const bool save = bw_question::save_asked(this, question_title(), text("details_have_changed_warning"),
+                                                  change_queue, [this, asked_for] {
+                                                      list_edits.clear();
+                                                      for (const QString &bwid : asked_for)
+                                                          show_user(bwid);
+                                                  });
+        if (!save)
             return false;
     }
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
@@ -528,13 +593,21 @@ bool bw_page_users::check_for_save(bool ask_first)
     // The queue is emptied before the message goes: sending can bring the page
     // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
     const QString message = bw_change_queue::message(change_queue, bw_change_queue::users_page);
+    // What goes stays in view until the station's notice of it answers.
+    for (const s_change &change : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
+            bw_change_queue::add(awaiting, change.bwid, tag, change.change_data.get_string(tag));
     change_queue.clear();
+    list_edits.clear();
     // The station's notice gives the buttons back; a save it refused sends
     // none, so they come back after the message's time-out all the same.
     if (!save_wait_timer) {
         save_wait_timer = new QTimer(this);
         save_wait_timer->setSingleShot(true);
         connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::enable_save_buttons);
+        // Unanswered for the wait, what was sent no longer stands for what
+        // the station holds: edits compare with the stored record again.
+        connect(save_wait_timer, &QTimer::timeout, this, [this] { awaiting.clear(); });
     }
     save_wait_timer->start(save_wait_time);
     emit call_to_connection_signal(message, create_time_out);

@@ -450,7 +450,8 @@ void test_bw_page_users::type_change_refused_across_rank()
     choose(QStringLiteral("u-kim"), 2);
     QCOMPARE(p.change_queue.size(), 1);
     QCOMPARE(p.change_queue.first().change_data.get_string(QStringLiteral("user_type")), QStringLiteral("2"));
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 6)->text(), QStringLiteral("x"));
+    // The cell shows the title of the type a save sends.
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 6)->text(), p.user_type_titles.at(2));
 }
 
 void test_bw_page_users::header_toggles_selectable_rows()
@@ -861,6 +862,11 @@ void test_bw_page_users::notices_reach_list_and_table()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
     const int before = p.users_table->rowCount();
+    // Stored by the connection before it tells the pages.
+    f.users->amend_record(user("u-new", 1, "newbie"));
+    bw_string kim(f.users->get_record(QStringLiteral("u-kim")));
+    kim.set(QStringLiteral("first_name"), QStringLiteral("Kimberley"));
+    f.users->amend_record(kim.text);
     p.update_data({QStringLiteral("users"), QStringLiteral("users")},
                   {QStringLiteral("<bwid>u-new</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
                        + user("u-new", 1, "newbie") + QStringLiteral("</data_changed>"),
@@ -891,12 +897,13 @@ void test_bw_page_users::table_edits_are_checked_and_saved()
     type_in(2, QStringLiteral("bea"));
     type_in(4, QStringLiteral("TU TOR2"));
     QCOMPARE(cell(4), QStringLiteral("tutor2"));
+    // A refused username leaves the one queued before, which the cell shows.
     type_in(4, QStringLiteral("ab"));
     QCOMPARE(f.messages.last(), f.text("username_length_warning") + QStringLiteral(" ab"));
-    QCOMPARE(cell(4), QStringLiteral("tutor"));
+    QCOMPARE(cell(4), QStringLiteral("tutor2"));
     type_in(4, QStringLiteral("dman"));
     QCOMPARE(f.messages.last(), f.text("username_not_unique_warning") + QStringLiteral(" Fdman Ldman"));
-    QCOMPARE(cell(4), QStringLiteral("tutor"));
+    QCOMPARE(cell(4), QStringLiteral("tutor2"));
     type_in(5, QStringLiteral("Pa SS"));
     QCOMPARE(cell(5), QStringLiteral("****"));
     type_in(5, QStringLiteral("ab"));
@@ -1388,26 +1395,46 @@ void test_bw_page_users::cannot_create_users_label_and_right_agree()
     QVERIFY(!g.page->create_button->isEnabled());
 }
 
-// The privileges list rebuilds the whole rights element: a right the list
-// has no row for stays as stored.
+// A privilege tick changes that one right on the station: a right the list
+// has no row for, one holding 2 and one holding elements of its own stay as
+// stored, and a tick back to what is stored is no change.
 void test_bw_page_users::privileges_keep_rights_without_a_row()
 {
     fixture f;
-    f.users->amend_record(user("u-t2", 2, "tina", "ac-1",
-                               QStringLiteral("<edit_rs><connect_create_users>1</connect_create_users>"
-                                              "<view_change_history>0</view_change_history></edit_rs>")));
+    const QString rights = QStringLiteral("<edit_rs><connect_create_users>1</connect_create_users>"
+                                          "<view_change_history>0</view_change_history><user_status_r>2</user_status_r>"
+                                          "<report_rs><a>1</a><b>0</b></report_rs></edit_rs>");
+    f.users->amend_record(user("u-t2", 3, "tina", "ac-1", rights));
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
     p.view_button_slot(QStringLiteral("u-t2"));
+    // The record as the station holds it once the queue is applied, tag by tag.
+    const auto saved = [&f, &p] {
+        bw_string record(f.users->get_record(QStringLiteral("u-t2")));
+        for (const s_change &change : p.change_queue)
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, 500))
+                record.set(tag, change.change_data.get_string(tag));
+        return record;
+    };
     QTableWidget *list = p.individual_privileges_box.check_list;
+    const auto tick = [list](const char *key, Qt::CheckState state) {
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (list->item(row, 0)->text() == QLatin1String(key))
+                list->item(row, 1)->setCheckState(state);
+    };
     for (int row = 0; row < list->rowCount(); ++row)
         QVERIFY(list->item(row, 0)->text() != QLatin1String("connect_create_users"));
-    for (int row = 0; row < list->rowCount(); ++row)
-        if (list->item(row, 0)->text() == QLatin1String("view_change_history"))
-            list->item(row, 1)->setCheckState(Qt::Checked);
-    const bw_string rights(p.change_queue.value(0).change_data.get_string(QStringLiteral("edit_rs")));
-    QCOMPARE(rights.get_string(QStringLiteral("view_change_history")), QStringLiteral("1"));
-    QCOMPARE(rights.get_string(QStringLiteral("connect_create_users")), QStringLiteral("1"));
+    tick("view_change_history", Qt::Checked);
+    bw_string expected(rights);
+    expected.set(QStringLiteral("edit_rs.view_change_history"), QStringLiteral("1"));
+    QCOMPARE(saved().get_string(QStringLiteral("edit_rs")),
+             expected.get_string(QStringLiteral("edit_rs")));
+    // The right held as 2 shows ticked; ticked off and on again it is no change.
+    tick("user_status_r", Qt::Unchecked);
+    QCOMPARE(saved().get_string(QStringLiteral("edit_rs.user_status_r")), QStringLiteral("0"));
+    tick("user_status_r", Qt::Checked);
+    tick("view_change_history", Qt::Unchecked);
+    QVERIFY(p.change_queue.isEmpty());
 }
 
 // A global edit's "edit_rs.read_only" and the panel's whole "edit_rs" for

@@ -75,18 +75,6 @@ void edit(bw_page_users &p, const QString &field, const QString &input)
     }
 }
 
-QString privilege_value(const QHash<QString, int> &set)
-{
-    const char *const order[] = {"read_only",       "view_change_history", "global_edit",         "can_act_as_proxy",
-                                 "can_amend_results", "cannot_create_users", "cannot_edit_user_groups",
-                                 "cannot_edit_content", "user_type_r",     "username_r",          "user_password_r",
-                                 "user_status_r",   "user_groups_r",       "user_details_r"};
-    QStringList elements;
-    for (const char *key : order)
-        elements << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(key)).arg(set.value(QLatin1String(key)));
-    return elements.join(QLatin1Char(' '));
-}
-
 QString notice(const QString &bwid, const QStringList &tags, const QString &data)
 {
     QString list;
@@ -188,8 +176,8 @@ void test_bw_page_users_panel::field_edits_data()
     QTest::newRow("status by item data") << "status" << "0" << QStringList{"u-ann status 0"} << QString();
     QTest::newRow("gender by item data") << "gender" << "2" << QStringList{"u-ann gender 2"} << QString();
     QTest::newRow("account by id") << "account_id" << "ac-2" << QStringList{"u-ann account_id ac-2"} << QString();
-    QTest::newRow("groups in the list's order")
-        << "user_groups" << "g-any,g-1" << QStringList{"u-ann user_groups <g>g-1</g><g>g-any</g>"} << QString();
+    QTest::newRow("a tick adds its group to the stored ones")
+        << "user_groups" << "g-any,g-1" << QStringList{"u-ann user_groups <g>g-any</g><g>g-1</g>"} << QString();
     QTest::newRow("result addresses unsorted, empty rows left out")
         << "email_results_to" << "zed,,amy" << QStringList{"u-ann email_results_to <e>zed</e><e>amy</e>"}
         << QString();
@@ -320,8 +308,8 @@ void test_bw_page_users_panel::rights_hold_in_each_slot()
     QCOMPARE(!p.change_queue.isEmpty(), open);
 }
 
-// Each privilege row goes into the value, 0 or 1, blank-separated; a row the
-// panel does not offer for the user's type keeps its stored value whatever its box says.
+// Each privilege ticked changes that right alone, 0 or 1; a row the panel
+// does not offer for the user's type keeps its stored value whatever its box says.
 void test_bw_page_users_panel::privileges_queue_every_row()
 {
     fixture f;
@@ -343,8 +331,7 @@ void test_bw_page_users_panel::privileges_queue_every_row()
     QCOMPARE(list->item(global, 1)->checkState(), Qt::Checked);
     list->item(global, 1)->setCheckState(Qt::Unchecked);
     list->item(history, 1)->setCheckState(Qt::Checked);
-    QCOMPARE(f.queued(), QStringList{QStringLiteral("u-tutor edit_rs ")
-                                     + privilege_value({{"global_edit", 1}, {"view_change_history", 1}})});
+    QCOMPARE(f.queued(), QStringList{QStringLiteral("u-tutor edit_rs.view_change_history 1")});
     const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
     if (!pictures.isEmpty()) {
         p.individual_display_level = p.individual_max_level;
@@ -421,9 +408,8 @@ void test_bw_page_users_panel::notice_during_save_question_queues_nothing()
     const bw_question::hook previous = bw_question::ask;
     bw_question::ask = [&](const bw_question::s_question &) {
         ++asked;
-        p.update_data({QStringLiteral("users")},
-                      {notice(QStringLiteral("u-tutor"), {QStringLiteral("first_name")},
-                              QStringLiteral("<first_name>Tom</first_name>"))});
+        f.station_change(QStringLiteral("u-tutor"), {QStringLiteral("first_name")},
+                         QStringLiteral("<first_name>Tom</first_name>"));
         return int(QMessageBox::No);
     };
     p.view_button_slot(QStringLiteral("u-kim"));
@@ -443,8 +429,8 @@ void test_bw_page_users_panel::notice_during_save_question_queues_nothing()
 }
 
 // The station changes the shown user while a field of them is edited and not
-// saved: the field keeps the edit, which is what a save sends; the user's row
-// and the fields not edited follow the station, and an edit back to the
+// saved: the field and the user's row keep the edit, which is what a save
+// sends; the fields not edited follow the station, and an edit back to the
 // station's value withdraws the change.
 void test_bw_page_users_panel::an_unsaved_edit_stands_over_a_station_change()
 {
@@ -454,12 +440,12 @@ void test_bw_page_users_panel::an_unsaved_edit_stands_over_a_station_change()
     p.view_button_slot(QStringLiteral("u-ann"));
     edit(p, QStringLiteral("last_name"), QStringLiteral("Typed"));
     QCOMPARE(f.queued(), QStringList{QStringLiteral("u-ann last_name Typed")});
-    p.update_data({QStringLiteral("users")},
-                  {notice(QStringLiteral("u-ann"), {QStringLiteral("last_name"), QStringLiteral("first_name")},
-                          QStringLiteral("<last_name>Elsewhere</last_name><first_name>Anna</first_name>"))});
+    f.station_change(QStringLiteral("u-ann"), {QStringLiteral("last_name"), QStringLiteral("first_name")},
+                     QStringLiteral("<last_name>Elsewhere</last_name><first_name>Anna</first_name>"));
     QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Typed"));
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->text(), QStringLiteral("Elsewhere"));
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->text(), QStringLiteral("Typed"));
     QCOMPARE(p.individual_first_name.line_edit->text(), QStringLiteral("Anna"));
+    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 2)->text(), QStringLiteral("Anna"));
     QCOMPARE(f.queued(), QStringList{QStringLiteral("u-ann last_name Typed")});
     edit(p, QStringLiteral("last_name"), QStringLiteral("Elsewhere"));
     QCOMPARE(f.queued(), QStringList());
@@ -473,14 +459,13 @@ void test_bw_page_users_panel::notices_follow_the_shown_user()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
     p.view_button_slot(QStringLiteral("u-ann"));
-    p.update_data({QStringLiteral("users")},
-                  {notice(QStringLiteral("u-ann"),
-                          {"first_name", "status", "studentno", "dob", "edit_rs.read_only", "email_results_to",
-                           "user_groups"},
-                          QStringLiteral("<first_name>Anna</first_name><status>0</status><studentno>S9</studentno>"
-                                         "<dob>19990101</dob><edit_rs><read_only>1</read_only></edit_rs>"
-                                         "<email_results_to><e>zed</e><e>amy</e></email_results_to>"
-                                         "<user_groups><g>g-1</g></user_groups>"))});
+    f.station_change(QStringLiteral("u-ann"),
+                     {"first_name", "status", "studentno", "dob", "edit_rs.read_only", "email_results_to",
+                      "user_groups"},
+                     QStringLiteral("<first_name>Anna</first_name><status>0</status><studentno>S9</studentno>"
+                                    "<dob>19990101</dob><edit_rs><read_only>1</read_only></edit_rs>"
+                                    "<email_results_to><e>zed</e><e>amy</e></email_results_to>"
+                                    "<user_groups><g>g-1</g></user_groups>"));
     QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 2)->text(), QStringLiteral("Anna"));
     QCOMPARE(p.individual_first_name.line_edit->text(), QStringLiteral("Anna"));
     QCOMPARE(p.individual_title_label->text(), QStringLiteral("Anna Lalee (alee)"));
@@ -516,6 +501,11 @@ void test_bw_page_users_panel::notices_beyond_users()
     p.view_button_slot(QStringLiteral("u-ann"));
     for (QPushButton *button : {p.save_button, p.individual_save_button})
         button->setEnabled(false);
+    // Stored by the connection before it tells the pages.
+    f.groups->amend_record(QStringLiteral("<bwid>g-1</bwid><name>Uno</name><account_id><a>ac-1</a></account_id>"));
+    f.content->amend_record(QStringLiteral("<bwid>c-1</bwid><name>Final exam</name><status>1</status>"
+                                           "<account_id><a>ac-1</a></account_id><candidate_access><available>"
+                                           "see_individual_membership</available></candidate_access>"));
     const QString create = notice(QStringLiteral("u-new"), {"create"},
                                   QStringLiteral("<bwid>u-new</bwid><user_type>1</user_type><first_name>New</first_name>"
                                                  "<account_id>ac-3</account_id>"));
@@ -578,8 +568,7 @@ void test_bw_page_users_panel::notice_tags_are_bounded()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    p.update_data({QStringLiteral("users")},
-                  {notice(QStringLiteral("u-kim"), tags, "<first_name>Kit</first_name><last_name>Lee</last_name>")});
+    f.station_change(QStringLiteral("u-kim"), tags, "<first_name>Kit</first_name><last_name>Lee</last_name>");
     QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->text(), first_name);
 }
 

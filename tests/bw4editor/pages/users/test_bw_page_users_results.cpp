@@ -206,6 +206,10 @@ private slots:
     void an_opening_gives_the_category_bars_their_height_back();
     void the_started_titles_glow_too();
     void borrowed_settings_apply_to_the_cards();
+    void the_heading_is_the_shown_users_own_data();
+    void the_heading_is_the_shown_users_own();
+    void content_the_station_adds_moves_or_deletes_follows_data();
+    void content_the_station_adds_moves_or_deletes_follows();
     void the_cards_links_glow_with_the_heading();
 };
 
@@ -954,9 +958,12 @@ void test_bw_page_users_results::the_column_is_rebuilt_at_log_on_and_on_notices(
     } else if (change == QLatin1String("content")) {
         f.page->update_data({QStringLiteral("content_records")}, {notice("c-1", "name", QStringLiteral("Final exam"))});
     } else {
-        f.page->update_data({QStringLiteral("users")},
-                            {notice(change == QLatin1String("account") ? "u-kim" : "u-ann", "account_id",
-                                    QStringLiteral("ac-2"))});
+        // Stored by the connection before it tells the pages.
+        const char *moved = change == QLatin1String("account") ? "u-kim" : "u-ann";
+        bw_string record(f.users->get_record(QLatin1String(moved)));
+        record.set(QStringLiteral("account_id"), QStringLiteral("ac-2"));
+        f.users->amend_record(record.text);
+        f.page->update_data({QStringLiteral("users")}, {notice(moved, "account_id", QStringLiteral("ac-2"))});
     }
     QVERIFY(f.sent.filter(QStringLiteral("editor_get_user_results")).isEmpty());
     if (head.isEmpty()) {
@@ -1094,6 +1101,81 @@ void test_bw_page_users_results::borrowed_settings_apply_to_the_cards()
     const s_result_display *card = f.card(QStringLiteral("r-1"));
     QVERIFY(card);
     QCOMPARE(card->percent_label->text(), QStringLiteral("-- %"));
+}
+
+void test_bw_page_users_results::the_heading_is_the_shown_users_own_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("a database manager, whose results are never asked for") << "u-dm";
+    QTest::newRow("a candidate whose results have not come") << "u-ann";
+}
+
+// The heading tells how many results of the shown user are not shown; the
+// next user shown does not inherit that count before their own results come.
+void test_bw_page_users_results::the_heading_is_the_shown_users_own()
+{
+    QFETCH(QString, next);
+    fixture f;
+    f.users->amend_record(user("u-dm", 4));
+    QString inactive = content("c-off", "Old exam", 1);
+    inactive.replace(QStringLiteral("<status>1</status>"), QStringLiteral("<status>0</status>"));
+    f.contents->amend_record(inactive);
+    f.show(5, "u-super", "u-kim", {result("r-1", "c-1"), result("r-off", "c-off")});
+    const QString plain =
+        QLatin1Char(' ') + f.text("results_display_label_text") + f.text("results_display_label_all_results");
+    QCOMPARE(f.page->results_heading->text(),
+             plain + f.page->spec.get_count_string(QStringLiteral("results_hidden_inactive"), 1));
+    f.page->display_individual_user(next);
+    QCOMPARE(f.page->results_heading->text(), plain);
+    QVERIFY(f.page->result_cards.isEmpty() && f.page->result_records.isEmpty());
+}
+
+void test_bw_page_users_results::content_the_station_adds_moves_or_deletes_follows_data()
+{
+    QTest::addColumn<int>("own_type");
+    QTest::addColumn<QString>("cid");
+    QTest::addColumn<QString>("tag");  // of the station's notice
+    QTest::addColumn<bool>("carded");  // the result has its card once the notice is heard
+    QTest::newRow("created") << 5 << "c-new" << "create" << true;
+    QTest::newRow("moved into the account") << 3 << "c-far" << "account_id" << true;
+    QTest::newRow("moved out of it") << 3 << "c-2" << "account_id" << false;
+    QTest::newRow("deleted") << 5 << "c-2" << "delete_record" << false;
+}
+
+// The page's copy of the content follows the station's creates, moves and
+// deletes: a result gets its card when its content comes into the user's
+// accounts after the log-on, and loses it when the content goes.
+void test_bw_page_users_results::content_the_station_adds_moves_or_deletes_follows()
+{
+    QFETCH(int, own_type);
+    QFETCH(QString, cid);
+    QFETCH(QString, tag);
+    QFETCH(bool, carded);
+    fixture f;
+    QString far = content("c-far", "Far", 1);
+    far.replace(QStringLiteral("<a>ac-1</a>"), QStringLiteral("<a>ac-2</a>"));
+    f.contents->amend_record(far);
+    f.show(own_type, own_type == 5 ? "u-super" : "u-lm", "u-kim", {result("r-x", qPrintable(cid))});
+    QCOMPARE(f.card(QStringLiteral("r-x")) != nullptr, !carded);
+    // Stored by the connection before it tells the pages.
+    QString data;
+    if (tag == QLatin1String("create")) {
+        data = content("c-new", "New exam", 1);
+        f.contents->amend_record(data);
+    } else if (tag == QLatin1String("delete_record")) {
+        f.contents->delete_record(cid);
+    } else {
+        bw_string record(f.contents->get_record(cid));
+        data = cid == QLatin1String("c-far") ? QStringLiteral("<a>ac-1</a>") : QStringLiteral("<a>ac-2</a>");
+        record.set(tag, data);
+        f.contents->amend_record(record.text);
+        data = bw_string::element(tag, data);
+    }
+    f.page->update_data({QStringLiteral("content_records")},
+                        {QStringLiteral("<bwid>") + cid + QStringLiteral("</bwid><tags_changed><tag>") + tag
+                         + QStringLiteral("</tag></tags_changed><data_changed>") + data
+                         + QStringLiteral("</data_changed>")});
+    QCOMPARE(f.card(QStringLiteral("r-x")) != nullptr, carded);
 }
 
 BW_TEST_MAIN(test_bw_page_users_results)

@@ -100,6 +100,36 @@ public:
 
     QString text(const char *key) const { return page->spec.get_string(QLatin1String(key)); }
 
+    // A station's notice of a change of one record.
+    static QString notice(const QString &bwid, const QStringList &tags, const QString &data)
+    {
+        QString list;
+        for (const QString &tag : tags)
+            list += QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
+        return QStringLiteral("<bwid>") + bwid + QStringLiteral("</bwid><tags_changed>") + list
+               + QStringLiteral("</tags_changed><data_changed>") + data + QStringLiteral("</data_changed>");
+    }
+
+    // A station's change of a user as the connection hands it on: stored in
+    // the local table first, as the connection stores it (the tags in order,
+    // at most 500, up to an empty one; "create" the whole record), then told
+    // to the page.
+    void station_change(const QString &bwid, const QStringList &tags, const QString &data)
+    {
+        bw_string record(users->get_record(bwid));
+        const bw_string changed(data);
+        for (qsizetype i = 0; i < tags.size() && i < 500 && !tags.at(i).isEmpty(); ++i) {
+            if (tags.at(i) == QLatin1String("create")) {
+                record = changed;
+                break;
+            }
+            record.set(tags.at(i), changed.get_string(tags.at(i)));
+        }
+        if (!record.is_empty())
+            users->amend_record(record.text);
+        page->update_data({QStringLiteral("users")}, {notice(bwid, tags, data)});
+    }
+
     int row_of(const QString &bwid) const
     {
         for (int row = 0; row < page->users_table->rowCount(); ++row)

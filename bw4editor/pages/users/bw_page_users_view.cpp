@@ -1,0 +1,287 @@
+// What the page shows of a user: the stored record with the user's own
+// pending changes laid over it, drawn by one function; list edits as changes
+// to the stored list; pending changes the user may no longer make set aside
+// and told.
+#include "bw4editor/pages/users/bw_page_users.h"
+
+#include <algorithm>
+
+namespace {
+// The element of a list field that holds one of its ids.
+QString run_tag_of(const QString &tag)
+{
+    return tag == QLatin1String("user_groups") ? QStringLiteral("g") : QStringLiteral("c");
+}
+
+const QString privilege_prefix = QStringLiteral("edit_rs.");
+}
+
+namespace {
+// The record with the entry of its id in the queue laid over it, tag by tag.
+void lay_over(bw_string &record, const QList<s_change> &queue, const QString &bwid)
+{
+    for (const s_change &change : queue) {
+        if (change.bwid != bwid)
+            continue;
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
+            record.set(tag, change.change_data.get_string(tag));
+        break;
+    }
+}
+}
+
+bw_string bw_page_users::user_base(const QString &bwid) const
+{
+    bw_string base = user_record(bwid);
+    lay_over(base, awaiting, bwid);
+    return base;
+}
+
+bw_string bw_page_users::user_in_view(const QString &bwid) const
+{
+    bw_string view = user_base(bwid);
+    lay_over(view, change_queue, bwid);
+    return view;
+}
+
+void bw_page_users::show_user(const QString &bwid)
+{
+    if (bwid.isEmpty())
+        return;
+    const bw_string view = user_in_view(bwid);
+    draw_row(bwid, view);
+    if (bwid == shown_user.get_string(QStringLiteral("bwid"))) {
+        shown_user = user_record(bwid);
+        draw_panel(view);
+    }
+}
+
+QString bw_page_users::list_key(const QString &bwid, const QString &tag)
+{
+    return bwid + QLatin1Char('\n') + tag;
+}
+
+QString bw_page_users::edited_list(const QString &stored, const QString &run_tag, const s_list_edit &edit)
+{
+    QString list;
+    for (const QString &id : bw_page_rules::run_ids(stored, run_tag))
+        if (!edit.removed.contains(id))
+            list += bw_string::element(run_tag, id);
+    for (const QString &id : edit.added)
+        if (!bw_page_rules::holds_id(list, run_tag, id))
+            list += bw_string::element(run_tag, id);
+    return list;
+}
+
+void bw_page_users::list_edit(const QString &bwid, const QString &tag, const QString &id, bool on)
+{
+    if (block_edits || bwid.isEmpty() || id.isEmpty() || bw_page_rules::holds_angle_bracket(id))
+        return;
+    const QString key = list_key(bwid, tag);
+    QString queued;
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        list_edits.remove(key);
+    s_list_edit edit = list_edits.value(key);
+    const QString run_tag = run_tag_of(tag);
+    const QString stored = user_base(bwid).get_string(tag);
+    const bool held = bw_page_rules::holds_id(stored, run_tag, id);
+    edit.added.removeAll(id);
+    edit.removed.removeAll(id);
+    if (on && !held)
+        edit.added << id;
+    else if (!on && held)
+        edit.removed << id;
+    if (edit.added.isEmpty() && edit.removed.isEmpty()) {
+        // Back to the stored list: no change.
+        list_edits.remove(key);
+        drop_queued(bwid, tag);
+        show_user(bwid);
+        return;
+    }
+    const QString value = edited_list(stored, run_tag, edit);
+    add_change_to_queue(bwid, tag, value);
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        list_edits.insert(key, edit);
+    else
+        list_edits.remove(key);
+    show_user(bwid);
+}
+
+QList<std::pair<QString, QString>> bw_page_users::group_rows(const QString &account_id) const
+{
+    const QString key = QStringLiteral("g\n") + account_id;
+    if (const auto cached = list_rows_cache.constFind(key); cached != list_rows_cache.cend())
+        return cached.value();
+    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
+    if (usergroups_db) {
+        for (qint64 row = 0; row < usergroups_db->max_records; ++row) {
+            const bw_string record(usergroups_db->get_record_at(row));
+            const QString bwid = record.get_string(QStringLiteral("bwid"));
+            if (!bwid.isEmpty()
+                && bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id))
+                entries.append({record.get_string(QStringLiteral("name")), bwid});
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    QList<std::pair<QString, QString>> rows;
+    for (const auto &[name, id] : std::as_const(entries))
+        rows.append({id, name});
+    list_rows_cache.insert(key, rows);
+    return rows;
+}
+
+QList<std::pair<QString, QString>> bw_page_users::content_rows(const QString &account_id, int type) const
+{
+    static const char *const access[] = {nullptr, "candidate_access.available", "tutor_access.available",
+                                         "learning_manager_access.available"};
+    const QString key = QStringLiteral("c\n%1\n").arg(type) + account_id;
+    if (const auto cached = list_rows_cache.constFind(key); cached != list_rows_cache.cend())
+        return cached.value();
+    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
+    if (content_db && type >= ut_candidate && type <= ut_learning_manager) {
+        for (qint64 row = 0; row < content_db->max_records; ++row) {
+            const bw_string record(content_db->get_record_at(row));
+            const QString bwid = record.get_string(QStringLiteral("bwid"));
+            if (bwid.isEmpty()
+                || !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id)
+                || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
+                continue;
+            entries.append({record.get_string(QStringLiteral("name")), bwid});
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    QList<std::pair<QString, QString>> rows;
+    for (const auto &[name, id] : std::as_const(entries))
+        rows.append({id, name});
+    list_rows_cache.insert(key, rows);
+    return rows;
+}
+
+QList<bw_page_users::s_set_aside> bw_page_users::settle_pending(const QString &bwid)
+{
+    QList<s_set_aside> gone;
+    const s_change *entry = nullptr;
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            entry = &change;
+    if (!entry) {
+        for (const QString &tag : {QStringLiteral("user_groups"), QStringLiteral("linked_content")})
+            list_edits.remove(list_key(bwid, tag));
+        return gone;
+    }
+    const QStringList tags = bw_change_queue::listed_tags(entry->change_list, int(entry->change_list.size()));
+    const bw_string stored = user_base(bwid);
+    const bw_string view = user_in_view(bwid);
+    const QString account = view.get_string(QStringLiteral("account_id"));
+    const int type = int(view.get_int(QStringLiteral("user_type"), 0));
+    for (const QString &tag : {QStringLiteral("user_groups"), QStringLiteral("linked_content")}) {
+        const QString key = list_key(bwid, tag);
+        if (!tags.contains(tag)) {
+            list_edits.remove(key);
+            continue;
+        }
+        const auto found = list_edits.find(key);
+        if (found == list_edits.end())
+            continue;
+        // A tick counts only for an id the list offers the user as shown now.
+        QStringList offered;
+        for (const auto &[id, name] : tag == QLatin1String("user_groups") ? group_rows(account) : content_rows(account, type))
+            offered << id;
+        s_list_edit &edit = found.value();
+        const QString why = tag == QLatin1String("user_groups") ? QStringLiteral("group_not_offered")
+                                                                : QStringLiteral("content_not_offered");
+        for (QStringList *ids : {&edit.added, &edit.removed})
+            for (qsizetype i = ids->size() - 1; i >= 0; --i)
+                if (!offered.contains(ids->at(i))) {
+                    gone.prepend({bwid, tag, ids->at(i), why});
+                    ids->removeAt(i);
+                }
+        const QString run_tag = run_tag_of(tag);
+        const QString value = edited_list(stored.get_string(tag), run_tag, edit);
+        if (value == stored.get_string(tag)) {
+            list_edits.erase(found);
+            drop_queued(bwid, tag);
+        } else {
+            bw_change_queue::add(change_queue, bwid, tag, value);
+        }
+    }
+    // A privilege not offered to the user's type as shown is not given.
+    for (const QString &tag : tags)
+        if (tag.startsWith(privilege_prefix) && !privilege_offered(type, tag.mid(privilege_prefix.size()))) {
+            drop_queued(bwid, tag);
+            gone << s_set_aside{bwid, tag, QString(), QStringLiteral("privilege_not_offered")};
+        }
+    return gone;
+}
+
+void bw_page_users::set_aside(QList<s_set_aside> set_aside_too)
+{
+    const QList<bw_page_rules::s_refused> refused =
+        bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag, const QString &value) {
+            return queue_refusal(bwid, tag, value);
+        });
+    for (const bw_page_rules::s_refused &field : refused) {
+        // A list's ticks are told one by one, each with the name it showed.
+        const s_list_edit edit = list_edits.take(list_key(field.bwid, field.tag));
+        const QStringList ids = edit.added + edit.removed;
+        if (ids.isEmpty())
+            set_aside_too << s_set_aside{field.bwid, field.tag, QString(), field.why};
+        for (const QString &id : ids)
+            set_aside_too << s_set_aside{field.bwid, field.tag, id, field.why};
+    }
+    QStringList drawn;
+    for (const s_set_aside &change : std::as_const(set_aside_too))
+        if (!drawn.contains(change.bwid)) {
+            drawn << change.bwid;
+            show_user(change.bwid);
+        }
+    if (!set_aside_too.isEmpty())
+        emit msg_display(set_aside_words(set_aside_too));
+}
+
+QString bw_page_users::field_caption(const QString &tag, const QString &id) const
+{
+    const auto row_name = [](const bw_widget &box, const QString &wanted) {
+        for (int row = 0; box.check_list && row < box.check_list->rowCount(); ++row) {
+            const QTableWidgetItem *item = box.check_list->item(row, 0);
+            const QTableWidgetItem *name = box.check_list->item(row, 1);
+            if (item && name && item->text() == wanted)
+                return name->text();
+        }
+        return QString();
+    };
+    const QString caption = individual_change_history.tag_names.value(tag);
+    if (tag.startsWith(privilege_prefix)) {
+        const QString name = row_name(individual_privileges_box, tag.mid(privilege_prefix.size()));
+        return name.isEmpty() ? individual_change_history.tag_names.value(QStringLiteral("edit_rs"), tag) : name;
+    }
+    if (!id.isEmpty()) {
+        bw_table *table = tag == QLatin1String("user_groups") ? usergroups_db : content_db;
+        QString name = table ? bw_string(table->get_record(id)).get_string(QStringLiteral("name")) : QString();
+        if (name.isEmpty())
+            name = id;
+        return (caption.isEmpty() ? tag : caption) + QStringLiteral(": ") + name;
+    }
+    return caption.isEmpty() ? tag : caption;
+}
+
+QString bw_page_users::set_aside_words(const QList<s_set_aside> &set_aside) const
+{
+    QStringList lines{text("pending_set_aside_warning")};
+    for (const s_set_aside &change : set_aside) {
+        const bw_string user = user_record(change.bwid);
+        const QString name = user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                             + user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
+                             + user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+        QString why = bw_page_rules::holds_angle_bracket(change.why)
+                          ? QString()
+                          : spec.get_string(QStringLiteral("set_aside_reasons.") + change.why);
+        if (why.isEmpty() && !change.why.isEmpty() && !bw_page_rules::holds_angle_bracket(change.why))
+            why = spec.get_string(bw_page_rules::refusals_element + QLatin1Char('.') + change.why);
+        lines << bw_string::filled(text("pending_set_aside_line"), {{QStringLiteral("__user__"), name},
+                                                                     {QStringLiteral("__field__"),
+                                                                      field_caption(change.tag, change.id)},
+                                                                     {QStringLiteral("__why__"), why}});
+    }
+    return lines.join(QLatin1Char('\n'));
+}
