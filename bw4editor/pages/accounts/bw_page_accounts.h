@@ -137,6 +137,8 @@ protected:
     // The notices, the global edit, the create tab and the log-off.
     void record_created(const bw_string &record) override;
     void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) override;
+    void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
+    QStringList drawn_tags() const override;
     void notices_read() override;
     bool global_edit_takes(int row, const QString &bwid) const override;
     int queue_global_edit(const QString &change, const QStringList &collected) override;

@@ -35,7 +35,7 @@ void bw_page_accounts::record_created(const bw_string &record)
     account_list.append(account_from(record));
 }
 
-void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
+void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
 {
     s_account_details *account = nullptr;
     for (s_account_details &candidate : account_list) {
@@ -49,52 +49,70 @@ void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, c
     const QString value = changed.get_string(tag);
     account->record.set(tag, value);
     const qint64 number = changed.get_int(tag, 0);
-    const bw_string &record = account->record;
     if (tag == k::status) {
         account->status = int(changed.get_int(tag, -2));
-        if (open)
-            individual_status.set(k::status, record.get_string(k::status));
     } else if (tag == k::name) {
         account->name = value;
         account->name_lower = value.toLower();
-        update_table(col_name, bwid, value);
-        if (open) {
-            individual_name.set(k::name, account->name);
-            show_title(account->name);
-        }
     } else if (tag == k::id_number) {
         account->id_number = value;
         account->id_number_lower = value.toLower();
-        update_table(col_id_number, bwid, value);
-        if (open)
-            individual_id_number.set(k::id_number, account->id_number);
     } else if (tag == k::expiry) {
         account->expiry = number;
-        update_table(col_expiry, bwid, value);
-        if (open)
-            individual_expiry.set(k::expiry, record.get_string(k::expiry));
     } else if (tag == k::maximum_users) {
         account->maximum_users = number;
-        if (open)
-            individual_max_users.set(tag, record.get_string(tag));
     } else if (tag == k::maximum_logged_on_users) {
         account->maximum_logged_on_users = number;
-        if (open)
-            individual_max_logged_on_users.set(tag, record.get_string(tag));
     } else if (tag == k::maximum_results) {
         account->maximum_results = number;
-        if (open)
-            individual_max_results.set(tag, record.get_string(tag));
     } else if (tag == k::number_of_users) {
         account->number_of_users = number;
-        update_table(col_users, bwid, QString::number(number));
-        if (open)
-            individual_numer_of_users.set(tag, QString::number(number));
     } else if (tag == k::number_of_results) {
         account->number_of_results = number;
-        update_table(col_results, bwid, QString::number(number));
+    }
+}
+
+QStringList bw_page_accounts::drawn_tags() const
+{
+    return {k::name,           k::id_number,
+            k::status,         k::expiry,
+            k::maximum_users,  k::maximum_logged_on_users,
+            k::maximum_results, k::number_of_users,
+            k::number_of_results, k::service_display_name,
+            k::fav_icon_name,  k::logo_data};
+}
+
+// Every control of an account's field: its found row and, when open, the view.
+void bw_page_accounts::show_field(const QString &bwid, const QString &tag, const QString &value, bool open)
+{
+    if (tag == k::status) {
         if (open)
-            individual_numer_of_results.set(tag, QString::number(number));
+            individual_status.set(k::status, value);
+    } else if (tag == k::name) {
+        update_table(col_name, bwid, value);
+        if (open) {
+            individual_name.set(k::name, value);
+            show_title(value);
+        }
+    } else if (tag == k::id_number) {
+        update_table(col_id_number, bwid, value);
+        if (open)
+            individual_id_number.set(k::id_number, value);
+    } else if (tag == k::expiry) {
+        update_table(col_expiry, bwid, value);
+        if (open)
+            individual_expiry.set(k::expiry, value);
+    } else if (tag == k::maximum_users || tag == k::maximum_logged_on_users || tag == k::maximum_results) {
+        bw_widget &row = tag == k::maximum_users             ? individual_max_users
+                         : tag == k::maximum_logged_on_users ? individual_max_logged_on_users
+                                                             : individual_max_results;
+        if (open)
+            row.set(tag, value);
+    } else if (tag == k::number_of_users || tag == k::number_of_results) {
+        const QString number = QString::number(bw_string::to_int(value, 0));
+        update_table(tag == k::number_of_users ? col_users : col_results, bwid, number);
+        if (open)
+            (tag == k::number_of_users ? individual_numer_of_users : individual_numer_of_results).set(tag, value);
     } else if (tag == k::service_display_name) {
         if (open)
             individual_service_display_name.set(tag, value);
@@ -155,9 +173,11 @@ int bw_page_accounts::queue_global_edit(const QString &change, const QStringList
                 continue;
             if (field == k::status && account.special)
                 break;
-            // Counted only when the gate lets it into the queue.
-            if (account.record.get_string(field) != value && queue_change(bwid, field, value))
+            // Counted only when the gate lets it into the queue; drawn as the page shows it.
+            if (shown_value(bwid, field) != value && queue_change(bwid, field, value)) {
+                draw_field(bwid, field);
                 ++queued;
+            }
             break;
         }
     }
