@@ -111,8 +111,10 @@ void bw_page_accounts::show_field(const QString &bwid, const QString &tag, const
     } else if (tag == k::number_of_users || tag == k::number_of_results) {
         const QString number = QString::number(bw_string::to_int(value, 0));
         update_table(tag == k::number_of_users ? col_users : col_results, bwid, number);
+        // A count the station does not give stays hidden in the view.
         if (open)
-            (tag == k::number_of_users ? individual_numer_of_users : individual_numer_of_results).set(tag, value);
+            (tag == k::number_of_users ? individual_numer_of_users : individual_numer_of_results)
+                .set(tag, value.isEmpty() ? QString() : number);
     } else if (tag == k::service_display_name) {
         if (open)
             individual_service_display_name.set(tag, value);
@@ -253,24 +255,16 @@ QByteArray bw_page_accounts::chosen_picture(const QString &title_key, const QStr
     return file.read(bw_import_file::max_bytes);
 }
 
-bool bw_page_accounts::queue_takes(const QString &bwid, const QString &tag, const QString &value)
-{
-    add_change_to_queue(bwid, tag, value);
-    for (const s_change &change : std::as_const(change_queue))
-        if (change.bwid == bwid)
-            return change.change_list.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"))
-                   && change.change_data.get_string(tag) == value;
-    return false;
-}
-
 void bw_page_accounts::change_fav_icon()
 {
     if (filling || !icon_label || !icon_button || shown_account < 0 || shown_account >= account_list.size())
         return;
     const QString bwid = account_list.at(shown_account).bwid;
+    // The view shows what the queue now holds over the stored account.
     if (!icon_label->text().isEmpty()) {
-        if (queue_takes(bwid, k::fav_icon_name, QString()) && queue_takes(bwid, k::fav_icon_data, QString()))
-            update_fav_icon(QString());
+        if (queue_change(bwid, k::fav_icon_name, QString()))
+            queue_change(bwid, k::fav_icon_data, QString());
+        draw_field(bwid, k::fav_icon_name);
         return;
     }
     QString path;
@@ -282,9 +276,9 @@ void bw_page_accounts::change_fav_icon()
         return;
     const QFileInfo info(path);
     const QString name = plain_name_part(info.baseName()) + QLatin1Char('.') + plain_name_part(info.suffix());
-    if (queue_takes(bwid, k::fav_icon_name, name)
-        && queue_takes(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64())))
-        update_fav_icon(name);
+    if (queue_change(bwid, k::fav_icon_name, name))
+        queue_change(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64()));
+    draw_field(bwid, k::fav_icon_name);
 }
 
 void bw_page_accounts::change_logo()
@@ -293,8 +287,8 @@ void bw_page_accounts::change_logo()
         return;
     const QString bwid = account_list.at(shown_account).bwid;
     if (logo_button->text() != text(QStringLiteral("individual_logo_button.label_load"))) {
-        if (queue_takes(bwid, k::logo_data, QString()))
-            update_logo(QString());
+        queue_change(bwid, k::logo_data, QString());
+        draw_field(bwid, k::logo_data);
         return;
     }
     QString path;
@@ -305,6 +299,6 @@ void bw_page_accounts::change_logo()
     const QString value = logo_value(bytes);
     if (value.isEmpty())
         return;
-    if (queue_takes(bwid, k::logo_data, value))
-        update_logo(value);
+    queue_change(bwid, k::logo_data, value);
+    draw_field(bwid, k::logo_data);
 }

@@ -38,6 +38,17 @@ QLabel *new_caption(QWidget *parent, const QString &text)
     return label;
 }
 
+// Whether the station holds a setting as it was sent: a colour as its
+// value and label, however the station lays out their record.
+bool held_as_sent(const QString &held, const QString &sent)
+{
+    if (held == sent)
+        return true;
+    const bw_string a(held), b(sent);
+    return sent.contains(QStringLiteral("<label>")) && a.get_string(QStringLiteral("label")) == b.get_string(QStringLiteral("label"))
+           && a.get_string(QStringLiteral("value")) == b.get_string(QStringLiteral("value"));
+}
+
 QDate bound(const QString &text)
 {
     return QDateTime::fromString(text, bound_pattern).date();
@@ -137,7 +148,7 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     if (!save_waiting())
         return;
     for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
-        if (sent.key() != style_setting && shown_values.value(sent.key()) != sent.value())
+        if (sent.key() != style_setting && !held_as_sent(shown_values.value(sent.key()), sent.value()))
             return;
     if (save_wait_timer)
         save_wait_timer->stop();
