@@ -129,6 +129,41 @@ void bw_page_frame::show_stored(const QString &bwid, const QString &tag)
     draw_field(bwid, tag);
 }
 
+namespace {
+// The ids of a list field's runs; an accounts list given as one plain id names that account.
+QStringList list_ids(const QString &list, const QString &element)
+{
+    return element == QLatin1String("a") ? bw_page_rules::account_ids(list) : bw_page_rules::run_ids(list, element);
+}
+
+// The stored list with the ids added and taken out: the stored ids keep
+// their order, the added ones follow in theirs.
+QString laid_list(const QString &stored, const QStringList &added, const QStringList &removed, const QString &element)
+{
+    QStringList ids;
+    for (const QString &id : list_ids(stored, element))
+        if (!removed.contains(id) && !ids.contains(id))
+            ids << id;
+    for (const QString &id : added)
+        if (!ids.contains(id))
+            ids << id;
+    QString list;
+    for (const QString &id : std::as_const(ids))
+        list += bw_string::element(element, id);
+    return list;
+}
+
+// What one list holds that the other does not, in its order.
+QStringList ids_missing(const QStringList &from, const QStringList &in)
+{
+    QStringList missing;
+    for (const QString &id : from)
+        if (!in.contains(id))
+            missing << id;
+    return missing;
+}
+}  // namespace
+
 QString bw_page_frame::stored_value(const QString &bwid, const QString &tag) const
 {
     return current_record(bwid).get_string(tag);
@@ -152,7 +187,7 @@ bool bw_page_frame::same_value(const QString &tag, const QString &a, const QStri
     const QString element = list_element(tag);
     if (element.isEmpty())
         return a == b;
-    QStringList ids_a = bw_page_rules::run_ids(a, element), ids_b = bw_page_rules::run_ids(b, element);
+    QStringList ids_a = list_ids(a, element), ids_b = list_ids(b, element);
     ids_a.sort();
     ids_b.sort();
     ids_a.removeDuplicates();
@@ -160,34 +195,6 @@ bool bw_page_frame::same_value(const QString &tag, const QString &a, const QStri
     return ids_a == ids_b;
 }
 
-namespace {
-// The stored list with the ids added and taken out: the stored ids keep
-// their order, the added ones follow in theirs.
-QString laid_list(const QString &stored, const QStringList &added, const QStringList &removed, const QString &element)
-{
-    QStringList ids;
-    for (const QString &id : bw_page_rules::run_ids(stored, element))
-        if (!removed.contains(id) && !ids.contains(id))
-            ids << id;
-    for (const QString &id : added)
-        if (!ids.contains(id))
-            ids << id;
-    QString list;
-    for (const QString &id : std::as_const(ids))
-        list += bw_string::element(element, id);
-    return list;
-}
-
-// What one list holds that the other does not, in its order.
-QStringList ids_missing(const QStringList &from, const QStringList &in)
-{
-    QStringList missing;
-    for (const QString &id : from)
-        if (!in.contains(id))
-            missing << id;
-    return missing;
-}
-}  // namespace
 
 void bw_page_frame::draw_field(const QString &bwid, const QString &tag, bool view)
 {
@@ -220,13 +227,13 @@ bool bw_page_frame::edit_list(const QString &bwid, const QString &tag, const QSt
     const QString element = list_element(tag);
     if (element.isEmpty() || id.isEmpty() || bw_page_rules::holds_angle_bracket(id))
         return false;
-    QStringList shown = bw_page_rules::run_ids(shown_value(bwid, tag), element);
+    QStringList shown = list_ids(shown_value(bwid, tag), element);
     if (add && !shown.contains(id))
         shown << id;
     else if (!add)
         shown.removeAll(id);
     const QString stored = stored_value(bwid, tag);
-    const QStringList held = bw_page_rules::run_ids(stored, element);
+    const QStringList held = list_ids(stored, element);
     const bool taken = queue_change(bwid, tag, laid_list(stored, ids_missing(shown, held), ids_missing(held, shown), element));
     // The list as it now stands, where the edit was taken or not.
     draw_field(bwid, tag);
@@ -240,8 +247,8 @@ void bw_page_frame::follow_station(const QString &bwid, const QString &tag, cons
         return;
     const QString now = stored_value(bwid, tag);
     if (const QString element = list_element(tag); !element.isEmpty()) {
-        const QStringList was = bw_page_rules::run_ids(before, element);
-        const QStringList wanted = bw_page_rules::run_ids(queued, element);
+        const QStringList was = list_ids(before, element);
+        const QStringList wanted = list_ids(queued, element);
         queued = laid_list(now, ids_missing(wanted, was), ids_missing(was, wanted), element);
     }
     if (same_value(tag, queued, now))

@@ -527,9 +527,15 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
     };
     const auto group_holds = [&](const QString &field, const QString &value) {
         return synced_until([&] {
+            // The page's own copy: the connection's table takes the change before the page hears of it.
             for (const s_usergroup_details &group : std::as_const(groups->group_list))
                 if (group.bwid == bwid)
-                    return bw_string(groups->usergroups_table->get_record(bwid)).get_string(field) == value;
+                    return (field == QLatin1String("name")             ? group.name
+                            : field == QLatin1String("description")    ? group.description
+                            : field == QLatin1String("account_id")     ? group.account_id
+                            : field == QLatin1String("linked_content") ? group.linked_content
+                                                                       : QString::number(group.status))
+                           == value;
             return false;
         });
     };
