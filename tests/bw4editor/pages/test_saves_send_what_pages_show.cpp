@@ -845,7 +845,15 @@ void test_saves_send_what_pages_show::the_colour_picker_waits_out_what_comes_und
     QCOMPARE(shown_colour(), chosen);
     if (station_stops) {
         QTRY_VERIFY(window->message_window->isVisible());
-        QVERIFY(page->has_changes());
+        // The colour is an edit still, or kept for the next log-on as the
+        // page in view's edits are when the station is lost.
+        const auto kept = [&] {
+            for (const auto &change : std::as_const(session->connection->kept_changes))
+                if (change.message.contains(QStringLiteral("<value>654321</value>")))
+                    return true;
+            return false;
+        };
+        QVERIFY(page->has_changes() || kept());
         QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
         station_stopped = false;
         log_off();
