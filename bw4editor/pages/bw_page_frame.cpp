@@ -102,33 +102,187 @@ void bw_page_frame::add_change_to_queue(QString bwid, QString tag, QString value
 }
 
 // The gate holds whatever control or action asks: the record and the own
-// rights as they stand now, not a control's state.
+// rights as they stand now, not a control's state. A value that is the
+// stored one is no change: what waited for the field goes.
 bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const QString &value)
 {
     if (filling)
         return false;
     // A control the rights no longer open shows the stored value again, and says why.
     if (const QString why = queue_refusal(bwid, tag, value); !why.isEmpty()) {
-        bw_page_rules::tell_refused(*this, {{bwid, tag, why}});
+        set_aside({{bwid, tag, why}});
         return false;
     }
-    bw_change_queue::add(change_queue, bwid, tag, value);
+    if (same_value(tag, value, stored_value(bwid, tag)))
+        withdraw_change(bwid, tag);
+    else
+        bw_change_queue::add(change_queue, bwid, tag, value);
     return true;
 }
 
-// As a notice of the stored value shows it: the found row, the view, the cached list.
+// The field as stored again, the pending change gone (bw_page_rules::tell_refused).
 void bw_page_frame::show_stored(const QString &bwid, const QString &tag)
+{
+    if (bwid.isEmpty() || tag.isEmpty())
+        return;
+    withdraw_change(bwid, tag);
+    draw_field(bwid, tag);
+}
+
+namespace {
+// The ids of a list field's runs; an accounts list given as one plain id names that account.
+QStringList list_ids(const QString &list, const QString &element)
+{
+    return element == QLatin1String("a") ? bw_page_rules::account_ids(list) : bw_page_rules::run_ids(list, element);
+}
+
+// The stored list with the ids added and taken out: the stored ids keep
+// their order, the added ones follow in theirs.
+QString laid_list(const QString &stored, const QStringList &added, const QStringList &removed, const QString &element)
+{
+    QStringList ids;
+    for (const QString &id : list_ids(stored, element))
+        if (!removed.contains(id) && !ids.contains(id))
+            ids << id;
+    for (const QString &id : added)
+        if (!ids.contains(id))
+            ids << id;
+    QString list;
+    for (const QString &id : std::as_const(ids))
+        list += bw_string::element(element, id);
+    return list;
+}
+
+// What one list holds that the other does not, in its order.
+QStringList ids_missing(const QStringList &from, const QStringList &in)
+{
+    QStringList missing;
+    for (const QString &id : from)
+        if (!in.contains(id))
+            missing << id;
+    return missing;
+}
+}  // namespace
+
+QString bw_page_frame::stored_value(const QString &bwid, const QString &tag) const
+{
+    return current_record(bwid).get_string(tag);
+}
+
+QString bw_page_frame::list_element(const QString &) const
+{
+    return QString();
+}
+
+QString bw_page_frame::shown_value(const QString &bwid, const QString &tag) const
+{
+    QString queued;
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        return queued;
+    return stored_value(bwid, tag);
+}
+
+bool bw_page_frame::same_value(const QString &tag, const QString &a, const QString &b) const
+{
+    const QString element = list_element(tag);
+    if (element.isEmpty())
+        return a == b;
+    QStringList ids_a = list_ids(a, element), ids_b = list_ids(b, element);
+    ids_a.sort();
+    ids_b.sort();
+    ids_a.removeDuplicates();
+    ids_b.removeDuplicates();
+    return ids_a == ids_b;
+}
+
+
+void bw_page_frame::draw_field(const QString &bwid, const QString &tag, bool view)
 {
     if (bwid.isEmpty() || tag.isEmpty())
         return;
     const bool was_filling = filling;
     filling = true;
-    const bw_string stored = current_record(bwid);
-    const bool open = bwid == shown_id();
-    if (open)
-        shown_record()->set(tag, stored.get_string(tag));
-    record_changed(bwid, tag, stored, open);
+    show_field(bwid, tag, shown_value(bwid, tag), view && bwid == shown_id());
     filling = was_filling;
+}
+
+void bw_page_frame::draw_record(const QString &bwid)
+{
+    for (const QString &tag : drawn_tags())
+        draw_field(bwid, tag);
+}
+
+void bw_page_frame::draw_pending()
+{
+    QList<std::pair<QString, QString>> fields;
+    for (const s_change &entry : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
+            fields.append({entry.bwid, tag});
+    for (const auto &[bwid, tag] : std::as_const(fields))
+        draw_field(bwid, tag);
+}
+
+bool bw_page_frame::edit_list(const QString &bwid, const QString &tag, const QString &id, bool add)
+{
+    const QString element = list_element(tag);
+    if (element.isEmpty() || id.isEmpty() || bw_page_rules::holds_angle_bracket(id))
+        return false;
+    QStringList shown = list_ids(shown_value(bwid, tag), element);
+    if (add && !shown.contains(id))
+        shown << id;
+    else if (!add)
+        shown.removeAll(id);
+    const QString stored = stored_value(bwid, tag);
+    const QStringList held = list_ids(stored, element);
+    const bool taken = queue_change(bwid, tag, laid_list(stored, ids_missing(shown, held), ids_missing(held, shown), element));
+    // The list as it now stands, where the edit was taken or not.
+    draw_field(bwid, tag);
+    return taken;
+}
+
+void bw_page_frame::follow_station(const QString &bwid, const QString &tag, const QString &before)
+{
+    QString queued;
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        return;
+    const QString now = stored_value(bwid, tag);
+    if (const QString element = list_element(tag); !element.isEmpty()) {
+        const QStringList was = list_ids(before, element);
+        const QStringList wanted = list_ids(queued, element);
+        queued = laid_list(now, ids_missing(wanted, was), ids_missing(was, wanted), element);
+    }
+    if (same_value(tag, queued, now))
+        withdraw_change(bwid, tag);
+    else
+        bw_change_queue::add(change_queue, bwid, tag, queued);
+}
+
+void bw_page_frame::set_aside(const QList<bw_page_rules::s_refused> &refused)
+{
+    if (refused.isEmpty())
+        return;
+    QStringList which;
+    for (const bw_page_rules::s_refused &field : refused) {
+        withdraw_change(field.bwid, field.tag);
+        draw_field(field.bwid, field.tag);
+        QString name = current_record(field.bwid).get_string(k::name);
+        if (name.isEmpty())
+            name = field.bwid;
+        const QString caption = individual_change_history.tag_names.value(field.tag, field.tag);
+        const QString one = name + QStringLiteral(": ") + caption;
+        if (!which.contains(one))
+            which << one;
+    }
+    emit msg_display(bw_page_rules::refusal_words(spec, refused.first().why) + QStringLiteral(" (")
+                     + which.join(QStringLiteral("; ")) + QLatin1Char(')'));
+}
+
+void bw_page_frame::set_aside_refused()
+{
+    set_aside(bw_page_rules::drop_refused(change_queue, [this](const QString &bwid, const QString &tag,
+                                                               const QString &value) {
+        return queue_refusal(bwid, tag, value);
+    }));
 }
 
 void bw_page_frame::set_save_buttons()
@@ -599,7 +753,7 @@ void bw_page_frame::own_rights_changed()
     if (shown_record())
         apply_view_rights();
     filling = was_filling;
-    bw_page_rules::drop_refused_changes(*this);
+    set_aside_refused();
 }
 
 void bw_page_frame::read_levels()
@@ -710,6 +864,8 @@ void bw_page_frame::find_records()
     found_table->setRowCount(rows);
     found_table->scrollToTop();
     fill_found_rows(found, rows);
+    // The rows found show the stored records with the user's pending changes over them.
+    draw_pending();
     found_table->setSortingEnabled(true);
     found_table->make_widgets_in_sight();
     connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
@@ -860,12 +1016,9 @@ void bw_page_frame::individual_text_change(QString tag, QString value)
     if (!record)
         return;
     const QString bwid = shown_id();
-    value = value.simplified();
-    if (value == record->get_string(tag)) {
-        withdraw_change(bwid, tag);
-        return;
-    }
-    add_change_to_queue(bwid, tag, value);
+    // The view holds what is typed; the found row shows it too.
+    if (queue_change(bwid, tag, value.simplified()))
+        draw_field(bwid, tag, false);
 }
 
 // Typed texts travel inside tagged text. The refusal stands beside the field,
@@ -904,8 +1057,8 @@ bool bw_page_frame::check_for_save(bool ask)
         return false;
     prune_queue();
     // What was queued is asked again as things stand now: a user who may not
-    // edit sends nothing, whatever reached the queue before, and is told why.
-    bw_page_rules::drop_refused_changes(*this);
+    // edit sends nothing, whatever reached the queue before, and is told which and why.
+    set_aside_refused();
     if (change_queue.isEmpty())
         return false;
     if (ask) {
@@ -986,21 +1139,21 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
                 record_created(changed);
                 break;
             }
-            // A field of the shown record changed in the view and not yet
-            // saved shows that change still: what the view shows is what a
-            // save sends. The list, the found table and the shown record keep
-            // the station's value, which an edit back to it withdraws the
-            // change against.
-            const QString station_value = changed.get_string(tag);
-            QString queued;
-            const bool waiting = open && bw_change_queue::queued_value(change_queue, bwid, tag, queued);
+            // The page's copy takes the station's value; a pending change of
+            // the field stays over it (a list's as what the user added and
+            // took out), and the field is drawn as every road draws it: what
+            // the page shows is what a save sends.
+            const QString before = stored_value(bwid, tag);
             if (open)
-                shown_record()->set(tag, waiting ? queued : station_value);
+                shown_record()->set(tag, changed.get_string(tag));
             record_changed(bwid, tag, changed, open);
-            if (waiting)
-                shown_record()->set(tag, station_value);
+            follow_station(bwid, tag, before);
+            draw_field(bwid, tag);
         }
     }
+    // A pending change the notices have put out of the user's reach (the
+    // record moved to another account) goes, told which and why.
+    set_aside_refused();
     set_save_buttons();
     notices_read();
     // The notices may come while the page fills itself: leave the flag as found.

@@ -150,6 +150,27 @@ public:
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
     // Why the gate refuses the change now, logged; empty when it allows.
     QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
+    // What the page shows of a field of a record: the stored value with the
+    // user's own pending change laid over it.
+    QString shown_value(const QString &bwid, const QString &tag) const;
+    // The field as the page's copy of the station holds it.
+    virtual QString stored_value(const QString &bwid, const QString &tag) const;
+    // Draws the field wherever the page shows it, as shown_value gives it:
+    // every road (an edit refused or set aside, a notice, a rebuild, a rights
+    // change) draws through here. Without `view`, the view's controls are
+    // left as they are (they hold what the user is typing).
+    void draw_field(const QString &bwid, const QString &tag, bool view = true);
+    // Every field of the record the page draws.
+    void draw_record(const QString &bwid);
+    // A list edit, as a change of the stored list: the id added to the list
+    // the page shows of the record's field, or taken from it; the ids it does
+    // not show stay as they are. Whether the change stands.
+    bool edit_list(const QString &bwid, const QString &tag, const QString &id, bool add);
+    // The pending changes the user may no longer make leave the queue and
+    // the view together, and the user reads which and why.
+    void set_aside(const QList<bw_page_rules::s_refused> &refused);
+    // The same for whatever the queue holds that the gate refuses now.
+    void set_aside_refused();
     void individual_text_change(QString tag, QString value);
     void withdraw_change(const QString &bwid, const QString &tag);
     bool refuses_angle_brackets(const QString &typed, QWidget *field, const QString &tag);
@@ -221,7 +242,15 @@ protected:
     virtual int queue_global_edit(const QString &change, const QStringList &collected) = 0;
     virtual void show_global_edit_value(const QString &change) = 0;
     virtual void record_created(const bw_string &record) = 0;
+    // The page's copy of the station follows a notice of a field; it draws nothing.
     virtual void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) = 0;
+    // The field's controls given what they show: the found row and, when
+    // `open`, the view.
+    virtual void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) = 0;
+    // The fields the page draws of a record.
+    virtual QStringList drawn_tags() const = 0;
+    // The element of a field whose value is a list of ids ("<a>ac-1</a>"); empty for other fields.
+    virtual QString list_element(const QString &tag) const;
     // Notices of the other tables the page lists.
     virtual void other_notice(const QString &type, const QString &bwid, const bw_string &tags,
                               const bw_string &changed);
@@ -247,6 +276,15 @@ protected:
     // The view's title, hidden while there is none.
     void show_title(const QString &title);
     void set_save_buttons();
+    // Whether two values of the field are the same: lists as their ids.
+    bool same_value(const QString &tag, const QString &a, const QString &b) const;
+    // A pending change of a field whose stored value the station has just
+    // changed from `before`: a list keeps what the user added and removed
+    // over the station's new list; a change that is the station's value now
+    // is no change.
+    void follow_station(const QString &bwid, const QString &tag, const QString &before);
+    // The pending changes drawn over what the page shows of the stored records.
+    void draw_pending();
     // Builders of the frame's controls, for the page's constructor.
     void place(bw_widget &row, QGridLayout *grid, QWidget *control, int grid_row, int column, int span);
     QWidget *add_row(bw_widget &row, e_bww kind, QGridLayout *grid, const QString &spec_text,

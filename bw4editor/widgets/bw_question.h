@@ -166,6 +166,27 @@ public:
         return answer == QMessageBox::Yes && !queue.isEmpty();
     }
 
+    // Any other modal window of ours (a colour dialog) under the same rule as
+    // a question: not opened over an open one, open for when_free while it
+    // runs, the windows on top hidden meanwhile. False when it was not
+    // opened, or when its parent went while it was open: the caller then
+    // leaves everything as it is.
+    static bool modal(QWidget *parent, const std::function<void()> &run)
+    {
+        if (busy()) {
+            bw_string().log_event(ls_warning, QStringLiteral("A window was not opened while a question was open"),
+                                  le_editor);
+            return false;
+        }
+        const QPointer<QWidget> watched = parent;
+        {
+            const open_scope open;
+            hide_covering_windows();
+            run();
+        }
+        return !parent || watched;
+    }
+
     // A message with one OK button.
     static void message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                         const QString &text)

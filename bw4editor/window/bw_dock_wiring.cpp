@@ -138,6 +138,8 @@ void bw_dock::data_available(const QString &kind, const QString &data)
         content_page->data_available_slot(kind, data);
     if (reports_page)
         reports_page->data_available_slot(kind, data);
+    if (database_page)
+        database_page->data_available_slot(kind, data);
 }
 
 // Connects or disconnects every line between the connection, the dock and the

@@ -254,6 +254,10 @@ private:
     // Settings: one setting set or taken out by the test (bw_station_settings.cpp)
     void add_settings_commands();
     void change_setting(s_station_request &request);
+    void show_record(s_station_request &request);
+    // What a change request asked of a table, as the test reads it back:
+    // "changed <table> " and the block (bwid, change list and data) in base64.
+    static void print_change(const QString &table_name, const QString &block);
 
     // The fixture database and its packages
     void make_fixture(int extra_users);

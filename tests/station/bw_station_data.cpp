@@ -231,7 +231,9 @@ QList<QByteArray> bw_station::whole_database_packs(bool with_edits)
     if (!cached.isEmpty())
         return cached;
     QStringList chunks;
-    chunks << settings_chunk();
+    // The settings as they stand, and how far their changes go: an editor
+    // that downloads them is not sent the older changes again after.
+    chunks << settings_chunk() << sync_position_chunk(settings_logs);
     for (const s_station_table &source : std::as_const(tables)) {
         if (!with_edits && source.name == QLatin1String("content_edit"))
             continue;

@@ -53,6 +53,7 @@ void bw_station::change_records(s_station_request &request, const QString &table
         if (changes.is_empty())
             break;
         const QString bwid = changes.get_string(QStringLiteral("bwid"));
+        print_change(table_name, changes.text);
         if (!target->records.contains(bwid))
             continue;
         const QString list = changes.get_string(QStringLiteral("change_list"));
@@ -73,6 +74,11 @@ void bw_station::change_records(s_station_request &request, const QString &table
         add_history(request, table_name, bwid, list);
     }
     send_new_logs(request, table_name, before);
+}
+
+void bw_station::print_change(const QString &table_name, const QString &block)
+{
+    print(QStringLiteral("changed ") + table_name + QLatin1Char(' ') + QString::fromLatin1(block.toUtf8().toBase64()));
 }
 
 void bw_station::user_groups_change(s_station_request &request)

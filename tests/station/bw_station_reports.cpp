@@ -96,6 +96,8 @@ void bw_station::db_settings_change(s_station_request &request)
         return;
     const bw_string data(request.message.get_string(QStringLiteral("change_data")));
     const bw_string list(request.message.get_string(QStringLiteral("change_list")));
+    print_change(QStringLiteral("settings"), element(QStringLiteral("change_list"), list.text)
+                                                 + element(QStringLiteral("change_data"), data.text));
     long long position = 0;
     QStringList changed;
     for (;;) {

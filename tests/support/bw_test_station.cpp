@@ -126,6 +126,29 @@ bool station::remove(const QString &table, const QString &bwid)
                    + element(QStringLiteral("bwid"), bwid));
 }
 
+QString station::record(const QString &table, const QString &bwid)
+{
+    if (!command(QStringLiteral("<cmd>record</cmd>") + element(QStringLiteral("table"), table)
+                 + element(QStringLiteral("bwid"), bwid)))
+        return QString();
+    const QString head = QStringLiteral("record ") + table + QLatin1Char(' ') + bwid + QLatin1Char(' ');
+    for (qsizetype i = output.size() - 1; i >= 0; --i)
+        if (output.at(i).startsWith(head))
+            return QString::fromUtf8(QByteArray::fromBase64(output.at(i).mid(head.size()).toLatin1()));
+    return QString();
+}
+
+QStringList station::changes(const QString &table)
+{
+    read_output();
+    const QString head = QStringLiteral("changed ") + table + QLatin1Char(' ');
+    QStringList blocks;
+    for (const QString &line : std::as_const(output))
+        if (line.startsWith(head))
+            blocks << QString::fromUtf8(QByteArray::fromBase64(line.mid(head.size()).toLatin1()));
+    return blocks;
+}
+
 QStringList station::received()
 {
     read_output();

@@ -33,6 +33,13 @@ public:
     // "Stand-in" (id-st, admin), leads to this station and was the last used.
     void write_profile(const QString &program_folder, const QString &data_folder) const;
 
+    // A record as the station holds it now (the settings for the table
+    // "settings"); empty when it holds none.
+    QString record(const QString &table, const QString &bwid = QString());
+    // The change blocks the station took for the table so far, in order, each
+    // as it came (bwid, change list and data; the settings' without a bwid).
+    QStringList changes(const QString &table);
+
     // The commands the station has received from the editor so far, in order.
     QStringList received();
     // Its other lines, such as "upload <length> <md5>".

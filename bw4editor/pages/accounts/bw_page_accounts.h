@@ -96,9 +96,6 @@ public:
     bool check_name(QString bwid, QString name, int row);
     void update_fav_icon(QString name);
     void update_logo(QString value);
-    // Queues the change and tells whether the queue took it: the view shows a
-    // logo or icon removed or loaded only once it is a change to be saved.
-    bool queue_takes(const QString &bwid, const QString &tag, const QString &value);
     // An expiry as the found table shows it: yyyy-MM-dd, or empty when it
     // is no date of eight digits.
     static QString expiry_text(qint64 expiry);
@@ -137,6 +134,8 @@ protected:
     // The notices, the global edit, the create tab and the log-off.
     void record_created(const bw_string &record) override;
     void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) override;
+    void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
+    QStringList drawn_tags() const override;
     void notices_read() override;
     bool global_edit_takes(int row, const QString &bwid) const override;
     int queue_global_edit(const QString &change, const QStringList &collected) override;

@@ -35,7 +35,7 @@ void bw_page_accounts::record_created(const bw_string &record)
     account_list.append(account_from(record));
 }
 
-void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
+void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
 {
     s_account_details *account = nullptr;
     for (s_account_details &candidate : account_list) {
@@ -49,52 +49,72 @@ void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, c
     const QString value = changed.get_string(tag);
     account->record.set(tag, value);
     const qint64 number = changed.get_int(tag, 0);
-    const bw_string &record = account->record;
     if (tag == k::status) {
         account->status = int(changed.get_int(tag, -2));
-        if (open)
-            individual_status.set(k::status, record.get_string(k::status));
     } else if (tag == k::name) {
         account->name = value;
         account->name_lower = value.toLower();
-        update_table(col_name, bwid, value);
-        if (open) {
-            individual_name.set(k::name, account->name);
-            show_title(account->name);
-        }
     } else if (tag == k::id_number) {
         account->id_number = value;
         account->id_number_lower = value.toLower();
-        update_table(col_id_number, bwid, value);
-        if (open)
-            individual_id_number.set(k::id_number, account->id_number);
     } else if (tag == k::expiry) {
         account->expiry = number;
-        update_table(col_expiry, bwid, value);
-        if (open)
-            individual_expiry.set(k::expiry, record.get_string(k::expiry));
     } else if (tag == k::maximum_users) {
         account->maximum_users = number;
-        if (open)
-            individual_max_users.set(tag, record.get_string(tag));
     } else if (tag == k::maximum_logged_on_users) {
         account->maximum_logged_on_users = number;
-        if (open)
-            individual_max_logged_on_users.set(tag, record.get_string(tag));
     } else if (tag == k::maximum_results) {
         account->maximum_results = number;
-        if (open)
-            individual_max_results.set(tag, record.get_string(tag));
     } else if (tag == k::number_of_users) {
         account->number_of_users = number;
-        update_table(col_users, bwid, QString::number(number));
-        if (open)
-            individual_numer_of_users.set(tag, QString::number(number));
     } else if (tag == k::number_of_results) {
         account->number_of_results = number;
-        update_table(col_results, bwid, QString::number(number));
+    }
+}
+
+QStringList bw_page_accounts::drawn_tags() const
+{
+    return {k::name,           k::id_number,
+            k::status,         k::expiry,
+            k::maximum_users,  k::maximum_logged_on_users,
+            k::maximum_results, k::number_of_users,
+            k::number_of_results, k::service_display_name,
+            k::fav_icon_name,  k::logo_data};
+}
+
+// Every control of an account's field: its found row and, when open, the view.
+void bw_page_accounts::show_field(const QString &bwid, const QString &tag, const QString &value, bool open)
+{
+    if (tag == k::status) {
         if (open)
-            individual_numer_of_results.set(tag, QString::number(number));
+            individual_status.set(k::status, value);
+    } else if (tag == k::name) {
+        update_table(col_name, bwid, value);
+        if (open) {
+            individual_name.set(k::name, value);
+            show_title(value);
+        }
+    } else if (tag == k::id_number) {
+        update_table(col_id_number, bwid, value);
+        if (open)
+            individual_id_number.set(k::id_number, value);
+    } else if (tag == k::expiry) {
+        update_table(col_expiry, bwid, value);
+        if (open)
+            individual_expiry.set(k::expiry, value);
+    } else if (tag == k::maximum_users || tag == k::maximum_logged_on_users || tag == k::maximum_results) {
+        bw_widget &row = tag == k::maximum_users             ? individual_max_users
+                         : tag == k::maximum_logged_on_users ? individual_max_logged_on_users
+                                                             : individual_max_results;
+        if (open)
+            row.set(tag, value);
+    } else if (tag == k::number_of_users || tag == k::number_of_results) {
+        const QString number = QString::number(bw_string::to_int(value, 0));
+        update_table(tag == k::number_of_users ? col_users : col_results, bwid, number);
+        // A count the station does not give stays hidden in the view.
+        if (open)
+            (tag == k::number_of_users ? individual_numer_of_users : individual_numer_of_results)
+                .set(tag, value.isEmpty() ? QString() : number);
     } else if (tag == k::service_display_name) {
         if (open)
             individual_service_display_name.set(tag, value);
@@ -155,9 +175,11 @@ int bw_page_accounts::queue_global_edit(const QString &change, const QStringList
                 continue;
             if (field == k::status && account.special)
                 break;
-            // Counted only when the gate lets it into the queue.
-            if (account.record.get_string(field) != value && queue_change(bwid, field, value))
+            // Counted only when the gate lets it into the queue; drawn as the page shows it.
+            if (shown_value(bwid, field) != value && queue_change(bwid, field, value)) {
+                draw_field(bwid, field);
                 ++queued;
+            }
             break;
         }
     }
@@ -233,24 +255,16 @@ QByteArray bw_page_accounts::chosen_picture(const QString &title_key, const QStr
     return file.read(bw_import_file::max_bytes);
 }
 
-bool bw_page_accounts::queue_takes(const QString &bwid, const QString &tag, const QString &value)
-{
-    add_change_to_queue(bwid, tag, value);
-    for (const s_change &change : std::as_const(change_queue))
-        if (change.bwid == bwid)
-            return change.change_list.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"))
-                   && change.change_data.get_string(tag) == value;
-    return false;
-}
-
 void bw_page_accounts::change_fav_icon()
 {
     if (filling || !icon_label || !icon_button || shown_account < 0 || shown_account >= account_list.size())
         return;
     const QString bwid = account_list.at(shown_account).bwid;
+    // The view shows what the queue now holds over the stored account.
     if (!icon_label->text().isEmpty()) {
-        if (queue_takes(bwid, k::fav_icon_name, QString()) && queue_takes(bwid, k::fav_icon_data, QString()))
-            update_fav_icon(QString());
+        if (queue_change(bwid, k::fav_icon_name, QString()))
+            queue_change(bwid, k::fav_icon_data, QString());
+        draw_field(bwid, k::fav_icon_name);
         return;
     }
     QString path;
@@ -262,9 +276,9 @@ void bw_page_accounts::change_fav_icon()
         return;
     const QFileInfo info(path);
     const QString name = plain_name_part(info.baseName()) + QLatin1Char('.') + plain_name_part(info.suffix());
-    if (queue_takes(bwid, k::fav_icon_name, name)
-        && queue_takes(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64())))
-        update_fav_icon(name);
+    if (queue_change(bwid, k::fav_icon_name, name))
+        queue_change(bwid, k::fav_icon_data, QString::fromLatin1(bytes.toBase64()));
+    draw_field(bwid, k::fav_icon_name);
 }
 
 void bw_page_accounts::change_logo()
@@ -273,8 +287,8 @@ void bw_page_accounts::change_logo()
         return;
     const QString bwid = account_list.at(shown_account).bwid;
     if (logo_button->text() != text(QStringLiteral("individual_logo_button.label_load"))) {
-        if (queue_takes(bwid, k::logo_data, QString()))
-            update_logo(QString());
+        queue_change(bwid, k::logo_data, QString());
+        draw_field(bwid, k::logo_data);
         return;
     }
     QString path;
@@ -285,6 +299,6 @@ void bw_page_accounts::change_logo()
     const QString value = logo_value(bytes);
     if (value.isEmpty())
         return;
-    if (queue_takes(bwid, k::logo_data, value))
-        update_logo(value);
+    queue_change(bwid, k::logo_data, value);
+    draw_field(bwid, k::logo_data);
 }

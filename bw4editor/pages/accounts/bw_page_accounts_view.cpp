@@ -64,20 +64,7 @@ void bw_page_accounts::display_individual(QString bwid)
     apply_view_rights();
     tab_widget->setCurrentIndex(1);
 
-    const bw_string &record = account.record;
-    show_title(account.name);
-    individual_name.set(k::name, account.name);
-    individual_id_number.set(k::id_number, account.id_number);
-    individual_status.set(k::status, record.get_string(k::status));
-    individual_expiry.set(k::expiry, record.get_string(k::expiry));
-    individual_max_users.set(k::maximum_users, record.get_string(k::maximum_users));
-    individual_max_logged_on_users.set(k::maximum_logged_on_users, record.get_string(k::maximum_logged_on_users));
-    individual_max_results.set(k::maximum_results, record.get_string(k::maximum_results));
-    individual_numer_of_users.set(k::number_of_users, record.get_string(k::number_of_users));
-    individual_numer_of_results.set(k::number_of_results, record.get_string(k::number_of_results));
-    individual_service_display_name.set(k::service_display_name, record.get_string(k::service_display_name));
-    update_fav_icon(record.get_string(k::fav_icon_name));
-    update_logo(record.get_string(k::logo_data));
+    draw_record(account.bwid);
     hide_empty_numbers();
     filling = false;
 }
@@ -155,11 +142,14 @@ void bw_page_accounts::commit_found_table()
 // Names refused by the rules, and the tags whose value is the stored one, go.
 void bw_page_accounts::prune_queue()
 {
+    QList<std::pair<QString, QString>> dropped;
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
         if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))
-            && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1))
+            && !check_name(entry.bwid, entry.change_data.get_string(k::name), -1)) {
             bw_change_queue::drop(entry, k::name);
+            dropped.append({entry.bwid, k::name});
+        }
         for (const s_account_details &account : std::as_const(account_list)) {
             if (account.bwid != entry.bwid)
                 continue;
@@ -171,4 +161,7 @@ void bw_page_accounts::prune_queue()
         if (entry.change_list.isEmpty())
             change_queue.removeAt(i);
     }
+    // A name refused is no longer shown either.
+    for (const auto &[bwid, tag] : std::as_const(dropped))
+        draw_field(bwid, tag);
 }

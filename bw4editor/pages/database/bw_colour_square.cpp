@@ -3,10 +3,20 @@
 #include <QBrush>
 #include <QColorDialog>
 #include <QGraphicsSceneMouseEvent>
+#include <QPointer>
+
+#include "bw4editor/widgets/bw_question.h"
 
 QColor bw_colour_square::standard_colour(const QColor &initial, QWidget *parent)
 {
-    return QColorDialog::getColor(initial, parent);
+    // On the heap and watched: a parent that goes while it is open takes it along.
+    QPointer<QColorDialog> dialog = new QColorDialog(initial, parent);
+    const int answer = dialog->exec();
+    if (!dialog)
+        return QColor();
+    const QColor chosen = answer == QDialog::Accepted ? dialog->selectedColor() : QColor();
+    delete dialog;
+    return chosen;
 }
 
 bw_colour_square::bw_colour_square(QWidget *parent) : QGraphicsScene(parent), editable(false), parent_widget(parent)
@@ -36,7 +46,17 @@ void bw_colour_square::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     event->accept();
-    const QColor chosen = choose_colour(colour(), parent_widget);
-    if (chosen.isValid())
-        setBackgroundBrush(QBrush(chosen, Qt::SolidPattern));
+    // A modal window as a question is: one at a time, what arrives meanwhile
+    // waits for it; after it, the square and its page must still be there
+    // and still take a colour.
+    const QPointer<bw_colour_square> self = this;
+    const QColor initial = colour();
+    QColor chosen;
+    if (!bw_question::modal(parent_widget, [&chosen, &initial, parent = parent_widget] {
+            chosen = choose_colour(initial, parent);
+        }))
+        return;
+    if (!self || !editable || !chosen.isValid())
+        return;
+    setBackgroundBrush(QBrush(chosen, Qt::SolidPattern));
 }

@@ -53,9 +53,12 @@ public:
     // What the form showed when it was last filled, by setting: only what
     // the user changed from it is sent.
     QHash<QString, QString> shown_values;
-    // Runs while a save waits for the station's settings: when none come,
-    // the save button comes back, the changes still unsaved.
+    // Runs while a save waits for the station's answer to it: when none
+    // comes, the save button comes back, the changes still unsaved.
     QPointer<QTimer> save_wait_timer;
+    // What the save waiting for its answer sent, by setting, as the form
+    // holds it: the station's settings confirm the save once they hold it.
+    QHash<QString, QString> sent_values;
 
     static constexpr int max_controls = 200;
     static constexpr int save_time_out = 40000;
@@ -67,8 +70,11 @@ public:
     // field the user changed and has not saved keeps showing the change.
     void show_settings(const QString &settings, bool super_user, bool keep_edits);
     virtual bool check_for_save(bool ask);
-    // Whether the form shows a value the user changed and has not saved.
+    // Whether the form shows a value the user changed and has not saved
+    // (sent, and not yet answered, is not saved).
     bool has_changes() const;
+    // Whether a save waits for its answer.
+    bool save_waiting() const;
 
     // The logged-on user as the rights gate reads them.
     bw_page_rules::s_asker asker() const;
@@ -82,6 +88,8 @@ signals:
 
 public slots:
     void save_wait_slot();
+    // The station's replies: a refusal of the save waiting ends its wait.
+    void data_available_slot(QString type, QString data);
     // The own rights changed: the form opens or closes at once, what it holds kept.
     void own_rights_changed();
 
@@ -95,6 +103,8 @@ private:
     static inline const QString long_suffix = QStringLiteral("_data");
     static inline const QString square_suffix = QStringLiteral("_value");
     static inline const QString help_prefix = QStringLiteral("help ");
+    // The setting whose change sends the style set: a command, not a value kept.
+    static inline const QString style_setting = QStringLiteral("bw_update_style");
     // One value of the form: a setting, what its widget holds, and the typed
     // text in it that may hold no angle bracket.
     struct s_form_value
@@ -111,11 +121,21 @@ private:
     void build_form();
     // The form's controls as specification.bwc lists them.
     QList<bw_string> controls() const;
-    void fill_form();
-    // What the user changed from what the form showed, by setting, and the
-    // same put back into the form's fields.
+    // The one way the form is drawn: the station's settings, with the
+    // user's edits (by setting, as control_values reads them) laid over
+    // them. What the form shows of the settings alone is what the user has
+    // not changed (shown_values).
+    void draw_form(const QHash<QString, QString> &edits);
+    // A control's widgets from the settings, or from the edits where they
+    // hold a value of its settings.
+    void show_control(const bw_string &control, const QHash<QString, QString> &edits);
+    // What the user changed from what the form showed, by setting.
     QHash<QString, QString> unsaved_edits() const;
-    void put_back(const QHash<QString, QString> &edits);
+    // The captions of the controls whose values differ from the station's, one a line.
+    QString edited_captions() const;
+    // The save waiting has ended unconfirmed: told, its changes unsaved still.
+    void save_not_confirmed();
+    QHash<QString, QString> waiting_edits() const;
     void enable_form();
     void take_own_rights();
     // Whether the form holds edits not yet sent.

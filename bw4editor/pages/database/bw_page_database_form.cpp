@@ -38,6 +38,17 @@ QLabel *new_caption(QWidget *parent, const QString &text)
     return label;
 }
 
+// Whether the station holds a setting as it was sent: a colour as its
+// value and label, however the station lays out their record.
+bool held_as_sent(const QString &held, const QString &sent)
+{
+    if (held == sent)
+        return true;
+    const bw_string a(held), b(sent);
+    return sent.contains(QStringLiteral("<label>")) && a.get_string(QStringLiteral("label")) == b.get_string(QStringLiteral("label"))
+           && a.get_string(QStringLiteral("value")) == b.get_string(QStringLiteral("value"));
+}
+
 QDate bound(const QString &text)
 {
     return QDateTime::fromString(text, bound_pattern).date();
@@ -101,17 +112,13 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
 {
     // Taken while the form still shows what they were made against: the
     // station's settings may change that, or build the form anew.
-    const QHash<QString, QString> edits = keep_edits ? unsaved_edits() : QHash<QString, QString>();
+    QHash<QString, QString> edits = keep_edits ? unsaved_edits() : QHash<QString, QString>();
     db_settings.text = settings;
     super_user = super;
     take_own_rights();
 
     QString titles;
     spec.text = titled_spec(titles);
-    // The station's settings, come while a save waits for them, confirm it.
-    const bool saved = save_wait_timer && save_wait_timer->isActive();
-    if (save_wait_timer)
-        save_wait_timer->stop();
 
     if (!form_built) {
         form_built = true;
@@ -131,15 +138,30 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
         make_form();
         build_form();
     }
-    fill_form();
     // A setting changed on the form and not yet saved shows that change
     // still, so a save sends it; shown_values keep the station's value, which
-    // an edit back to it withdraws the change against. Edits the rights no
-    // longer let go are not kept.
-    if (!read_only)
-        put_back(edits);
-    if (saved)
-        emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
+    // an edit back to it withdraws the change against.
+    draw_form(edits);
+    // A save waiting is confirmed by its own values, held by the station
+    // now, and by no other settings that arrive meanwhile. The style set is
+    // sent once and not kept among the settings: it goes with the rest.
+    if (!save_waiting())
+        return;
+    for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
+        if (sent.key() != style_setting && !held_as_sent(shown_values.value(sent.key()), sent.value()))
+            return;
+    if (save_wait_timer)
+        save_wait_timer->stop();
+    // What the save sent is saved: the form no longer holds it as an edit.
+    bool sent_edits = false;
+    for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
+        if (edits.value(sent.key()) == sent.value())
+            sent_edits = edits.remove(sent.key()) > 0 || sent_edits;
+    sent_values.clear();
+    if (sent_edits)
+        draw_form(edits);
+    enable_form();
+    emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
 }
 
 // The specification with this station's role titles in place of their
@@ -306,76 +328,98 @@ void bw_page_database::build_form()
     }
 }
 
-void bw_page_database::fill_form()
+void bw_page_database::draw_form(const QHash<QString, QString> &edits)
 {
-    const QString not_held = spec.get_string(QStringLiteral("setting_not_held"));
-    for (const bw_string &control : controls()) {
-        const QString type = control.get_string(QStringLiteral("type"));
-        const QString name = control.get_string(QStringLiteral("name"));
-        // A setting the station does not hold is shown as none, never as a
-        // value of the form's own that the station would seem to hold.
-        const bool holds = held(name);
-        if (auto *help = find_input<QLabel>(help_prefix + name)) {
-            const QString description = control.get_string(QStringLiteral("description"));
-            help->setText(holds || not_held.isEmpty() ? description
-                                                      : description + (description.isEmpty() ? QString() : QStringLiteral("\n"))
-                                                            + not_held);
-        }
-
-        if (type == QLatin1String("line")) {
-            if (auto *edit = find_input<QLineEdit>(name))
-                edit->setText(db_settings.get_string(name));
-        } else if (type == QLatin1String("description")) {
-            if (auto *edit = find_input<QPlainTextEdit>(name))
-                edit->setPlainText(db_settings.get_string(name));
-        } else if (type == QLatin1String("named_long")) {
-            if (auto *edit = find_input<QLineEdit>(name))
-                edit->setText(db_settings.get_string(name));
-            if (auto *edit = find_input<QPlainTextEdit>(name + long_suffix)) {
-                QString text = db_settings.get_string(name + long_suffix);
-                text.replace(stored_return, QStringLiteral("\n"));
-                edit->setPlainText(text);
-            }
-        } else if (type == QLatin1String("menu")) {
-            if (auto *menu = find_input<QComboBox>(name)) {
-                menu->clear();
-                menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
-                menu->setCurrentIndex(holds ? int(db_settings.get_int(name, 0)) : -1);
-            }
-        } else if (type == QLatin1String("checkbox")) {
-            if (auto *box = find_input<QCheckBox>(name))
-                box->setChecked(db_settings.get_int(name, 0) == 1);
-        } else if (type == QLatin1String("spin")) {
-            if (auto *spin = find_input<QSpinBox>(name)) {
-                // Its least number would read as the station's: it says "not set".
-                spin->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
-                spin->setValue(holds ? int(db_settings.get_int(name, 0)) : spin->minimum());
-            }
-        } else if (type == QLatin1String("colour")) {
-            bw_colour_square *square = find_square(name + square_suffix);
-            if (!square)
-                continue;
-            const bw_string record(db_settings.get_string(name));
-            if (!record.is_empty())
-                square->set_colour(QColor(QLatin1Char('#') + record.get_string(QStringLiteral("value"))));
-            if (auto *edit = find_input<QLineEdit>(name))
-                edit->setText(record.get_string(QStringLiteral("label")));
-        } else if (type == QLatin1String("date")) {
-            if (auto *date = find_input<QDateEdit>(name)) {
-                const QDate value = QDate::fromString(db_settings.get_string(name).left(8), date_pattern);
-                if (value.isValid())
-                    date->setDate(value);
-            }
-        }
-    }
+    const QList<bw_string> all = controls();
+    for (const bw_string &control : all)
+        show_control(control, {});
     enable_form();
 
     // What the widgets show now, bounds and defaults applied, is what the
     // user has not changed.
     shown_values.clear();
-    for (const bw_string &control : controls())
+    for (const bw_string &control : all)
         for (const s_form_value &shown : control_values(control))
             shown_values.insert(shown.setting, shown.value);
+    // Edits the rights no longer let go are not laid over.
+    if (read_only || edits.isEmpty())
+        return;
+    for (const bw_string &control : all) {
+        const QString name = control.get_string(QStringLiteral("name"));
+        if (edits.contains(name) || edits.contains(name + long_suffix))
+            show_control(control, edits);
+    }
+}
+
+// The fields' own signals run: a text holding an angle bracket stands refused again.
+void bw_page_database::show_control(const bw_string &control, const QHash<QString, QString> &edits)
+{
+    const QString type = control.get_string(QStringLiteral("type"));
+    const QString name = control.get_string(QStringLiteral("name"));
+    // A setting the station does not hold is shown as none, never as a
+    // value of the form's own that the station would seem to hold.
+    const bool holds = held(name);
+    const auto value_of = [&](const QString &setting, bool *edited) {
+        const auto edit = edits.constFind(setting);
+        *edited = edit != edits.constEnd();
+        return *edited ? edit.value() : db_settings.get_string(setting);
+    };
+    bool edited = false;
+    const QString value = value_of(name, &edited);
+    if (auto *help = find_input<QLabel>(help_prefix + name)) {
+        const QString not_held = spec.get_string(QStringLiteral("setting_not_held"));
+        const QString description = control.get_string(QStringLiteral("description"));
+        help->setText(holds || not_held.isEmpty() ? description
+                                                  : description + (description.isEmpty() ? QString() : QStringLiteral("\n"))
+                                                        + not_held);
+    }
+
+    if (type == QLatin1String("line")) {
+        if (auto *edit = find_input<QLineEdit>(name))
+            edit->setText(value);
+    } else if (type == QLatin1String("description")) {
+        if (auto *edit = find_input<QPlainTextEdit>(name))
+            edit->setPlainText(value);
+    } else if (type == QLatin1String("named_long")) {
+        if (auto *edit = find_input<QLineEdit>(name))
+            edit->setText(value);
+        if (auto *edit = find_input<QPlainTextEdit>(name + long_suffix)) {
+            bool long_edited = false;
+            edit->setPlainText(QString(value_of(name + long_suffix, &long_edited)).replace(stored_return, QStringLiteral("\n")));
+        }
+    } else if (type == QLatin1String("menu")) {
+        if (auto *menu = find_input<QComboBox>(name)) {
+            menu->clear();
+            menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
+            menu->setCurrentIndex(holds || edited ? value.toInt() : -1);
+        }
+    } else if (type == QLatin1String("checkbox")) {
+        if (auto *box = find_input<QCheckBox>(name))
+            box->setChecked(value.toInt() == 1);
+    } else if (type == QLatin1String("spin")) {
+        if (auto *spin = find_input<QSpinBox>(name)) {
+            // Its least number would read as the station's: it says "not set".
+            spin->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
+            spin->setValue(holds || edited ? value.toInt() : spin->minimum());
+        }
+    } else if (type == QLatin1String("colour")) {
+        const bw_string record(value);
+        if (bw_colour_square *square = find_square(name + square_suffix)) {
+            const QString colour = record.get_string(QStringLiteral("value"));
+            if (!colour.isEmpty())
+                square->set_colour(QColor(QLatin1Char('#') + colour));
+            else if (!edited)
+                square->setBackgroundBrush(QBrush());
+        }
+        if (auto *edit = find_input<QLineEdit>(name))
+            edit->setText(record.get_string(QStringLiteral("label")));
+    } else if (type == QLatin1String("date")) {
+        if (auto *date = find_input<QDateEdit>(name)) {
+            const QDate day = QDate::fromString(value.left(8), date_pattern);
+            if (day.isValid())
+                date->setDate(day);
+        }
+    }
 }
 
 QHash<QString, QString> bw_page_database::unsaved_edits() const
@@ -388,51 +432,16 @@ QHash<QString, QString> bw_page_database::unsaved_edits() const
     return edits;
 }
 
-// Each value as control_values reads it, into the field it was read from. The
-// fields' own signals run: a text holding an angle bracket stands refused again.
-void bw_page_database::put_back(const QHash<QString, QString> &edits)
+QString bw_page_database::edited_captions() const
 {
-    if (edits.isEmpty())
-        return;
-    for (const bw_string &control : controls()) {
-        const QString type = control.get_string(QStringLiteral("type"));
-        const QString name = control.get_string(QStringLiteral("name"));
-        const auto edit = edits.constFind(name);
-        if (type == QLatin1String("named_long")) {
-            if (auto *long_edit = find_input<QPlainTextEdit>(name + long_suffix);
-                long_edit && edits.contains(name + long_suffix))
-                long_edit->setPlainText(QString(edits.value(name + long_suffix)).replace(stored_return, QStringLiteral("\n")));
-        }
-        if (edit == edits.constEnd())
-            continue;
-        const QString &value = edit.value();
-        if (type == QLatin1String("checkbox")) {
-            if (auto *box = find_input<QCheckBox>(name))
-                box->setChecked(value == QLatin1String("1"));
-        } else if (type == QLatin1String("line") || type == QLatin1String("named_long")) {
-            if (auto *line = find_input<QLineEdit>(name))
-                line->setText(value);
-        } else if (type == QLatin1String("description")) {
-            if (auto *text = find_input<QPlainTextEdit>(name))
-                text->setPlainText(value);
-        } else if (type == QLatin1String("menu")) {
-            if (auto *menu = find_input<QComboBox>(name))
-                menu->setCurrentIndex(value.toInt());
-        } else if (type == QLatin1String("spin")) {
-            if (auto *spin = find_input<QSpinBox>(name))
-                spin->setValue(value.toInt());
-        } else if (type == QLatin1String("colour")) {
-            const bw_string record(value);
-            const QString colour = record.get_string(QStringLiteral("value"));
-            if (bw_colour_square *square = find_square(name + square_suffix); square && !colour.isEmpty())
-                square->set_colour(QColor(QLatin1Char('#') + colour));
-            if (auto *line = find_input<QLineEdit>(name))
-                line->setText(record.get_string(QStringLiteral("label")));
-        } else if (type == QLatin1String("date")) {
-            if (auto *date = find_input<QDateEdit>(name))
-                date->setDate(QDate::fromString(value, date_pattern));
-        }
-    }
+    QString captions;
+    for (const bw_string &control : controls())
+        for (const s_form_value &current : control_values(control))
+            if (current.value != shown_values.value(current.setting)) {
+                captions += QLatin1Char('\n') + control.get_string(QStringLiteral("display_name"));
+                break;
+            }
+    return captions;
 }
 
 QList<bw_string> bw_page_database::controls() const
@@ -457,17 +466,15 @@ void bw_page_database::take_own_rights()
 void bw_page_database::own_rights_changed()
 {
     take_own_rights();
-    // Edits the rights no longer let go show the station's values again, and the user is told why.
+    // Edits the rights no longer let go show the station's values again, and
+    // the user is told which and why.
     if (read_only && form_changed()) {
-        fill_form();
-        emit msg_display(bw_page_rules::refusal_words(
-            spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings)));
+        const QString captions = edited_captions();
+        draw_form({});
+        emit msg_display(bw_page_rules::refusal_words(spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings))
+                         + captions);
     }
-    // A save waiting for the station keeps its button down.
-    const bool waiting = save_wait_timer && save_wait_timer->isActive();
     enable_form();
-    if (waiting && save_button)
-        save_button->setEnabled(false);
 }
 
 bool bw_page_database::form_changed() const
@@ -498,8 +505,9 @@ void bw_page_database::enable_form()
             if (input)
                 input->setEnabled(enable);
     }
+    // A save waiting for its answer keeps the button down.
     if (save_button)
-        save_button->setEnabled(enable);
+        save_button->setEnabled(enable && !save_waiting());
 }
 
 void bw_page_database::save_button_slot()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include "bw4editor/pages/bw_page_rules.h"
@@ -19,8 +20,6 @@
 #include "bw4editor/widgets/bw_rights.h"
 
 namespace {
-const QString style_setting = QStringLiteral("bw_update_style");
-
 QString tag_entry(const QString &name)
 {
     return QStringLiteral("<tag>") + name + QStringLiteral("</tag>");
@@ -100,21 +99,33 @@ bool bw_page_database::has_changes() const
         const bw_string control(spec.get_from_list(position, QStringLiteral("control")));
         if (control.is_empty())
             break;
-        for (const s_form_value &current : control_values(control))
-            if (current.value != shown_values.value(current.setting))
+        for (const s_form_value &current : control_values(control)) {
+            if (current.value == shown_values.value(current.setting))
+                continue;
+            const auto sent = sent_values.constFind(current.setting);
+            if (sent == sent_values.constEnd() || sent.value() != current.value)
                 return true;
+        }
     }
     return false;
+}
+
+bool bw_page_database::save_waiting() const
+{
+    return !sent_values.isEmpty();
 }
 
 bool bw_page_database::check_for_save(bool ask)
 {
     if (!bw_rights::granted(!read_only)) {
-        // Edits the rights do not let go show the station's values again, and the user is told why.
+        // Edits the rights do not let go show the station's values again, and
+        // the user is told which and why.
         if (form_changed()) {
-            fill_form();
+            const QString captions = edited_captions();
+            draw_form({});
             emit msg_display(bw_page_rules::refusal_words(
-                spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings)));
+                                 spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings))
+                             + captions);
         }
         return false;
     }
@@ -126,7 +137,9 @@ bool bw_page_database::check_for_save(bool ask)
 
     // Only what the user changed from what the form showed goes: a setting
     // the station lacks shows a default, and that default is not the user's.
+    // What a save waiting for its answer sent already does not go again.
     QString change_list;
+    QHash<QString, QString> sending;
     bw_string change_data;
     QString changed_names;
     long long position = 0;
@@ -138,9 +151,13 @@ bool bw_page_database::check_for_save(bool ask)
         for (const s_form_value &current : control_values(control)) {
             if (current.value == shown_values.value(current.setting))
                 continue;
+            if (const auto sent = sent_values.constFind(current.setting);
+                sent != sent_values.constEnd() && sent.value() == current.value)
+                continue;
             // Never sent, whatever put it there: a typed one stands refused beside its field.
             if (bw_page_rules::holds_angle_bracket(current.typed))
                 continue;
+            sending.insert(current.setting, current.value);
             change_list += tag_entry(current.setting);
             changed_names += QLatin1Char('\n') + display_name;
             change_data.set(current.setting, current.value);
@@ -154,18 +171,17 @@ bool bw_page_database::check_for_save(bool ask)
             spec.get_string(QStringLiteral("db_settings_change_question")) + QLatin1Char('\n') + changed_names,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
-            show_settings(db_settings.text, super_user, false);
+            draw_form(waiting_edits());
             return false;
         }
         // Not asked: the edits stay on the form to be saved.
         if (answer != QMessageBox::Yes) {
-            if (save_button)
-                save_button->setEnabled(true);
+            enable_form();
             return false;
         }
     }
     if (change_list.isEmpty()) {
-        show_settings(db_settings.text, super_user, false);
+        enable_form();
         return false;
     }
     // Each setting asked of the rights gate as things stand once the question
@@ -174,8 +190,9 @@ bool bw_page_database::check_for_save(bool ask)
         if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change,
                                                             bw_page_rules::gd_settings, bw_string(), setting);
             !why.isEmpty()) {
-            show_settings(db_settings.text, super_user, false);
-            emit msg_display(bw_page_rules::refusal_words(spec, why));
+            const QString captions = edited_captions();
+            draw_form(waiting_edits());
+            emit msg_display(bw_page_rules::refusal_words(spec, why) + captions);
             return false;
         }
 
@@ -192,13 +209,22 @@ bool bw_page_database::check_for_save(bool ask)
             } else {
                 change_data.remove(style_setting);
                 change_list.remove(tag_entry(style_setting));
+                sending.remove(style_setting);
             }
         }
     }
 
+    // A style set withdrawn may leave nothing to send.
+    if (change_list.isEmpty()) {
+        enable_form();
+        return false;
+    }
+
     // The page's copy stays the station's until the station's settings come
-    // back with the change: a refusal, or no answer at all, leaves the edits
-    // unsaved, and the button comes back for another try.
+    // back with the values sent: a refusal, or no answer at all, leaves the
+    // edits unsaved, told so, and the button comes back for another try.
+    for (auto value = sending.cbegin(); value != sending.cend(); ++value)
+        sent_values.insert(value.key(), value.value());
     if (!save_wait_timer) {
         save_wait_timer = new QTimer(this);
         save_wait_timer->setSingleShot(true);
@@ -214,13 +240,40 @@ bool bw_page_database::check_for_save(bool ask)
 
 void bw_page_database::save_wait_slot()
 {
+    save_not_confirmed();
+}
+
+void bw_page_database::save_not_confirmed()
+{
     if (save_wait_timer)
         save_wait_timer->stop();
+    if (!save_waiting())
+        return;
+    sent_values.clear();
     if (read_only)
         return;
     if (save_button)
         save_button->setEnabled(true);
     emit msg_display(spec.get_string(QStringLiteral("db_settings_not_confirmed")));
+}
+
+// The station names the command it refused in its explanation.
+void bw_page_database::data_available_slot(QString type, QString data)
+{
+    static const QRegularExpression command(QStringLiteral("\\bdb_settings_change\\b"));
+    if (type == QLatin1String("station_error") && save_waiting()
+        && bw_string(data).get_string(QStringLiteral("explanation")).contains(command))
+        save_not_confirmed();
+}
+
+// The edits a save waiting for its answer sent: they stay on the form until it is answered.
+QHash<QString, QString> bw_page_database::waiting_edits() const
+{
+    QHash<QString, QString> edits = unsaved_edits();
+    for (auto edit = edits.begin(); edit != edits.end();)
+        edit = sent_values.value(edit.key()) == edit.value() && sent_values.contains(edit.key()) ? std::next(edit)
+                                                                                                  : edits.erase(edit);
+    return edits;
 }
 
 QString bw_page_database::style_upload_text() const

@@ -101,6 +101,10 @@ protected:
     // The notices, the global edit and the log-off.
     void record_created(const bw_string &record) override;
     void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) override;
+    void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
+    QStringList drawn_tags() const override;
+    QString list_element(const QString &tag) const override;
+    QString stored_value(const QString &bwid, const QString &tag) const override;
     void other_notice(const QString &type, const QString &bwid, const bw_string &tags,
                       const bw_string &changed) override;
     bool global_edit_takes(int row, const QString &bwid) const override;
@@ -121,8 +125,10 @@ private:
     // The lower-case names and descriptions of the finds by them and of the
     // check that a name is free, made at the first need of them.
     void lower_names();
-    // The ids of a check list's ticked rows, each in its element.
-    QString ticked_ids(const bw_widget &box, const QString &element) const;
+    // The id of a check list's row; empty when it names none.
+    static QString row_id(const bw_widget &box, int row);
+    // The cached group of the id; null when the page lists none.
+    const s_usergroup_details *cached_group(const QString &bwid) const;
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
     // A found row's cells open or closed.

@@ -11,7 +11,7 @@ void bw_page_user_groups::record_created(const bw_string &record)
         group_list.append(group_from(record));
 }
 
-void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
+void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
 {
     s_usergroup_details *group = nullptr;
     for (s_usergroup_details &candidate : group_list) {
@@ -25,33 +25,17 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
     const QString value = changed.get_string(tag);
     if (tag == k::status) {
         group->status = int(changed.get_int(k::status, -2));
-        if (open)
-            individual_status.set(k::status, shown_group.get_string(k::status));
     } else if (tag == k::name) {
         group->name = value;
         group->name_lower = value.toLower();
-        update_table(col_name, bwid, value);
-        if (open) {
-            individual_name.set(k::name, shown_group.get_string(k::name));
-            show_title(shown_group.get_string(k::name));
-        }
     } else if (tag == k::description) {
         group->description = value;
         group->description_lower = value.toLower();
-        update_table(col_description, bwid, value);
-        if (open)
-            individual_description.set(k::description, shown_group.get_string(k::description));
     } else if (tag == k::account_id) {
         group->account_id = value;
         group->account_name = account_display_of(value);
-        update_table(col_account, bwid, group->account_name);
-        if (open)
-            individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
     } else if (tag == k::linked_content) {
         group->linked_content = value;
-        if (open)
-            individual_linked_content_box.set(k::linked_content, shown_group.get_string(k::linked_content),
-                                              k::content_element);
     }
 }
 
@@ -108,7 +92,6 @@ void bw_page_user_groups::account_created(const QString &bwid, const QString &re
     for (const auto &[combo, data] : std::as_const(chosen))
         if (const int index = combo->findData(data); data.isValid() && index >= 0)
             combo->setCurrentIndex(index);
-    individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
 }
 
 void bw_page_user_groups::show_global_edit_value(const QString &change)
@@ -158,33 +141,35 @@ int bw_page_user_groups::queue_global_edit(const QString &change, const QStringL
     // that share one of its accounts, or to all when it is open to any.
     const bool content_of_any_group = bw_page_rules::account_ids(content_account).isEmpty();
     int queued = 0;
+    // Each group as the page shows it, its pending changes laid over the
+    // stored group: a list gains or loses the one content, all else kept.
     for (const QString &bwid : collected) {
-        const bw_string record(usergroups_table ? usergroups_table->get_record(bwid) : QString());
-        if (record.is_empty())
+        if (current_record(bwid).is_empty())
             continue;
-        QString new_value;
+        const QString list = shown_value(bwid, k::linked_content);
+        bool taken = false;
         if (change == QLatin1String("set_status") || change == QLatin1String("set_account")) {
-            if (record.get_string(field) == value)
+            if (same_value(field, shown_value(bwid, field), value))
                 continue;
-            new_value = value;
+            taken = queue_change(bwid, field, value);
         } else if (change == QLatin1String("add_linked_content")) {
-            const QString list = record.get_string(k::linked_content);
             if ((!content_of_any_group
-                 && !bw_page_rules::belongs_to_account(content_account, record.get_string(k::account_id)))
+                 && !bw_page_rules::belongs_to_account(content_account, shown_value(bwid, k::account_id)))
                 || bw_page_rules::holds_id(list, k::content_element, value))
                 continue;
-            new_value = list + bw_string::element(k::content_element, value);
+            taken = edit_list(bwid, k::linked_content, value, true);
         } else if (change == QLatin1String("remove_linked_content")) {
-            const QString list = record.get_string(k::linked_content);
             if (!bw_page_rules::holds_id(list, k::content_element, value))
                 continue;
-            new_value = bw_page_rules::without_id(list, k::content_element, value);
+            taken = edit_list(bwid, k::linked_content, value, false);
         } else {
             continue;
         }
         // Counted only when the gate lets it into the queue.
-        if (queue_change(bwid, field, new_value))
+        if (taken) {
+            draw_field(bwid, field);
             ++queued;
+        }
     }
     return queued;
 }

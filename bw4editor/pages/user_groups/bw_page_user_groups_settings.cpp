@@ -227,8 +227,9 @@ void bw_page_user_groups::fill_account_menus()
     offered_accounts = std::move(offered);
     accounts_box_filled = false;
     individual_accounts_box.populate_pairs({}, filling);
+    // The list made anew shows the group's accounts again.
     if (!shown_group.text.isEmpty())
-        fill_accounts_box();
+        draw_field(shown_id(), k::account_id);
 }
 
 void bw_page_user_groups::fill_accounts_box()
@@ -344,5 +345,7 @@ void bw_page_user_groups::fill_content_menus()
         global_edit_content.combo_box->clear();
     for (bw_widget *row : {&find_ug_linked_content, &global_edit_content})
         row->append_items(linkable_content);
-    individual_linked_content_box.populate_pairs(linkable_content);
+    individual_linked_content_box.populate_pairs(linkable_content, true);
+    if (!shown_group.text.isEmpty())
+        draw_field(shown_id(), k::linked_content);
 }

@@ -13,44 +13,115 @@ bw_string *bw_page_user_groups::shown_record()
     return shown_group.get_string(k::bwid).isEmpty() ? nullptr : &shown_group;
 }
 
-QString bw_page_user_groups::ticked_ids(const bw_widget &box, const QString &element) const
+QString bw_page_user_groups::row_id(const bw_widget &box, int row)
 {
-    QString value;
-    const QTableWidget *list = box.check_list;
-    for (int line = 0; line < list->rowCount(); ++line) {
-        const QTableWidgetItem *id = list->item(line, 0);
-        const QTableWidgetItem *tick = list->item(line, 1);
-        if (id && tick && tick->checkState() != Qt::Unchecked && !id->text().isEmpty())
-            value += bw_string::element(element, id->text());
-    }
-    return value;
+    const QTableWidgetItem *id = box.check_list ? box.check_list->item(row, 0) : nullptr;
+    return id ? id->text() : QString();
 }
 
-void bw_page_user_groups::ic_account_id_slot(int row, int)
+const s_usergroup_details *bw_page_user_groups::cached_group(const QString &bwid) const
 {
-    if (filling || !individual_accounts_box.check_list)
-        return;
-    QTableWidget *list = individual_accounts_box.check_list;
-    QString value = ticked_ids(individual_accounts_box, k::account_element);
-    const QString any = QStringLiteral("<a>") + k::any_account + QStringLiteral("</a>");
-    if (value.contains(any)) {
-        value = any;
-        filling = true;
-        for (int line = 1; line < list->rowCount(); ++line)
-            if (QTableWidgetItem *tick = list->item(line, 1))
-                tick->setCheckState(Qt::Unchecked);
-        filling = false;
-        if (row > 0)
-            emit msg_display(text(QStringLiteral("any_account_exclusive_warning")));
-    }
-    individual_text_change(k::account_id, value);
+    for (const s_usergroup_details &group : group_list)
+        if (group.bwid == bwid && !bwid.isEmpty())
+            return &group;
+    return nullptr;
 }
 
-void bw_page_user_groups::ic_linked_content_slot(int, int)
+// The lists change by the row ticked alone: the group's other accounts and
+// content, shown or not, stay as they are. Any account stands alone.
+void bw_page_user_groups::ic_account_id_slot(int row, int column)
 {
-    if (filling || !individual_linked_content_box.check_list)
+    if (filling || !individual_accounts_box.check_list || column != 1)
         return;
-    individual_text_change(k::linked_content, ticked_ids(individual_linked_content_box, k::content_element));
+    const QString bwid = shown_id();
+    const QString id = row_id(individual_accounts_box, row);
+    const QTableWidgetItem *tick = individual_accounts_box.check_list->item(row, 1);
+    if (bwid.isEmpty() || id.isEmpty() || !tick)
+        return;
+    const bool on = tick->checkState() != Qt::Unchecked;
+    const bool any_shown = bw_page_rules::holds_id(shown_value(bwid, k::account_id), k::account_element, k::any_account);
+    if (on && id == k::any_account) {
+        if (queue_change(bwid, k::account_id, bw_string::element(k::account_element, k::any_account)))
+            draw_field(bwid, k::account_id);
+        return;
+    }
+    if (on && any_shown) {
+        draw_field(bwid, k::account_id);
+        emit msg_display(text(QStringLiteral("any_account_exclusive_warning")));
+        return;
+    }
+    edit_list(bwid, k::account_id, id, on);
+}
+
+void bw_page_user_groups::ic_linked_content_slot(int row, int column)
+{
+    if (filling || !individual_linked_content_box.check_list || column != 1)
+        return;
+    const QTableWidgetItem *tick = individual_linked_content_box.check_list->item(row, 1);
+    if (tick)
+        edit_list(shown_id(), k::linked_content, row_id(individual_linked_content_box, row),
+                  tick->checkState() != Qt::Unchecked);
+}
+
+QStringList bw_page_user_groups::drawn_tags() const
+{
+    return {k::name, k::description, k::status, k::account_id, k::linked_content};
+}
+
+QString bw_page_user_groups::list_element(const QString &tag) const
+{
+    if (tag == k::account_id)
+        return k::account_element;
+    if (tag == k::linked_content)
+        return k::content_element;
+    return QString();
+}
+
+// The page's copy: the cached group, which a notice changes only once the
+// page has read it; the table has every notice's value already.
+QString bw_page_user_groups::stored_value(const QString &bwid, const QString &tag) const
+{
+    if (const s_usergroup_details *group = cached_group(bwid)) {
+        if (tag == k::name)
+            return group->name;
+        if (tag == k::description)
+            return group->description;
+        if (tag == k::account_id)
+            return group->account_id;
+        if (tag == k::linked_content)
+            return group->linked_content;
+        if (tag == k::status)
+            return group->status == -2 ? QString() : QString::number(group->status);
+    }
+    return bw_page_frame::stored_value(bwid, tag);
+}
+
+// Every control of a group's field: its found row and, when open, the view.
+void bw_page_user_groups::show_field(const QString &bwid, const QString &tag, const QString &value, bool open)
+{
+    if (tag == k::status) {
+        if (open)
+            individual_status.set(k::status, value);
+    } else if (tag == k::name) {
+        update_table(col_name, bwid, value);
+        if (open) {
+            individual_name.set(k::name, value);
+            show_title(value);
+        }
+    } else if (tag == k::description) {
+        update_table(col_description, bwid, value);
+        if (open)
+            individual_description.set(k::description, value);
+    } else if (tag == k::account_id) {
+        update_table(col_account, bwid, account_display_of(value));
+        if (open) {
+            fill_accounts_box();
+            individual_accounts_box.set(k::account_id, value, k::account_element);
+        }
+    } else if (tag == k::linked_content) {
+        if (open)
+            individual_linked_content_box.set(k::linked_content, value, k::content_element);
+    }
 }
 
 void bw_page_user_groups::display_individual(QString bwid)
@@ -61,13 +132,7 @@ void bw_page_user_groups::display_individual(QString bwid)
     apply_view_rights();
     tab_widget->setCurrentIndex(1);
 
-    show_title(shown_group.get_string(k::name));
-    individual_name.set(k::name, shown_group.get_string(k::name));
-    individual_description.set(k::description, shown_group.get_string(k::description));
-    individual_status.set(k::status, shown_group.get_string(k::status));
-    fill_accounts_box();
-    individual_accounts_box.set(k::account_id, shown_group.get_string(k::account_id), k::account_element);
-    individual_linked_content_box.set(k::linked_content, shown_group.get_string(k::linked_content), k::content_element);
+    draw_record(bwid);
     filling = false;
 }
 
@@ -100,12 +165,14 @@ void bw_page_user_groups::commit_found_table()
 // A name too short is refused, telling which group keeps its name.
 void bw_page_user_groups::prune_queue()
 {
+    QStringList refused;
     for (int i = change_queue.size() - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
         if (entry.change_list.contains(bw_string::element(QStringLiteral("tag"), k::name))) {
             const QString name = entry.change_data.get_string(k::name);
             if (name.length() <= 1) {
                 bw_change_queue::drop(entry, k::name);
+                refused << entry.bwid;
                 // The refused name may be empty: the group is named by the name it keeps.
                 QString kept = entry.bwid;
                 for (const s_usergroup_details &group : std::as_const(group_list))
@@ -117,4 +184,7 @@ void bw_page_user_groups::prune_queue()
         if (entry.change_list.isEmpty())
             change_queue.removeAt(i);
     }
+    // The name refused is no longer shown either.
+    for (const QString &bwid : std::as_const(refused))
+        draw_field(bwid, k::name);
 }

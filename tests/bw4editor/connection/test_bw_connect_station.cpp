@@ -231,7 +231,8 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
     QCOMPARE(bw_string(read_enciphered(folder + QStringLiteral("db.bweset"))).get_string(QStringLiteral("db_name")),
              QStringLiteral("station_db"));
     QCOMPARE(connection->database_cache.database_name, QStringLiteral("station_db"));
-    QCOMPARE(connection->get_sync_state(read_enciphered(folder + QStringLiteral("cache.bwc"))).size(), 5);
+    // The five tables' positions and the settings'.
+    QCOMPARE(connection->get_sync_state(read_enciphered(folder + QStringLiteral("cache.bwc"))).size(), 6);
 
     QStringList kinds;
     for (const QList<QVariant> &signal : available)

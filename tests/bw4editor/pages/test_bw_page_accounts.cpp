@@ -624,8 +624,9 @@ void test_bw_page_accounts::logo_and_icon()
     QVERIFY(!page.logo_label->pixmap().isNull());
     const QString logo = page.change_queue.first().change_data.get_string(QStringLiteral("logo_data"));
     QVERIFY(logo.startsWith(QStringLiteral("<lhtml><img src=\"bw_account_logo.png\" width=\"60\" height=\"30\"")));
+    // Removed again, the logo is as stored: no change waits.
     page.logo_button->click();
-    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("logo_data")), QString());
+    QVERIFY(page.change_queue.isEmpty());
     QVERIFY(page.logo_label->pixmap().isNull());
 
     const QString icon_path = dir.path() + QStringLiteral("/my.<b>.site.ico");

@@ -633,15 +633,15 @@ void test_bw_page_user_groups::notices()
     QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Station text"));
     QVERIFY(page.change_queue.isEmpty());
 
-    // A field edited and not saved keeps the edit in the view over the
-    // station's change: what the view shows is what a save sends. The list and
-    // the found row take the station's value, and an edit back to it
+    // A field edited and not saved keeps the edit in the view and its found
+    // row over the station's change: what the page shows is what a save
+    // sends. The list takes the station's value, and an edit back to it
     // withdraws the change.
     groups_page::type(page.individual_name, QStringLiteral("Typed name"));
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
                                        QStringLiteral("<name>Renamed there</name><description>Told there</description>"))});
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Typed name"));
-    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Renamed there"));
+    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Typed name"));
     QCOMPARE(page.group_list.first().name, QStringLiteral("Renamed there"));
     QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Told there"));
     QCOMPARE(page.change_queue.size(), 1);

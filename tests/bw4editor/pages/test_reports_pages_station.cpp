@@ -188,9 +188,9 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
                  qPrintable(station.lines().join(QLatin1Char('|'))));
     QTRY_VERIFY(window->message_window && window->message_window->isVisible()
                                  && window->message_window->label->text().contains(QStringLiteral("refused")));
-    QVERIFY(!settings->save_button->isEnabled());
-    settings->save_wait_slot();
-    QVERIFY(settings->save_button->isEnabled());
+    // The refusal ends the save's wait: the button is back, the edit unsaved.
+    QTRY_VERIFY(settings->save_button->isEnabled());
+    QVERIFY(settings->has_changes());
     QCOMPARE(organisation->text(), QStringLiteral("Eastside College"));
     settings->save_button->click();
     QTRY_COMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),

@@ -1077,7 +1077,9 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
     }
     QVERIFY2(sent.isEmpty(), qPrintable(sent.join(QLatin1Char('\n'))));
     QVERIFY(!words.contains(QLatin1String("rights_refusals")) && words.size() > 20);
-    QVERIFY2(messages.contains(words), qPrintable(shown + QStringLiteral(" / ") + messages.join(QLatin1Char('\n'))));
+    // The words of the refusal, followed by which fields they set aside.
+    QVERIFY2(messages.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(words))).size() > 0,
+             qPrintable(shown + QStringLiteral(" / ") + messages.join(QLatin1Char('\n'))));
 }
 
 // The save first takes the text of an editor still open in a found table's
@@ -1244,7 +1246,8 @@ void test_rights_gate_pages::a_refused_request_says_why()
                                      pages_fixture::shipped().get_string(QStringLiteral("rights_refusals")))),
         why);
     QVERIFY(!pages_fixture::shipped().get_string(QStringLiteral("rights_refusals.") + why).isEmpty());
-    QVERIFY2(outcome.said.contains(words), qPrintable(outcome.said.join(QLatin1Char('\n'))));
+    QVERIFY2(outcome.said.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(words))).size() > 0,
+             qPrintable(outcome.said.join(QLatin1Char('\n'))));
 }
 
 // A found candidate raised to learning manager by a notice: the row closes

@@ -35,6 +35,9 @@ private slots:
     void save_sends_the_differences();
     void defaults_of_missing_settings_are_not_sent();
     void an_unconfirmed_save_can_be_made_again();
+    void a_save_is_confirmed_by_its_own_values_data();
+    void a_save_is_confirmed_by_its_own_values();
+    void the_colour_picker_waits_for_an_open_question();
     void a_station_without_a_setting_is_shown_holding_none();
     void role_titles_follow_the_station();
     void unsaved_edits_outlast_a_notice();
@@ -320,6 +323,94 @@ void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
     page.display_settings(QString(plain_settings).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
     QVERIFY(!page.save_wait_timer->isActive());
     QVERIFY(page.save_button->isEnabled());
+}
+
+void test_bw_page_database::a_save_is_confirmed_by_its_own_values_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("unsaved");  // the organisation still to be saved; empty when none
+    QTest::newRow("another setting arrives") << "other" << false << "";
+    QTest::newRow("the values sent arrive") << "sent" << true << "";
+    QTest::newRow("edited again, then the values sent arrive") << "edited, sent" << true << "Institute";
+    QTest::newRow("refused") << "refused" << false << "Academy";
+    QTest::newRow("another command refused") << "other refused" << false << "";
+    QTest::newRow("no answer in time") << "time-out" << false << "Academy";
+}
+
+// A save waits for its own values to come back from the station; another
+// setting arriving meanwhile confirms nothing. Refused or not answered, the
+// user is told, and the edit counts as unsaved again.
+void test_bw_page_database::a_save_is_confirmed_by_its_own_values()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, saved);
+    QFETCH(QString, unsaved);
+    bw_page_database page(nullptr, small_spec);
+    QSignalSpy said(&page, &bw_page_database::msg_display);
+    page.display_settings(plain_settings, true, user);
+    QLineEdit *organisation = input<QLineEdit>(page, QStringLiteral("organisation"));
+    organisation->setText(QStringLiteral("Academy"));
+    QVERIFY(page.check_for_save(false));
+    QVERIFY(!page.has_changes());
+    QVERIFY(!page.save_button->isEnabled());
+    const QString other = QString(plain_settings).replace(QStringLiteral("<level>1</level>"), QStringLiteral("<level>2</level>"));
+    const QString sent = QString(other).replace(QStringLiteral("School"), QStringLiteral("Academy"));
+    if (meanwhile == QLatin1String("other")) {
+        page.display_settings(other, true, user);
+    } else if (meanwhile == QLatin1String("sent")) {
+        page.display_settings(other, true, user);
+        page.display_settings(sent, true, user);
+    } else if (meanwhile == QLatin1String("edited, sent")) {
+        input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Institute"));
+        page.display_settings(sent, true, user);
+    } else if (meanwhile == QLatin1String("refused")) {
+        page.data_available_slot(QStringLiteral("station_error"),
+                                 QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: "
+                                                "db_settings_change</explanation>"));
+    } else if (meanwhile == QLatin1String("other refused")) {
+        page.data_available_slot(QStringLiteral("station_error"),
+                                 QStringLiteral("<cmd>error</cmd><explanation>The station refused "
+                                                "editor_users_change</explanation>"));
+    } else {
+        page.save_wait_slot();
+    }
+    QStringList told;
+    for (const QList<QVariant> &message : std::as_const(said))
+        told << message.first().toString();
+    const bool confirmed = told.contains(page.spec.get_string(QStringLiteral("db_settings_saved")));
+    QCOMPARE(confirmed, saved);
+    const bool failed = meanwhile == QLatin1String("refused") || meanwhile == QLatin1String("time-out");
+    QCOMPARE(told.contains(QStringLiteral("Not confirmed")), failed);
+    QCOMPARE(page.save_waiting(), !saved && !failed);
+    QCOMPARE(page.has_changes(), !unsaved.isEmpty());
+    QCOMPARE(page.save_button->isEnabled(), !page.save_waiting());
+    if (!unsaved.isEmpty())
+        QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), unsaved);
+    // Once it is no longer waiting, what is still unsaved goes again, alone.
+    if (!page.save_waiting()) {
+        QSignalSpy sent_again(&page, &bw_page_database::call_to_connection_signal);
+        QCOMPARE(page.check_for_save(false), !unsaved.isEmpty());
+        if (!unsaved.isEmpty())
+            QVERIFY(sent_again.at(0).at(0).toString().contains(QStringLiteral("<change_list><tag>organisation</tag></change_list>")));
+    }
+}
+
+// The picker is a modal window as a question is: it is not opened over one.
+void test_bw_page_database::the_colour_picker_waits_for_an_open_question()
+{
+    bw_page_database page(nullptr, small_spec);
+    page.display_settings(plain_settings, true, user);
+    colour_answer answer(QColor(QStringLiteral("#123456")));
+    {
+        const bw_question::open_scope open;
+        press(square(page, QStringLiteral("colour_1")));
+        QCOMPARE(answer.asked, 0);
+        QVERIFY(!page.has_changes());
+    }
+    press(square(page, QStringLiteral("colour_1")));
+    QCOMPARE(answer.asked, 1);
+    QVERIFY(page.has_changes());
 }
 
 // A station whose settings lack some: the shipped form shows what the station
