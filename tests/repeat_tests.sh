@@ -32,12 +32,22 @@ bin="$build/bin"
 [ -x "$bin/$program" ] || { echo "no test program $bin/$program" >&2; exit 2; }
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-# The tests of the program, and the functions of each.
-tests=$("$bin/$program" 2>&1 | sed -n 's/^  //p')
+# The tests of the program, and the functions of each. Asked for its
+# functions unnamed, a program of several tests lists them and runs none; a
+# program of one test (which runs it unnamed) lists that test's functions.
 declare -A functions_of
-for test in $tests; do
-    functions_of[$test]=$("$bin/$program" "$test" -functions 2>/dev/null | sed -n 's/()$//p')
-done
+listing=$("$bin/$program" -functions 2>&1)
+single=""
+if grep -q "^usage: " <<<"$listing"; then
+    tests=$(sed -n 's/^  //p' <<<"$listing")
+    for test in $tests; do
+        functions_of[$test]=$("$bin/$program" "$test" -functions 2>/dev/null | sed -n 's/()$//p')
+    done
+else
+    single=1
+    tests=$program
+    functions_of[$program]=$(sed -n 's/()$//p' <<<"$listing")
+fi
 
 # "<test> <function>" for a name, or nothing when no test or two tests hold it.
 find_test() {
@@ -90,7 +100,11 @@ for pair in "${chosen[@]}"; do
         for ((run = first; run < first + at_once && run <= runs; run++)); do
             out="$kept/${test}_${function//[:\/ ]/_}_run${run}.txt"
             ( start=$(date +%s%N)
-              "$bin/$program" "$test" "$function" >"$out" 2>&1
+              if [ -n "$single" ]; then
+                  "$bin/$program" "$function"
+              else
+                  "$bin/$program" "$test" "$function"
+              fi >"$out" 2>&1
               echo "$? $((($(date +%s%N) - start) / 1000000))" >"$out.status" ) &
             pids+=($!)
         done

@@ -124,8 +124,11 @@ void bw_dock::get_connection_state()
         return;
     }
     // Logging on again: the pages kept since contact was lost start afresh
-    // for the new session, their edits handed to the connection first.
-    if (pages_kept_after_loss) {
+    // for the new session, their edits handed to the connection first. So
+    // too when the log-on began before the loss reached the pages (this runs
+    // from the event loop, after an open question): an edit left on a page
+    // would reach neither the kept store nor the station.
+    if (pages_kept_after_loss || (c->contact_lost && c->state == cs_logging_on)) {
         check_for_save(false);
         // A publication whose upload the connection sends again keeps the
         // settings that go once the station has all of it.

@@ -439,9 +439,10 @@ void test_bw_connect_protocol::reply_kinds()
     const QDateTime deadline = QDateTime::currentDateTime().addSecs(100);
     connection->contact_deadline = deadline;
     QSignalSpy available(connection, &bw_connect::data_available_signal);
+    // The reply read whole and cut: whatever it does is done.
+    QSignalSpy read(connection->socket, &QIODevice::readyRead);
     station->write(reply(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><d>7</d>")));
-    QTRY_VERIFY(connection->receive_buffer.isEmpty());
-    QTest::qWait(20);
+    QTRY_VERIFY(!read.isEmpty() && connection->receive_buffer.isEmpty());
     QCOMPARE(kinds(available), kind.isEmpty() ? QStringList() : QStringList{kind});
     if (!kind.isEmpty())
         QCOMPARE(available.first().at(1).toString(), QStringLiteral("<d>7</d>"));
@@ -676,8 +677,9 @@ void test_bw_connect_protocol::sleep_and_checking()
 
     // An unknown reply before the deadline does nothing; after it, the
     // machine is taken to have slept.
+    QSignalSpy read(connection->socket, &QIODevice::readyRead);
     station->write(reply(QStringLiteral("<cmd>no_such_reply</cmd>")));
-    QTest::qWait(100);
+    QTRY_VERIFY(!read.isEmpty() && connection->receive_buffer.isEmpty());
     QCOMPARE(connection->state, cs_connected);
     connection->contact_deadline = QDateTime::currentDateTime().addSecs(-1);
     station->write(reply(QStringLiteral("<cmd>no_such_reply</cmd>")));

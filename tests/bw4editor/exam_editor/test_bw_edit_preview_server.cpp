@@ -554,7 +554,11 @@ private slots:
         build->connectToHost(QHostAddress::LocalHost, real->serverPort());
         QVERIFY(build->waitForConnected(bw_test::wait_ms));
         QTRY_COMPARE(held.first()->state(), QAbstractSocket::UnconnectedState);
-        QTest::qWait(100);
+        // The server decided in the turn that took the newcomer in: it is held, not dropped.
+        const QList<connection_handler *> handlers = editor->findChildren<connection_handler *>();
+        QVERIFY(std::any_of(handlers.begin(), handlers.end(), [build](const connection_handler *h) {
+            return h->socket && h->socket->peerPort() == build->localPort() && !h->dropped;
+        }));
         QCOMPARE(build->state(), QAbstractSocket::ConnectedState);
         delete real;
     }

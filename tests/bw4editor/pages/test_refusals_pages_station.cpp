@@ -820,6 +820,7 @@ void test_refusals_pages_station::a_station_notice_keeps_a_refused_text()
                && (!c.other_tag || held(connection, table, bwid, other_tag) == other_value);
     }));
     QCOMPARE(text(), typed);
+    QTRY_VERIFY(field->isVisible());
     QVERIFY(bw_refusal::note(field) && bw_refusal::note(field)->isVisible());
     QCOMPARE(bw_refusal::note(field)->text(), told);
     QCOMPARE(dock->page_stack->currentWidget()->objectName(), QLatin1String(c.page));
@@ -888,6 +889,9 @@ void test_refusals_pages_station::a_station_notice_keeps_unsaved_settings()
     QCOMPARE(setting_line(dock, "organisation")->text(), edit);
     QLineEdit *refused = setting_line(dock, "date_format_short");
     QCOMPARE(refused->text(), refused_typing);
+    // A form built anew shows its fields from the event loop: the note
+    // stands from the moment its field does.
+    QTRY_VERIFY(refused->isVisible());
     QVERIFY(bw_refusal::note(refused) && bw_refusal::note(refused)->isVisible());
     QVERIFY(dock->database_page->has_changes());
 

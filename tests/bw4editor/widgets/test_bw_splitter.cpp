@@ -143,7 +143,8 @@ void test_bw_splitter::renaming_repaints_at_once()
     handle->installEventFilter(&counter);
 
     handle->set_colour_and_name(QStringLiteral("Best"), QStringLiteral("e8e8ff"));
-    QTest::qWait(30);
+    // A repaint asked for is a posted request: sent, it paints, or nothing was asked.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(counter.paints, 0);
     handle->set_name(QStringLiteral("Best attempts"));
     QTRY_VERIFY(counter.paints > 0);

@@ -864,7 +864,14 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     QTRY_VERIFY(editor->tree && editor->tree->topLevelItemCount() > 0 && editor->tree->topLevelItem(0)->childCount() > 0);
     editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
     QTRY_VERIFY(editor->layout_view && editor->layout_view->isVisible());
-    // The creation's message came up in a window of its own: the user closes it.
+    // The creation's message comes up in a window of its own, from the
+    // station's answer, which a busy machine may bring after the row: once it
+    // has, the user closes it, and nothing comes over the window after.
+    const QString created = content->spec.get_string(QStringLiteral("create_content_created_message"));
+    QVERIFY(!created.isEmpty());
+    QTRY_VERIFY(dock->message_window && dock->message_window->isVisible()
+                && dock->message_window->label->text().contains(created));
+    dock->message_window->close();
     for (bw_message *message : window->findChildren<bw_message *>())
         message->close();
     window->activateWindow();

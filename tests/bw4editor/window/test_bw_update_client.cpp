@@ -244,8 +244,8 @@ void test_bw_update_client::request_and_a_reply_in_three_pieces()
     // Nothing is judged until the piece that completes the end marker.
     QTRY_VERIFY(!fixture.window->update_state.reply.isEmpty());
     QVERIFY(fixture.server.send_next());
+    // The piece is judged, or not, as it is taken in.
     QTRY_VERIFY(fixture.window->update_state.reply.contains("</update_inf"));
-    QTest::qWait(20);
     QVERIFY(!fixture.evaluated());
     QCOMPARE(fixture.last_version(), QStringLiteral("(none)"));
     QVERIFY(answers.asked.isEmpty());

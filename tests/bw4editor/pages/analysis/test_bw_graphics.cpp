@@ -129,8 +129,20 @@ void test_bw_graphics::sample_display_and_clearing()
         bar->draw_bar();
         bar->adjust_alpha();
     }
-    QTest::qWait(400);
+    // Each bar's own start, timed when it was made, comes after the clear: a
+    // timer set now for the latest of them (and a coarse timer's slack) fires
+    // after every one, and none of them started anything.
+    int latest = 0;
+    for (const bw_bar *bar : bars)
+        latest = qMax(latest, bar->values.at(bw_bar::bv_delay));
+    bool all_due = false;
+    QTimer::singleShot(latest + latest / 20 + 1, Qt::PreciseTimer, &view, [&all_due] { all_due = true; });
+    QTRY_VERIFY(all_due);
     QCOMPARE(view.scene->findChildren<bw_bar *>().size(), 23);
+    for (const bw_bar *bar : bars) {
+        QVERIFY(bar->time_line->state() == QTimeLine::NotRunning);
+        QVERIFY(!bar->fade_timer || !bar->fade_timer->isActive());
+    }
 }
 
 BW_TEST_MAIN(test_bw_graphics)

@@ -28,6 +28,7 @@ private slots:
     void changes_made_elsewhere_reach_table_and_shown_record();
     void a_second_editor_renames_and_changes_records_while_the_page_is_open();
     void a_save_coming_back_leaves_the_history_and_user_groups_in_sight();
+    void an_edit_waiting_when_contact_is_lost_reaches_the_station_data();
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
     void a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words();
@@ -194,10 +195,20 @@ void test_bw_page_content_station_changes::a_save_coming_back_leaves_the_history
     QVERIFY(!groups->isVisible());
 }
 
+void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_reaches_the_station_data()
+{
+    QTest::addColumn<bool>("pages_hear_first");
+    QTest::newRow("the pages hear of the loss first") << true;
+    // The dock hears of the connection from the event loop, after any open
+    // question: the log-on may have begun by then.
+    QTest::newRow("the log-on begins first") << false;
+}
+
 // An edit still waiting on the page when contact with the station is lost
 // is kept with the connection, and reaches the station after the log-on.
 void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_reaches_the_station()
 {
+    QFETCH(bool, pages_hear_first);
     bw_test::station station;
     QVERIFY(station.started());
     QVERIFY(two_records(station));
@@ -214,8 +225,13 @@ void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_
     QVERIFY(!page->change_queue.isEmpty());
 
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QSignalSpy changed(connection, &bw_connect::connection_changed);
     connection->activity_timer_slot();
-    QTRY_COMPARE(connection->state, cs_disconnected);
+    // Back from the signal's own loop: the dock's queued calls wait.
+    while (connection->state != cs_disconnected)
+        QVERIFY(changed.wait(bw_test::wait_ms));
+    if (pages_hear_first)
+        QTRY_VERIFY(page->change_queue.isEmpty() && !connection->kept_changes.isEmpty());
     QCOMPARE(station.received().count(QStringLiteral("editor_content_change")), 0);
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
     connection->change_state(cs_connected);
@@ -224,6 +240,7 @@ void test_bw_page_content_station_changes::an_edit_waiting_when_contact_is_lost_
     QTRY_COMPARE(
         bw_string(connection->content_records->get_record(QStringLiteral("c-9"))).get_string(QStringLiteral("name")),
         QStringLiteral("Kept exam"));
+    QVERIFY(page->change_queue.isEmpty());
 }
 
 // A station that answers "created" before it sends the record: the find tab
