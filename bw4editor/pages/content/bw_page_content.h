@@ -381,8 +381,13 @@ public:
     // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
     void drop_refused_screen_changes();
     // Queued changes of settings their record now borrows (a notice, or a
-    // lender chosen) go, with their rows, and the user is told which and why.
-    void drop_borrowed_changes();
+    // lender chosen) go, with their rows, and the user is told which and why;
+    // those of one record alone where `only` names it. Every change queued or
+    // withdrawn that touches_borrowing passes it.
+    void drop_borrowed_changes(const QString &only = QString());
+    // A kind, lend switch, borrow flag or borrowed block: a change of it may
+    // make a record borrow what it changes.
+    static bool touches_borrowing(const QString &tag);
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
@@ -447,6 +452,8 @@ public:
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.
     void withdraw_change(const QString &bwid, const QString &tag);
+    // The same, without the check of what the record borrows after it.
+    void take_out_change(const QString &bwid, const QString &tag);
     bool check_name(const QString &bwid, const QString &name, int row);
     // The queue as one message for the station.
     QString change_message() const;
