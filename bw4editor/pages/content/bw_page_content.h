@@ -353,6 +353,13 @@ public:
     // ---- Log-on settings and cached lists (bw_page_content_settings.cpp) ----
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
+    // The cached content records, accounts and user groups in the user's
+    // scope, with the menus that list them; every content id into the list
+    // given.
+    void read_scoped_lists(QStringList *content_ids);
+    // The same after the own account or scope changed: the find shown again
+    // over them, and the record on view where it is still in scope.
+    void reread_scoped_lists();
     void enable_edit_buttons();
     // Whether the rights gate lets the user change any content at all.
     bool may_edit_content() const;
@@ -486,6 +493,8 @@ public slots:
     void find_button_slot(bool clicked);
     void sort_by_course_change(int state);
     void find_content_slot();
+    // The find as set, over the cached records, without the save question.
+    void run_find();
     void found_content_cell_clicked(int row, int column);
     void save_button_slot();
     void content_tab_changed(int new_tab);
