@@ -353,6 +353,13 @@ public:
     // ---- Log-on settings and cached lists (bw_page_content_settings.cpp) ----
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
+    // The cached content records, accounts and user groups in the user's
+    // scope, with the menus that list them; every content id into the list
+    // given.
+    void read_scoped_lists(QStringList *content_ids);
+    // The same after the own account or scope changed: the find shown again
+    // over them, and the record on view where it is still in scope.
+    void reread_scoped_lists();
     void enable_edit_buttons();
     // Whether the rights gate lets the user change any content at all.
     bool may_edit_content() const;
@@ -381,8 +388,13 @@ public:
     // The editor's screen changes of content the gate keeps from the user go, and the user is told why.
     void drop_refused_screen_changes();
     // Queued changes of settings their record now borrows (a notice, or a
-    // lender chosen) go, with their rows, and the user is told which and why.
-    void drop_borrowed_changes();
+    // lender chosen) go, with their rows, and the user is told which and why;
+    // those of one record alone where `only` names it. Every change queued or
+    // withdrawn that touches_borrowing passes it.
+    void drop_borrowed_changes(const QString &only = QString());
+    // A kind, lend switch, borrow flag or borrowed block: a change of it may
+    // make a record borrow what it changes.
+    static bool touches_borrowing(const QString &tag);
 
     // ---- Find (bw_page_content_find.cpp) ----
     // The course's linked-content list and the three roles' dependent-content
@@ -447,6 +459,8 @@ public:
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.
     void withdraw_change(const QString &bwid, const QString &tag);
+    // The same, without the check of what the record borrows after it.
+    void take_out_change(const QString &bwid, const QString &tag);
     bool check_name(const QString &bwid, const QString &name, int row);
     // The queue as one message for the station.
     QString change_message() const;
@@ -479,6 +493,8 @@ public slots:
     void find_button_slot(bool clicked);
     void sort_by_course_change(int state);
     void find_content_slot();
+    // The find as set, over the cached records, without the save question.
+    void run_find();
     void found_content_cell_clicked(int row, int column);
     void save_button_slot();
     void content_tab_changed(int new_tab);

@@ -102,6 +102,11 @@ void bw_page_content::find_content_slot()
     // An editor still open in a cell commits into the queue during the save,
     // so the page takes edits until it has saved.
     check_for_save(true);
+    run_find();
+}
+
+void bw_page_content::run_find()
+{
     filling_widgets = true;
     forget_shown();
 

@@ -80,12 +80,14 @@ QStringList bw_page_content::lent_tags(const QString &lender, const QString &tag
     return tags;
 }
 
-void bw_page_content::drop_borrowed_changes()
+void bw_page_content::drop_borrowed_changes(const QString &only)
 {
     QStringList captions;
     QString lender_name;
     for (int i = int(change_queue.size()) - 1; i >= 0 && i < change_queue.size(); --i) {
         const QString bwid = change_queue.at(i).bwid;
+        if (!only.isEmpty() && bwid != only)
+            continue;
         const int index = find_record(bwid);
         if (index < 0)
             continue;
@@ -103,7 +105,7 @@ void bw_page_content::drop_borrowed_changes()
                     borrowed = borrowed || block == QLatin1String(copied);
                 if (!borrowed)
                     continue;
-                withdraw_change(bwid, tag);
+                take_out_change(bwid, tag);
                 if (index == shown_record)
                     refresh_view_row(tag);
                 // Named by the caption of its borrow menu.

@@ -130,8 +130,10 @@ void bw_page_content::individual_hide_show()
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     individual_display_level = qBound(0, individual_display_level, individual_max_level);
-    if (individual_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
+    if (individual_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_records.size()) {
+        filling_widgets = was_filling;
         return;
+    }
     const s_content_record_details &shown = content_records.at(shown_record);
     for (bw_widget &row : individual_level_rows) {
         bool may_show;

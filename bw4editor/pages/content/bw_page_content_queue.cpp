@@ -35,14 +35,25 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, data);
-    // Settings the record borrows are its lender's: the change goes again, told.
+    // Settings the record borrows are its lender's: the change goes again,
+    // told, and so do its waiting edits of settings it borrows from now on.
+    if (touches_borrowing(tag))
+        drop_borrowed_changes(bwid);
+}
+
+bool bw_page_content::touches_borrowing(const QString &tag)
+{
+    if (tag == bw_content_keys::c_type || tag == bw_content_keys::lend_settings)
+        return true;
     const QString block = tag.section(QLatin1Char('.'), 0, 0);
-    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups())
+    for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
+        if (block == QLatin1String(group.borrow_tag))
+            return true;
         for (const char *copied : group.copied)
-            if (block == QLatin1String(copied)) {
-                drop_borrowed_changes();
-                return;
-            }
+            if (block == QLatin1String(copied))
+                return true;
+    }
+    return false;
 }
 
 void bw_page_content::queue_field(const QString &bwid, const QString &tag, const QString &value)
@@ -89,6 +100,15 @@ void bw_page_content::individual_text_change(const QString &tag, const QString &
 }
 
 void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
+{
+    take_out_change(bwid, tag);
+    // A kind, lend switch or borrow flag as stored again may make the record
+    // borrow what its other edits change.
+    if (touches_borrowing(tag))
+        drop_borrowed_changes(bwid);
+}
+
+void bw_page_content::take_out_change(const QString &bwid, const QString &tag)
 {
     for (int i = 0; i < change_queue.size(); ++i) {
         s_change &entry = change_queue[i];

@@ -56,7 +56,19 @@ void bw_page_content::own_rights_changed()
     found_content_table->commit_editor();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
+    // The own accounts as whole ids, in one order.
+    const auto own_accounts = [this] {
+        QStringList ids = bw_page_rules::account_ids(user_record.get_string(ck::account_id));
+        ids.sort();
+        return ids;
+    };
+    const QStringList accounts_before = own_accounts();
+    const bool scoped_before = user_type <= ut_learning_manager;
     take_own_rights();
+    // A scoped user moved to other accounts, or scoped now or no longer, sees
+    // another set of content: the lists are read again as at the log-on.
+    const bool scoped_now = user_type <= ut_learning_manager;
+    const bool scope_changed = scoped_now != scoped_before || (scoped_now && own_accounts() != accounts_before);
     enable_edit_buttons();
     individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     set_levels();
@@ -70,11 +82,38 @@ void bw_page_content::own_rights_changed()
     }
     filling_widgets = was_filling;
     bw_page_rules::drop_refused_changes(*this);
+    if (scope_changed && content_records_table) {
+        reread_scoped_lists();
+        return;
+    }
     // The record on view is shown again under the new rights, with the edits
     // still waiting that they allow.
     if (shown_record >= 0 && shown_record < content_records.size()) {
         redisplaying = true;
         display_individual_content(content_records.at(shown_record).bwid);
+        redisplaying = false;
+        filling_widgets = was_filling;
+    }
+}
+
+void bw_page_content::reread_scoped_lists()
+{
+    const QString shown_id = shown_record >= 0 && shown_record < content_records.size()
+                                 ? content_records.at(shown_record).bwid
+                                 : QString();
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    forget_shown();
+    read_scoped_lists(nullptr);
+    names_changed();
+    forget_content_boxes();
+    filling_widgets = was_filling;
+    // The find as it was set, over the records now in scope, without a save
+    // question: the edits left waiting are the user's still.
+    run_find();
+    if (!shown_id.isEmpty() && find_record(shown_id) >= 0) {
+        redisplaying = true;
+        display_individual_content(shown_id);
         redisplaying = false;
         filling_widgets = was_filling;
     }
@@ -110,52 +149,14 @@ void bw_page_content::enable_edit_buttons()
         editor->save_button->setEnabled(!disabled);
 }
 
-void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
-                                      bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db)
+void bw_page_content::read_scoped_lists(QStringList *content_ids)
 {
-    const bool was_filling = filling_widgets;
-    filling_widgets = true;
-    auto s = [this](const char *key) { return spec.get_string(QLatin1String(key)); };
-
-    database_settings = bw_string(settings);
-    if (individual_pass_category.pass_category_table)
-        individual_pass_category.settings_record = database_settings;
-    if (own_rights)
-        own_rights->page_log_on(this, type, user, settings);
-    take_own_rights();
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
-
-    enable_edit_buttons();
-    content_records_table = content_records_db;
-    usergroups_table = usergroups_db;
-    accounts_table = accounts_db;
-    if (editor)
-        editor->update_live_controls(editor_live_flag);
-
-    set_levels();
-    adjust_find_display();
-    individual_hide_show();
-    for (int tab = 1; tab < content_tabs->count(); ++tab)
-        content_tabs->setTabEnabled(tab, false);
-    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
-    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
-    if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
-        global_edit_range.combo_box->setCurrentIndex(0);
-    if (global_edit_status.combo_box && global_edit_status.combo_box->count() > 0)
-        global_edit_status.combo_box->setCurrentIndex(0);
-    if (global_edit_type.combo_box && global_edit_type.combo_box->count() > 1)
-        global_edit_type.combo_box->setCurrentIndex(1);
-    if (find_status.combo_box && find_status.combo_box->count() > 0)
-        find_status.combo_box->setCurrentIndex(0);
-
-    // The content records the user may see, and every id for the editor, whose
-    // screens of hidden content must stay.
     // The found rows show records by their places: they go first.
     found_content_model->set_rows({}, {}, {});
     content_records.clear();
     name_ranks.clear();
-    QStringList content_ids{bw_edit_keys::special_template};
     // Each cached record's lend switch, read with its other fields rather
     // than searched for again by the borrowers and the borrow menus.
     std::vector<long long> lend_values;
@@ -163,7 +164,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         // Room for every record at once: a growing list copies what it holds
         // at each step, and at a large station each copy takes fresh memory.
         content_records.reserve(content_records_table->max_records);
-        content_ids.reserve(content_records_table->max_records + 1);
+        if (content_ids)
+            content_ids->reserve(content_records_table->max_records + 1);
         lend_values.reserve(size_t(content_records_table->max_records));
         // The fields the page keeps, read in one pass over each record, as
         // views into it: only the texts kept are copied, and the accounts'
@@ -180,7 +182,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
                 continue;
             s_content_record_details entry;
             entry.bwid = fields[f_bwid].toString();
-            content_ids << entry.bwid;
+            if (content_ids)
+                *content_ids << entry.bwid;
             entry.account_id = account_ids.text(fields[f_account_id]);
             if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
                 continue;
@@ -227,7 +230,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     // hidden: the "any account" entry leads it, the station's own when it has
     // one, so that content open to any account is found by everyone who may
     // see it, a scoped user too.
-    QString any_name = s("find_account_any");
+    QString any_name = spec.get_string(QStringLiteral("find_account_any"));
     for (const auto &entry : std::as_const(keyed_accounts))
         if (entry.second.bwid == ck::any_account)
             any_name = entry.second.name;
@@ -281,6 +284,49 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
     individual_accounts_box.populate_pairs(account_rows, true);
 
     populate_borrow_menus(lend_values);
+}
+
+void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
+                                      bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db)
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    auto s = [this](const char *key) { return spec.get_string(QLatin1String(key)); };
+
+    database_settings = bw_string(settings);
+    if (individual_pass_category.pass_category_table)
+        individual_pass_category.settings_record = database_settings;
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
+    take_own_rights();
+
+    enable_edit_buttons();
+    content_records_table = content_records_db;
+    usergroups_table = usergroups_db;
+    accounts_table = accounts_db;
+    if (editor)
+        editor->update_live_controls(editor_live_flag);
+
+    set_levels();
+    adjust_find_display();
+    individual_hide_show();
+    for (int tab = 1; tab < content_tabs->count(); ++tab)
+        content_tabs->setTabEnabled(tab, false);
+    individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
+    individual_change_history.date_time_format = database_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    if (global_edit_range.combo_box && global_edit_range.combo_box->count() > 0)
+        global_edit_range.combo_box->setCurrentIndex(0);
+    if (global_edit_status.combo_box && global_edit_status.combo_box->count() > 0)
+        global_edit_status.combo_box->setCurrentIndex(0);
+    if (global_edit_type.combo_box && global_edit_type.combo_box->count() > 1)
+        global_edit_type.combo_box->setCurrentIndex(1);
+    if (find_status.combo_box && find_status.combo_box->count() > 0)
+        find_status.combo_box->setCurrentIndex(0);
+
+    // The content records the user may see, and every id for the editor, whose
+    // screens of hidden content must stay.
+    QStringList content_ids{bw_edit_keys::special_template};
+    read_scoped_lists(&content_ids);
 
     const QString user_title = bw_page_rules::role_title(database_settings, spec, ut_candidate);
     const QString tutor_title = bw_page_rules::role_title(database_settings, spec, ut_tutor);

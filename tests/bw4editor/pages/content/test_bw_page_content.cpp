@@ -64,6 +64,8 @@ private slots:
     void a_notice_under_finds_question_lets_a_publication_go_on();
     void station_changes_reach_cache_table_and_view();
     void levels_are_stored_and_restored();
+    void a_view_level_with_no_record_shown_leaves_edits_open_data();
+    void a_view_level_with_no_record_shown_leaves_edits_open();
     void pass_categories_are_found_by_the_plus_button_data();
     void pass_categories_are_found_by_the_plus_button();
     void cell_combo_boxes_per_user_data();
@@ -1071,6 +1073,31 @@ void test_bw_page_content::levels_are_stored_and_restored()
     page_fixture again({}, {}, stored);
     QCOMPARE(again.page->find_advanced_detail, 1);
     QVERIFY(again.page->find_sort_by_course.check_box->isChecked());
+}
+
+// The view's show-more and show-less buttons with no record shown change
+// nothing else: an edit in the found table afterwards is queued.
+void test_bw_page_content::a_view_level_with_no_record_shown_leaves_edits_open_data()
+{
+    QTest::addColumn<bool>("more");
+    QTest::newRow("show more") << true;
+    QTest::newRow("show less") << false;
+}
+
+void test_bw_page_content::a_view_level_with_no_record_shown_leaves_edits_open()
+{
+    QFETCH(bool, more);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(page.shown_record, -1);
+    QVERIFY(!page.filling_widgets);
+    if (more)
+        page.individual_show_button_slot(true);
+    else
+        page.individual_hide_button_slot(true);
+    page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Renamed"));
+    QCOMPARE(page.change_queue.size(), 1);
 }
 
 namespace {

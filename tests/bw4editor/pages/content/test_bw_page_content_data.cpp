@@ -23,6 +23,8 @@ private slots:
     void account_and_status_labels_data();
     void account_and_status_labels();
     void accounts_groups_and_settings();
+    void a_scoped_user_moved_to_another_account_sees_its_content_data();
+    void a_scoped_user_moved_to_another_account_sees_its_content();
     void an_account_renamed_under_each_sort_data();
     void an_account_renamed_under_each_sort();
     void a_notice_keeps_the_fill_guard();
@@ -150,6 +152,55 @@ void test_bw_page_content_data::account_and_status_labels()
     fixture.page->update_data({QStringLiteral("content_records")}, {notice(QStringLiteral("c-1"), {tag}, element)});
     QCOMPARE(fixture.column(column), QStringList({text}));
     QCOMPARE(fixture.page->content_records.first().record.get_string(tag), value);
+}
+
+void test_bw_page_content_data::a_scoped_user_moved_to_another_account_sees_its_content_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("tutor") << int(ut_tutor);
+    QTest::newRow("learning manager") << int(ut_learning_manager);
+}
+
+// The own account changed by a notice: the content, the accounts menu and
+// the user groups are the new account's, and the record on view goes with
+// the old one.
+void test_bw_page_content_data::a_scoped_user_moved_to_another_account_sees_its_content()
+{
+    QFETCH(int, type);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Both"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")),
+                          content(QStringLiteral("c-3"), QStringLiteral("Three"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-12</a></account_id>"))});
+    fixture.groups->amend_record(QStringLiteral("<bwid>ug-1</bwid><name>Old</name><status>1</status>"
+                                                "<account_id><a>ac-1</a></account_id>"));
+    fixture.groups->amend_record(QStringLiteral("<bwid>ug-12</bwid><name>New</name><status>1</status>"
+                                                "<account_id><a>ac-12</a></account_id>"));
+    fixture.log_on(e_user_type(type), user(QStringLiteral("<a>ac-1</a>")));
+    bw_page_content &page = *fixture.page;
+    QCOMPARE(fixture.found_ids(), (QStringList{QStringLiteral("c-1"), QStringLiteral("c-2")}));
+    fixture.show(QStringLiteral("c-1"));
+
+    page.own_rights->follow({QStringLiteral("users")},
+                            {QStringLiteral("<bwid>u-1</bwid><tags_changed><tag>account_id</tag></tags_changed>"
+                                            "<data_changed><account_id><a>ac-12</a></account_id></data_changed>")});
+    QStringList cached;
+    for (const s_content_record_details &record : std::as_const(page.content_records))
+        cached << record.bwid;
+    cached.sort();
+    QCOMPARE(cached, (QStringList{QStringLiteral("c-2"), QStringLiteral("c-3")}));
+    QStringList found = fixture.found_ids();
+    found.sort();
+    QCOMPARE(found, cached);
+    QCOMPARE(page.shown_record, -1);
+    QVERIFY(page.find_account.combo_box->findData(QStringLiteral("ac-12")) >= 0);
+    QCOMPARE(page.find_account.combo_box->findData(QStringLiteral("ac-1")), -1);
+    QStringList groups;
+    for (const s_usergroup_details &group : std::as_const(page.usergroups))
+        groups << group.bwid;
+    QCOMPARE(groups, QStringList{QStringLiteral("ug-12")});
+    QVERIFY(!page.filling_widgets);
 }
 
 void test_bw_page_content_data::accounts_groups_and_settings()

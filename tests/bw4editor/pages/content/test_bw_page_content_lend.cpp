@@ -26,6 +26,8 @@ private slots:
     void borrow_menus_show_by_kind_lending_and_level();
     void unticking_lend_releases_the_borrowers_and_ticking_again_keeps_them();
     void a_lend_notice_rebuilds_the_borrow_menus();
+    void every_road_to_borrowing_drops_the_borrowed_edits_data();
+    void every_road_to_borrowing_drops_the_borrowed_edits();
     void notices_show_in_their_own_rows_beside_pending_edits();
     void lending_times_and_links_saved_on_a_station_come_back();
 };
@@ -601,6 +603,61 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
     QCOMPARE(page->individual_availability_borrow.combo_box->currentText(), QStringLiteral("Its own settings"));
     QCOMPARE(page->individual_access_borrow.combo_box->currentData().toString(), QStringLiteral("0"));
     QVERIFY(page->individual_ca_external_access[0].line_edit->isEnabled());
+}
+
+// A record comes to borrow its access by whatever road: its kind made one
+// that borrows, its lend switch unticked, a lender's release of it taken back.
+// Its own waiting access edit goes, told, as when a lender is chosen.
+void test_bw_page_content_lend::every_road_to_borrowing_drops_the_borrowed_edits_data()
+{
+    QTest::addColumn<QString>("borrower");
+    QTest::addColumn<QString>("road");
+    const QString borrower = content(QStringLiteral("c-B"), QStringLiteral("Borrower"), 1, 0,
+                                     QStringLiteral("<access_borrow>c-lender</access_borrow>"));
+    QTest::newRow("a course made an exam") << content(QStringLiteral("c-B"), QStringLiteral("Borrower"), 0, 0,
+                                                      QStringLiteral("<access_borrow>c-lender</access_borrow>"))
+                                           << "kind";
+    QTest::newRow("its lend switch unticked")
+        << content(QStringLiteral("c-B"), QStringLiteral("Borrower"), 1, 0,
+                   QStringLiteral("<lend_settings>1</lend_settings><access_borrow>c-lender</access_borrow>"))
+        << "lend";
+    QTest::newRow("its lender's release taken back") << borrower << "lend again";
+    QTest::newRow("its release withdrawn") << borrower << "borrow again";
+}
+
+void test_bw_page_content_lend::every_road_to_borrowing_drops_the_borrowed_edits()
+{
+    QFETCH(QString, borrower);
+    QFETCH(QString, road);
+    const QString lender = QStringLiteral("c-lender");
+    page_fixture fixture({content(lender, QStringLiteral("Lender"), 1, 1,
+                                  QStringLiteral("<lend_settings>1</lend_settings><candidate_access><available>yes"
+                                                 "</available></candidate_access>")),
+                          borrower});
+    const QString b = QStringLiteral("c-B");
+    // The lend switch acts on the record shown.
+    show_on_station(fixture, road == QLatin1String("lend again") ? lender : b);
+    bw_page_content &page = *fixture.page;
+    // What makes the record its own first, where it borrows now.
+    if (road == QLatin1String("lend again"))
+        page.ic_lend_settings_slot(Qt::Unchecked);
+    else if (road == QLatin1String("borrow again"))
+        page.queue_field(b, QStringLiteral("access_borrow"), QStringLiteral("0"));
+    const QString edit = QStringLiteral("c-B candidate_access.available=no");
+    page.add_change_to_queue(b, QStringLiteral("candidate_access.available"), QStringLiteral("no"));
+    QVERIFY(queued(page).contains(edit));
+    fixture.shown.clear();
+
+    if (road == QLatin1String("kind"))
+        page.queue_field(b, bw_content_keys::c_type, QStringLiteral("1"));
+    else if (road == QLatin1String("lend"))
+        page.ic_lend_settings_slot(Qt::Unchecked);
+    else if (road == QLatin1String("lend again"))
+        page.ic_lend_settings_slot(Qt::Checked);
+    else
+        page.queue_field(b, QStringLiteral("access_borrow"), lender);
+    QVERIFY2(!queued(page).contains(edit), qPrintable(queued(page).join(QLatin1Char('\n'))));
+    QCOMPARE(fixture.shown.filter(QStringLiteral("Lender")).size(), 1);
 }
 
 BW_TEST_MAIN(test_bw_page_content_lend)
