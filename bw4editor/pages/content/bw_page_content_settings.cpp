@@ -187,6 +187,7 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
                 continue;
             entry.name = fields[f_name].toString();
             entry.status = int(bw_string::to_int(fields[f_status], -2));
+            entry.seen_live = entry.status == 1 || entry.status == 2;
             entry.c_type = int(bw_string::to_int(fields[f_c_type], 0));
             entry.linked_content = fields[f_linked_content].toString();
             lend_values.push_back(bw_string::to_int(fields[f_lend], 0));
