@@ -12,6 +12,7 @@
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 // Preview and publishing: the publish menu, the browsers and starting a build.
 
@@ -138,7 +139,7 @@ void bw_edit::create_publish_menu()
             continue;
         QMenu *submenu = publish_menu->addMenu(label(group.first, QStringLiteral("publish.in")));
         for (const s_browser &browser : browsers)
-            submenu->addAction(add_entry(browser.name, browser.path, group.second));
+            submenu->addAction(add_entry(bw_caption::plain(browser.name), browser.path, group.second));
         if (group.second == mn_screen)
             preview_screen_menu = submenu;
     }

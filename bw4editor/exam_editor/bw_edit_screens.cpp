@@ -3,6 +3,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "core/text/bw_records.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 #include <QRegularExpression>
 
@@ -122,7 +123,7 @@ void bw_edit::create_screen_menu()
         entry = entry.mid(entry.indexOf(break_point) + break_point.size());
         const bw_string record(entry);
         const QString name = record.get_string(QStringLiteral("bwid"));
-        auto *action = new bw_action(name, menu, name, 0);
+        auto *action = new bw_action(bw_caption::plain(name), menu, name, 0);
         connect(action, &bw_action::view_signal, this, &bw_edit::create_screen);
         if (record.get_string(QStringLiteral("template_screen_size")) == size)
             menu->addAction(action);

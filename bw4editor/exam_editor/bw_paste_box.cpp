@@ -9,6 +9,7 @@
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 bw_paste_box::bw_paste_box(bw_edit *editor, QString text) : QTextEdit(editor), editor(editor)
 {
@@ -29,7 +30,7 @@ void bw_paste_box::contextMenuEvent(QContextMenuEvent *event)
     QAction *second = entries.at(1);
     // Each entry the object's id and its label, never one read out of the other.
     for (const auto &[id, label] : editor->get_pasteboard_menu_items()) {
-        auto *action = new QAction(label, menu);
+        auto *action = new QAction(bw_caption::plain(label), menu);
         action->setData(id);
         menu->insertAction(second, action);
     }

@@ -849,11 +849,9 @@ void bw_page_frame::find_records()
         forget_shown();
     }
     const QList<int> found = matching_records();
-    found_number_label->setText(text(QStringLiteral("found_number_label")) + QLatin1Char(' ')
-                                + QString::number(found.size()));
-    const int limit = int(qMax<qint64>(
-        0, database_settings.get_int(QStringLiteral("number_of_users_to_return_in_a_search"), default_search_limit)));
+    const int limit = bw_page_rules::found_at_most(database_settings);
     const int rows = int(qMin<qsizetype>(found.size(), limit));
+    found_number_label->setText(bw_page_rules::found_words(spec, found.size(), rows));
 
     disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
     remove_all_cell_widgets();

@@ -77,7 +77,6 @@ public:
     static constexpr int max_tags_read = 500;
     static constexpr int max_create_rows = 1000;
     static constexpr int import_cell_length = 100;
-    static constexpr int default_search_limit = 300;
     static constexpr int view_max_level = 1;
     // The found table's first columns; the view button is its last.
     static constexpr int col_bwid = 0, col_select = 1, col_name = 2;

@@ -483,4 +483,19 @@ bool is_id(const QString &id)
     return form.match(id).hasMatch();
 }
 
+int found_at_most(const bw_string &db_settings)
+{
+    return int(qBound(qint64(0), qint64(db_settings.get_int(found_at_most_setting, default_found_at_most)), qint64(1000000)));
+}
+
+QString found_words(const bw_string &texts, qsizetype found, qsizetype listed)
+{
+    QString words = texts.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ') + QString::number(found);
+    if (listed < found)
+        words += QLatin1Char(' ')
+                 + texts.get_string(QStringLiteral("found_listed_note"))
+                       .replace(QStringLiteral("__listed__"), QString::number(listed));
+    return words;
+}
+
 }  // namespace bw_page_rules

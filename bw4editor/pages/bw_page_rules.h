@@ -307,6 +307,15 @@ void drop_refused_changes(P &page)
     }));
 }
 
+// How many found records a find lists: the station's setting, else the
+// default that the database settings page says applies.
+inline constexpr int default_found_at_most = 300;
+inline const QString found_at_most_setting = QStringLiteral("number_of_users_to_return_in_a_search");
+int found_at_most(const bw_string &db_settings);
+// The found line: how many were found and, when fewer are listed, how many
+// and how to list the rest.
+QString found_words(const bw_string &texts, qsizetype found, qsizetype listed);
+
 // A typed text a tagged message cannot carry ("<" or ">").
 inline bool holds_angle_bracket(const QString &text)
 {

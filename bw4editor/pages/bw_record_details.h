@@ -23,6 +23,9 @@ struct s_content_record_details
     QString account_id;
     bw_string record;  // the description and the rest, read when a record is shown
     int results_listed = 0;  // the users page's own
+    // The station has held it active (or active but closed) this session:
+    // it was published, whatever version elements its record carries.
+    bool seen_live = false;
 };
 
 // One account.
@@ -73,6 +76,7 @@ inline const QString account_id = QStringLiteral("account_id");
 inline const QString linked_content = QStringLiteral("linked_content");
 inline const QString lend_settings = QStringLiteral("lend_settings");
 inline const QString version0 = QStringLiteral("version0");
+inline const QString current_version = QStringLiteral("current_version");
 inline const QString cuid = QStringLiteral("cuid");
 inline const QString special = QStringLiteral("special");
 inline const QString account_run = QStringLiteral("a");

@@ -4,6 +4,7 @@
 
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 namespace {
 constexpr int most_paragraph_styles = 50;
@@ -210,7 +211,8 @@ QString bw_screen::run_menu(const QList<s_menu_entry> &entries, QPoint at, bw_ob
             menu.addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(entry.text);
+        // Entries name the author's objects and styles: their "&" is text.
+        QAction *action = menu.addAction(bw_caption::plain(entry.text));
         action->setData(entry.data);
         action->setCheckable(entry.checkable);
         action->setChecked(entry.checked);

@@ -6,6 +6,7 @@
 #include <QStyleOptionToolButton>
 #include <QToolTip>
 
+#include "bw4editor/widgets/bw_caption.h"
 #include "bw4editor/widgets/bw_name_label.h"
 
 bw_tool_button::bw_tool_button(const QString &text, QWidget *parent, const QString &icon_path,
@@ -55,9 +56,10 @@ int bw_tool_button::name_chrome() const
 
 QString bw_tool_button::shown_text() const
 {
+    const QString whole = bw_caption::shown(text());
     if (!name_text)
-        return text();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, width() - name_chrome()));
+        return whole;
+    return fontMetrics().elidedText(whole, Qt::ElideRight, qMax(0, width() - name_chrome()));
 }
 
 QSize bw_tool_button::sizeHint() const
@@ -81,14 +83,15 @@ void bw_tool_button::initStyleOption(QStyleOptionToolButton *option) const
 {
     QToolButton::initStyleOption(option);
     if (name_text)
-        option->text = shown_text();
+        option->text = bw_caption::plain(shown_text());
 }
 
 bool bw_tool_button::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && name_text && shown_text() != text()) {
+    const QString whole = bw_caption::shown(text());
+    if (event->type() == QEvent::ToolTip && name_text && shown_text() != whole) {
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           bw_name_label::whole_name_tip(text(), toolTip()), this);
+                           bw_name_label::whole_name_tip(whole, toolTip()), this);
         return true;
     }
     return QToolButton::event(event);

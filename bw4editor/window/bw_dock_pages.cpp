@@ -11,6 +11,7 @@
 
 #include "bw4editor/pages/bw_refusals_kept.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 namespace {
 struct s_page_access
@@ -92,7 +93,7 @@ void bw_dock::show_connection_status()
     if (!c)
         return;
     status_label->setText(QStringLiteral("  ") + c->display.status_text);
-    connection_button->setText(c->display.button_text);
+    connection_button->setText(bw_caption::plain(c->display.button_text));
     connection_button->setEnabled(c->button_enabled);
     // The personal database is always open: there is nothing to log on or
     // off, and its button would only show a meaningless dash.

@@ -601,6 +601,7 @@ public:
     // Active (1) and active but closed (2) need a published version of an
     // exam, survey or lesson.
     static bool needs_publishing(const s_content_record_details &record, int status);
+    QString publishing_refusal(const s_content_record_details &record) const;
 
     // ---- Role access, pass categories, accounts and linked content
     //      (bw_page_content_access*.cpp, bw_page_content_pass*.cpp) ----

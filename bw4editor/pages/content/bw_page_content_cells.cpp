@@ -15,6 +15,7 @@ namespace {
 
 // Cell editors close a moment after a choice, not inside their own signal.
 constexpr int cell_editor_close_ms = 250;
+constexpr int most_versions = 1000;  // version elements a record is read for
 
 // The data of a combo box's current entry as text; none reads as empty.
 QString current_data(const bw_widget &row)
@@ -43,9 +44,24 @@ bool bw_page_content::may_set_kind(const s_content_record_details &record, int t
 
 bool bw_page_content::needs_publishing(const s_content_record_details &record, int status)
 {
-    return (status == 1 || status == 2)
-           && (record.c_type == ck::exam || record.c_type == ck::survey || record.c_type == ck::lesson)
-           && record.record.get_string(ck::version0).isEmpty();
+    if ((status != 1 && status != 2)
+        || (record.c_type != ck::exam && record.c_type != ck::survey && record.c_type != ck::lesson)
+        || record.seen_live)
+        return false;
+    // A station may keep only its later versions, or name the live one
+    // alone: any version, or a current version, is a publication.
+    if (!record.record.get_string(ck::current_version).isEmpty())
+        return false;
+    for (int n = 0; n < most_versions; ++n)
+        if (!record.record.get_string(QStringLiteral("version") + QString::number(n)).isEmpty())
+            return false;
+    return true;
+}
+
+// Why the status is refused, naming the content.
+QString bw_page_content::publishing_refusal(const s_content_record_details &record) const
+{
+    return spec.get_string(QStringLiteral("status_and_publish_warning")).replace(QStringLiteral("__name__"), record.name);
 }
 
 void bw_page_content::found_content_cell_clicked(int row, int column)
@@ -152,7 +168,7 @@ void bw_page_content::status_edit(int selection)
             if (number && status >= -1 && status <= 2 && !bwid.isEmpty()) {
                 const int index = find_record(bwid);
                 if (index >= 0 && needs_publishing(content_records.at(index), status))
-                    emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
+                    emit msg_display(publishing_refusal(content_records.at(index)));
                 else
                     show_cell_choice(bwid, status_cell_editor.column, combo->itemText(selection), ck::status, value);
             }

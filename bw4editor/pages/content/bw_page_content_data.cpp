@@ -114,6 +114,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 } else if (tag == ck::status) {
                     record.status = int(record.record.get_int(ck::status, -2));
+                    record.seen_live = record.seen_live || record.status == 1 || record.status == 2;
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::c_type) {
@@ -260,6 +261,7 @@ s_content_record_details bw_page_content::cached(const bw_string &record)
     s_content_record_details fresh;
     fresh.bwid = record.get_string(ck::bwid);
     fresh.status = int(record.get_int(ck::status, -2));
+    fresh.seen_live = fresh.status == 1 || fresh.status == 2;
     fresh.c_type = int(record.get_int(ck::c_type, 0));
     fresh.account_id = record.get_string(ck::account_id);
     fresh.name = record.get_string(ck::name);

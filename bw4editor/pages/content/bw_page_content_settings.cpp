@@ -4,6 +4,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 
 #include "bw4editor/pages/bw_shared_texts.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 #include <algorithm>
 #include <utility>
@@ -189,6 +190,7 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
                 continue;
             entry.name = fields[f_name].toString();
             entry.status = int(bw_string::to_int(fields[f_status], -2));
+            entry.seen_live = entry.status == 1 || entry.status == 2;
             entry.c_type = int(bw_string::to_int(fields[f_c_type], 0));
             entry.linked_content = fields[f_linked_content].toString();
             lend_values.push_back(bw_string::to_int(fields[f_lend], 0));
@@ -344,9 +346,9 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         }
     }
     if (QTabWidget *roles = individual_access_tabs.tab_widget; roles && roles->count() > 2) {
-        roles->setTabText(0, user_title);
-        roles->setTabText(1, tutor_title);
-        roles->setTabText(2, manager_title);
+        roles->setTabText(0, bw_caption::plain(user_title));
+        roles->setTabText(1, bw_caption::plain(tutor_title));
+        roles->setTabText(2, bw_caption::plain(manager_title));
     }
     const QString titles[5] = {user_title, tutor_title, manager_title, database_title, super_title};
     for (int role = 0; role < 3; ++role) {

@@ -322,7 +322,7 @@ void bw_page_content::ic_status_slot(int value)
     // One rule with the found table's: active, or active but closed, needs
     // a published version.
     if (needs_publishing(content_records.at(shown_record), text.toInt())) {
-        emit msg_display(spec.get_string(QStringLiteral("status_and_publish_warning")));
+        emit msg_display(publishing_refusal(content_records.at(shown_record)));
         filling_widgets = true;
         individual_status.set(ck::status, shown_as_edited().get_string(ck::status));
         filling_widgets = false;

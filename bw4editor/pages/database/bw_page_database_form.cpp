@@ -398,8 +398,16 @@ void bw_page_database::show_control(const bw_string &control, const QHash<QStrin
             box->setChecked(value.toInt() == 1);
     } else if (type == QLatin1String("spin")) {
         if (auto *spin = find_input<QSpinBox>(name)) {
-            // Its least number would read as the station's: it says "not set".
-            spin->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
+            // Its least number would read as the station's: it says "not set",
+            // and what applies instead when the setting has a default.
+            const QString fallback = control.get_string(QStringLiteral("default"));
+            const QString not_held =
+                fallback.isEmpty()
+                    ? spec.get_string(QStringLiteral("setting_not_held_short"))
+                    : spec.get_string(QStringLiteral("setting_default_applies"))
+                          .replace(QStringLiteral("__default__"),
+                                   fallback + control.get_string(QStringLiteral("suffix.many")));
+            spin->setSpecialValueText(holds ? QString() : not_held);
             spin->setValue(holds || edited ? value.toInt() : spin->minimum());
         }
     } else if (type == QLatin1String("colour")) {

@@ -14,6 +14,7 @@
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_tool_button.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 const char *const bw_page_me::editor_version = "4.0.700";
 
@@ -123,7 +124,7 @@ QGridLayout *bw_page_me::make_help_links()
         const QString address = link.get_string(QStringLiteral("link"));
         const bool help = address.startsWith(help_link_prefix);
         bw_tool_button *button = new bw_tool_button(
-            link.get_string(QStringLiteral("name")), view,
+            bw_caption::plain(link.get_string(QStringLiteral("name"))), view,
             program_file(help ? QStringLiteral("resources/help.png") : QStringLiteral("resources/empty_video.png")),
             help_link_icon, help_link_icon, address, 1);
         button->setToolTip(plain_tip(link.get_string(QStringLiteral("tooltip"))));

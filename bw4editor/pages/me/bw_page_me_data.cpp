@@ -1,6 +1,7 @@
 // The station's messages about attempts on the home page: live and paused
 // results, pauses, forced finishes, and candidates logging on and off.
 #include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 namespace {
 const QString paused_mark = QStringLiteral("<paused>1</paused>");
@@ -217,7 +218,7 @@ void bw_page_me::user_log_on_off(const bw_string &data, bool on)
         // The name takes the colour of the state as a new record gives it,
         // so it does not stay black after a log-off, nor red after a log-on.
         if (display.user_button) {
-            display.user_button->setText(display.record.get_string(QStringLiteral("udn")));
+            display.user_button->setText(bw_caption::plain(display.record.get_string(QStringLiteral("udn"))));
             display.user_button->set_colour(on ? QStringLiteral("black") : QLatin1String(logged_off_colour));
         }
     }

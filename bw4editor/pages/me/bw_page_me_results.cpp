@@ -10,6 +10,7 @@
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_rights.h"
+#include "bw4editor/widgets/bw_caption.h"
 
 namespace {
 const int progress_bar_height = 17;
@@ -32,7 +33,7 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
     display.record = data;
     display.bwid = data.get_string(QStringLiteral("bwid"));
     display.ruid = data.get_string(QStringLiteral("ruid"));
-    display.user_button = new bw_tool_button(data.get_string(QStringLiteral("udn")), panel_widget, QString(), 0, 0,
+    display.user_button = new bw_tool_button(bw_caption::plain(data.get_string(QStringLiteral("udn"))), panel_widget, QString(), 0, 0,
                                              display.bwid, 0);
     display.user_button->show_as_name();
     // A click on the name opens the attempt's details: it is drawn as the
@@ -85,7 +86,7 @@ int bw_page_me::update_results_display(bw_result_display &display, bw_string dat
                                              : entry);
     }
     if (display.user_button) {
-        display.user_button->setText(display.record.get_string(QStringLiteral("udn")));
+        display.user_button->setText(bw_caption::plain(display.record.get_string(QStringLiteral("udn"))));
         display.user_button->set_colour(off ? QLatin1String(logged_off_colour) : QStringLiteral("black"));
     }
     if (display.last_contact_label)

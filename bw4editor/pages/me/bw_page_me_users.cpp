@@ -30,12 +30,15 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     display.record = data;
     display.icon_label = new QLabel;
     const bool same_service = data.get_string(QStringLiteral("service_name")) == user_details.service_name;
-    // A session of a user without a first or last name shows the user name.
+    // A session of a user without a first or last name shows the user name:
+    // the record's when the station sends it, else ours for our own session.
     QString name = (data.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
                     + data.get_string(QStringLiteral("last_name")))
                        .trimmed();
     if (name.isEmpty())
         name = data.get_string(QStringLiteral("username"));
+    if (name.isEmpty() && !display.bwid.isEmpty() && display.bwid == user_details.bwid)
+        name = user_details.username;
     const QString account = data.get_string(QStringLiteral("account_name"));
     if (data.get_int(QStringLiteral("user_type")) == 5) {
         display.name_label = plain_link(name, QString());

@@ -105,6 +105,8 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
                                       text("user_table_widths"));
     users_table->setItemDelegateForColumn(5, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);
+    connect(users_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &bw_page_users::found_order_changed);
     connect(users_table, &QTableWidget::cellClicked, this, &bw_page_users::user_cell_clicked);
     users_table->viewport()->installEventFilter(this);
     // A found row's view button is made when the row comes into sight: a

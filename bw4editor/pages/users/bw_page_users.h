@@ -126,6 +126,13 @@ public:
     bw_widget find_first_name, find_last_name, find_username, find_user_type, find_status,
         find_user_group, find_accounts, find_linked_content, find_student_number, find_any_text;
     QLabel *found_number_label = nullptr;
+    // The last find's users, as positions in user_list, in the table's order:
+    // the first found_at_most of them are listed.
+    QList<int> found_users;
+    QString found_sort_text(const s_user_details &e, int column) const;
+    void sort_found_users(int column, Qt::SortOrder order);
+    void found_order_changed(int column, Qt::SortOrder order);
+    void list_found_users();
     QPushButton *find_minus_button = nullptr;
     QPushButton *find_plus_button = nullptr;
     QPushButton *find_button = nullptr;

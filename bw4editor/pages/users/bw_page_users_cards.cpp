@@ -15,6 +15,8 @@
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
+// The bar of a result without a colour when the station's table names no grey.
+constexpr const char *no_level_grey = "c8c8c8";
 const int most_lines = 100;  // pauses and categories shown on one card
 const int explanation_most = 100;  // characters of an amend or cancel explanation
 const QString link_separator = QStringLiteral("bwsep");
@@ -151,10 +153,11 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
     result_cards_layout->addWidget(heading_label);
 
     // The station's colour table may name its grey by label only.
-    QString grey = colours.value(QStringLiteral("grey"));
-    for (auto entry = colours.constBegin(); grey.isEmpty() && entry != colours.constEnd(); ++entry)
-        if (entry.key().compare(QLatin1String("grey"), Qt::CaseInsensitive) == 0)
-            grey = entry.value();
+    // The station's colour table may name its grey by label only, or not at
+    // all: the page's own grey then stands in, never a chunk of no colour.
+    QString grey = named_colour(QStringLiteral("grey"));
+    if (grey.isEmpty())
+        grey = QLatin1String(no_level_grey);
     const QString own_bwid = own_user.bwid;
     const bool own_results = shown_user.get_string(QStringLiteral("bwid")) == own_bwid;
     const auto make_bar = [&bar_style](QWidget *parent, const QString &colour) {
@@ -278,16 +281,20 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
             const int percent = manual_percent ? result.percent_int_manual : result.percent_int;
             const int level = result.pass_level_manual >= 0 ? result.pass_level_manual : result.pass_level;
             const QString level_key = QStringLiteral("pass_category.level_") + QString::number(level);
+            // Content without pass categories gives its results no colour:
+            // they are grey. Only a level whose colour the table lacks is an error.
             QString colour = grey;
-            if (!result.cancelled && !hide_numbers)
-                colour = colours.value(QStringLiteral("colour_")
-                                       + stored.get_string(level_key + QStringLiteral(".colour")));
-            if (colour.isEmpty()) {
-                bw_string().log_event(ls_warning,
-                                      QStringLiteral("Error - Result colour for result empty. Content: ") + content.name,
-                                      le_editor);
-                // "#" alone is no colour and spoils the whole style sheet.
-                colour = grey;
+            const QString colour_number = stored.get_string(level_key + QStringLiteral(".colour"));
+            if (!result.cancelled && !hide_numbers && !colour_number.isEmpty()) {
+                colour = colours.value(QStringLiteral("colour_") + colour_number);
+                if (colour.isEmpty()) {
+                    bw_string().log_event(ls_warning,
+                                          QStringLiteral("Error - Result colour for result empty. Content: ")
+                                              + content.name,
+                                          le_editor);
+                    // "#" alone is no colour and spoils the whole style sheet.
+                    colour = grey;
+                }
             }
 
             // Rows 0 to 2: what a closed card shows.

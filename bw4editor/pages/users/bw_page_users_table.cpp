@@ -131,8 +131,63 @@ void bw_page_users::find_users_slot()
             continue;
         found.append(i);
     }
-    found_number_label->setText(text("found_number_label") + QLatin1Char(' ') + QString::number(found.size()));
-    const int limit = int(db_settings.get_int(QStringLiteral("number_of_users_to_return_in_a_search"), 300));
+    found_users = found;
+    const QHeaderView *header = users_table->horizontalHeader();
+    if (users_table->isSortingEnabled() && header->sortIndicatorSection() >= 0)
+        sort_found_users(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    list_found_users();
+    block_edits = false;
+}
+
+// What a column of the found table sorts by, for a found user: the text its
+// cell shows, so the whole find sorts as the listed rows do.
+QString bw_page_users::found_sort_text(const s_user_details &e, int column) const
+{
+    switch (column) {
+    case 0: return e.bwid;
+    case 2: return e.first_name;
+    case 3: return e.last_name;
+    case 4: return e.username;
+    case 6: return e.user_type >= 0 && e.user_type < user_type_titles.size() ? user_type_titles.at(e.user_type)
+                                                                              : QString();
+    default: return QString();
+    }
+}
+
+// A find lists at most the station's number of users: the order is the
+// whole find's, so the listed rows are the first of all that were found.
+void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
+{
+    if (column != 0 && (column < 2 || column == 5 || column > 6))
+        return;
+    std::stable_sort(found_users.begin(), found_users.end(), [&](int a, int b) {
+        const int compared = bw_table_rules::compare_texts(found_sort_text(user_list.at(a), column),
+                                                           found_sort_text(user_list.at(b), column));
+        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
+    });
+}
+
+void bw_page_users::found_order_changed(int column, Qt::SortOrder order)
+{
+    // Fewer found than listed: the table's own sort has them all.
+    if (block_edits || found_users.size() <= users_table->rowCount())
+        return;
+    QScopedValueRollback<bool> blocked(block_edits, true);
+    sort_found_users(column, order);
+    list_found_users();
+}
+
+void bw_page_users::list_found_users()
+{
+    const int limit = bw_page_rules::found_at_most(db_settings);
+    const int listed = int(qMin<qsizetype>(found_users.size(), limit));
+    found_number_label->setText(bw_page_rules::found_words(spec, found_users.size(), listed));
+
+    // Ticks stay with their users when the list is drawn anew.
+    QStringList ticked;
+    for (int row = 0; row < users_table->rowCount(); ++row)
+        if (users_table->item(row, 1) && users_table->item(row, 1)->checkState() == Qt::Checked && users_table->item(row, 0))
+            ticked << users_table->item(row, 0)->text();
 
     disconnect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
     remove_all_cell_widgets();
@@ -140,14 +195,14 @@ void bw_page_users::find_users_slot()
     bw_refusal::clear(users_table);
     users_table->clearContents();
     users_table->setSortingEnabled(false);
-    users_table->setRowCount(qMax(0, qMin(int(found.size()), limit)));
+    users_table->setRowCount(listed);
     users_table->scrollToTop();
 
     refused_cell_id.clear();
     refused_cell_column = -1;
     QStringList changed;  // found users with changes waiting: drawn as they will be
-    for (int row = 0; row < users_table->rowCount(); ++row) {
-        const s_user_details &e = user_list.at(found.at(row));
+    for (int row = 0; row < listed; ++row) {
+        const s_user_details &e = user_list.at(found_users.at(row));
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
             auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
@@ -155,7 +210,7 @@ void bw_page_users::find_users_slot()
             return item;
         };
         cell(0, e.bwid, Qt::AlignLeft)->setFlags(Qt::NoItemFlags);
-        cell(1, QString(), align_centre)->setCheckState(Qt::Unchecked);
+        cell(1, QString(), align_centre)->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
         cell(2, e.first_name, align_left);
         cell(3, e.last_name, align_left);
         cell(4, e.username, align_left);
@@ -173,7 +228,6 @@ void bw_page_users::find_users_slot()
     users_table->setSortingEnabled(true);
     users_table->make_widgets_in_sight();
     connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
-    block_edits = false;
 }
 
 void bw_page_users::close_individual_view()

@@ -424,12 +424,18 @@ void test_bw_page_user_groups::search_limit()
                                                  QStringLiteral("<a>ac-alpha</a>")));
     bw_page_user_groups &page = fixture.page;
     fixture.log_on(ut_super_user);
+    // The found line says how many are listed of how many found.
+    const auto found_line = [&page](const char *listed) {
+        return page.spec.get_string(QStringLiteral("found_number_label")) + QStringLiteral(" 354 ")
+               + page.spec.get_string(QStringLiteral("found_listed_note"))
+                     .replace(QStringLiteral("__listed__"), QLatin1String(listed));
+    };
     QCOMPARE(page.found_table->rowCount(), 300);
-    QVERIFY(page.found_number_label->text().endsWith(QStringLiteral(" 354")));
+    QCOMPARE(page.found_number_label->text(), found_line("300"));
     fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"),
                    QStringLiteral("<number_of_users_to_return_in_a_search>0</number_of_users_to_return_in_a_search>"));
     QCOMPARE(page.found_table->rowCount(), 0);
-    QVERIFY(page.found_number_label->text().endsWith(QStringLiteral(" 354")));
+    QCOMPARE(page.found_number_label->text(), found_line("0"));
 }
 
 // Edits in the view and in the found table wait in the queue, and one save

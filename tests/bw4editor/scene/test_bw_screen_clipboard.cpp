@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QKeySequence>
 #include <QPointer>
 #include <QSignalSpy>
 #include "bw_test_main.h"
@@ -323,6 +324,24 @@ private slots:
                                                   "add_to_results_text"));
         screen->update_results_text("bw_object-b1", 0);
         QCOMPARE(queued.size(), 0);
+    }
+
+    // An author's style name keeps its "&" as text in the object's menu,
+    // and gives its entry no keyboard shortcut.
+    void menu_entries_keep_an_authors_ampersand()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(element("bw_object-t", bwob_text))));
+        screen->style_settings = "<ps0><name>Head & Foot</name></ps0>";
+        QString caption;
+        bw_dialog_hooks::exec_menu = [&caption](QMenu *menu, const QPoint &) -> QAction * {
+            for (QAction *action : menu->actions())
+                if (action->data().toString() == "ps0")
+                    caption = action->text();
+            return nullptr;
+        };
+        screen->context_menu_slot(object_of(*screen, "bw_object-t"), bwob_text, QPoint());
+        QCOMPARE(caption, QString("Head && Foot"));
+        QVERIFY(QKeySequence::mnemonic(caption).isEmpty());
     }
 
     void menus_run_through_the_hook()

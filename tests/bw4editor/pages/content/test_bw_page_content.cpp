@@ -1230,6 +1230,15 @@ void test_bw_page_content::cell_choices_queue_or_refuse_data()
                                               << "c-1 status=-1" << QString();
     QTest::newRow("published exam active") << int(ut_learning_manager) << exam(1, 0, published) << 4 << "Active"
                                            << "c-1 status=1" << QString();
+    // What a station may hold of content it has published: a later version
+    // alone, the current version's number, or the content active as found.
+    QTest::newRow("exam holding only a later version") << int(ut_super_user)
+        << exam(1, 0, QStringLiteral("<version3>v</version3>")) << 4 << "Active" << "c-1 status=1" << QString();
+    QTest::newRow("exam naming its current version") << int(ut_super_user)
+        << exam(1, -1, QStringLiteral("<current_version>0</current_version>")) << 4 << "Active" << "c-1 status=1"
+        << QString();
+    QTest::newRow("exam active as found, closed") << int(ut_super_user) << exam(1, 1, QString()) << 4
+                                                  << "Active but closed" << "c-1 status=2" << QString();
     QTest::newRow("unpublished course active") << int(ut_super_user) << exam(0, 0, QString()) << 4 << "Active"
                                                << "c-1 status=1" << QString();
     QTest::newRow("the shown status again") << int(ut_super_user) << exam(1, 0, QString()) << 4 << "Inactive"
@@ -1266,7 +1275,8 @@ void test_bw_page_content::cell_choices_queue_or_refuse()
     if (message.isEmpty())
         QVERIFY(fixture.shown.isEmpty());
     else
-        QCOMPARE(fixture.shown, QStringList{page.spec.get_string(message)});
+        QCOMPARE(fixture.shown,
+                 QStringList{page.spec.get_string(message).replace(QStringLiteral("__name__"), QStringLiteral("Alpha"))});
     // A new choice closes the combo box a moment later, not inside its own
     // signal; the shown item chosen again is no choice.
     QVERIFY(table->cellWidget(0, column));

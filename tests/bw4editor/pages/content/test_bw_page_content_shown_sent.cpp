@@ -516,7 +516,8 @@ void test_bw_page_content_shown_sent::an_exam_never_published_is_neither_active_
     if (published)
         QVERIFY(fixture.sent.first().contains(QStringLiteral("<status>") + status + QStringLiteral("</status>")));
     else
-        QVERIFY(fixture.shown.contains(page.spec.get_string(QStringLiteral("status_and_publish_warning"))));
+        QVERIFY(fixture.shown.contains(page.spec.get_string(QStringLiteral("status_and_publish_warning"))
+                                           .replace(QStringLiteral("__name__"), QStringLiteral("Draft"))));
 }
 
 void test_bw_page_content_shown_sent::the_scope_holds_at_every_notice_data()

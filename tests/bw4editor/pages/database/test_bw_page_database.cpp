@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
+#include "bw4editor/pages/bw_page_rules.h"
+
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -431,7 +433,10 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
 
     page.display_settings(QStringLiteral("<organisation>School</organisation>"), true, user);
     QSpinBox *spin = input<QSpinBox>(page, search);
-    QCOMPARE(spin->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
+    // Not held, the number the users page lists at most is the one shown as applying.
+    QCOMPARE(spin->text(), page.spec.get_string(QStringLiteral("setting_default_applies"))
+                               .replace(QStringLiteral("__default__"),
+                                        QString::number(bw_page_rules::default_found_at_most) + QStringLiteral(" users")));
     QVERIFY(help(search).endsWith(not_held));
     QVERIFY(!help(QStringLiteral("organisation")).contains(not_held));
     QComboBox *menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));

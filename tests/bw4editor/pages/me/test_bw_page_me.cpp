@@ -33,6 +33,8 @@ private slots:
     void settings_apply_once_per_log_on();
     void result_display_shows_the_record_data();
     void result_display_shows_the_record();
+    void station_names_keep_their_ampersand_data();
+    void station_names_keep_their_ampersand();
     void empty_state_lists_show_nothing();
     void relative_dates();
     void detail_row_and_force_buttons();
@@ -463,6 +465,34 @@ void test_bw_page_me::result_display_shows_the_record()
     page->remove_result(display);
 }
 
+void test_bw_page_me::station_names_keep_their_ampersand_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("entity-like name") << "Zo\u00eb &amp; amp" << "Zo\u00eb &amp; amp";
+    QTest::newRow("renamed with two marks") << "Ann" << "Tom & Ann && Co";
+    QTest::newRow("trailing mark") << "Lee &" << "A&B";
+}
+
+// A candidate's name on the button reads as the station sent it, and no
+// letter of it becomes a keyboard shortcut that presses the button.
+void test_bw_page_me::station_names_keep_their_ampersand()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, later);
+    auto page = logged_on(5);
+    const QString fields = QStringLiteral("<bwid>a</bwid><ruid>r</ruid><exam_name>Quiz</exam_name><udn>");
+    bw_result_display display = page->create_results_display(bw_string(fields + first + QStringLiteral("</udn>")),
+                                                             page->live_panel.widget, true);
+    display.user_button->resize(1000, display.user_button->height());  // room for the name whole
+    QVERIFY(display.user_button->shortcut().isEmpty());
+    QCOMPARE(display.user_button->shown_text(), first);
+    page->update_results_display(display, bw_string(fields + later + QStringLiteral("</udn>")), true);
+    QVERIFY(display.user_button->shortcut().isEmpty());
+    QCOMPARE(display.user_button->shown_text(), later);
+    page->remove_result(display);
+}
+
 // With no list of states or log-on texts the labels are empty, not a crash.
 void test_bw_page_me::empty_state_lists_show_nothing()
 {
@@ -783,6 +813,16 @@ void test_bw_page_me::user_lines()
         bw_string(QStringLiteral("<bwid>u3</bwid><username>jdoe</username><user_type>2</user_type>")));
     QCOMPARE(nameless.name_label->text(), QStringLiteral("jdoe"));
     page->remove_user(nameless);
+    // A station's record carries no user name: our own session shows ours,
+    // found by the whole id ("me", not "me2").
+    page->user_details.username = QStringLiteral("admin");
+    for (const auto &[id, shown] : {std::pair{QStringLiteral("me"), QStringLiteral("admin")},
+                                    std::pair{QStringLiteral("me2"), QString()}}) {
+        bw_user_display own = page->create_user_display(bw_string(QStringLiteral("<bwid>") + id
+                                                                  + QStringLiteral("</bwid><user_type>5</user_type>")));
+        QCOMPARE(own.name_label->text(), shown);
+        page->remove_user(own);
+    }
     // Names from the station are text, markup included.
     bw_user_display marked = page->create_user_display(bw_string(
         QStringLiteral("<bwid>u2</bwid><first_name><b>Bo</b></first_name><ip><img src=x></ip>")));

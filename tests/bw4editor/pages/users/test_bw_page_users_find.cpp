@@ -30,6 +30,8 @@ private slots:
     void visibility_by_own_type_data();
     void visibility_by_own_type();
     void limit_and_count();
+    void sorting_orders_the_whole_find_data();
+    void sorting_orders_the_whole_find();
     void save_sends_one_message();
     void a_refused_cell_is_told_beside_the_table();
     void view_buttons_come_with_the_rows_in_sight();
@@ -76,7 +78,9 @@ void test_bw_page_users_find::limit_and_count()
              QStringLiteral("<number_of_users_to_return_in_a_search>2</number_of_users_to_return_in_a_search>"));
     bw_page_users &p = *f.page;
     QCOMPARE(p.users_table->rowCount(), 2);
-    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7"));
+    // Fewer listed than found: the line says so, and how to list the rest.
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7 ")
+                                               + f.text("found_listed_note").replace(QStringLiteral("__listed__"), QStringLiteral("2")));
 
     p.db_settings.set(QStringLiteral("number_of_users_to_return_in_a_search"), QStringLiteral("0"));
     p.find_any_text.line_edit->setText(QStringLiteral("no such text"));
@@ -85,7 +89,44 @@ void test_bw_page_users_find::limit_and_count()
     QCOMPARE(no.asked.size(), 1);
     QCOMPARE(no.asked.first().text, f.text("searching_on_any_text_warning"));
     QCOMPARE(p.users_table->rowCount(), 0);
-    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7"));
+    QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7 ")
+                                               + f.text("found_listed_note").replace(QStringLiteral("__listed__"), QStringLiteral("0")));
+}
+
+void test_bw_page_users_find::sorting_orders_the_whole_find_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("listed");  // in the table's order
+    // User names: super, dman, lman, lman2, tutor, alee, kim.
+    QTest::newRow("user name, descending") << 4 << int(Qt::DescendingOrder) << QStringList{"u-tutor", "u-super"};
+    QTest::newRow("user name, ascending") << 4 << int(Qt::AscendingOrder) << QStringList{"u-ann", "u-dm"};
+    QTest::newRow("type, ascending") << 6 << int(Qt::AscendingOrder) << QStringList{"u-ann", "u-kim"};
+}
+
+// With more found than listed, a sort orders all that were found: the listed
+// rows are the first of the whole find, and stay so when the find runs again.
+void test_bw_page_users_find::sorting_orders_the_whole_find()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, listed);
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"),
+             QStringLiteral("<number_of_users_to_return_in_a_search>2</number_of_users_to_return_in_a_search>"));
+    bw_page_users &p = *f.page;
+    const auto rows = [&p] {
+        QStringList ids;
+        for (int row = 0; row < p.users_table->rowCount(); ++row)
+            ids << p.users_table->item(row, 0)->text();
+        return ids;
+    };
+    if (column == 6)  // the titles sort learners first only by the whole find
+        QVERIFY(rows() != listed);
+    p.users_table->sortByColumn(column, Qt::SortOrder(order));
+    QCOMPARE(rows(), listed);
+    p.find_users_slot();
+    QCOMPARE(rows(), listed);
 }
 
 // Edits of two users go out as one message of two numbered blocks, with the

@@ -181,6 +181,8 @@ private slots:
     void card_selection_data();
     void card_selection();
     void hidden_numbers_card();
+    void cards_of_content_without_pass_categories_are_grey_data();
+    void cards_of_content_without_pass_categories_are_grey();
     void card_rows_data();
     void card_rows();
     void panels_by_rights_data();
@@ -416,6 +418,43 @@ void test_bw_page_users_results::card_selection()
 
 // A learning manager may not see this exam's numbers: the card shows dashes,
 // a grey empty bar, no categories and no panels, but confidence still shows.
+void test_bw_page_users_results::cards_of_content_without_pass_categories_are_grey_data()
+{
+    QTest::addColumn<QString>("colours");
+    QTest::addColumn<QString>("bar");
+    QTest::newRow("the station's grey") << settings << "#aaaaaa";
+    QTest::newRow("a table naming no grey")
+        << QString(settings).replace(QStringLiteral("<label>grey</label>"), QStringLiteral("<label>silver</label>"))
+        << "#c8c8c8";
+}
+
+// A result of content without pass categories is drawn grey, with nothing in
+// the editor's log and a style sheet Qt can read.
+void test_bw_page_users_results::cards_of_content_without_pass_categories_are_grey()
+{
+    QFETCH(QString, colours);
+    QFETCH(QString, bar);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    fixture f;
+    f.contents->amend_record(QStringLiteral("<bwid>c-plain</bwid><name>Plain</name><c_type>1</c_type><status>1</status>"
+                                            "<account_id><a>ac-1</a></account_id>"));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
+    f.show(5, "u-super", "u-kim", {result("r-p", "c-plain")}, QString(), colours);
+    const s_result_display *card = f.card(QStringLiteral("r-p"));
+    if (card)
+        card->bar->ensurePolished();
+    qInstallMessageHandler(previous);
+    QVERIFY(card);
+    QVERIFY2(card->bar->styleSheet().contains(bar), qPrintable(card->bar->styleSheet()));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(home.read_editor_log(), QString());
+}
+
 void test_bw_page_users_results::hidden_numbers_card()
 {
     fixture f;
