@@ -378,6 +378,11 @@ public:
     static QString list_key(const QString &bwid, const QString &tag);
     static QString edited_list(const QString &stored, const QString &run_tag, const s_list_edit &edit);
     void list_edit(const QString &bwid, const QString &tag, const QString &id, bool on);
+    // The result addresses: the rows show only the first of the list, so an
+    // edit of them changes the entries whose rows changed, and no other.
+    static constexpr int address_rows = 10;
+    static QStringList addresses_shown(const QString &list);
+    void addresses_edit(const QString &bwid, const QStringList &rows);
     // The (id, name) rows the panel's lists offer: the groups of an account,
     // the content a user of the account and type may be linked to.
     QList<std::pair<QString, QString>> group_rows(const QString &account_id) const;
