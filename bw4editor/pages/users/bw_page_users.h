@@ -19,6 +19,7 @@
 
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
@@ -337,8 +338,12 @@ public:
     static QList<QStringList> parse_import(const QString &text);
 
     // Panel field edits and data-change notices.
-    static constexpr int save_wait_time = 20000;
-    QPointer<QTimer> save_wait_timer;  // save buttons come back when no notice follows a save
+    // A save waits for the station's notices of what it sent; unanswered
+    // by the next sync, or refused, it is told, and what it sent shows as
+    // changes still to be saved.
+    static constexpr int save_wait_time = bw_save_wait::wait_time(create_time_out);
+    QPointer<QTimer> save_wait_timer;
+    void save_not_confirmed();
     void individual_text_change(QString tag, QString value);
     // Whether the logged-on user may change this field of the shown user.
     bool panel_field_locked(const QString &tag) const;

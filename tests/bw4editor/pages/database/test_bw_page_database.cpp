@@ -15,6 +15,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw_dock.h"
@@ -308,7 +309,7 @@ void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
     QVERIFY(page.check_for_save(false));
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(page.save_wait_timer && page.save_wait_timer->isActive());
-    QCOMPARE(page.save_wait_timer->interval(), 40000);
+    QCOMPARE(page.save_wait_timer->interval(), bw_save_wait::wait_time(bw_page_database::save_time_out));
 
     page.save_wait_slot();
     QVERIFY(page.save_button->isEnabled());

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_test_questions.h"
 #include "bw_test_wait.h"
@@ -159,6 +160,8 @@ private slots:
     void e_mailed_details_are_those_the_station_holds_data();
     void e_mailed_details_are_those_the_station_holds();
     void a_change_the_rank_no_longer_allows_goes_and_is_told();
+    void a_save_not_confirmed_is_told_data();
+    void a_save_not_confirmed_is_told();
 };
 
 void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
@@ -541,6 +544,72 @@ void test_bw_page_users_pending::a_change_the_rank_no_longer_allows_goes_and_is_
         QVERIFY2(told.contains(words), qPrintable(words + QStringLiteral(" / ") + told));
     QVERIFY(!p.check_for_save(false));
 }
+
+void test_bw_page_users_pending::a_save_not_confirmed_is_told_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("pending");  // the last name still to be saved; empty when none
+    QTest::newRow("the station's notice of it") << "notice" << false << "";
+    QTest::newRow("refused") << "refused" << true << "Typed";
+    QTest::newRow("another command refused") << "other refused" << false << "";
+    QTest::newRow("no answer by the next sync") << "no answer" << true << "Typed";
+    QTest::newRow("edited again, then no answer") << "edited, no answer" << true << "Again";
+}
+
+// A save is confirmed by the station's notice of what it sent, which may come
+// only with the next sync; refused, or unanswered by then, the user is told,
+// and what it sent shows and waits as a change still to be saved.
+void test_bw_page_users_pending::a_save_not_confirmed_is_told()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, told);
+    QFETCH(QString, pending);
+    world w;
+    w.log_on_as(4);
+    bw_page_users &p = *w.page;
+    p.view_button_slot(target);
+    p.individual_last_name.line_edit->setText(QStringLiteral("Typed"));
+    emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Typed"));
+    QVERIFY(p.check_for_save(false));
+    QVERIFY(p.change_queue.isEmpty());
+    QVERIFY(!p.save_button->isEnabled());
+    // Not told before the sync after the save's own answer can have come.
+    QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
+    QVERIFY(p.save_wait_timer->interval() >= 20000 + bw_connect::activity_interval);
+    w.messages.clear();
+    if (answer == QLatin1String("notice")) {
+        w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Typed</last_name>"));
+    } else if (answer.endsWith(QLatin1String("refused"))) {
+        p.data_available_slot(QStringLiteral("station_error"),
+                              QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: %1</explanation>")
+                                  .arg(answer == QLatin1String("refused") ? QStringLiteral("editor_users_change")
+                                                                          : QStringLiteral("editor_users_changes")));
+    } else {
+        if (answer.startsWith(QLatin1String("edited"))) {
+            p.individual_last_name.line_edit->setText(QStringLiteral("Again"));
+            emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Again"));
+        }
+        p.save_wait_timer->start(1);
+        QTRY_VERIFY(!p.save_wait_timer->isActive());
+    }
+    const QString words = w.text("users_save_not_confirmed");
+    QVERIFY(!words.isEmpty());
+    QCOMPARE(w.messages.contains(words), told);
+    // What the panel shows is the station's or what a save sends, and the
+    // buttons are back once the wait is over.
+    QString queued;
+    QCOMPARE(bw_change_queue::queued_value(p.change_queue, target, QStringLiteral("last_name"), queued), !pending.isEmpty());
+    QCOMPARE(queued, pending);
+    QCOMPARE(p.individual_last_name.line_edit->text(), pending.isEmpty() ? QStringLiteral("Typed") : pending);
+    QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused"));
+    if (!pending.isEmpty()) {
+        w.sent.clear();
+        QVERIFY(p.check_for_save(false));
+        QVERIFY(w.sent.last().contains(QStringLiteral("<last_name>") + pending + QStringLiteral("</last_name>")));
+    }
+}
+
 
 BW_TEST_MAIN(test_bw_page_users_pending)
 #include "test_bw_page_users_pending.moc"
