@@ -226,6 +226,8 @@ bool bw_page_database::check_for_save(bool ask)
     // edits unsaved, told so, and the button comes back for another try.
     for (auto value = sending.cbegin(); value != sending.cend(); ++value)
         sent_values.insert(value.key(), value.value());
+    if (sending.contains(style_setting))
+        style_sets_at_save = style_sets_applied;
     if (!save_wait_timer) {
         save_wait_timer = new QTimer(this);
         save_wait_timer->setSingleShot(true);

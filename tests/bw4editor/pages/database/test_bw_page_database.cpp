@@ -697,6 +697,21 @@ void test_bw_page_database::style_upload()
                  + QStringLiteral("</bw_update_style>\n</change_data><change_list><tag>bw_update_style</tag></change_list>"));
     QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
 
+    // The station's settings confirm the style set only when they bring a
+    // style set, which the connection applies and counts; any other
+    // settings arriving meanwhile confirm nothing.
+    QSignalSpy said(&page, &bw_page_database::msg_display);
+    const QString saved = page.spec.get_string(QStringLiteral("db_settings_saved"));
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(page.save_waiting());
+    QVERIFY(!page.save_button->isEnabled());
+    QVERIFY(said.isEmpty());
+    page.style_sets_applied = 1;
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(!page.save_waiting());
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().first().toString(), saved);
+
     // A style set of 999 characters or fewer is withdrawn, leaving the line
     // break that followed it; the other changes still go.
     QVERIFY(QFile::remove(styles + QStringLiteral("plain/logo.png")));
