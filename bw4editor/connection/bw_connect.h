@@ -123,6 +123,10 @@ struct s_database_cache
     QList<s_sync_state> sync_state_list;
     bool personal_database = false;
     bw_string database_settings;  // "db.bweset" deciphered
+    // Style sets the station's settings have brought and the connection has
+    // applied: the station's answer to a save of the style set, which it
+    // takes out of the settings before any page sees them.
+    qint64 style_sets_applied = 0;
 };
 
 // The two texts that describe a connection on screen.

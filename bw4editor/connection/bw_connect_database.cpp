@@ -156,6 +156,7 @@ void bw_connect::check_for_style_update()
     const bw_string update(database_cache.database_settings.get_from_list(QStringLiteral("bw_update_style")));
     if (update.is_empty())
         return;
+    ++database_cache.style_sets_applied;
     const QString styles = database_cache.database_folder + QStringLiteral("styles/");
 
     QDir styles_dir(styles);

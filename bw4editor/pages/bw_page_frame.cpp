@@ -830,6 +830,19 @@ QString bw_page_frame::asked_any_text(const bw_widget &row)
     return any_text;
 }
 
+void bw_page_frame::close_view()
+{
+    tab_widget->setTabEnabled(1, false);
+    show_title(QString());
+    for (bw_widget &row : individual_rows) {
+        row.clear();
+        row.disable(true);
+    }
+    previous_button->setEnabled(false);
+    next_button->setEnabled(false);
+    forget_shown();
+}
+
 void bw_page_frame::find_records()
 {
     // A refused text stays to be mended, with the record it was typed into.
@@ -837,17 +850,8 @@ void bw_page_frame::find_records()
         return;
     filling = true;
     check_for_save(true);
-    if (!keeping_view) {
-        tab_widget->setTabEnabled(1, false);
-        show_title(QString());
-        for (bw_widget &row : individual_rows) {
-            row.clear();
-            row.disable(true);
-        }
-        previous_button->setEnabled(false);
-        next_button->setEnabled(false);
-        forget_shown();
-    }
+    if (!keeping_view)
+        close_view();
     const QList<int> found = matching_records();
     const int limit = bw_page_rules::found_at_most(database_settings);
     const int rows = int(qMin<qsizetype>(found.size(), limit));

@@ -270,6 +270,8 @@ protected:
     virtual void notices_read() {}
 
     void find_records();
+    // The view emptied and closed, no record on it.
+    void close_view();
     void adjust_find_display();
     void individual_hide_show();
     // The view's title, hidden while there is none.

@@ -227,6 +227,7 @@ void bw_dock::get_connection_state()
             if (held && held->objectName() == name)
                 break;
             if (name == QLatin1String("page_database") && database_page) {
+                database_page->style_sets_applied = c->database_cache.style_sets_applied;
                 database_page->display_settings(settings.text, type == ut_super_user, user);
             } else if (name == QLatin1String("page_analysis") && reports_page && connected) {
                 reports_page->update_db_settings(settings.text, user, type, c->content_records);
@@ -367,9 +368,11 @@ void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
     if (content && reports_page)
         reports_page->update_data(data_types, data_list);
     if (database && database_page) {
-        if (bw_connect *c = shown_connection())
+        if (bw_connect *c = shown_connection()) {
+            database_page->style_sets_applied = c->database_cache.style_sets_applied;
             database_page->display_settings(c->database_cache.database_settings.text,
                                             c->user_type == ut_super_user, c->user_details.text);
+        }
     }
 }
 

@@ -59,6 +59,12 @@ public:
     // What the save waiting for its answer sent, by setting, as the form
     // holds it: the station's settings confirm the save once they hold it.
     QHash<QString, QString> sent_values;
+    // The style sets the connection has applied from the station's settings,
+    // as the dock hands them on with the settings, and their count when a
+    // save sent the style set: the station's settings carrying a style set
+    // since are that save's answer; other settings arriving are not.
+    qint64 style_sets_applied = 0;
+    qint64 style_sets_at_save = 0;
 
     static constexpr int max_controls = 200;
     static constexpr int save_time_out = 40000;

@@ -144,11 +144,13 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     draw_form(edits);
     // A save waiting is confirmed by its own values, held by the station
     // now, and by no other settings that arrive meanwhile. The style set is
-    // sent once and not kept among the settings: it goes with the rest.
+    // not kept among the settings: it is confirmed by a style set the
+    // station's settings have brought since it went.
     if (!save_waiting())
         return;
     for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
-        if (sent.key() != style_setting && !held_as_sent(shown_values.value(sent.key()), sent.value()))
+        if (sent.key() == style_setting ? style_sets_applied <= style_sets_at_save
+                                        : !held_as_sent(shown_values.value(sent.key()), sent.value()))
             return;
     if (save_wait_timer)
         save_wait_timer->stop();

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -225,12 +226,14 @@ bool bw_page_database::check_for_save(bool ask)
     // edits unsaved, told so, and the button comes back for another try.
     for (auto value = sending.cbegin(); value != sending.cend(); ++value)
         sent_values.insert(value.key(), value.value());
+    if (sending.contains(style_setting))
+        style_sets_at_save = style_sets_applied;
     if (!save_wait_timer) {
         save_wait_timer = new QTimer(this);
         save_wait_timer->setSingleShot(true);
         connect(save_wait_timer, &QTimer::timeout, this, &bw_page_database::save_wait_slot);
     }
-    save_wait_timer->start(save_time_out);
+    save_wait_timer->start(bw_save_wait::wait_time(save_time_out));
     emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
                                        + QStringLiteral("</change_data><change_list>") + change_list
                                        + QStringLiteral("</change_list>"),
@@ -260,9 +263,7 @@ void bw_page_database::save_not_confirmed()
 // The station names the command it refused in its explanation.
 void bw_page_database::data_available_slot(QString type, QString data)
 {
-    static const QRegularExpression command(QStringLiteral("\\bdb_settings_change\\b"));
-    if (type == QLatin1String("station_error") && save_waiting()
-        && bw_string(data).get_string(QStringLiteral("explanation")).contains(command))
+    if (save_waiting() && bw_save_wait::refuses(type, data, QStringLiteral("db_settings_change")))
         save_not_confirmed();
 }
 

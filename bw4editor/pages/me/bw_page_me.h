@@ -42,7 +42,6 @@ public:
     static const int most_help_links = 20;
     static const int pulse_interval = 20;          // ms per step of an activity sweep
     static const int pulse_steps = 6;
-    static const int button_hide_delay = 50;       // ms before new pause and finish buttons hide
     static const int progress_range = 300;         // of the log-on download
     static const int result_progress_range = 10000;  // hundredths of a percent
 

@@ -159,10 +159,12 @@ void bw_page_me::create_pause_and_finish_buttons(bw_result_display &display, QPo
     const QString bwid = data.get_string(QStringLiteral("bwid"));
     display.pause_button = new bw_push_button(page_spec.get_string(QStringLiteral("pause_button")), parent, bwid, 0);
     connect(display.pause_button, &bw_push_button::click_signal, this, &bw_page_me::pause_exam);
-    QTimer::singleShot(button_hide_delay, display.pause_button.data(), &QWidget::hide);
+    // Hidden now, not later: a later hide would take the buttons from a
+    // display opened in between. Hidden on purpose, a layout does not show them.
+    display.pause_button->hide();
     display.finish_button = new bw_push_button(page_spec.get_string(QStringLiteral("finish_button")), parent, bwid, 0);
     connect(display.finish_button, &bw_push_button::click_signal, this, &bw_page_me::finish_exam);
-    QTimer::singleShot(button_hide_delay, display.finish_button.data(), &QWidget::hide);
+    display.finish_button->hide();
 }
 
 void bw_page_me::expand_contract_result(QString id, int)

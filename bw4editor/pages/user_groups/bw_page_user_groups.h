@@ -102,6 +102,10 @@ protected:
     void record_created(const bw_string &record) override;
     void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) override;
     void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
+    // A scoped user's groups follow every notice: one moved out of the own
+    // accounts leaves the list, the found rows and the view once the
+    // notices are read; one moved in joins the list.
+    void notices_read() override;
     QStringList drawn_tags() const override;
     QString list_element(const QString &tag) const override;
     QString stored_value(const QString &bwid, const QString &tag) const override;
@@ -131,6 +135,7 @@ private:
     const s_usergroup_details *cached_group(const QString &bwid) const;
     QString account_display_of(const QString &accounts) const;
     bool visible_to_user(const QString &text) const;
+    QStringList left_scope;
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);
     // Accounts the station has announced since the log-on, by bwid: the

@@ -20,9 +20,19 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
             break;
         }
     }
+    const QString value = changed.get_string(tag);
+    if (tag == k::account_id) {
+        const bool visible = visible_to_user(bw_string::element(k::account_id, value));
+        if (!group && visible) {
+            if (const bw_string record = current_record(bwid); !record.is_empty() && visible_to_user(record.text))
+                group_list.append(group_from(record));
+            return;
+        }
+        if (group && !visible && !left_scope.contains(bwid))
+            left_scope << bwid;
+    }
     if (!group)
         return;
-    const QString value = changed.get_string(tag);
     if (tag == k::status) {
         group->status = int(changed.get_int(k::status, -2));
     } else if (tag == k::name) {
@@ -36,6 +46,23 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
         group->account_name = account_display_of(value);
     } else if (tag == k::linked_content) {
         group->linked_content = value;
+    }
+}
+
+void bw_page_user_groups::notices_read()
+{
+    // What waited for a group gone out of scope has been set aside and told.
+    const QStringList gone = std::exchange(left_scope, {});
+    for (const QString &bwid : gone) {
+        // Moved back within the same notices, it stays.
+        if (const s_usergroup_details *group = cached_group(bwid);
+            group && visible_to_user(bw_string::element(k::account_id, group->account_id)))
+            continue;
+        group_list.removeIf([&bwid](const s_usergroup_details &group) { return group.bwid == bwid; });
+        if (bwid == shown_id())
+            close_view();
+        if (const int row = found_table->row_of_id(bwid); row >= 0)
+            found_table->removeRow(row);
     }
 }
 

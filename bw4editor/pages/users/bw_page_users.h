@@ -19,6 +19,7 @@
 
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
@@ -344,8 +345,12 @@ public:
     static QList<QStringList> parse_import(const QString &text);
 
     // Panel field edits and data-change notices.
-    static constexpr int save_wait_time = 20000;
-    QPointer<QTimer> save_wait_timer;  // save buttons come back when no notice follows a save
+    // A save waits for the station's notices of what it sent; unanswered
+    // by the next sync, or refused, it is told, and what it sent shows as
+    // changes still to be saved.
+    static constexpr int save_wait_time = bw_save_wait::wait_time(create_time_out);
+    QPointer<QTimer> save_wait_timer;
+    void save_not_confirmed();
     void individual_text_change(QString tag, QString value);
     // Whether the logged-on user may change this field of the shown user.
     bool panel_field_locked(const QString &tag) const;
@@ -385,6 +390,11 @@ public:
     static QString list_key(const QString &bwid, const QString &tag);
     static QString edited_list(const QString &stored, const QString &run_tag, const s_list_edit &edit);
     void list_edit(const QString &bwid, const QString &tag, const QString &id, bool on);
+    // The result addresses: the rows show only the first of the list, so an
+    // edit of them changes the entries whose rows changed, and no other.
+    static constexpr int address_rows = 10;
+    static QStringList addresses_shown(const QString &list);
+    void addresses_edit(const QString &bwid, const QStringList &rows);
     // The (id, name) rows the panel's lists offer: the groups of an account,
     // the content a user of the account and type may be linked to.
     QList<std::pair<QString, QString>> group_rows(const QString &account_id) const;

@@ -246,19 +246,19 @@ void bw_page_users::draw_panel(const bw_string &view)
         if (tick->checkState() != state)
             tick->setCheckState(state);
     }
-    // The result addresses: the rows stand for the view's list while they
-    // hold its entries, in any order; a refused entry stays to be mended.
+    // The result addresses: the rows stand for the first entries of the
+    // view's list while they hold them, in any order; a refused entry stays
+    // to be mended.
     if (QTableWidget *list = individual_email_results.entry_list; list && !bw_refusal::note(list)) {
         QStringList shown;
         for (int row = 0; row < list->rowCount(); ++row)
             if (const QTableWidgetItem *item = list->item(row, 0); item && !item->text().isEmpty())
                 shown << item->text();
         const QString value = view.get_string(QStringLiteral("email_results_to"));
-        QStringList wanted = bw_page_rules::run_ids(value, QStringLiteral("e"));
         shown.sort();
-        wanted.sort();
-        if (shown != wanted || list->rowCount() == 0)
-            individual_email_results.set(QStringLiteral("email_results_to"), value, QStringLiteral("e"), 10);
+        if (shown != addresses_shown(value) || list->rowCount() == 0)
+            individual_email_results.set(QStringLiteral("email_results_to"), value, QStringLiteral("e"),
+                                         address_rows);
     }
     apply_panel_rights();
     block_edits = was_blocked;

@@ -262,7 +262,7 @@ void bw_page_users::ic_email_to_slot(int, int)
     const QTableWidget *list = individual_email_results.entry_list;
     if (block_edits || !list)
         return;
-    QString value;
+    QStringList rows;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QTableWidgetItem *item = list->item(row, 0);
         if (!item || item->text().isEmpty())
@@ -277,10 +277,10 @@ void bw_page_users::ic_email_to_slot(int, int)
             }
             return;
         }
-        value += bw_string::element(QStringLiteral("e"), item->text());
+        rows << item->text();
     }
     bw_refusal::clear(individual_email_results.entry_list);
-    individual_text_change(QStringLiteral("email_results_to"), value);
+    addresses_edit(shown_user.get_string(QStringLiteral("bwid")), rows);
 }
 
 // A tick adds its id to the stored list and an untick takes it out; ids

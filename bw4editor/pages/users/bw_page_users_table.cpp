@@ -653,19 +653,47 @@ bool bw_page_users::check_for_save(bool ask_first)
             bw_change_queue::add(awaiting, change.bwid, tag, change.change_data.get_string(tag));
     change_queue.clear();
     list_edits.clear();
-    // The station's notice gives the buttons back; a save it refused sends
-    // none, so they come back after the message's time-out all the same.
+    // The station's notice gives the buttons back; a save it refused or
+    // never answered is told when the wait ends.
     if (!save_wait_timer) {
         save_wait_timer = new QTimer(this);
         save_wait_timer->setSingleShot(true);
-        connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::enable_save_buttons);
-        // Unanswered for the wait, what was sent no longer stands for what
-        // the station holds: edits compare with the stored record again.
-        connect(save_wait_timer, &QTimer::timeout, this, [this] { awaiting.clear(); });
+        connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::save_not_confirmed);
     }
     save_wait_timer->start(save_wait_time);
     emit call_to_connection_signal(message, create_time_out);
     return true;
+}
+
+// What was sent and not answered no longer stands for what the station
+// holds: it shows as a change still to be saved, unless the user has
+// changed the field again since, and the user reads that it may not be saved.
+void bw_page_users::save_not_confirmed()
+{
+    if (save_wait_timer)
+        save_wait_timer->stop();
+    enable_save_buttons();
+    if (awaiting.isEmpty())
+        return;
+    const QList<s_change> unanswered = std::exchange(awaiting, {});
+    QStringList users;
+    for (const s_change &change : unanswered) {
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
+            QString queued;
+            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
+                continue;
+            const QString value = change.change_data.get_string(tag);
+            if (user_record(change.bwid).get_string(tag) != value)
+                bw_change_queue::add(change_queue, change.bwid, tag, value);
+        }
+        if (!users.contains(change.bwid))
+            users << change.bwid;
+    }
+    for (const QString &bwid : std::as_const(users))
+        show_user(bwid);
+    // Asked of the gate again: the rights may have changed meanwhile.
+    set_aside();
+    emit msg_display(text("users_save_not_confirmed"));
 }
 
 void bw_page_users::save_button_slot()

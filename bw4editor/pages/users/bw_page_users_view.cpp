@@ -10,8 +10,14 @@ namespace {
 // The element of a list field that holds one of its ids.
 QString run_tag_of(const QString &tag)
 {
-    return tag == QLatin1String("user_groups") ? QStringLiteral("g") : QStringLiteral("c");
+    return tag == QLatin1String("user_groups")        ? QStringLiteral("g")
+           : tag == QLatin1String("email_results_to") ? QStringLiteral("e")
+                                                      : QStringLiteral("c");
 }
+
+const QString addresses_tag = QStringLiteral("email_results_to");
+// The lists whose pending edits are changes to the stored list.
+const QStringList edited_lists = {QStringLiteral("user_groups"), QStringLiteral("linked_content"), addresses_tag};
 
 const QString privilege_prefix = QStringLiteral("edit_rs.");
 }
@@ -64,6 +70,20 @@ QString bw_page_users::list_key(const QString &bwid, const QString &tag)
 QString bw_page_users::edited_list(const QString &stored, const QString &run_tag, const s_list_edit &edit)
 {
     QString list;
+    if (run_tag == QLatin1String("e")) {
+        // An address typed over another takes its place, so it stays among
+        // the rows shown; entries are texts, each counted as often as it stands.
+        QStringList removed = edit.removed, added = edit.added;
+        for (const QString &entry : bw_page_rules::run_ids(stored, run_tag)) {
+            if (!removed.removeOne(entry))
+                list += bw_string::element(run_tag, entry);
+            else if (!added.isEmpty())
+                list += bw_string::element(run_tag, added.takeFirst());
+        }
+        for (const QString &entry : std::as_const(added))
+            list += bw_string::element(run_tag, entry);
+        return list;
+    }
     for (const QString &id : bw_page_rules::run_ids(stored, run_tag))
         if (!edit.removed.contains(id))
             list += bw_string::element(run_tag, id);
@@ -101,6 +121,50 @@ void bw_page_users::list_edit(const QString &bwid, const QString &tag, const QSt
     const QString value = edited_list(stored, run_tag, edit);
     add_change_to_queue(bwid, tag, value);
     if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        list_edits.insert(key, edit);
+    else
+        list_edits.remove(key);
+    show_user(bwid);
+}
+
+QStringList bw_page_users::addresses_shown(const QString &list)
+{
+    QStringList shown = bw_page_rules::run_ids(list, QStringLiteral("e")).mid(0, address_rows);
+    shown.sort();
+    return shown;
+}
+
+void bw_page_users::addresses_edit(const QString &bwid, const QStringList &rows)
+{
+    if (block_edits || bwid.isEmpty())
+        return;
+    const QString key = list_key(bwid, addresses_tag);
+    QString queued;
+    if (!bw_change_queue::queued_value(change_queue, bwid, addresses_tag, queued))
+        list_edits.remove(key);
+    s_list_edit edit = list_edits.value(key);
+    // What the rows showed before this edit, against what they hold now.
+    QStringList gone = addresses_shown(user_in_view(bwid).get_string(addresses_tag));
+    QStringList came;
+    for (const QString &row : rows)
+        if (!gone.removeOne(row))
+            came << row;
+    for (const QString &entry : std::as_const(gone))
+        if (!edit.added.removeOne(entry))
+            edit.removed << entry;
+    for (const QString &entry : std::as_const(came))
+        if (!edit.removed.removeOne(entry))
+            edit.added << entry;
+    const QString stored = user_base(bwid).get_string(addresses_tag);
+    const QString value = edited_list(stored, QStringLiteral("e"), edit);
+    if (value == stored) {
+        list_edits.remove(key);
+        drop_queued(bwid, addresses_tag);
+        show_user(bwid);
+        return;
+    }
+    add_change_to_queue(bwid, addresses_tag, value);
+    if (bw_change_queue::queued_value(change_queue, bwid, addresses_tag, queued))
         list_edits.insert(key, edit);
     else
         list_edits.remove(key);
@@ -165,7 +229,7 @@ QList<bw_page_users::s_set_aside> bw_page_users::settle_pending(const QString &b
         if (change.bwid == bwid)
             entry = &change;
     if (!entry) {
-        for (const QString &tag : {QStringLiteral("user_groups"), QStringLiteral("linked_content")})
+        for (const QString &tag : edited_lists)
             list_edits.remove(list_key(bwid, tag));
         return gone;
     }
@@ -174,7 +238,7 @@ QList<bw_page_users::s_set_aside> bw_page_users::settle_pending(const QString &b
     const bw_string view = user_in_view(bwid);
     const QString account = view.get_string(QStringLiteral("account_id"));
     const int type = int(view.get_int(QStringLiteral("user_type"), 0));
-    for (const QString &tag : {QStringLiteral("user_groups"), QStringLiteral("linked_content")}) {
+    for (const QString &tag : edited_lists) {
         const QString key = list_key(bwid, tag);
         if (!tags.contains(tag)) {
             list_edits.remove(key);
@@ -183,19 +247,23 @@ QList<bw_page_users::s_set_aside> bw_page_users::settle_pending(const QString &b
         const auto found = list_edits.find(key);
         if (found == list_edits.end())
             continue;
-        // A tick counts only for an id the list offers the user as shown now.
-        QStringList offered;
-        for (const auto &[id, name] : tag == QLatin1String("user_groups") ? group_rows(account) : content_rows(account, type))
-            offered << id;
         s_list_edit &edit = found.value();
-        const QString why = tag == QLatin1String("user_groups") ? QStringLiteral("group_not_offered")
-                                                                : QStringLiteral("content_not_offered");
-        for (QStringList *ids : {&edit.added, &edit.removed})
-            for (qsizetype i = ids->size() - 1; i >= 0; --i)
-                if (!offered.contains(ids->at(i))) {
-                    gone.prepend({bwid, tag, ids->at(i), why});
-                    ids->removeAt(i);
-                }
+        // A tick counts only for an id the list offers the user as shown now;
+        // an address is offered to anyone.
+        if (tag != addresses_tag) {
+            QStringList offered;
+            for (const auto &[id, name] :
+                 tag == QLatin1String("user_groups") ? group_rows(account) : content_rows(account, type))
+                offered << id;
+            const QString why = tag == QLatin1String("user_groups") ? QStringLiteral("group_not_offered")
+                                                                    : QStringLiteral("content_not_offered");
+            for (QStringList *ids : {&edit.added, &edit.removed})
+                for (qsizetype i = ids->size() - 1; i >= 0; --i)
+                    if (!offered.contains(ids->at(i))) {
+                        gone.prepend({bwid, tag, ids->at(i), why});
+                        ids->removeAt(i);
+                    }
+        }
         const QString run_tag = run_tag_of(tag);
         const QString value = edited_list(stored.get_string(tag), run_tag, edit);
         if (value == stored.get_string(tag)) {
@@ -223,7 +291,7 @@ void bw_page_users::set_aside(QList<s_set_aside> set_aside_too)
     for (const bw_page_rules::s_refused &field : refused) {
         // A list's ticks are told one by one, each with the name it showed.
         const s_list_edit edit = list_edits.take(list_key(field.bwid, field.tag));
-        const QStringList ids = edit.added + edit.removed;
+        const QStringList ids = field.tag == addresses_tag ? QStringList() : edit.added + edit.removed;
         if (ids.isEmpty())
             set_aside_too << s_set_aside{field.bwid, field.tag, QString(), field.why};
         for (const QString &id : ids)

@@ -403,7 +403,10 @@ void test_bw_connect::style_update_stays_inside_styles()
         + file(QStringLiteral("plain"), QStringLiteral("../") + up + QStringLiteral("/evil_name.txt"), "x")
         + file(QStringLiteral("plain"), QStringLiteral(".."), "x")
         + QStringLiteral("</bw_update_style>");
+    QCOMPARE(station.database_cache.style_sets_applied, 0);
     station.check_for_style_update();
+    // Counted, so that the page that sent a style set hears its answer.
+    QCOMPARE(station.database_cache.style_sets_applied, 1);
 
     QCOMPARE(read_all(styles + QStringLiteral("plain/style.txt")), QStringLiteral("<style>1</style>"));
     // Nothing reached the folder outside.
@@ -417,9 +420,10 @@ void test_bw_connect::style_update_stays_inside_styles()
     QVERIFY(!station.database_cache.database_settings.text.contains(QStringLiteral("bw_update_style")));
     QVERIFY(home->read_editor_log().contains(QStringLiteral("A style path from the station was refused: ../escape")));
 
-    // Without the element nothing is touched.
+    // Without the element nothing is touched, nor counted.
     station.check_for_style_update();
     QVERIFY(QFile::exists(styles + QStringLiteral("plain/style.txt")));
+    QCOMPARE(station.database_cache.style_sets_applied, 1);
 }
 
 BW_TEST_MAIN(test_bw_connect)

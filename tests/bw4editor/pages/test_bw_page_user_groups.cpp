@@ -149,6 +149,8 @@ private slots:
     void a_group_s_own_limits_hold_in_the_queue();
     void whole_ids_decide_what_is_seen();
     void a_new_account_joins_the_lists();
+    void the_scope_holds_at_every_notice_data();
+    void the_scope_holds_at_every_notice();
     void account_editor_follows_its_group_when_sorted();
     void a_notice_keeps_each_row_s_lock_when_sorted();
     void against_the_station();
@@ -758,6 +760,79 @@ void test_bw_page_user_groups::whole_ids_decide_what_is_seen()
         seen << g.bwid;
     QCOMPARE(seen, QStringList{QStringLiteral("g3")});
     QCOMPARE(page.individual_linked_content_box.check_list->rowCount(), 0);
+}
+
+void test_bw_page_user_groups::the_scope_holds_at_every_notice_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("change");  // "create", "away" or "in"
+    QTest::addColumn<bool>("listed");
+    const struct
+    {
+        const char *name;
+        int type;
+    } types[] = {{"learning manager", ut_learning_manager}, {"tutor", ut_tutor}, {"database manager", ut_database_manager}};
+    for (const auto &user : types) {
+        const bool scoped = user.type != ut_database_manager;
+        QTest::newRow(qPrintable(QStringLiteral("another account's new group, ") + QLatin1String(user.name)))
+            << user.type << "create" << !scoped;
+        QTest::newRow(qPrintable(QStringLiteral("moved to another account, ") + QLatin1String(user.name)))
+            << user.type << "away" << !scoped;
+        QTest::newRow(qPrintable(QStringLiteral("moved into the own account, ") + QLatin1String(user.name)))
+            << user.type << "in" << true;
+    }
+}
+
+// A learning manager or tutor sees the groups of the own account alone,
+// whatever a notice brings: a group created in another account, or moved
+// out of theirs, is not listed, nor left on view with an edit waiting; one
+// moved into theirs is listed.
+void test_bw_page_user_groups::the_scope_holds_at_every_notice()
+{
+    QFETCH(int, type);
+    QFETCH(QString, change);
+    QFETCH(bool, listed);
+    // The find after asks about an edit still waiting: it is not saved.
+    bw_test::question_answerer answers(QMessageBox::No);
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(type);
+    fixture.find();
+    const QString groups = QStringLiteral("usergroups");
+    QString bwid;
+    if (change == QLatin1String("create")) {
+        bwid = QStringLiteral("g9");
+        const QString made = group(bwid, QStringLiteral("Beta's"), QStringLiteral("<a>ac-beta</a>"));
+        fixture.groups.get()->amend_record(made);
+        page.update_data({groups}, {notice(bwid, QStringLiteral("<tag>create</tag>"), made)});
+    } else {
+        // Moved with an edit of it waiting on view.
+        bwid = change == QLatin1String("away") ? QStringLiteral("g1") : QStringLiteral("g2");
+        const QString to = change == QLatin1String("away") ? QStringLiteral("<a>ac-beta</a>") : QStringLiteral("<a>ac-alpha</a>");
+        bw_string record(fixture.groups.get()->get_record(bwid));
+        if (change == QLatin1String("away")) {
+            fixture.view(bwid);
+            groups_page::type(page.individual_name, QStringLiteral("Typed name"));
+            QCOMPARE(page.change_queue.size(), 1);
+        }
+        record.set(QStringLiteral("account_id"), to);
+        fixture.groups.get()->amend_record(record.text);
+        page.update_data({groups}, {notice(bwid, QStringLiteral("<tag>account_id</tag>"),
+                                           QStringLiteral("<account_id>") + to + QStringLiteral("</account_id>"))});
+        if (change == QLatin1String("away")) {
+            // It leaves the rows found before and the view at once; the edit
+            // waiting for it goes, told.
+            QCOMPARE(fixture.found_row(bwid) >= 0, listed);
+            QCOMPARE(page.shown_group.get_string(QStringLiteral("bwid")) == bwid, listed);
+            QCOMPARE(page.change_queue.size(), listed ? 1 : 0);
+        }
+    }
+    bool cached = false;
+    for (const s_usergroup_details &g : std::as_const(page.group_list))
+        cached = cached || g.bwid == bwid;
+    QCOMPARE(cached, listed);
+    fixture.find();
+    QCOMPARE(fixture.found_row(bwid) >= 0, listed);
 }
 
 // An account created after the log-on joins the menus and the view's list

@@ -536,7 +536,9 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
                             : field == QLatin1String("linked_content") ? group.linked_content
                                                                        : QString::number(group.status))
                            == value;
-            return false;
+            // A learning manager's group moved out of the own account
+            // leaves the page's list: gone, it has been heard.
+            return field == QLatin1String("account_id") && QLatin1String(c.user) == QLatin1String("lm");
         });
     };
     const auto account_holds = [&](const QString &field, const QString &value) {
@@ -695,6 +697,10 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
                         held << id;
                 return held;
             }());
+        else if (c.field == fk_view_text && c.page != pg_settings && c.between == bt_account
+                 && QLatin1String(c.user) == QLatin1String("lm"))
+            // The group is no longer the learning manager's to see: the view is closed.
+            QVERIFY(groups->shown_group.is_empty() && frame->individual_name.line_edit->text().isEmpty());
         else if (c.field == fk_view_text && c.page != pg_settings)
             QCOMPARE(frame->individual_name.line_edit->text(), stored.get_string(tag));
         else if (c.field == fk_view_text)

@@ -17,6 +17,7 @@
 #include "bw4editor/pages/bw_page_rules.h"
 
 #include "bw4editor/pages/database/bw_colour_square.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/window/bw_dock.h"
@@ -310,7 +311,7 @@ void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
     QVERIFY(page.check_for_save(false));
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(page.save_wait_timer && page.save_wait_timer->isActive());
-    QCOMPARE(page.save_wait_timer->interval(), 40000);
+    QCOMPARE(page.save_wait_timer->interval(), bw_save_wait::wait_time(bw_page_database::save_time_out));
 
     page.save_wait_slot();
     QVERIFY(page.save_button->isEnabled());
@@ -700,6 +701,21 @@ void test_bw_page_database::style_upload()
              QStringLiteral("<cmd>db_settings_change</cmd><change_data><bw_update_style>") + text
                  + QStringLiteral("</bw_update_style>\n</change_data><change_list><tag>bw_update_style</tag></change_list>"));
     QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
+
+    // The station's settings confirm the style set only when they bring a
+    // style set, which the connection applies and counts; any other
+    // settings arriving meanwhile confirm nothing.
+    QSignalSpy said(&page, &bw_page_database::msg_display);
+    const QString saved = page.spec.get_string(QStringLiteral("db_settings_saved"));
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(page.save_waiting());
+    QVERIFY(!page.save_button->isEnabled());
+    QVERIFY(said.isEmpty());
+    page.style_sets_applied = 1;
+    page.display_settings(plain_settings, true, user);
+    QVERIFY(!page.save_waiting());
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().first().toString(), saved);
 
     // A style set of 999 characters or fewer is withdrawn, leaving the line
     // break that followed it; the other changes still go.

@@ -526,7 +526,17 @@ void test_bw_page_me::detail_row_and_force_buttons()
                               live_info({result(QStringLiteral("a")), result(QStringLiteral("me"))}, {result(QStringLiteral("p"))}));
     bw_result_display &a = page->live_results[0];
     QVERIFY(a.pause_button && a.finish_button);
-    // The new buttons hide themselves from the event loop.
+    // A result opened as soon as it arrives keeps its buttons: nothing
+    // hides them once the event loop has run on past the arrival.
+    page->enforce_force_finish_privilege();
+    page->expand_contract_result(QStringLiteral("a"), 0);
+    QVERIFY(!a.pause_button->isHidden() && !a.finish_button->isHidden());
+    bool ran_on = false;
+    QTimer::singleShot(200, page.get(), [&ran_on] { ran_on = true; });
+    QTRY_VERIFY(ran_on);
+    QVERIFY(!a.pause_button->isHidden() && !a.finish_button->isHidden());
+    page->expand_contract_result(QStringLiteral("a"), 0);
+    // The new buttons stay hidden while their display is contracted.
     QTRY_VERIFY(a.pause_button->isHidden() && a.finish_button->isHidden() && page->live_results[1].pause_button->isHidden()
                 && page->paused_results[0].finish_button->isHidden());
     QVERIFY(a.started_label->isHidden());

@@ -587,11 +587,13 @@ void test_bw_page_users_panel::save_buttons_come_back()
     };
     save_one();
     QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
-    QCOMPARE(p.save_wait_timer->interval(), 20000);
+    QCOMPARE(p.save_wait_timer->interval(), bw_save_wait::wait_time(bw_page_users::create_time_out));
     p.save_wait_timer->start(1);
     QTRY_VERIFY(buttons_enabled(p));
-
-    save_one();
+    // Unanswered, the save is told and what it sent waits to be saved again.
+    QCOMPARE(f.messages.last(), f.text("users_save_not_confirmed"));
+    QCOMPARE(f.queued(), QStringList{"u-ann address Mill Lane"});
+    QVERIFY(p.check_for_save(false));
     p.update_data({QStringLiteral("users")}, {notice(QStringLiteral("u-ann"), {"address"}, "<address>Mill Lane</address>")});
     QVERIFY(buttons_enabled(p));
     QVERIFY(!p.save_wait_timer->isActive());

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_test_questions.h"
 #include "bw_test_wait.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // The kinds of field an edit is made in.
-enum e_kind : int { k_text, k_account, k_group, k_content, k_privilege, k_cell };
+enum e_kind : int { k_text, k_account, k_group, k_content, k_privilege, k_cell, k_address };
 // What the station does between the edit and the save.
 enum e_between : int { b_same, b_other, b_account, b_type, b_rights, b_resort };
 
@@ -24,7 +25,16 @@ const QString target = QStringLiteral("u-t");
 
 // The users page over a station's users, groups and content: a tutor whose
 // lists hold a group of another account and a content whose membership is
-// not its own, and whose rights hold a 2 and elements of their own.
+// not its own, whose rights hold a 2 and elements of their own, and who has
+// more result addresses than the panel's rows show.
+QString addresses(int count)
+{
+    QString list;
+    for (int n = 1; n <= count; ++n)
+        list += QStringLiteral("<e>a%1@x</e>").arg(n, 2, 10, QLatin1Char('0'));
+    return list;
+}
+
 class world : public users_page::fixture
 {
 public:
@@ -44,7 +54,9 @@ public:
             "u-t", 2, "tess", "ac-1",
             QStringLiteral("<town>Mill</town><extra_time>5</extra_time><user_groups><g>g-2</g></user_groups>"
                            "<linked_content><c>c-b</c></linked_content><edit_rs><read_only>0</read_only>"
-                           "<user_status_r>2</user_status_r><report_rs><a>1</a><b>0</b></report_rs></edit_rs>")));
+                           "<user_status_r>2</user_status_r><report_rs><a>1</a><b>0</b></report_rs></edit_rs>"
+                           "<email_results_to>")
+                + addresses(12) + QStringLiteral("</email_results_to>")));
     }
 
     // A database manager of the first account, or a learning manager of all three.
@@ -72,7 +84,8 @@ public:
 
     QTableWidget *list_of(e_kind kind) const
     {
-        return kind == k_group     ? page->individual_user_groups_box.check_list.data()
+        return kind == k_address   ? page->individual_email_results.entry_list.data()
+               : kind == k_group   ? page->individual_user_groups_box.check_list.data()
                : kind == k_content ? page->individual_linked_content_box.check_list.data()
                                    : page->individual_privileges_box.check_list.data();
     }
@@ -91,7 +104,8 @@ public:
         QStringList ids;
         QTableWidget *list = list_of(kind);
         for (int row = 0; list && row < list->rowCount(); ++row)
-            if (!ticked_only || list->item(row, 1)->checkState() == Qt::Checked)
+            if (kind == k_address ? !list->item(row, 0)->text().isEmpty()
+                                  : !ticked_only || list->item(row, 1)->checkState() == Qt::Checked)
                 ids << list->item(row, 0)->text();
         return ids;
     }
@@ -120,13 +134,14 @@ public:
     }
 };
 
-const char *const kind_names[] = {"text", "account", "group tick", "content tick", "privilege tick", "table cell"};
+const char *const kind_names[] = {"text",           "account",    "group tick",     "content tick",
+                                  "privilege tick", "table cell", "result address"};
 const char *const between_names[] = {"a notice of that field", "a notice of another field", "an account notice",
                                      "a user type notice",      "a rights notice",           "a re-sort"};
 // The field each kind edits, and the value or id the edit gives it.
-const char *const kind_tags[] = {"last_name", "account_id", "user_groups", "linked_content", "edit_rs.read_only",
-                                 "first_name"};
-const char *const edited[] = {"Typed", "ac-2", "g-1", "c-t", "1", "Typed"};
+const char *const kind_tags[] = {"last_name",  "account_id",      "user_groups", "linked_content", "edit_rs.read_only",
+                                 "first_name", "email_results_to"};
+const char *const edited[] = {"Typed", "ac-2", "g-1", "c-t", "1", "Typed", "new@x"};
 
 }  // namespace
 
@@ -145,6 +160,8 @@ private slots:
     void e_mailed_details_are_those_the_station_holds_data();
     void e_mailed_details_are_those_the_station_holds();
     void a_change_the_rank_no_longer_allows_goes_and_is_told();
+    void a_save_not_confirmed_is_told_data();
+    void a_save_not_confirmed_is_told();
 };
 
 void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
@@ -156,7 +173,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
     // Which edits stand: a right taken away sets each aside; a group or
     // content the user's new account or type no longer offers is not given;
     // a tutor's privilege is not a candidate's.
-    const bool stands[6][6] = {
+    const bool stands[7][6] = {
         // same   other  account type   rights resort
         {true, true, true, true, false, true},    // text
         {true, true, true, true, false, true},    // account
@@ -164,9 +181,10 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
         {true, true, false, false, false, true},  // content tick
         {true, true, true, false, false, true},   // privilege tick
         {true, true, true, true, false, true},    // table cell
+        {true, true, true, true, false, true},    // result address
     };
     for (int own_type : {4, 3})
-        for (int kind = k_text; kind <= k_cell; ++kind)
+        for (int kind = k_text; kind <= k_address; ++kind)
             for (int between = b_same; between <= b_resort; ++between) {
                 // The account's own notice is the account edit's "that field".
                 if (kind == k_account && between == b_account)
@@ -215,6 +233,13 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
     case k_cell:
         p.users_table->item(w.row_of(target), 2)->setText(wanted);
         break;
+    case k_address: {
+        // An address typed over one the rows show.
+        QTableWidget *list = w.list_of(k);
+        QVERIFY(list->findItems(QStringLiteral("a03@x"), Qt::MatchExactly).size() == 1);
+        list->findItems(QStringLiteral("a03@x"), Qt::MatchExactly).first()->setText(wanted);
+        break;
+    }
     }
     QVERIFY2(!p.change_queue.isEmpty(), "the edit is queued");
     w.messages.clear();
@@ -226,7 +251,10 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
                                            "<user_groups><g>g-2</g><g>g-1b</g></user_groups>",
                                            "<linked_content><c>c-b</c><c>c-1</c></linked_content>",
                                            "<edit_rs><cannot_edit_content>1</cannot_edit_content></edit_rs>",
-                                           "<first_name>Station</first_name>"};
+                                           "<first_name>Station</first_name>",
+                                           "<email_results_to><e>a13@x</e><e>a12@x</e><e>a11@x</e><e>a01@x</e><e>a02@x</e>"
+                                           "<e>a03@x</e><e>a04@x</e><e>a05@x</e><e>a06@x</e><e>a07@x</e><e>a08@x</e>"
+                                           "<e>a09@x</e><e>a10@x</e></email_results_to>"};
         const QString data = QLatin1String(same[kind]);
         w.station(target, k == k_privilege ? QStringLiteral("edit_rs.cannot_edit_content") : tag, data);
         break;
@@ -259,6 +287,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
     case k_account: shown = p.individual_accounts.combo_box->currentData().toString(); break;
     case k_group:
     case k_content:
+    case k_address:
         rows = w.rows(k, false);
         ticked = w.rows(k, true);
         shown = ticked.contains(wanted) ? wanted : QString();
@@ -275,7 +304,21 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
     const bw_string after = w.received(before);
 
     // The field arrives as it showed.
-    if (k == k_group || k == k_content) {
+    if (k == k_address) {
+        // Every row shown arrives, and of the rest only the address typed over goes.
+        const QStringList now = bw_page_rules::run_ids(after.get_string(tag), QStringLiteral("e"));
+        for (const QString &entry : std::as_const(rows))
+            QVERIFY2(now.contains(entry), qPrintable(entry));
+        QStringList expected = bw_page_rules::run_ids(before.get_string(tag), QStringLiteral("e"));
+        if (shown == wanted) {
+            expected.removeOne(QStringLiteral("a03@x"));
+            expected << wanted;
+        }
+        QStringList arrived = now;
+        arrived.sort();
+        expected.sort();
+        QCOMPARE(arrived, expected);
+    } else if (k == k_group || k == k_content) {
         const QString run = k == k_group ? QStringLiteral("g") : QStringLiteral("c");
         const QString was = before.get_string(tag), now = after.get_string(tag);
         for (const QString &id : std::as_const(rows))
@@ -293,7 +336,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
     // Nothing else the user did not change moves on the station.
     for (const char *other : {"first_name", "last_name", "username", "user_type", "status", "account_id", "user_groups",
                               "linked_content", "town", "extra_time", "edit_rs.user_status_r", "edit_rs.report_rs",
-                              "edit_rs.cannot_edit_content", "edit_rs.read_only"})
+                              "edit_rs.cannot_edit_content", "edit_rs.read_only", "email_results_to"})
         if (QLatin1String(other) != tag)
             QVERIFY2(after.get_string(QLatin1String(other)) == before.get_string(QLatin1String(other)), other);
 
@@ -501,6 +544,72 @@ void test_bw_page_users_pending::a_change_the_rank_no_longer_allows_goes_and_is_
         QVERIFY2(told.contains(words), qPrintable(words + QStringLiteral(" / ") + told));
     QVERIFY(!p.check_for_save(false));
 }
+
+void test_bw_page_users_pending::a_save_not_confirmed_is_told_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("pending");  // the last name still to be saved; empty when none
+    QTest::newRow("the station's notice of it") << "notice" << false << "";
+    QTest::newRow("refused") << "refused" << true << "Typed";
+    QTest::newRow("another command refused") << "other refused" << false << "";
+    QTest::newRow("no answer by the next sync") << "no answer" << true << "Typed";
+    QTest::newRow("edited again, then no answer") << "edited, no answer" << true << "Again";
+}
+
+// A save is confirmed by the station's notice of what it sent, which may come
+// only with the next sync; refused, or unanswered by then, the user is told,
+// and what it sent shows and waits as a change still to be saved.
+void test_bw_page_users_pending::a_save_not_confirmed_is_told()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, told);
+    QFETCH(QString, pending);
+    world w;
+    w.log_on_as(4);
+    bw_page_users &p = *w.page;
+    p.view_button_slot(target);
+    p.individual_last_name.line_edit->setText(QStringLiteral("Typed"));
+    emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Typed"));
+    QVERIFY(p.check_for_save(false));
+    QVERIFY(p.change_queue.isEmpty());
+    QVERIFY(!p.save_button->isEnabled());
+    // Not told before the sync after the save's own answer can have come.
+    QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
+    QVERIFY(p.save_wait_timer->interval() >= 20000 + bw_connect::activity_interval);
+    w.messages.clear();
+    if (answer == QLatin1String("notice")) {
+        w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Typed</last_name>"));
+    } else if (answer.endsWith(QLatin1String("refused"))) {
+        p.data_available_slot(QStringLiteral("station_error"),
+                              QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: %1</explanation>")
+                                  .arg(answer == QLatin1String("refused") ? QStringLiteral("editor_users_change")
+                                                                          : QStringLiteral("editor_users_changes")));
+    } else {
+        if (answer.startsWith(QLatin1String("edited"))) {
+            p.individual_last_name.line_edit->setText(QStringLiteral("Again"));
+            emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Again"));
+        }
+        p.save_wait_timer->start(1);
+        QTRY_VERIFY(!p.save_wait_timer->isActive());
+    }
+    const QString words = w.text("users_save_not_confirmed");
+    QVERIFY(!words.isEmpty());
+    QCOMPARE(w.messages.contains(words), told);
+    // What the panel shows is the station's or what a save sends, and the
+    // buttons are back once the wait is over.
+    QString queued;
+    QCOMPARE(bw_change_queue::queued_value(p.change_queue, target, QStringLiteral("last_name"), queued), !pending.isEmpty());
+    QCOMPARE(queued, pending);
+    QCOMPARE(p.individual_last_name.line_edit->text(), pending.isEmpty() ? QStringLiteral("Typed") : pending);
+    QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused"));
+    if (!pending.isEmpty()) {
+        w.sent.clear();
+        QVERIFY(p.check_for_save(false));
+        QVERIFY(w.sent.last().contains(QStringLiteral("<last_name>") + pending + QStringLiteral("</last_name>")));
+    }
+}
+
 
 BW_TEST_MAIN(test_bw_page_users_pending)
 #include "test_bw_page_users_pending.moc"

@@ -1,0 +1,37 @@
+#ifndef BW_SAVE_WAIT_H
+#define BW_SAVE_WAIT_H
+
+// How long a page's save waits for the station's answer to it before the user
+// is told it is not confirmed. The station answers a save by the data it
+// changed, and that may come only with the connection's next sync: the
+// request's own time-out, then a sync interval, then that sync's time-out.
+// Told sooner, a save the station holds would be reported as lost.
+#include <QRegularExpression>
+#include <QString>
+
+#include "core/text/bw_string.h"
+
+namespace bw_save_wait {
+
+inline constexpr int sync_interval = 60000;  // the connection's stay-alive sync
+inline constexpr int sync_time_out = 20000;
+
+constexpr int wait_time(int request_time_out)
+{
+    return request_time_out + sync_interval + sync_time_out;
+}
+
+// Whether a reply of the station is its refusal of the command: the station
+// names the command it refused in its explanation, as a whole word.
+inline bool refuses(const QString &type, const QString &data, const QString &command)
+{
+    if (type != QLatin1String("station_error") || command.isEmpty())
+        return false;
+    const QRegularExpression named(QStringLiteral("\\b") + QRegularExpression::escape(command)
+                                   + QStringLiteral("\\b"));
+    return bw_string(data).get_string(QStringLiteral("explanation")).contains(named);
+}
+
+}  // namespace bw_save_wait
+
+#endif
