@@ -224,7 +224,8 @@ public:
     QList<s_sent_request> pending_requests;
     QList<s_sent_request> unanswered;  // written on this socket since its last reply
     // Changes that never reached the station when contact was lost: sent after
-    // the next log-on of the same user has its download; kept on disk too.
+    // the next log-on of the same user has its download; kept on disk too,
+    // each until the station has answered it.
     QList<s_sent_request> kept_changes;
     // Asked of each kept change as it is about to go after a log-on: why the
     // user, as logged on now, may no longer make it, in the user's words;
