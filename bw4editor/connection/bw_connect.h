@@ -160,6 +160,9 @@ struct s_sent_request
     int sends = 0;            // how often it was written
     QString message;          // the message before framing, to send it again in a later session
     int timeout = -1;
+    // The key of its entry in the kept store, which it leaves once the
+    // station has answered it; empty for a change the store never held.
+    QString kept_key;
 };
 
 class bw_connect : public QObject
@@ -225,7 +228,8 @@ public:
     QList<s_sent_request> pending_requests;
     QList<s_sent_request> unanswered;  // written on this socket since its last reply
     // Changes that never reached the station when contact was lost: sent after
-    // the next log-on of the same user has its download; kept on disk too.
+    // the next log-on of the same user has its download; kept on disk too,
+    // each until the station has answered it.
     QList<s_sent_request> kept_changes;
     // Asked of each kept change as it is about to go after a log-on: why the
     // user, as logged on now, may no longer make it, in the user's words;
@@ -259,6 +263,10 @@ public:
 
     // States, log-on and log-off
     void change_state(e_cs__status requested);
+    // The record's address or port was edited: another station, with a
+    // folder of its own. The old folder's tables close, and what was kept
+    // for the old station stays there; the new folder is used from now on.
+    void address_changed();
     // The user logged off after contact was lost: the tables kept open for
     // the pages close; the kept changes wait on disk for the next log-on.
     void end_lost_session();
@@ -278,6 +286,9 @@ public:
 
     // Database folders and sync state
     void get_database_path();
+    // The key of the station's folder in the list of folders: its address
+    // and its port. Empty without an address.
+    QString database_tag() const;
     void create_table(QString name);
     void remove_table(QString name);
     QList<s_sync_state> get_sync_state(QString text);
@@ -299,6 +310,9 @@ signals:
     void time_out_pulse(int value);
     void text_pulse(QString text);
     void warning_message(QString text);
+    // Warnings given while logged off that a log-on has made untrue (contact
+    // lost, changes kept for the next log-on): taken back where they still show.
+    void warnings_outdated(QStringList texts);
     void update_live_connections(bool live, QString address);
     void need_log_on_details(quint16 number);
     void data_change_signal(QStringList tables, QStringList records);
@@ -339,14 +353,30 @@ private:
 
     // Changes kept while the station cannot be reached
     static bool keeps_when_unsent(const QString &msg);
+    void send_message(const QString &msg, int timeout, const QString &kept_key);
     void keep_change(const s_sent_request &request);
+    // What waits for a socket, and what was written on one that goes and
+    // never left it, is kept for the next log-on.
     void keep_unsent_changes();
+    // A log-off goes behind the changes on the wire and those waiting for
+    // it, whose answers come before its own; a read waiting is not wanted.
+    void log_off_behind_the_changes(const QString &log_off);
+    // The station answered these, or they were told as unsure: what of them
+    // the kept store held leaves it.
+    void forget_kept(const QList<s_sent_request> &requests);
+    bool on_its_way(const QString &kept_key) const;
+    QString new_kept_key();
+    quint64 kept_keys_made = 0;
+    void adopt_legacy_kept_file();
     QString kept_file_prefix() const;
     QString legacy_kept_file_path(const QString &username) const;
     void forget_kept_changes();
     static bool empty_change(const QString &msg);
     void end_upload();
     QString lost_contact_text(const QString &warning);
+    // A warning that holds until the next log-on accepted, which takes it back.
+    void warn_until_log_on(const QString &text);
+    QStringList until_log_on;
     QList<s_sent_request> take_never_left();
     void settle_unanswered();
     void tell_unsure_changes(const QList<s_sent_request> &requests);
@@ -379,6 +409,9 @@ private:
     bool log_on_accepted(const bw_string &record);
     void log_on_refused(e_ed_call kind);
     void session_ended(e_ed_call kind);
+    // A log-off (or quit, or delete) that will get no answer ends the session
+    // as its answer would; false when none was going.
+    bool end_unanswered_log_off();
     void station_warning(const bw_string &record);
     void station_error(const bw_string &record);
     void web_page_while_logging_on();

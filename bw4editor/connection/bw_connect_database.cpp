@@ -20,6 +20,7 @@ const struct
 };
 
 const int max_sync_logs = 500;
+const int default_port = 80;
 const int max_style_files = 20000;
 
 // A path from the station, relative to "styles/": it may not leave it.
@@ -49,12 +50,22 @@ QPointer<bw_table> *bw_connect::table_handle(const QString &name)
     return nullptr;
 }
 
+// A station is its address and its port: two stations on one address keep
+// folders of their own.
+QString bw_connect::database_tag() const
+{
+    const QString address = connection_record.get_string(QStringLiteral("address")).trimmed();
+    if (address.isEmpty())
+        return QString();
+    return QString(address).replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral("_p")
+           + QString::number(connection_record.get_int(QStringLiteral("port"), default_port));
+}
+
 void bw_connect::get_database_path()
 {
     if (!database_cache.database_folder.isEmpty())
         return;
-    const QString tag =
-        connection_record.get_string(QStringLiteral("address")).replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString tag = database_tag();
     if (tag.isEmpty())
         return;
     QString folder = database_list.get_string(tag);
@@ -67,7 +78,17 @@ void bw_connect::get_database_path()
             database_list.text = cipher.decrypt_to_string(on_disk.text.toUtf8());
         folder = database_list.get_string(tag);
         if (folder.isEmpty()) {
-            folder = database_list.generate_unique_id(QStringLiteral("db"));
+            // A list written before folders were kept by port names the
+            // address alone: its folder becomes that of the first port asked
+            // for, and of no other.
+            const QString address_alone = connection_record.get_string(QStringLiteral("address"))
+                                              .trimmed()
+                                              .replace(QLatin1Char('.'), QLatin1Char('_'));
+            folder = database_list.get_string(address_alone);
+            if (!folder.isEmpty())
+                database_list.remove(address_alone);
+            if (folder.isEmpty())
+                folder = database_list.generate_unique_id(QStringLiteral("db"));
             database_list.set(tag, folder);
             bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_list.text)));
             bw_string::make_folder(database_cache.databases_folder);
@@ -75,6 +96,39 @@ void bw_connect::get_database_path()
         }
     }
     database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
+}
+
+void bw_connect::address_changed()
+{
+    if (database_cache.personal_database)
+        return;
+    const QString before = database_cache.database_folder;
+    database_cache.database_folder.clear();
+    // Only a list entry made already is taken now: the address is still
+    // being typed, and the log-on makes the entry of the one it ends with.
+    const QString tag = database_tag();
+    bw_string on_disk;
+    if (on_disk.load_file(database_cache.databases_folder + QStringLiteral("db_list.bwc")))
+        database_list.text = cipher.decrypt_to_string(on_disk.text.toUtf8());
+    const QString folder = tag.isEmpty() ? QString() : database_list.get_string(tag);
+    if (!folder.isEmpty())
+        database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
+    if (database_cache.database_folder == before)
+        return;
+    // A session kept open since contact was lost reads the old folder: it ends.
+    end_lost_session();
+    remove_table(QStringLiteral("all"));
+    // What was kept for the old station waits in the old folder for it.
+    kept_changes.clear();
+    kept_for_username.clear();
+    session_username.clear();
+    upload_cut = false;
+    upload_parts_held = false;
+    database_cache.database_settings.text.clear();
+    database_cache.sync_cache_text.text.clear();
+    database_cache.sync_state_list.clear();
+    database_cache.database_name.clear();
+    database_cache.service_name.clear();
 }
 
 qint64 bw_connect::rows_per_block_of(const QString &table_name)

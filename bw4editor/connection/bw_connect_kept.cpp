@@ -5,7 +5,9 @@
 // by the owner only, one file for each connection and user name, so that
 // neither a restart nor a crash loses them, and neither another user's log-on
 // nor another connection to the same station ever sends them. Deleting the
-// connection deletes them.
+// connection deletes them. A change leaves the file only once the station
+// has answered it (or it was told as one that may not have arrived): until
+// then a crash leaves it there for the next log-on.
 #include "bw4editor/connection/bw_connect.h"
 
 #include <QCryptographicHash>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -136,11 +139,6 @@ void bw_connect::load_kept_changes(const QString &username)
     upload_cut = false;
     kept_for_username = username;
     const QString own = kept_file_path(username);
-    // A file of the user kept before they were kept per connection becomes
-    // this connection's, the first of the user's to log on; no other sends it then.
-    const QString legacy = legacy_kept_file_path(username);
-    if (!own.isEmpty() && !QFile::exists(own) && QFile::exists(legacy))
-        QFile::rename(legacy, own);
     QFile file(own);
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
@@ -158,9 +156,27 @@ void bw_connect::load_kept_changes(const QString &username)
         s_sent_request change;
         change.message = QString::fromUtf8(QByteArray::fromBase64(entry.get_string(kept_message_tag).toLatin1()));
         change.timeout = int(entry.get_int(kept_timeout_tag, 20000));
+        change.kept_key = new_kept_key();
         if (keeps_when_unsent(change.message))
             kept_changes.append(change);
     }
+}
+
+QString bw_connect::new_kept_key()
+{
+    return QStringLiteral("k") + QString::number(++kept_keys_made);
+}
+
+// A file of the user kept before they were kept per connection becomes the
+// connection's that the editor reads first from its stored connections; a
+// connection made later, once the one it was kept by is gone, never takes it.
+void bw_connect::adopt_legacy_kept_file()
+{
+    const QString username = connection_record.get_string(QStringLiteral("username"));
+    const QString own = kept_file_path(username);
+    const QString legacy = legacy_kept_file_path(username);
+    if (!own.isEmpty() && !QFile::exists(own) && QFile::exists(legacy))
+        QFile::rename(legacy, own);
 }
 
 void bw_connect::keep_change(const s_sent_request &request)
@@ -169,17 +185,46 @@ void bw_connect::keep_change(const s_sent_request &request)
     if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleting
         || state == cs_deleted)
         return;
+    // One the store holds already stays there, to go again after the next log-on.
+    if (!request.kept_key.isEmpty())
+        for (const s_sent_request &kept : std::as_const(kept_changes))
+            if (kept.kept_key == request.kept_key)
+                return;
     if (kept_changes.isEmpty() && !upload_cut)
         kept_for_username = session_username;
-    kept_changes.append(request);
-    kept_changes.last().sends = 0;
+    s_sent_request kept = request;
+    kept.sends = 0;
+    kept.bytes.clear();
+    if (kept.kept_key.isEmpty())
+        kept.kept_key = new_kept_key();
+    kept_changes.append(kept);
     save_kept_changes();
 }
 
-// Everything still waiting for a socket, and what was written but never left
-// this one, cannot have reached the station; what left it may have, and is
-// not sent twice: it stays unanswered, for its reply or, once the socket goes
-// without one, to be told as a change that may not have arrived.
+void bw_connect::forget_kept(const QList<s_sent_request> &requests)
+{
+    qsizetype removed = 0;
+    for (const s_sent_request &request : requests)
+        if (!request.kept_key.isEmpty())
+            removed += kept_changes.removeIf(
+                [&request](const s_sent_request &kept) { return kept.kept_key == request.kept_key; });
+    if (removed > 0)
+        save_kept_changes();
+}
+
+bool bw_connect::on_its_way(const QString &kept_key) const
+{
+    const auto holds = [&kept_key](const s_sent_request &request) { return request.kept_key == kept_key; };
+    return std::any_of(pending_requests.cbegin(), pending_requests.cend(), holds)
+           || std::any_of(unanswered.cbegin(), unanswered.cend(), holds);
+}
+
+// Everything still waiting for a socket cannot have reached the station: it
+// is kept. What was written on a socket that goes and never left it is kept
+// too (the socket is aborted as it goes, so it never will leave); what left
+// it may have arrived, and is not sent twice: it stays unanswered, for its
+// reply or, once the socket goes without one, to be told as a change that
+// may not have arrived.
 void bw_connect::keep_unsent_changes()
 {
     if (session_username.isEmpty())
@@ -208,7 +253,7 @@ void bw_connect::settle_unanswered()
         for (const s_sent_request &request : take_never_left())
             keep_change(request);
         if (kept_changes.size() > kept_before && !contact_lost)
-            emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
+            warn_until_log_on(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
     }
     tell_unsure_changes(std::exchange(unanswered, {}));
 }
@@ -220,6 +265,8 @@ void bw_connect::settle_unanswered()
 // which change it was, to look at once the station answers again.
 void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests)
 {
+    // Told, a kept one is not sent again at the next log-on either.
+    forget_kept(requests);
     QStringList changes;
     for (const s_sent_request &request : requests)
         if (!request.repeatable && keeps_when_unsent(request.message))
@@ -279,16 +326,29 @@ QString bw_connect::change_in_words(const QString &msg) const
 }
 
 // The requests written last on this socket whose bytes are still this side
-// of it, taken out of the unanswered ones.
+// of it, taken out of the unanswered ones. One whose last bytes are still
+// here never reached the station whole, and never will: the socket is
+// aborted now, its bytes with it, and let go once a new one is made.
 QList<s_sent_request> bw_connect::take_never_left()
 {
     qint64 never_left = socket ? socket->bytesToWrite() : 0;
     QList<s_sent_request> unsent;
-    while (!unanswered.isEmpty() && never_left > 0 && never_left >= unanswered.last().bytes.size()) {
+    while (!unanswered.isEmpty() && never_left > 0) {
         never_left -= unanswered.last().bytes.size();
         unsent.prepend(unanswered.takeLast());
     }
+    if (socket && socket->bytesToWrite() > 0) {
+        socket->disconnect(this);
+        socket->abort();
+    }
     return unsent;
+}
+
+void bw_connect::warn_until_log_on(const QString &text)
+{
+    if (!until_log_on.contains(text))
+        until_log_on << text;
+    emit warning_message(text);
 }
 
 QString bw_connect::lost_contact_text(const QString &warning)
@@ -327,6 +387,8 @@ void bw_connect::check_kept_changes_user()
     }
 }
 
+// Each kept change goes as any change does, and stays in the store until the
+// station has answered it; one already on its way is not sent twice.
 void bw_connect::send_kept_changes()
 {
     if (state != cs_connected || user_type < 1)
@@ -335,21 +397,26 @@ void bw_connect::send_kept_changes()
     if (kept_changes.isEmpty())
         return;
     const QList<s_sent_request> changes = kept_changes;
-    kept_changes.clear();
-    save_kept_changes();
     // The rights may have changed since the change was kept: one the user
     // may no longer make is not sent, and the user reads which and why.
     QStringList refused;
+    QList<s_sent_request> dropped;
     int sent = 0;
     for (const s_sent_request &change : changes) {
+        if (on_its_way(change.kept_key))
+            continue;
         const QString why = kept_change_refusal ? kept_change_refusal(change.message) : QString();
         if (!why.isEmpty()) {
             refused << change_in_words(change.message) + QStringLiteral(": ") + why;
+            dropped << change;
             continue;
         }
-        send(change.message, change.timeout);
+        send_message(change.message, change.timeout, change.kept_key);
         ++sent;
     }
+    forget_kept(dropped);
+    if (sent == 0 && refused.isEmpty())
+        return;
     connection_record.log_event(ls_plain,
                                 QString::number(sent)
                                     + QStringLiteral(" changes kept while the station could not be reached were sent, ")

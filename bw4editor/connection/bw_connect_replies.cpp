@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
+#include <utility>
+
 namespace {
 const QString end_marker = QStringLiteral("<bw_ed_end>");
 const QString reply_tag = QStringLiteral("bw_msg");
@@ -141,13 +145,23 @@ void bw_connect::receive(const QByteArray &bytes)
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
     // A reply shows the connection carried what was written before it.
+    bool lone_log_off = false;
     if (!envelopes.isEmpty()) {
-        unanswered.clear();
+        const QList<s_sent_request> answered = std::exchange(unanswered, {});
+        lone_log_off = !answered.isEmpty() && std::all_of(answered.cbegin(), answered.cend(), [](const s_sent_request &r) {
+            return bw_string(r.message).get_string(QStringLiteral("cmd")) == QLatin1String("log_off");
+        });
+        forget_kept(answered);
         if (!pending_requests.isEmpty())
             QTimer::singleShot(0, this, &bw_connect::write_held_requests);
     }
     for (const QString &envelope : envelopes)
         dispatch_reply(bw_string(decipher_envelope(envelope)));
+    // Whatever a station says to a log-off that was all it had to answer
+    // answers it (a station started again knows the session no more, and
+    // says so in words this one cannot read): the session ends as it would.
+    if (lone_log_off)
+        end_unanswered_log_off();
 }
 
 QString bw_connect::decipher_envelope(const QString &envelope)
@@ -273,7 +287,13 @@ bool bw_connect::log_on_accepted(const bw_string &record)
     user_type = int(record.get_int(QStringLiteral("user_type"), 0));
     user_details.text = record.get_string(QStringLiteral("user_details"));
     session_id = record.get_string(QStringLiteral("session_id")).toUtf8();
+    // The folder first: the kept changes of this user lie in it.
+    get_database_path();
     check_kept_changes_user();
+    // What was said of the lost contact and of changes kept for this log-on
+    // is no longer so.
+    if (!until_log_on.isEmpty())
+        emit warnings_outdated(std::exchange(until_log_on, {}));
     // The tables kept open for the pages since contact was lost are read
     // afresh for this session.
     if (contact_lost) {
@@ -383,6 +403,18 @@ void bw_connect::session_ended(e_ed_call kind)
         break;
     }
     stop_activity_timer();
+}
+
+bool bw_connect::end_unanswered_log_off()
+{
+    if (state != cs_disconnecting && state != cs_disconnecting_for_quit && state != cs_deleting)
+        return false;
+    connection_record.log_event(ls_warning,
+                                QStringLiteral("The log-off got no answer of its own before its connection "
+                                               "went; the session ends here."),
+                                le_editor);
+    session_ended(ed_log_off_accepted);
+    return true;
 }
 
 void bw_connect::station_warning(const bw_string &record)

@@ -89,6 +89,11 @@ void bw_connect::write_pending()
     while (!pending_requests.isEmpty()) {
         if (!pending_requests.first().repeatable && awaits_answer())
             return;
+        // A kept change is written only once everything before it is
+        // answered: the next reply is then its own answer, or comes after it,
+        // and it leaves the kept store on that reply and no earlier one.
+        if (!pending_requests.first().kept_key.isEmpty() && !unanswered.isEmpty())
+            return;
         const s_sent_request request = pending_requests.takeFirst();
         socket_carried_requests = true;
         socket->write(request.bytes);
@@ -111,6 +116,11 @@ void bw_connect::write_held_requests()
 }
 
 void bw_connect::send(QString msg, int timeout)
+{
+    send_message(msg, timeout, QString());
+}
+
+void bw_connect::send_message(const QString &msg, int timeout, const QString &kept_key)
 {
     if (msg.isEmpty())
         return;
@@ -135,8 +145,9 @@ void bw_connect::send(QString msg, int timeout)
         s_sent_request kept;
         kept.message = msg;
         kept.timeout = timeout;
+        kept.kept_key = kept_key;
         keep_change(kept);
-        emit warning_message(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
+        warn_until_log_on(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
         return;
     }
     if (((state == cs_connected && sync_running && !kept_changes.isEmpty())
@@ -147,6 +158,7 @@ void bw_connect::send(QString msg, int timeout)
         s_sent_request kept;
         kept.message = msg;
         kept.timeout = timeout;
+        kept.kept_key = kept_key;
         keep_change(kept);
         return;
     }
@@ -165,6 +177,7 @@ void bw_connect::send(QString msg, int timeout)
         s_sent_request kept;
         kept.message = msg;
         kept.timeout = timeout;
+        kept.kept_key = kept_key;
         keep_change(kept);
         lose_contact(warning_prefix() + label(QStringLiteral("machine_asleep_warning"))
                      + connection_record.get_string(QStringLiteral("address")));
@@ -201,6 +214,7 @@ void bw_connect::send(QString msg, int timeout)
     sent.bytes = request;
     sent.message = msg;
     sent.timeout = timeout;
+    sent.kept_key = kept_key;
     // A part carries its number and is stored under it, so a part sent twice
     // leaves the station with the same upload: parts may go again.
     const bool upload_part = enciphering_on && keys_received && upload_part_counter >= 0

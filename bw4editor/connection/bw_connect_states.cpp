@@ -76,20 +76,20 @@ void bw_connect::change_state(e_cs__status requested)
         make_connection();
         break;
     }
-    case cs_disconnected:
+    case cs_disconnected: {
         if (sync_running)
             end_download();
-        keep_unsent_changes();
-        pending_requests.clear();
-        receive_buffer.clear();
         if (user_type >= 1) {
             start_visible_timer();
-            send(log_off_message, log_off_time_out);
+            log_off_behind_the_changes(log_off_message);
             state = cs_disconnecting;
             button_enabled = false;
             display.button_text = label(QStringLiteral("disconnect_label"));
             display.status_text = label(QStringLiteral("disconnecting_label"));
         } else {
+            keep_unsent_changes();
+            pending_requests.clear();
+            receive_buffer.clear();
             button_enabled = true;
             display.button_text = label(QStringLiteral("connect_label"));
             display.status_text = label(QStringLiteral("disconnected_label"));
@@ -97,22 +97,25 @@ void bw_connect::change_state(e_cs__status requested)
             end_connection();
         }
         break;
+    }
     case cs_disconnected_for_quit:
         if (sync_running)
             end_download();
-        // A save still waiting for the socket is kept for the next log-on,
-        // not dropped with the editor.
-        keep_unsent_changes();
-        pending_requests.clear();
-        receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {
+            // A save still waiting for the socket is kept for the next
+            // log-on, not dropped with the editor.
+            keep_unsent_changes();
+            pending_requests.clear();
+            receive_buffer.clear();
             display.status_text = label(QStringLiteral("disconnected_label"));
             display.button_text = label(QStringLiteral("about_to_quit_label"));
             state = cs_disconnected_for_quit;
             end_connection();
         } else {
-            send(log_off_message, log_off_time_out);
+            // Saves on the wire, and those waiting for it, go before the
+            // log-off, whose answer comes after theirs.
+            log_off_behind_the_changes(log_off_message);
             sync_running = false;
             state = cs_disconnecting_for_quit;
             start_visible_timer();
@@ -147,6 +150,12 @@ void bw_connect::change_state(e_cs__status requested)
     }
     emit connection_changed(state, connection_number);
     emit connection_update();
+}
+
+void bw_connect::log_off_behind_the_changes(const QString &log_off)
+{
+    pending_requests.removeIf([](const s_sent_request &request) { return !keeps_when_unsent(request.message); });
+    send(log_off, log_off_time_out);
 }
 
 void bw_connect::end_lost_session()

@@ -62,16 +62,13 @@ bw_connect::s_socket_frame::~s_socket_frame()
 void bw_connect::release_retired_sockets()
 {
     const QList<QPointer<QTcpSocket>> retired = std::exchange(retired_sockets, {});
-    for (const QPointer<QTcpSocket> &old : retired) {
-        if (!old)
-            continue;
-        old->close();
-        old->deleteLater();
-    }
+    for (const QPointer<QTcpSocket> &old : retired)
+        if (old)
+            old->deleteLater();
 }
 
-// The socket a slot of ours runs under is only let go here: it is closed and
-// deleted once that slot has returned.
+// The socket a slot of ours runs under is only let go here: it is aborted at
+// once and deleted once that slot has returned.
 void bw_connect::create_new_socket()
 {
     if (refuse_on_personal_database("create_new_socket"))
@@ -79,6 +76,9 @@ void bw_connect::create_new_socket()
     settle_unanswered();
     if (socket) {
         socket->disconnect(this);
+        // What is still in its buffer was settled above, kept for the next
+        // log-on or sent again on the new socket: it must never leave this one.
+        socket->abort();
         retired_sockets.append(socket);
         socket = nullptr;
         if (socket_frames == 0)
@@ -155,24 +155,24 @@ bool bw_connect::send_unanswered_again(const s_sent_request *next)
         settle_unanswered();
         return false;
     }
-    qint64 never_left = socket ? socket->bytesToWrite() : 0;
+    const QList<s_sent_request> unsent = take_never_left();
     QList<s_sent_request> again;
     QList<s_sent_request> unsure;
-    for (qsizetype i = unanswered.size() - 1; i >= 0; --i) {
-        const s_sent_request &request = unanswered.at(i);
-        const bool unsent = never_left >= request.bytes.size();
-        never_left = unsent ? never_left - request.bytes.size() : 0;
-        if (request.sends < max_sends && (request.repeatable || unsent)) {
-            again.prepend(request);
-            continue;
+    const auto sort = [&](const s_sent_request &request, bool never_left) {
+        if (request.sends < max_sends && (request.repeatable || never_left)) {
+            again.append(request);
+            return;
         }
         connection_record.log_event(ls_warning,
                                     QStringLiteral("The station closed the connection before it "
                                                    "answered a request; the request is not sent again."),
                                     le_editor);
-        unsure.prepend(request);
-    }
-    unanswered.clear();
+        unsure.append(request);
+    };
+    for (const s_sent_request &request : std::exchange(unanswered, {}))
+        sort(request, false);
+    for (const s_sent_request &request : unsent)
+        sort(request, true);
     tell_unsure_changes(unsure);
     if (next)
         again.append(*next);
@@ -188,6 +188,10 @@ void bw_connect::end_connection()
     if (refuse_on_personal_database("end_connection"))
         return;
     contact_deadline = QDateTime::currentDateTime().addSecs(-contact_seconds);
+    // A session that ends keeps what never reached the station: what still
+    // waits for the socket, and what never left it.
+    keep_unsent_changes();
+    pending_requests.clear();
     create_new_socket();
     // After a lost contact the pages keep what they show: the tables stay
     // open for them until the next log-on.
@@ -281,18 +285,10 @@ void bw_connect::socket_state_change(QAbstractSocket::SocketState socket_state)
             });
         }
     }
-    if (socket_state == QAbstractSocket::UnconnectedState) {
-        if (state == cs_deleting) {
-            state = cs_deleted;
-            end_connection();
-        } else if (state == cs_disconnecting_for_quit) {
-            state = cs_disconnected_for_quit;
-            end_connection();
-        } else if (state == cs_disconnecting) {
-            state = cs_disconnected;
-            end_connection();
-        }
-    }
+    // The log-off's socket closed and it does not go again: the session ends
+    // here, the button and the status with it.
+    if (socket_state == QAbstractSocket::UnconnectedState && end_unanswered_log_off())
+        return;
     emit connection_changed(state, connection_number);
     emit connection_update();
 }
@@ -303,6 +299,10 @@ void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
     if (refuse_on_personal_database("socket_error"))
         return;
     if (state == cs_deleted || state == cs_disconnected_for_quit)
+        return;
+    // A log-off sent again that finds no station ends as its answer would:
+    // the user asked for the end. A close is seen as the socket's state.
+    if (sock_error != QAbstractSocket::RemoteHostClosedError && end_unanswered_log_off())
         return;
     const QString name = connection_record.get_string(QStringLiteral("connection_name"));
     const QString address = connection_record.get_string(QStringLiteral("address"));
@@ -329,7 +329,7 @@ void bw_connect::socket_error(QAbstractSocket::SocketError sock_error)
     }
     user_type = 0;
     change_state(cs_disconnected);
-    emit warning_message(lost_contact_text(name + QStringLiteral(" - ") + label(key) + address));
+    warn_until_log_on(lost_contact_text(name + QStringLiteral(" - ") + label(key) + address));
 }
 
 // Contact with the station is gone while logged on: the user is told once,
@@ -342,7 +342,7 @@ void bw_connect::lose_contact(const QString &warning)
     user_type = 0;
     change_state(cs_disconnected);
     if (!told)
-        emit warning_message(lost_contact_text(warning));
+        warn_until_log_on(lost_contact_text(warning));
 }
 
 // An upload that ended before the station had all of it frees the publication
@@ -419,7 +419,7 @@ void bw_connect::visible_timer_slot()
         break;
     }
     if (!key.isEmpty()) {
-        emit warning_message(lost_contact_text(warning_prefix() + label(key) + QLatin1Char(' ')
+        warn_until_log_on(lost_contact_text(warning_prefix() + label(key) + QLatin1Char(' ')
                                                + connection_record.get_string(QStringLiteral("address"))));
         button_enabled = true;
         display.button_text = label(QStringLiteral("connect_label"));

@@ -580,6 +580,8 @@ void bw_connections::connection_name_change(QString new_value)
 void bw_connections::address_change(QString new_value)
 {
     write_field(tag(bw_record_tag::address), new_value);
+    if (bw_connect *connection = shown())
+        connection->address_changed();
 }
 
 void bw_connections::username_change(QString new_value)
@@ -640,6 +642,8 @@ void bw_connections::proxy_password_change(QString new_value)
 void bw_connections::port_change(int new_value)
 {
     write_field(tag(bw_record_tag::port), QString::number(new_value));
+    if (bw_connect *connection = shown())
+        connection->address_changed();
 }
 
 void bw_connections::proxy_port_change(int new_value)
@@ -708,11 +712,11 @@ void bw_connections::connect_clicked(bool)
             return;
         }
         connection->change_state(cs_connected);
-        emit connection_from_dialog(
-            connection->connection_record.get_string(tag(bw_record_tag::connection_name)));
+        emit connection_from_dialog(connection->connection_record.get_string(tag(bw_record_tag::connection_id)));
         break;
     case cs_connected:
-        connection->change_state(cs_disconnected);
+    case cs_checking:
+        emit log_off_from_dialog(connection->connection_record.get_string(tag(bw_record_tag::connection_id)));
         break;
     default:
         dialog_texts.log_event(ls_warning,

@@ -70,7 +70,11 @@ signals:
     void new_connection_object(bw_connect *connection);
     void warning_message(QString text);
     void pref_help();
-    void connection_from_dialog(QString connection_name);
+    // The connection of the id was logged on here: a view shows it.
+    void connection_from_dialog(QString connection_id);
+    // Disconnect: the connection of the id ends its session by the road every
+    // end passes, which asks about the edits of the views that show it.
+    void log_off_from_dialog(QString connection_id);
     void edit_update_check(int state);
 
 public slots:

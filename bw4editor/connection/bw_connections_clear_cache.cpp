@@ -108,6 +108,21 @@ void bw_connections::clear_cache_clicked(bool)
         emit warning_message(text(QStringLiteral("clear_cache.logged_on_warning")));
         return;
     }
+    // Another connection to the same station shares the folder: while it is
+    // logged on, or keeps a lost session open for its pages, the files are
+    // that session's.
+    for (const bw_connect *other : std::as_const(connections)) {
+        if (!other || other == asked || other->database_cache.personal_database
+            || other->database_cache.database_folder != folder)
+            continue;
+        const bool idle = (other->state == cs_disconnected || other->state == cs_not_set || other->state == cs_deleted
+                           || other->state == cs_disconnected_for_quit)
+                          && !other->contact_lost;
+        if (!idle) {
+            emit warning_message(text(QStringLiteral("clear_cache.logged_on_warning")));
+            return;
+        }
+    }
     // A session kept open since contact was lost ends first: its pages read these files.
     connection->end_lost_session();
 

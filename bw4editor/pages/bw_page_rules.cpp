@@ -51,6 +51,43 @@ bool own_account_alone(const bw_string &record, const s_asker &asker)
     return theirs.size() == 1 && theirs.first() != any_account && own.contains(theirs.first());
 }
 
+const char *const privilege_option_keys[] = {nullptr,
+                                             "candidate_privilege_options",
+                                             "tutor_privilege_options",
+                                             "learning_manager_privilege_options",
+                                             "database_manager_privilege_options",
+                                             "super_user_privilege_options"};
+
+const QString rights_tag = QStringLiteral("edit_rs");
+
+// The first right a change of a user's rights ("edit_rs" whole, or one
+// "edit_rs.<key>") would change that the asker may not give; empty when none.
+QString right_not_granted(const s_asker &asker, const bw_string &record, const QString &tag, const QString &value)
+{
+    const int their_type = int(record.get_int(QStringLiteral("user_type"), 0));
+    const bw_string stored(record.get_string(rights_tag));
+    QStringList keys;
+    bw_string wanted;
+    if (tag == rights_tag) {
+        static const QRegularExpression right(QStringLiteral("<(\\w+)>([^<>]*)</\\1>"));
+        for (const QString &text : {value, stored.text})
+            for (auto it = right.globalMatch(text); it.hasNext();) {
+                const QString key = it.next().captured(1);
+                if (!keys.contains(key))
+                    keys << key;
+            }
+        wanted.text = value;
+    } else {
+        const QString key = tag.mid(rights_tag.size() + 1);
+        keys << key;
+        wanted.set(key, value);
+    }
+    for (const QString &key : std::as_const(keys))
+        if (wanted.get_int(key, 0) != stored.get_int(key, 0) && !grants_right(asker, their_type, key))
+            return key;
+    return QString();
+}
+
 QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &record, const QString &tag,
                      const QString &value)
 {
@@ -75,7 +112,18 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
         // The station's level, never below a tutor; never one's own attempt.
         if (type < qMax<long long>(ut_tutor, asker.settings.get_int(QStringLiteral("can_force_finish"), 0)))
             return QStringLiteral("force_level");
-        return own ? QStringLiteral("own_attempt") : QString();
+        if (own)
+            return QStringLiteral("own_attempt");
+        // Up to a learning manager, only an attempt of the own account, or
+        // one open to any; a user without an account has only those.
+        if (scoped && !belongs_to_account(record.get_string(QStringLiteral("account_id")),
+                                          asker.own.get_string(QStringLiteral("account_id"))))
+            return QStringLiteral("another_account");
+        // The attempt of a user not below one's own is not one's to force,
+        // where the record says whose type it is.
+        if (!record.get_string(QStringLiteral("user_type")).isEmpty() && !outranks(type, their_type))
+            return QStringLiteral("rank");
+        return QString();
     }
     if (own)
         return QStringLiteral("own_record");
@@ -119,6 +167,10 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
         if (value == any_account || !own_accounts.contains(value))
             return QStringLiteral("another_account");
     }
+    // A right is given only by whom the privilege options let give it.
+    if ((tag == rights_tag || tag.startsWith(rights_tag + QLatin1Char('.')))
+        && !right_not_granted(asker, record, tag, value).isEmpty())
+        return QStringLiteral("grant_right");
     return QString();
 }
 
@@ -152,6 +204,129 @@ QString user_field_right(const QString &tag)
     };
     // Every other field, the privileges and linked content among them, is a detail.
     return rights.value(tag, QStringLiteral("edit_rs.user_details_r"));
+}
+
+bool grants_right(const s_asker &asker, int their_type, const QString &key)
+{
+    if (their_type < 1 || their_type > ut_super_user || key.isEmpty())
+        return false;
+    const bw_string options(asker.privileges.get_string(QLatin1String(privilege_option_keys[their_type])));
+    if (options.get_int(key, 0) == 0)
+        return false;
+    if (asker.type == ut_super_user)
+        return true;
+    // A record without rights holds none of them.
+    const bw_string rights(asker.own.get_string(rights_tag));
+    return options.get_int(key + QStringLiteral("_needed"), 0) == rights.get_int(key, 0);
+}
+
+namespace {
+// The numbered blocks of a save message, each changing one record.
+struct s_change_kind
+{
+    const char *command;
+    const char *block;
+    const char *table;
+    e_gate_data data;
+};
+const s_change_kind change_kinds[] = {
+    {"editor_users_change", "user", "users", gd_user},
+    {"editor_user_groups_change", "group", "usergroups", gd_user_group},
+    {"editor_accounts_change", "account", "accounts", gd_account},
+    {"editor_content_change", "content", "content_records", gd_content},
+};
+// The records a create message carries, one element each.
+const s_change_kind create_kinds[] = {
+    {"editor_new_users", "user", "", gd_user},
+    {"editor_new_user_groups", "user_group", "", gd_user_group},
+    {"editor_new_accounts", "account", "", gd_account},
+    {"editor_new_content", "new_content", "", gd_content},
+};
+const int most_blocks = 50000;
+const int most_tags = 500;
+// A screen is changed as its content is: by whom the content's own rule lets.
+const QString screens_tag = QStringLiteral("screen_list");
+}
+
+QString message_refusal(const s_asker &asker, const QString &text, const record_finder &record_of)
+{
+    const bw_string message(text);
+    const QString command = message.get_string(QStringLiteral("cmd"));
+    const auto find = [&record_of](const QString &table, const QString &bwid) {
+        return record_of && !bwid.isEmpty() ? record_of(table, bwid) : bw_string();
+    };
+    for (const s_change_kind &kind : change_kinds) {
+        if (command != QLatin1String(kind.command))
+            continue;
+        for (int n = 0; n < most_blocks; ++n) {
+            const bw_string block(message.get_string(QLatin1String(kind.block) + QString::number(n)));
+            if (block.is_empty())
+                break;
+            const bw_string record = find(QLatin1String(kind.table), block.get_string(QStringLiteral("bwid")));
+            const bw_string data(block.get_string(QStringLiteral("change_data")));
+            for (const QString &tag :
+                 bw_change_queue::listed_tags(block.get_string(QStringLiteral("change_list")), most_tags))
+                if (QString why = refusal(asker, ga_change, kind.data, record, tag, data.get_string(tag)); !why.isEmpty())
+                    return why;
+        }
+        return QString();
+    }
+    for (const s_change_kind &kind : create_kinds) {
+        if (command != QLatin1String(kind.command))
+            continue;
+        long long position = 0;
+        for (int n = 0; n < most_blocks; ++n) {
+            const bw_string record(message.get_from_list(position, QLatin1String(kind.block)));
+            if (record.is_empty())
+                break;
+            if (QString why = refusal(asker, ga_create, kind.data, record); !why.isEmpty())
+                return why;
+        }
+        return QString();
+    }
+    // A screen's content, by the screen's own record or the new screen's data.
+    const auto screen_refusal = [&](const bw_string &screen) {
+        if (screen.is_empty())
+            return kind_refusal(asker, gd_content);
+        return refusal(asker, ga_change, gd_content,
+                       find(QStringLiteral("content_records"), screen.get_string(QStringLiteral("content_id"))),
+                       screens_tag);
+    };
+    if (command == QLatin1String("editor_c_edit_change")) {
+        for (int n = 0; n < most_blocks; ++n) {
+            const bw_string block(message.get_string(QStringLiteral("c_edit") + QString::number(n)));
+            if (block.is_empty())
+                break;
+            if (QString why = screen_refusal(find(QStringLiteral("content_edit"), block.get_string(QStringLiteral("bwid"))));
+                !why.isEmpty())
+                return why;
+        }
+        return QString();
+    }
+    if (command == QLatin1String("editor_c_edit_create_screen")) {
+        const bw_string screen(message.get_string(QStringLiteral("new_screen_data")));
+        return screen.get_string(QStringLiteral("content_id")).isEmpty() ? QStringLiteral("no_record")
+                                                                          : screen_refusal(screen);
+    }
+    if (command == QLatin1String("db_settings_change")) {
+        const QStringList tags = bw_change_queue::listed_tags(message.get_string(QStringLiteral("change_list")), most_tags);
+        if (tags.isEmpty())
+            return kind_refusal(asker, gd_settings);
+        for (const QString &tag : tags)
+            if (QString why = refusal(asker, ga_change, gd_settings, bw_string(), tag); !why.isEmpty())
+                return why;
+        return QString();
+    }
+    if (command == QLatin1String("amend_result"))
+        return refusal(asker, ga_amend_result, gd_user,
+                       find(QStringLiteral("users"), message.get_string(QStringLiteral("user_id"))));
+    if (command == QLatin1String("cancel_resurrect_result"))
+        return refusal(asker,
+                       message.get_string(QStringLiteral("action")) == QLatin1String("1") ? ga_cancel_result
+                                                                                           : ga_resurrect_result,
+                       gd_user, find(QStringLiteral("users"), message.get_string(QStringLiteral("ubwid"))));
+    // Whatever else it changes, a read-only user changes nothing.
+    return asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1 ? QStringLiteral("read_only") : QString();
 }
 
 bool sees_change_history(const s_asker &asker)

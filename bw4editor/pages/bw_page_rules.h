@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -49,6 +50,10 @@ struct s_asker
     int type = 0;
     bw_string own;
     bw_string settings;
+    // Which rights a user of each type may be given, and which of them the
+    // giver must hold: the privilege options of the users page's texts
+    // ("candidate_privilege_options" to "super_user_privilege_options").
+    bw_string privileges;
 };
 
 // The one gate of rights. Every change a page queues and every request that
@@ -84,6 +89,22 @@ QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act,
 // Whether the user sees the change history of records: a super user, and
 // whoever holds "edit_rs.view_change_history".
 bool sees_change_history(const s_asker &asker);
+
+// Whether the user may give a user of the type the right (an "edit_rs"
+// key): the privilege options list it for that type, and the user holds it
+// as the options say the giver must ("<key>_needed", 0 when absent; a super
+// user needs nothing). A right of a user is changed only so: the panel's
+// list, the global edit and the gate all ask this.
+bool grants_right(const s_asker &asker, int their_type, const QString &key);
+
+// A change of a whole message as it would go to the station now, asked of
+// the gate record by record and field by field, as the local tables hold the
+// records (record_of(table, bwid), empty when none): every change of a
+// record, every record created, every result amended, cancelled or brought
+// back, every setting. Why the first it refuses is refused, empty when it
+// allows all; a message of no kind it knows is asked the read-only rule.
+using record_finder = std::function<bw_string(const QString &table, const QString &bwid)>;
+QString message_refusal(const s_asker &asker, const QString &message, const record_finder &record_of);
 
 // Whether the user holds the global edit over the kind of data: the gate's
 // rule, which also decides whether the page shows the global edit at all.

@@ -117,7 +117,8 @@ public slots:
     void update_live_connection_list(bool connecting, QString address);
     void message_from_local_server(QByteArray msg);
     void message_from_local_client(connection_handler *socket);
-    void connection_from_dialog_slot(QString connection_name);
+    void connection_from_dialog_slot(QString connection_id);
+    void log_off_from_dialog_slot(QString connection_id);
     void update_message(QByteArray msg);
     void edit_update_slot(int state);
 

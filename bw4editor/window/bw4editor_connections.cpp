@@ -21,6 +21,17 @@ void bw4editor::wire_connection(bw_connect *connection)
 {
     connect(connection, &bw_connect::warning_message, this, &bw4editor::message_from_connection,
             Qt::QueuedConnection);
+    // Queued too, so that it comes after the warnings it takes back.
+    connect(
+        connection, &bw_connect::warnings_outdated, this,
+        [this](const QStringList &texts) {
+            if (!message_window)
+                return;
+            message_window->take_back(texts);
+            if (!message_window->isVisible())
+                last_connection_news.clear();
+        },
+        Qt::QueuedConnection);
     connect(
         connection, &bw_connect::need_log_on_details, this,
         [this](quint16 number) { bw_question::when_free(this, [this, number] { show_log_on(number); }); },
@@ -32,34 +43,35 @@ void bw4editor::wire_connection(bw_connect *connection)
 }
 
 // A change kept while the station could not be reached goes after a later
-// log-on, whose rights may be less than those it was made under: the gate's
-// first step, for the kind of data it changes, is asked again with the
-// rights of this log-on. What else the station's records allow is theirs to
-// say, as for any change.
+// log-on, whose rights may be less than those it was made under: it is asked
+// the whole gate again, record by record, with the rights of this log-on and
+// the records as the download left them.
 QString bw4editor::kept_change_refusal(const bw_connect *connection, const QString &message) const
 {
-    static const QHash<QString, bw_page_rules::e_gate_data> kinds = {
-        {QStringLiteral("editor_users_change"), bw_page_rules::gd_user},
-        {QStringLiteral("editor_new_users"), bw_page_rules::gd_user},
-        {QStringLiteral("editor_user_groups_change"), bw_page_rules::gd_user_group},
-        {QStringLiteral("editor_new_user_groups"), bw_page_rules::gd_user_group},
-        {QStringLiteral("editor_accounts_change"), bw_page_rules::gd_account},
-        {QStringLiteral("editor_new_accounts"), bw_page_rules::gd_account},
-        {QStringLiteral("editor_content_change"), bw_page_rules::gd_content},
-        {QStringLiteral("editor_new_content"), bw_page_rules::gd_content},
-        {QStringLiteral("editor_c_edit_change"), bw_page_rules::gd_content},
-        {QStringLiteral("editor_c_edit_create_screen"), bw_page_rules::gd_content}};
     bw_page_rules::s_asker asker;
     asker.type = connection->user_type;
     asker.own = connection->user_details;
     asker.settings = connection->database_cache.database_settings;
-    QString why;
-    const auto kind = kinds.constFind(bw_string(message).get_string(QStringLiteral("cmd")));
-    if (kind != kinds.constEnd())
-        why = bw_page_rules::kind_refusal(asker, kind.value());
-    // Whatever it changes, a read-only user changes nothing.
-    else if (asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1)
-        why = QStringLiteral("read_only");
+    asker.privileges = bw_string(specification.get_string(QStringLiteral("user_spec")));
+    const QPointer<const bw_connect> guard(connection);
+    const QString why = bw_page_rules::message_refusal(
+        asker, message, [guard](const QString &table, const QString &bwid) {
+            bw_connect *c = const_cast<bw_connect *>(guard.data());
+            const QPointer<bw_table> *handle = nullptr;
+            if (c) {
+                if (table == QLatin1String("users"))
+                    handle = &c->users;
+                else if (table == QLatin1String("usergroups"))
+                    handle = &c->usergroups;
+                else if (table == QLatin1String("accounts"))
+                    handle = &c->accounts;
+                else if (table == QLatin1String("content_records"))
+                    handle = &c->content_records;
+                else if (table == QLatin1String("content_edit"))
+                    handle = &c->content_edit;
+            }
+            return bw_string(handle && *handle ? (*handle)->get_record(bwid) : QString());
+        });
     return why.isEmpty() ? QString() : bw_page_rules::refusal_words(specification, why);
 }
 

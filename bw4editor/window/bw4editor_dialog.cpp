@@ -17,6 +17,7 @@ void bw4editor::display_connections()
     connect(connections_dialog, &bw_connections::pref_help, this, &bw4editor::preference_help);
     connect(connections_dialog, &bw_connections::connection_from_dialog, this,
             &bw4editor::connection_from_dialog_slot);
+    connect(connections_dialog, &bw_connections::log_off_from_dialog, this, &bw4editor::log_off_from_dialog_slot);
     connections_dialog->move(x() + (width() - connections_dialog->width()) / 2,
                              y() + (height() - connections_dialog->height()) / 2);
     connections_dialog->show();
@@ -39,16 +40,25 @@ void bw4editor::show_log_on(quint16 array_number)
         password->setFocus(Qt::OtherFocusReason);
 }
 
-void bw4editor::connection_from_dialog_slot(QString connection_name)
+void bw4editor::connection_from_dialog_slot(QString connection_id)
 {
     for (bw_dock *dock : std::as_const(docks)) {
         if (!dock->isVisible() || !dock->connection_list)
             continue;
-        const int index = dock->connection_list->findText(connection_name, Qt::MatchExactly);
+        const int index = dock->connection_list->findData(connection_id);
         if (index >= 0)
             dock->connection_list->setCurrentIndex(index);
         return;
     }
+}
+
+void bw4editor::log_off_from_dialog_slot(QString connection_id)
+{
+    for (bw_connect *connection : std::as_const(connections))
+        if (connection->connection_record.get_string(QStringLiteral("connection_id")) == connection_id) {
+            bw_dock::end_sessions(docks, {connection}, bw_dock::se_log_off);
+            return;
+        }
 }
 
 void bw4editor::create_first_connection()

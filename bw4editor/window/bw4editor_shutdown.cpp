@@ -31,13 +31,6 @@ void bw4editor::closeEvent(QCloseEvent *event)
     for (bw_dock *dock : std::as_const(docks))
         if (dock->withholds_save())
             return;
-    bool sent = false;
-    for (bw_dock *dock : std::as_const(docks))
-        sent = dock->check_for_save(true) || sent;
-    if (sent) {
-        QTimer::singleShot(bw_dock::close_retry_delay, this, &bw4editor::quit_action);
-        return;
-    }
     quitting = true;
     if (message_window)
         message_window->display(QString());
@@ -81,12 +74,14 @@ void bw4editor::closeEvent(QCloseEvent *event)
     configuration.set(QStringLiteral("db_connections"), connections_for_configuration());
     save_configuration();
 
+    // The road every end of a session passes: each view's edit asked about,
+    // then every connection logged off, what the station has not answered kept.
+    bw_dock::end_sessions(docks, connections, bw_dock::se_quit);
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)
             continue;
         connect(connection, &bw_connect::connection_update, this, &bw4editor::try_quit,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-        connection->change_state(cs_disconnected_for_quit);
     }
     for (bw_dock *dock : std::as_const(docks))
         dock->get_connection_state();
@@ -131,10 +126,12 @@ QString bw4editor::connections_for_configuration()
                 continue;
             const QString key = bw_password_store::key_of(id, field);
             const QString value = record.get_string(field);
+            QString why;
             if (value.isEmpty())
                 bw_password_store::remove(key);
-            else
-                bw_password_store::write(key, value);
+            else if (!bw_password_store::write(key, value, &why)
+                     && record.get_string(QLatin1String(bw_record_tag::password_not_kept)).isEmpty())
+                record.set(QLatin1String(bw_record_tag::password_not_kept), keyring_words(why));
         }
         stored += QStringLiteral("<connection>") + without_secrets(record).text + QStringLiteral("</connection>\n");
     }

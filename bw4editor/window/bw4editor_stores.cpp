@@ -89,6 +89,10 @@ void bw4editor::move_passwords_to_keyring()
 {
     const QStringList fields = bw_password_store::secret_fields();
     bool found_stored_secret = false;
+    // The connections whose secret the keyring did not take, and why: the
+    // configuration is written without it all the same (it never holds one),
+    // and says so, to be told when it is missed.
+    QHash<QString, QString> not_kept;
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)
             continue;
@@ -100,8 +104,15 @@ void bw4editor::move_passwords_to_keyring()
             const QString value = record.get_string(field);
             if (!value.isEmpty()) {
                 found_stored_secret = true;
-                if (!id.isEmpty() && !(forget_password && field == QLatin1String(bw_password_store::password_field)))
-                    bw_password_store::write(key, value);
+                QString why;
+                if (!id.isEmpty() && !(forget_password && field == QLatin1String(bw_password_store::password_field))
+                    && !bw_password_store::write(key, value, &why) && !not_kept.contains(id)) {
+                    not_kept.insert(id, keyring_words(why));
+                    bw_string().log_event(ls_warning,
+                                          QStringLiteral("The keyring did not take a secret of a stored connection; "
+                                                         "it is kept for this run only."),
+                                          le_editor);
+                }
                 continue;
             }
             QString kept;
@@ -118,6 +129,9 @@ void bw4editor::move_passwords_to_keyring()
         bw_string entry(stored.get_from_list(position, QStringLiteral("connection")));
         if (entry.is_empty())
             break;
+        const QString why = not_kept.value(entry.get_string(QStringLiteral("connection_id")));
+        if (!why.isEmpty())
+            entry.set(QLatin1String(bw_record_tag::password_not_kept), why);
         without += QStringLiteral("<connection>") + without_secrets(entry).text + QStringLiteral("</connection>\n");
     }
     configuration.set(QStringLiteral("db_connections"), without);

@@ -63,7 +63,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     connection_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connection_list->setMinimumContentsLength(list_minimum_characters);
     connect(connection_list, &QComboBox::currentIndexChanged, this,
-            [this](int index) { connection_menu_change(connection_list->itemText(index)); });
+            [this](int index) { connection_menu_change(connection_list->itemData(index).toString()); });
     connection_progress_bar = new QProgressBar(this);
     connection_progress_bar->setTextVisible(false);
     connection_progress_bar->setRange(0, progress_range);

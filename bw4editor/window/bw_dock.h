@@ -89,6 +89,22 @@ public:
             QList<bw_connect *> connection_list, QString last_connection, QString display_levels);
     ~bw_dock() override;
 
+    // The roads by which a session ends for the docks that show it.
+    enum e_session_end : int {
+        se_log_off = 0,  // the dock's button, the Connections window's Disconnect: the connections log off
+        se_quit,         // the editor ends: the connections log off for it
+        se_switch,       // the dock shows another connection; this one stays logged on
+        se_lost          // contact was lost: nothing is asked, the edit goes to be kept
+    };
+    // The one road every end of a session passes: the edit waiting on each
+    // dock that shows one of the connections is asked about (or, contact
+    // lost, handed on without a word, to be kept), one question at a time,
+    // then the connections log off as asked, each keeping what the station
+    // has not answered. False when a refused text holds the road.
+    static bool end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect *> &ending, e_session_end how);
+    // Every dock of the window this one belongs to, this one among them.
+    QList<bw_dock *> sibling_docks();
+
     void make_connection(short index);
     bool check_for_save(bool ask);
     // True while the page in view holds a refused text, which it then shows:
@@ -117,7 +133,8 @@ public slots:
     void display_message(QString msg);
     void show_progress_window(int range, QString title);
     void move_progress_window(int position);
-    void connection_menu_change(QString selected_item);
+    // The connection of the id is shown; ids alone choose, names are labels.
+    void connection_menu_change(QString connection_id);
     void user_link(QString link);
     void connection_button_press(bool checked);
 
@@ -146,7 +163,6 @@ private:
     void data_available(const QString &kind, const QString &data);
     // The status bar and the log-on button, as the connection stands now.
     void show_connection_status();
-    void log_off(bw_connect *connection);
     QWidget *page_holding_an_edit() const;
     bool holds_an_edit(const QWidget *page) const;
     bool save_page(QWidget *page, bool ask);

@@ -80,7 +80,7 @@ QStringList bw_dock::visible_pages(bw_connect *c)
         // Contact lost with an edit waiting on the page in view: it goes to
         // the connection, which keeps it for the same user's next log-on.
         if (c->state == cs_disconnected)
-            check_for_save(false);
+            end_sessions({this}, {c}, se_lost);
         clear_pages();
     }
     names << QStringLiteral("page_help");
@@ -110,12 +110,16 @@ void bw_dock::get_connection_state()
         return;
     show_connection_status();
     const bw_question::quiet_scope quiet;
+    // A screen import waits for the station to make its screens: without a
+    // session it never will, and its window goes.
+    if (progress_window && c->state != cs_connected && c->state != cs_checking && c->state != cs_logging_on)
+        progress_window->set_position(-1);
 
     // Contact lost, not logged off: every page stays as it was, with what it
     // shows; an edit waiting on the page in view goes to the connection,
     // which keeps it for the same user's next log-on.
     if (c->contact_lost && c->state == cs_disconnected && view_list->count() > 0) {
-        check_for_save(false);
+        end_sessions({this}, {c}, se_lost);
         pages_kept_after_loss = true;
         if (home_page) {
             home_page->hide_connection_progress();
@@ -130,7 +134,7 @@ void bw_dock::get_connection_state()
     // from the event loop, after an open question): an edit left on a page
     // would reach neither the kept store nor the station.
     if (pages_kept_after_loss || (c->contact_lost && c->state == cs_logging_on)) {
-        check_for_save(false);
+        end_sessions({this}, {c}, se_lost);
         // A publication whose upload the connection sends again keeps the
         // settings that go once the station has all of it.
         QString publication;

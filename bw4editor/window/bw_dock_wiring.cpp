@@ -22,8 +22,9 @@ void bw_dock::update_connections_menu()
         current_connection_index = -1;
         for (int i = 0; i < connections.size(); ++i) {
             const bw_string &record = connections.at(i)->connection_record;
-            const QString name = record.get_string(QStringLiteral("connection_name"));
-            connection_list->addItem(name);
+            // The name is the entry's label; its id, which chooses, rides with it.
+            connection_list->addItem(record.get_string(QStringLiteral("connection_name")),
+                                     record.get_string(QStringLiteral("connection_id")));
             if (record.get_string(QStringLiteral("connection_id")) == current_connection_id)
                 current_connection_index = qint16(i);
         }
@@ -34,19 +35,20 @@ void bw_dock::update_connections_menu()
     emit tell_window_minimum_size(minimumSize());
 }
 
-void bw_dock::connection_menu_change(QString selected_item)
+void bw_dock::connection_menu_change(QString connection_id)
 {
-    if (withholds_save()) {
+    const auto stay = [this] {
         const QSignalBlocker quiet(connection_list);
         connection_list->setCurrentIndex(current_connection_index);
+    };
+    bw_connect *old = shown_connection();
+    if (old && !end_sessions({this}, {old}, se_switch)) {
+        stay();
         return;
     }
-    check_for_save(true);
     clear_pages();
     for (int i = 0; i < connections.size(); ++i) {
-        const bw_string &record = connections.at(i)->connection_record;
-        if (record.get_string(QStringLiteral("connection_name")) == selected_item
-            || record.get_string(QStringLiteral("connection_id")) == selected_item) {
+        if (connections.at(i)->connection_record.get_string(QStringLiteral("connection_id")) == connection_id) {
             make_connection(short(i));
             connections.at(i)->update_live_result_info();
             return;
@@ -195,6 +197,8 @@ void bw_dock::make_connection(short index)
 {
     if (bw_connect *old = shown_connection()) {
         wire(old, false);
+        if (progress_window)
+            progress_window->set_position(-1);
         if (home_page)
             home_page->connection_name.clear();
         if (database_page)
@@ -312,7 +316,7 @@ void bw_dock::connection_button_press(bool)
         // connection may have been lost or come back meanwhile, and an answer
         // to log off never logs on.
         if (answer == QMessageBox::Yes && asked && shown_connection() == asked)
-            log_off(asked);
+            end_sessions(sibling_docks(), {asked.data()}, se_log_off);
         break;
     }
     default:
@@ -324,25 +328,71 @@ void bw_dock::connection_button_press(bool)
     }
 }
 
-void bw_dock::log_off(bw_connect *c)
+QList<bw_dock *> bw_dock::sibling_docks()
 {
-    const QPointer<bw_connect> guard(c);
-    check_for_save(true);
-    if (!guard || shown_connection() != guard)
-        return;
-    clear_pages();
-    switch (c->state) {
-    case cs_connected:
-    case cs_checking:
-    case cs_logging_on:
-        c->change_state(cs_disconnected);
-        break;
-    case cs_disconnected:
-        // Contact was lost under the question: the session it kept for the
-        // pages ends here; its kept changes wait for the next log-on.
-        c->end_lost_session();
-        break;
-    default:
-        break;
+    QList<bw_dock *> docks;
+    if (QWidget *window = parentWidget())
+        docks = window->findChildren<bw_dock *>();
+    if (!docks.contains(this))
+        docks.prepend(this);
+    return docks;
+}
+
+bool bw_dock::end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect *> &ending, e_session_end how)
+{
+    QList<QPointer<bw_connect>> guards;
+    for (bw_connect *c : ending)
+        if (c)
+            guards << c;
+    QList<QPointer<bw_dock>> showing;
+    for (bw_dock *dock : docks)
+        if (dock && ending.contains(dock->shown_connection()))
+            showing << dock;
+    const bool asks = how != se_lost;
+    // A refused text stays to be mended: the road stops before anything is asked.
+    if (asks)
+        for (const QPointer<bw_dock> &dock : std::as_const(showing))
+            if (dock && dock->withholds_save())
+                return false;
+    // Each edit is asked about in turn; under a question a dock may go, or
+    // show another connection, or the connection itself may go.
+    const auto still_shows = [&guards](const QPointer<bw_dock> &dock) {
+        if (!dock)
+            return false;
+        for (const QPointer<bw_connect> &c : guards)
+            if (c && dock->shown_connection() == c)
+                return true;
+        return false;
+    };
+    for (const QPointer<bw_dock> &dock : std::as_const(showing))
+        if (still_shows(dock))
+            dock->check_for_save(asks);
+    if (how == se_switch || how == se_lost)
+        return true;
+    for (const QPointer<bw_dock> &dock : std::as_const(showing))
+        if (how == se_log_off && still_shows(dock))
+            dock->clear_pages();
+    for (const QPointer<bw_connect> &c : std::as_const(guards)) {
+        if (!c || c->database_cache.personal_database)
+            continue;
+        if (how == se_quit) {
+            c->change_state(cs_disconnected_for_quit);
+            continue;
+        }
+        switch (c->state) {
+        case cs_connected:
+        case cs_checking:
+        case cs_logging_on:
+            c->change_state(cs_disconnected);
+            break;
+        case cs_disconnected:
+            // Contact was lost under a question: the session it kept for the
+            // pages ends here; its kept changes wait for the next log-on.
+            c->end_lost_session();
+            break;
+        default:
+            break;
+        }
     }
+    return true;
 }

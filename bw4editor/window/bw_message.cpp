@@ -72,3 +72,25 @@ void bw_message::make_active()
 {
     activateWindow();
 }
+
+void bw_message::take_back(const QStringList &texts)
+{
+    QString shown = label->text();
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        waiting.removeAll(text);
+        shown.remove(text);
+    }
+    if (shown == label->text())
+        return;
+    // What was joined to a text taken back keeps its own lines.
+    QStringList lines = shown.split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    const QString left = lines.join(QLatin1Char('\n')).trimmed();
+    if (!isVisible()) {
+        label->setText(left);
+        return;
+    }
+    show_text(left);
+}

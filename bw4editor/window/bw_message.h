@@ -21,6 +21,9 @@ public:
 
     bw_message(QWidget *parent, QString title, QString button_text);
     void display(QString text);
+    // Texts no longer so: gone from what waits and from what shows; the
+    // window closes when nothing is left of what it shows.
+    void take_back(const QStringList &texts);
     const QStringList &waiting_texts() const { return waiting; }
 
 public slots:

@@ -186,6 +186,10 @@ void bw_station::handle_request(QTcpSocket *socket, const QByteArray &request)
                                + current.command + QStringLiteral("</explanation>");
     else
         (this->*found.value())(current);
+    // A station answers every request: one whose handler has nothing to say
+    // is answered that it was received.
+    if (current.replies.isEmpty())
+        current.replies << QStringLiteral("<cmd>command_received</cmd>");
     answer(current);
     if (current.end_session)
         sessions.remove(current.session_id);

@@ -231,7 +231,7 @@ end_with_test::~end_with_test()
     }
 }
 
-child_result run_child(const QString &mode, int timeout_ms)
+child_result run_child(const QString &mode, int timeout_ms, const QStringList &extra)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -247,6 +247,7 @@ child_result run_child(const QString &mode, int timeout_ms)
     QStringList arguments;
     if (!qEnvironmentVariableIsEmpty("BW_TEST_NAME"))
         arguments << qEnvironmentVariable("BW_TEST_NAME");
+    arguments << extra;
     child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(timeout_ms);
     return child_result{child.exitStatus(), child.exitCode(), child.readAll()};

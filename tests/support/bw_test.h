@@ -94,7 +94,9 @@ struct child_result
     int exit_code;
     QByteArray output;  // standard output and error
 };
-child_result run_child(const QString &mode, int timeout_ms = 60000);
+// The arguments follow the test's name: a function of it ("<function>:<row>")
+// runs alone in the child.
+child_result run_child(const QString &mode, int timeout_ms = 60000, const QStringList &arguments = QStringList());
 QString child_mode();
 // In a child: when the program stops, print the day log of the kind from the
 // folder ("logged: " and its text) and the fatal message, for the parent to read.

@@ -175,6 +175,9 @@ private:
     void refresh_results(QList<bw_result_display> &list);
     void refresh_users();
     bool may_force(const QString &bwid) const;
+    // The attempt of the candidate as the page shows it, with the candidate's
+    // type where the logged-on users say it: what the gate asks of a force.
+    bw_string attempt_record(const QString &bwid) const;
     // The logged-on user as the rights gate reads them.
     bw_page_rules::s_asker asker() const;
     static bool is_open(const bw_result_display &display);

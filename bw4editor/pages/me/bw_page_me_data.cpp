@@ -29,18 +29,23 @@ void bw_page_me::remove_display(QList<bw_result_display> &list, int index)
     list.removeAt(index);
 }
 
-// A record of an account comes to a user of that account only: by its own
-// account id where it carries one, else by the id as a whole value anywhere
-// in its text ("ac-1" is not "ac-10").
+// Up to a learning manager, a record of an account comes to a user of that
+// account only, and one open to any account to all: by its own account id
+// where it carries one, else by the id as a whole value anywhere in its text
+// ("ac-1" is not "ac-10"). A user without an account has only what is open
+// to any account, as on every other page.
 bool bw_page_me::passes_account_rule(const bw_string &record) const
 {
-    const QString &account = user_details.account_id;
-    if (account.isEmpty() || user_details.user_type > 3)
+    // Before the log-on's type is known nothing is held back: the rule is
+    // asked again once it is (refresh_results).
+    if (user_details.user_type > 3 || user_details.user_type < 1)
         return true;
+    const QString &account = user_details.account_id;
     const QString own = record.get_string(QStringLiteral("account_id"));
     if (!own.isEmpty())
-        return bw_page_rules::account_ids(own).contains(account);
-    return bw_page_rules::holds_value(record.text, account);
+        return bw_page_rules::belongs_to_account(own, account);
+    return bw_page_rules::holds_value(record.text, bw_page_rules::any_account)
+           || bw_page_rules::holds_value(record.text, account);
 }
 
 QString bw_page_me::live_heading() const

@@ -219,7 +219,7 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     if (const QString words = bw_page_rules::gate_words(
             asker(), page_spec,
             command == QLatin1String("force_pause") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
-            bw_page_rules::gd_user, bw_string(bw_string::element(QStringLiteral("bwid"), id)));
+            bw_page_rules::gd_user, attempt_record(id));
         !words.isEmpty()) {
         emit msg_display(words);
         return;

@@ -22,9 +22,27 @@ bool bw_page_me::may_force(const QString &bwid) const
     // Nothing reaches the station while contact is lost.
     if (contact_lost)
         return false;
-    return bw_page_rules::refusal(asker(), bw_page_rules::ga_finish, bw_page_rules::gd_user,
-                                  bw_string(bw_string::element(QStringLiteral("bwid"), bwid)))
+    return bw_page_rules::refusal(asker(), bw_page_rules::ga_finish, bw_page_rules::gd_user, attempt_record(bwid))
         .isEmpty();
+}
+
+bw_string bw_page_me::attempt_record(const QString &bwid) const
+{
+    bw_string record;
+    for (const QList<bw_result_display> *list : {&live_results, &paused_results}) {
+        const int index = find_display(*list, bwid);
+        if (index >= 0) {
+            record = list->at(index).record;
+            break;
+        }
+    }
+    record.set(QStringLiteral("bwid"), bwid);
+    for (const bw_user_display &user : user_displays)
+        if (user.bwid == bwid && !user.record.get_string(QStringLiteral("user_type")).isEmpty()) {
+            record.set(QStringLiteral("user_type"), user.record.get_string(QStringLiteral("user_type")));
+            break;
+        }
+    return record;
 }
 
 void bw_page_me::refresh_results(QList<bw_result_display> &list)

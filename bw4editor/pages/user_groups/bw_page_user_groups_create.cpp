@@ -59,10 +59,21 @@ void bw_page_user_groups::create_user_groups_slot()
     // Names already stored are asked about once no row is refused.
     if (!failed && duplicate) {
         emit msg_display(QString());
+        const QPointer<bw_page_user_groups> page(this);
         if (bw_question::question(this, question_title(), text(QStringLiteral("create_problem_not_unique")),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+                != QMessageBox::Yes
+            || !page)
             return;
+        // The rights may have changed under the question: the gate is asked
+        // again, as things stand once it has closed.
+        if (const QString words = bw_page_rules::gate_words(
+                asker(), spec, bw_page_rules::ga_create, bw_page_rules::gd_user_group,
+                bw_string(bw_string::element(k::account_id, bw_string::element(k::account_element, account))));
+            !words.isEmpty()) {
+            emit msg_display(words);
+            return;
+        }
     }
     finish_create(body, failed, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command);
 }

@@ -12,12 +12,6 @@
 namespace {
 const char *const template_keys[] = {nullptr, "candidate_template", "tutor_template", "learning_manager_template",
                                      "database_manager_template"};
-const char *const privilege_keys[] = {nullptr,
-                                      "candidate_privilege_options",
-                                      "tutor_privilege_options",
-                                      "learning_manager_privilege_options",
-                                      "database_manager_privilege_options",
-                                      "super_user_privilege_options"};
 
 // A list of one tag's elements holding plain values, and nothing else.
 bool plain_list(const QString &value, const QString &tag)
@@ -328,20 +322,10 @@ void bw_page_users::update_privileges_options(e_user_type type)
     }
 }
 
+// The gate's rule, as the rights stand now.
 bool bw_page_users::privilege_offered(int type, const QString &key) const
 {
-    if (type < ut_candidate || type > ut_super_user)
-        return false;
-    const bw_string options(spec.get_string(QLatin1String(privilege_keys[type])));
-    if (options.get_int(key, 0) == 0)
-        return false;
-    // A record without rights holds none (every right 0), never all of
-    // them; only a super user offers every privilege whatever the
-    // "_needed" values say.
-    if (own_user.user_type == ut_super_user)
-        return true;
-    const bw_string rights(own_record.get_string(QStringLiteral("edit_rs")));
-    return options.get_int(key + bw_widget_keys::option_needed, 0) == rights.get_int(key, 0);
+    return bw_page_rules::grants_right(asker(), type, key);
 }
 
 // Whether the logged-on user may act on the shown user from the panel's

@@ -16,7 +16,10 @@ const Qt::Alignment align_centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 bw_page_rules::s_asker bw_page_users::asker() const
 {
-    return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
+    bw_page_rules::s_asker asking = own_rights ? own_rights->asker() : bw_page_rules::s_asker();
+    // Which rights may be given is in this page's texts.
+    asking.privileges = spec;
+    return asking;
 }
 
 bw_string bw_page_users::user_record(const QString &bwid) const

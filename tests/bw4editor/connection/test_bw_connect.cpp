@@ -43,6 +43,7 @@ private slots:
     void changes_to_records();
     void other_commands_are_only_logged();
     void one_folder_per_station_address();
+    void a_folder_per_port_and_an_edited_address_moves();
     void database_list_is_read_again_before_adding();
     void tables_open_and_close();
     void sync_state_text();
@@ -304,7 +305,8 @@ void test_bw_connect::one_folder_per_station_address()
     const QString folder = first.database_cache.database_folder;
     QVERIFY(folder.startsWith(root + QStringLiteral("db-")));
     QVERIFY(folder.endsWith(QLatin1Char('/')));
-    QCOMPARE(first.database_list.get_string(QStringLiteral("192_168_0_5")) + QLatin1Char('/'), folder.mid(root.length()));
+    // Keyed by the address and the port, 80 unless the record says otherwise.
+    QCOMPARE(first.database_list.get_string(QStringLiteral("192_168_0_5_p80")) + QLatin1Char('/'), folder.mid(root.length()));
     const QString list = read_all(root + QStringLiteral("db_list.bwc"));
     first.get_database_path();
     QCOMPARE(first.database_cache.database_folder, folder);
@@ -329,7 +331,54 @@ void test_bw_connect::database_list_is_read_again_before_adding()
     late.get_database_path();
     bw_connect reader(this, station_record(QStringLiteral("x.example")), 3, root, labels);
     QCOMPARE(reader.database_cache.database_folder, early.database_cache.database_folder);
-    QVERIFY(!reader.database_list.get_string(QStringLiteral("y_example")).isEmpty());
+    QVERIFY(!reader.database_list.get_string(QStringLiteral("y_example_p80")).isEmpty());
+}
+
+// Two stations on one address are two folders; a list written when folders
+// were kept by the address alone gives its folder to the first port asked
+// for, and to no other. A connection whose address or port is edited leaves
+// the old folder at once: its tables close, and what it kept for the old
+// station stays there, for that station alone.
+void test_bw_connect::a_folder_per_port_and_an_edited_address_moves()
+{
+    const auto with_port = [](const QString &address, int port) {
+        return station_record(address) + QStringLiteral("<port>%1</port><username>admin</username>").arg(port);
+    };
+    bw_encrypt cipher;
+    cipher.initialize();
+    QVERIFY(bw_test::write_file(root + QStringLiteral("db_list.bwc"),
+                                cipher.encrypt_string(QStringLiteral("<10_0_0_9>db-older</10_0_0_9>"))));
+    bw_connect first(this, with_port(QStringLiteral("10.0.0.9"), 8080), 1, root, labels);
+    QCOMPARE(first.database_cache.database_folder, root + QStringLiteral("db-older/"));
+    bw_connect second(this, with_port(QStringLiteral("10.0.0.9"), 8081), 2, root, labels);
+    QVERIFY(!second.database_cache.database_folder.isEmpty());
+    QVERIFY(second.database_cache.database_folder != first.database_cache.database_folder);
+    bw_connect again(this, with_port(QStringLiteral("10.0.0.9"), 8080), 3, root, labels);
+    QCOMPARE(again.database_cache.database_folder, first.database_cache.database_folder);
+
+    // Edited to the second station's port: its folder, its tables.
+    const QString old_folder = first.database_cache.database_folder;
+    first.create_table(QStringLiteral("all"));
+    const QPointer<bw_table> old_users = first.users;
+    first.kept_changes.append(s_sent_request());
+    first.kept_for_username = QStringLiteral("admin");
+    first.connection_record.set(QStringLiteral("port"), QStringLiteral("8081"));
+    first.address_changed();
+    QCOMPARE(first.database_cache.database_folder, second.database_cache.database_folder);
+    QVERIFY(!first.users);
+    QVERIFY(first.kept_changes.isEmpty());
+    QCOMPARE(first.kept_for_username, QString());
+    QTRY_VERIFY(!old_users);
+    // An address being typed makes no folder of its own: the log-on will.
+    const QString list = read_all(root + QStringLiteral("db_list.bwc"));
+    first.connection_record.set(QStringLiteral("address"), QStringLiteral("10.0.0"));
+    first.address_changed();
+    QCOMPARE(first.database_cache.database_folder, QString());
+    QCOMPARE(read_all(root + QStringLiteral("db_list.bwc")), list);
+    first.connection_record.set(QStringLiteral("address"), QStringLiteral("10.0.0.9"));
+    first.connection_record.set(QStringLiteral("port"), QStringLiteral("8080"));
+    first.address_changed();
+    QCOMPARE(first.database_cache.database_folder, old_folder);
 }
 
 void test_bw_connect::tables_open_and_close()

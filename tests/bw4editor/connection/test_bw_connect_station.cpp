@@ -10,6 +10,7 @@
 #include <QTimer>
 #include "bw_test_main.h"
 
+#include <csignal>
 #include <memory>
 
 #include "bw4editor/connection/bw_connect.h"
@@ -117,6 +118,14 @@ private slots:
     void station_warning_and_web_page();
     void live_results_again_for_a_late_page();
     void a_user_logged_on_twice_is_one_user();
+    void a_change_on_the_wire_goes_once_when_the_session_ends_data();
+    void a_change_on_the_wire_goes_once_when_the_session_ends();
+    void a_log_off_whose_socket_closes_ends_the_session_data();
+    void a_log_off_whose_socket_closes_ends_the_session();
+    void a_kept_change_outlives_an_editor_killed_after_connect_data();
+    void a_kept_change_outlives_an_editor_killed_after_connect();
+    void a_change_kept_for_one_station_never_reaches_another();
+    void an_old_kept_file_goes_with_its_deleted_connection();
 
 private:
     QString labels;
@@ -724,7 +733,8 @@ void test_bw_connect_station::changes_kept_while_the_station_is_down()
         QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
         QCOMPARE(later_warnings.last().at(0).toString(),
                  name + QStringLiteral(" - ") + label(QStringLiteral("changes_sent_notice")));
-        QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+        // The file lets a change go once the station has answered it.
+        QTRY_VERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
         connection->activity_timer_slot();
         QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
                      QStringLiteral("Kept"));
@@ -826,7 +836,8 @@ void test_bw_connect_station::a_save_waiting_for_the_socket_is_kept_at_quit()
     connection = make(record(station->port()));
     QVERIFY(log_on_and_download(connection));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
-    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+    // The file lets a change go once the station has answered it.
+    QTRY_VERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
     connection->activity_timer_slot();
     QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
                  QStringLiteral("Quit"));
@@ -947,7 +958,8 @@ void test_bw_connect_station::kept_changes_belong_to_their_connection()
     other.reset(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
     QVERIFY(log_on_and_download(other.get()));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
-    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+    // The file lets a change go once the station has answered it.
+    QTRY_VERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
 }
 
 void test_bw_connect_station::station_closing_after_a_reply_data()
@@ -1099,6 +1111,303 @@ void test_bw_connect_station::a_user_logged_on_twice_is_one_user()
     connection->change_state(cs_connected);
     QTRY_COMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_too_many_users_warning")) + address);
+}
+
+namespace {
+// A change of each kind the kept store holds, as the pages send them.
+const struct
+{
+    const char *name;
+    const char *message;
+} kept_kinds[] = {
+    {"a user's change",
+     "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
+     "<change_data><last_name>Once</last_name></change_data></user0>"},
+    {"new users",
+     "<cmd>editor_new_users</cmd><user><username>once</username><password>secret</password><first_name>Una"
+     "</first_name><last_name>Once</last_name><account_id>ac-1</account_id><user_type>1</user_type>"
+     "<status>1</status></user>"},
+    {"new content",
+     "<cmd>editor_new_content</cmd><new_content><name>Once only</name><c_type>1</c_type><account_id><a>ac-1</a>"
+     "</account_id><status>1</status></new_content>"},
+    {"a new screen",
+     "<cmd>editor_c_edit_create_screen</cmd><bwid>screen-once</bwid><new_screen_data><bwid>screen-once</bwid>"
+     "<content_id>c-1</content_id><screen_id>once</screen_id></new_screen_data>"},
+    {"a result amended",
+     "<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid><amender_explanation>Marked again by hand"
+     "</amender_explanation><percent_int_manual>50</percent_int_manual>"},
+    {"a setting",
+     "<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data><organisation>"
+     "Once college</organisation></change_data>"},
+};
+
+const QString users_change = QStringLiteral(
+    "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
+    "<change_data><last_name>Survivor</last_name></change_data></user0>");
+
+QStringList kept_files(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
+}
+}
+
+void test_bw_connect_station::a_change_on_the_wire_goes_once_when_the_session_ends_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("quit");
+    for (const auto &kind : kept_kinds)
+        for (const bool quit : {false, true})
+            QTest::newRow(qPrintable(QLatin1String(kind.name) + (quit ? QStringLiteral(", then quit")
+                                                                       : QStringLiteral(", then log-off"))))
+                << QString::fromLatin1(kind.message) << quit;
+}
+
+// A save written to the socket an instant before the log-off or the quit:
+// it goes on the wire ahead of the log-off, whose answer comes after its
+// own. It reaches the station once, is kept nowhere, and the next log-on
+// sends nothing of it.
+void test_bw_connect_station::a_change_on_the_wire_goes_once_when_the_session_ends()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, quit);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    const QString command = bw_string(message).get_string(QStringLiteral("cmd"));
+    connection->send(message, 20000);
+    bw_test::jitter();
+    const e_cs_state ended = quit ? cs_disconnected_for_quit : cs_disconnected;
+    connection->change_state(ended);
+    QTRY_COMPARE(connection->state, ended);
+    QCOMPARE(station->received().count(command), 1);
+    QVERIFY(connection->kept_changes.isEmpty());
+    const QString folder = connection->database_cache.database_folder;
+    QCOMPARE(kept_files(folder), QStringList());
+    if (quit) {
+        delete connection;
+        connection = make(record(station->port()));
+    }
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(answered_after_all(station, connection));
+    QCOMPARE(station->received().count(command), 1);
+}
+
+void test_bw_connect_station::a_log_off_whose_socket_closes_ends_the_session_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("ended");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("comes_back");
+    for (const bool back : {true, false}) {
+        const QString how = back ? QStringLiteral(", the station started again") : QStringLiteral(", the station gone");
+        QTest::newRow(qPrintable(QStringLiteral("log-off") + how))
+            << int(cs_disconnected) << int(cs_disconnected) << "disconnected_label" << "connect_label" << true << back;
+        QTest::newRow(qPrintable(QStringLiteral("quit") + how))
+            << int(cs_disconnected_for_quit) << int(cs_disconnected_for_quit) << "disconnected_label"
+            << "about_to_quit_label" << false << back;
+        QTest::newRow(qPrintable(QStringLiteral("delete") + how))
+            << int(cs_deleted) << int(cs_deleted) << "deleted_label" << "deleted_label" << false << back;
+    }
+}
+
+// The station freezes as the log-off reaches it, and is killed, and maybe
+// started again: the log-off goes once more, to no station or to one that
+// knows the session no more. The session ends there, and the status and the
+// button say so at once,
+// with no timer left to mend them; a logged-off connection logs on again at
+// the next click.
+void test_bw_connect_station::a_log_off_whose_socket_closes_ends_the_session()
+{
+    QFETCH(int, asked);
+    QFETCH(int, ended);
+    QFETCH(QString, status);
+    QFETCH(QString, button);
+    QFETCH(bool, enabled);
+    QFETCH(bool, comes_back);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("log_off")));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    connection->change_state(e_cs_state(asked));
+    QTRY_COMPARE(station->received().count(QStringLiteral("log_off")), 1);
+    bw_test::jitter();
+    // Killed, and started again on the same port, before the editor turns.
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    if (comes_back)
+        QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    // Well before the watchdog's 30 s would end it.
+    QTRY_COMPARE_WITH_TIMEOUT(int(connection->state), ended, 20000);
+    QCOMPARE(connection->display.status_text, label(status));
+    QCOMPARE(connection->display.button_text, label(button));
+    QCOMPARE(connection->button_enabled, enabled);
+    QVERIFY(!connection->visible_timer->isActive());
+    for (const QList<QVariant> &warning : std::as_const(warnings))
+        QVERIFY2(!warning.at(0).toString().contains(label(QStringLiteral("failed_to_disconnect_warning"))),
+                 qPrintable(warning.at(0).toString()));
+    if (ended != cs_disconnected)
+        return;
+    if (!comes_back)
+        QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    const qsizetype log_ons = station->received().count(QStringLiteral("database_log_on"));
+    QVERIFY(log_on_and_download(connection));
+    QCOMPARE(station->received().count(QStringLiteral("database_log_on")), log_ons + 1);
+}
+
+void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_connect_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("exactly_once");
+    // Right after Connect, a while later as a busy machine may run it.
+    QTest::newRow("killed right after Connect") << QStringLiteral("connect") << false;
+    QTest::newRow("killed as the kept change goes") << QStringLiteral("sending") << true;
+    QTest::newRow("killed once the station has answered it") << QStringLiteral("answered") << true;
+}
+
+// A change kept on disk, the editor started again and Connect pressed: the
+// editor is killed as the log-on runs. The kept file still holds the change
+// until the station has answered it, so the next log-on sends it: none is
+// lost. Killed before its bytes left, or after its answer came, the station
+// has it exactly once.
+void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_connect()
+{
+    const QStringList child = bw_test::child_mode().split(QLatin1Char('|'));
+    if (child.size() == 4 && child.first() == QLatin1String("kill")) {
+        // The editor that is killed: a connection on the parent's folder.
+        const QString moment = child.at(1);
+        const QString folder = child.at(3);
+        connection = new bw_connect(nullptr, record(quint16(child.at(2).toUInt())), 3, folder, labels);
+        const auto die = [] { std::raise(SIGKILL); };
+        connect(connection, &bw_connect::warning_message, connection, [this, moment, die](const QString &text) {
+            if (moment == QLatin1String("sending") && text.contains(label(QStringLiteral("changes_sent_notice"))))
+                die();
+        });
+        const QString kept_folder = connection->database_cache.database_folder;
+        connection->change_state(cs_connected);
+        if (moment == QLatin1String("connect")) {
+            bw_test::jitter();
+            die();
+        }
+        if (moment == QLatin1String("sending")) {
+            // Until the notice that the kept changes went, which kills.
+            bw_test::wait_until([] { return false; });
+            QFAIL("the kept change never went");
+        }
+        if (moment == QLatin1String("answered"))
+            QVERIFY(bw_test::wait_until([&] { return kept_files(kept_folder).isEmpty(); }));
+        die();
+    }
+    QFETCH(QString, moment);
+    QFETCH(bool, exactly_once);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    connection->send(users_change, 20000);
+    const QString folder = connection->database_cache.database_folder;
+    QCOMPARE(kept_files(folder).size(), 1);
+    delete connection;
+    connection = nullptr;
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+
+    const bw_test::child_result killed = bw_test::run_child(
+        QStringLiteral("kill|%1|%2|%3").arg(moment).arg(station->port()).arg(home->data_folder()), 60000,
+        {QStringLiteral("a_kept_change_outlives_an_editor_killed_after_connect:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY2(killed.status == QProcess::CrashExit, killed.output.constData());
+    // A command's answer comes after every line the station wrote before it.
+    QVERIFY(station->option(QStringLiteral("unused"), QString()));
+    const qsizetype arrived = station->received().count(QStringLiteral("editor_users_change"));
+    // Until it is answered it stays on disk.
+    if (moment == QLatin1String("sending")) {
+        QCOMPARE(arrived, 0);
+        QCOMPARE(kept_files(folder).size(), 1);
+    } else if (moment == QLatin1String("answered")) {
+        QCOMPARE(arrived, 1);
+        QCOMPARE(kept_files(folder).size(), 0);
+    }
+
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QTRY_VERIFY(station->received().count(QStringLiteral("editor_users_change")) >= 1);
+    QVERIFY(answered_after_all(station, connection));
+    if (exactly_once || arrived == 0)
+        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QTRY_COMPARE(kept_files(folder), QStringList());
+    connection->activity_timer_slot();
+    QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
+                 QStringLiteral("Survivor"));
+}
+
+// Two stations on one address, told apart by the port: a change kept for
+// the first is never sent to the second when the connection's port is
+// edited to it, and goes to the first once the connection leads there again.
+void test_bw_connect_station::a_change_kept_for_one_station_never_reaches_another()
+{
+    start();
+    bw_test::station other_station;
+    QVERIFY(other_station.started());
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    connection->send(users_change, 20000);
+    const QString first_folder = connection->database_cache.database_folder;
+    QCOMPARE(kept_files(first_folder).size(), 1);
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+
+    // As the Connections window does when the port is typed.
+    connection->connection_record.set(QStringLiteral("port"), QString::number(other_station.port()));
+    connection->address_changed();
+    QVERIFY(connection->kept_changes.isEmpty());
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(connection->database_cache.database_folder != first_folder);
+    QVERIFY(answered_after_all(&other_station, connection));
+    QCOMPARE(other_station.received().count(QStringLiteral("editor_users_change")), 0);
+    QCOMPARE(kept_files(first_folder).size(), 1);
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
+
+    connection->connection_record.set(QStringLiteral("port"), QString::number(station->port()));
+    connection->address_changed();
+    QCOMPARE(connection->database_cache.database_folder, first_folder);
+    QVERIFY(log_on_and_download(connection));
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QTRY_COMPARE(kept_files(first_folder), QStringList());
+    QCOMPARE(other_station.received().count(QStringLiteral("editor_users_change")), 0);
+}
+
+// A file kept per user name only, by an older editor, belongs to a stored
+// connection of that user: deleted, the connection takes it with it, and a
+// connection made afterwards for the same station and user never sends it.
+void test_bw_connect_station::an_old_kept_file_goes_with_its_deleted_connection()
+{
+    start();
+    connection = make(record(station->port()));
+    const QString folder = connection->database_cache.database_folder;
+    QVERIFY(!folder.isEmpty());
+    delete connection;
+    const QString legacy = folder + QStringLiteral("kept_changes_")
+                           + QString::fromLatin1(QCryptographicHash::hash("admin", QCryptographicHash::Sha256).toHex().left(32))
+                           + QStringLiteral(".bwc");
+    QVERIFY(bw_test::write_file(
+        legacy, bw_test::encipher(QStringLiteral("<kept_for>admin</kept_for><kept_change><timeout>20000</timeout><message>")
+                                  + QString::fromLatin1(users_change.toUtf8().toBase64())
+                                  + QStringLiteral("</message></kept_change>"))));
+    // The stored connection, read at the start, and deleted unused.
+    connection = make(record(station->port()));
+    connection->change_state(cs_deleted);
+    QCOMPARE(connection->state, cs_deleted);
+    QCOMPARE(kept_files(folder), QStringList());
+    delete connection;
+
+    // A new connection of the same station and user.
+    connection = make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c-new")));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(answered_after_all(station, connection));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
 }
 
 BW_TEST_MAIN(test_bw_connect_station)

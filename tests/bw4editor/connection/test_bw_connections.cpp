@@ -679,11 +679,23 @@ void test_bw_connections::connect_return_and_focus()
     // Return in the password field is the connect button.
     QTest::keyClick(control<QLineEdit>(shown, "password"), Qt::Key_Return);
     QCOMPARE(connected.size(), 1);
-    QCOMPARE(connected.first().first().toString(), QStringLiteral("S"));
+    // The view is told which connection by its id, never by its name, which
+    // another connection may share.
+    QCOMPARE(connected.first().first().toString(),
+             connection->connection_record.get_string(QStringLiteral("connection_id")));
     connection->state = cs_disconnected;
     control<QPushButton>(shown, "connect_button")->click();
     QCOMPARE(connected.size(), 2);
     QVERIFY(shown->isVisible());
+    // Disconnect ends the session by the road every end passes, which asks
+    // about the views' edits: the window only names the connection.
+    QSignalSpy logged_off(shown, &bw_connections::log_off_from_dialog);
+    connection->state = cs_connected;
+    control<QPushButton>(shown, "connect_button")->click();
+    QCOMPARE(logged_off.size(), 1);
+    QCOMPARE(logged_off.first().first().toString(),
+             connection->connection_record.get_string(QStringLiteral("connection_id")));
+    QCOMPARE(connection->state, cs_connected);
 }
 
 void test_bw_connections::typed_angle_brackets_stay_in_the_field_only_data()

@@ -28,6 +28,8 @@ private slots:
     void ids_compare_whole_data();
     void ids_compare_whole();
     void refused_fields_leave_the_queue();
+    void a_kept_change_is_asked_the_whole_gate_data();
+    void a_kept_change_is_asked_the_whole_gate();
 };
 
 void test_bw_page_rules::belongs_to_account_data()
@@ -309,11 +311,13 @@ void test_bw_page_rules::the_gate_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("own_account");
     const QString none;
     const auto row = [](const char *name, int type, const QString &rights, int act, int data, const QString &record,
-                        const char *tag, const char *value, bool allowed, const QString &settings = QString()) {
+                        const char *tag, const char *value, bool allowed, const QString &settings = QString(),
+                        const char *own_account = "ac-1") {
         QTest::newRow(name) << type << rights << settings << act << data << record << QString::fromLatin1(tag)
-                            << QString::fromLatin1(value) << allowed;
+                            << QString::fromLatin1(value) << allowed << QString::fromLatin1(own_account);
     };
     const QString candidate = someone("u-c", 1), tutor = someone("u-t", 2), manager = someone("u-m", 3),
                   dbm = someone("u-d", 4), super = someone("u-s", 5);
@@ -378,6 +382,31 @@ void test_bw_page_rules::the_gate_data()
     row("tutor finishes", 2, none, ga_finish, gd_user, candidate, "", "", true);
     row("tutor below the force level", 2, none, ga_pause, gd_user, candidate, "", "", false, QStringLiteral("<can_force_finish>4</can_force_finish>"));
     row("finish the own attempt", 5, none, ga_finish, gd_user, someone("me", 5), "", "", false);
+    // Users: a right is given, or taken, only by whom the shipped privilege
+    // options let: one the user's type is given, and held by the giver where
+    // the options say so.
+    const QString holds_amend = QStringLiteral("<can_amend_results>1</can_amend_results>");
+    const QString tutor_with_amend = tutor + QStringLiteral("<edit_rs>") + holds_amend + QStringLiteral("</edit_rs>");
+    const char *whole = "<read_only>1</read_only><can_amend_results>1</can_amend_results>";
+    row("learning manager gives a right it holds", 3, holds_amend, ga_change, gd_user, tutor, "edit_rs.can_amend_results", "1", true);
+    row("learning manager gives a right it does not hold", 3, none, ga_change, gd_user, tutor, "edit_rs.can_amend_results", "1", false);
+    row("learning manager takes a right it does not hold", 3, none, ga_change, gd_user, tutor_with_amend, "edit_rs.can_amend_results", "0", false);
+    row("learning manager gives a right the type is not given", 3, "<global_edit>1</global_edit>", ga_change, gd_user, tutor, "edit_rs.global_edit", "1", false);
+    row("learning manager makes a tutor read-only", 3, none, ga_change, gd_user, tutor, "edit_rs.read_only", "1", true);
+    row("learning manager, all rights, one not held", 3, none, ga_change, gd_user, tutor, "edit_rs", whole, false);
+    row("learning manager, all rights, each held", 3, holds_amend, ga_change, gd_user, tutor, "edit_rs", whole, true);
+    row("learning manager, all rights, one not held as stored", 3, none, ga_change, gd_user, tutor_with_amend, "edit_rs", whole, true);
+    row("super user gives a right the type is given", 5, none, ga_change, gd_user, tutor, "edit_rs.can_amend_results", "1", true);
+    row("super user gives a right the type is not given", 5, none, ga_change, gd_user, tutor, "edit_rs.global_edit", "1", false);
+    // Attempts: forced only within the account and below the rank.
+    const QString other_account = someone("u-c2", 1, "ac-2"), open_to_any = someone("u-c3", 1, "<a>any_account</a>");
+    row("tutor finishes one of another account", 2, none, ga_finish, gd_user, other_account, "", "", false);
+    row("learning manager pauses one of another account", 3, none, ga_pause, gd_user, other_account, "", "", false);
+    row("database manager finishes one of another account", 4, none, ga_finish, gd_user, other_account, "", "", true);
+    row("tutor pauses one open to any account", 2, none, ga_pause, gd_user, open_to_any, "", "", true);
+    row("without an account, one of an account", 3, none, ga_finish, gd_user, candidate, "", "", false, QString(), "");
+    row("without an account, one open to any", 3, none, ga_finish, gd_user, open_to_any, "", "", true, QString(), "");
+    row("tutor finishes a peer's attempt", 2, none, ga_finish, gd_user, someone("u-t2", 2), "", "", false);
     // Global edits, by kind of data.
     const QString global = QStringLiteral("<global_edit>1</global_edit>");
     row("users: learning manager with the right", 3, global, ga_global_edit, gd_user, QString(), "", "", true);
@@ -440,8 +469,12 @@ void test_bw_page_rules::the_gate()
     QFETCH(QString, tag);
     QFETCH(QString, value);
     QFETCH(bool, allowed);
-    const s_asker asker{type, bw_string(someone("me", type) + QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>")),
-                        bw_string(settings)};
+    QFETCH(QString, own_account);
+    const s_asker asker{type,
+                        bw_string(someone("me", type, own_account.toLatin1().constData()) + QStringLiteral("<edit_rs>")
+                                  + rights + QStringLiteral("</edit_rs>")),
+                        bw_string(settings),
+                        bw_string(pages_fixture::shipped().get_string(QStringLiteral("user_spec")))};
     const QString why = refusal(asker, e_gate_act(act), e_gate_data(data), bw_string(record), tag, value);
     QVERIFY2(why.isEmpty() == allowed, qPrintable(why));
     // Every refusal has the shipped words that tell the user why.
@@ -499,6 +532,145 @@ void test_bw_page_rules::refused_fields_leave_the_queue()
     QVERIFY(!queue.first().change_data.text.contains(QStringLiteral("edit_rs")));
     QCOMPARE(queue.first().change_data.get_string(QStringLiteral("first_name")), QStringLiteral("A"));
     QCOMPARE(queue.last().change_data.text, kept);
+}
+
+// A change kept while the station was away, asked of the gate at a later
+// log-on whose rights may be less: record by record and field by field, as
+// the local tables hold them then, for every kind of change kept.
+void test_bw_page_rules::a_kept_change_is_asked_the_whole_gate_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("why");
+    const QString users = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>%1</bwid><change_list><tag>%2"
+                                         "</tag></change_list><change_data><%2>%3</%2></change_data></user0>");
+    const auto change = [&users](const char *bwid, const char *tag, const char *value) {
+        return users.arg(QLatin1String(bwid), QLatin1String(tag), QLatin1String(value));
+    };
+    const auto row = [](const char *name, int type, const QString &rights, const QString &message, const char *why) {
+        QTest::newRow(name) << type << rights << message << QString::fromLatin1(why);
+    };
+    const QString none;
+    // Users: rank, own record, rights, records gone.
+    row("a super user's password, database manager", 4, none, change("u-s", "password", "abcd"), "rank");
+    row("a super user's password, tutor", 2, none, change("u-s", "password", "abcd"), "rank");
+    row("a learning manager's name, now a tutor", 2, none, change("u-m", "first_name", "A"), "rank");
+    row("a candidate's name, tutor", 2, none, change("u-c", "first_name", "A"), "");
+    row("the own record", 5, none, change("me", "first_name", "A"), "own_record");
+    row("read-only now", 5, QStringLiteral("<read_only>1</read_only>"), change("u-c", "first_name", "A"), "read_only");
+    row("details right withdrawn", 3, QStringLiteral("<user_details_r>1</user_details_r>"), change("u-c", "first_name", "A"), "edit_rs.user_details_r");
+    row("a right no longer held", 3, none,
+        QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-t</bwid><change_list><tag>edit_rs.can_amend_results"
+                       "</tag></change_list><change_data><edit_rs><can_amend_results>1</can_amend_results></edit_rs>"
+                       "</change_data></user0>"),
+        "grant_right");
+    row("another account's user", 3, none, change("u-c2", "account_id", "ac-1"), "");
+    row("moved to another account", 3, none, change("u-c", "account_id", "ac-2"), "another_account");
+    row("a user no longer there", 5, none, change("u-gone", "first_name", "A"), "no_record");
+    // Groups, accounts, content and screens.
+    row("a group of another account", 3, none,
+        QStringLiteral("<cmd>editor_user_groups_change</cmd><group0><bwid>g-2</bwid><change_list><tag>name</tag>"
+                       "</change_list><change_data><name>N</name></change_data></group0>"),
+        "another_account");
+    row("an account, now a learning manager", 3, none,
+        QStringLiteral("<cmd>editor_accounts_change</cmd><account0><bwid>ac-2</bwid><change_list><tag>name</tag>"
+                       "</change_list><change_data><name>N</name></change_data></account0>"),
+        "user_type");
+    row("content, its right withdrawn", 4, QStringLiteral("<cannot_edit_content>1</cannot_edit_content>"),
+        QStringLiteral("<cmd>editor_content_change</cmd><content0><bwid>c-1</bwid><change_list><tag>name</tag>"
+                       "</change_list><change_data><name>N</name></change_data></content0>"),
+        "edit_rs.cannot_edit_content");
+    row("a screen of another account's content", 2, none,
+        QStringLiteral("<cmd>editor_c_edit_change</cmd><c_edit0><bwid>screen-2</bwid><change_list><tag>title</tag>"
+                       "</change_list><change_data><title>T</title></change_data></c_edit0>"),
+        "another_account");
+    row("a screen of own content", 2, none,
+        QStringLiteral("<cmd>editor_c_edit_change</cmd><c_edit0><bwid>screen-1</bwid><change_list><tag>title</tag>"
+                       "</change_list><change_data><title>T</title></change_data></c_edit0>"),
+        "");
+    row("a new screen for another account's content", 2, none,
+        QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>screen-9</bwid><new_screen_data><bwid>screen-9"
+                       "</bwid><content_id>c-2</content_id></new_screen_data>"),
+        "another_account");
+    // Records created.
+    row("a new user of a type no longer given", 2, none,
+        QStringLiteral("<cmd>editor_new_users</cmd><user><username>n</username><account_id>ac-1</account_id>"
+                       "<user_type>2</user_type></user>"),
+        "grant_type");
+    row("new users, creating withdrawn", 4, QStringLiteral("<cannot_create_users>1</cannot_create_users>"),
+        QStringLiteral("<cmd>editor_new_users</cmd><user><username>n</username><account_id>ac-1</account_id>"
+                       "<user_type>1</user_type></user>"),
+        "edit_rs.cannot_create_users");
+    row("a new group of another account", 3, none,
+        QStringLiteral("<cmd>editor_new_user_groups</cmd><user_group><name>G</name><account_id><a>ac-2</a></account_id>"
+                       "</user_group>"),
+        "another_account");
+    row("new content for any account, tutor", 2, none,
+        QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>C</name><account_id><a>any_account</a>"
+                       "</account_id></new_content>"),
+        "another_account");
+    row("a new account, now a tutor", 2, none,
+        QStringLiteral("<cmd>editor_new_accounts</cmd><account><name>A</name></account>"), "user_type");
+    // Settings and results.
+    row("a setting, now a learning manager", 3, none,
+        QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data>"
+                       "<organisation>O</organisation></change_data>"),
+        "user_type");
+    row("the servers' refusal, database manager", 4, none,
+        QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>server_reject_message</tag></change_list>"
+                       "<change_data><server_reject_message>M</server_reject_message></change_data>"),
+        "super_user_setting");
+    row("a setting, candidate", 1, none,
+        QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data>"
+                       "<organisation>O</organisation></change_data>"),
+        "user_type");
+    row("an amendment, its right withdrawn", 3, none,
+        QStringLiteral("<cmd>amend_result</cmd><user_id>u-c</user_id><ruid>r-1</ruid><amender_explanation>E"
+                       "</amender_explanation>"),
+        "edit_rs.can_amend_results");
+    row("an amendment of a peer's result", 3, QStringLiteral("<can_amend_results>1</can_amend_results>"),
+        QStringLiteral("<cmd>amend_result</cmd><user_id>u-m</user_id><ruid>r-1</ruid><amender_explanation>E"
+                       "</amender_explanation>"),
+        "rank");
+    row("a cancellation below the station's level", 2, none,
+        QStringLiteral("<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-c</ubwid><ruid>r-1</ruid>"
+                       "<explanation>E</explanation>"),
+        "can_cancel");
+    row("an amendment by a super user", 5, none,
+        QStringLiteral("<cmd>amend_result</cmd><user_id>u-c</user_id><ruid>r-1</ruid><amender_explanation>E"
+                       "</amender_explanation>"),
+        "");
+}
+
+void test_bw_page_rules::a_kept_change_is_asked_the_whole_gate()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rights);
+    QFETCH(QString, message);
+    QFETCH(QString, why);
+    const QHash<QString, QString> records = {
+        {QStringLiteral("users/u-s"), someone("u-s", 5)},
+        {QStringLiteral("users/u-m"), someone("u-m", 3)},
+        {QStringLiteral("users/u-t"), someone("u-t", 2)},
+        {QStringLiteral("users/u-c"), someone("u-c", 1)},
+        {QStringLiteral("users/u-c2"), someone("u-c2", 1, "ac-2")},
+        {QStringLiteral("users/me"), someone("me", type)},
+        {QStringLiteral("usergroups/g-2"), record_of("g-2", "<a>ac-2</a>")},
+        {QStringLiteral("accounts/ac-2"), record_of("ac-2", "")},
+        {QStringLiteral("content_records/c-1"), record_of("c-1", "<a>ac-1</a>")},
+        {QStringLiteral("content_records/c-2"), record_of("c-2", "<a>ac-2</a>")},
+        {QStringLiteral("content_edit/screen-1"), QStringLiteral("<bwid>screen-1</bwid><content_id>c-1</content_id>")},
+        {QStringLiteral("content_edit/screen-2"), QStringLiteral("<bwid>screen-2</bwid><content_id>c-2</content_id>")},
+    };
+    const s_asker asker{type,
+                        bw_string(someone("me", type) + QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>")),
+                        bw_string(QStringLiteral("<can_cancel>4</can_cancel>")),
+                        bw_string(pages_fixture::shipped().get_string(QStringLiteral("user_spec")))};
+    const QString refused = message_refusal(asker, message, [&records](const QString &table, const QString &bwid) {
+        return bw_string(records.value(table + QLatin1Char('/') + bwid));
+    });
+    QCOMPARE(refused, why);
 }
 
 BW_TEST_MAIN(test_bw_page_rules)

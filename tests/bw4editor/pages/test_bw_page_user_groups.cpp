@@ -154,6 +154,7 @@ private slots:
     void account_editor_follows_its_group_when_sorted();
     void a_notice_keeps_each_row_s_lock_when_sorted();
     void against_the_station();
+    void create_asks_the_gate_again_after_its_question();
 };
 
 // Every caption, button and tab of the page reads a text of the shipped file.
@@ -612,6 +613,32 @@ void test_bw_page_user_groups::import_and_create()
     QCOMPARE(fixture.said.messages.last(), QStringLiteral("2 groups were created."));
     page.data_available_slot(QStringLiteral("new_user_groups_feedback"), QStringLiteral("<group_counter>1</group_counter>"));
     QCOMPARE(fixture.said.messages.last(), QStringLiteral("1 group was created."));
+}
+
+// A name already stored is asked about; while the question is open the
+// station makes the user read-only. Yes sends nothing: the gate is asked
+// again once the question has closed, and the user reads why.
+void test_bw_page_user_groups::create_asks_the_gate_again_after_its_question()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_learning_manager);
+    page.create_account_menu.set(QString(), QStringLiteral("ac-alpha"));
+    page.create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Group one")));
+    int asked = 0;
+    const bw_question::hook previous = bw_question::ask;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        ++asked;
+        page.own_rights->follow({QStringLiteral("users")},
+                                {notice(QStringLiteral("me"), QStringLiteral("<tag>edit_rs.read_only</tag>"),
+                                        QStringLiteral("<edit_rs><read_only>1</read_only></edit_rs>"))});
+        return int(QMessageBox::Yes);
+    };
+    page.create_button->click();
+    bw_question::ask = previous;
+    QCOMPARE(asked, 1);
+    QVERIFY(fixture.said.sent.isEmpty());
+    QCOMPARE(fixture.said.messages.last(), bw_page_rules::refusal_words(page.spec, QStringLiteral("read_only")));
 }
 
 // The station's notices keep the list, the found table and the view current.

@@ -488,6 +488,17 @@ void test_bw4editor::passwords_leave_the_configuration()
     QCOMPARE(record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(record.get_string(QStringLiteral("proxy_username")), QStringLiteral("p-user"));
     QCOMPARE(record.get_string(QStringLiteral("proxy_password")), QStringLiteral("p-secret"));
+    // The keyring did not take them, and the configuration, written without
+    // them, says so at once: however this run ends, the next start tells why
+    // the password is missed.
+    const bw_string moved(bw_string(bw_string(fixture.read_configuration()).get_string(QStringLiteral("db_connections")))
+                              .get_string(QStringLiteral("connection")));
+    QVERIFY2(!moved.get_string(QStringLiteral("password_not_kept")).isEmpty(), qPrintable(moved.text));
+    auto next = fixture.open(&quits);
+    next->show();
+    QVERIFY(next->message_window->isVisible());
+    QVERIFY(next->message_window->label->text().contains(moved.get_string(QStringLiteral("password_not_kept"))));
+    next.reset();
     for (int written = 0; written < 2; ++written) {
         const QString configuration = fixture.read_configuration();
         QVERIFY(!configuration.contains(QStringLiteral("secret")));

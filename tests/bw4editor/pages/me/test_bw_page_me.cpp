@@ -44,6 +44,8 @@ private slots:
     void station_messages_keep_the_lists();
     void account_rule_data();
     void account_rule();
+    void force_asks_the_account_and_rank_of_the_attempt_data();
+    void force_asks_the_account_and_rank_of_the_attempt();
     void user_lines();
     void server_lines();
     void status_information_counts_and_averages();
@@ -571,7 +573,7 @@ void test_bw_page_me::detail_row_and_force_buttons()
 // display's detail row: opened before the next main screen, it is no window.
 void test_bw_page_me::percentage_made_later_stays_in_its_row()
 {
-    auto page = logged_on(3);
+    auto page = logged_on(3, settings, QStringLiteral("me"), QStringLiteral("ac-1"));
     page->show();
     page->data_available_slot(QStringLiteral("live_result_info"), live_info({result(QStringLiteral("a"))}));
     QVERIFY(!page->live_results.at(0).percent_label);
@@ -752,7 +754,14 @@ void test_bw_page_me::account_rule_data()
     QTest::newRow("no account id: the text decides") << 2 << "ac-1" << "<account_name>ac-1</account_name>" << true;
     QTest::newRow("no account id, nothing of ours") << 2 << "ac-1" << "<account_name>Other</account_name>" << false;
     QTest::newRow("database manager sees all") << 4 << "ac-1" << "<account_id>ac-2</account_id>" << true;
-    QTest::newRow("no account of one's own") << 3 << "" << "<account_id>ac-2</account_id>" << true;
+    QTest::newRow("open to any account") << 3 << "ac-1" << "<account_id><a>any_account</a></account_id>" << true;
+    // As on every other page: a user without an account has only what is
+    // open to any account.
+    QTest::newRow("no account of one's own") << 3 << "" << "<account_id>ac-2</account_id>" << false;
+    QTest::newRow("no account of one's own, a tutor") << 2 << "" << "<account_id>ac-2</account_id>" << false;
+    QTest::newRow("no account of one's own, open to any") << 3 << "" << "<account_id><a>any_account</a></account_id>"
+                                                          << true;
+    QTest::newRow("no account of one's own, no account id") << 2 << "" << "<account_name>Other</account_name>" << false;
 }
 
 // Live and paused alike, by the record's own account where it has one.
@@ -770,6 +779,54 @@ void test_bw_page_me::account_rule()
                               QStringLiteral("<bwid>x</bwid><udn>X</udn><paused_data>") + base + record
                                   + QStringLiteral("</paused_data>"));
     QCOMPARE(page->paused_results.size(), shown ? 1 : 0);
+}
+
+void test_bw_page_me::force_asks_the_account_and_rank_of_the_attempt_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("attempt_account");
+    QTest::addColumn<int>("their_type");  // as the logged-on users say; 0: not among them
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("tutor, own account") << 2 << "ac-1" << "ac-1" << 0 << true;
+    QTest::newRow("tutor, another account") << 2 << "ac-1" << "ac-2" << 0 << false;
+    QTest::newRow("learning manager, another account") << 3 << "ac-1" << "ac-2" << 0 << false;
+    QTest::newRow("database manager, another account") << 4 << "ac-1" << "ac-2" << 0 << true;
+    QTest::newRow("no account, one of an account") << 3 << "" << "ac-1" << 0 << false;
+    QTest::newRow("no account, one open to any") << 3 << "" << "<a>any_account</a>" << 0 << true;
+    QTest::newRow("tutor, a candidate logged on") << 2 << "ac-1" << "ac-1" << 1 << true;
+    QTest::newRow("tutor, a tutor logged on") << 2 << "ac-1" << "ac-1" << 2 << false;
+}
+
+// Pause and finish ask the attempt's account and its user's rank of the
+// gate, as every other act on another user's record does.
+void test_bw_page_me::force_asks_the_account_and_rank_of_the_attempt()
+{
+    QFETCH(int, type);
+    QFETCH(QString, account);
+    QFETCH(QString, attempt_account);
+    QFETCH(int, their_type);
+    QFETCH(bool, sent);
+    auto page = logged_on(type, settings, QStringLiteral("me"), account);
+    const QString attempt = QStringLiteral("<bwid>a</bwid><ruid>r-a</ruid><udn>Name a</udn><account_id>%1</account_id>"
+                                           "<exam_name>Quiz</exam_name><exam_status>1</exam_status>"
+                                           "<start_time>20260102030405</start_time>")
+                                .arg(attempt_account);
+    if (their_type > 0)
+        page->data_available_slot(QStringLiteral("status_information"),
+                                  QStringLiteral("<user><bwid>a</bwid><user_type>%1</user_type><first_name>A</first_name>"
+                                                 "<service_name>Main</service_name><account_id>%2</account_id></user>")
+                                      .arg(their_type)
+                                      .arg(attempt_account));
+    page->data_available_slot(QStringLiteral("live_result_info"), live_info({attempt}));
+    // Shown to a user who may see it: only the gate keeps the force from it.
+    if (bw_page_rules::belongs_to_account(attempt_account, account) || type > 3)
+        QCOMPARE(page->live_results.size(), 1);
+    QSignalSpy requests(page.get(), &bw_page_me::call_to_connection_signal);
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    page->finish_exam(QStringLiteral("a"), 0);
+    page->pause_exam(QStringLiteral("a"), 0);
+    QCOMPARE(requests.size(), sent ? 2 : 0);
 }
 
 void test_bw_page_me::user_lines()
@@ -884,7 +941,8 @@ void test_bw_page_me::status_information_counts_and_averages()
     auto page = logged_on(5);
     const auto user = [](const QString &bwid, const QString &service) {
         return QStringLiteral("<user><bwid>%1</bwid><first_name>F</first_name><service_name>%2</service_name>"
-                              "<user_type>1</user_type><host_name>127.0.0.1</host_name></user>")
+                              "<user_type>1</user_type><host_name>127.0.0.1</host_name><account_id>ac-1</account_id>"
+                              "</user>")
             .arg(bwid, service);
     };
     const QString servers = QStringLiteral(
@@ -933,7 +991,7 @@ void test_bw_page_me::status_information_counts_and_averages()
     QCOMPARE(page->server_displays.at(0).mean_label->text(), QStringLiteral("0.00") + ms);
 
     // Another user sees the users of the connection's service only, and no servers change.
-    auto tutor = logged_on(2);
+    auto tutor = logged_on(2, settings, QStringLiteral("me"), QStringLiteral("ac-1"));
     tutor->data_available_slot(QStringLiteral("status_information"),
                                user(QStringLiteral("u1"), QStringLiteral("Main"))
                                    + user(QStringLiteral("u2"), QStringLiteral("Other")) + servers);

@@ -154,6 +154,8 @@ private slots:
     void header_toggles_selectable_rows();
     void accounts_scoped_by_whole_ids();
     void privileges_need_rights();
+    void a_grant_after_the_own_right_is_withdrawn_data();
+    void a_grant_after_the_own_right_is_withdrawn();
     void panel_requests_are_byte_exact();
     void template_refused_for_types_without_one();
     void create_checks_cells_data();
@@ -537,6 +539,70 @@ void test_bw_page_users::privileges_need_rights()
     f.page->update_privileges_options(ut_tutor);
     QCOMPARE(shown(*f.page),
              QStringList({"read_only", "view_change_history", "can_act_as_proxy", "can_amend_results", "cannot_edit_content"}));
+}
+
+namespace {
+void press_global_edit(fixture &f, const QString &action, const QString &value, const QString &range,
+                       const QStringList &ticked);
+}
+
+void test_bw_page_users::a_grant_after_the_own_right_is_withdrawn_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("ticked in the privileges list") << QStringLiteral("panel");
+    QTest::newRow("set by the global edit") << QStringLiteral("global");
+    QTest::newRow("queued as it stands") << QStringLiteral("queue");
+}
+
+// A learning manager gives a tutor a right the learning manager holds; the
+// station then withdraws it from the learning manager before the save. The
+// grant is refused at the save, whichever road queued it, and the user is
+// told why: a right is given only while it is held.
+void test_bw_page_users::a_grant_after_the_own_right_is_withdrawn()
+{
+    QFETCH(QString, road);
+    fixture f;
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><user_type>3</user_type><account_id>ac-1</account_id><edit_rs>"
+                               "<view_change_history>1</view_change_history><global_edit>1</global_edit></edit_rs>"));
+    bw_page_users &p = *f.page;
+    if (road == QLatin1String("panel")) {
+        p.view_button_slot(QStringLiteral("u-tutor"));
+        QTableWidget *list = p.individual_privileges_box.check_list;
+        int row = -1;
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->item(i, 0)->text() == QLatin1String("view_change_history") && !list->isRowHidden(i))
+                row = i;
+        QVERIFY(row >= 0);
+        list->item(row, 1)->setCheckState(Qt::Checked);
+    } else if (road == QLatin1String("global")) {
+        // Yes to the change, No to saving it at once.
+        bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+        press_global_edit(f, QStringLiteral("set_view_change_history"), QStringLiteral("1"), QStringLiteral("selected"),
+                          {QStringLiteral("u-tutor")});
+    } else {
+        p.add_change_to_queue(QStringLiteral("u-tutor"), QStringLiteral("edit_rs.view_change_history"),
+                              QStringLiteral("1"));
+    }
+    QCOMPARE(p.change_queue.size(), 1);
+    QVERIFY(p.change_queue.first().change_list.contains(QStringLiteral("edit_rs")));
+
+    // The station's notice: the right is the learning manager's no more.
+    p.own_rights->follow({QStringLiteral("users")},
+                         {QStringLiteral("<bwid>u-lm</bwid><tags_changed><tag>edit_rs.view_change_history</tag>"
+                                         "</tags_changed><data_changed><edit_rs><view_change_history>0"
+                                         "</view_change_history></edit_rs></data_changed>")});
+    f.sent.clear();
+    p.check_for_save(false);
+    for (const QString &message : std::as_const(f.sent))
+        QVERIFY2(!message.contains(QStringLiteral("view_change_history")), qPrintable(message));
+    QVERIFY(p.change_queue.isEmpty());
+    // Told once, naming the user and the right, with the gate's reason.
+    const QString why = bw_page_rules::refusal_words(p.spec, QStringLiteral("grant_right"));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages.first().contains(why, Qt::CaseInsensitive)
+                 && f.messages.first().contains(QStringLiteral("Ftutor Ltutor")),
+             qPrintable(f.messages.join(QLatin1Char('|'))));
 }
 
 void test_bw_page_users::panel_requests_are_byte_exact()
