@@ -597,7 +597,7 @@ void test_bw_page_users::a_grant_after_the_own_right_is_withdrawn()
         QVERIFY2(!message.contains(QStringLiteral("view_change_history")), qPrintable(message));
     QVERIFY(p.change_queue.isEmpty());
     // Told once, naming the user and the right, with the gate's reason.
-    const QString why = bw_page_rules::refusal_words(p.spec, QStringLiteral("grant_right"));
+    const QString why = p.spec.get_string(QStringLiteral("rights_refusals.grant_right"));
     QVERIFY(!why.isEmpty());
     QCOMPARE(f.messages.size(), 1);
     QVERIFY2(f.messages.first().contains(why, Qt::CaseInsensitive)
