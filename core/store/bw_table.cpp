@@ -659,11 +659,11 @@ bool bw_table::save_hash()
 
 void bw_table::changed()
 {
-    index_current = false;
-    if (journal_size - journal_applied + journal_waiting.size() > journal_limit) {
-        apply_changes(false);
-        return;
-    }
+    // Past its limit the journal's changes go into the blocks one group at a
+    // change until all are there: writing them all at once held one change
+    // for most of a second at a million records.
+    if (journal_size - journal_applied + journal_waiting.size() > journal_limit)
+        apply_changes(false, true);
     if (batch_depth == 0) {
         // The timer is not started again at each change, which would cost
         // more than the change's own bookkeeping: when it ends before a
@@ -794,6 +794,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     if (id_hash.value(bwid, -1) == row)
         id_hash.remove(bwid);
     unused_rows.append(row);
+    index_current = false;
     changed();
     return true;
 }
@@ -852,6 +853,7 @@ QString bw_table::amend_record(QString record)
             log_critical(QStringLiteral("Table dropped a free row that cannot be used: ") + table_path
                          + QStringLiteral(" Row: ") + QString::number(candidate));
             unused_rows.removeFirst();
+            index_current = false;
         }
         if (row < 0) {
             row = max_records++;
@@ -898,8 +900,12 @@ QString bw_table::amend_record(QString record)
         return QString();
     }
     // An id already indexed keeps its row: a second look in a large index costs more than the change.
-    if (!indexed)
+    // Only then do the index files no longer match: a run of changes to
+    // records already there never writes them again.
+    if (!indexed) {
         id_hash.insert(bwid, row);
+        index_current = false;
+    }
     changed();
     return bwid;
 }
