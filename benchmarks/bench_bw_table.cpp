@@ -243,19 +243,33 @@ void amend_run(benchmark::State &state)
 }
 
 // A new table filled in one batch, as a download of its records does: the
-// batch's end alone is timed.
+// batch's end and the flush that writes its index files are timed, and the
+// longest change of the batch is a counter.
 void batch_end(benchmark::State &state)
 {
+    double longest_cpu_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        bw_table table(nullptr, dir.path(), rows_per_block, QStringLiteral("user"), et_encrypted);
-        table.begin_batch();
-        for (qint64 n = 0; n < record_count; ++n)
-            table.amend_record(make_record(make_id(n), 0));
+        auto dir = std::make_unique<QTemporaryDir>();
+        auto table = std::make_unique<bw_table>(nullptr, dir->path(), rows_per_block, QStringLiteral("user"),
+                                                et_encrypted);
+        table->begin_batch();
+        for (qint64 n = 0; n < record_count; ++n) {
+            const QString record = make_record(make_id(n), 0);
+            const double cpu = thread_cpu_ms();
+            table->amend_record(record);
+            longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu);
+        }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(table.end_batch());
+        benchmark::DoNotOptimize(table->end_batch());
+        benchmark::DoNotOptimize(table->flush());
+        // The table's closing and its files' removal are not the batch's.
+        state.PauseTiming();
+        table.reset();
+        dir.reset();
+        state.ResumeTiming();
     }
+    state.counters["longest_change_cpu_ms"] = longest_cpu_ms;
 }
 
 void table_delete(benchmark::State &state)

@@ -27,6 +27,7 @@
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
+#include "bw_test_silent_keyring.h"
 #include "bw_test_temporary.h"
 #include "bw_test_wait.h"
 #include "bw_test_questions.h"
@@ -553,10 +554,12 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
 void test_bw4editor::a_keyring_that_does_not_answer()
 {
     if (qEnvironmentVariableIsEmpty("BW_TEST_SILENT_KEYRING"))
-        QSKIP("runs under its own silent keyring (test_bw4editor_silent_keyring)");
+        QSKIP("runs in a process of its own (test_bw4editor_silent_keyring)");
     window_fixture fixture;
     fixture.home.create_editor_log();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("BW_TEST_SILENT_KEYRING"));
+    bw_test::silent_keyring keyring;
+    QVERIFY(!keyring.address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address.toUtf8());
     fixture.write_configuration(
         QStringLiteral("<db_connections>")
         + stored({station(QStringLiteral("a"), QStringLiteral("<auto_log_on>0</auto_log_on><username>u</username>")),
