@@ -12,7 +12,7 @@
 // 100,000) an accounts or reports log-on of more than three times the reading
 // fails, and a user groups log-on of more than two and a half times it (the
 // aim, with the margin its runs on a busy machine need); their first rounds
-// fail at the aims at 100,000, and at 10,000 past where they stand with a
+// fail at those limits at 100,000, and at 10,000 past where they stand with a
 // margin (accounts three and a half, user groups two and three quarters).
 #include <QApplication>
 #include <QDir>
@@ -34,9 +34,9 @@
 namespace {
 long long record_count = 10000;
 // The limits of the guard, of the fastest round and of the first round in a
-// fresh process: the aims at 100,000 records; at fewer, where a fresh
-// process's own start weighs more beside the reading, where the first round
-// stands with a margin.
+// fresh process: those of the fastest round at 100,000 records; at fewer,
+// where a fresh process's own start weighs more beside the reading, where
+// the first round stands with a margin.
 const double accounts_limit = 3;
 const double reports_limit = 3;
 double accounts_first_limit()
@@ -45,7 +45,7 @@ double accounts_first_limit()
 }
 double user_groups_first_limit()
 {
-    return record_count >= 100000 ? 2 : 2.75;
+    return record_count >= 100000 ? 2.5 : 2.75;
 }
 const double reports_first_limit = 3;
 int attempt_count = 1000;
