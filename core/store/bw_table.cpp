@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -185,9 +186,8 @@ bool read_index(QFile &file, QHash<QString, qint64> &index)
             if (!p)
                 return false;
             id.resize(length / 2);
-            char16_t *out = reinterpret_cast<char16_t *>(id.data());
-            for (quint32 c = 0; c < length / 2; ++c)
-                out[c] = char16_t(quint8(p[2 * c]) << 8 | quint8(p[2 * c + 1]));
+            // A whole id at a time: the swap of every character's bytes is Qt's own vector loop.
+            qFromBigEndian<quint16>(p, length / 2, id.data());
         }
         if (!(p = in.take(8)))
             return false;
@@ -565,11 +565,8 @@ void put_entry(unsigned char *&p, const QString &id, qint64 row)
         put_32(p, 0xffffffffu);
     } else {
         put_32(p, quint32(id.size() * 2));
-        const char16_t *source = reinterpret_cast<const char16_t *>(id.utf16());
-        for (qsizetype i = 0, n = id.size(); i < n; ++i) {
-            *p++ = source[i] >> 8;
-            *p++ = source[i] & 0xff;
-        }
+        qToBigEndian<quint16>(id.utf16(), id.size(), p);
+        p += 2 * id.size();
     }
     put_64(p, row);
 }
