@@ -2,7 +2,9 @@
 // - start_program_fresh / start_program_again: the editor program started on
 //   an X server of the benchmark's own, to the first paint of its main
 //   window, on a new profile and on one it has started on before (the
-//   program's CPU time to then is a counter);
+//   program's CPU time to then is a counter); start_program_silent_keyring:
+//   again, with a stored connection, on a session bus whose keyring never
+//   answers (aim: as quick as without one, at most 0.5 s);
 // - start_fresh / start_ten_stations: the main window built with the pages
 //   its first view needs and shown, on a new profile and on one that keeps ten stations;
 //   the window's widgets and the process's memory are counters;
@@ -49,6 +51,7 @@
 #include "bw_bench.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_silent_keyring.h"
 #include "bw_test_station.h"
 
 namespace {
@@ -332,7 +335,7 @@ private:
 // another program runs does not take it for a second copy of itself. Again:
 // on a profile the program has started on once before, as a user starts it
 // every day; else on a new one, whose personal database the start makes.
-void start_program(benchmark::State &state, bool again)
+void start_program(benchmark::State &state, bool again, bool silent_keyring = false)
 {
     x_watch watch;
     if (!watch.start()) {
@@ -346,6 +349,15 @@ void start_program(benchmark::State &state, bool again)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), watch.display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    std::unique_ptr<bw_test::silent_keyring> keyring;
+    if (silent_keyring) {
+        keyring = std::make_unique<bw_test::silent_keyring>();
+        if (keyring->address.isEmpty()) {
+            state.SkipWithError("no D-Bus session bus");
+            return;
+        }
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring->address);
+    }
     // Started, to its first paint; its CPU time until then, in milliseconds.
     const auto run = [&](double &cpu_ms) {
         QProcess started;
@@ -363,6 +375,16 @@ void start_program(benchmark::State &state, bool again)
         state.PauseTiming();
         bw_test::fresh_home home;
         environment.insert(QStringLiteral("HOME"), home.path());
+        // A stored connection, whose password the start asks the keyring for.
+        if (silent_keyring) {
+            QDir().mkpath(home.data_folder());
+            QFile configuration(home.data_folder() + QStringLiteral("configuration.bwc"));
+            if (configuration.open(QIODevice::WriteOnly))
+                configuration.write(bw_test::encipher(QStringLiteral(
+                    "<db_connections>\n<connection><connection_id>id-a</connection_id><connection_name>a"
+                    "</connection_name><address>a.example</address></connection>\n</db_connections>"
+                    "<do_not_check_for_updates>1</do_not_check_for_updates>")));
+        }
         if (again && !run(cpu_ms)) {
             state.SkipWithError("the main window was not painted");
             break;
@@ -388,6 +410,12 @@ void start_program_fresh(benchmark::State &state)
 void start_program_again(benchmark::State &state)
 {
     start_program(state, true);
+}
+
+// On a session bus whose keyring never answers, with a stored connection.
+void start_program_silent_keyring(benchmark::State &state)
+{
+    start_program(state, true, true);
 }
 
 void start_fresh(benchmark::State &state)
@@ -612,6 +640,7 @@ void idle_cpu(benchmark::State &state)
 
 BENCHMARK(start_program_fresh)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(start_program_again)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(start_program_silent_keyring)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(start_fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(start_ten_stations)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_exam)->Unit(benchmark::kMillisecond);

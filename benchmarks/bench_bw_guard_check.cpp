@@ -1,7 +1,10 @@
 // The guard itself, on work of known CPU cost: a benchmark that waits twice
 // as long as it works is guarded on its work alone, and three times the work
 // passes a limit of two (--three-times, beside the first ratio, which shares
-// its second side), measured once more on its own before it fails.
+// its second side), measured once more on its own before it fails. Work that
+// costs three times as much in the first round of a process as in later ones
+// (--slow-first-round), as a page on fresh memory can, passes the limit of
+// its fastest round and fails a first-round limit of two.
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -39,6 +42,15 @@ void three_times_the_work(benchmark::State &state)
         work_for(3 * unit);
 }
 
+void slow_first_round(benchmark::State &state)
+{
+    static bool first = true;
+    for (auto _ : state) {
+        work_for(first ? 3 * unit : unit);
+        first = false;
+    }
+}
+
 void work_and_wait(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -51,19 +63,25 @@ void work_and_wait(benchmark::State &state)
 int main(int argc, char **argv)
 {
     bool three_times = false;
+    bool slow_first = false;
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--three-times") == 0)
             three_times = true;
+        else if (std::strcmp(argv[i], "--slow-first-round") == 0)
+            slow_first = true;
         else
             arguments.push_back(argv[i]);
     }
     benchmark::RegisterBenchmark("work", work);
     benchmark::RegisterBenchmark("three_times_the_work", three_times_the_work);
     benchmark::RegisterBenchmark("work_and_wait", work_and_wait);
+    benchmark::RegisterBenchmark("slow_first_round", slow_first_round);
     std::vector<bw_ratio> ratios{{"work and a wait over the work alone", "work_and_wait", "work", 1.5}};
     if (three_times)
         ratios.push_back({"three times the work over the work", "three_times_the_work", "work", 2});
+    if (slow_first)
+        ratios.push_back({"work slow in its first round over the work", "slow_first_round", "work", 1.5, false, 2});
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(), ratios);
 }

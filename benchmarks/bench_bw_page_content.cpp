@@ -19,13 +19,14 @@
 // every size, so that the page's work grows with the records, not their
 // square, and a find on a page logged on to 100,000 records takes at most
 // 100 ms. With --guard (ctest runs it at 10,000 and at 100,000 records) a
-// log-on of more than three times the reading fails, and so do a find of
+// log-on of more than three times the reading fails, in its fastest round or
+// at 100,000 in the first round of a fresh process (at 10,000, three and a
+// half times), and so do a find of
 // more than half the reading (100,000 records read in about 200 ms), a
 // rename of one account that costs more than the reading and a select-all
 // that costs more than three times it (a walk of the table for each of the
 // records they change).
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,16 @@
 #include "bw_test.h"
 
 namespace {
-QTemporaryDir *folder = nullptr;
+QString folder;
 // The aim; a log-on three times slower than it is now is well over it.
 const double guard_limit = 3;
+// The first log-on in a fresh process: the aim at 100,000 records; at
+// 10,000, where the process's own first steps weigh more beside the reading,
+// where it stands with a margin.
+double first_limit(long long size)
+{
+    return size >= 100000 ? 3 : 3.5;
+}
 // Reading 100,000 records takes about 200 ms, and a find at most 100 ms.
 const double find_limit = 0.5;
 const double rename_limit = 1;
@@ -52,7 +60,7 @@ QString settings;
 // Each size's tables in a folder of their own.
 QString table_folder(long long size, const char *name)
 {
-    return folder->path() + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + QLatin1String(name)
+    return folder + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + QLatin1String(name)
            + QLatin1Char('/');
 }
 
@@ -262,14 +270,14 @@ int main(int argc, char **argv)
         else
             arguments.push_back(argv[i]);
     }
-    QTemporaryDir dir;
-    folder = &dir;
+    folder = bw_bench_data_folder();
     const bw_string whole(shipped(QStringLiteral("specification.bwc")));
     page_spec = whole.get_string(QStringLiteral("content_spec")) + whole.text;
     settings = shipped(QStringLiteral("resources/pdb/db.bweset"));
     std::vector<bw_ratio> ratios;
     for (const long long size : sizes) {
-        make_tables(size);
+        if (!bw_bench_data_made())
+            make_tables(size);
         const std::string n = std::to_string(size);
         benchmark::RegisterBenchmark("read_records", read_records)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("read_and_keep_records", read_and_keep_records)
@@ -282,7 +290,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
-                          "log_on_and_find/" + n, "read_records/" + n, guard_limit});
+                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false, first_limit(size)});
         ratios.push_back({"find again over reading at " + n + " records (aim: at most 100 ms at 100,000)",
                           "find/" + n, "read_records/" + n, find_limit});
         ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",

@@ -2,10 +2,10 @@
 // another size): the page's settings step with its find, which fills and
 // shows the users table, against reading the same records alone. With
 // --guard (ctest runs it at 10,000 and at 100,000 users) a log-on of more
-// than three times the reading fails.
+// than three times the reading fails, in its fastest round or in the first
+// round of a fresh process.
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +26,6 @@ const QString settings = QStringLiteral(
 
 struct fixture
 {
-    QTemporaryDir dir;
     std::unique_ptr<bw_table> users;
     std::unique_ptr<bw_page_users> page;
 
@@ -34,9 +33,18 @@ struct fixture
     {
         bw_encrypt cipher;
         cipher.initialize();
-        const QString folder = dir.path() + QStringLiteral("/users/");
+        const QString folder = bw_bench_data_folder() + QStringLiteral("/users/");
         QDir().mkpath(folder);
         users = std::make_unique<bw_table>(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+        if (!bw_bench_data_made())
+            make_users();
+        page = std::make_unique<bw_page_users>(nullptr, QString(), QString());
+        page->resize(1200, 800);
+        page->show();
+    }
+
+    void make_users()
+    {
         users->begin_batch();
         for (qint64 i = 0; i < user_count; ++i) {
             const QString n = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -52,9 +60,6 @@ struct fixture
             users->amend_record(record + QStringLiteral("</notes>"));
         }
         users->end_batch();
-        page = std::make_unique<bw_page_users>(nullptr, QString(), QString());
-        page->resize(1200, 800);
-        page->show();
     }
 };
 
@@ -107,5 +112,5 @@ int main(int argc, char **argv)
     fixture data;
     shared = &data;
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records", 3}});
+                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records", 3, false, 3}});
 }

@@ -7,13 +7,16 @@
 // - the home page with 1,000 live attempts on view taking a burst of 1,000
 //   live-result updates (--attempts=N), its CPU time per burst.
 // Aim: every log-on at most three times the reading, the user groups' at most
-// twice; the burst under 1 s of CPU. With --guard (ctest runs it at 10,000
-// and at 100,000) a user groups log-on of more than two and a half times the
-// reading fails: the aim, with the margin its runs on a busy machine need.
+// twice, in its fastest round as in the first round of a fresh process; the
+// burst under 1 s of CPU. With --guard (ctest runs it at 10,000 and at
+// 100,000) an accounts or reports log-on of more than three times the reading
+// fails, and a user groups log-on of more than two and a half times it (the
+// aim, with the margin its runs on a busy machine need); their first rounds
+// fail at those limits at 100,000, and at 10,000 past where they stand with a
+// margin (accounts three and a half, user groups two and three quarters).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +33,23 @@
 
 namespace {
 long long record_count = 10000;
+// The limits of the guard, of the fastest round and of the first round in a
+// fresh process: those of the fastest round at 100,000 records; at fewer,
+// where a fresh process's own start weighs more beside the reading, where
+// the first round stands with a margin.
+const double accounts_limit = 3;
+const double reports_limit = 3;
+double accounts_first_limit()
+{
+    return record_count >= 100000 ? 3 : 3.5;
+}
+double user_groups_first_limit()
+{
+    return record_count >= 100000 ? 2.5 : 2.75;
+}
+const double reports_first_limit = 3;
 int attempt_count = 1000;
-QTemporaryDir *folder = nullptr;
+QString folder;
 bw_string shipped_texts;
 
 const QString user = QStringLiteral("<bwid>u-1</bwid><account_id>ac-1</account_id>");
@@ -51,7 +69,7 @@ QString page_spec(const char *key)
 
 std::unique_ptr<bw_table> open_table(const char *name, const char *prefix)
 {
-    const QString path = folder->path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
     QDir().mkpath(path);
     return std::make_unique<bw_table>(nullptr, path, 100, QLatin1String(prefix), et_encrypted);
 }
@@ -225,8 +243,7 @@ int main(int argc, char **argv)
         else
             arguments.push_back(argv[i]);
     }
-    QTemporaryDir dir;
-    folder = &dir;
+    folder = bw_bench_data_folder();
     QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "no built specification\n");
@@ -234,7 +251,8 @@ int main(int argc, char **argv)
     }
     shipped_texts = bw_string(bw_test::decipher(file.readAll()));
     std::printf("%lld accounts, groups and contents; %d live attempts\n", record_count, attempt_count);
-    make_tables();
+    if (!bw_bench_data_made())
+        make_tables();
     for (const auto &[name, function] :
          std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
              {"read_accounts", read_accounts},
@@ -247,8 +265,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("home_live_burst", home_live_burst)->Unit(benchmark::kMillisecond);
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts"},
+                             {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts",
+                               accounts_limit, false, accounts_first_limit()},
                               {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
-                               "read_accounts_and_groups", 2.5},
-                              {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents"}});
+                               "read_accounts_and_groups", 2.5, false, user_groups_first_limit()},
+                              {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents",
+                               reports_limit, false, reports_first_limit}});
 }

@@ -3,16 +3,26 @@
 // reads by id at random, changes and deletes. SQLite keeps the records in a
 // table with the id as primary key, in WAL mode with synchronous=NORMAL: like
 // the table store, it survives the program dying but does not sync every change.
+// Beside the ratios: amend_run, a run of changes as long as a fifth of the
+// table (--amend-run=N for another number), whose longest change is a
+// counter, in wall and CPU milliseconds: a change that brings files up to
+// date holds the program that long (aim: no change over 100 ms at 1,000,000
+// records); and batch_end, a new table of as many records as the table
+// filled in one batch, the batch's end timed alone.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "bw_bench.h"
@@ -22,6 +32,14 @@
 namespace {
 const qint64 rows_per_block = 100;
 qint64 record_count = 100000;
+qint64 amend_run_count = 0;  // a fifth of the records unless given
+
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QString make_id(qint64 n)
 {
@@ -81,6 +99,8 @@ struct fixture
         exec("COMMIT");
         next_id = record_count;
         table = std::make_unique<bw_table>(nullptr, folder, rows_per_block, QStringLiteral("user"), et_encrypted);
+        // Its index files written, as a download leaves them with the blocks.
+        table->flush();
     }
     ~fixture() { sqlite3_close(db); }
 
@@ -201,6 +221,57 @@ void table_flush(benchmark::State &state)
     }
 }
 
+// Changes one after the other, each timed: the longest is the stall a user
+// of the table meets.
+void amend_run(benchmark::State &state)
+{
+    int version = 1;
+    double longest_ms = 0, longest_cpu_ms = 0;
+    for (auto _ : state) {
+        for (qint64 i = 0; i < amend_run_count; ++i) {
+            const QString record = make_record(shared->random_id(), version++);
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = thread_cpu_ms();
+            benchmark::DoNotOptimize(shared->table->amend_record(record));
+            longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu);
+            longest_ms = std::max(longest_ms, double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    state.counters["longest_ms"] = longest_ms;
+    state.counters["longest_cpu_ms"] = longest_cpu_ms;
+}
+
+// A new table filled in one batch, as a download of its records does: the
+// batch's end and the flush that writes its index files are timed, and the
+// longest change of the batch is a counter.
+void batch_end(benchmark::State &state)
+{
+    double longest_cpu_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<QTemporaryDir>();
+        auto table = std::make_unique<bw_table>(nullptr, dir->path(), rows_per_block, QStringLiteral("user"),
+                                                et_encrypted);
+        table->begin_batch();
+        for (qint64 n = 0; n < record_count; ++n) {
+            const QString record = make_record(make_id(n), 0);
+            const double cpu = thread_cpu_ms();
+            table->amend_record(record);
+            longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table->end_batch());
+        benchmark::DoNotOptimize(table->flush());
+        // The table's closing and its files' removal are not the batch's.
+        state.PauseTiming();
+        table.reset();
+        dir.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_change_cpu_ms"] = longest_cpu_ms;
+}
+
 void table_delete(benchmark::State &state)
 {
     benchmark::IterationCount done = 0;
@@ -235,6 +306,8 @@ BENCHMARK(sqlite_get_random)->Unit(benchmark::kMicrosecond);
 BENCHMARK(table_amend)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_amend)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(table_flush)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(amend_run)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(batch_end)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(table_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sqlite_delete)->Iterations(delete_iterations)->Unit(benchmark::kMicrosecond);
 
@@ -245,9 +318,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             record_count = std::max(100LL, std::atoll(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--amend-run=", 12) == 0)
+            amend_run_count = std::max(1LL, std::atoll(argv[i] + 12));
         else
             arguments.push_back(argv[i]);
     }
+    if (amend_run_count == 0)
+        amend_run_count = std::max<qint64>(1, record_count / 5);
     int count = int(arguments.size());
     std::printf("Table of %lld records, %lld rows a block\n", record_count, rows_per_block);
     fixture data;

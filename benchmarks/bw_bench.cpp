@@ -1,5 +1,8 @@
 #include "bw_bench.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +66,17 @@ public:
     }
 };
 
+// The fastest CPU time of each benchmark measured in this process, for the
+// first rounds to be told against as well.
+std::map<std::string, double> fastest_in_process;
+
+void note_fastest(const std::string &name, double seconds)
+{
+    const auto known = fastest_in_process.find(name);
+    if (known == fastest_in_process.end() || seconds < known->second)
+        fastest_in_process[name] = seconds;
+}
+
 // Runs in turn of the two sides of a guarded ratio, and a run's least length
 // in CPU seconds: a tenth of a second is many scheduler slices, so one
 // slice's bad luck is a small part of it.
@@ -93,7 +107,59 @@ double run_alone(const std::string &name, std::string &error)
     double fastest = reporter.times.front().cpu;
     for (const s_times &t : reporter.times)
         fastest = std::min(fastest, t.cpu);
+    note_fastest(name, fastest);
     return fastest;
+}
+
+// A first-round process: the benchmark it runs once, and the folder of the
+// data its first process made.
+const char first_round_variable[] = "BW_BENCH_FIRST_ROUND";
+const char data_variable[] = "BW_BENCH_DATA";
+const char first_round_line[] = "first round CPU seconds: ";
+// Fresh processes of each side of a ratio with a first-round limit.
+const int first_rounds = 3;
+// The program and its arguments (less "--guard"), to start it again.
+std::string program;
+std::vector<std::string> program_arguments;
+
+// In a first-round process: runs the named benchmark for one iteration and
+// prints its CPU time.
+int first_round(const std::string &name)
+{
+    std::string error;
+    const double seconds = run_alone(name, error);
+    if (seconds < 0) {
+        std::printf("first round not measured: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s%.9f\n", first_round_line, seconds);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The named benchmark's first round in a process of its own, in CPU seconds;
+// negative where it did not run.
+double run_fresh(const std::string &name, std::string &error)
+{
+    QProcess process;
+    QStringList arguments;
+    for (const std::string &argument : program_arguments)
+        arguments << QString::fromStdString(argument);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(first_round_variable), QString::fromStdString(name));
+    environment.insert(QLatin1String(data_variable), bw_bench_data_folder());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QString::fromStdString(program), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = "its process failed: " + process.readAllStandardOutput().trimmed().toStdString();
+        return -1;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+        if (line.startsWith(first_round_line))
+            return line.mid(int(std::strlen(first_round_line))).toDouble();
+    error = "its process printed no time";
+    return -1;
 }
 
 std::string milliseconds(const std::vector<double> &seconds)
@@ -156,6 +222,106 @@ std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
     return result;
 }
 
+// The first rounds in fresh processes of the ratios' sides, which share
+// their second side, in turn as measure() runs them. Gives each ratio,
+// negative where a side did not run, and prints what it measured.
+std::vector<double> measure_first_rounds(const std::vector<const bw_ratio *> &ratios)
+{
+    const std::string &second = ratios.front()->second;
+    std::vector<double> second_times;
+    std::vector<std::vector<double>> first_times(ratios.size());
+    std::vector<std::string> errors(ratios.size());
+    std::string second_error;
+    for (int round = 0; round < first_rounds; ++round) {
+        const double b = run_fresh(second, second_error);
+        if (b <= 0) {
+            for (const bw_ratio *ratio : ratios)
+                std::printf("ratio %s, first round: not measured: %s: %s\n", ratio->label.c_str(), second.c_str(),
+                            second_error.empty() ? "no time" : second_error.c_str());
+            std::fflush(stdout);
+            return std::vector<double>(ratios.size(), -1);
+        }
+        second_times.push_back(b);
+        for (size_t i = 0; i < ratios.size(); ++i)
+            if (errors[i].empty()) {
+                const double a = run_fresh(ratios[i]->first, errors[i]);
+                if (a >= 0)
+                    first_times[i].push_back(a);
+            }
+    }
+    std::vector<double> result;
+    const double fastest_second = *std::min_element(second_times.begin(), second_times.end());
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        const bw_ratio &ratio = *ratios[i];
+        if (!errors[i].empty()) {
+            std::printf("ratio %s, first round: not measured: %s: %s\n", ratio.label.c_str(), ratio.first.c_str(),
+                        errors[i].c_str());
+            result.push_back(-1);
+            continue;
+        }
+        const double r = *std::min_element(first_times[i].begin(), first_times[i].end()) / fastest_second;
+        std::printf("ratio %s, first round in a fresh process: %s / %s = %.2f of CPU time (limit %.1f)\n"
+                    "  %s: %s\n  %s: %s\n",
+                    ratio.label.c_str(), ratio.first.c_str(), second.c_str(), r, ratio.first_limit,
+                    ratio.first.c_str(), milliseconds(first_times[i]).c_str(), second.c_str(),
+                    milliseconds(second_times).c_str());
+        const auto warm = fastest_in_process.find(second);
+        if (warm != fastest_in_process.end() && warm->second > 0)
+            std::printf("  %s over the fastest %s of this process: %.2f\n", ratio.first.c_str(), second.c_str(),
+                        *std::min_element(first_times[i].begin(), first_times[i].end()) / warm->second);
+        result.push_back(r);
+    }
+    std::fflush(stdout);
+    return result;
+}
+
+// The ratios with a first-round limit by their second side, in the order given.
+std::vector<std::vector<const bw_ratio *>> first_round_groups(const std::vector<bw_ratio> &ratios)
+{
+    std::vector<std::vector<const bw_ratio *>> groups;
+    for (const bw_ratio &ratio : ratios) {
+        if (ratio.first_limit <= 0 || ratio.waits)
+            continue;
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const bw_ratio *> &group) {
+            return group.front()->second == ratio.second;
+        });
+        if (same == groups.end())
+            groups.push_back({&ratio});
+        else
+            same->push_back(&ratio);
+    }
+    return groups;
+}
+
+// Each first round over its limit is measured once more before it fails.
+int guard_first_rounds(const std::vector<bw_ratio> &ratios)
+{
+    int result = 0;
+    for (const std::vector<const bw_ratio *> &group : first_round_groups(ratios)) {
+        const std::vector<double> measured = measure_first_rounds(group);
+        std::vector<const bw_ratio *> over;
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (measured[i] < 0)
+                result = 1;
+            else if (measured[i] > group[i]->first_limit)
+                over.push_back(group[i]);
+        }
+        if (over.empty())
+            continue;
+        std::printf("first round over the limit: measured once more\n");
+        const std::vector<double> again = measure_first_rounds(over);
+        for (size_t i = 0; i < over.size(); ++i) {
+            if (again[i] > over[i]->first_limit)
+                std::printf("FAILED: the first round of the ratio %s passes its limit of %.1f\n",
+                            over[i]->label.c_str(), over[i]->first_limit);
+            if (again[i] < 0 || again[i] > over[i]->first_limit)
+                result = 1;
+        }
+    }
+    std::fflush(stdout);
+    return result;
+}
+
 int guard(const std::vector<bw_ratio> &ratios)
 {
     int result = 0;
@@ -199,6 +365,8 @@ int guard(const std::vector<bw_ratio> &ratios)
                 result = 1;
         }
     }
+    if (guard_first_rounds(ratios) != 0)
+        result = 1;
     std::fflush(stdout);
     return result;
 }
@@ -207,6 +375,8 @@ int figures(const std::vector<bw_ratio> &ratios)
 {
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto &[name, times] : reporter.fastest)
+        note_fastest(name, times.cpu);
     for (const bw_ratio &ratio : ratios) {
         const auto a = reporter.fastest.find(ratio.first), b = reporter.fastest.find(ratio.second);
         if (a == reporter.fastest.end() || b == reporter.fastest.end() || b->second.cpu <= 0 || b->second.wall <= 0)
@@ -221,13 +391,44 @@ int figures(const std::vector<bw_ratio> &ratios)
                         a->second.wall / b->second.wall);
     }
     std::fflush(stdout);
+    for (const std::vector<const bw_ratio *> &group : first_round_groups(ratios))
+        measure_first_rounds(group);
     return 0;
 }
 }  // namespace
 
+QString bw_bench_data_folder()
+{
+    const QString made = qEnvironmentVariable(data_variable);
+    if (!made.isEmpty() && bw_bench_data_made())
+        return made;
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+bool bw_bench_data_made()
+{
+    return !qEnvironmentVariableIsEmpty(first_round_variable);
+}
+
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios)
 {
     const bool guarding = std::any_of(argv + 1, argv + argc, [](const char *a) { return !std::strcmp(a, "--guard"); });
+    program = argv[0];
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--guard") != 0)
+            program_arguments.push_back(argv[i]);
+    // A first-round process: its one benchmark, one iteration, quietly.
+    const std::string first = qEnvironmentVariable(first_round_variable).toStdString();
+    if (!first.empty()) {
+        static char one_iteration[] = "--benchmark_min_time=0.000000001";
+        std::vector<char *> arguments{argv[0], one_iteration};
+        int count = int(arguments.size());
+        benchmark::Initialize(&count, arguments.data());
+        const int result = first_round(first);
+        benchmark::Shutdown();
+        return result;
+    }
     std::vector<char *> arguments{argv[0]};
     // The guard's least run length first, so that one given after it stands.
     if (guarding)

@@ -21,6 +21,13 @@
 // time, not wall time: the time a loaded machine keeps the benchmark waiting
 // for a core is no work of the program.
 //
+// A ratio with a first-round limit is measured too as a user meets it after
+// a start: each side once, in a process of its own that has done nothing
+// else (the benchmark's program started again, finding the data its first
+// process made), the fastest of a few such rounds of each side. A page that
+// is quick only once its memory is warm fails there, in the guard as in
+// the figures.
+//
 // To guard a ratio, give it a limit; to guard it at another size, add a
 // bw_add_benchmark_guard entry (benchmarks/CMakeLists.txt) running the
 // benchmark at that size.
@@ -34,7 +41,15 @@ struct bw_ratio
     // program), so its CPU time leaves out what the user waits for: the ratio
     // compares wall times, and it cannot be guarded.
     bool waits = false;
+    double first_limit = 0;  // none: the first round in a fresh process is not measured
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios);
+
+// The folder a benchmark makes its data in: a new temporary one, removed at
+// exit, or in a first-round process the one its first process made.
+QString bw_bench_data_folder();
+// Whether this process is a first-round one, whose data is made already:
+// its main makes none, and runs only what it must to set the benchmarks up.
+bool bw_bench_data_made();
 
 #endif

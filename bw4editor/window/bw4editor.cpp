@@ -1,6 +1,5 @@
 // The main window's construction.
 #include "bw4editor/window/bw4editor.h"
-#include "bw4editor/window/bw_password_store.h"
 
 #include "bw4editor/exam_editor/bw_edit.h"
 
@@ -95,8 +94,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     build_menus();
     create_connections();
     move_passwords_to_keyring();
-    if (!bw_password_store::available(&keyring_problem))
-        keyring_problem = keyring_words(keyring_problem);
+    read_kept_secrets();
     tell_passwords_not_kept();
     create_docks();
 

@@ -100,6 +100,14 @@ public:
     // keyring's words (or ours when it did not answer); empty when one can.
     QString keyring_problem;
     QString keyring_words(const QString &why) const;
+    // The kept passwords and proxy log-ins are read from the keyring while
+    // the window shows; the log-on at start waits for their answers (or the
+    // keyring's time-out), a manual log-on does not.
+    void read_kept_secrets();
+    void kept_secret_read();
+    int kept_secrets_unread = 0;
+    bool log_on_waits_for_keyring = false;
+    QList<QPointer<bw_connect>> log_ons_waiting;
     // At start: the connections whose password could not be kept at the last
     // close are named, with the reason.
     void tell_passwords_not_kept();

@@ -94,6 +94,12 @@ void bw4editor::start_up_actions()
 
 void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
 {
+    // Their passwords may still be on their way from the keyring.
+    if (kept_secrets_unread > 0) {
+        log_on_waits_for_keyring = true;
+        log_ons_waiting = stored;
+        return;
+    }
     bw_connect *logging_on = nullptr;
     for (bw_connect *connection : stored) {
         if (!connection || !connections.contains(connection)

@@ -113,11 +113,7 @@ void bw4editor::move_passwords_to_keyring()
                                                          "it is kept for this run only."),
                                           le_editor);
                 }
-                continue;
             }
-            QString kept;
-            if (!id.isEmpty() && bw_password_store::read(key, kept) && !kept.isEmpty())
-                record.set(field, kept);
         }
     }
     if (!found_stored_secret)
@@ -136,6 +132,53 @@ void bw4editor::move_passwords_to_keyring()
     }
     configuration.set(QStringLiteral("db_connections"), without);
     save_configuration();
+}
+
+// What the configuration no longer holds comes from the keyring without
+// waiting for it: a keyring that is slow, or never answers, holds neither the
+// window nor the page list. A field the user has typed meanwhile stays as typed.
+void bw4editor::read_kept_secrets()
+{
+    const QStringList fields = bw_password_store::secret_fields();
+    for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->database_cache.personal_database)
+            continue;
+        const QString id = connection->connection_record.get_string(QStringLiteral("connection_id"));
+        if (id.isEmpty())
+            continue;
+        for (const QString &field : fields) {
+            // Moved from an older configuration just now: there already.
+            if (!connection->connection_record.get_string(field).isEmpty())
+                continue;
+            ++kept_secrets_unread;
+            const QPointer<bw_connect> reading(connection);
+            bw_password_store::read_later(
+                this, bw_password_store::key_of(id, field),
+                [this, reading, field](bool ok, const QString &kept, const QString &) {
+                    if (ok && !kept.isEmpty() && reading && connections.contains(reading.data())
+                        && reading->connection_record.get_string(field).isEmpty())
+                        reading->connection_record.set(field, kept);
+                    kept_secret_read();
+                });
+        }
+    }
+    ++kept_secrets_unread;
+    bw_password_store::check_later(this, [this](bool ok, const QString &, const QString &why) {
+        keyring_problem = ok ? QString() : keyring_words(why);
+        if (connections_dialog)
+            connections_dialog->set_keyring_problem(keyring_problem);
+        if (bw_password_store::given_up() && message_window)
+            message_window->display(specification.get_string(QStringLiteral("keyring_given_up")));
+        kept_secret_read();
+    });
+}
+
+void bw4editor::kept_secret_read()
+{
+    if (--kept_secrets_unread > 0 || !log_on_waits_for_keyring)
+        return;
+    log_on_waits_for_keyring = false;
+    log_on_at_start(std::exchange(log_ons_waiting, {}));
 }
 
 QString bw4editor::keyring_words(const QString &why) const

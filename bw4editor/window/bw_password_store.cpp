@@ -4,9 +4,10 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-#include <functional>
+#include <memory>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "core/text/bw_string.h"
 
 const char *const bw_password_store::service = "Brenwick Editor";
 const char *const bw_password_store::password_field = "password";
@@ -24,50 +25,119 @@ QString bw_password_store::key_of(const QString &connection_id, const QString &f
 }
 
 namespace {
-// Runs a keyring job and waits for it, at most the time-out. A job that does
-// not finish in time is left to delete itself when it does. A failure leaves
-// the keyring's words in why, none when it did not answer.
-bool run(QKeychain::Job *job, const std::function<bool(QKeychain::Job *)> &on_finished, QString *why = nullptr)
+bool keyring_given_up = false;
+
+// Whether a job that finished did well, and the keyring's words when not.
+using finished_check = std::function<bool(QKeychain::Job *)>;
+using job_done = std::function<void(bool ok, const QString &why)>;
+
+// Starts a keyring job; done gets its answer once, or (false, no words) when
+// it does not answer within the time-out, which gives the keyring up. Once
+// given up, no job starts and done is called at once. Nothing is called once
+// the context has gone; a job left waiting deletes itself when it finishes.
+void start_job(QKeychain::Job *job, QObject *context, const finished_check &check, const job_done &done)
+{
+    if (keyring_given_up) {
+        delete job;
+        done(false, QString());
+        return;
+    }
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, done](bool ok, const QString &why) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(ok, why);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, context, [answer, check](QKeychain::Job *finished) {
+        const bool ok = check(finished);
+        answer(ok, ok ? QString() : finished->errorString());
+    });
+    QTimer::singleShot(bw_password_store::time_out, context, [answered, answer] {
+        if (*answered)
+            return;
+        if (!keyring_given_up)
+            bw_string().log_event(ls_warning,
+                                  QStringLiteral("The desktop's keyring did not answer within %1 ms: it is not asked "
+                                                 "again in this run, and passwords are kept for this run only.")
+                                      .arg(bw_password_store::time_out),
+                                  le_editor);
+        keyring_given_up = true;
+        answer(false, QString());
+    });
+    job->start();
+}
+
+// Runs a keyring job and waits for its answer. A failure leaves the keyring's
+// words in why, none when it did not answer.
+bool run(QKeychain::Job *job, const finished_check &check, QString *why = nullptr)
 {
     QEventLoop loop;
     bool finished = false;
     bool result = false;
     QString error;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
+    start_job(job, &loop, check, [&](bool ok, const QString &words) {
         finished = true;
-        result = on_finished(done);
-        if (!result)
-            error = done->errorString();
+        result = ok;
+        error = words;
         loop.quit();
     });
-    QTimer::singleShot(bw_password_store::time_out, &loop, &QEventLoop::quit);
-    job->start();
     if (!finished) {
         const bw_question::open_scope open;
         loop.exec();
     }
     if (why)
         *why = error;
-    return finished && result;
+    return result;
 }
+
+QKeychain::ReadPasswordJob *read_job(const QString &key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(QLatin1String(bw_password_store::service));
+    job->setKey(key);
+    return job;
+}
+
+// A key nobody keeps is a read that went well.
+bool read_done(QKeychain::Job *done, QString &found)
+{
+    if (done->error() == QKeychain::EntryNotFound)
+        return true;
+    if (done->error() != QKeychain::NoError)
+        return false;
+    found = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
+    return true;
+}
+}
+
+bool bw_password_store::given_up()
+{
+    return keyring_given_up;
 }
 
 bool bw_password_store::read(const QString &key, QString &password, QString *why)
 {
-    auto *job = new QKeychain::ReadPasswordJob(QLatin1String(service));
-    job->setKey(key);
     QString found;
-    const bool ok = run(job, [&found](QKeychain::Job *done) {
-        if (done->error() == QKeychain::EntryNotFound)
-            return true;
-        if (done->error() != QKeychain::NoError)
-            return false;
-        found = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
-        return true;
-    }, why);
+    const bool ok = run(read_job(key), [&found](QKeychain::Job *done) { return read_done(done, found); }, why);
     if (ok)
         password = found;
     return ok;
+}
+
+void bw_password_store::read_later(QObject *context, const QString &key, const answer &done)
+{
+    auto found = std::make_shared<QString>();
+    QKeychain::ReadPasswordJob *job = read_job(key);
+    start_job(job, context, [found](QKeychain::Job *finished) { return read_done(finished, *found); },
+              [context, found, done](bool ok, const QString &why) {
+                  // Never before the caller has gone on: a keyring given up answers at once.
+                  QTimer::singleShot(0, context, [ok, why, found, done] { done(ok, ok ? *found : QString(), why); });
+              });
+}
+
+void bw_password_store::check_later(QObject *context, const answer &done)
+{
+    read_later(context, QStringLiteral("-no connection-"), done);
 }
 
 bool bw_password_store::write(const QString &key, const QString &password, QString *why)
@@ -76,12 +146,6 @@ bool bw_password_store::write(const QString &key, const QString &password, QStri
     job->setKey(key);
     job->setTextData(password);
     return run(job, [](QKeychain::Job *done) { return done->error() == QKeychain::NoError; }, why);
-}
-
-bool bw_password_store::available(QString *why)
-{
-    QString unused;
-    return read(QStringLiteral("-no connection-"), unused, why);
 }
 
 bool bw_password_store::remove(const QString &key)

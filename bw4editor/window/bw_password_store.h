@@ -4,10 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // The passwords of stored connections live in the desktop's keyring, never in
-// the configuration file. Each call waits for the keyring's answer, at most a
+// the configuration file. A call waits for the keyring's answer, at most a
 // few seconds; false means no keyring answered, and the caller keeps the
-// password for this run only.
+// password for this run only. A keyring that leaves one call unanswered for
+// the whole time-out is given up for the rest of the run: every later call
+// fails at once, as without a keyring, so that it holds the editor once at
+// most. The start reads without waiting at all (read_later).
 class bw_password_store
 {
 public:
@@ -23,12 +30,22 @@ public:
     static QString key_of(const QString &connection_id, const QString &field);
 
     // On failure, why gets the keyring's own words; it is left empty when the
-    // keyring gave no answer within the time-out.
+    // keyring gave no answer within the time-out, or has been given up.
     static bool read(const QString &key, QString &password, QString *why = nullptr);
     static bool write(const QString &key, const QString &password, QString *why = nullptr);
     static bool remove(const QString &key);
-    // Whether a keyring answers at all: a look-up of a key nobody keeps.
-    static bool available(QString *why);
+
+    // The answer to a read or to the question whether a keyring answers at
+    // all: whether it did, the password (empty for a key nobody keeps), and on
+    // failure the keyring's words, empty when it did not answer.
+    using answer = std::function<void(bool ok, const QString &password, const QString &why)>;
+    // Starts a read and returns at once; the answer comes from the event
+    // loop, never before this returns, and never once the context has gone.
+    static void read_later(QObject *context, const QString &key, const answer &done);
+    // Whether a keyring answers at all, without waiting: a look-up of a key
+    // nobody keeps.
+    static void check_later(QObject *context, const answer &done);
+    static bool given_up();
 };
 
 #endif

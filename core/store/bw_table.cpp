@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -185,9 +186,8 @@ bool read_index(QFile &file, QHash<QString, qint64> &index)
             if (!p)
                 return false;
             id.resize(length / 2);
-            char16_t *out = reinterpret_cast<char16_t *>(id.data());
-            for (quint32 c = 0; c < length / 2; ++c)
-                out[c] = char16_t(quint8(p[2 * c]) << 8 | quint8(p[2 * c + 1]));
+            // A whole id at a time: the swap of every character's bytes is Qt's own vector loop.
+            qFromBigEndian<quint16>(p, length / 2, id.data());
         }
         if (!(p = in.take(8)))
             return false;
@@ -565,11 +565,8 @@ void put_entry(unsigned char *&p, const QString &id, qint64 row)
         put_32(p, 0xffffffffu);
     } else {
         put_32(p, quint32(id.size() * 2));
-        const char16_t *source = reinterpret_cast<const char16_t *>(id.utf16());
-        for (qsizetype i = 0, n = id.size(); i < n; ++i) {
-            *p++ = source[i] >> 8;
-            *p++ = source[i] & 0xff;
-        }
+        qToBigEndian<quint16>(id.utf16(), id.size(), p);
+        p += 2 * id.size();
     }
     put_64(p, row);
 }
@@ -659,11 +656,11 @@ bool bw_table::save_hash()
 
 void bw_table::changed()
 {
-    index_current = false;
-    if (journal_size - journal_applied + journal_waiting.size() > journal_limit) {
-        apply_changes(false);
-        return;
-    }
+    // Past its limit the journal's changes go into the blocks one group at a
+    // change until all are there: writing them all at once held one change
+    // for most of a second at a million records.
+    if (journal_size - journal_applied + journal_waiting.size() > journal_limit)
+        apply_changes(false, true);
     if (batch_depth == 0) {
         // The timer is not started again at each change, which would cost
         // more than the change's own bookkeeping: when it ends before a
@@ -794,6 +791,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     if (id_hash.value(bwid, -1) == row)
         id_hash.remove(bwid);
     unused_rows.append(row);
+    index_current = false;
     changed();
     return true;
 }
@@ -852,6 +850,7 @@ QString bw_table::amend_record(QString record)
             log_critical(QStringLiteral("Table dropped a free row that cannot be used: ") + table_path
                          + QStringLiteral(" Row: ") + QString::number(candidate));
             unused_rows.removeFirst();
+            index_current = false;
         }
         if (row < 0) {
             row = max_records++;
@@ -898,8 +897,12 @@ QString bw_table::amend_record(QString record)
         return QString();
     }
     // An id already indexed keeps its row: a second look in a large index costs more than the change.
-    if (!indexed)
+    // Only then do the index files no longer match: a run of changes to
+    // records already there never writes them again.
+    if (!indexed) {
         id_hash.insert(bwid, row);
+        index_current = false;
+    }
     changed();
     return bwid;
 }

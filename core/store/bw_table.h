@@ -79,9 +79,11 @@ public:
     void begin_batch();
     bool end_batch();
     // Brings the block and index files up to date with the changes now, and
-    // empties the journal. end_batch, a second without changes and a journal
-    // past 16 MB bring the block files up to date; the index files follow
-    // there only once the journal passes 64 MB, or when the table closes.
+    // empties the journal. end_batch and a second without changes bring the
+    // block files up to date, and so does a journal past 16 MB, a group of
+    // blocks at each change; the index files follow there only once the
+    // journal passes 64 MB, when the changes altered the ids or free rows, or
+    // when the table closes.
     bool flush();
 
     ~bw_table() override;
@@ -195,7 +197,9 @@ private:
     bool write_journal(const QByteArray &entries);
     bool write_waiting_entries();
     void replay_journal();
-    bool apply_changes(bool with_index);
+    // With one_group, only the first group of blocks (by row) is written, and
+    // the rest wait for the next call: no call holds the program for long.
+    bool apply_changes(bool with_index, bool one_group = false);
     bool stored_line(qint64 row, QByteArray &line);
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);

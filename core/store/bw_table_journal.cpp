@@ -304,7 +304,7 @@ void bw_table::replay_journal()
 // or when the journal has grown past its limit: at a million records the id
 // index is some 90 MB, too much to write after every batch. A block that
 // cannot be read or written keeps its changes, and the journal stays for them.
-bool bw_table::apply_changes(bool with_index)
+bool bw_table::apply_changes(bool with_index, bool one_group)
 {
     idle_flush.stop();
     bool result = true;
@@ -370,6 +370,8 @@ bool bw_table::apply_changes(bool with_index)
                     break;  // no other redo may take the file's place
             }
             group.clear();
+            if (one_group)
+                break;
         }
         // Each committed row leaves memory; when all did, at once.
         size_t taken = 0;
@@ -385,6 +387,9 @@ bool bw_table::apply_changes(bool with_index)
     }
     if (!blocks_written)
         return false;
+    // Changes left for the next group: the journal still holds them.
+    if (!pending_lines.isEmpty())
+        return result;
     journal_applied = journal_size;
     if (!with_index && journal_size < journal_index_limit)
         return result;

@@ -160,6 +160,10 @@ private:
     void colour_expiry(QTableWidgetItem *cell, qint64 expiry);
     void find_shown_account();
     s_account_details account_from(const bw_string &record) const;
+    // The lower-case name and id number a find or a uniqueness check
+    // compares, made the first time one is asked for: a log-on makes none.
+    static const QString &name_lower(s_account_details &account);
+    static const QString &id_number_lower(s_account_details &account);
     // A picture file chosen for the account on view, bounded; empty when none.
     QByteArray chosen_picture(const QString &title_key, const QString &type_text, QString *path);
 };

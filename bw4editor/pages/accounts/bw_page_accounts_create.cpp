@@ -64,8 +64,8 @@ void bw_page_accounts::create_accounts_slot()
         if (name.length() >= 2 && !bw_string::holds_angle_bracket(name)) {
             const QString lower = name.toLower();
             bool stored = false;
-            for (const s_account_details &account : std::as_const(account_list)) {
-                if (account.name_lower == lower) {
+            for (s_account_details &account : account_list) {
+                if (name_lower(account) == lower) {
                     stored = true;
                     break;
                 }

@@ -42,16 +42,15 @@ s_account_details bw_page_accounts::account_from(const bw_string &record) const
                                           k::number_of_results,
                                           k::number_of_users,
                                           k::status};
-    QString fields[f_count];
-    record.get_strings(keys, fields, f_count);
+    // Views of the record's text: only the texts the page shows are made.
+    QStringView fields[f_count];
+    record.get_views(keys, fields, f_count);
     s_account_details account;
     account.record = record;
-    account.bwid = fields[f_bwid];
+    account.bwid = fields[f_bwid].toString();
     account.special = bw_string::to_int(fields[f_special], 0) == 1;
-    account.name = fields[f_name];
-    account.name_lower = account.name.toLower();
-    account.id_number = fields[f_id_number];
-    account.id_number_lower = account.id_number.toLower();
+    account.name = fields[f_name].toString();
+    account.id_number = fields[f_id_number].toString();
     account.expiry = bw_string::to_int(fields[f_expiry], 0);
     account.maximum_users = bw_string::to_int(fields[f_maximum_users], 0);
     account.maximum_logged_on_users = bw_string::to_int(fields[f_maximum_logged_on_users], 0);
@@ -60,6 +59,20 @@ s_account_details bw_page_accounts::account_from(const bw_string &record) const
     account.number_of_users = bw_string::to_int(fields[f_number_of_users], 0);
     account.status = account.special ? 1 : int(bw_string::to_int(fields[f_status], -2));
     return account;
+}
+
+const QString &bw_page_accounts::name_lower(s_account_details &account)
+{
+    if (account.name_lower.isNull() && !account.name.isNull())
+        account.name_lower = account.name.toLower();
+    return account.name_lower;
+}
+
+const QString &bw_page_accounts::id_number_lower(s_account_details &account)
+{
+    if (account.id_number_lower.isNull() && !account.id_number.isNull())
+        account.id_number_lower = account.id_number.toLower();
+    return account.id_number_lower;
 }
 
 // The list is rebuilt in table order: find the account on view by its id again.
@@ -105,6 +118,7 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
 
     account_list.clear();
     if (accounts_table) {
+        account_list.reserve(accounts_table->max_records);
         for (qint64 row = 0; row < accounts_table->max_records; ++row)
             account_list.append(account_from(bw_string(accounts_table->get_record_at(row))));
     }
@@ -155,10 +169,11 @@ QList<int> bw_page_accounts::matching_records()
     const QString any_text = asked_any_text(find_acn_any_text);
     QList<int> found;
     for (int i = 0; i < account_list.size(); ++i) {
-        const s_account_details &account = account_list.at(i);
+        s_account_details &account = account_list[i];
         if (account.bwid.isEmpty() || (status != any_status && account.status != status))
             continue;
-        if (lacks(account.name_lower, name) || lacks(account.id_number_lower, id_number)
+        if ((!name.isEmpty() && lacks(name_lower(account), name))
+            || (!id_number.isEmpty() && lacks(id_number_lower(account), id_number))
             || lacks_text(accounts_table, account.bwid, any_text))
             continue;
         found.append(i);

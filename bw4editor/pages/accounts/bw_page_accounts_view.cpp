@@ -108,8 +108,8 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
         refusal = text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept);
     } else {
         const QString lower = name.toLower();
-        for (const s_account_details &account : std::as_const(account_list)) {
-            if (account.name_lower == lower && account.bwid != bwid) {
+        for (s_account_details &account : account_list) {
+            if (name_lower(account) == lower && account.bwid != bwid) {
                 refusal = text(QStringLiteral("name_not_unique_warning"));
                 break;
             }

@@ -130,6 +130,8 @@ private slots:
     void view_edits_and_save();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
+    void find_data();
+    void find();
     void create_data();
     void create();
     void notices();
@@ -445,6 +447,44 @@ void test_bw_page_accounts::shown_account_found_again()
     accounts_page::type(page.individual_id_number, QStringLiteral("B-2"));
     QCOMPARE(page.change_queue.size(), 1);
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-b"));
+}
+
+// The find compares names and id numbers whatever their case, after a
+// log-on as after a rename.
+void test_bw_page_accounts::find_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id_number");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("everything") << QString() << QString() << QStringList{"ac-a", "ac-b", "any_account"};
+    QTest::newRow("name in capitals") << QStringLiteral("ALP") << QString() << QStringList{"ac-a"};
+    QTest::newRow("part of names") << QStringLiteral("a") << QString() << QStringList{"ac-a", "ac-b", "any_account"};
+    QTest::newRow("id number in small letters") << QString() << QStringLiteral("id-ac-b") << QStringList{"ac-b"};
+    QTest::newRow("name and id number") << QStringLiteral("beta") << QStringLiteral("ID-AC-A") << QStringList();
+    QTest::newRow("a name given by a notice") << QStringLiteral("GAMMA") << QString() << QStringList{"ac-b"};
+    QTest::newRow("a name a notice took away") << QStringLiteral("beta") << QString() << QStringList();
+}
+
+void test_bw_page_accounts::find()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, id_number);
+    QFETCH(QStringList, found);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QStringLiteral("notice")))
+        page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
+                                                               QStringLiteral("<name>Gamma</name>"))});
+    page.find_acn_name.line_edit->setText(name);
+    page.find_acn_id_number.line_edit->setText(id_number);
+    page.find_button->click();
+    QStringList rows;
+    for (int row = 0; row < page.found_table->rowCount(); ++row)
+        rows << page.found_table->item(row, 0)->text();
+    rows.sort();
+    QCOMPARE(rows, found);
 }
 
 void test_bw_page_accounts::create_data()

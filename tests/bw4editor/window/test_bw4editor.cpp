@@ -27,6 +27,7 @@
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
+#include "bw_test_silent_keyring.h"
 #include "bw_test_temporary.h"
 #include "bw_test_wait.h"
 #include "bw_test_questions.h"
@@ -134,6 +135,7 @@ private slots:
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
     void a_password_without_a_keyring_is_said_not_kept();
+    void a_keyring_that_does_not_answer();
     void configuration_written_at_close();
     void maximized_window_writes_only_that();
     void floating_views_come_back_where_they_were();
@@ -523,7 +525,8 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
     {
         auto window = fixture.open(&quits);
         window->show();
-        QVERIFY(!window->keyring_problem.isEmpty());
+        // The keyring is asked while the window shows.
+        QTRY_VERIFY(!window->keyring_problem.isEmpty());
         why = window->keyring_problem;
         window->show_log_on(1);
         bw_connections *dialog = window->connections_dialog;
@@ -553,6 +556,60 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
     QVERIFY(note->text().endsWith(why));
 }
 
+// A keyring that never answers holds neither the window nor its views: the
+// window is built and shown before the keyring has said anything. The log-on
+// at start waits for the keyring's time-out, once, then asks for the
+// password; the keyring is given up and said to be, and is not asked again
+// in this run, so a password typed is kept until the close, which says at
+// once that it could not be kept.
+void test_bw4editor::a_keyring_that_does_not_answer()
+{
+    if (qEnvironmentVariableIsEmpty("BW_TEST_SILENT_KEYRING"))
+        QSKIP("runs in a process of its own (test_bw4editor_silent_keyring)");
+    window_fixture fixture;
+    fixture.home.create_editor_log();
+    bw_test::silent_keyring keyring;
+    QVERIFY(!keyring.address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address.toUtf8());
+    fixture.write_configuration(
+        QStringLiteral("<db_connections>")
+        + stored({station(QStringLiteral("a"), QStringLiteral("<auto_log_on>0</auto_log_on><username>u</username>")),
+                  station(QStringLiteral("b"))})
+        + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    // Built without waiting: the keyring has not yet been heard, nor given up.
+    QVERIFY(!bw_password_store::given_up());
+    QCOMPARE(window->keyring_problem, QString());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
+
+    QTRY_VERIFY_WITH_TIMEOUT(bw_password_store::given_up(), bw_test::wait_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(window->kept_secrets_unread, 0, bw_test::wait_ms);
+    const QString no_answer = window->specification.get_string(QStringLiteral("keyring_no_answer"));
+    QCOMPARE(window->keyring_problem, no_answer);
+    QTRY_VERIFY_WITH_TIMEOUT(window->message_window->isVisible(), bw_test::wait_ms);
+    QVERIFY(window->message_window->label->text().contains(
+        window->specification.get_string(QStringLiteral("keyring_given_up"))));
+    // Then the log-on at start asks for the password it did not get.
+    QTRY_VERIFY_WITH_TIMEOUT(window->connections_dialog && window->connections_dialog->isVisible(), bw_test::wait_ms);
+    auto *password = window->connections_dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+    QVERIFY(password);
+    QTest::keyClicks(password, QStringLiteral("secret"));
+    QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")),
+             QStringLiteral("secret"));
+    auto *note = window->connections_dialog->findChild<QLabel *>(QStringLiteral("password_note"));
+    QVERIFY(note && !note->isHidden());
+    QVERIFY(note->text().endsWith(no_answer));
+
+    window->close();
+    const QString written = fixture.read_configuration();
+    QVERIFY(!written.contains(QStringLiteral("secret")));
+    QVERIFY(written.contains(QStringLiteral("<password_not_kept>") + no_answer + QStringLiteral("</password_not_kept>")));
+    // Given up once: the close asked it nothing more.
+    QCOMPARE(fixture.home.read_editor_log().count(QStringLiteral("keyring did not answer within")), 1);
+}
+
 void test_bw4editor::passwords_in_the_keyring()
 {
     if (qEnvironmentVariableIsEmpty("BW_TEST_KEYRING"))
@@ -570,6 +627,7 @@ void test_bw4editor::passwords_in_the_keyring()
         auto window = fixture.open(&quits);
         QVERIFY(!fixture.read_configuration().contains(QStringLiteral("secret")));
         // A keyring answers: no word that a password is not kept.
+        QTRY_COMPARE_WITH_TIMEOUT(window->kept_secrets_unread, 0, bw_test::wait_ms);
         QCOMPARE(window->keyring_problem, QString());
         QVERIFY(!window->message_window->isVisible());
     }
@@ -579,6 +637,8 @@ void test_bw4editor::passwords_in_the_keyring()
     QVERIFY(bw_password_store::read(QStringLiteral("id-b/proxy_password"), kept));
     QCOMPARE(kept, QStringLiteral("p-secret"));
     auto window = fixture.open(&quits);
+    // Read from the keyring while the window shows.
+    QTRY_COMPARE_WITH_TIMEOUT(window->kept_secrets_unread, 0, bw_test::wait_ms);
     QCOMPARE(window->connections.at(1)->connection_record.get_string(QStringLiteral("password")), QStringLiteral("secret"));
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")), QString());
     // The proxy's log-in is kept even where the password is not.

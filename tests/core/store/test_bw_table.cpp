@@ -118,6 +118,9 @@ private slots:
     void batch_reads_what_follows_its_first_change();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
+    void a_long_run_of_changes_writes_the_index_only_when_it_changed_data();
+    void a_long_run_of_changes_writes_the_index_only_when_it_changed();
+    void a_change_past_the_journal_limit_writes_one_group_of_blocks();
     void journal_left_by_a_crash_data();
     void journal_left_by_a_crash();
     void journal_applied_again();
@@ -1088,6 +1091,102 @@ void test_bw_table::index_saved_when_idle()
     QCOMPARE(read_all(file(QStringLiteral("dbhash"))), be32(0));
     bw_table reopened(nullptr, folder, 3, QStringLiteral("user"), et_plain);
     QCOMPARE(reopened.find_row_number(QStringLiteral("b")), 1);
+}
+
+// A run of changes long enough for the journal to pass the size at which it
+// is emptied: the index files are written then only when the run changed
+// which ids the table holds, not for changes to the records it has; either
+// way the journal is emptied and the table opens again as it was left.
+void test_bw_table::a_long_run_of_changes_writes_the_index_only_when_it_changed_data()
+{
+    QTest::addColumn<bool>("new_record");
+    QTest::addColumn<bool>("deleted_record");
+    QTest::addColumn<int>("index_writes");
+
+    QTest::newRow("changes only") << false << false << 0;
+    QTest::newRow("a new record among them") << true << false << 2;
+    QTest::newRow("a record deleted among them") << false << true << 2;
+}
+
+void test_bw_table::a_long_run_of_changes_writes_the_index_only_when_it_changed()
+{
+    QFETCH(bool, new_record);
+    QFETCH(bool, deleted_record);
+    QFETCH(int, index_writes);
+    const int records = 20;
+    {
+        bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < records; ++i)
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QStringLiteral("0")));
+    }
+    static QStringList steps;
+    steps.clear();
+    bw_table::file_step_hook = [](const char *step, const QString &) { steps << QString::fromLatin1(step); };
+    const QString filler(64 * 1024, QLatin1Char('x'));
+    bw_table table(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+    if (new_record)
+        table.amend_record(record(QStringLiteral("new"), QStringLiteral("new")));
+    if (deleted_record)
+        QVERIFY(table.delete_record(QStringLiteral("r3")));
+    // Until the journal has passed its largest size and been emptied.
+    int change = 0;
+    while (!steps.contains(QStringLiteral("journal removed")) && change < 10000) {
+        table.amend_record(record(QStringLiteral("r%1").arg(10 + change % 10), QString::number(change) + filler));
+        ++change;
+    }
+    bw_table::file_step_hook = nullptr;
+    QVERIFY(steps.contains(QStringLiteral("journal removed")));
+    QCOMPARE(steps.count(QStringLiteral("index")), index_writes);
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
+
+    // The index files on disk are the table's own: it opens without rebuilding them.
+    bw_table reopened(nullptr, folder, 10, QStringLiteral("user"), et_plain);
+    QVERIFY(!day_log().contains(QStringLiteral("recreated")));
+    for (int i = 0; i < records; ++i) {
+        const QString id = QStringLiteral("r%1").arg(i);
+        if (deleted_record && i == 3) {
+            QCOMPARE(reopened.find_row_number(id), -1);
+            continue;
+        }
+        QCOMPARE(reopened.find_row_number(id), qint64(i));
+    }
+    QCOMPARE(reopened.find_row_number(QStringLiteral("new")), new_record ? qint64(records) : qint64(-1));
+    const int last = change - 1;
+    QVERIFY(name_at(reopened, 10 + last % 10).startsWith(QString::number(last) + QLatin1Char('x')));
+}
+
+// Past the journal's limit the changes go into their blocks a group at a
+// change, however many there are: no change waits for them all. They all get
+// there, and the table opens again with each record as last changed.
+void test_bw_table::a_change_past_the_journal_limit_writes_one_group_of_blocks()
+{
+    static int groups = 0;
+    bw_table::file_step_hook = [](const char *step, const QString &) {
+        if (QByteArrayView(step) == "redo")
+            ++groups;
+    };
+    const QString filler(64 * 1024, QLatin1Char('x'));
+    const int records = 300;
+    const int changes = 700;
+    int most = 0;
+    int changes_writing = 0;
+    {
+        bw_table table(nullptr, folder, 1, QStringLiteral("user"), et_plain);
+        for (int change = 0; change < changes; ++change) {
+            groups = 0;
+            table.amend_record(record(QStringLiteral("r%1").arg(change % records), QString::number(change) + filler));
+            most = std::max(most, groups);
+            changes_writing += groups > 0 ? 1 : 0;
+        }
+        bw_table::file_step_hook = nullptr;
+    }
+    QCOMPARE(most, 1);
+    QVERIFY2(changes_writing > 2, qPrintable(QString::number(changes_writing)));
+    bw_table reopened(nullptr, folder, 1, QStringLiteral("user"), et_plain);
+    for (int i = 0; i < records; ++i) {
+        const int last = i + records * ((changes - 1 - i) / records);
+        QVERIFY2(name_at(reopened, i).startsWith(QString::number(last) + QLatin1Char('x')), qPrintable(QString::number(i)));
+    }
 }
 
 namespace {
