@@ -39,7 +39,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
         }
     }
 
-    if (tag == QLatin1String("flagged")) {
+    // The stamp goes with the author's flagging; an undo or redo of it
+    // brings back the stamp of its own step.
+    if (tag == QLatin1String("flagged") && !undo_tag.isEmpty()) {
         const QString who = user_record.get_string(QStringLiteral("first_name"))
                             + QStringLiteral(" ")
                             + user_record.get_string(QStringLiteral("last_name"))
@@ -124,22 +126,14 @@ void bw_edit::wipe_screens(const QStringList &changed)
         return;
     const bool was_filling = filling;
     filling = true;
-    bw_tree_item *top = tree && tree->topLevelItemCount() > 0 ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
     for (const QPointer<bw_screen> &s : next->screens) {
         if (!s || (!s->is_selected && !changed.contains(s->screen_bwid)))
             continue;
         QPointer<bw_screen> screen = s;
         screen->wipe_changes();
-        if (!screen)
-            continue;
         // The tree shows the saved name again, the settings panel the saved settings.
-        for (int i = 0; top && i < top->childCount(); ++i) {
-            auto *item = dynamic_cast<bw_tree_item *>(top->child(i));
-            if (item && item->id == screen->screen_bwid)
-                item->setText(0, screen->saved_record.get_string(QStringLiteral("screen_id")));
-        }
-        if (screen->is_selected)
-            display_screen_settings(screen->live_record);
+        if (screen)
+            draw_screen(screen);
     }
     filling = was_filling;
     set_undo_and_redo();

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 
@@ -252,8 +253,20 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
     if (!tab_widget)
         return;
     if (bw_tree_item *before = as_item(previous)) {
-        if (before->kind == ti_current_version || before->kind == ti_current_screen)
+        if (before->kind == ti_current_version || before->kind == ti_current_screen) {
+            // A refused text is an edit still to be corrected: leaving would
+            // drop it, so the screen it stands on stays chosen and the text
+            // comes back into view with its note, as any save waits for it.
+            if (item != previous && tree && bw_refusal::refused_field(this)) {
+                {
+                    const QSignalBlocker quiet(tree);
+                    tree->setCurrentItem(previous);
+                }
+                bw_refusal::withhold(this);
+                return;
+            }
             emit check_for_content_save(true);
+        }
     }
     bw_tree_item *chosen = as_item(item);
     if (!chosen)

@@ -59,6 +59,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     control_commands.insert(QStringLiteral("push"), &bw_station::push);
     control_commands.insert(QStringLiteral("create"), &bw_station::create_record);
     control_commands.insert(QStringLiteral("amend"), &bw_station::amend_record);
+    control_commands.insert(QStringLiteral("record"), &bw_station::show_record);
     control_commands.insert(QStringLiteral("delete"), &bw_station::delete_record);
     control_commands.insert(QStringLiteral("change_many"), &bw_station::change_many);
     control_commands.insert(QStringLiteral("quit"), &bw_station::quit);

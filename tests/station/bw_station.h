@@ -207,6 +207,7 @@ private:
     void push(s_station_request &request);
     void create_record(s_station_request &request);
     void amend_record(s_station_request &request);
+    void show_record(s_station_request &request);
     void delete_record(s_station_request &request);
     void change_many(s_station_request &request);
     void quit(s_station_request &request);

@@ -345,6 +345,15 @@ void bw_station::amend_record(s_station_request &request)
     add_log(*target, bwid, element(QStringLiteral("tag"), tag), changed.text);
 }
 
+// A record as the station holds it, for a test to read: one line
+// "record <base64>" before the answer, empty when there is none.
+void bw_station::show_record(s_station_request &request)
+{
+    const s_station_table *target = table(request.message.get_string(QStringLiteral("table")));
+    const QString text = target ? target->records.value(request.message.get_string(QStringLiteral("bwid"))) : QString();
+    print(QStringLiteral("record ") + QString::fromLatin1(text.toUtf8().toBase64()));
+}
+
 void bw_station::delete_record(s_station_request &request)
 {
     s_station_table *target = table(request.message.get_string(QStringLiteral("table")));

@@ -120,6 +120,19 @@ bool station::amend(const QString &table, const QString &bwid, const QString &ta
                    + element(QStringLiteral("value"), value));
 }
 
+QString station::record(const QString &table, const QString &bwid)
+{
+    read_output();
+    const qsizetype before = output.size();
+    if (!command(QStringLiteral("<cmd>record</cmd>") + element(QStringLiteral("table"), table)
+                 + element(QStringLiteral("bwid"), bwid)))
+        return QString();
+    for (qsizetype n = output.size() - 1; n >= before; --n)
+        if (output.at(n).startsWith(QStringLiteral("record ")))
+            return QString::fromUtf8(QByteArray::fromBase64(output.at(n).mid(7).toLatin1()));
+    return QString();
+}
+
 bool station::remove(const QString &table, const QString &bwid)
 {
     return command(QStringLiteral("<cmd>delete</cmd>") + element(QStringLiteral("table"), table)

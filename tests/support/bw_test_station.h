@@ -28,6 +28,8 @@ public:
     bool create(const QString &table, const QString &record);
     bool amend(const QString &table, const QString &bwid, const QString &tag, const QString &value);
     bool remove(const QString &table, const QString &bwid);
+    // The record of the table as the station holds it now; empty when none.
+    QString record(const QString &table, const QString &bwid);
 
     // Free ports for the program, and a profile whose one connection,
     // "Stand-in" (id-st, admin), leads to this station and was the last used.

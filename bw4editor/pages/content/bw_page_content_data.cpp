@@ -67,8 +67,12 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
                 if (shown) {
                     content_records[shown_record].record.set(tag, data.get_string(tag));
+                    // The editor shows the stored record with the edits still queued laid over it.
+                    QString pending;
                     if (editor)
-                        editor->content_record.set(tag, data.get_string(tag));
+                        editor->content_record.set(tag, bw_change_queue::queued_value(change_queue, bwid, tag, pending)
+                                                            ? pending
+                                                            : data.get_string(tag));
                 }
                 if (tag == QLatin1String("create")) {
                     s_content_record_details fresh;

@@ -64,6 +64,7 @@ void bw_page_content::own_rights_changed()
     }
     filling_widgets = was_filling;
     bw_page_rules::drop_refused_changes(*this);
+    drop_refused_screen_changes();
     // The record on view is shown again under the new rights, unless edits
     // of it still wait to be saved (its rights then stand as they were).
     if (shown_record >= 0 && shown_record < content_records.size() && waiting_tags().isEmpty()) {
