@@ -316,8 +316,17 @@ void test_road_exam_editor_station::initTestCase()
     QVERIFY(connection);
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && dock->own_rights,
                              wait_ms);
+    // The exam has reached the editor's tables before the content page finds it.
+    QVERIFY(synced_until([this] {
+        return !connection->sync_running && connection->content_records
+               && !connection->content_records->get_record(exam).isEmpty();
+    }));
     dock->combo_change(QStringLiteral("page_content"));
-    QTRY_VERIFY_WITH_TIMEOUT(dock->content_page && dock->content_page->find_record(exam) >= 0, wait_ms);
+    QVERIFY(synced_until([this] {
+        if (dock->content_page && dock->content_page->find_record(exam) < 0)
+            QMetaObject::invokeMethod(dock->content_page, "find_content_slot");
+        return dock->content_page && dock->content_page->find_record(exam) >= 0;
+    }));
     QVERIFY(QMetaObject::invokeMethod(dock->content_page, "view_button_slot", Q_ARG(QString, exam)));
     bw_page_content *page = dock->content_page;
     QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(bw_content_page_keys::screens_tab_index), wait_ms);
