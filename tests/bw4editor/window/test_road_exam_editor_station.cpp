@@ -316,16 +316,20 @@ void test_road_exam_editor_station::initTestCase()
     QVERIFY(connection);
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && dock->own_rights,
                              wait_ms);
-    // The exam has reached the editor's tables before the content page finds it.
+    // The exam has reached the editor's tables, and the page list offers
+    // the content page, before the author chooses it and finds the exam: a
+    // page not yet offered cannot be chosen.
     QVERIFY(synced_until([this] {
         return !connection->sync_running && connection->content_records
                && !connection->content_records->get_record(exam).isEmpty();
     }));
-    dock->combo_change(QStringLiteral("page_content"));
     QVERIFY(synced_until([this] {
+        if (!dock->content_page || dock->page_stack->currentWidget() != dock->content_page)
+            dock->combo_change(QStringLiteral("page_content"));
         if (dock->content_page && dock->content_page->find_record(exam) < 0)
             QMetaObject::invokeMethod(dock->content_page, "find_content_slot");
-        return dock->content_page && dock->content_page->find_record(exam) >= 0;
+        return dock->content_page && dock->page_stack->currentWidget() == dock->content_page
+               && dock->content_page->find_record(exam) >= 0;
     }));
     QVERIFY(QMetaObject::invokeMethod(dock->content_page, "view_button_slot", Q_ARG(QString, exam)));
     bw_page_content *page = dock->content_page;
