@@ -385,6 +385,9 @@ public:
     // which screens lost them and why. Another content's rights are kept for
     // its display to come.
     void set_may_change(const QString &bwid, bool may, const QString &why, const QString &stored_record);
+    // Every control drawn again from the content record (the stored one,
+    // when given) and the screens' records, with the item chosen kept.
+    void draw_again(const QString &stored_record);
 
     // ---- Versions-and-screens tree (bw_edit_tree.cpp) ----
     void display_versions_and_questions(QString record_text);

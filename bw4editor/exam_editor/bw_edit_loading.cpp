@@ -168,10 +168,12 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
 
 void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, const QString &stored_record)
 {
-    const bool shown = !bwid.isEmpty() && bwid == content_id && tree && tree->topLevelItemCount() > 0;
-    // The screens whose edits may no longer be made, by the names they show.
+    const bool ours = !bwid.isEmpty() && bwid == content_id;
+    const bool shown = ours && tree && tree->topLevelItemCount() > 0;
+    // The screens whose edits may no longer be made, by the names they show;
+    // edits of the content's screens go whether or not its tree is drawn.
     QStringList set_aside;
-    if (!may && shown && !change_queue.isEmpty()) {
+    if (!may && ours && !change_queue.isEmpty()) {
         const s_screen_list *next = next_version();
         for (const s_change &entry : std::as_const(change_queue)) {
             QString name = entry.bwid;
@@ -189,17 +191,26 @@ void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, 
     content_locked = locked;
     // Without the screens' table nothing can be edited, whatever the rights.
     read_only = content_locked || !content_edit_table;
-    if (!shown)
-        return;
     // Drawn again from the stored records, every control with the rights it
     // now has; the item chosen stays chosen.
+    if (shown)
+        draw_again(locked ? stored_record : QString());
+    if (set_aside.isEmpty())
+        return;
+    QString words = settings.get_string(QStringLiteral("screen_edits_set_aside"));
+    words.replace(QStringLiteral("__screens__"), set_aside.join(QStringLiteral(", ")));
+    emit msg_display(why.isEmpty() ? words : why + QLatin1Char(' ') + words);
+}
+
+void bw_edit::draw_again(const QString &stored_record)
+{
     const bw_tree_item *chosen = dynamic_cast<bw_tree_item *>(tree->currentItem());
     const QString chosen_id = chosen ? chosen->id : QString();
     const int chosen_number = chosen ? chosen->number : -1;
     const int chosen_kind = chosen ? chosen->kind : -1;
     for (QWidget *field : bw_refusal::refused_fields(this))
         bw_refusal::clear(field);
-    if (locked && !stored_record.isEmpty())
+    if (!stored_record.isEmpty())
         content_record = bw_string(stored_record);
     display_versions_and_questions(content_record.text);
     QTreeWidgetItem *again = nullptr;
@@ -215,9 +226,4 @@ void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, 
         }
         tree_item_activated(again, nullptr);
     }
-    if (set_aside.isEmpty())
-        return;
-    QString words = settings.get_string(QStringLiteral("screen_edits_set_aside"));
-    words.replace(QStringLiteral("__screens__"), set_aside.join(QStringLiteral(", ")));
-    emit msg_display(why.isEmpty() ? words : why + QLatin1Char(' ') + words);
 }

@@ -17,17 +17,25 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
         return;
     bw_change_queue::add(change_queue, bwid, tag, data);
 
-    if (!undo_tag.isEmpty()) {
-        s_screen_list *next = next_version();
-        bw_screen *screen = nullptr;
-        if (next) {
-            for (const QPointer<bw_screen> &s : next->screens) {
-                if (s && s->is_selected) {
-                    screen = s;
-                    break;
-                }
+    s_screen_list *next = next_version();
+    bw_screen *screen = nullptr;
+    if (!undo_tag.isEmpty() && next) {
+        for (const QPointer<bw_screen> &s : next->screens) {
+            if (s && s->is_selected) {
+                screen = s;
+                break;
             }
         }
+    }
+    // The flagged screen's record: undone, the flag's stamp goes back to
+    // the one it replaced.
+    QPointer<bw_screen> flagged;
+    if (tag == QLatin1String("flagged") && !undo_tag.isEmpty() && next)
+        for (const QPointer<bw_screen> &s : next->screens)
+            if (s && s->screen_bwid == bwid)
+                flagged = s;
+    const QString stamp_before = flagged ? flagged->live_record.get_string(QStringLiteral("flagged_by")) : QString();
+    if (!undo_tag.isEmpty()) {
         if (screen) {
             if (screen->undo_position < screen->undo_list.size()) {
                 while (screen->undo_list.size() > screen->undo_position)
@@ -50,8 +58,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
                             + QStringLiteral("), ")
                             + QDateTime::currentDateTime().toString(
                                 db_settings.get_string(QStringLiteral("date_format_long_day")));
-        add_change_to_queue(bwid, QStringLiteral("flagged_by"), who, QStringLiteral("flagged_by"),
-                            QString());
+        add_change_to_queue(bwid, QStringLiteral("flagged_by"), who, QStringLiteral("flagged_by"), stamp_before);
+        if (flagged)
+            flagged->live_record.set(QStringLiteral("flagged_by"), who);
     }
 }
 

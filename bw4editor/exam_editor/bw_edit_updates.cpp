@@ -201,13 +201,14 @@ void bw_edit::draw_screen(bw_screen *screen)
         return;
     const bw_string &record = screen->live_record;
     if (bw_tree_item *item = screen_item(tree, screen->screen_bwid)) {
+        // Drawn, not renamed by the author: the tree's change signal, which
+        // queues a rename, stays quiet for the name and the icon alike.
+        const QSignalBlocker quiet(tree);
         // A refused name typed into the tree stays there to be corrected.
         const QString name = record.get_string(QStringLiteral("screen_id"));
         const bool refused = bw_refusal::note(tree) && bw_refusal::holds_angle_bracket(item->text(0));
-        if (item->text(0) != name && !refused) {
-            const QSignalBlocker quiet(tree);
+        if (item->text(0) != name && !refused)
             item->setText(0, name);
-        }
         get_screen_icon(record, item);
     }
     const int type = int(record.get_int(QStringLiteral("screen_type"), 0));

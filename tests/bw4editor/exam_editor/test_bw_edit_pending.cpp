@@ -74,7 +74,7 @@ QString object_element(const QString &id, int kind, int left, const QString &fie
 const QString first_screen =
     edit_fixture::screen(QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("One"),
                          QStringLiteral("<min_score_limit>1.00</min_score_limit><max_score_limit>3.00</max_score_limit>"
-                                        "<score_max_type>1</score_max_type>"),
+                                        "<score_max_type>1</score_max_type><flagged_by>Bo</flagged_by>"),
                          object_element(menu, bwob_menu, 20,
                                         QStringLiteral("<marks_array>Red<q3m>100<b6w>Blue<q3m>0</marks_array>"))
                              + object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
@@ -240,13 +240,20 @@ void test_bw_edit_pending::each_panel_edit_is_a_step_and_the_panel_follows_undo(
     const auto check = [&](int state) {
         QCOMPARE(panel(), states.at(state));
         QCOMPARE(record(), states.at(state));
-        // What the queue sends of each field is what the panel shows.
+        // What the queue sends of each field is what the panel shows; the
+        // flag's stamp is the author's only while the flag is, and nothing
+        // the author did not touch is queued (a redrawn tree item is no rename).
         for (int n = 0; n < tags.size(); ++n) {
             const QString sent = queued(*editor, QStringLiteral("s1"), tags.at(n));
             if (sent != QLatin1String("(none)"))
                 QCOMPARE(n < 2 ? QString::number(sent.toDouble(), 'f', 2) : QString::number(sent.toInt()),
                          states.at(state).at(n));
         }
+        QCOMPARE(s->live_record.get_string(QStringLiteral("flagged_by")) == QLatin1String("Bo"), state < 4);
+        const QString stamp = queued(*editor, QStringLiteral("s1"), QStringLiteral("flagged_by"));
+        QVERIFY2(stamp == QLatin1String("(none)") || stamp == s->live_record.get_string(QStringLiteral("flagged_by")),
+                 qPrintable(stamp));
+        QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("screen_id")), QStringLiteral("(none)"));
     };
     for (int state = 3; state >= 0; --state) {
         QVERIFY(QMetaObject::invokeMethod(editor, "undo"));

@@ -63,6 +63,12 @@ private:
     // The station's value of the field.
     QString held(const QString &field);
     bool set_rights(bool may_change);
+    // A notice of the field from the station, heard by the editor.
+    bool notice(const QString &field, const QString &value);
+    bool type_into(const QString &field, const QString &value);
+    QWidget *control(const QString &field);
+    // The author's save from the main window, with the content page in focus.
+    bool save();
 };
 
 namespace {
@@ -114,27 +120,35 @@ bool same(const QString &a, const QString &b)
     return a_number && b_number ? qFuzzyCompare(1.0 + x, 1.0 + y) : a == b;
 }
 
-// An edit of each kind: the field, the value typed, another field of the
-// same place that a notice or an undo touches, and their values.
+// An edit of each kind: the field, the value the edit leaves in it, the
+// station's value of it in a notice, another field a notice changes, and
+// another the author edits and undoes.
 struct s_kind
 {
     const char *name;
     QString field;
-    QString typed;      // the value the edit leaves in the field
-    QString noticed;    // the station's value of the field in a notice of it
-    QString other;      // another field
+    QString typed;
+    QString noticed;
+    QString other;
     QString other_value;
+    // The field once the other's notice is heard over the edit: an answer
+    // list's other row is a part of the same list.
+    QString merged;
+    QString undone;
 };
 
 const QList<s_kind> &kinds()
 {
     static const QList<s_kind> list = {
         {"answer row", answers_field, QStringLiteral("Green<q3m>100<b6w>Blue<q3m>0"),
-         QStringLiteral("Red<q3m>100<b6w>Navy<q3m>0"), answers_field, QStringLiteral("Red<q3m>100<b6w>Navy<q3m>0")},
-        {"shape name", name_field, QStringLiteral("Crate"), QStringLiteral("Chest"), selections_field, QStringLiteral("3")},
+         QStringLiteral("Rose<q3m>100<b6w>Blue<q3m>0"), answers_field, QStringLiteral("Red<q3m>100<b6w>Navy<q3m>0"),
+         QStringLiteral("Green<q3m>100<b6w>Navy<q3m>0"), answers_field},
+        {"shape name", name_field, QStringLiteral("Crate"), QStringLiteral("Chest"), selections_field,
+         QStringLiteral("3"), QStringLiteral("Crate"), selections_field},
         {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), selections_field,
-         QStringLiteral("3")},
-        {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), warning_field, QStringLiteral("7")},
+         QStringLiteral("3"), QStringLiteral("4.00"), selections_field},
+        {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), warning_field, QStringLiteral("7"),
+         QStringLiteral("25"), selections_field},
     };
     return list;
 }
@@ -355,12 +369,100 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("between");
     QTest::addColumn<bool>("may_change");
-    // The answer rows, with the notices and the rights between edit and save.
-    for (int k = 0; k < 1; ++k)
-        for (int b = eb_notice_same; b <= eb_notice_rights; ++b)
+    for (int k = 0; k < kinds().size(); ++k)
+        for (int b = eb_notice_same; b <= eb_screen_change; ++b)
             for (const bool may : {true, false})
                 QTest::addRow("%s, %s, %s", kinds().at(k).name, between_names[b], may ? "may change" : "read-only")
                     << k << b << may;
+}
+
+bool test_road_exam_editor_station::notice(const QString &field, const QString &value)
+{
+    const bool whole = field.startsWith(QLatin1String("exam."));
+    if (!station->amend(whole ? QStringLiteral("content_records") : QStringLiteral("content_edit"),
+                        whole ? exam : first_screen, whole ? field.mid(5) : field, value))
+        return false;
+    // Heard once the stored record holds it.
+    return synced_until([&] {
+        bw_screen *s = screen(first_screen);
+        return whole ? dock->content_page->current_record(exam).get_string(field.mid(5)) == value
+                     : s && s->saved_record.get_string(field) == value;
+    });
+}
+
+// Types into the field's control as the author does; false when the control
+// is not there.
+bool test_road_exam_editor_station::type_into(const QString &field, const QString &value)
+{
+    if (field == answers_field) {
+        bw_object *ob = object(menu);
+        const QList<s_answer_row> rows = bw_answer_array::all_rows(value);
+        if (!ob || !ob->edit_menu_item || ob->edit_menu_item->answer_lines.size() < rows.size())
+            return false;
+        // Only the rows that differ from what the rows show.
+        for (int r = 0; r < rows.size(); ++r) {
+            QLineEdit *line = ob->edit_menu_item->answer_lines.at(r);
+            if (line->text() == rows.at(r).answer)
+                continue;
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, rows.at(r).answer);
+        }
+        return true;
+    }
+    if (field == name_field) {
+        bw_object *ob = object(shape);
+        if (!ob || !ob->edit_shape_item || !ob->edit_shape_item->name_box)
+            return false;
+        ob->edit_shape_item->name_box->setFocus();
+        ob->edit_shape_item->name_box->selectAll();
+        QTest::keyClicks(ob->edit_shape_item->name_box, value);
+        return true;
+    }
+    if (field == lowest_field) {
+        editor()->min_score_spin->setValue(value.toDouble());
+        return true;
+    }
+    if (field == selections_field) {
+        editor()->max_selections_spin->setValue(value.toInt());
+        return true;
+    }
+    const bw_widget &row = field == minutes_field ? editor()->time_limit_number_row : editor()->time_limit_warning_row;
+    if (!row.spin_box)
+        return false;
+    row.spin_box->setValue(value.toInt());
+    return true;
+}
+
+QWidget *test_road_exam_editor_station::control(const QString &field)
+{
+    if (field == answers_field) {
+        bw_object *ob = object(menu);
+        return ob && ob->edit_menu_item ? ob->edit_menu_item->answer_lines.value(0).data() : nullptr;
+    }
+    if (field == name_field) {
+        bw_object *ob = object(shape);
+        return ob && ob->edit_shape_item ? ob->edit_shape_item->name_box.data() : nullptr;
+    }
+    if (field == lowest_field)
+        return editor()->min_score_spin;
+    if (field == selections_field)
+        return editor()->max_selections_spin;
+    return field == minutes_field ? editor()->time_limit_number_row.spin_box : editor()->time_limit_warning_row.spin_box;
+}
+
+bool test_road_exam_editor_station::save()
+{
+    // The message window, once shown, keeps the activation: the author
+    // comes back to the main window to save.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return false;
+    if (window->page_in_focus() != dock->content_page)
+        editor()->tree->setFocus();
+    if (!QTest::qWaitFor([this] { return window->page_in_focus() == dock->content_page; }))
+        return false;
+    return QMetaObject::invokeMethod(window.get(), "save_slot");
 }
 
 void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_holds()
@@ -377,73 +479,40 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
     QVERIFY(choose(on_exam ? exam : first_screen));
 
     // The edit, through its control, as the author makes it. Content that may
-    // not be changed has every control closed.
-    QWidget *control = nullptr;
-    std::function<void()> edit;
-    if (c.field == answers_field) {
-        QLineEdit *line = object(menu)->edit_menu_item->answer_lines.value(0);
-        control = line;
-        edit = [line] {
-            line->selectAll();
-            QTest::keyClicks(line, QStringLiteral("Green"));
-        };
-    } else if (c.field == name_field) {
-        QLineEdit *box = object(shape)->edit_shape_item->name_box;
-        control = box;
-        edit = [box] { box->setText(QStringLiteral("Crate")); };
-    } else if (c.field == lowest_field) {
-        control = editor()->min_score_spin;
-        edit = [this] { editor()->min_score_spin->setValue(4); };
-    } else {
-        control = editor()->time_limit_number_row.spin_box;
-        edit = [this] { editor()->time_limit_number_row.spin_box->setValue(25); };
-    }
-    QVERIFY(control);
-    QCOMPARE(control->isEnabled() && !editor()->read_only, may_change);
+    // not be changed has every control closed, and nothing is edited.
+    QVERIFY(control(c.field));
+    QCOMPARE(control(c.field)->isEnabled() && !editor()->read_only, may_change);
     // A step to undo ends once the typing pauses.
     const auto step_ended = [this] {
         const bw_screen *s = screen(first_screen);
         return s && (s->undo_list.isEmpty() || s->undo_list.last().edit_point);
     };
     if (may_change)
-        edit();
+        QVERIFY(type_into(c.field, c.typed));
     QTRY_VERIFY(step_ended());
+    // What the field is to show at the save, and another field that must
+    // keep the station's value.
     QString expected = may_change ? c.typed : stored.value(c.field);
+    QString other = c.other;
     QString other_expected = stored.value(c.other);
 
     switch (between) {
-    case eb_notice_same: {
-        const bool whole = c.field.startsWith(QLatin1String("exam."));
-        QVERIFY(station->amend(whole ? QStringLiteral("content_records") : QStringLiteral("content_edit"),
-                               whole ? exam : first_screen, whole ? c.field.mid(5) : c.field, c.noticed));
-        QVERIFY(synced_until([&] {
-            return whole ? dock->content_page->current_record(exam).get_string(c.field.mid(5)) == c.noticed
-                         : screen(first_screen)->saved_record.get_string(c.field) == c.noticed;
-        }));
-        // The answer rows the author did not type into take the notice's.
+    case eb_notice_same:
+        // The stored record takes the notice; an edit waiting stays over it.
+        QVERIFY(notice(c.field, c.noticed));
         if (!may_change)
             expected = c.noticed;
-        else if (c.field == answers_field)
-            expected = QStringLiteral("Green<q3m>100<b6w>Navy<q3m>0");
         if (c.other == c.field)
             other_expected = expected;
         break;
-    }
-    case eb_notice_other: {
-        const bool whole = c.other.startsWith(QLatin1String("exam."));
-        QVERIFY(station->amend(whole ? QStringLiteral("content_records") : QStringLiteral("content_edit"),
-                               whole ? exam : first_screen, whole ? c.other.mid(5) : c.other, c.other_value));
-        QVERIFY(synced_until([&] {
-            return whole ? dock->content_page->current_record(exam).get_string(c.other.mid(5)) == c.other_value
-                         : screen(first_screen)->saved_record.get_string(c.other) == c.other_value;
-        }));
+    case eb_notice_other:
+        QVERIFY(notice(c.other, c.other_value));
         other_expected = c.other_value;
         if (c.other == c.field) {
-            expected = may_change ? QStringLiteral("Green<q3m>100<b6w>Navy<q3m>0") : c.other_value;
+            expected = may_change ? c.merged : c.other_value;
             other_expected = expected;
         }
         break;
-    }
     case eb_notice_rights:
         // Lowered while the edit waits, the edit goes from the queue and
         // the view, and the author reads why; given back, nothing returns.
@@ -452,43 +521,53 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
             QTRY_VERIFY(dock->message_window && dock->message_window->isVisible());
             expected = stored.value(c.field);
             QVERIFY(editor()->change_queue.isEmpty());
-        }
-        break;
-    case eb_undo_other: {
-        QVERIFY(choose(first_screen));
-        if (may_change) {
-            if (c.field == answers_field) {
-                QLineEdit *line = object(menu)->edit_menu_item->answer_lines.value(1);
-                line->selectAll();
-                QTest::keyClicks(line, QStringLiteral("Teal"));
-            } else {
-                editor()->max_selections_spin->setValue(5);
-            }
-            QTRY_VERIFY(step_ended());
-            QVERIFY(QMetaObject::invokeMethod(editor(), "undo"));
+            QVERIFY(dock->content_page->change_queue.isEmpty());
         }
         if (c.other == c.field)
+            other_expected = expected;
+        break;
+    case eb_undo_other: {
+        // Another field edited and undone: the edit of the field stays.
+        other = c.undone;
+        other_expected = stored.value(other);
+        QVERIFY(choose(first_screen));
+        if (may_change) {
+            QString value = QStringLiteral("5");
+            if (other == answers_field) {
+                QList<s_answer_row> rows = bw_answer_array::all_rows(shown(answers_field));
+                rows[1].answer = QStringLiteral("Teal");
+                value = bw_answer_array::written(rows);
+            }
+            QVERIFY(type_into(other, value));
+            QTRY_VERIFY(step_ended());
+            QCOMPARE(shown(other), value);
+        }
+        QVERIFY(QMetaObject::invokeMethod(editor(), "undo"));
+        if (other == c.field)
             other_expected = expected;
         break;
     }
     case eb_screen_change:
         QVERIFY(choose(second_screen));
-        QVERIFY(choose(on_exam ? exam : first_screen));
+        QVERIFY(screen(second_screen)->is_selected);
+        if (c.other == c.field)
+            other_expected = expected;
         break;
     }
 
-    // What the editor shows at the save is what it is to send.
+    // What the editor shows at the save is what the save is to send.
     QCOMPARE(shown(c.field), expected);
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
-    // The station ends up holding, field by field, what the editor shows.
+    QVERIFY(save());
+    // The station ends up holding, field by field, what the editor shows,
+    // and no field the author did not change is changed.
     QVERIFY2(synced_until([&] { return same(held(c.field), expected); }),
              qPrintable(QStringLiteral("station holds %1, expected %2").arg(held(c.field), expected)));
     QVERIFY(synced_until([this] { return editor()->change_queue.isEmpty() && dock->content_page->change_queue.isEmpty(); }));
-    QVERIFY(same(held(c.other), other_expected));
+    QVERIFY2(same(held(other), other_expected),
+             qPrintable(QStringLiteral("%1: held %2, expected %3").arg(other, held(other), other_expected)));
     for (const QString &field : every_field)
         QVERIFY2(same(shown(field), held(field)),
                  qPrintable(QStringLiteral("%1: shown %2, held %3").arg(field, shown(field), held(field))));
-    QVERIFY(set_rights(true));
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)
