@@ -326,8 +326,12 @@ public:
 
     // ---- Options panel (bw_edit_options.cpp) ----
     void update_live_controls(bool live);
+    // The version's settings drawn from the record; the screen shown stays
+    // shown (a notice of the exam's settings redraws them under it).
     void display_version_settings();
     void display_version_settings(QString record_text);
+    // No screen of any version shown: a version's own settings are.
+    void hide_screens();
     void enable_or_disable_edit_controls();
 
     // ---- Preferences and splitters (bw_edit_preferences.cpp) ----

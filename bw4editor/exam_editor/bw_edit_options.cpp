@@ -149,13 +149,17 @@ void bw_edit::display_version_settings(QString record_text)
         forward_only_row.disable(true);
         random_screen_order_row.disable(true);
     }
+    filling = old_version_shown;
+}
+
+void bw_edit::hide_screens()
+{
     for (s_screen_list &v : versions) {
         for (const QPointer<bw_screen> &s : v.screens) {
             if (s)
                 s->select(false);
         }
     }
-    filling = old_version_shown;
 }
 
 void bw_edit::enable_or_disable_edit_controls()

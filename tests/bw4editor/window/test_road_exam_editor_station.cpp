@@ -145,8 +145,9 @@ const QList<s_kind> &kinds()
          QStringLiteral("Green<q3m>100<b6w>Navy<q3m>0"), answers_field},
         {"shape name", name_field, QStringLiteral("Crate"), QStringLiteral("Chest"), selections_field,
          QStringLiteral("3"), QStringLiteral("Crate"), selections_field},
-        {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), selections_field,
-         QStringLiteral("3"), QStringLiteral("4.00"), selections_field},
+        // The exam's settings heard while a screen is shown.
+        {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), warning_field,
+         QStringLiteral("7"), QStringLiteral("4.00"), selections_field},
         {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), warning_field, QStringLiteral("7"),
          QStringLiteral("25"), selections_field},
     };
@@ -221,7 +222,8 @@ QString test_road_exam_editor_station::shown(const QString &field)
         const bw_widget &row = field == minutes_field ? editor()->time_limit_number_row : editor()->time_limit_warning_row;
         return row.spin_box ? QString::number(row.spin_box->value()) : QStringLiteral("(no box)");
     }
-    if (!choose(first_screen))
+    // A screen's field shows while its screen is shown in the layout.
+    if (!choose(first_screen) || !screen(first_screen)->is_selected)
         return QStringLiteral("(no screen)");
     if (field == answers_field) {
         bw_object *ob = object(menu);
