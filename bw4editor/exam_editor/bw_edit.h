@@ -389,6 +389,9 @@ public:
     // which screens lost them and why. Another content's rights are kept for
     // its display to come.
     void set_may_change(const QString &bwid, bool may, const QString &why, const QString &stored_record);
+    // The content page's edits were discarded: the copy of the content record
+    // is the stored one again, and the exam's settings are drawn from it.
+    void discard_content_edits(const QString &stored_record);
     // Every control drawn again from the content record (the stored one,
     // when given) and the screens' records, with the item chosen kept.
     void draw_again(const QString &stored_record);

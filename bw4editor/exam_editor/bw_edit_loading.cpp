@@ -227,3 +227,14 @@ void bw_edit::draw_again(const QString &stored_record)
         tree_item_activated(again, nullptr);
     }
 }
+
+void bw_edit::discard_content_edits(const QString &stored_record)
+{
+    content_record = bw_string(stored_record);
+    // An old version shows its own settings, not the content record's.
+    if (shown_version != -1 || !tree || tree->topLevelItemCount() == 0)
+        return;
+    const bool was_filling = filling;
+    display_version_settings(content_record.text);
+    filling = was_filling;
+}

@@ -208,6 +208,8 @@ bool bw_page_content::check_for_save(bool ask)
             const auto restore_headers = [this] {
                 if (!editor)
                     return;
+                // The exam's settings the editor shows are the stored ones again.
+                editor->discard_content_edits(current_record(editor->content_id).text);
                 if (editor->categories_table && !editor->categories_header_state.isEmpty())
                     editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
                 if (editor->rules_table && !editor->rules_header_state.isEmpty())

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -154,9 +155,10 @@ const QList<s_kind> &kinds()
     return list;
 }
 
-enum e_between { eb_notice_same, eb_notice_other, eb_notice_rights, eb_undo_other, eb_screen_change };
+enum e_between { eb_notice_same, eb_notice_other, eb_notice_rights, eb_undo_other, eb_screen_change, eb_answered_no };
 const char *const between_names[] = {"a notice of that field", "a notice of another field", "a notice of the rights",
-                                     "an undo of another field", "a screen change"};
+                                     "an undo of another field", "a screen change",
+                                     "a screen change, not saved"};
 
 }  // namespace
 
@@ -264,6 +266,13 @@ bool test_road_exam_editor_station::set_rights(bool may_change)
 
 bool test_road_exam_editor_station::reset()
 {
+    // A save of the case before has been answered: nothing still on its way
+    // changes the station under this case.
+    if (!synced_until([this] {
+            return connection->pending_requests.isEmpty() && connection->unanswered.isEmpty()
+                   && !connection->sync_running;
+        }))
+        return false;
     if (dock->message_window)
         dock->message_window->hide();
     if (!set_rights(true))
@@ -372,7 +381,7 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
     QTest::addColumn<int>("between");
     QTest::addColumn<bool>("may_change");
     for (int k = 0; k < kinds().size(); ++k)
-        for (int b = eb_notice_same; b <= eb_screen_change; ++b)
+        for (int b = eb_notice_same; b <= eb_answered_no; ++b)
             for (const bool may : {true, false})
                 QTest::addRow("%s, %s, %s", kinds().at(k).name, between_names[b], may ? "may change" : "read-only")
                     << k << b << may;
@@ -555,6 +564,25 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
         if (c.other == c.field)
             other_expected = expected;
         break;
+    case eb_answered_no: {
+        // Leaving asks whether to save what waits; No sets it aside, and the
+        // editor shows the stored record again.
+        // The author has the editor ask before it saves.
+        QAction *saves_unasked = editor()->auto_save_action;
+        QVERIFY(saves_unasked);
+        const bool was_unasked = saves_unasked->isChecked();
+        const auto put_back = qScopeGuard([saves_unasked, was_unasked] {
+            if (saves_unasked && saves_unasked->isChecked() != was_unasked)
+                saves_unasked->trigger();
+        });
+        if (was_unasked)
+            saves_unasked->trigger();
+        const bw_test::question_answerer no(QMessageBox::No);
+        QVERIFY(choose(second_screen));
+        QCOMPARE(no.asked.size(), may_change ? 1 : 0);
+        expected = stored.value(c.field);
+        break;
+    }
     }
 
     // What the editor shows at the save is what the save is to send.
