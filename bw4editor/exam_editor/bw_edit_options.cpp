@@ -253,8 +253,7 @@ void bw_edit::control_show_percent_or_score_slot(int selection)
 void bw_edit::time_limit_slot(bool checked)
 {
     if (!filling)
-        queue_content_change(ob_key("time_limit"), checked ? QStringLiteral("1")
-                                                                                          : QStringLiteral("0"));
+        queue_content_change(ob_key("time_limit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 namespace {
@@ -299,8 +298,7 @@ void bw_edit::unique_id_slot(QString value)
 {
     if (filling || typed_text_refused(value, cuid_row.line_edit, QStringLiteral("cuid_angle_brackets_warning")))
         return;
-    queue_content_change(QStringLiteral("cuid"),
-                                            value.toLower().simplified().remove(QLatin1Char(' ')));
+    queue_content_change(QStringLiteral("cuid"), value.toLower().simplified().remove(QLatin1Char(' ')));
 }
 
 namespace {

@@ -30,9 +30,10 @@
 
 // The exam editor of the real main window against the stand-in station: an
 // edit of each kind of field, with a notice, a change of rights, an undo or
-// a screen change between it and the save, under each of the rights. At the
-// end the station holds what the editor shows, field by field, and the edit
-// is there only where the author might make it.
+// a screen change (its save question answered Yes or No) between it and the
+// save, under each of the rights. At the end the station holds what the
+// editor shows, field by field, and the edit is there only where the author
+// might make it and kept it.
 class test_road_exam_editor_station : public QObject
 {
     Q_OBJECT
@@ -464,16 +465,19 @@ QWidget *test_road_exam_editor_station::control(const QString &field)
 
 bool test_road_exam_editor_station::save()
 {
-    // The message window, once shown, keeps the activation: the author
-    // comes back to the main window to save.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        return false;
-    if (window->page_in_focus() != dock->content_page)
-        editor()->tree->setFocus();
-    if (!QTest::qWaitFor([this] { return window->page_in_focus() == dock->content_page; }))
-        return false;
-    return QMetaObject::invokeMethod(window.get(), "save_slot");
+    // The message window, once shown, may keep or take back the activation:
+    // the author comes back to the main window, into the content page, and
+    // saves from there.
+    const bool in_page = QTest::qWaitFor(
+        [this] {
+            if (QApplication::activeWindow() != window.get())
+                window->activateWindow();
+            else if (window->page_in_focus() != dock->content_page)
+                editor()->tree->setFocus();
+            return QApplication::activeWindow() == window.get() && window->page_in_focus() == dock->content_page;
+        },
+        wait_ms);
+    return in_page && QMetaObject::invokeMethod(window.get(), "save_slot");
 }
 
 void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_holds()
