@@ -236,7 +236,11 @@ public:
     QPointer<QWidget> advanced_tab;
     bw_string user_record;
     int user_type;  // an e_user_type
+    // No edit of the content may be made: the user is read-only, or the
+    // rights give no change of the content shown (content_locked, the
+    // gate's last answer).
     bool read_only;
+    bool content_locked = true;
     // values(content id) gives the latest table row first.
     QMultiHash<QString, QString> content_screens;
     QList<QString> screen_order;
@@ -322,8 +326,12 @@ public:
 
     // ---- Options panel (bw_edit_options.cpp) ----
     void update_live_controls(bool live);
+    // The version's settings drawn from the record; the screen shown stays
+    // shown (a notice of the exam's settings redraws them under it).
     void display_version_settings();
     void display_version_settings(QString record_text);
+    // No screen of any version shown: a version's own settings are.
+    void hide_screens();
     void enable_or_disable_edit_controls();
 
     // ---- Preferences and splitters (bw_edit_preferences.cpp) ----
@@ -374,6 +382,19 @@ public:
     void clear(bool full);
     void update_settings(e_user_type type, QString user, QString database_settings,
                          bw_table *content_edit, QStringList content_ids);
+    // The rights of the content with the id: whether the user may change it
+    // now. A content that may not be changed is read-only in every control;
+    // when that comes while its edits wait, they leave the queue and the view
+    // together (the view shows the stored record again) and the author reads
+    // which screens lost them and why. Another content's rights are kept for
+    // its display to come.
+    void set_may_change(const QString &bwid, bool may, const QString &why, const QString &stored_record);
+    // The content page's edits were discarded: the copy of the content record
+    // is the stored one again, and the exam's settings are drawn from it.
+    void discard_content_edits(const QString &stored_record);
+    // Every control drawn again from the content record (the stored one,
+    // when given) and the screens' records, with the item chosen kept.
+    void draw_again(const QString &stored_record);
 
     // ---- Versions-and-screens tree (bw_edit_tree.cpp) ----
     void display_versions_and_questions(QString record_text);
@@ -411,6 +432,17 @@ public:
     void update_data(QString record_text);
     // Brings what shows the tag of the screen up to date after a station update.
     void refresh_after_update(bw_screen *screen, const QString &tag, const QString &value);
+    // The one road to the controls that show a screen's own record (its tree
+    // item's name and icon, its kind, the settings panel while it is shown):
+    // each is drawn from the live record, which is the stored record with
+    // the author's pending changes laid over it. A notice, an undo or redo,
+    // a screen change and a rights change all pass here.
+    void draw_screen(bw_screen *screen);
+    // A notice's value of a tag the author has a pending change of: the
+    // stored record takes it, the pending change stays in view and in the
+    // queue. An answer list keeps the rows the author changed over the
+    // notice's other rows. True when the tag was pending.
+    bool notice_under_pending(bw_screen *screen, const QString &tag, const QString &value);
 
     // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
     void apply_screen_size();
@@ -467,8 +499,8 @@ public:
 
     // ---- Screen settings panel (bw_edit_screen_settings.cpp) ----
     void display_screen_settings(bw_string screen_record);
-    // Queues the field of the edited screen with its saved value as the undo
-    // value, and sets the value in the screen's live record.
+    // Queues the field of the edited screen as a step of its own to undo,
+    // back to the value it showed, and sets the text in the live record.
     void queue_screen_setting(const QString &field, const QString &text, const QVariant &value);
     // The menu entry's value as a small integer; false when it has none.
     static bool menu_choice(QComboBox *menu, int index, int &value);

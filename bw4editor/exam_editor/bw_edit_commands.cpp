@@ -121,15 +121,19 @@ BW_SCREEN_COMMAND(distribute_v, true, false, distribute_v())
 
 void bw_edit::undo()
 {
-    if (bw_screen *screen = shown_screen())
+    if (bw_screen *screen = shown_screen()) {
         screen->undo();
+        draw_screen(screen);
+    }
     set_undo_and_redo();
 }
 
 void bw_edit::redo()
 {
-    if (bw_screen *screen = shown_screen())
+    if (bw_screen *screen = shown_screen()) {
         screen->redo();
+        draw_screen(screen);
+    }
     set_undo_and_redo();
 }
 

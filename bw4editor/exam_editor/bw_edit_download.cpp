@@ -39,6 +39,7 @@ void bw_edit::download_information(QString reply)
         return;
     old_version_shown = true;
     display_version_settings(version_record);
+    hide_screens();
     if (tab_widget && settings_splitter)
         tab_widget->setCurrentIndex(tab_widget->indexOf(settings_splitter));
     enable_or_disable_edit_controls();

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
+
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 const int build_end_wait_ms = 3000;
@@ -88,6 +92,7 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
     create_publish_menu();
     user_record = bw_string(user);
     read_only = user_record.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+    content_locked = read_only;
     content_record = bw_string();
 
     content_edit_table = content_edit;
@@ -158,5 +163,78 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
         rules_table->clearContents();
     if (categories_table)
         categories_table->clearContents();
+    filling = was_filling;
+}
+
+void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, const QString &stored_record)
+{
+    const bool ours = !bwid.isEmpty() && bwid == content_id;
+    const bool shown = ours && tree && tree->topLevelItemCount() > 0;
+    // The screens whose edits may no longer be made, by the names they show;
+    // edits of the content's screens go whether or not its tree is drawn.
+    QStringList set_aside;
+    if (!may && ours && !change_queue.isEmpty()) {
+        const s_screen_list *next = next_version();
+        for (const s_change &entry : std::as_const(change_queue)) {
+            QString name = entry.bwid;
+            for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
+                if (s && s->screen_bwid == entry.bwid)
+                    name = s->live_record.get_string(QStringLiteral("screen_id"));
+            if (!set_aside.contains(name))
+                set_aside.append(name);
+        }
+        change_queue.clear();
+    }
+    const bool locked = !may;
+    if (locked == content_locked && set_aside.isEmpty())
+        return;
+    content_locked = locked;
+    // Without the screens' table nothing can be edited, whatever the rights.
+    read_only = content_locked || !content_edit_table;
+    // Drawn again from the stored records, every control with the rights it
+    // now has; the item chosen stays chosen.
+    if (shown)
+        draw_again(locked ? stored_record : QString());
+    if (set_aside.isEmpty())
+        return;
+    QString words = settings.get_string(QStringLiteral("screen_edits_set_aside"));
+    words.replace(QStringLiteral("__screens__"), set_aside.join(QStringLiteral(", ")));
+    emit msg_display(why.isEmpty() ? words : why + QLatin1Char(' ') + words);
+}
+
+void bw_edit::draw_again(const QString &stored_record)
+{
+    const bw_tree_item *chosen = dynamic_cast<bw_tree_item *>(tree->currentItem());
+    const QString chosen_id = chosen ? chosen->id : QString();
+    const int chosen_number = chosen ? chosen->number : -1;
+    const int chosen_kind = chosen ? chosen->kind : -1;
+    for (QWidget *field : bw_refusal::refused_fields(this))
+        bw_refusal::clear(field);
+    if (!stored_record.isEmpty())
+        content_record = bw_string(stored_record);
+    display_versions_and_questions(content_record.text);
+    QTreeWidgetItem *again = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !again; ++it) {
+        const auto *item = dynamic_cast<bw_tree_item *>(*it);
+        if (item && item->id == chosen_id && item->number == chosen_number && item->kind == chosen_kind)
+            again = *it;
+    }
+    if (again && again != tree->currentItem()) {
+        {
+            const QSignalBlocker quiet(tree);
+            tree->setCurrentItem(again);
+        }
+        tree_item_activated(again, nullptr);
+    }
+}
+
+void bw_edit::discard_content_edits(const QString &stored_record)
+{
+    content_record = bw_string(stored_record);
+    // An old version shows its own settings, not the content record's.
+    if (shown_version != -1 || !tree || tree->topLevelItemCount() == 0)
+        return;
+    const bool was_filling = filling;
+    display_version_settings(content_record.text);
     filling = was_filling;
 }

@@ -149,13 +149,17 @@ void bw_edit::display_version_settings(QString record_text)
         forward_only_row.disable(true);
         random_screen_order_row.disable(true);
     }
+    filling = old_version_shown;
+}
+
+void bw_edit::hide_screens()
+{
     for (s_screen_list &v : versions) {
         for (const QPointer<bw_screen> &s : v.screens) {
             if (s)
                 s->select(false);
         }
     }
-    filling = old_version_shown;
 }
 
 void bw_edit::enable_or_disable_edit_controls()
@@ -187,13 +191,13 @@ void bw_edit::enable_or_disable_edit_controls()
     void bw_edit::slot(int state)                                                                  \
     {                                                                                              \
         if (!filling)                                                                              \
-            emit add_change_to_content_record_queue(content_id, ob_key(key), tick(state));         \
+            queue_content_change(ob_key(key), tick(state));                                        \
     }
 #define BW_OPTION_NUMBER(slot, key)                                                                \
     void bw_edit::slot(int value)                                                                  \
     {                                                                                              \
         if (!filling)                                                                              \
-            emit add_change_to_content_record_queue(content_id, key, QString::number(value));      \
+            queue_content_change(key, QString::number(value));                                     \
     }
 
 BW_OPTION_CHECK(control_mark_button_slot, "mark_button")
@@ -217,7 +221,7 @@ void bw_edit::feedback_show_ticks_button_slot(int state)
 {
     if (filling)
         return;
-    emit add_change_to_content_record_queue(content_id, ob_key("show_ticks"), tick(state));
+    queue_content_change(ob_key("show_ticks"), tick(state));
     show_ticks = state == Qt::Checked;
 }
 
@@ -225,7 +229,7 @@ void bw_edit::feedback_show_overall_score_button_slot(int state)
 {
     if (filling)
         return;
-    emit add_change_to_content_record_queue(content_id, ob_key("show_overall_score"), tick(state));
+    queue_content_change(ob_key("show_overall_score"), tick(state));
     show_overall_score = state == Qt::Checked;
 }
 
@@ -233,7 +237,7 @@ void bw_edit::feedback_show_feedback_rules_button_slot(int state)
 {
     if (filling)
         return;
-    emit add_change_to_content_record_queue(content_id, ob_key("show_feedback_rules"), tick(state));
+    queue_content_change(ob_key("show_feedback_rules"), tick(state));
     show_feedback_rules = state == Qt::Checked;
 }
 
@@ -241,7 +245,7 @@ void bw_edit::control_show_percent_or_score_slot(int selection)
 {
     if (filling)
         return;
-    emit add_change_to_content_record_queue(content_id, ob_key("show_percent_or_score"), QString::number(selection));
+    queue_content_change(ob_key("show_percent_or_score"), QString::number(selection));
     show_percent_or_score = selection;
     show_score_spaces(*this);
 }
@@ -249,8 +253,7 @@ void bw_edit::control_show_percent_or_score_slot(int selection)
 void bw_edit::time_limit_slot(bool checked)
 {
     if (!filling)
-        emit add_change_to_content_record_queue(content_id, ob_key("time_limit"), checked ? QStringLiteral("1")
-                                                                                          : QStringLiteral("0"));
+        queue_content_change(ob_key("time_limit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 namespace {
@@ -267,7 +270,7 @@ struct s_selection_locks
 
 static void apply_selection(bw_edit *editor, const QString &type, s_selection_locks on)
 {
-    emit editor->add_change_to_content_record_queue(editor->content_id, QStringLiteral("screen_selection_type"), type);
+    editor->queue_content_change(QStringLiteral("screen_selection_type"), type);
     editor->random_select_number_row.disable(!on.number);
     editor->forward_only_row.disable(!on.forward);
     editor->random_screen_order_row.disable(!on.order);
@@ -295,8 +298,7 @@ void bw_edit::unique_id_slot(QString value)
 {
     if (filling || typed_text_refused(value, cuid_row.line_edit, QStringLiteral("cuid_angle_brackets_warning")))
         return;
-    emit add_change_to_content_record_queue(content_id, QStringLiteral("cuid"),
-                                            value.toLower().simplified().remove(QLatin1Char(' ')));
+    queue_content_change(QStringLiteral("cuid"), value.toLower().simplified().remove(QLatin1Char(' ')));
 }
 
 namespace {
@@ -315,7 +317,7 @@ static void emit_menu(bw_edit *editor, const bw_widget &row, int selection, cons
 {
     const QVariant data = menu_value(row, selection);
     if (data.isValid())
-        emit editor->add_change_to_content_record_queue(editor->content_id, ob_key(key), data.toString());
+        editor->queue_content_change(ob_key(key), data.toString());
 }
 
 void bw_edit::visual_style_slot(int selection)
@@ -348,5 +350,5 @@ void bw_edit::custom_results_template_slot()
                                             !filling && !bw_string::closes_only_its_own(text, bw_edit_keys::custom_template_kept_in),
                                             settings.get_string(QStringLiteral("custom_results_template_refused_warning")));
     if (!filling && !refused)
-        emit add_change_to_content_record_queue(content_id, ob_key("custom_results_template"), text);
+        queue_content_change(ob_key("custom_results_template"), text);
 }

@@ -17,17 +17,25 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
         return;
     bw_change_queue::add(change_queue, bwid, tag, data);
 
-    if (!undo_tag.isEmpty()) {
-        s_screen_list *next = next_version();
-        bw_screen *screen = nullptr;
-        if (next) {
-            for (const QPointer<bw_screen> &s : next->screens) {
-                if (s && s->is_selected) {
-                    screen = s;
-                    break;
-                }
+    s_screen_list *next = next_version();
+    bw_screen *screen = nullptr;
+    if (!undo_tag.isEmpty() && next) {
+        for (const QPointer<bw_screen> &s : next->screens) {
+            if (s && s->is_selected) {
+                screen = s;
+                break;
             }
         }
+    }
+    // The flagged screen's record: undone, the flag's stamp goes back to
+    // the one it replaced.
+    QPointer<bw_screen> flagged;
+    if (tag == QLatin1String("flagged") && !undo_tag.isEmpty() && next)
+        for (const QPointer<bw_screen> &s : next->screens)
+            if (s && s->screen_bwid == bwid)
+                flagged = s;
+    const QString stamp_before = flagged ? flagged->live_record.get_string(QStringLiteral("flagged_by")) : QString();
+    if (!undo_tag.isEmpty()) {
         if (screen) {
             if (screen->undo_position < screen->undo_list.size()) {
                 while (screen->undo_list.size() > screen->undo_position)
@@ -39,7 +47,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
         }
     }
 
-    if (tag == QLatin1String("flagged")) {
+    // The stamp goes with the author's flagging; an undo or redo of it
+    // brings back the stamp of its own step.
+    if (tag == QLatin1String("flagged") && !undo_tag.isEmpty()) {
         const QString who = user_record.get_string(QStringLiteral("first_name"))
                             + QStringLiteral(" ")
                             + user_record.get_string(QStringLiteral("last_name"))
@@ -48,8 +58,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
                             + QStringLiteral("), ")
                             + QDateTime::currentDateTime().toString(
                                 db_settings.get_string(QStringLiteral("date_format_long_day")));
-        add_change_to_queue(bwid, QStringLiteral("flagged_by"), who, QStringLiteral("flagged_by"),
-                            QString());
+        add_change_to_queue(bwid, QStringLiteral("flagged_by"), who, QStringLiteral("flagged_by"), stamp_before);
+        if (flagged)
+            flagged->live_record.set(QStringLiteral("flagged_by"), who);
     }
 }
 
@@ -124,22 +135,14 @@ void bw_edit::wipe_screens(const QStringList &changed)
         return;
     const bool was_filling = filling;
     filling = true;
-    bw_tree_item *top = tree && tree->topLevelItemCount() > 0 ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
     for (const QPointer<bw_screen> &s : next->screens) {
         if (!s || (!s->is_selected && !changed.contains(s->screen_bwid)))
             continue;
         QPointer<bw_screen> screen = s;
         screen->wipe_changes();
-        if (!screen)
-            continue;
         // The tree shows the saved name again, the settings panel the saved settings.
-        for (int i = 0; top && i < top->childCount(); ++i) {
-            auto *item = dynamic_cast<bw_tree_item *>(top->child(i));
-            if (item && item->id == screen->screen_bwid)
-                item->setText(0, screen->saved_record.get_string(QStringLiteral("screen_id")));
-        }
-        if (screen->is_selected)
-            display_screen_settings(screen->live_record);
+        if (screen)
+            draw_screen(screen);
     }
     filling = was_filling;
     set_undo_and_redo();

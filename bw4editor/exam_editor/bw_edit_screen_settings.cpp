@@ -20,8 +20,8 @@ void bw_edit::display_screen_settings(bw_string screen_record)
     if (max_score_spin) {
         max_score_spin->setValue(
             screen_record.get_double(QStringLiteral("max_score_limit"), default_max_score));
-        if (screen_record.get_int(QStringLiteral("score_max_type")) == 0)
-            max_score_spin->setEnabled(false);
+        max_score_spin->setEnabled(live && !old_version_shown
+                                   && screen_record.get_int(QStringLiteral("score_max_type")) != 0);
     }
     if (score_max_type_menu)
         score_max_type_menu->setCurrentIndex(
@@ -37,7 +37,7 @@ void bw_edit::display_screen_settings(bw_string screen_record)
         QString tip = settings.get_string(QStringLiteral("ob_flagged.tooltip"));
         const QString by = screen_record.get_string(QStringLiteral("flagged_by"));
         if (!by.isEmpty())
-            tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("changed_by"))
+            tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("ob_flagged.changed_by"))
                    + QStringLiteral(" ") + by;
         flagged_box->setToolTip(bw_plain_tip::of(tip));
     }
@@ -52,7 +52,7 @@ void bw_edit::display_screen_settings(bw_string screen_record)
     filling = was_filling;
 }
 
-void bw_edit::queue_screen_setting(const QString &field, const QString &text, const QVariant &value)
+void bw_edit::queue_screen_setting(const QString &field, const QString &text, const QVariant &)
 {
     if (filling)
         return;
@@ -63,12 +63,16 @@ void bw_edit::queue_screen_setting(const QString &field, const QString &text, co
         if (!s || !s->is_selected || s->is_blocked)
             continue;
         QPointer<bw_screen> screen = s;
-        add_change_to_queue(screen->screen_bwid, field, text, field,
-                            screen->saved_record.get_string(field));
-        if (screen)
-            screen->live_record.set(field, value.typeId() == QMetaType::Double
-                                               ? QString::number(value.toDouble())
-                                               : value.toString());
+        // Undone, the field goes back to what it showed before this edit;
+        // the record keeps the text that is sent, so the panel drawn from it
+        // again shows what the save sends.
+        const QString before = screen->live_record.get_string(field);
+        add_change_to_queue(screen->screen_bwid, field, text, field, before);
+        if (!screen)
+            return;
+        screen->live_record.set(field, text);
+        // Each edit of the panel is a step of its own to undo.
+        screen->set_edit_point();
         return;
     }
 }

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
 
@@ -252,8 +253,20 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
     if (!tab_widget)
         return;
     if (bw_tree_item *before = as_item(previous)) {
-        if (before->kind == ti_current_version || before->kind == ti_current_screen)
+        if (before->kind == ti_current_version || before->kind == ti_current_screen) {
+            // A refused text is an edit still to be corrected: leaving would
+            // drop it, so the screen it stands on stays chosen and the text
+            // comes back into view with its note, as any save waits for it.
+            if (item != previous && tree && bw_refusal::refused_field(this)) {
+                {
+                    const QSignalBlocker quiet(tree);
+                    tree->setCurrentItem(previous);
+                }
+                bw_refusal::withhold(this);
+                return;
+            }
             emit check_for_content_save(true);
+        }
     }
     bw_tree_item *chosen = as_item(item);
     if (!chosen)
@@ -274,14 +287,7 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
         tab_widget->setTabEnabled(layout_index, false);
         tab_widget->setTabEnabled(preview_index, false);
     };
-    auto hide_all_screens = [&]() {
-        for (const s_screen_list &v : std::as_const(versions)) {
-            for (const QPointer<bw_screen> &s : v.screens) {
-                if (s)
-                    s->select(false);
-            }
-        }
-    };
+    auto hide_all_screens = [&]() { hide_screens(); };
     auto screen_tabs = [&]() {
         tab_widget->setTabEnabled(layout_index, true);
         tab_widget->setTabEnabled(preview_index, true);
@@ -316,8 +322,10 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
     case ti_current_version:
         // A read-only user never gets the editing controls back.
         old_version_shown = read_only;
-        if (shown_version != -1)
+        if (shown_version != -1) {
             display_version_settings();
+            hide_all_screens();
+        }
         version_tabs();
         break;
     case ti_current_screen: {
@@ -337,6 +345,7 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
             const QString record = display_in_tree(chosen->number, chosen);
             if (!record.isEmpty()) {
                 display_version_settings(record);
+                hide_all_screens();
             } else {
                 forget_unread_version(chosen);
                 if (chosen->kind == ti_old_version_missing) {

@@ -1,6 +1,10 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QSignalBlocker>
+
 #include "bw4editor/widgets/bw_plain_tip.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_answer_array.h"
 #include "core/text/bw_records.h"
 
 namespace {
@@ -70,6 +74,13 @@ void bw_edit::update_data(QString record_text)
             if (owner != content_id)
                 continue;
             s_screen_list *next = next_version();
+            // A create heard again is still one screen: no second screen,
+            // tree item or place in the order.
+            bool known = screen_order.contains(new_id);
+            for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
+                known = known || (s && s->screen_bwid == new_id);
+            if (known)
+                continue;
             if (next) {
                 next->screens.append(make_next_version_screen(data.text));
                 screen_order.append(new_id);
@@ -128,7 +139,8 @@ void bw_edit::update_data(QString record_text)
             const bool blocked = screen->is_blocked;
             screen->is_blocked = true;
             const QString value = data.get_string(tag);
-            screen->update_data(tag, value, true);
+            if (!notice_under_pending(screen, tag, value))
+                screen->update_data(tag, value, true);
             refresh_after_update(screen, tag, value);
             if (screen.isNull())
                 break;
@@ -139,11 +151,6 @@ void bw_edit::update_data(QString record_text)
 
 void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const QString &value)
 {
-    bool whole = false;
-    const int number = value.toInt(&whole);
-    bool decimal = false;
-    const double amount = value.toDouble(&decimal);
-    const bool shown = screen->is_selected;
     if (tag == QLatin1String("current_version")) {
         current_version = int(screen->saved_record.get_int(QStringLiteral("current_version")));
         for (int i = 1; i < tree->topLevelItemCount(); ++i) {
@@ -152,49 +159,66 @@ void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const 
                 item->setData(0, Qt::CheckStateRole,
                               item->number == current_version ? Qt::Checked : Qt::Unchecked);
         }
-    } else if (tag == QLatin1String("flagged")) {
-        if (!flagged_box)
-            return;
-        if (whole && shown)
-            flagged_box->setCheckState(Qt::CheckState(number));
-        if (bw_tree_item *item = screen_item(tree, screen->screen_bwid))
-            get_screen_icon(screen->live_record, item);
-    } else if (tag == QLatin1String("flagged_by")) {
-        if (!shown || !flagged_box)
-            return;
-        QString tip = settings.get_string(QStringLiteral("ob_flagged.tooltip"));
-        if (!value.isEmpty())
-            tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("ob_flagged.changed_by"))
-                   + QStringLiteral(" ") + value;
-        flagged_box->setToolTip(bw_plain_tip::of(tip));
-    } else if (tag == QLatin1String("screen_type")) {
-        if (!screen_type_menu)
-            return;
-        if (bw_tree_item *item = screen_item(tree, screen->screen_bwid))
-            get_screen_icon(screen->live_record, item);
-        if (!shown)
-            return;
-        screen_type_menu->setCurrentIndex(screen_type_menu->findData(value));
-        screen->screen_type = value.toInt();
+        return;
+    }
+    Q_UNUSED(value);
+    // An object's field is drawn by its object; the screen's own fields here.
+    if (!tag.startsWith(QLatin1String(bw_screen::object_prefix)))
+        draw_screen(screen);
+}
+
+bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const QString &value)
+{
+    QString pending;
+    if (!screen || !bw_change_queue::queued_value(change_queue, screen->screen_bwid, tag, pending))
+        return false;
+    const QString stored_before = screen->saved_record.get_string(tag);
+    QString shown = pending;
+    if (tag.endsWith(QLatin1String(".marks_array"))) {
+        // Rows are edited one at a time: the rows the author changed lie over
+        // the notice's, and the others take the notice's.
+        const QList<s_answer_row> stored = bw_answer_array::all_rows(stored_before);
+        const QList<s_answer_row> mine = bw_answer_array::all_rows(pending);
+        QList<s_answer_row> rows = bw_answer_array::all_rows(value);
+        for (int r = 0; r < rows.size() && r < mine.size() && r < stored.size(); ++r)
+            if (mine.at(r).answer != stored.at(r).answer || mine.at(r).mark != stored.at(r).mark)
+                rows[r] = mine.at(r);
+        shown = bw_answer_array::written(rows);
+    }
+    // The stored record takes the notice; the record shown keeps the edit.
+    screen->update_data(tag, value, true);
+    screen->update_data(tag, shown, false);
+    if (shown == value)
+        bw_change_queue::withdraw(change_queue, screen->screen_bwid, tag);
+    else
+        bw_change_queue::add(change_queue, screen->screen_bwid, tag, shown);
+    return true;
+}
+
+void bw_edit::draw_screen(bw_screen *screen)
+{
+    if (!screen)
+        return;
+    const bw_string &record = screen->live_record;
+    if (bw_tree_item *item = screen_item(tree, screen->screen_bwid)) {
+        // Drawn, not renamed by the author: the tree's change signal, which
+        // queues a rename, stays quiet for the name and the icon alike.
+        const QSignalBlocker quiet(tree);
+        // A refused name typed into the tree stays there to be corrected.
+        const QString name = record.get_string(QStringLiteral("screen_id"));
+        const bool refused = bw_refusal::note(tree) && bw_refusal::holds_angle_bracket(item->text(0));
+        if (item->text(0) != name && !refused)
+            item->setText(0, name);
+        get_screen_icon(record, item);
+    }
+    const int type = int(record.get_int(QStringLiteral("screen_type"), 0));
+    const bool retyped = type != screen->screen_type;
+    screen->screen_type = type;
+    if (!screen->is_selected)
+        return;
+    if (retyped) {
         screen->select(false);
         screen->select(true);
-    } else if (tag == QLatin1String("score_max_type")) {
-        if (!shown || !score_max_type_menu)
-            return;
-        score_max_type_menu->setCurrentIndex(score_max_type_menu->findData(value));
-        if (max_score_spin)
-            max_score_spin->setEnabled(value != QLatin1String("0"));
-    } else if (tag == QLatin1String("max_selections")) {
-        if (shown && max_selections_spin && whole)
-            max_selections_spin->setValue(number);
-    } else if (tag == QLatin1String("max_score_limit")) {
-        if (shown && max_score_spin && decimal)
-            max_score_spin->setValue(amount);
-    } else if (tag == QLatin1String("min_score_limit")) {
-        if (shown && min_score_spin && decimal)
-            min_score_spin->setValue(amount);
-    } else if (tag == QLatin1String("screen_id")) {
-        if (bw_tree_item *item = screen_item(tree, screen->screen_bwid))
-            item->setText(0, value);
     }
+    display_screen_settings(record);
 }

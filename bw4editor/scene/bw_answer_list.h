@@ -20,6 +20,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_answer_array.h"
 
 // What the menu and the field item share: the layout-view panel widgets
@@ -42,10 +43,14 @@ inline double shown_mark(const QString &text)
     return ok ? value / 100.0 : 0.0;
 }
 
-// Row r of the marks area follows the array without telling the owner.
-template <typename T> void refill_row(T *item, int r, const s_answer_row &row)
+// Row r of the marks area follows the array without telling the owner. A
+// row whose typed answer stands refused is the author's latest edit of it:
+// while the array leaves that row's answer as it was before (an undo or a
+// notice of another row), it keeps the text and its note to be corrected.
+template <typename T> void refill_row(T *item, int r, const s_answer_row &row, const s_answer_row &before)
 {
-    if (r < item->answer_lines.size() && item->answer_lines.at(r))
+    if (r < item->answer_lines.size() && item->answer_lines.at(r)
+        && (!bw_refusal::note(item->answer_lines.at(r)) || before.answer != row.answer))
         item->answer_lines.at(r)->setText(row.answer);
     if (r < item->mark_boxes.size() && item->mark_boxes.at(r)) {
         const QSignalBlocker quiet(item->mark_boxes.at(r).data());

@@ -106,6 +106,12 @@ void bw_object::store_answer_row(int row, const QString *answer, const QString *
     const QString array = bw_answer_array::written(rows);
     queue_field(QStringLiteral("marks_array"), array);
     refill_previews(*this, array);
+    // The marks area shows the row as typed; its item's record follows, so
+    // that a later refill knows which rows it changes.
+    if (edit_menu_item)
+        edit_menu_item->record.set(QStringLiteral("marks_array"), array);
+    if (edit_field_item)
+        edit_field_item->record.set(QStringLiteral("marks_array"), array);
     blocked = false;
 }
 

@@ -317,6 +317,9 @@ void bw_object::paste_text(QString text)
         }
         const QString array = bw_answer_array::written(rows);
         queue_field(QStringLiteral("marks_array"), array);
+        // The paste replaces every answer, one still refused too.
+        for (int n = 0; n < bw_answer_array::rows; ++n)
+            bw_refusal::clear(answer_line(n));
         for (bw_scene_item *item : items())
             item->fill_answers(array);
         const bool past_rows = lines.size() > rows.size();

@@ -96,8 +96,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 record.record.set(tag, data.get_string(tag));
                 if (edits_wait)
                     rebase_list_edits(bwid, tag, before, record.record);
+                // The editor shows the stored record with the edits still
+                // queued laid over it.
+                QString pending;
                 if (shown && editor)
-                    editor->content_record.set(tag, lent_settings(record.record).get_string(tag));
+                    editor->content_record.set(tag, bw_change_queue::queued_value(change_queue, bwid, tag, pending)
+                                                        ? pending
+                                                        : lent_settings(record.record).get_string(tag));
                 if (tag == ck::name) {
                     record.name = record.record.get_string(ck::name);
                     record.name_lower = record.name.toLower();

@@ -82,14 +82,15 @@ void bw_page_content::show_stored(const QString &bwid, const QString &tag)
 
 void bw_page_content::drop_refused_screen_changes()
 {
-    if (!editor || editor->change_queue.isEmpty())
+    if (!editor || editor->content_id.isEmpty())
         return;
+    // The editor takes the gate's answer for the content it shows: what may
+    // no longer be changed leaves its queue and its view together, and the
+    // user reads which and why.
+    const bw_string stored = current_record(editor->content_id);
     const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
-                                                    current_record(editor->content_id), bw_edit_keys::screen_list);
-    if (why.isEmpty())
-        return;
-    editor->change_queue.clear();
-    emit msg_display(bw_page_rules::refusal_words(spec, why));
+                                                    stored, bw_edit_keys::screen_list);
+    editor->set_may_change(editor->content_id, why.isEmpty(), bw_page_rules::refusal_words(spec, why), stored.text);
 }
 
 void bw_page_content::individual_text_change(const QString &tag, const QString &text)
@@ -231,6 +232,8 @@ bool bw_page_content::check_for_save(bool ask)
             const auto restore_headers = [this] {
                 if (!editor)
                     return;
+                // The exam's settings the editor shows are the stored ones again.
+                editor->discard_content_edits(current_record(editor->content_id).text);
                 if (editor->categories_table && !editor->categories_header_state.isEmpty())
                     editor->categories_table->verticalHeader()->restoreState(editor->categories_header_state);
                 if (editor->rules_table && !editor->rules_header_state.isEmpty())

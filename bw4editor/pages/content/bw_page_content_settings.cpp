@@ -83,6 +83,7 @@ void bw_page_content::own_rights_changed()
     }
     filling_widgets = was_filling;
     bw_page_rules::drop_refused_changes(*this);
+    drop_refused_screen_changes();
     if (scope_changed && content_records_table) {
         reread_scoped_lists();
         return;

@@ -165,8 +165,15 @@ void bw_page_content::display_individual_content(QString bwid)
             row.disable(true);
     for (QPushButton *button : {individual_save_button, access_save_button})
         button->setEnabled(!locked);
-    if (editor && editor->save_button)
-        editor->save_button->setEnabled(!locked);
+    if (editor) {
+        // The screens of content that may not be changed are read-only in every control.
+        const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                                        record, bw_edit_keys::screen_list);
+        editor->set_may_change(shown.bwid, !locked && why.isEmpty(), bw_page_rules::refusal_words(spec, why),
+                               record.text);
+        if (editor->save_button)
+            editor->save_button->setEnabled(!locked);
+    }
     individual_access_tabs.disable(false);
 
     const bool course_or_message = shown.c_type == ck::course || shown.c_type == ck::message;

@@ -327,7 +327,9 @@ void test_bw_edit_layout::save_message_and_flag_stamp()
     editor->db_settings.set(QStringLiteral("date_format_long_day"), QStringLiteral("yyyy"));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->add_change_to_queue("s1", "screen_type", "2", "screen_type", "");
-    editor->add_change_to_queue("s2", "flagged", "2", "", "");
+    // The author's flagging, which an undo tag marks, is stamped; an undo
+    // or redo of it replays the stamp of its own step.
+    editor->add_change_to_queue("s2", "flagged", "2", "flagged", "0");
     editor->add_change_to_queue("s1", "screen_type", "3", "", "");
     QVERIFY(editor->check_for_save(false));
     QCOMPARE(sent.size(), 1);
@@ -341,9 +343,9 @@ void test_bw_edit_layout::save_message_and_flag_stamp()
                  + year + "</flagged_by>\n</change_data></c_edit1>");
     QCOMPARE(sent[0][1].toInt(), 20000);
     QVERIFY(editor->change_queue.isEmpty());
-    // One undo step for the first edit and one for the stamp.
-    QCOMPARE(first()->undo_list.size(), 2);
-    QCOMPARE(first()->undo_list[1].tag, QStringLiteral("flagged_by"));
+    // An undo entry for the first edit, the flag and its stamp.
+    QCOMPARE(first()->undo_list.size(), 3);
+    QCOMPARE(first()->undo_list[2].tag, QStringLiteral("flagged_by"));
 }
 
 void test_bw_edit_layout::save_drops_restored_values()
@@ -572,6 +574,10 @@ void test_bw_edit_layout::station_report_refreshes_the_panel()
     QFETCH(QString, tooltip);
     QFETCH(bool, max_enabled);
     show();
+    // The score limits are a station's: the editor is live, its panel
+    // drawn so.
+    editor->update_live_controls(true);
+    editor->display_screen_settings(first()->live_record);
     editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed>"
                                        "<data_changed><%2>%3</%2></data_changed>")
                             .arg(screen_id, tag, value));

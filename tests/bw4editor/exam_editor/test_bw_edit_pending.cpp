@@ -1,0 +1,439 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include "bw_test_main.h"
+
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "bw_test.h"
+#include "edit_fixture.h"
+#include "core/text/bw_answer_array.h"
+
+// What the editor shows of a screen is its stored record with the author's
+// pending edits laid over it, whatever comes between the edit and the save:
+// a notice, an undo, a screen change, a change of rights.
+class test_bw_edit_pending : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void a_repeated_create_adds_no_second_screen_data();
+    void a_repeated_create_adds_no_second_screen();
+    void each_panel_edit_is_a_step_and_the_panel_follows_undo();
+    void an_undo_keeps_a_refused_answer_in_another_row();
+    void leaving_a_screen_keeps_a_refused_text_data();
+    void leaving_a_screen_keeps_a_refused_text();
+    void a_notice_keeps_a_pending_edit_in_view_data();
+    void a_notice_keeps_a_pending_edit_in_view();
+    void content_that_may_not_be_changed_is_read_only_in_every_control();
+
+private:
+    bw_test::fresh_home *home = nullptr;
+    edit_fixture::table *table = nullptr;
+    bw_edit *editor = nullptr;
+    bw_screen *screen(const QString &id) const;
+    bw_object *object(const QString &id) const;
+    bool choose(const QString &id);
+    QLineEdit *answer_line(int row) const;
+    QLineEdit *name_box() const;
+};
+
+namespace {
+
+const QString menu = QStringLiteral("bw_object-menu");
+const QString shape = QStringLiteral("bw_object-shape");
+
+QString built_specification()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return bw_test::decipher(file.readAll());
+}
+
+QString object_element(const QString &id, int kind, int left, const QString &fields)
+{
+    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
+                          "<height>30</height></position>%4</%1>\n")
+        .arg(id)
+        .arg(kind)
+        .arg(left)
+        .arg(fields);
+}
+
+const QString first_screen =
+    edit_fixture::screen(QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("One"),
+                         QStringLiteral("<min_score_limit>1.00</min_score_limit><max_score_limit>3.00</max_score_limit>"
+                                        "<score_max_type>1</score_max_type><flagged_by>Bo</flagged_by>"),
+                         object_element(menu, bwob_menu, 20,
+                                        QStringLiteral("<marks_array>Red<q3m>100<b6w>Blue<q3m>0</marks_array>"))
+                             + object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
+
+QString notice(const QString &bwid, const QString &tag, const QString &value)
+{
+    bw_string data;
+    data.set(tag, value);
+    return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed>%3</data_changed>")
+        .arg(bwid, tag, data.text);
+}
+
+QString queued(const bw_edit &editor, const QString &bwid, const QString &tag)
+{
+    QString value;
+    return bw_change_queue::queued_value(editor.change_queue, bwid, tag, value) ? value : QStringLiteral("(none)");
+}
+
+}  // namespace
+
+void test_bw_edit_pending::init()
+{
+    home = new bw_test::fresh_home;
+    table = new edit_fixture::table(
+        {first_screen, edit_fixture::screen(QStringLiteral("s2"), QStringLiteral("c1"), QStringLiteral("Two"))});
+    const QString specification = built_specification();
+    QVERIFY(!specification.isEmpty());
+    editor = new bw_edit(nullptr, specification, QString());
+    editor->resize(1400, 900);
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")},
+                       QStringLiteral("<bwid>u1</bwid><first_name>Ann</first_name><last_name>Lee</last_name>"));
+    editor->update_live_controls(true);
+    editor->display_versions_and_questions(edit_fixture::content(QStringLiteral("c1"), QStringLiteral("s1,s2")));
+    QVERIFY(choose(QStringLiteral("s1")));
+}
+
+void test_bw_edit_pending::cleanup()
+{
+    for (QWidget *field : bw_refusal::refused_fields(editor))
+        bw_refusal::clear(field);
+    delete editor;
+    editor = nullptr;
+    delete table;
+    table = nullptr;
+    delete home;
+}
+
+bw_screen *test_bw_edit_pending::screen(const QString &id) const
+{
+    for (const QPointer<bw_screen> &s : editor->versions.value(0).screens)
+        if (s && s->screen_bwid == id)
+            return s;
+    return nullptr;
+}
+
+bw_object *test_bw_edit_pending::object(const QString &id) const
+{
+    bw_screen *s = screen(QStringLiteral("s1"));
+    for (const QPointer<bw_object> &ob : s ? s->objects : QList<QPointer<bw_object> >())
+        if (ob && ob->object_id == id)
+            return ob;
+    return nullptr;
+}
+
+// Chooses the screen in the tree as the author clicks it; on the first
+// screen the menu is selected, so that its rows show.
+bool test_bw_edit_pending::choose(const QString &id)
+{
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        auto *item = dynamic_cast<bw_tree_item *>(top->child(i));
+        if (!item || item->id != id)
+            continue;
+        editor->tree->setCurrentItem(item);
+        if (id == QLatin1String("s1") && screen(id)->is_selected) {
+            screen(id)->select_items({menu});
+            if (bw_object *ob = object(menu); ob && ob->edit_menu_item)
+                ob->edit_menu_item->set_selected(true, true);
+        }
+        return true;
+    }
+    return false;
+}
+
+QLineEdit *test_bw_edit_pending::answer_line(int row) const
+{
+    bw_object *ob = object(menu);
+    return ob && ob->edit_menu_item ? ob->edit_menu_item->answer_lines.value(row).data() : nullptr;
+}
+
+QLineEdit *test_bw_edit_pending::name_box() const
+{
+    bw_object *ob = object(shape);
+    return ob && ob->edit_shape_item ? ob->edit_shape_item->name_box.data() : nullptr;
+}
+
+void test_bw_edit_pending::a_repeated_create_adds_no_second_screen_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("heard");
+    QTest::newRow("a screen already loaded") << "s1" << 3;
+    QTest::newRow("a new screen heard again") << "s3" << 3;
+}
+
+void test_bw_edit_pending::a_repeated_create_adds_no_second_screen()
+{
+    QFETCH(QString, id);
+    QFETCH(int, heard);
+    for (int n = 0; n < heard; ++n)
+        editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed>"
+                                           "<data_changed><bwid>%1</bwid><content_id>c1</content_id>"
+                                           "<screen_id>New</screen_id><object_list></object_list></data_changed>")
+                                .arg(id));
+    int screens = 0;
+    for (const QPointer<bw_screen> &s : editor->versions.value(0).screens)
+        screens += s && s->screen_bwid == id;
+    QCOMPARE(screens, 1);
+    int items = 0;
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    for (int i = 0; i < top->childCount(); ++i)
+        items += dynamic_cast<bw_tree_item *>(top->child(i))->id == id;
+    QCOMPARE(items, 1);
+    QCOMPARE(editor->screen_order.count(id), 1);
+    QCOMPARE(editor->next_version_screen_ids().count(id), 1);
+}
+
+// Every edit of the screen settings panel is a step to undo of its own, and
+// after each undo or redo the panel shows the screen's record, which is what
+// waits to be sent.
+void test_bw_edit_pending::each_panel_edit_is_a_step_and_the_panel_follows_undo()
+{
+    bw_screen *s = screen(QStringLiteral("s1"));
+    const QStringList tags{QStringLiteral("min_score_limit"), QStringLiteral("max_score_limit"),
+                           QStringLiteral("max_selections"), QStringLiteral("flagged")};
+    const auto panel = [this] {
+        return QStringList{QString::number(editor->min_score_spin->value(), 'f', 2),
+                           QString::number(editor->max_score_spin->value(), 'f', 2),
+                           QString::number(editor->max_selections_spin->value()),
+                           QString::number(int(editor->flagged_box->checkState()))};
+    };
+    const auto record = [&] {
+        QStringList values;
+        for (const QString &tag : tags) {
+            const QString value = s->live_record.get_string(tag);
+            values << (tag.endsWith(QLatin1String("limit")) ? QString::number(value.toDouble(), 'f', 2)
+                                                            : QString::number(value.toInt()));
+        }
+        return values;
+    };
+    const QList<QStringList> states{{"1.00", "3.00", "0", "0"},
+                                    {"4.00", "3.00", "0", "0"},
+                                    {"4.00", "7.50", "0", "0"},
+                                    {"4.00", "7.50", "2", "0"},
+                                    {"4.00", "7.50", "2", "2"}};
+    QCOMPARE(panel(), states.at(0));
+    editor->min_score_spin->setValue(4);
+    editor->max_score_spin->setValue(7.5);
+    editor->max_selections_spin->setValue(2);
+    editor->flagged_box->setCheckState(Qt::Checked);
+    QCOMPARE(panel(), states.at(4));
+    QCOMPARE(record(), states.at(4));
+    const auto check = [&](int state) {
+        QCOMPARE(panel(), states.at(state));
+        QCOMPARE(record(), states.at(state));
+        // What the queue sends of each field is what the panel shows; the
+        // flag's stamp is the author's only while the flag is, and nothing
+        // the author did not touch is queued (a redrawn tree item is no rename).
+        for (int n = 0; n < tags.size(); ++n) {
+            const QString sent = queued(*editor, QStringLiteral("s1"), tags.at(n));
+            if (sent != QLatin1String("(none)"))
+                QCOMPARE(n < 2 ? QString::number(sent.toDouble(), 'f', 2) : QString::number(sent.toInt()),
+                         states.at(state).at(n));
+        }
+        QCOMPARE(s->live_record.get_string(QStringLiteral("flagged_by")) == QLatin1String("Bo"), state < 4);
+        const QString stamp = queued(*editor, QStringLiteral("s1"), QStringLiteral("flagged_by"));
+        QVERIFY2(stamp == QLatin1String("(none)") || stamp == s->live_record.get_string(QStringLiteral("flagged_by")),
+                 qPrintable(stamp));
+        QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("screen_id")), QStringLiteral("(none)"));
+    };
+    for (int state = 3; state >= 0; --state) {
+        QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+        check(state);
+    }
+    QVERIFY(!editor->undo_button->isEnabled());
+    for (int state = 1; state <= 4; ++state) {
+        QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
+        check(state);
+    }
+}
+
+// An undo of one answer row leaves a refused text standing in another row
+// as it was, with its note: it is the author's, still to be corrected.
+void test_bw_edit_pending::an_undo_keeps_a_refused_answer_in_another_row()
+{
+    bw_screen *s = screen(QStringLiteral("s1"));
+    QLineEdit *first = answer_line(0);
+    QLineEdit *second = answer_line(1);
+    QVERIFY(first && second);
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Green"));
+    QTRY_VERIFY(!s->undo_list.isEmpty() && s->undo_list.last().edit_point);
+    // Pasted over the row at once: no part of it is a step of its own.
+    second->selectAll();
+    second->insert(QStringLiteral("x<y"));
+    const QLabel *note = bw_refusal::note(second);
+    QVERIFY(note);
+    const QString note_text = note->text();
+
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QCOMPARE(first->text(), QStringLiteral("Red"));
+    QCOMPARE(second->text(), QStringLiteral("x<y"));
+    QVERIFY(bw_refusal::note(second));
+    QCOMPARE(bw_refusal::note(second)->text(), note_text);
+    QCOMPARE(bw_refusal::refused_field(editor), second);
+    // Corrected, it takes its row.
+    second->selectAll();
+    QTest::keyClicks(second, QStringLiteral("Teal"));
+    QVERIFY(!bw_refusal::note(second));
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), menu + QStringLiteral(".marks_array")),
+             QStringLiteral("Red<q3m>100<b6w>Teal<q3m>0"));
+}
+
+void test_bw_edit_pending::leaving_a_screen_keeps_a_refused_text_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("answer row") << true;
+    QTest::newRow("shape name") << false;
+}
+
+// Another screen chosen while a refused text stands: the screen stays with
+// the text and its note in view, as a save waits for it; corrected, the
+// screen may be left, and back on it the field shows what was typed.
+void test_bw_edit_pending::leaving_a_screen_keeps_a_refused_text()
+{
+    QFETCH(bool, answer);
+    const auto field = [&]() -> QLineEdit * { return answer ? answer_line(1) : name_box(); };
+    QVERIFY(field());
+    field()->setFocus();
+    field()->selectAll();
+    QTest::keyClicks(field(), QStringLiteral("a<b"));
+    QVERIFY(bw_refusal::note(field()));
+
+    QVERIFY(choose(QStringLiteral("s2")));
+    QVERIFY(screen(QStringLiteral("s1"))->is_selected);
+    QVERIFY(!screen(QStringLiteral("s2"))->is_selected);
+    QCOMPARE(dynamic_cast<bw_tree_item *>(editor->tree->currentItem())->id, QStringLiteral("s1"));
+    QVERIFY(field());
+    QCOMPARE(field()->text(), QStringLiteral("a<b"));
+    QVERIFY(bw_refusal::note(field()));
+
+    field()->selectAll();
+    QTest::keyClicks(field(), QStringLiteral("Crate"));
+    QVERIFY(!bw_refusal::note(field()));
+    QVERIFY(choose(QStringLiteral("s2")));
+    QVERIFY(screen(QStringLiteral("s2"))->is_selected);
+    QVERIFY(choose(QStringLiteral("s1")));
+    QVERIFY(field());
+    QCOMPARE(field()->text(), QStringLiteral("Crate"));
+}
+
+void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("noticed");
+    QTest::addColumn<QString>("shown");  // the record shown, and queued, once the notice is heard
+    QTest::newRow("screen setting") << "min_score_limit" << "6.00" << "4.00";
+    QTest::newRow("answer row, a notice of that row") << menu + ".marks_array" << "Rose<q3m>100<b6w>Blue<q3m>0"
+                                                      << "Green<q3m>100<b6w>Blue<q3m>0";
+    QTest::newRow("answer row, a notice of another row")
+        << menu + ".marks_array" << "Red<q3m>100<b6w>Navy<q3m>0" << "Green<q3m>100<b6w>Navy<q3m>0";
+}
+
+// A notice of a field the author has a pending edit of: the stored record
+// takes the station's value, the field keeps showing the edit, and the save
+// sends what it shows; rows of an answer list the author did not touch take
+// the notice's.
+void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, noticed);
+    QFETCH(QString, shown);
+    bw_screen *s = screen(QStringLiteral("s1"));
+    const bool answers = tag.endsWith(QLatin1String("marks_array"));
+    if (answers) {
+        answer_line(0)->selectAll();
+        QTest::keyClicks(answer_line(0), QStringLiteral("Green"));
+    } else {
+        editor->min_score_spin->setValue(4);
+    }
+    editor->update_data(notice(QStringLiteral("s1"), tag, noticed));
+    QCOMPARE(s->saved_record.get_string(tag), noticed);
+    QCOMPARE(s->live_record.get_string(tag), shown);
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), shown);
+    if (answers) {
+        const QList<s_answer_row> rows = bw_answer_array::all_rows(shown);
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(answer_line(r)->text(), rows.at(r).answer);
+    } else {
+        QCOMPARE(editor->min_score_spin->value(), 4.0);
+    }
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(sent.size(), 1);
+    bw_string expected;
+    expected.set(tag, shown);
+    QVERIFY2(sent.first().first().toString().contains(expected.text), qPrintable(sent.first().first().toString()));
+}
+
+// Content the user may not change is read-only in every control; edits
+// that waited leave the queue and the view together, and the author reads
+// which screens lost them and why. Given back, the controls open again.
+void test_bw_edit_pending::content_that_may_not_be_changed_is_read_only_in_every_control()
+{
+    bw_screen *s = screen(QStringLiteral("s1"));
+    editor->min_score_spin->setValue(4);
+    answer_line(0)->selectAll();
+    QTest::keyClicks(answer_line(0), QStringLiteral("Green"));
+    QVERIFY(!editor->change_queue.isEmpty());
+
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    editor->set_may_change(QStringLiteral("c1"), false, QStringLiteral("Not yours."),
+                           edit_fixture::content(QStringLiteral("c1"), QStringLiteral("s1,s2")));
+    QVERIFY(editor->change_queue.isEmpty());
+    QCOMPARE(told.size(), 1);
+    const QString words = told.first().first().toString();
+    QVERIFY2(words.startsWith(QStringLiteral("Not yours.")) && words.contains(QStringLiteral("One"))
+                 && !words.contains(QStringLiteral("Two")),
+             qPrintable(words));
+    // The same screen stays chosen, showing the stored record.
+    s = screen(QStringLiteral("s1"));
+    QVERIFY(s && s->is_selected);
+    QCOMPARE(s->live_record.text, s->saved_record.text);
+    QCOMPARE(editor->min_score_spin->value(), 1.0);
+    QVERIFY(choose(QStringLiteral("s1")));
+    QCOMPARE(answer_line(0)->text(), QStringLiteral("Red"));
+    const QList<QWidget *> closed{editor->min_score_spin,  editor->max_score_spin,    editor->max_selections_spin,
+                                  editor->flagged_box,     editor->screen_type_menu,  editor->create_button,
+                                  editor->screen_button,   editor->align_button,      editor->save_button,
+                                  answer_line(0),          name_box()};
+    for (int n = 0; n < closed.size(); ++n)
+        QVERIFY2(closed.at(n) && !closed.at(n)->isEnabled(), qPrintable(QString::number(n)));
+    QVERIFY(s->read_only);
+    // Whatever reaches the editor anyway is not queued.
+    editor->flagged_box->setCheckState(Qt::Checked);
+    QVERIFY(QMetaObject::invokeMethod(editor, "delete_object"));
+    QVERIFY(editor->change_queue.isEmpty());
+    // The exam's settings too.
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+    QVERIFY(!editor->time_limit_number_row.spin_box->isEnabled());
+    QVERIFY(!editor->cuid_row.line_edit->isEnabled());
+
+    editor->set_may_change(QStringLiteral("c1"), true, QString(), QString());
+    QCOMPARE(told.size(), 1);
+    QVERIFY(choose(QStringLiteral("s1")));
+    QVERIFY(editor->min_score_spin->isEnabled() && answer_line(0)->isEnabled() && name_box()->isEnabled());
+    editor->min_score_spin->setValue(5);
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
+}
+
+BW_TEST_MAIN(test_bw_edit_pending)
+#include "test_bw_edit_pending.moc"

@@ -1,0 +1,608 @@
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include "bw_test_main.h"
+
+#include <functional>
+#include <memory>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_tree_item.h"
+#include "core/text/bw_answer_array.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+
+// The exam editor of the real main window against the stand-in station: an
+// edit of each kind of field, with a notice, a change of rights, an undo or
+// a screen change (its save question answered Yes or No) between it and the
+// save, under each of the rights. At the end the station holds what the
+// editor shows, field by field, and the edit is there only where the author
+// might make it and kept it.
+class test_road_exam_editor_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void what_the_editor_shows_is_what_the_station_holds_data();
+    void what_the_editor_shows_is_what_the_station_holds();
+
+private:
+    std::unique_ptr<bw_test::station> station;
+    std::unique_ptr<bw_test::fresh_home> home;
+    std::unique_ptr<bw_test::program_folder> program;
+    std::unique_ptr<bw_test::question_answerer> answers;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    bw_connect *connection = nullptr;
+
+    bw_edit *editor() const { return dock->content_page->editor; }
+    bool synced_until(const std::function<bool()> &condition);
+    // The station and the editor back at the fixture's stored values, rights given.
+    bool reset();
+    bool choose(const QString &id);
+    bw_screen *screen(const QString &id) const;
+    bw_object *object(const QString &id) const;
+    // What the editor shows of the field, read from its control.
+    QString shown(const QString &field);
+    // The station's value of the field.
+    QString held(const QString &field);
+    bool set_rights(bool may_change);
+    // A notice of the field from the station, heard by the editor.
+    bool notice(const QString &field, const QString &value);
+    bool type_into(const QString &field, const QString &value);
+    QWidget *control(const QString &field);
+    // The author's save from the main window, with the content page in focus.
+    bool save();
+};
+
+namespace {
+
+const int wait_ms = 20000;
+const int sync_every_ms = 200;
+const QString exam = QStringLiteral("c-pending");
+const QString first_screen = QStringLiteral("s-pending-1");
+const QString second_screen = QStringLiteral("s-pending-2");
+const QString menu = QStringLiteral("bw_object-pending-menu");
+const QString shape = QStringLiteral("bw_object-pending-shape");
+const QString stored_answers = QStringLiteral("Red<q3m>100<b6w>Blue<q3m>0");
+
+// The fields the cases read, as the records hold them: a screen's field by
+// its tag, the exam's by "exam." and its tag.
+const QString answers_field = menu + QStringLiteral(".marks_array");
+const QString name_field = shape + QStringLiteral(".name");
+const QString lowest_field = QStringLiteral("min_score_limit");
+const QString selections_field = QStringLiteral("max_selections");
+const QString minutes_field = QStringLiteral("exam.options_and_buttons.time_limit_number");
+const QString warning_field = QStringLiteral("exam.options_and_buttons.time_limit_warning");
+const QStringList every_field{answers_field, name_field, lowest_field, selections_field, minutes_field, warning_field};
+
+QString object_element(const QString &id, int kind, int left, const QString &fields)
+{
+    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
+                          "<height>30</height></position>%4</%1>\n")
+        .arg(id)
+        .arg(kind)
+        .arg(left)
+        .arg(fields);
+}
+
+// The stored value of each field, as every case starts.
+const QHash<QString, QString> stored{{answers_field, stored_answers},
+                                     {name_field, QStringLiteral("Box")},
+                                     {lowest_field, QStringLiteral("1.00")},
+                                     {selections_field, QStringLiteral("2")},
+                                     {minutes_field, QStringLiteral("20")},
+                                     {warning_field, QStringLiteral("5")}};
+
+// Numbers compare as numbers: "4" and "4.00" are one limit.
+bool same(const QString &a, const QString &b)
+{
+    bool a_number = false;
+    bool b_number = false;
+    const double x = a.toDouble(&a_number);
+    const double y = b.toDouble(&b_number);
+    return a_number && b_number ? qFuzzyCompare(1.0 + x, 1.0 + y) : a == b;
+}
+
+// An edit of each kind: the field, the value the edit leaves in it, the
+// station's value of it in a notice, another field a notice changes, and
+// another the author edits and undoes.
+struct s_kind
+{
+    const char *name;
+    QString field;
+    QString typed;
+    QString noticed;
+    QString other;
+    QString other_value;
+    // The field once the other's notice is heard over the edit: an answer
+    // list's other row is a part of the same list.
+    QString merged;
+    QString undone;
+};
+
+const QList<s_kind> &kinds()
+{
+    static const QList<s_kind> list = {
+        {"answer row", answers_field, QStringLiteral("Green<q3m>100<b6w>Blue<q3m>0"),
+         QStringLiteral("Rose<q3m>100<b6w>Blue<q3m>0"), answers_field, QStringLiteral("Red<q3m>100<b6w>Navy<q3m>0"),
+         QStringLiteral("Green<q3m>100<b6w>Navy<q3m>0"), answers_field},
+        {"shape name", name_field, QStringLiteral("Crate"), QStringLiteral("Chest"), selections_field,
+         QStringLiteral("3"), QStringLiteral("Crate"), selections_field},
+        // The exam's settings heard while a screen is shown.
+        {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), warning_field,
+         QStringLiteral("7"), QStringLiteral("4.00"), selections_field},
+        {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), warning_field, QStringLiteral("7"),
+         QStringLiteral("25"), selections_field},
+    };
+    return list;
+}
+
+enum e_between { eb_notice_same, eb_notice_other, eb_notice_rights, eb_undo_other, eb_screen_change, eb_answered_no };
+const char *const between_names[] = {"a notice of that field", "a notice of another field", "a notice of the rights",
+                                     "an undo of another field", "a screen change",
+                                     "a screen change, not saved"};
+
+}  // namespace
+
+bool test_road_exam_editor_station::synced_until(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(wait_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        connection->activity_timer_slot();
+        QTest::qWait(sync_every_ms);
+    }
+    return true;
+}
+
+bw_screen *test_road_exam_editor_station::screen(const QString &id) const
+{
+    s_screen_list *next = editor() ? editor()->next_version() : nullptr;
+    for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
+        if (s && s->screen_bwid == id)
+            return s;
+    return nullptr;
+}
+
+bw_object *test_road_exam_editor_station::object(const QString &id) const
+{
+    bw_screen *s = screen(first_screen);
+    for (const QPointer<bw_object> &ob : s ? s->objects : QList<QPointer<bw_object> >())
+        if (ob && ob->object_id == id)
+            return ob;
+    return nullptr;
+}
+
+bool test_road_exam_editor_station::choose(const QString &id)
+{
+    QTreeWidget *tree = editor()->tree;
+    QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr;
+    if (!top)
+        return false;
+    QTreeWidgetItem *item = id == exam ? top : nullptr;
+    for (int i = 0; !item && i < top->childCount(); ++i)
+        if (auto *child = dynamic_cast<bw_tree_item *>(top->child(i)); child && child->id == id)
+            item = child;
+    if (!item)
+        return false;
+    tree->setCurrentItem(item);
+    if (id == exam || !screen(id) || !screen(id)->is_selected)
+        return tree->currentItem() == item;
+    // The menu's marks area shows its rows while it is selected.
+    if (id == first_screen) {
+        screen(first_screen)->select_items({menu});
+        if (bw_object *ob = object(menu); ob && ob->edit_menu_item)
+            ob->edit_menu_item->set_selected(true, true);
+    }
+    return true;
+}
+
+QString test_road_exam_editor_station::shown(const QString &field)
+{
+    if (field.startsWith(QLatin1String("exam."))) {
+        if (!choose(exam))
+            return QStringLiteral("(no version)");
+        const bw_widget &row = field == minutes_field ? editor()->time_limit_number_row : editor()->time_limit_warning_row;
+        return row.spin_box ? QString::number(row.spin_box->value()) : QStringLiteral("(no box)");
+    }
+    // A screen's field shows while its screen is shown in the layout.
+    if (!choose(first_screen) || !screen(first_screen)->is_selected)
+        return QStringLiteral("(no screen)");
+    if (field == answers_field) {
+        bw_object *ob = object(menu);
+        if (!ob || !ob->edit_menu_item || ob->edit_menu_item->answer_lines.size() < 2)
+            return QStringLiteral("(no rows)");
+        QList<s_answer_row> rows;
+        for (int r = 0; r < 2; ++r)
+            rows.append({ob->edit_menu_item->answer_lines.at(r)->text(),
+                         QString::number(qRound(ob->edit_menu_item->mark_boxes.at(r)->value() * 100))});
+        return bw_answer_array::written(rows);
+    }
+    if (field == name_field) {
+        bw_object *ob = object(shape);
+        return ob && ob->edit_shape_item && ob->edit_shape_item->name_box ? ob->edit_shape_item->name_box->text()
+                                                                          : QStringLiteral("(no box)");
+    }
+    if (field == lowest_field)
+        return QString::number(editor()->min_score_spin->value(), 'f', 2);
+    return QString::number(editor()->max_selections_spin->value());
+}
+
+QString test_road_exam_editor_station::held(const QString &field)
+{
+    if (field.startsWith(QLatin1String("exam.")))
+        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(field.mid(5));
+    return bw_string(station->record(QStringLiteral("content_edit"), first_screen)).get_string(field);
+}
+
+bool test_road_exam_editor_station::set_rights(bool may_change)
+{
+    if (!station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
+                        may_change ? QStringLiteral("0") : QStringLiteral("1")))
+        return false;
+    return synced_until([this, may_change] {
+        return dock->own_rights->read_only() != may_change && editor()->read_only != may_change;
+    });
+}
+
+bool test_road_exam_editor_station::reset()
+{
+    // A save of the case before has been answered: nothing still on its way
+    // changes the station under this case.
+    if (!synced_until([this] {
+            return connection->pending_requests.isEmpty() && connection->unanswered.isEmpty()
+                   && !connection->sync_running;
+        }))
+        return false;
+    if (dock->message_window)
+        dock->message_window->hide();
+    if (!set_rights(true))
+        return false;
+    for (const QString &field : every_field) {
+        const bool whole = field.startsWith(QLatin1String("exam."));
+        if (held(field) != stored.value(field)
+            && !station->amend(whole ? QStringLiteral("content_records") : QStringLiteral("content_edit"),
+                               whole ? exam : first_screen, whole ? field.mid(5) : field, stored.value(field)))
+            return false;
+    }
+    // The editor has heard every field back, with nothing of its own waiting.
+    return synced_until([this] {
+        bw_screen *s = screen(first_screen);
+        if (!s || !editor()->change_queue.isEmpty() || !dock->content_page->change_queue.isEmpty())
+            return false;
+        for (const QString &field : every_field) {
+            const QString value = field.startsWith(QLatin1String("exam."))
+                                      ? dock->content_page->current_record(exam).get_string(field.mid(5))
+                                      : s->saved_record.get_string(field);
+            if (!same(value, stored.value(field)))
+                return false;
+        }
+        return true;
+    });
+}
+
+void test_road_exam_editor_station::initTestCase()
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    station.reset(new bw_test::station);
+    QVERIFY(station->started());
+    const QString screen_one = QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>One</screen_id>"
+                                              "<min_score_limit>1.00</min_score_limit><max_selections>2</max_selections>"
+                                              "<object_list>%3%4</object_list>")
+                                   .arg(first_screen, exam,
+                                        object_element(menu, bwob_menu, 20,
+                                                       QStringLiteral("<marks_array>%1</marks_array>").arg(stored_answers)),
+                                        object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
+    QVERIFY(station->create(QStringLiteral("content_edit"), screen_one));
+    QVERIFY(station->create(QStringLiteral("content_edit"),
+                            QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>Two</screen_id>"
+                                           "<object_list></object_list>")
+                                .arg(second_screen, exam)));
+    QVERIFY(station->create(QStringLiteral("content_records"),
+                            QStringLiteral("<bwid>%1</bwid><name>Pending exam</name><c_type>1</c_type><status>1</status>"
+                                           "<account_id><a>ac-1</a></account_id><screen_list>%2,%3</screen_list>"
+                                           "<options_and_buttons><time_limit>1</time_limit>"
+                                           "<time_limit_number>20</time_limit_number>"
+                                           "<time_limit_warning>5</time_limit_warning></options_and_buttons>")
+                                .arg(exam, first_screen, second_screen)));
+    home.reset(new bw_test::fresh_home);
+    program.reset(new bw_test::program_folder);
+    station->write_profile(program->path(), home->data_folder());
+    answers.reset(new bw_test::question_answerer(QMessageBox::Yes));
+    window.reset(new bw4editor(nullptr, Qt::Window, home->data_folder(), QRect(0, 0, 1600, 1000)));
+    window->quit_application = [] {};
+    window->resize(1280, 860);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), bw_test::wait_ms));
+    dock = window->docks.value(0);
+    QVERIFY(dock);
+    for (bw_connect *c : window->connections)
+        if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+            connection = c;
+    QVERIFY(connection);
+    QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && dock->own_rights,
+                             wait_ms);
+    // The exam has reached the editor's tables, and the page list offers
+    // the content page, before the author chooses it and finds the exam: a
+    // page not yet offered cannot be chosen.
+    QVERIFY(synced_until([this] {
+        return !connection->sync_running && connection->content_records
+               && !connection->content_records->get_record(exam).isEmpty();
+    }));
+    QVERIFY(synced_until([this] {
+        if (!dock->content_page || dock->page_stack->currentWidget() != dock->content_page)
+            dock->combo_change(QStringLiteral("page_content"));
+        if (dock->content_page && dock->content_page->find_record(exam) < 0)
+            QMetaObject::invokeMethod(dock->content_page, "find_content_slot");
+        return dock->content_page && dock->page_stack->currentWidget() == dock->content_page
+               && dock->content_page->find_record(exam) >= 0;
+    }));
+    QVERIFY(QMetaObject::invokeMethod(dock->content_page, "view_button_slot", Q_ARG(QString, exam)));
+    bw_page_content *page = dock->content_page;
+    QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(bw_content_page_keys::screens_tab_index), wait_ms);
+    page->content_tabs->setCurrentIndex(bw_content_page_keys::screens_tab_index);
+    QTRY_VERIFY_WITH_TIMEOUT(screen(first_screen) && screen(second_screen), wait_ms);
+    QVERIFY(choose(first_screen));
+}
+
+void test_road_exam_editor_station::cleanupTestCase()
+{
+    if (window)
+        window->close();
+    window.reset();
+    answers.reset();
+    program.reset();
+    home.reset();
+    station.reset();
+}
+
+void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_holds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("between");
+    QTest::addColumn<bool>("may_change");
+    for (int k = 0; k < kinds().size(); ++k)
+        for (int b = eb_notice_same; b <= eb_answered_no; ++b)
+            for (const bool may : {true, false})
+                QTest::addRow("%s, %s, %s", kinds().at(k).name, between_names[b], may ? "may change" : "read-only")
+                    << k << b << may;
+}
+
+bool test_road_exam_editor_station::notice(const QString &field, const QString &value)
+{
+    const bool whole = field.startsWith(QLatin1String("exam."));
+    if (!station->amend(whole ? QStringLiteral("content_records") : QStringLiteral("content_edit"),
+                        whole ? exam : first_screen, whole ? field.mid(5) : field, value))
+        return false;
+    // Heard once the stored record holds it.
+    return synced_until([&] {
+        bw_screen *s = screen(first_screen);
+        return whole ? dock->content_page->current_record(exam).get_string(field.mid(5)) == value
+                     : s && s->saved_record.get_string(field) == value;
+    });
+}
+
+// Types into the field's control as the author does; false when the control
+// is not there.
+bool test_road_exam_editor_station::type_into(const QString &field, const QString &value)
+{
+    if (field == answers_field) {
+        bw_object *ob = object(menu);
+        const QList<s_answer_row> rows = bw_answer_array::all_rows(value);
+        if (!ob || !ob->edit_menu_item || ob->edit_menu_item->answer_lines.size() < rows.size())
+            return false;
+        // Only the rows that differ from what the rows show.
+        for (int r = 0; r < rows.size(); ++r) {
+            QLineEdit *line = ob->edit_menu_item->answer_lines.at(r);
+            if (line->text() == rows.at(r).answer)
+                continue;
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, rows.at(r).answer);
+        }
+        return true;
+    }
+    if (field == name_field) {
+        bw_object *ob = object(shape);
+        if (!ob || !ob->edit_shape_item || !ob->edit_shape_item->name_box)
+            return false;
+        ob->edit_shape_item->name_box->setFocus();
+        ob->edit_shape_item->name_box->selectAll();
+        QTest::keyClicks(ob->edit_shape_item->name_box, value);
+        return true;
+    }
+    if (field == lowest_field) {
+        editor()->min_score_spin->setValue(value.toDouble());
+        return true;
+    }
+    if (field == selections_field) {
+        editor()->max_selections_spin->setValue(value.toInt());
+        return true;
+    }
+    const bw_widget &row = field == minutes_field ? editor()->time_limit_number_row : editor()->time_limit_warning_row;
+    if (!row.spin_box)
+        return false;
+    row.spin_box->setValue(value.toInt());
+    return true;
+}
+
+QWidget *test_road_exam_editor_station::control(const QString &field)
+{
+    if (field == answers_field) {
+        bw_object *ob = object(menu);
+        return ob && ob->edit_menu_item ? ob->edit_menu_item->answer_lines.value(0).data() : nullptr;
+    }
+    if (field == name_field) {
+        bw_object *ob = object(shape);
+        return ob && ob->edit_shape_item ? ob->edit_shape_item->name_box.data() : nullptr;
+    }
+    if (field == lowest_field)
+        return editor()->min_score_spin;
+    if (field == selections_field)
+        return editor()->max_selections_spin;
+    return field == minutes_field ? editor()->time_limit_number_row.spin_box : editor()->time_limit_warning_row.spin_box;
+}
+
+bool test_road_exam_editor_station::save()
+{
+    // The message window, once shown, may keep or take back the activation:
+    // the author comes back to the main window, into the content page, and
+    // saves from there.
+    const bool in_page = QTest::qWaitFor(
+        [this] {
+            if (QApplication::activeWindow() != window.get())
+                window->activateWindow();
+            else if (window->page_in_focus() != dock->content_page)
+                editor()->tree->setFocus();
+            return QApplication::activeWindow() == window.get() && window->page_in_focus() == dock->content_page;
+        },
+        wait_ms);
+    return in_page && QMetaObject::invokeMethod(window.get(), "save_slot");
+}
+
+void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_holds()
+{
+    QFETCH(int, kind);
+    QFETCH(int, between);
+    QFETCH(bool, may_change);
+    const s_kind &c = kinds().at(kind);
+    QVERIFY(window);
+    QVERIFY(reset());
+    if (!may_change)
+        QVERIFY(set_rights(false));
+    const bool on_exam = c.field.startsWith(QLatin1String("exam."));
+    QVERIFY(choose(on_exam ? exam : first_screen));
+
+    // The edit, through its control, as the author makes it. Content that may
+    // not be changed has every control closed, and nothing is edited.
+    QVERIFY(control(c.field));
+    QCOMPARE(control(c.field)->isEnabled() && !editor()->read_only, may_change);
+    // A step to undo ends once the typing pauses.
+    const auto step_ended = [this] {
+        const bw_screen *s = screen(first_screen);
+        return s && (s->undo_list.isEmpty() || s->undo_list.last().edit_point);
+    };
+    if (may_change)
+        QVERIFY(type_into(c.field, c.typed));
+    QTRY_VERIFY(step_ended());
+    // What the field is to show at the save, and another field that must
+    // keep the station's value.
+    QString expected = may_change ? c.typed : stored.value(c.field);
+    QString other = c.other;
+    QString other_expected = stored.value(c.other);
+
+    switch (between) {
+    case eb_notice_same:
+        // The stored record takes the notice; an edit waiting stays over it.
+        QVERIFY(notice(c.field, c.noticed));
+        if (!may_change)
+            expected = c.noticed;
+        if (c.other == c.field)
+            other_expected = expected;
+        break;
+    case eb_notice_other:
+        QVERIFY(notice(c.other, c.other_value));
+        other_expected = c.other_value;
+        if (c.other == c.field) {
+            expected = may_change ? c.merged : c.other_value;
+            other_expected = expected;
+        }
+        break;
+    case eb_notice_rights:
+        // Lowered while the edit waits, the edit goes from the queue and
+        // the view, and the author reads why; given back, nothing returns.
+        QVERIFY(set_rights(!may_change));
+        if (may_change) {
+            QTRY_VERIFY(dock->message_window && dock->message_window->isVisible());
+            expected = stored.value(c.field);
+            QVERIFY(editor()->change_queue.isEmpty());
+            QVERIFY(dock->content_page->change_queue.isEmpty());
+        }
+        if (c.other == c.field)
+            other_expected = expected;
+        break;
+    case eb_undo_other: {
+        // Another field edited and undone: the edit of the field stays.
+        other = c.undone;
+        other_expected = stored.value(other);
+        QVERIFY(choose(first_screen));
+        if (may_change) {
+            QString value = QStringLiteral("5");
+            if (other == answers_field) {
+                QList<s_answer_row> rows = bw_answer_array::all_rows(shown(answers_field));
+                rows[1].answer = QStringLiteral("Teal");
+                value = bw_answer_array::written(rows);
+            }
+            QVERIFY(type_into(other, value));
+            QTRY_VERIFY(step_ended());
+            QCOMPARE(shown(other), value);
+        }
+        QVERIFY(QMetaObject::invokeMethod(editor(), "undo"));
+        if (other == c.field)
+            other_expected = expected;
+        break;
+    }
+    case eb_screen_change:
+        QVERIFY(choose(second_screen));
+        QVERIFY(screen(second_screen)->is_selected);
+        if (c.other == c.field)
+            other_expected = expected;
+        break;
+    case eb_answered_no: {
+        // Leaving asks whether to save what waits; No sets it aside, and the
+        // editor shows the stored record again.
+        // The author has the editor ask before it saves.
+        QAction *saves_unasked = editor()->auto_save_action;
+        QVERIFY(saves_unasked);
+        const bool was_unasked = saves_unasked->isChecked();
+        const auto put_back = qScopeGuard([saves_unasked, was_unasked] {
+            if (saves_unasked && saves_unasked->isChecked() != was_unasked)
+                saves_unasked->trigger();
+        });
+        if (was_unasked)
+            saves_unasked->trigger();
+        const bw_test::question_answerer no(QMessageBox::No);
+        QVERIFY(choose(second_screen));
+        QCOMPARE(no.asked.size(), may_change ? 1 : 0);
+        expected = stored.value(c.field);
+        break;
+    }
+    }
+
+    // What the editor shows at the save is what the save is to send.
+    QCOMPARE(shown(c.field), expected);
+    QVERIFY(save());
+    // The station ends up holding, field by field, what the editor shows,
+    // and no field the author did not change is changed.
+    QVERIFY2(synced_until([&] { return same(held(c.field), expected); }),
+             qPrintable(QStringLiteral("station holds %1, expected %2").arg(held(c.field), expected)));
+    QVERIFY(synced_until([this] { return editor()->change_queue.isEmpty() && dock->content_page->change_queue.isEmpty(); }));
+    QVERIFY2(same(held(other), other_expected),
+             qPrintable(QStringLiteral("%1: held %2, expected %3").arg(other, held(other), other_expected)));
+    for (const QString &field : every_field)
+        QVERIFY2(same(shown(field), held(field)),
+                 qPrintable(QStringLiteral("%1: shown %2, held %3").arg(field, shown(field), held(field))));
+}
+
+BW_TEST_MAIN(test_road_exam_editor_station)
+#include "test_road_exam_editor_station.moc"
