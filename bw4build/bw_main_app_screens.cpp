@@ -7,23 +7,22 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 QString number(long long value)
 {
     return QString::number(value);
 }
 
-// Each screen record by its own id, the first record of an id winning: an id
-// is matched whole against the record's id element, never found as a piece
-// of some other record's text ("s1" inside "s10", or in a screen's words).
-QHash<QString, qsizetype> records_by_id(const QList<QString> &files)
+// Each screen's file by the screen's id, the first file of an id winning: an
+// id is matched whole, never found as a piece of another ("s1" inside "s10").
+QHash<QString, int> files_by_id(const QStringList &ids)
 {
-    QHash<QString, qsizetype> found;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString id = bw_ids::of_record(files.at(i));
-        if (!id.isEmpty() && !found.contains(id))
-            found.insert(id, i);
-    }
+    QHash<QString, int> found;
+    for (int i = 0; i < ids.size(); ++i)
+        if (!ids.at(i).isEmpty() && !found.contains(ids.at(i)))
+            found.insert(ids.at(i), i);
     return found;
 }
 }
@@ -169,12 +168,14 @@ int bw_main_app::screen_progress(int screens, int index)
     return 11 + ((8300 / screens) * index) / 100;
 }
 
-void bw_main_app::screen_loop()
+// One screen at a time: read from the file the editor left, built, its files
+// sent, and let go. False, with the refusal set, where the build stops short.
+bool bw_main_app::screen_loop()
 {
     const int screens = screen_list.size();
     int question = 0;
     int preparation = 0;
-    const QHash<QString, qsizetype> records = records_by_id(all_files);
+    const QHash<QString, int> files = files_by_id(screen_ids);
     // What the pages of all screens share is filled in once: the interface
     // texts are a long record.
     QString shared_page = named(QStringLiteral("question_screen"));
@@ -188,10 +189,13 @@ void bw_main_app::screen_loop()
                                 + QLatin1Char(' ');
     for (int i = 0; i < screens; ++i) {
         const QString &id = screen_list.at(i);
-        const qsizetype found = records.value(id, -1);
-        if (found >= 0) {
+        QString entry;
+        if (!read_screen(files.value(id, -1), entry))
+            return false;
+        // The record read must be the screen's own.
+        if (!entry.isEmpty() && bw_ids::is_record(entry, id)) {
             s_build_screen screen;
-            screen.record = bw_string(all_files.at(found));
+            screen.record = bw_string(std::exchange(entry, QString()));
             screen.list_id = id;
             screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
 
@@ -222,6 +226,9 @@ void bw_main_app::screen_loop()
             page.replace(QStringLiteral("__screen_inner_html__"), screen.inner_html);
             add_file(name, page.toUtf8());
         }
+        if (!send_files())
+            return false;
         display_build_position(QByteArray::number(screen_progress(screens, i)), "build_msg_2");
     }
+    return true;
 }

@@ -61,6 +61,7 @@ class test_bw4build : public QObject
 
 private slots:
     void preview_end_to_end();
+    void a_screen_larger_than_a_message_builds();
     void style_values_are_text_data();
     void style_values_are_text();
 };
@@ -124,6 +125,45 @@ void test_bw4build::preview_end_to_end()
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+// A screen holding a picture larger than one message of the link carries
+// builds: the screen is read from the file the editor left, and the picture
+// comes to the editor in pieces, each a message well within the link's limit.
+void test_bw4build::a_screen_larger_than_a_message_builds()
+{
+    bw_test::fresh_home home;
+    bw_test_editor editor;
+    QProcess program;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(program_wait_ms);
+    });
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms);
+    using namespace bw_test_objects;
+    QByteArray picture(12 * 1000 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 2654435761u) >> 24);
+    picture.replace(0, 4, "\x89PNG");
+    const QString rendered = QLatin1Char('<') + published(1) + QStringLiteral("_pic_image>") + QString::fromLatin1(picture.toBase64())
+                             + QStringLiteral("</") + published(1) + QStringLiteral("_pic_image>");
+    const QString screen_record = bw_test_objects::screen(QStringLiteral("a1"), 0, object(1, 3, box(10, 10, 300, 200)), rendered);
+    QVERIFY(screen_record.toUtf8().size() > bw_link::most_body_size);
+    QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification_file.open(QIODevice::ReadOnly));
+    editor.send(bw_test_editor::start({screen_record}, QStringLiteral("<name>Large</name><screen_list>a1</screen_list>"), QString(),
+                                      QString(), QString(), bw_test::decipher(specification_file.readAll()), QStringLiteral("2")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms);
+    QVERIFY(editor.broken_pieces.isEmpty());
+    const QString name = published(1) + QStringLiteral(".png");
+    const auto built = std::find_if(editor.last_build.cbegin(), editor.last_build.cend(),
+                                    [&name](const bw_test_editor::s_streamed &file) { return file.name == name; });
+    QVERIFY(built != editor.last_build.cend());
+    QCOMPARE(built->data.size(), picture.size());
+    QVERIFY(built->data == picture);
+    QVERIFY2(editor.largest_body <= bw_link::piece_size * 4 / 3 + 1024, qPrintable(QString::number(editor.largest_body)));
+    QVERIFY(editor.file_messages >= int(picture.size() / bw_link::piece_size));
 }
 
 void test_bw4build::style_values_are_text_data()

@@ -90,7 +90,7 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
              QByteArray("PAGE[400,390,300,100,#fff]{REF(C1 S-a1@10,277,10,normal)SCORE(150,263,overall_score)}"));
     QCOMPARE(files.value(QStringLiteral("p0.html")), QByteArray("PAGE[400,390,300,100,#fff]{REF(C1 S-b2@10,277,10,normal)}"));
 
-    QCOMPARE(app->all_files.size(), 4);
+    QCOMPARE(app->screen_ids, (QStringList{"a1", "b2", "", "c3", "d4"}));
     QCOMPARE(app->lists.normal_screens, (QStringList{"0", "1"}));
     QCOMPARE(app->lists.first_screens, QStringList{"2"});
     QCOMPARE(app->lists.last_screens, QStringList());

@@ -69,17 +69,20 @@ void test_bw_main_app_styles::style_files_reach_buttons()
     QCOMPARE(files.value(QStringLiteral("buttons/Style.txt")), QByteArray("case"));
 }
 
+// A publication keeps its style's files with the version: each goes to the
+// editor as a file of its own, marked as the style's, its settings among them.
 void test_bw_main_app_styles::style_data_of_a_publication()
 {
-    const bw_string finished(build(style_folder, QStringLiteral("9")));
-    const bw_string data(finished.get_string(QStringLiteral("style_data")));
-    QStringList names;
-    long long position = 0;
-    QString entry;
-    while (!(entry = data.get_from_list(position, QStringLiteral("bwf"))).isEmpty())
-        names << bw_string(entry).get_string(QStringLiteral("bw_nme"));
+    build(style_folder, QStringLiteral("9"));
+    QHash<QString, QByteArray> style;
+    for (const bw_test_editor::s_streamed &file : std::as_const(fixture->editor.last_build))
+        if (file.part == QLatin1String("style"))
+            style.insert(file.name, file.data);
+    QStringList names = style.keys();
     names.sort();
     QCOMPARE(names, (QStringList{"Style.txt", "style.txt", "tick.png"}));
+    QCOMPARE(style.value(QStringLiteral("tick.png")), QByteArray("\x89PNG\0\x01", 6));
+    QVERIFY(fixture->editor.broken_pieces.isEmpty());
 }
 
 void test_bw_main_app_styles::folder_outside_databases_is_not_read_data()
