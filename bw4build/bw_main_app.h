@@ -307,12 +307,21 @@ public:
     void shape_object(s_build_screen &screen, const s_build_object &object) const;
     void picture_object(s_build_screen &screen, const s_build_object &object);
     void start_button_object(s_build_screen &screen, const s_build_object &object) const;
-    // A value of the style settings put into a page, an image's name among
-    // them: text there, and read as nothing a later stage looks for.
-    // Every value of a style written into a page passes here, those of a
-    // shape's or a hotspot's own style record too.
-    QString style_text(const QString &key) const;
-    static QString style_text(const bw_string &style, const QString &key);
+    // The kinds of value a style setting holds.
+    enum e_style_value : int {
+        sv_colour = 0,        // hex digits, "1F2933" (a page puts "#" before them)
+        sv_number = 1,        // a whole number, a size
+        sv_font = 2,          // a font family's name
+        sv_file_name = 3,     // the start of the name of a file of the style's folder
+        sv_suffix = 4,        // a file name's ending, with or without its dot
+        sv_declarations = 5   // CSS declarations of a control's look: only what a look may set
+    };
+    // A value of the style settings put into a page, as a value of its kind
+    // or not at all: a colour as a colour, a size as a number, an image as a
+    // file of the style's folder. Every value of a style written into a page
+    // passes here, those of a shape's or a hotspot's own style record too.
+    QString style_value(const QString &key, e_style_value kind) const;
+    static QString style_value(const bw_string &style, const QString &key, e_style_value kind);
     QString shape_html(const QString &id, const QString &visibility, const bw_string &shape_style,
                        const QRect &outer, const QSize &inner, int layer) const;
 

@@ -82,15 +82,13 @@ QString bw_main_app::make_screen_reference() const
     QString html = named(QStringLiteral("screen_reference"));
     html.replace(QStringLiteral("__font_size__"),
                  number(style_settings.get_int(QStringLiteral("screen_reference.font_size"), 10)));
-    html.replace(QStringLiteral("__font__"), style_text(QStringLiteral("screen_reference.font_name")));
+    html.replace(QStringLiteral("__font__"), style_value(QStringLiteral("screen_reference.font_name"), sv_font));
     html.replace(QStringLiteral("__font_weight__"),
                  style_settings.get_int(QStringLiteral("screen_reference.font_bold"), 0) == 1
                      ? QStringLiteral("bold")
                      : QStringLiteral("normal"));
-    // The screen's own id joins the cuid per screen.
-    html.replace(QStringLiteral("__text__"),
-                 bw_bwml::published_text(content_record.get_string(QStringLiteral("cuid"))) + QStringLiteral(" __text__"));
-    html.replace(QStringLiteral("__colour__"), style_text(QStringLiteral("screen_reference.font_colour")));
+    // Each screen's own name fills it, and nothing stands before the name.
+    html.replace(QStringLiteral("__colour__"), style_value(QStringLiteral("screen_reference.font_colour"), sv_colour));
     const QPoint place = screen_reference_position(
         int(style_settings.get_int(QStringLiteral("screen_reference.position"), 0)),
         int(style_settings.get_int(QStringLiteral("screen_reference.position_x_offset"), 0)),
@@ -118,13 +116,12 @@ QRect bw_main_app::background_geometry(int position, int image_width, int image_
 
 QString bw_main_app::make_background() const
 {
-    const QString suffix = style_settings.get_string(QStringLiteral("background.suffix"));
     // The suffix comes from the style: it may only name a file of the style folder.
-    if (style_folder.isEmpty() || suffix.contains(QLatin1Char('/'))
-        || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
+    const QString suffix = style_value(QStringLiteral("background.suffix"), sv_suffix);
+    if (style_folder.isEmpty() || suffix.isEmpty() || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
         return QString();
     QString html = named(QStringLiteral("screen_background"));
-    html.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("background.suffix")));
+    html.replace(QStringLiteral("__suffix__"), suffix);
     const QRect place = background_geometry(
         int(style_settings.get_int(QStringLiteral("background.position"), 0)),
         int(style_settings.get_int(QStringLiteral("background.width"), 0)),
@@ -183,7 +180,7 @@ bool bw_main_app::screen_loop()
     shared_page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
     shared_page.replace(QStringLiteral("__screen_height__"), number(screen_height));
     shared_page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
-    shared_page.replace(QStringLiteral("__bg_colour__"), style_text(QStringLiteral("background.colour")));
+    shared_page.replace(QStringLiteral("__bg_colour__"), style_value(QStringLiteral("background.colour"), sv_colour));
     const QString title_start = exam_title() + QStringLiteral(" - ")
                                 + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
                                 + QLatin1Char(' ');

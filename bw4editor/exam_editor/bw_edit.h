@@ -535,6 +535,8 @@ public:
     bool answer_request(connection_handler *handler);
     // The last preview's page of this name, read from its folder; empty when it made none.
     QByteArray page_bytes(const QString &name) const;
+    // The exam's first page as the preview serves it to the attempt as it stands.
+    QByteArray served_index(QByteArray page) const;
     // A new attempt at the preview the build just delivered: its screens
     // chosen from the build's screens_info, nothing posted yet. Only a new
     // preview starts one; serving a page never does, so another window or
@@ -560,6 +562,7 @@ public:
     // own files (the record, the style's files, the screens as left for the
     // build); edit_from and edit_to mark the version's files in it.
     bool write_upload(QIODevice &out, const QString &record, qint64 &edit_from, qint64 &edit_to);
+    bool upload_not_kept(const QString &reason);
 
     // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
     void get_style_graphic_sizes();

@@ -145,9 +145,14 @@ QString make_build_folder()
     if (!bw_string::make_folder(root))
         return QString();
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-stale_build_secs);
-    for (const QFileInfo &old : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!old.isSymLink() && old.lastModified() < stale)
+    for (const QFileInfo &old : QDir(root).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (old.lastModified() >= stale)
+            continue;
+        if (old.isDir() && !old.isSymLink())
             QDir(old.filePath()).removeRecursively();
+        else
+            QFile::remove(old.filePath());
+    }
     QString name = QStringLiteral("b");
     for (int i = 0; i < folder_name_words; ++i)
         name += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));

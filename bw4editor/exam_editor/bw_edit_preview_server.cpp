@@ -1,3 +1,4 @@
+#include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "bw4editor/calc/bw_results_page.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 
@@ -5,6 +6,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -196,6 +199,40 @@ QByteArray bw_edit::page_bytes(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The attempt's screens, as chosen when the preview started: a page served
+// reads the attempt and never changes it. With none chosen the exam's own
+// list holds. On a second try, its screens and the first try's answers.
+QByteArray bw_edit::served_index(QByteArray page) const
+{
+    const s_individual_result &attempt = preview_result;
+    const bool again = attempt.internal_exam_status == 2;
+    QStringList screens;
+    for (const QString &n : attempt.try_again_screen_number_list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        n.toInt(&number);
+        if (number)
+            screens << n;
+    }
+    // The answers the first try posted, each a string of the script: what a
+    // candidate typed is never read as script, nor ends the page's script.
+    QJsonArray answers;
+    const QString posted = attempt.try_again_original_result.get_string(QStringLiteral("qalist"));
+    if (again && posted.startsWith(QLatin1String("[[")) && posted.endsWith(QLatin1String("]]")))
+        for (const QString &screen : posted.mid(2, posted.size() - 4).split(QStringLiteral("],["))) {
+            QJsonArray given;
+            for (const QString &answer : bw_calc_tags::decode_answers(screen))
+                given.append(answer);
+            answers.append(screen.isEmpty() ? QJsonArray() : given);
+        }
+    QByteArray first = QJsonDocument(answers).toJson(QJsonDocument::Compact);
+    first.replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026");
+    first.replace("\xe2\x80\xa8", "\\u2028").replace("\xe2\x80\xa9", "\\u2029");
+    page.replace("__screen_number_list__", attempt.screen_number_list.toUtf8());
+    page.replace("__try_again_screen_number_list__", again ? '[' + screens.join(QLatin1Char(',')).toUtf8() + ']' : QByteArray("[]"));
+    page.replace("__qalist__", again ? first.mid(1, first.size() - 2) : QByteArray());
+    return page;
+}
+
 void bw_edit::start_preview_attempt()
 {
     s_individual_result attempt;
@@ -367,6 +404,9 @@ bool bw_edit::answer_request(connection_handler *handler)
             // Scored while open; a closed attempt shows its page again, filled.
             fill = true;
             page = bw_results_page::answer_end_exam(request, preview_result, context, this);
+            // A second try offers the screens its page lists: those not passed.
+            if (preview_result.internal_exam_status == 2)
+                preview_result.try_again_screen_number_list = preview_result.failed_screen_list;
         } else {
             bw_results_page::take_form(request, preview_result, settings);
         }
@@ -383,11 +423,8 @@ bool bw_edit::answer_request(connection_handler *handler)
         if (path != QLatin1String("/favicon.ico"))
             log_request_line(missing_file + loggable(path));
     }
-    // The attempt's screens, as chosen when the preview started: a page
-    // served reads the attempt and never changes it. With none chosen the
-    // exam's own list holds.
     if (path == index_path)
-        body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
+        body = served_index(body);
     if (fill && found)
         body = page.toUtf8();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -3,9 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <memory>
 #include <QProgressDialog>
 
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/link/bw_upload_source.h"
 #include "core/text/bw_date_formats.h"
 
 // Publishing to the station: the upload of the packed pages and the message
@@ -25,6 +29,8 @@ const int pack_reserve_count = 10;
 const qint64 pack_head_size = 80;
 const char *const pack_head_end = "bwpckge281163";
 const QByteArray screen_list_separator = QByteArrayLiteral("bwv66qk");
+// The parts an upload goes to the station in.
+const int upload_parts = 100;
 // The version's local copy is enciphered in parts of this size.
 const qint64 version_part_size = bw_encrypt::part_unit * 1024 * 1024 / 8;
 
@@ -117,6 +123,22 @@ bool bw_edit::write_upload(QIODevice &out, const QString &record, qint64 &edit_f
     return put("</edit_46files>");
 }
 
+// The pages could not be made into an upload: nothing goes to the station,
+// and the author reads why.
+bool bw_edit::upload_not_kept(const QString &reason)
+{
+    const QString words = bw_string::filled(settings.get_string(QStringLiteral("publish.build_not_kept")),
+                                            {{QStringLiteral("__reason__"), reason}});
+    settings.log_event(ls_warning, QStringLiteral("A publication's upload could not be written: ") + words, le_editor);
+    emit msg_display(settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ") + words);
+    if (build_state.progress_dialog) {
+        build_state.progress_dialog->close();
+        build_state.progress_dialog->deleteLater();
+        build_state.progress_dialog = nullptr;
+    }
+    return false;
+}
+
 bool bw_edit::publish_to_station(const bw_string &message)
 {
     s_build &b = build_state;
@@ -143,23 +165,19 @@ bool bw_edit::publish_to_station(const bw_string &message)
                        : content_id + QStringLiteral("_preview");
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
 
-    // The upload's text is written beside the build's files, never held whole.
-    const QString upload_path = b.work_folder + QStringLiteral("upload");
+    // The upload's text is written beside the build's folders, never held
+    // whole; the connection reads each part from it, and lets it go.
+    QString upload_path = builds_folder() + QStringLiteral("upload_");
+    for (int i = 0; i < 4; ++i)
+        upload_path += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     QFile upload(upload_path);
     qint64 edit_from = 0;
     qint64 edit_to = 0;
-    if (!upload.open(QIODevice::ReadWrite | QIODevice::Truncate)
+    if (!bw_string::make_folder(builds_folder()) || !upload.open(QIODevice::ReadWrite | QIODevice::NewOnly)
+        || !upload.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
         || !write_upload(upload, message.get_string(QStringLiteral("bw_content_record")), edit_from, edit_to)) {
-        const QString words = bw_string::filled(settings.get_string(QStringLiteral("publish.build_not_kept")),
-                                                {{QStringLiteral("__reason__"), upload.errorString()}});
-        settings.log_event(ls_warning, QStringLiteral("A publication's upload could not be written: ") + words, le_editor);
-        emit msg_display(settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ") + words);
-        if (b.progress_dialog) {
-            b.progress_dialog->close();
-            b.progress_dialog->deleteLater();
-            b.progress_dialog = nullptr;
-        }
-        return false;
+        upload.remove();
+        return upload_not_kept(upload.errorString());
     }
 
     if (b.progress_dialog) {
@@ -227,12 +245,15 @@ bool bw_edit::publish_to_station(const bw_string &message)
         });
     }
 
+    upload.close();
+    auto source = std::make_shared<bw_upload_source>();
+    if (!source->open(bw_string::element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
+                          + bw_string::element(QStringLiteral("file_name"), name) + QStringLiteral("<all_pack_files>"),
+                      upload_path, QStringLiteral("</all_pack_files>"), upload_parts))
+        return upload_not_kept(upload_path);
     b.upload_handed_on = true;
-    upload.seek(0);
-    emit call_to_connection_signal(bw_string::element(QStringLiteral("upload_command"), QStringLiteral("new_version"))
-                                       + bw_string::element(QStringLiteral("file_name"), name)
-                                       + bw_string::element(QStringLiteral("all_pack_files"),
-                                                            QString::fromUtf8(upload.readAll())),
+    emit call_to_connection_signal(bw_string::element(QLatin1String(bw_upload_source::key_tag),
+                                                      bw_upload_source::deposit(std::move(source))),
                                    upload_time_out_ms);
     return true;
 }

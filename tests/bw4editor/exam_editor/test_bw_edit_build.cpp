@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/link/bw_upload_source.h"
 #include "core/link/connection_handler.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -513,7 +514,15 @@ void test_bw_edit_build::a_publication_goes_to_the_station()
     const int before = sent.size();
     build.send(token, files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
     QTRY_VERIFY(sent.size() > before);
-    QVERIFY(sent.last().first().toString().contains(QStringLiteral("_preview")));
+    // The upload goes by its source, read a part at a time.
+    const std::shared_ptr<bw_upload_source> upload =
+        bw_upload_source::take(bw_string(sent.last().first().toString()).get_string(QLatin1String(bw_upload_source::key_tag)));
+    QVERIFY(upload);
+    QString uploaded;
+    for (int i = 0; i < upload->parts(); ++i)
+        uploaded += upload->part(i);
+    QVERIFY2(uploaded.startsWith(QStringLiteral("<upload_command>new_version</upload_command><file_name>")), qPrintable(uploaded.left(200)));
+    QVERIFY2(uploaded.contains(QStringLiteral("_preview</file_name><all_pack_files><pack_bw287files>")), qPrintable(uploaded.left(200)));
     QVERIFY(!editor->build_state.pending_settings_message.isEmpty());
     QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
     QVERIFY(urls.urls.isEmpty());

@@ -190,6 +190,41 @@ private slots:
         QCOMPARE(body_of(exchange(get("/"))), QByteArray("<p>0,1</p>"));
     }
 
+    // The exam's first page as the attempt stands: its screens, none chosen
+    // leaving no placeholder; on a second try its screens and the first
+    // try's answers, each a string of the script, whatever was typed.
+    void first_page_as_the_attempt_stands_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("no screens chosen") << 0 << QString() << QString() << QString() << QByteArray("S[] T[[]] A[]");
+        QTest::newRow("first try") << 1 << "1,2,3" << QString() << QString() << QByteArray("S[1,2,3] T[[]] A[]");
+        QTest::newRow("second try") << 2 << "3,1,2" << "1,2" << "[[1],[Paris],[%3C%2Fscript%3E%27]]"
+                                    << QByteArray("S[3,1,2] T[[1,2]] A[[\"1\"],[\"Paris\"],[\"\\u003c/script\\u003e'\"]]");
+        QTest::newRow("second try of an empty screen") << 2 << "0,1" << "1" << "[[1],[]]" << QByteArray("S[0,1] T[[1]] A[[\"1\"],[]]");
+        QTest::newRow("a list of more than numbers") << 2 << "0,1" << "1,x);alert(1" << "[[1],[2]]"
+                                                     << QByteArray("S[0,1] T[[1]] A[[\"1\"],[\"2\"]]");
+        QTest::newRow("finished") << 3 << "0,1" << "1" << "[[1],[2]]" << QByteArray("S[0,1] T[[]] A[]");
+    }
+    void first_page_as_the_attempt_stands()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, chosen);
+        QFETCH(QString, again);
+        QFETCH(QString, posted);
+        QFETCH(QByteArray, page);
+        put_page("/index.html", "S[__screen_number_list__] T[__try_again_screen_number_list__] A[__qalist__]");
+        s_individual_result &attempt = editor->preview_result;
+        attempt.internal_exam_status = status;
+        attempt.screen_number_list = chosen;
+        attempt.try_again_screen_number_list = again;
+        attempt.try_again_original_result = bw_string(QStringLiteral("<qalist>") + posted + QStringLiteral("</qalist>"));
+        QCOMPARE(body_of(exchange(get("/"))), page);
+    }
+
     void missing_file_head()
     {
         QTcpSocket *client = connect_client();

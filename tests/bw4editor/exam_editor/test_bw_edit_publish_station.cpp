@@ -8,6 +8,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
+#include "core/link/bw_upload_source.h"
 #include "bw_test.h"
 #include "bw_test_station.h"
 #include "edit_fixture.h"
@@ -44,6 +45,28 @@ class test_bw_edit_publish_station : public QObject
         return QStringLiteral("<content_record><pass_rules>R</pass_rules></content_record><style_data><bwf><bw_nme>style.txt</bw_nme>"
                               "<bw_fdata>PGNzcz54PC9jc3M+</bw_fdata></bwf></style_data><screen_list_data>")
                + screen + QStringLiteral("bwv66qk<bwid>s2</bwid></screen_list_data>");
+    }
+
+    // The whole text of the upload a message hands on, from its source.
+    static QString upload_of(const QString &message)
+    {
+        const std::shared_ptr<bw_upload_source> source =
+            bw_upload_source::take(bw_string(message).get_string(QLatin1String(bw_upload_source::key_tag)));
+        if (!source)
+            return QStringLiteral("(no upload)");
+        QString text;
+        for (int i = 0; i < source->parts(); ++i)
+            text += source->part(i);
+        return text;
+    }
+
+    // The upload's whole text as the station gets it.
+    static QString upload_text(const QString &name, const QString &screen = QStringLiteral("<bwid>s1</bwid>E \u00e9"))
+    {
+        return QStringLiteral("<upload_command>new_version</upload_command><file_name>") + name
+               + QStringLiteral("</file_name><all_pack_files><pack_bw287files>") + pack_of_one_page()
+               + QStringLiteral("</pack_bw287files><edit_46files>") + edit_files(screen)
+               + QStringLiteral("</edit_46files></all_pack_files>");
     }
 
     // The pack of the one page "index.html" holding "P".
@@ -128,12 +151,12 @@ private slots:
         QCOMPARE(editor.build_state.progress_dialog->value(), 0);
         QCOMPARE(editor.build_state.progress_label_key, QStringLiteral("publish.build_msg_4"));
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().at(0).toString(),
-                 QStringLiteral("<upload_command>new_version</upload_command><file_name>c_1_preview</file_name>"
-                                "<all_pack_files><pack_bw287files>")
-                     + pack_of_one_page() + QStringLiteral("</pack_bw287files><edit_46files>") + edit_files()
-                     + QStringLiteral("</edit_46files></all_pack_files>"));
+        // The message names the upload, which is read a part at a time from a file.
+        QVERIFY(calls.first().at(0).toString().startsWith(QStringLiteral("<bw_upload_source>")));
+        QCOMPARE(upload_of(calls.first().at(0).toString()), upload_text(QStringLiteral("c_1_preview")));
         QCOMPARE(calls.first().at(1).toInt(), -1000);
+        // Once let go, its file is gone.
+        QVERIFY(QDir(bw_edit::builds_folder()).entryList(QStringList{QStringLiteral("upload_*")}, QDir::Files).isEmpty());
         QCOMPARE(editor.build_state.pending_settings_message,
                  QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid>"
                                 "<change_list><tag>preview_available</tag></change_list>"
@@ -154,11 +177,14 @@ private slots:
             large += QStringLiteral("\u00e9%1 ").arg(i);
         QVERIFY(editor.publish_to_station(finished(editor, large)));
         QCOMPARE(calls.size(), 1);
+        const QString uploaded = upload_of(calls.first().at(0).toString());
         const QRegularExpressionMatch name =
-            QRegularExpression(QStringLiteral("<file_name>(c_1_v4__[0-9a-f]{8}(_[0-9a-f]{4}){3}_[0-9a-f]{12})</file_name>"))
-                .match(calls.first().at(0).toString());
+            QRegularExpression(QStringLiteral("^<upload_command>new_version</upload_command>"
+                                              "<file_name>(c_1_v4__[0-9a-f]{8}(_[0-9a-f]{4}){3}_[0-9a-f]{12})</file_name>"))
+                .match(uploaded);
         QVERIFY(name.hasMatch());
         const QString file = name.captured(1);
+        QVERIFY(uploaded == upload_text(file, large));
         QCOMPARE(editor.build_state.pending_settings_message,
                  QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0><bwid>c-1</bwid>"
                                 "<change_list><tag>current_version</tag><tag>version4</tag>"
@@ -305,8 +331,11 @@ private slots:
         QSignalSpy calls(&editor, &bw_edit::call_to_connection_signal);
         QVERIFY(editor.publish_to_station(finished(editor)));
         QCOMPARE(calls.size(), 1);
-        const QByteArray upload = calls.first().at(0).toString().toUtf8();
         const QString settings = editor.build_state.pending_settings_message;
+        const QString name = type == ep_publish_preview
+                                 ? QStringLiteral("c_1_preview")
+                                 : bw_string(settings).get_string(QStringLiteral("content0.change_data.version0.version_file"));
+        const QByteArray upload = upload_text(name).toUtf8();
         QVERIFY(settings.startsWith(QStringLiteral("<cmd>editor_c_edit_new_version_settings</cmd><content0>")));
         const QString upload_line =
             QStringLiteral("upload %1 ").arg(upload.size())
