@@ -398,7 +398,7 @@ public slots:
 
 private:
     bool build_running;  // only while the build runs: the watchdog waits meanwhile
-    bool shutting_down;  // nothing more is sent, not even a build's result
+    bool shutting_down;  // nothing more is built or sent, not even a build's result
     bw_string log;
     void end_build(const QString &body);
     void fail_build();  // ends the build, telling the editor the refusal

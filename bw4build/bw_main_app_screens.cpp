@@ -185,6 +185,9 @@ bool bw_main_app::screen_loop()
                                 + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
                                 + QLatin1Char(' ');
     for (int i = 0; i < screens; ++i) {
+        // Told to end meanwhile (a Cancel in the editor): nothing more is built.
+        if (shutting_down)
+            return false;
         const QString &id = screen_list.at(i);
         QString entry;
         if (!read_screen(files.value(id, -1), entry))

@@ -26,6 +26,11 @@ const QString style_part = QStringLiteral("style");
 // build: it is let go when the next build starts.
 constexpr qint64 stale_build_secs = 24 * 60 * 60;
 constexpr int folder_name_words = 4;
+// The fields of the start message.
+const QStringList start_fields{QStringLiteral("cmd"), QStringLiteral("bw_input_folder"), QStringLiteral("bw_screen_ids"),
+                               QStringLiteral("bw_screen"), QStringLiteral("bw_content_record"), QStringLiteral("style_folder"),
+                               QStringLiteral("style_settings"), QStringLiteral("database_settings"),
+                               QStringLiteral("specification"), QStringLiteral("publish_type")};
 // The elements a build result had when it came whole in one message.
 const char *const old_result_elements[] = {"all_bw792files", "all_pack_files", "bw_f_data"};
 
@@ -205,7 +210,9 @@ QString start_message(bw_edit &editor)
                                 {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
             return QString();
         }
-        ids += bw_string::element(QStringLiteral("bw_screen"), bw_ids::of_record(screen->live_record.text));
+        // An id is read from the record: one that holds a tag could add fields to the message, and names no screen.
+        const QString id = bw_ids::of_record(screen->live_record.text);
+        ids += bw_string::element(QStringLiteral("bw_screen"), bw_string::holds_angle_bracket(id) ? QString() : id);
         ++b.screens_left;
         screen->is_selected = true;
         screen->select(false);
@@ -242,11 +249,23 @@ QString start_message(bw_edit &editor)
     bw_string record(current_version ? editor.content_record.text
                                      : (shown ? shown->version_record.text : QString()));
     force_options(record, b.publish_type);
-    body += bw_string::element(QStringLiteral("bw_content_record"), record.text);
-    body += bw_string::element(QStringLiteral("style_folder"), style_folder_path);
-    body += bw_string::element(QStringLiteral("style_settings"), style_settings);
-    body += bw_string::element(QStringLiteral("database_settings"), editor.db_settings.text);
-    body += bw_string::element(QStringLiteral("specification"), editor.settings.text);
+    // The settings come from the station and the style: one that names a
+    // field of the message would be read as that field, and is not sent.
+    const QList<std::pair<QString, QString>> fields{{QStringLiteral("bw_content_record"), record.text},
+                                                    {QStringLiteral("style_folder"), style_folder_path},
+                                                    {QStringLiteral("style_settings"), style_settings},
+                                                    {QStringLiteral("database_settings"), editor.db_settings.text},
+                                                    {QStringLiteral("specification"), editor.settings.text}};
+    for (const auto &field : fields) {
+        for (const QString &name : start_fields)
+            if (field.second.contains(QLatin1Char('<') + name + QLatin1Char('>'))
+                || field.second.contains(QStringLiteral("</") + name + QLatin1Char('>'))) {
+                b.refusal = text_of(editor, QStringLiteral("publish.build_settings_unsafe"),
+                                    {{QStringLiteral("__field__"), name}});
+                return QString();
+            }
+        body += bw_string::element(field.first, field.second);
+    }
     set_dialog_value(b, 5);
     body += bw_string::element(QStringLiteral("publish_type"), QString::number(int(b.publish_type)));
     // The screens travel as files: what is left is the exam's settings, which

@@ -44,7 +44,7 @@ const QString publish_texts = QStringLiteral(
     "<export_name_outside>outside</export_name_outside><build_old_result>Old form</build_old_result>"
     "<build_no_pages>No pages</build_no_pages><build_broken_file>Broken __file__</build_broken_file>"
     "<build_too_large>__file__ too large: __size__ of __most__</build_too_large><build_settings_name>Settings</build_settings_name>"
-    "<build_not_kept>Not kept: __reason__</build_not_kept>");
+    "<build_not_kept>Not kept: __reason__</build_not_kept><build_settings_unsafe>Unsafe __field__</build_settings_unsafe>");
 
 // Opens URLs for the editor while it lives, keeping each one.
 class url_catcher : public QObject
@@ -192,6 +192,7 @@ private slots:
     void a_result_is_taken_only_whole_data();
     void a_result_is_taken_only_whole();
     void a_large_file_arrives_whole();
+    void settings_too_large_are_refused_in_words_data();
     void settings_too_large_are_refused_in_words();
     void cancel_ends_the_build();
     void cancel_is_final_data();
@@ -875,11 +876,25 @@ void test_bw_edit_build::a_large_file_arrives_whole()
     QVERIFY(answer.endsWith(picture));
 }
 
+void test_bw_edit_build::settings_too_large_are_refused_in_words_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("told");  // a pattern of what follows "Build error - "
+    QTest::newRow("too large for one message") << QString(bw_link::most_body_size, QLatin1Char('d'))
+                                               << "Settings too large: 9\\.\\d MB of 9\\.4 MB";
+    QTest::newRow("naming a field of the message")
+        << "a</bw_content_record><style_folder>/etc/</style_folder><publish_type>9</publish_type>"
+        << "Unsafe bw_content_record";
+}
+
 // The screens go as files; what the message still carries is the exam's
-// settings, and settings too large for one message are refused in words.
+// settings: settings too large for one message, or that would be read as
+// fields of their own, are refused in words.
 void test_bw_edit_build::settings_too_large_are_refused_in_words()
 {
-    show(QStringLiteral("<description>") + QString(bw_link::most_body_size, QLatin1Char('d')) + QStringLiteral("</description>"));
+    QFETCH(QString, description);
+    QFETCH(QString, told);
+    show(QStringLiteral("<description>") + description + QStringLiteral("</description>"));
     QSignalSpy messages(editor, &bw_edit::msg_display);
     start_with_stand_in(ep_all_screens);
     fake_build build(port);
@@ -888,10 +903,9 @@ void test_bw_edit_build::settings_too_large_are_refused_in_words()
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token), QStringList{QStringLiteral("<cmd>close_down</cmd>")});
     QCOMPARE(messages.size(), 1);
-    const QString told = messages.first().first().toString();
-    QVERIFY2(QRegularExpression(QStringLiteral("^Build error - Settings too large: 9\\.\\d MB of 9\\.4 MB$")).match(told).hasMatch(),
-             qPrintable(told));
-    QVERIFY(home->read_editor_log().contains(QStringLiteral("A build was refused: Settings too large")));
+    const QString said = messages.first().first().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Build error - ") + told + QLatin1Char('$')).match(said).hasMatch(), qPrintable(said));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("A build was refused: ") + said.mid(14, 10)));
     QCOMPARE(build_folder_files(), QStringList());
 }
 
