@@ -572,7 +572,9 @@ void preview_build(benchmark::State &state)
     state.counters["build_cpu_ms"] = (ended_children_cpu_seconds() - build_before) * 1000 / builds;
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     built_names = editor->build_state.file_names;
-    built_files = editor->build_state.file_contents;
+    built_files.clear();
+    for (const QString &name : std::as_const(built_names))
+        built_files << editor->page_bytes(name);
     qint64 bytes = 0;
     for (const QByteArray &file : std::as_const(built_files))
         bytes += file.size();

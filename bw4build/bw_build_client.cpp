@@ -51,6 +51,15 @@ void bw_build_client::send_frame(const QByteArray &frame)
         send(QString::fromUtf8(frame));
 }
 
+bool bw_build_client::wait_for_room()
+{
+    while (socket->bytesToWrite() > bw_link::most_unsent_bytes) {
+        if (closing || socket->state() != QAbstractSocket::ConnectedState || !socket->waitForBytesWritten(wait_ms))
+            return false;
+    }
+    return true;
+}
+
 void bw_build_client::close()
 {
     closing = true;

@@ -18,6 +18,7 @@ class bw_build_client : public QObject
 
 public:
     static const quint16 default_port = 2000;
+    static const int wait_ms = 60000;
 
     QTcpSocket *socket;
     QString pending;  // waits for the connection; empty when nothing waits
@@ -30,6 +31,10 @@ public:
     // A frame as it goes on the link, to the peer of the last send: a build's
     // files are not turned into text and back on their way.
     void send_frame(const QByteArray &frame);
+    // Waits while more than bw_link::most_unsent_bytes wait to be written,
+    // so that the build holds a few pieces at most; false when the editor
+    // takes nothing for a whole wait_ms, or the link has ended.
+    bool wait_for_room();
     void close();
 
 signals:

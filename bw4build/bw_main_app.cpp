@@ -5,15 +5,20 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include "bw4build/bw_build_client.h"
 
 const char *const bw_main_app::template_store_file = "build.bwc";
-const char *const bw_main_app::all_files_separator = "bwv66qk";
+const char *const bw_main_app::input_root = "build/";
 
 namespace {
 const int logged_command_length = 64;
+// More screens than an exam holds: a list beyond it is cut there.
+const int most_screen_ids = 100000;
 }
 
 bw_main_app::bw_main_app(quint16 port)
@@ -124,8 +129,17 @@ void bw_main_app::display_build_position(const QByteArray &percent, const QByteA
 
 void bw_main_app::store_start(const bw_string &message)
 {
-    all_files = message.get_string(QStringLiteral("bw_all_files"))
-                    .split(QLatin1String(all_files_separator), Qt::SkipEmptyParts);
+    screen_ids.clear();
+    const bw_string ids(message.get_string(QStringLiteral("bw_screen_ids")));
+    long long position = 0;
+    for (int n = 0; n < most_screen_ids; ++n) {
+        const long long before = position;
+        const QString id = ids.get_from_list(position, QStringLiteral("bw_screen"));
+        if (position == before)
+            break;
+        screen_ids << id;
+    }
+    input_folder = checked_input_folder(message.get_string(QStringLiteral("bw_input_folder")));
     content_record = bw_string(message.get_string(QStringLiteral("bw_content_record")));
     database_settings = bw_string(message.get_string(QStringLiteral("database_settings")));
     style_settings = bw_string(message.get_string(QStringLiteral("style_settings")));
@@ -171,6 +185,60 @@ QString bw_main_app::checked_style_folder(const QString &folder)
                       + folder.simplified(),
                   le_editor);
     return QString();
+}
+
+QString bw_main_app::checked_input_folder(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    // A plain name the editor made: letters and digits only.
+    const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+    const QString root = QFileInfo(bw_string::user_data_folder() + QLatin1String(input_root)).canonicalFilePath();
+    const QString folder = bw_string::user_data_folder() + QLatin1String(input_root) + name;
+    const QFileInfo info(folder);
+    if (plain && name.size() <= 64 && !root.isEmpty() && !info.isSymLink() && info.isDir()
+        && info.canonicalFilePath() == root + QLatin1Char('/') + name)
+        return folder + QLatin1Char('/');
+    bw_string log;
+    log.log_event(ls_warning, QStringLiteral("The build's folder is none the build may read: ") + name.left(64).simplified(),
+                  le_editor);
+    return QString();
+}
+
+bool bw_main_app::read_screen(int n, QString &entry)
+{
+    entry.clear();
+    if (input_folder.isEmpty() || n < 0)
+        return true;
+    const QString path = input_folder + QStringLiteral("in/screen_") + QString::number(n);
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return true;
+    if (info.size() > most_file_size) {
+        refusal = too_large(publish_text(publish_group(), QStringLiteral("screen_label")) + QLatin1Char(' ')
+                                + QString::number(n + 1),
+                            info.size());
+        return false;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        entry = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+QString bw_main_app::too_large(const QString &name, qint64 size)
+{
+    const QString words = bw_string::filled(publish_text(publish_group(), QStringLiteral("build_too_large")),
+                                            {{QStringLiteral("__file__"), name.left(200).simplified()},
+                                             {QStringLiteral("__size__"), bw_link::size_words(size)},
+                                             {QStringLiteral("__most__"), bw_link::size_words(most_file_size)}});
+    log.log_event(ls_warning,
+                  QStringLiteral("Too large to build: ") + name.left(200).simplified() + QStringLiteral(", ")
+                      + QString::number(size) + QStringLiteral(" bytes"),
+                  le_editor);
+    return words;
 }
 
 void bw_main_app::end_build(const QString &body)

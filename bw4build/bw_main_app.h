@@ -159,7 +159,9 @@ class bw_main_app : public QObject
 public:
     // Texts of the protocol and of the template store.
     static const char *const template_store_file;  // "build.bwc"
-    static const char *const all_files_separator;   // "bwv66qk"
+    // The folder of the user's data folder that holds each build's own
+    // folder, where the editor leaves the screens for the build to read.
+    static const char *const input_root;  // "build/"
     static const int watchdog_ms = 60000;
     static const int max_named_templates = 400;
     static const int max_styles = 50;
@@ -173,7 +175,12 @@ public:
     QHash<QString, e_editor_comms> commands;
     QHash<QString, QString> screen_numbers;  // question screen id -> question number
     QByteArrayMatcher end_matcher;
-    QList<QString> all_files;
+    // The screens the editor left for this build: their ids, in the order
+    // of their files "in/screen_<n>" of the build's own folder.
+    QStringList screen_ids;
+    QString input_folder;  // that folder, checked; empty when none is given or it is refused
+    QString refusal;       // why the build stopped short, in the author's words
+    qint64 most_file_size = bw_link::most_file_size;  // the largest file read or sent; tests set their own
     bw_string content_record;
     bw_string database_settings;
     QString style_folder;
@@ -214,6 +221,12 @@ public:
     // Start message and link
     void store_start(const bw_string &message);
     static QString checked_style_folder(const QString &folder);
+    // The build's own folder of the user's data folder, named by a plain
+    // name; empty when the name or the folder is none a build may read.
+    static QString checked_input_folder(const QString &name);
+    // The screen's record with its pictures, as the editor left it for
+    // screen n; false, with the refusal set, where it is too large.
+    bool read_screen(int n, QString &entry);
 
     // Template store and results template
     bool load_template_store();
@@ -238,7 +251,7 @@ public:
     void add_file(const QString &name, const QByteArray &content);
     void add_fixed_pages();
     void prepare_screens();
-    void screen_loop();
+    bool screen_loop();
     static s_build_options read_options(const bw_string &content);
     static QPoint screen_reference_position(int position, int x, int y, int width, int height);
     static QRect background_geometry(int position, int image_width, int image_height, int width,
@@ -258,13 +271,15 @@ public:
     static QString feedback_rule(const s_feedback &feedback, const QString &plain_text);
     QString results_text(const s_build_screen &screen, bool question) const;
 
-    // The result
+    // The result: every file goes to the editor in pieces as soon as it is
+    // made, so the build holds no more than the screen it builds.
     bool packed() const;
-    void send_files();
-    QString packed_result() const;
-    static QString make_pack(const QList<QString> &names, const QList<QByteArray> &contents);
+    bool send_files();
+    bool send_file(const QString &name, const QByteArray &content, const QString &part = QString());
+    bool send_style_files();
+    // Why a file is not sent: too large for the editor to take.
+    QString too_large(const QString &name, qint64 size);
     static QString strip_content_record(const bw_string &content);
-    QString style_data() const;
 
     // ---- Objects and answers: begin ----
     static const int max_objects = 500;
@@ -292,12 +307,21 @@ public:
     void shape_object(s_build_screen &screen, const s_build_object &object) const;
     void picture_object(s_build_screen &screen, const s_build_object &object);
     void start_button_object(s_build_screen &screen, const s_build_object &object) const;
-    // A value of the style settings put into a page, an image's name among
-    // them: text there, and read as nothing a later stage looks for.
-    // Every value of a style written into a page passes here, those of a
-    // shape's or a hotspot's own style record too.
-    QString style_text(const QString &key) const;
-    static QString style_text(const bw_string &style, const QString &key);
+    // The kinds of value a style setting holds.
+    enum e_style_value : int {
+        sv_colour = 0,        // hex digits, "1F2933" (a page puts "#" before them)
+        sv_number = 1,        // a whole number, a size
+        sv_font = 2,          // a font family's name
+        sv_file_name = 3,     // the start of the name of a file of the style's folder
+        sv_suffix = 4,        // a file name's ending, with or without its dot
+        sv_declarations = 5   // CSS declarations of a control's look: only what a look may set
+    };
+    // A value of the style settings put into a page, as a value of its kind
+    // or not at all: a colour as a colour, a size as a number, an image as a
+    // file of the style's folder. Every value of a style written into a page
+    // passes here, those of a shape's or a hotspot's own style record too.
+    QString style_value(const QString &key, e_style_value kind) const;
+    static QString style_value(const bw_string &style, const QString &key, e_style_value kind);
     QString shape_html(const QString &id, const QString &visibility, const bw_string &shape_style,
                        const QRect &outer, const QSize &inner, int layer) const;
 
@@ -374,9 +398,10 @@ public slots:
 
 private:
     bool build_running;  // only while the build runs: the watchdog waits meanwhile
-    bool shutting_down;  // nothing more is sent, not even a build's result
+    bool shutting_down;  // nothing more is built or sent, not even a build's result
     bw_string log;
     void end_build(const QString &body);
+    void fail_build();  // ends the build, telling the editor the refusal
 };
 
 #endif

@@ -140,8 +140,8 @@ void bw_main_app::button_images(QString &html, s_build_object &object, const QSt
         return;
     }
     const QString style = QStringLiteral("button_styles.bs") + number(style_number);
-    html = bw_string::filled(html, {{QStringLiteral("__file_name__"), style_text(style + size_key + QStringLiteral(".file_name"))},
-                                    {QStringLiteral("__suffix__"), style_text(style + QStringLiteral(".suffix"))}});
+    html = bw_string::filled(html, {{QStringLiteral("__file_name__"), style_value(style + size_key + QStringLiteral(".file_name"), sv_file_name)},
+                                    {QStringLiteral("__suffix__"), style_value(style + QStringLiteral(".suffix"), sv_suffix)}});
     object.width = int(style_settings.get_int(style + size_key + QStringLiteral(".width"), 100));
     object.height = int(style_settings.get_int(style + size_key + QStringLiteral(".height"), 100));
 }
@@ -184,7 +184,7 @@ void bw_main_app::hotspot_object(s_build_screen &screen, s_build_object object)
     if (style.is_empty())
         style = bw_string(style_settings.get_string(QStringLiteral("hotspot_styles.hs0")));
     fill_box(html, {"__height__", "__width__", "__left__", "__top__"}, object);
-    html.replace(QStringLiteral("__bg_colour__"), style_text(style, QStringLiteral("fill_colour")));
+    html.replace(QStringLiteral("__bg_colour__"), style_value(style, QStringLiteral("fill_colour"), sv_colour));
 
     const struct
     {
@@ -275,9 +275,9 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
     QString html = named(QStringLiteral("menu"));
     html.replace(QStringLiteral("__id__"), object.id);
     fill_box(html, box_order, object);
-    html = bw_string::filled(html, {{QStringLiteral("__border_colour__"), style_text(QStringLiteral("menu_edit_style.border_colour"))},
-                                    {QStringLiteral("__bg_colour__"), style_text(QStringLiteral("menu_edit_style.background_colour"))},
-                                    {QStringLiteral("__font_size__"), style_text(QStringLiteral("menu_edit_style.font_size"))}});
+    html = bw_string::filled(html, {{QStringLiteral("__border_colour__"), style_value(QStringLiteral("menu_edit_style.border_colour"), sv_colour)},
+                                    {QStringLiteral("__bg_colour__"), style_value(QStringLiteral("menu_edit_style.background_colour"), sv_colour)},
+                                    {QStringLiteral("__font_size__"), style_value(QStringLiteral("menu_edit_style.font_size"), sv_number)}});
     const QString position = element_position(screen);
 
     const long long not_selected = object.record.get_int(QStringLiteral("mark_if_not_selected"), 0);

@@ -1,15 +1,15 @@
-// The build driver: the stages in order, the progress steps and the result
-// in its two layouts.
+// The build driver: the stages in order, the progress steps and the files
+// of the result, sent in pieces as they are made.
 #include "bw4build/bw_main_app.h"
+#include "bw4build/bw_build_client.h"
 
 #include <QFile>
+
+#include <utility>
 
 namespace {
 const char *const build_failed_body =
     "<cmd>build_failed</cmd><info>Empty build specification.</info>";
-const char *const pack_reserve = "bwpck653";
-const int pack_reserve_count = 10;
-const char *const pack_head_end = "bwpckge281163";
 const int max_version_elements = 1000;
 
 // The content record's fields that stay private to the station.
@@ -21,11 +21,6 @@ const char *const private_fields[] = {
     "pass_categories_borrow", "pass_rules_borrow", "valid_from", "valid_until",
     "valid_for_type", "lend_settings", "availability_exception", "access_exception",
     "categories_exception", "pass_rules_exception", "pass_categories_exception"};
-
-QString base64(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toBase64());
-}
 }
 
 void bw_main_app::build()
@@ -61,16 +56,26 @@ void bw_main_app::build()
     prepare_screens();
     display_build_position("10", "build_msg_1");
 
-    screen_loop();
+    if (!send_files() || !screen_loop()) {
+        fail_build();
+        return;
+    }
     finish_control_and_record();
 
     display_build_position("95", "build_msg_3");
-    if (packed()) {
-        end_build(packed_result());
+    if (!send_files() || (packed() && !send_style_files())) {
+        fail_build();
         return;
     }
-    send_files();
-    end_build(QStringLiteral("<cmd>build_finished</cmd>"));
+    // A publication's record goes with the pages, without what stays the station's.
+    end_build(packed() ? QStringLiteral("<cmd>build_finished</cmd>")
+                             + bw_string::element(QStringLiteral("bw_content_record"), strip_content_record(content_record))
+                       : QStringLiteral("<cmd>build_finished</cmd>"));
+}
+
+void bw_main_app::fail_build()
+{
+    end_build(QStringLiteral("<cmd>build_failed</cmd>") + bw_string::element(QStringLiteral("info"), refusal));
 }
 
 void bw_main_app::add_file(const QString &name, const QByteArray &content)
@@ -79,43 +84,47 @@ void bw_main_app::add_file(const QString &name, const QByteArray &content)
     file_contents.append(content);
 }
 
-// The files of a preview or an export go to the editor one message each, then
-// the message that the build has finished: no text ever holds them all.
-void bw_main_app::send_files()
+// The files made so far go to the editor and are let go: no message, and no
+// list here, ever holds them all. False, with the refusal set, where one is
+// too large for the editor to take.
+bool bw_main_app::send_files()
 {
-    // Made as bytes: the message is the same text, without the file's
-    // Base64 being widened to text and narrowed again.
-    for (int i = 0; i < file_names.size(); ++i)
-        send_body_utf8(QByteArrayLiteral("<cmd>build_file</cmd><bw_f_name>") + file_names.at(i).toUtf8()
-                       + QByteArrayLiteral("</bw_f_name><bw_f_data>") + file_contents.at(i).toBase64()
-                       + QByteArrayLiteral("</bw_f_data>"));
+    const QStringList names = std::exchange(file_names, {});
+    const QList<QByteArray> contents = std::exchange(file_contents, {});
+    for (int i = 0; i < names.size(); ++i)
+        if (!send_file(names.at(i), contents.at(i)))
+            return false;
+    return true;
+}
+
+bool bw_main_app::send_file(const QString &name, const QByteArray &content, const QString &part)
+{
+    if (content.size() > most_file_size) {
+        refusal = too_large(name, content.size());
+        return false;
+    }
+    s_link_piece piece;
+    piece.name = name;
+    piece.part = part;
+    piece.size = content.size();
+    piece.offset = 0;
+    do {
+        piece.data = content.mid(piece.offset, bw_link::piece_size);
+        send_body_utf8(bw_link::piece_body(QLatin1String(bw_link::file_command), piece));
+        // The editor takes the pieces as they come: beyond a few on their way, the build waits.
+        if (!client->wait_for_room()) {
+            log.log_event(ls_warning, QStringLiteral("The editor took no more of the build's files."), le_editor);
+            shut_down();
+            return false;
+        }
+        piece.offset += piece.data.size();
+    } while (piece.offset < piece.size && !shutting_down);
+    return !shutting_down;
 }
 
 bool bw_main_app::packed() const
 {
     return publish_type == ep_publish_preview || publish_type == ep_publish_version;
-}
-
-QString bw_main_app::make_pack(const QList<QString> &names, const QList<QByteArray> &contents)
-{
-    QString pack = QString(QLatin1String(pack_reserve)).repeated(pack_reserve_count);
-    QString index;
-    for (int i = 0; i < names.size() && i < contents.size(); ++i) {
-        if (names.at(i).size() <= 2)
-            continue;
-        const QString data = base64(contents.at(i));
-        index += QStringLiteral("<bwf><f>") + names.at(i) + QStringLiteral("</f><s>")
-                 + QString::number(pack.size()) + QStringLiteral("</s><l>")
-                 + QString::number(data.size()) + QStringLiteral("</l></bwf>");
-        pack += data;
-    }
-    const QString index_offset = QString::number(pack.size());
-    const QString encoded_index = base64(index.toUtf8());
-    pack += encoded_index;
-    const QString head = base64((index_offset + QLatin1Char(';') + QString::number(encoded_index.size())).toUtf8())
-                         + QLatin1String(pack_head_end);
-    pack.replace(0, head.size(), head);
-    return pack;
 }
 
 // Every version element goes, also one that stands first in the text.
@@ -133,27 +142,19 @@ QString bw_main_app::strip_content_record(const bw_string &content)
     return stripped.text;
 }
 
-QString bw_main_app::style_data() const
+// A publication keeps its style's files with its version: each goes as a file of its own.
+bool bw_main_app::send_style_files()
 {
-    QString data;
     for (const QString &name : style_folder_files(style_folder)) {
         QFile file(style_folder + name);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        data += QStringLiteral("<bwf><bw_nme>") + name + QStringLiteral("</bw_nme><bw_fdata>")
-                + base64(file.readAll()) + QStringLiteral("</bw_fdata></bwf>");
+        if (file.size() > most_file_size) {
+            refusal = too_large(name, file.size());
+            return false;
+        }
+        if (!send_file(name, file.readAll(), QStringLiteral("style")))
+            return false;
     }
-    return data;
-}
-
-QString bw_main_app::packed_result() const
-{
-    return QStringLiteral("<cmd>build_finished</cmd><all_pack_files><pack_bw287files>")
-           + make_pack(file_names, file_contents)
-           + QStringLiteral("</pack_bw287files><edit_46files><content_record>")
-           + strip_content_record(content_record)
-           + QStringLiteral("</content_record><style_data>") + style_data()
-           + QStringLiteral("</style_data><screen_list_data>")
-           + all_files.join(QLatin1String(all_files_separator))
-           + QStringLiteral("</screen_list_data></edit_46files></all_pack_files>");
+    return true;
 }

@@ -105,8 +105,12 @@ void bw_main_app::add_frame_pages()
     if (!is_publication(publish_type)) {
         frame.replace(QStringLiteral("__title__"), exam_title());
         for (const auto &entry : attempt_placeholders) {
-            // A preview's screens are chosen afresh each time the editor serves the frame.
-            if (publish_type != ep_export && QLatin1String(entry.placeholder) == QLatin1String("__screen_number_list__"))
+            // A preview's screens are chosen afresh each time the editor serves
+            // the frame, and a second try's screens and first answers are its.
+            const QLatin1String placeholder(entry.placeholder);
+            if (publish_type != ep_export
+                && (placeholder == QLatin1String("__screen_number_list__")
+                    || placeholder == QLatin1String("__try_again_screen_number_list__") || placeholder == QLatin1String("__qalist__")))
                 continue;
             frame.replace(QLatin1String(entry.placeholder), QLatin1String(entry.value));
         }
@@ -165,7 +169,7 @@ bw_main_app::s_control_pages bw_main_app::make_control_pages() const
                                   {{QStringLiteral("__width__"), size_text(style_settings, piece.width_key)},
                                    {QStringLiteral("__left__"), QString::number(right)},
                                    {piece.style_placeholder ? QLatin1String(piece.style_placeholder) : QString(),
-                                    piece.style_key ? style_text(QLatin1String(piece.style_key)) : QString()}});
+                                    piece.style_key ? style_value(QLatin1String(piece.style_key), sv_declarations) : QString()}});
     };
 
     const bool countdown = on(content_record, "time_limit_show_countdown") && on(content_record, "time_limit");
@@ -198,7 +202,7 @@ bw_main_app::s_control_pages bw_main_app::make_control_pages() const
         into.replace(QStringLiteral("__width__"), QString::number(forward - (pages.back_width + 3)));
         into.replace(QStringLiteral("__left__"), slider_left);
         into.replace(QStringLiteral("__height__"), size_text(style_settings, "control_button.height"));
-        into.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("control_button.suffix")));
+        into.replace(QStringLiteral("__suffix__"), style_value(QStringLiteral("control_button.suffix"), sv_suffix));
         target = page;
         target.replace(QStringLiteral("__control_button_html__"), into);
     };

@@ -12,7 +12,7 @@ QString bw_main_app::ticks_and_crosses(const QString &id, int left, int top, int
 {
     QString html = named(QStringLiteral("ticksandcrosses"));
     html.replace(QStringLiteral("__id__"), id);
-    html.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("tick_cross.suffix")));
+    html.replace(QStringLiteral("__suffix__"), style_value(QStringLiteral("tick_cross.suffix"), sv_suffix));
     html.replace(QStringLiteral("__tick_width__"), number(style_settings.get_int(QStringLiteral("tick_cross.tick.width"), 40)));
     html.replace(QStringLiteral("__tick_height__"), number(style_settings.get_int(QStringLiteral("tick_cross.tick.height"), 40)));
     html.replace(QStringLiteral("__cross_width__"), number(style_settings.get_int(QStringLiteral("tick_cross.cross.width"), 40)));
@@ -31,7 +31,7 @@ QString bw_main_app::add_percent_or_score(e_show_ps mode, int left, int top, int
         QString html = named(QStringLiteral("percent_text"));
         html.replace(QStringLiteral("__top__"), number(top - 12));
         html.replace(QStringLiteral("__left__"), number(left + width));
-        html.replace(QStringLiteral("__shade_colour__"), style_text(QStringLiteral("score.shade_colour")));
+        html.replace(QStringLiteral("__shade_colour__"), style_value(QStringLiteral("score.shade_colour"), sv_colour));
         html.replace(QStringLiteral("__id__"), id);
         return html;
     }
@@ -70,11 +70,11 @@ QString bw_main_app::score_panel(int l, int t, int pw, int ph, const QString &id
         {QStringLiteral("__bar_top__"), number(t + 1)},
         {QStringLiteral("__bar_left__"), number(l + 1)},
         {QStringLiteral("__score_top__"), number(t + ph + 1)},
-        {QStringLiteral("__bg_colour__"), style_text(QStringLiteral("score.fill_colour"))},
-        {QStringLiteral("__bar_colour__"), style_text(QStringLiteral("score.bar_colour"))},
-        {QStringLiteral("__font_colour__"), style_text(QStringLiteral("score.font_colour"))},
-        {QStringLiteral("__line_colour__"), style_text(QStringLiteral("score.line_colour"))},
-        {QStringLiteral("__shade_colour__"), style_text(QStringLiteral("score.shade_colour"))},
+        {QStringLiteral("__bg_colour__"), style_value(QStringLiteral("score.fill_colour"), sv_colour)},
+        {QStringLiteral("__bar_colour__"), style_value(QStringLiteral("score.bar_colour"), sv_colour)},
+        {QStringLiteral("__font_colour__"), style_value(QStringLiteral("score.font_colour"), sv_colour)},
+        {QStringLiteral("__line_colour__"), style_value(QStringLiteral("score.line_colour"), sv_colour)},
+        {QStringLiteral("__shade_colour__"), style_value(QStringLiteral("score.shade_colour"), sv_colour)},
         {QStringLiteral("__id__"), id},
     };
     return bw_string::filled(named(QStringLiteral("percent_score")), values);

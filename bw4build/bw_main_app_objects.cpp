@@ -277,8 +277,8 @@ QString bw_main_app::shape_html(const QString &id, const QString &visibility, co
                 {QStringLiteral("__width__"), number(outer.width())},
                 {QStringLiteral("__left__"), number(outer.left())},
                 {QStringLiteral("__top__"), number(outer.top())},
-                {QStringLiteral("__line_colour__"), style_text(shape_style, QStringLiteral("line_colour"))},
-                {QStringLiteral("__bg_colour__"), style_text(shape_style, QStringLiteral("fill_colour"))},
+                {QStringLiteral("__line_colour__"), style_value(shape_style, QStringLiteral("line_colour"), sv_colour)},
+                {QStringLiteral("__bg_colour__"), style_value(shape_style, QStringLiteral("fill_colour"), sv_colour)},
                 {QStringLiteral("__z_index__"), number(layer)}});
     return html;
 }
@@ -369,14 +369,55 @@ void bw_main_app::picture_object(s_build_screen &screen, const s_build_object &o
     screen.inner_html += html;
 }
 
-QString bw_main_app::style_text(const QString &key) const
+QString bw_main_app::style_value(const QString &key, e_style_value kind) const
 {
-    return style_text(style_settings, key);
+    return style_value(style_settings, key, kind);
 }
 
-QString bw_main_app::style_text(const bw_string &style, const QString &key)
+QString bw_main_app::style_value(const bw_string &style, const QString &key, e_style_value kind)
 {
-    return bw_bwml::published_text(style.get_string(key));
+    static const QRegularExpression colour(QStringLiteral("^#?((?:[0-9A-Fa-f]{3}){1,2}|[0-9A-Fa-f]{4}|[0-9A-Fa-f]{8})$"));
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d{1,4}\\s*$"));
+    // No name holds "__": a later stage of the page would read it as a placeholder.
+    static const QRegularExpression font(QStringLiteral("^(?!.*__)[A-Za-z0-9 _-]{1,64}$"));
+    static const QRegularExpression file_name(QStringLiteral("^(?!.*__)[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression suffix(QStringLiteral("^\\.?[A-Za-z0-9]{1,8}$"));
+    const QString value = style.get_string(key);
+    switch (kind) {
+    case sv_colour: {
+        const QRegularExpressionMatch found = colour.match(value);
+        return found.hasMatch() ? found.captured(1) : QString();
+    }
+    case sv_number:
+        return number.match(value).hasMatch() ? QString::number(value.trimmed().toInt()) : QString();
+    case sv_font:
+        return font.match(value).hasMatch() ? value : QString();
+    case sv_file_name:
+        return file_name.match(value).hasMatch() ? value : QString();
+    case sv_suffix:
+        return suffix.match(value).hasMatch() ? value : QString();
+    case sv_declarations:
+        break;
+    }
+    // A control's look: its font, colours and border, each a declaration of
+    // words, numbers and colours; nothing that places it, loads a file or
+    // leaves the declarations.
+    static const QStringList looks{
+        QStringLiteral("font-family"), QStringLiteral("font-size"), QStringLiteral("font-weight"), QStringLiteral("font-style"),
+        QStringLiteral("line-height"), QStringLiteral("text-align"), QStringLiteral("color"), QStringLiteral("background-color"),
+        QStringLiteral("border"), QStringLiteral("border-color"), QStringLiteral("border-width"), QStringLiteral("border-style"),
+        QStringLiteral("border-radius"), QStringLiteral("box-sizing"), QStringLiteral("padding"), QStringLiteral("letter-spacing")};
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9 #.,%'-]*$"));
+    QString kept;
+    for (const QString &declaration : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+        const QString name = declaration.left(colon).trimmed().toLower();
+        const QString given = declaration.mid(colon + 1).trimmed();
+        if (colon > 0 && looks.contains(name) && !given.isEmpty() && given.count(QLatin1Char('\'')) % 2 == 0
+            && plain.match(given).hasMatch())
+            kept += name + QLatin1Char(':') + given + QLatin1Char(';');
+    }
+    return kept.toHtmlEscaped();
 }
 
 void bw_main_app::start_button_object(s_build_screen &screen, const s_build_object &object) const
@@ -385,8 +426,8 @@ void bw_main_app::start_button_object(s_build_screen &screen, const s_build_obje
         return;
     QString html = named(QStringLiteral("start_button"));
     fill(html, {{QStringLiteral("__id__"), object.id},
-                {QStringLiteral("__file_name__"), style_text(QStringLiteral("start_button.file_name"))},
-                {QStringLiteral("__suffix__"), style_text(QStringLiteral("start_button.suffix"))},
+                {QStringLiteral("__file_name__"), style_value(QStringLiteral("start_button.file_name"), sv_file_name)},
+                {QStringLiteral("__suffix__"), style_value(QStringLiteral("start_button.suffix"), sv_suffix)},
                 {QStringLiteral("__width__"), number(style_settings.get_int(QStringLiteral("start_button.width"), 100))},
                 {QStringLiteral("__height__"), number(style_settings.get_int(QStringLiteral("start_button.height"), 100))},
                 {QStringLiteral("__left__"), number(object.left)},

@@ -7,23 +7,22 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 QString number(long long value)
 {
     return QString::number(value);
 }
 
-// Each screen record by its own id, the first record of an id winning: an id
-// is matched whole against the record's id element, never found as a piece
-// of some other record's text ("s1" inside "s10", or in a screen's words).
-QHash<QString, qsizetype> records_by_id(const QList<QString> &files)
+// Each screen's file by the screen's id, the first file of an id winning: an
+// id is matched whole, never found as a piece of another ("s1" inside "s10").
+QHash<QString, int> files_by_id(const QStringList &ids)
 {
-    QHash<QString, qsizetype> found;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString id = bw_ids::of_record(files.at(i));
-        if (!id.isEmpty() && !found.contains(id))
-            found.insert(id, i);
-    }
+    QHash<QString, int> found;
+    for (int i = 0; i < ids.size(); ++i)
+        if (!ids.at(i).isEmpty() && !found.contains(ids.at(i)))
+            found.insert(ids.at(i), i);
     return found;
 }
 }
@@ -83,15 +82,13 @@ QString bw_main_app::make_screen_reference() const
     QString html = named(QStringLiteral("screen_reference"));
     html.replace(QStringLiteral("__font_size__"),
                  number(style_settings.get_int(QStringLiteral("screen_reference.font_size"), 10)));
-    html.replace(QStringLiteral("__font__"), style_text(QStringLiteral("screen_reference.font_name")));
+    html.replace(QStringLiteral("__font__"), style_value(QStringLiteral("screen_reference.font_name"), sv_font));
     html.replace(QStringLiteral("__font_weight__"),
                  style_settings.get_int(QStringLiteral("screen_reference.font_bold"), 0) == 1
                      ? QStringLiteral("bold")
                      : QStringLiteral("normal"));
-    // The screen's own id joins the cuid per screen.
-    html.replace(QStringLiteral("__text__"),
-                 bw_bwml::published_text(content_record.get_string(QStringLiteral("cuid"))) + QStringLiteral(" __text__"));
-    html.replace(QStringLiteral("__colour__"), style_text(QStringLiteral("screen_reference.font_colour")));
+    // Each screen's own name fills it, and nothing stands before the name.
+    html.replace(QStringLiteral("__colour__"), style_value(QStringLiteral("screen_reference.font_colour"), sv_colour));
     const QPoint place = screen_reference_position(
         int(style_settings.get_int(QStringLiteral("screen_reference.position"), 0)),
         int(style_settings.get_int(QStringLiteral("screen_reference.position_x_offset"), 0)),
@@ -119,13 +116,12 @@ QRect bw_main_app::background_geometry(int position, int image_width, int image_
 
 QString bw_main_app::make_background() const
 {
-    const QString suffix = style_settings.get_string(QStringLiteral("background.suffix"));
     // The suffix comes from the style: it may only name a file of the style folder.
-    if (style_folder.isEmpty() || suffix.contains(QLatin1Char('/'))
-        || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
+    const QString suffix = style_value(QStringLiteral("background.suffix"), sv_suffix);
+    if (style_folder.isEmpty() || suffix.isEmpty() || !QFileInfo(style_folder + QStringLiteral("background") + suffix).isFile())
         return QString();
     QString html = named(QStringLiteral("screen_background"));
-    html.replace(QStringLiteral("__suffix__"), style_text(QStringLiteral("background.suffix")));
+    html.replace(QStringLiteral("__suffix__"), suffix);
     const QRect place = background_geometry(
         int(style_settings.get_int(QStringLiteral("background.position"), 0)),
         int(style_settings.get_int(QStringLiteral("background.width"), 0)),
@@ -169,12 +165,14 @@ int bw_main_app::screen_progress(int screens, int index)
     return 11 + ((8300 / screens) * index) / 100;
 }
 
-void bw_main_app::screen_loop()
+// One screen at a time: read from the file the editor left, built, its files
+// sent, and let go. False, with the refusal set, where the build stops short.
+bool bw_main_app::screen_loop()
 {
     const int screens = screen_list.size();
     int question = 0;
     int preparation = 0;
-    const QHash<QString, qsizetype> records = records_by_id(all_files);
+    const QHash<QString, int> files = files_by_id(screen_ids);
     // What the pages of all screens share is filled in once: the interface
     // texts are a long record.
     QString shared_page = named(QStringLiteral("question_screen"));
@@ -182,16 +180,22 @@ void bw_main_app::screen_loop()
     shared_page.replace(QStringLiteral("__screen_width_msg__"), number(screen_width - 10));
     shared_page.replace(QStringLiteral("__screen_height__"), number(screen_height));
     shared_page.replace(QStringLiteral("__screen_height_msg__"), number(screen_height - 200));
-    shared_page.replace(QStringLiteral("__bg_colour__"), style_text(QStringLiteral("background.colour")));
+    shared_page.replace(QStringLiteral("__bg_colour__"), style_value(QStringLiteral("background.colour"), sv_colour));
     const QString title_start = exam_title() + QStringLiteral(" - ")
                                 + bw_bwml::html_text(specification.get_string(QStringLiteral("publish.screen_label")))
                                 + QLatin1Char(' ');
     for (int i = 0; i < screens; ++i) {
+        // Told to end meanwhile (a Cancel in the editor): nothing more is built.
+        if (shutting_down)
+            return false;
         const QString &id = screen_list.at(i);
-        const qsizetype found = records.value(id, -1);
-        if (found >= 0) {
+        QString entry;
+        if (!read_screen(files.value(id, -1), entry))
+            return false;
+        // The record read must be the screen's own.
+        if (!entry.isEmpty() && bw_ids::is_record(entry, id)) {
             s_build_screen screen;
-            screen.record = bw_string(all_files.at(found));
+            screen.record = bw_string(std::exchange(entry, QString()));
             screen.list_id = id;
             screen.preparation = screen.record.get_int(QStringLiteral("screen_type"), 0) == 1;
 
@@ -222,6 +226,9 @@ void bw_main_app::screen_loop()
             page.replace(QStringLiteral("__screen_inner_html__"), screen.inner_html);
             add_file(name, page.toUtf8());
         }
+        if (!send_files())
+            return false;
         display_build_position(QByteArray::number(screen_progress(screens, i)), "build_msg_2");
     }
+    return true;
 }

@@ -2,6 +2,8 @@
 // the compaction that writes the pages, and an export's pass rules.
 #include "bw4build/bw_main_app.h"
 
+#include "core/calc/bw_result_words.h"
+
 #include <QSet>
 
 namespace {
@@ -14,7 +16,7 @@ const char *const page_texts[] = {
     "no_answer_warning", "finished_question", "check_answers_warning", "pause_warning",
     "no_answer",    "not_started", "complete",        "y_finished",    "score_label",
     "result",       "unrated",    "not_confident",    "confidence",    "very_confident",
-    "confidence_warning",
+    "confidence_warning", "selection_limit", "answers_too_large",
 };
 
 // An export's results texts: interface key and placeholder, in order.
@@ -171,6 +173,22 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
     };
     for (const auto &global : globals)
         replace_both(pages, QLatin1String(global.first), bracketed(global.second));
+
+    // An export has no server to make its results page: it makes its own
+    // from each screen's results text and the marking words, as the
+    // calculator makes the preview's.
+    const bool exported = publish_type == ep_export;
+    QStringList texts;
+    for (const QString &text : lists.results_screens)
+        texts << QLatin1Char('\'') + script_string(text) + QLatin1Char('\'');
+    QStringList words;
+    for (const auto &word : bw_result_words::words)
+        words << QLatin1Char('\'') + script_string(QLatin1String(word[0])) + QStringLiteral("': '")
+                     + script_string(specification.get_string(bw_result_words::group + QLatin1String(word[1])))
+                     + QLatin1Char('\'');
+    replace_both(pages, QStringLiteral("__g_results_texts__"), exported ? bracketed(texts) : QStringLiteral("[]"));
+    replace_both(pages, QStringLiteral("__g_result_words__"),
+                 exported ? QLatin1Char('{') + words.join(QStringLiteral(", ")) + QLatin1Char('}') : QStringLiteral("{}"));
 }
 
 void bw_main_app::fill_page_texts(s_control_pages &pages) const
@@ -228,28 +246,37 @@ void bw_main_app::compact_control_pages(s_control_pages &pages)
         add_file(QStringLiteral("control_preview.html"), pages.preview.toUtf8());
 }
 
+// The pass level an export shows, read from the pass rules as the
+// calculator reads them: the first rule that holds decides, one that names
+// no level keeps the first; a rule of a category, which an export does not
+// count, never holds there. p is the percentage, s the score in hundredths.
 QString bw_main_app::pass_rule_chain(const bw_string &content)
 {
     const bw_string rules(content.get_string(QStringLiteral("pass_rules")));
-    QString chain;
+    // The description is shown in the page as its text, apart from what follows it.
+    const auto described = [&content](long long level) {
+        return QStringLiteral("rd = \"")
+               + script_string(bw_bwml::isolated(bw_bwml::published_text(content.get_string(
+                   QStringLiteral("pass_category.level_") + QString::number(level) + QStringLiteral(".result_description")))))
+               + QStringLiteral("\";");
+    };
+    QString chain = described(1) + QStringLiteral("\r\n\t\t");
+    bool first = true;
     for (const QString &id : rules.get_string(QStringLiteral("rule_list")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const bw_string rule(rules.get_string(id));
-        if (rule.get_string(QStringLiteral("cat")) != QLatin1String("0")
-            || rule.get_string(QStringLiteral("rule_type")) != QLatin1String("0"))
-            continue;
-        const long long level = rule.get_int(QStringLiteral("level"), 0);
-        if (level <= 0)
-            continue;
+        if (rule.is_empty())
+            break;
         const long long comp = rule.get_int(QStringLiteral("comp"), -1);
-        const char *op = comp >= 1 && comp <= 5 ? rule_operators[comp] : rule_operators[0];
-        if (!chain.isEmpty())
-            chain += QStringLiteral("else ");
-        chain += QStringLiteral("if (p ") + QLatin1String(op) + QLatin1Char(' ')
-                 + QString::number(rule.get_int(QStringLiteral("num"), 0)) + QStringLiteral(") rd = \"")
-                 // The description is shown in the page as its text, apart from what follows it.
-                 + script_string(bw_bwml::isolated(bw_bwml::published_text(content.get_string(
-                     QStringLiteral("pass_category.level_") + QString::number(level) + QStringLiteral(".result_description")))))
-                 + QStringLiteral("\";\r\n\t\t");
+        if (rule.get_string(QStringLiteral("cat")) != QLatin1String("0") || comp < 0 || comp > 5)
+            continue;
+        const bool percent = rule.get_int(QStringLiteral("rule_type"), 0) == 0;
+        const long long num = rule.get_int(QStringLiteral("num"), 0);
+        const long long level = rule.get_int(QStringLiteral("level"), 0);
+        chain += (first ? QString() : QStringLiteral("else ")) + QStringLiteral("if (") + (percent ? QLatin1Char('p') : QLatin1Char('s'))
+                 + QLatin1Char(' ') + QLatin1String(rule_operators[comp]) + QLatin1Char(' ')
+                 + QString::number(percent ? num : num * 100) + QStringLiteral(") ")
+                 + (level > 0 ? described(level) : QStringLiteral("{}")) + QStringLiteral("\r\n\t\t");
+        first = false;
     }
     return chain;
 }

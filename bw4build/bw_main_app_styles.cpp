@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 
-// Hidden files are not part of a style.
+// Hidden files are not part of a style, nor one whose name would be read as
+// part of the message that carries it.
 QStringList bw_main_app::style_folder_files(const QString &folder)
 {
     if (folder.isEmpty())
         return QStringList();
-    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf([](const QString &name) { return bw_string::holds_angle_bracket(name); });
+    return names;
 }
 
 void bw_main_app::copy_style_files()

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     // Read while no other thread runs: exports use it later.
-    bw_edit::file_creation_mask();
+    bw_string::file_creation_mask();
 
     QApplication app(argc, argv);
     // Found before the working folder changes: started through the dynamic

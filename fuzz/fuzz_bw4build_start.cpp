@@ -1,20 +1,58 @@
 // The build program on an arbitrary start message: its fields are stored and
 // the whole build runs over them with the installed template store. The
 // build's messages go to a listener of the target's own that drops them.
-// Input: the start message's body, as the editor sends it.
+// Input: the start message's body, its screens inline in "bw_all_files",
+// joined by "bwv66qk": the target leaves each in a file of the build's
+// folder, as the editor does, and names them in the start it hands on.
 #include "bw_fuzz.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include "bw4build/bw_main_app.h"
-#include "bw_test_editor.h"
+#include "core/text/bw_records.h"
 #include "bw_test_objects.h"
 
 using namespace bw_test_objects;
 
 namespace {
+const QString separator = QStringLiteral("bwv66qk");
+const QString folder_name = QStringLiteral("fuzz");
+
+QString inline_start(const QStringList &screens, const QString &content, const QString &style_folder,
+                     const QString &style, const QString &database, const QString &specification,
+                     const QString &publish_type)
+{
+    QString body = QStringLiteral("<cmd>start</cmd><bw_all_files>") + screens.join(separator)
+                   + QStringLiteral("</bw_all_files><bw_content_record>") + content + QStringLiteral("</bw_content_record><style_folder>")
+                   + style_folder + QStringLiteral("</style_folder><style_settings>") + style
+                   + QStringLiteral("</style_settings><database_settings>") + database + QStringLiteral("</database_settings><specification>")
+                   + specification + QStringLiteral("</specification>");
+    if (!publish_type.isEmpty())
+        body += QStringLiteral("<publish_type>") + publish_type + QStringLiteral("</publish_type>");
+    return body;
+}
+
+// The start as the editor sends it, the screens left in files.
+bw_string staged_start(bw_string message)
+{
+    const QString folder = bw_string::user_data_folder() + QStringLiteral("build/") + folder_name + QStringLiteral("/in/");
+    QDir(folder).removeRecursively();
+    bw_string::make_folder(folder);
+    QString ids;
+    int n = 0;
+    for (const QString &screen : message.get_string(QStringLiteral("bw_all_files")).split(separator, Qt::SkipEmptyParts)) {
+        bw_string::write_private_file(folder + QStringLiteral("screen_") + QString::number(n++), screen.toUtf8());
+        ids += bw_string::element(QStringLiteral("bw_screen"), bw_ids::of_record(screen));
+    }
+    message.remove(QStringLiteral("bw_all_files"));
+    message.text += bw_string::element(QStringLiteral("bw_input_folder"), folder_name)
+                    + bw_string::element(QStringLiteral("bw_screen_ids"), ids);
+    return message;
+}
+
 QList<QByteArray> seeds()
 {
     const QString content = QStringLiteral(
@@ -37,8 +75,8 @@ QList<QByteArray> seeds()
     const QString database = QStringLiteral("<date_format_long_no_day>yyyy-MM-dd</date_format_long_no_day>");
     QList<QByteArray> out;
     for (const QString &publish_type : {QString(), QStringLiteral("1"), QStringLiteral("2")})
-        out.append(bw_test_editor::start(screens, content, QString(), style, database, specification, publish_type).toUtf8());
-    out.append(bw_test_editor::start({}, QString(), QStringLiteral("/tmp"), QString(), QString(), QString(), QString()).toUtf8());
+        out.append(inline_start(screens, content, QString(), style, database, specification, publish_type).toUtf8());
+    out.append(inline_start({}, QString(), QStringLiteral("/tmp"), QString(), QString(), QString(), QString()).toUtf8());
     return out;
 }
 }
@@ -57,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return server;
     }();
 
-    const bw_string message(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const bw_string message = staged_start(bw_string(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size))));
     {
         bw_main_app app(editor->serverPort());
         app.store_start(message);

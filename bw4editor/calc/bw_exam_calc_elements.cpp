@@ -129,7 +129,7 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             mark = bw_marking::score_choice(list, target >= 0 ? target + 1 : 0);
             const QStringList targets = take_choice_list(screen_text, i, at);
             screen_text.text.insert(at, (target < 0 || target >= targets.size())
-                                            ? QStringLiteral("__not_selected__")
+                                            ? QStringLiteral("__not_placed__")
                                             : bold(bw_bwml::isolated(targets.at(target))));
             break;
         }

@@ -1,6 +1,7 @@
 #ifndef BW_EXAM_CALC_TAGS_H
 #define BW_EXAM_CALC_TAGS_H
 
+#include "core/calc/bw_result_words.h"
 #include "core/text/bw_bwml.h"
 #include "core/text/bw_string.h"
 
@@ -37,33 +38,15 @@ inline const QString words_group = QStringLiteral("ob_results_text.");
 // Begins each line of the warning; the results page puts its wording in.
 inline const QString mismatch_marker = QStringLiteral("__screen_score_mismatch__");
 
-// The marking words of the results texts and the keys of their wording under
-// "ob_results_text.", in the order they are put in. The results page puts in
-// the first eleven.
-inline constexpr const char *result_words[][2] = {
-    {"__screen_score_mismatch__", "screen_score_mismatch"},
-    {"__selected__", "selected_bold"},
-    {"__true_selected__", "true_selected_bold"},
-    {"__false_selected__", "false_selected_bold"},
-    {"__not_selected__", "not_selected_italic"},
-    {"__no_answer__", "no_answer"},
-    {"__minimum__", "minimum"},
-    {"__limited_to__", "limited_to"},
-    {"__scaled_to__", "scaled_to"},
-    {"__confidence_text__", "confidence_text"},
-    {"__not_rated__", "not_rated"},
-    {"__minutes__", "minutes"},
-    {"__seconds__", "seconds"},
-};
-inline constexpr int result_word_count = 13;
-inline constexpr int page_result_word_count = 11;
+// The marking words of the results texts: one table for the calculator and
+// an exported exam's page.
+inline constexpr int result_word_count = bw_result_words::count;
+inline constexpr int page_result_word_count = bw_result_words::page_count;
 
 // Puts the wording of the first count marking words into the text.
 inline void put_result_words(QString &text, const bw_string &wording, int count)
 {
-    for (int i = 0; i < count; ++i)
-        text.replace(QLatin1String(result_words[i][0]),
-                     wording.get_string(words_group + QLatin1String(result_words[i][1])));
+    bw_result_words::put(text, wording, count);
 }
 
 // What the candidate typed, set into a results text among its other words:

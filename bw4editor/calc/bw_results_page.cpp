@@ -52,6 +52,19 @@ QString category_rows(const QString &row_template, const bw_string &final_result
     return rows;
 }
 
+// Takes out the element of the page that holds the marker, from the last
+// opening before it to the first closing after it.
+void drop_enclosing(QString &page, const QString &marker, const QString &opening, const QString &closing)
+{
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return;
+    const qsizetype from = page.lastIndexOf(opening, at);
+    const qsizetype to = page.indexOf(closing, at);
+    if (from >= 0 && to >= 0)
+        page.remove(from, to + closing.size() - from);
+}
+
 // The warning is run data's text, escaped or not: read back and written as
 // text once; its marker alone is left for the page's wording, and nothing
 // after it reads as a placeholder.
@@ -152,18 +165,28 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         {QStringLiteral("__version_number__"), text(result.get_string(QStringLiteral("content_version")))},
         {QStringLiteral("__started__"), text(bw_exam_calc::number_as_date(attempt.start_time, date_format))},
         {QStringLiteral("__ended__"), text(bw_exam_calc::number_as_date(attempt.end_time, date_format))},
-        {QStringLiteral("__category_scores__"),
-         category_rows(file.get_string(QStringLiteral("bw_category_template")), result)},
+        {QStringLiteral("__category_scores__"), QString()},
         {QStringLiteral("__warning__"), warning_block(result.get_string(bw_calc_tags::warning))},
         {QStringLiteral("__results_text__"), results_text},
         {QStringLiteral("__try_again__"),
          try_again ? attempt.screens_info.get_string(QStringLiteral("try_again_button_template")) : QString()},
     };
+    // Without a category there is no table of them: not even its head.
+    const QString categories = category_rows(file.get_string(QStringLiteral("bw_category_template")), result);
+    if (categories.isEmpty())
+        drop_enclosing(page, QStringLiteral("__category_scores__"), QStringLiteral("<table"), QStringLiteral("</table>"));
     for (const auto &pair : replacements)
-        page.replace(pair[0], pair[1]);
+        page.replace(pair[0], pair[0] == QLatin1String("__category_scores__") ? categories : pair[1]);
 
     if (try_again) {
-        page.replace(QStringLiteral("__try_again_list__"), attempt.failed_screen_list);
+        // The screens to try again as the candidate met them: their places in the attempt.
+        const QStringList order = attempt.screen_number_list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList places;
+        for (const QString &failed : attempt.failed_screen_list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (order.contains(failed))
+                places << text(wording.get_string(QStringLiteral("publish.screen_label"))) + QLatin1Char(' ')
+                              + QString::number(order.indexOf(failed) + 1);
+        page.replace(QStringLiteral("__try_again_list__"), places.join(QStringLiteral(", ")));
         for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
                                 "keep_result_button_text", "keep_result_confirmation"})
             page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),

@@ -18,8 +18,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "core/crypto/bw_encrypt.h"
+#include "core/link/bw_upload_source.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
@@ -254,6 +256,9 @@ public:
     QHash<QString, e_ed_call> reply_names;
     bool enciphering_on;
     QString upload_parts[upload_parts_count];
+    // An upload too long to hold comes as a source that gives each part as
+    // it is sent, in place of upload_parts.
+    std::shared_ptr<bw_upload_source> upload_source;
     int upload_part_counter;          // -1 when no upload runs
     QByteArray platform_text;
 

@@ -867,6 +867,7 @@ void bw_connect::part_received(const bw_string &record)
     emit upload_change(upload_part_counter);
     if (upload_part_counter >= upload_parts_count) {
         upload_part_counter = -1;
+        upload_source.reset();
         emit data_available_signal(QStringLiteral("upload_complete"), QString());
     }
     if (upload_part_counter >= 0) {

@@ -50,7 +50,8 @@ QByteArray bw_connect::request_body(const QString &msg, int timeout)
         const QString part = QStringLiteral("<cmd>editor_c_edit_upload_part</cmd><part_number>")
                              + QString::number(upload_part_counter)
                              + QStringLiteral("</part_number><bw44pack>")
-                             + upload_parts[upload_part_counter] + QStringLiteral("</bw44pack>");
+                             + (upload_source ? upload_source->part(upload_part_counter) : upload_parts[upload_part_counter])
+                             + QStringLiteral("</bw44pack>");
         return cipher.encrypt(part.toUtf8(), session_key_1, session_key_2);
     }
     return cipher.encrypt(msg.toUtf8(), session_key_1, session_key_2);
@@ -131,6 +132,11 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
                                     le_editor);
         return;
     }
+    // An upload too long to hold names its source, which is let go with the
+    // upload whatever road the upload takes from here.
+    std::shared_ptr<bw_upload_source> source;
+    if (timeout == upload_time_out)
+        source = bw_upload_source::take(bw_string(msg).get_string(QLatin1String(bw_upload_source::key_tag)));
     if (database_cache.personal_database) {
         send_to_personal_database(msg);
         return;
@@ -193,9 +199,10 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
             return;
         }
         upload_part_counter = 0;
+        upload_source = std::move(source);
         const qsizetype length = msg.length() / upload_parts_count;
         for (int i = 0; i < upload_parts_count; ++i)
-            upload_parts[i] = msg.mid(i * length, i == upload_parts_count - 1 ? -1 : length);
+            upload_parts[i] = upload_source ? QString() : msg.mid(i * length, i == upload_parts_count - 1 ? -1 : length);
     }
 
     QByteArray request;

@@ -74,6 +74,11 @@ struct s_screen_list
 };
 
 // The state of the running preview or publication, for the editor's life.
+// A build has a folder of its own in the user's data folder: the editor
+// leaves the screens there for the build program to read ("in/"), and writes
+// the files the build sends, piece by piece, beside them ("out/", and
+// "style/" for a publication's style), so that neither program holds the
+// whole exam. A finished preview's pages are served from its folder.
 struct s_build
 {
     QPointer<QProcess> build_process;
@@ -88,11 +93,19 @@ struct s_build
     bool cancel_flag = false;
     QString progress_label_key;
     e_pub publish_type = ep_none;
+    // The pages of the last finished preview: their names ("/index.html"),
+    // in the order they came, and the folder that holds them.
     QStringList file_names;
-    QList<QByteArray> file_contents;
-    // The files of the build under way, as they arrive; its pages once it has finished.
+    QString pages_folder;
+    // The build under way: its folder, the files it has sent whole so far,
+    // and the one whose pieces are arriving.
+    QString work_folder;
     QStringList arriving_names;
-    QList<QByteArray> arriving_contents;
+    QStringList arriving_style;  // a publication's style files
+    s_link_piece arriving;       // its name, part and size; data empty
+    qint64 arriving_written = 0;
+    int screens_left = 0;        // how many screens were left for the build, as "in/screen_<n>"
+    QString refusal;             // why the build's result is not taken, in the author's words
     QElapsedTimer progress_moved;  // when the build's progress bar last moved
     quint16 preview_port = 0;
     QHash<QString, QByteArray> mime_table;
@@ -525,9 +538,17 @@ public:
     void publish(e_pub type, QString item_id, QString browser_path);
     void publish();
     bool check_for_duplicate_objects_across_screens();
-    // The process's file creation mask, read once: the program's main reads it
-    // before any thread runs, since reading it means setting it for a moment.
-    static unsigned int file_creation_mask();
+    // The folder that holds each build's own folder, in the user's data folder.
+    static QString builds_folder();
+    // Lets go of the running build's folder, and of the last preview's pages
+    // with it when asked: a build that ends by any road leaves nothing behind.
+    void drop_build_folder(bool pages_too);
+    // Sends the running build a message, as an answer to its build_ready.
+    void tell_build(const QString &body);
+    // A new folder for the build about to start; false when none can be made.
+    bool start_build_folder();
+    // Where the last preview's page of this name ("/index.html") lies.
+    QString page_path(const QString &name) const;
 
     // ---- Preview HTTP server (bw_edit_preview_server.cpp) ----
     // A request larger than this is refused and its connection dropped.
@@ -538,9 +559,16 @@ public:
     // The built file a request's target names: its query and fragment
     // dropped, its escapes decoded; empty when it leads out of the folder.
     static QString requested_name(const QString &target);
-    // Answers the browser request that waits in the handler's own buffer once
-    // it is whole; a part of one waits for the next read.
+    // Answers the browser requests that wait in the handler's own buffer, in
+    // order, each once it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);
+    // Answers the first of them; false when none is whole yet, or the
+    // connection takes no more.
+    bool answer_request(connection_handler *handler);
+    // The last preview's page of this name, read from its folder; empty when it made none.
+    QByteArray page_bytes(const QString &name) const;
+    // The exam's first page as the preview serves it to the attempt as it stands.
+    QByteArray served_index(QByteArray page) const;
     // A new attempt at the preview the build just delivered: its screens
     // chosen from the build's screens_info, nothing posted yet. Only a new
     // preview starts one; serving a page never does, so another window or
@@ -555,9 +583,18 @@ public:
     // The number the next published version gets: the first free one from
     // "current_version" on; -1 when every number is taken.
     int new_version_number() const;
-    // Hands the packed pages of a finished build_finished message to the
-    // station as an upload and keeps the settings message; false when refused.
+    // Hands the pages of a finished publication to the station as an upload
+    // and keeps the settings message; false when refused. The build's
+    // build_finished brings the content record the version keeps.
     bool publish_to_station(const bw_string &message);
+    // The pack of the pages of these names (each "/" and the name) in the
+    // folder, written at out's position: a head, the files' Base64, an index.
+    static bool write_pack(QIODevice &out, const QString &folder, const QStringList &names);
+    // The upload's text: the pack of the build's pages, then the version's
+    // own files (the record, the style's files, the screens as left for the
+    // build); edit_from and edit_to mark the version's files in it.
+    bool write_upload(QIODevice &out, const QString &record, qint64 &edit_from, qint64 &edit_to);
+    bool upload_not_kept(const QString &reason);
 
     // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
     void get_style_graphic_sizes();

@@ -1,25 +1,38 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
+#include <utility>
 
-// The build conversation: what arrives on the build server, the start
-// message, progress, the built files and the export.
+// The build conversation: what arrives on the build server, the screens left
+// for the build, the start message, progress, the built files and the export.
 
 namespace {
 
 constexpr int browser_delay_ms = 100;
-const QString screen_separator = QStringLiteral("bwv66qk");
 const QString site_icon_file = QStringLiteral("/resources/favicon.ico");  // in the program folder
 const QString site_icon_name = QStringLiteral("/favicon.ico");
+const QString input_folder = QStringLiteral("in/");
+const QString output_folder = QStringLiteral("out");  // a built name begins with "/"
+const QString style_folder = QStringLiteral("style/");
+const QString style_part = QStringLiteral("style");
+// A build's folder older than this was left by an editor that ended with its
+// build: it is let go when the next build starts.
+constexpr qint64 stale_build_secs = 24 * 60 * 60;
+constexpr int folder_name_words = 4;
+// The fields of the start message.
+const QStringList start_fields{QStringLiteral("cmd"), QStringLiteral("bw_input_folder"), QStringLiteral("bw_screen_ids"),
+                               QStringLiteral("bw_screen"), QStringLiteral("bw_content_record"), QStringLiteral("style_folder"),
+                               QStringLiteral("style_settings"), QStringLiteral("database_settings"),
+                               QStringLiteral("specification"), QStringLiteral("publish_type")};
+// The elements a build result had when it came whole in one message.
+const char *const old_result_elements[] = {"all_bw792files", "all_pack_files", "bw_f_data"};
 
 // Why an exported file was not written: the words for the log, and the key
 // of the author's words; without a key the system's words serve both.
@@ -29,14 +42,23 @@ struct s_write_failure
     QString key;
     bool failed() const { return !log.isEmpty(); }
 };
-const s_write_failure link_in_way{QStringLiteral("a link stands in its way"), QStringLiteral("publish.export_link_in_way")};
 const s_write_failure folder_not_made{QStringLiteral("its folder could not be made"),
                                       QStringLiteral("publish.export_folder_not_made")};
-const s_write_failure name_outside{QStringLiteral("its name leads out of the export folder"),
-                                   QStringLiteral("publish.export_name_outside")};
-s_write_failure system_failure(const QString &words)
+s_write_failure failure_of(const bw_string::s_written &written)
 {
-    return {words.isEmpty() ? QStringLiteral("unknown error") : words, QString()};
+    switch (written.refusal) {
+    case bw_string::wr_none:
+        return {};
+    case bw_string::wr_link_in_way:
+        return {QStringLiteral("a link stands in its way"), QStringLiteral("publish.export_link_in_way")};
+    case bw_string::wr_folder_not_made:
+        return folder_not_made;
+    case bw_string::wr_name_outside:
+        return {QStringLiteral("its name leads out of the export folder"), QStringLiteral("publish.export_name_outside")};
+    case bw_string::wr_system:
+        break;
+    }
+    return {written.words, QString()};
 }
 
 // The frames of a build are signed with that build's own token, not with the
@@ -61,11 +83,7 @@ void set_dialog_value(s_build &b, int value)
 
 void send_to_build(bw_edit &editor, const QString &body)
 {
-    s_build &b = editor.build_state;
-    if (!b.build_handler || b.build_token.isEmpty())
-        return;
-    const build_token_scope scope(b.build_token);
-    b.build_handler->send(bw_link::make_reply(editor.cipher, body, b.ready_frame));
+    editor.tell_build(body);
 }
 
 // The forced options of each kind of build, set in the copy that is sent.
@@ -94,6 +112,63 @@ void force_options(bw_string &record, e_pub type)
     }
 }
 
+QString text_of(bw_edit &editor, const QString &key, const QList<QPair<QString, QString>> &values = {})
+{
+    return bw_string::filled(editor.settings.get_string(key), values);
+}
+
+// The build's result is not taken: the author reads why, in words, the log
+// keeps it, the build is told to end, and what it sent is let go.
+void refuse_build(bw_edit &editor, const QString &words)
+{
+    s_build &b = editor.build_state;
+    if (b.build_answered)
+        return;
+    b.build_answered = true;
+    editor.settings.log_event(ls_warning, QStringLiteral("A build was refused: ") + words, le_editor);
+    set_dialog_value(b, 100);
+    if (!b.cancel_flag)
+        emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
+                                + words);
+    send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+    editor.drop_build_folder(false);
+}
+
+QString too_large_words(bw_edit &editor, const QString &name, qint64 size, qint64 most)
+{
+    return text_of(editor, QStringLiteral("publish.build_too_large"),
+                   {{QStringLiteral("__file__"), name},
+                    {QStringLiteral("__size__"), bw_link::size_words(size)},
+                    {QStringLiteral("__most__"), bw_link::size_words(most)}});
+}
+
+// A new folder for the build, readable by its owner only; folders of builds
+// that an editor never let go of are let go first.
+QString make_build_folder()
+{
+    const QString root = bw_edit::builds_folder();
+    if (!bw_string::make_folder(root))
+        return QString();
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-stale_build_secs);
+    for (const QFileInfo &old : QDir(root).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (old.lastModified() >= stale)
+            continue;
+        if (old.isDir() && !old.isSymLink())
+            QDir(old.filePath()).removeRecursively();
+        else
+            QFile::remove(old.filePath());
+    }
+    QString name = QStringLiteral("b");
+    for (int i = 0; i < folder_name_words; ++i)
+        name += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    const QString folder = root + name + QLatin1Char('/');
+    if (!bw_string::make_folder(folder + input_folder))
+        return QString();
+    return folder;
+}
+
+// The screens of the build, each written to a file of the build's folder for
+// the build to read, one at a time; the start message names them by their ids.
 QString start_message(bw_edit &editor)
 {
     s_build &b = editor.build_state;
@@ -106,7 +181,6 @@ QString start_message(bw_edit &editor)
     };
 
     QString body = QStringLiteral("<cmd>start</cmd>");
-    QString entries;
     if (bw_screen *current = screen_at(b.screen_index)) {
         current->reset_call(stt_layout);
         current->select(false);
@@ -121,6 +195,8 @@ QString start_message(bw_edit &editor)
             if (screen)
                 gathered << screen;
     }
+    QString ids;
+    b.screens_left = 0;
     for (bw_screen *screen : gathered) {
         if (!one_screen)
             screen->reset_call(stt_layout);
@@ -128,7 +204,16 @@ QString start_message(bw_edit &editor)
         screen->is_selected = true;
         screen->select(false);
         const QString pictures = screen->get_resized_images();
-        entries += screen->live_record.text + pictures + drags + screen_separator;
+        const QString path = b.work_folder + input_folder + QStringLiteral("screen_") + QString::number(b.screens_left);
+        if (!bw_string::write_private_file(path, (screen->live_record.text + pictures + drags).toUtf8())) {
+            b.refusal = text_of(editor, QStringLiteral("publish.build_not_kept"),
+                                {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
+            return QString();
+        }
+        // An id is read from the record: one that holds a tag could add fields to the message, and names no screen.
+        const QString id = bw_ids::of_record(screen->live_record.text);
+        ids += bw_string::element(QStringLiteral("bw_screen"), bw_string::holds_angle_bracket(id) ? QString() : id);
+        ++b.screens_left;
         screen->is_selected = true;
         screen->select(false);
     }
@@ -137,39 +222,60 @@ QString start_message(bw_edit &editor)
     // The sizes are measured before the settings are copied, so this build
     // gets the style as it is now.
     const bool current_version = editor.shown_version == -1;
-    QString style_folder;
+    QString style_folder_path;
     QString style_settings;
     if (current_version) {
         editor.get_style_graphic_sizes();
-        style_folder = editor.style.folder;
+        style_folder_path = editor.style.folder;
         style_settings = editor.style.record.text;
     } else {
         const bw_string version(editor.content_record.get_string(bw_edit_keys::version
                                                                  + QString::number(editor.shown_version)));
-        style_folder = editor.data_path + bw_edit_keys::content_folder
-                       + version.get_string(bw_edit_keys::version_file) + QLatin1Char('/');
+        style_folder_path = editor.data_path + bw_edit_keys::content_folder
+                            + version.get_string(bw_edit_keys::version_file) + QLatin1Char('/');
         bw_string loaded(editor.style.record.text);
-        loaded.load_file(style_folder + QStringLiteral("style.txt"));
+        loaded.load_file(style_folder_path + QStringLiteral("style.txt"));
         if (loaded.is_empty())
-            loaded.load_file(style_folder + QStringLiteral("style.bw"));
+            loaded.load_file(style_folder_path + QStringLiteral("style.bw"));
         style_settings = loaded.text;
     }
     set_dialog_value(b, 3);
     if (bw_screen *current = screen_at(b.screen_index))
         current->select(true);
-    body += bw_string::element(QStringLiteral("bw_all_files"), entries);
+    body += bw_string::element(QStringLiteral("bw_input_folder"), QDir(b.work_folder).dirName());
+    body += bw_string::element(QStringLiteral("bw_screen_ids"), ids);
     set_dialog_value(b, 4);
 
     bw_string record(current_version ? editor.content_record.text
                                      : (shown ? shown->version_record.text : QString()));
     force_options(record, b.publish_type);
-    body += bw_string::element(QStringLiteral("bw_content_record"), record.text);
-    body += bw_string::element(QStringLiteral("style_folder"), style_folder);
-    body += bw_string::element(QStringLiteral("style_settings"), style_settings);
-    body += bw_string::element(QStringLiteral("database_settings"), editor.db_settings.text);
-    body += bw_string::element(QStringLiteral("specification"), editor.settings.text);
+    // The settings come from the station and the style: one that names a
+    // field of the message would be read as that field, and is not sent.
+    const QList<std::pair<QString, QString>> fields{{QStringLiteral("bw_content_record"), record.text},
+                                                    {QStringLiteral("style_folder"), style_folder_path},
+                                                    {QStringLiteral("style_settings"), style_settings},
+                                                    {QStringLiteral("database_settings"), editor.db_settings.text},
+                                                    {QStringLiteral("specification"), editor.settings.text}};
+    for (const auto &field : fields) {
+        for (const QString &name : start_fields)
+            if (field.second.contains(QLatin1Char('<') + name + QLatin1Char('>'))
+                || field.second.contains(QStringLiteral("</") + name + QLatin1Char('>'))) {
+                b.refusal = text_of(editor, QStringLiteral("publish.build_settings_unsafe"),
+                                    {{QStringLiteral("__field__"), name}});
+                return QString();
+            }
+        body += bw_string::element(field.first, field.second);
+    }
     set_dialog_value(b, 5);
     body += bw_string::element(QStringLiteral("publish_type"), QString::number(int(b.publish_type)));
+    // The screens travel as files: what is left is the exam's settings, which
+    // must fit in one message.
+    const qsizetype size = body.toUtf8().size();
+    if (size > bw_link::most_body_size) {
+        b.refusal = too_large_words(editor, editor.settings.get_string(QStringLiteral("publish.build_settings_name")), size,
+                                    bw_link::most_body_size);
+        return QString();
+    }
     return body;
 }
 
@@ -198,56 +304,57 @@ void build_progress(bw_edit &editor, const bw_string &message)
         send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
 }
 
-// A built file's name as a path inside the export folder; empty when it
-// would lead out of it.
-QString export_path(const QString &folder, const QString &name)
+// A piece of a built file, written where the build's files are kept as it
+// comes: pages under "out", a publication's style files under "style". The
+// pieces of a file come in order, one file after another.
+void build_file(bw_edit &editor, const bw_string &message)
 {
-    const QString cleaned = bw_edit::built_name(name);
-    if (cleaned.isEmpty())
-        return QString();
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QString path = QDir::cleanPath(root + cleaned);
-    return path.startsWith(root + QLatin1Char('/')) ? path : QString();
-}
-
-// The export folder may be open to others (a shared folder, a folder in
-// /tmp): a link planted in it would make the export write elsewhere. No
-// folder below the export folder may be a link, and a file is written beside
-// its name and renamed onto it, so a link standing at the name is replaced,
-// never written through.
-s_write_failure write_without_links(const QString &root, const QString &path, const QByteArray &bytes)
-{
-    const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'));
-    QString at = root;
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        at += QLatin1Char('/') + parts.at(i);
-        const QFileInfo info(at);
-        if (info.isSymLink())
-            return link_in_way;
-        if (!info.exists() && !QDir().mkdir(at))
-            return folder_not_made;
-        if (QFileInfo(at).isSymLink())
-            return link_in_way;
-        if (!QFileInfo(at).isDir())
-            return folder_not_made;
+    s_build &b = editor.build_state;
+    if (b.build_answered || b.cancel_flag || b.work_folder.isEmpty())
+        return;
+    s_link_piece piece;
+    const bool read = bw_link::read_piece(message, piece);
+    const bool style = piece.part == style_part;
+    const QString name = style ? (editor.plain_name(piece.name, QStringLiteral("style file")) ? QLatin1Char('/') + piece.name
+                                                                                              : QString())
+                               : bw_edit::built_name(QLatin1Char('/') + piece.name);
+    const QString shown = piece.name.left(200).simplified();
+    if (piece.size > bw_link::most_file_size) {
+        refuse_build(editor, too_large_words(editor, shown, piece.size, bw_link::most_file_size));
+        return;
     }
-    QTemporaryFile temporary(QFileInfo(path).path() + QStringLiteral("/.bw_export_XXXXXX"));
-    if (!temporary.open())
-        return system_failure(temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return system_failure(temporary.errorString());
-    // Readable as any file the user makes, not only by the owner as a temporary file is.
-    if (::fchmod(temporary.handle(), 0666 & ~mode_t(bw_edit::file_creation_mask())) != 0)
-        return system_failure(QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.close();
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return system_failure(QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.setAutoRemove(false);
-    return {};
+    const bool follows = piece.offset == 0 ? b.arriving.name.isEmpty()
+                                           : name == b.arriving.name && style == (b.arriving.part == style_part)
+                                                 && piece.size == b.arriving.size && piece.offset == b.arriving_written;
+    if (!read || name.isEmpty() || !follows || (!piece.part.isEmpty() && !style)) {
+        refuse_build(editor, text_of(editor, QStringLiteral("publish.build_broken_file"), {{QStringLiteral("__file__"), shown}}));
+        return;
+    }
+    const QString path = b.work_folder + (style ? style_folder.chopped(1) : output_folder) + name;
+    if (piece.offset == 0) {
+        b.arriving = piece;
+        b.arriving.name = name;
+        b.arriving.data.clear();
+        b.arriving_written = 0;
+        bw_string::make_folder(QFileInfo(path).path());
+    }
+    QFile file(path);
+    if (!file.open(piece.offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)
+        || file.write(piece.data) != piece.data.size()) {
+        refuse_build(editor, text_of(editor, QStringLiteral("publish.build_not_kept"),
+                                     {{QStringLiteral("__reason__"), file.errorString()}}));
+        return;
+    }
+    b.arriving_written += piece.data.size();
+    if (!piece.last())
+        return;
+    (style ? b.arriving_style : b.arriving_names) << name;
+    b.arriving = s_link_piece();
+    b.arriving_written = 0;
 }
 
-// Writes the built files into the export folder and tells the author where
-// they went, or which file could not be written there and why.
+// Writes the built files into the export folder, one at a time, and tells
+// the author where they went, or which file could not be written there and why.
 void write_export(bw_edit &editor)
 {
     const s_build &b = editor.build_state;
@@ -267,10 +374,14 @@ void write_export(bw_edit &editor)
     const bool made = QDir().mkpath(folder);
     if (!made)
         note(QString(), folder_not_made);
-    for (int i = 0; made && i < b.file_names.size(); ++i) {
-        const QString &name = b.file_names.at(i);
-        const QString path = export_path(folder, name);
-        const s_write_failure failure = path.isEmpty() ? name_outside : write_without_links(root, path, b.file_contents.at(i));
+    for (int i = 0; made && i < b.arriving_names.size(); ++i) {
+        const QString &name = b.arriving_names.at(i);
+        QFile built(b.work_folder + output_folder + name);
+        if (!built.open(QIODevice::ReadOnly)) {
+            note(name, {built.errorString(), QString()});
+            continue;
+        }
+        const s_write_failure failure = failure_of(bw_string::write_file_below(root, name.mid(1), built.readAll()));
         if (failure.failed())
             note(name, failure);
     }
@@ -283,56 +394,82 @@ void write_export(bw_edit &editor)
                {QStringLiteral("__reason__"), first.key.isEmpty() ? first.log : editor.settings.get_string(first.key)}}));
 }
 
+// What the finished build sent is taken only whole: each file complete, at
+// least one page, in the form of pieces. Empty when it is taken.
+QString result_refusal(bw_edit &editor, const bw_string &message)
+{
+    const s_build &b = editor.build_state;
+    for (const char *element : old_result_elements)
+        if (message.text.contains(QLatin1Char('<') + QLatin1String(element) + QLatin1Char('>')))
+            return editor.settings.get_string(QStringLiteral("publish.build_old_result"));
+    if (!b.arriving.name.isEmpty())
+        return text_of(editor, QStringLiteral("publish.build_broken_file"),
+                       {{QStringLiteral("__file__"), b.arriving.name.mid(1)}});
+    if (b.arriving_names.isEmpty())
+        return editor.settings.get_string(QStringLiteral("publish.build_no_pages"));
+    return QString();
+}
+
 void build_finished(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
+    if (b.build_answered)
+        return;
+    // A build cancelled is over, whatever it sent since: nothing of it goes
+    // to the station, a folder or a browser.
+    if (b.cancel_flag) {
+        b.build_answered = true;
+        send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+        editor.drop_build_folder(false);
+        return;
+    }
+    const QString refusal = result_refusal(editor, message);
+    if (!refusal.isEmpty()) {
+        refuse_build(editor, refusal);
+        return;
+    }
     b.build_answered = true;
-    b.file_names.clear();
-    b.file_contents.clear();
-    if (b.publish_type != ep_publish_preview && b.publish_type != ep_publish_version) {
+    if (b.publish_type == ep_publish_preview || b.publish_type == ep_publish_version) {
+        // A publication goes to the station, not to the browser.
+        editor.publish_to_station(message);
+        editor.drop_build_folder(false);
+    } else {
         QFile icon(bw_string::program_folder() + site_icon_file);
-        if (icon.open(QIODevice::ReadOnly)) {
-            b.file_names << site_icon_name;
-            b.file_contents << icon.readAll();
-        }
-        // The files came one by one before.
-        b.file_names += std::exchange(b.arriving_names, {});
-        b.file_contents += std::exchange(b.arriving_contents, {});
+        if (icon.open(QIODevice::ReadOnly)
+            && bw_string::write_private_file(b.work_folder + output_folder + site_icon_name, icon.readAll()))
+            b.arriving_names.prepend(site_icon_name);
         if (b.publish_type == ep_export) {
             write_export(editor);
+            editor.drop_build_folder(false);
         } else {
+            // The pages of the last preview give way to these, which the
+            // preview serves from the build's folder from now on.
+            QDir(b.work_folder + input_folder).removeRecursively();
+            if (!b.pages_folder.isEmpty())
+                QDir(b.pages_folder).removeRecursively();
+            b.pages_folder = std::exchange(b.work_folder, QString());
+            b.file_names = std::exchange(b.arriving_names, {});
             editor.start_preview_attempt();
             QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
         }
         set_dialog_value(b, 100);
-    } else {
-        // A publication goes to the station, not to the browser.
-        editor.publish_to_station(message);
     }
     send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
-}
-
-void build_file(bw_edit &editor, const bw_string &message)
-{
-    s_build &b = editor.build_state;
-    const QString name = message.get_string(QStringLiteral("bw_f_name"));
-    if (name.isEmpty())
-        return;
-    QByteArray data = message.get_string(QStringLiteral("bw_f_data")).toLatin1();
-    bw_encrypt::from_base64(data, data);
-    b.arriving_names << QLatin1Char('/') + name;
-    b.arriving_contents << data;
 }
 
 void build_failed(bw_edit &editor, const bw_string &message)
 {
     s_build &b = editor.build_state;
+    if (b.build_answered)
+        return;
     b.build_answered = true;
-    b.arriving_names.clear();
-    b.arriving_contents.clear();
+    editor.drop_build_folder(false);
     set_dialog_value(b, 100);
-    emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
-                            + message.get_string(QStringLiteral("info")));
+    const QString info = message.get_string(QStringLiteral("info"));
+    editor.settings.log_event(ls_warning, QStringLiteral("The build failed: ") + info.left(400).simplified(), le_editor);
+    if (!b.cancel_flag)
+        emit editor.msg_display(editor.settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
+                                + info);
     send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
 }
 
@@ -362,9 +499,19 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             b.build_handler = handler;
             b.ready_frame = frame;
             b.arriving_names.clear();
-            b.arriving_contents.clear();
+            b.arriving_style.clear();
+            b.arriving = s_link_piece();
             b.progress_moved.invalidate();
+            if (b.cancel_flag) {
+                b.build_answered = true;
+                send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
+                continue;
+            }
             const QString body = start_message(editor);
+            if (body.isEmpty()) {
+                refuse_build(editor, b.refusal);
+                continue;
+            }
             send_to_build(editor, body);
             set_dialog_value(b, 6);
             continue;
@@ -385,7 +532,8 @@ void build_frames(bw_edit &editor, connection_handler *handler)
             build_finished(editor, message);
             break;
         default:
-            editor.settings.log_event(ls_warning, QStringLiteral("Unrecognized build message: ") + frame.body,
+            editor.settings.log_event(ls_warning,
+                                      QStringLiteral("Unrecognized build message: ") + frame.command().left(64).simplified(),
                                       le_editor);
             break;
         }
@@ -394,14 +542,47 @@ void build_frames(bw_edit &editor, connection_handler *handler)
 
 }  // namespace
 
-unsigned int bw_edit::file_creation_mask()
+void bw_edit::tell_build(const QString &body)
 {
-    static const mode_t mask = [] {
-        const mode_t read = ::umask(0);
-        ::umask(read);
-        return read;
-    }();
-    return mask;
+    s_build &b = build_state;
+    if (!b.build_handler || b.build_token.isEmpty())
+        return;
+    const build_token_scope scope(b.build_token);
+    b.build_handler->send(bw_link::make_reply(cipher, body, b.ready_frame));
+}
+
+QString bw_edit::builds_folder()
+{
+    return bw_string::user_data_folder() + QStringLiteral("build/");
+}
+
+void bw_edit::drop_build_folder(bool pages_too)
+{
+    s_build &b = build_state;
+    if (!b.work_folder.isEmpty())
+        QDir(b.work_folder).removeRecursively();
+    b.work_folder.clear();
+    b.arriving_names.clear();
+    b.arriving_style.clear();
+    b.arriving = s_link_piece();
+    b.arriving_written = 0;
+    if (!pages_too)
+        return;
+    if (!b.pages_folder.isEmpty())
+        QDir(b.pages_folder).removeRecursively();
+    b.pages_folder.clear();
+    b.file_names.clear();
+}
+
+QString bw_edit::page_path(const QString &name) const
+{
+    return build_state.pages_folder + output_folder + name;
+}
+
+bool bw_edit::start_build_folder()
+{
+    build_state.work_folder = make_build_folder();
+    return !build_state.work_folder.isEmpty();
 }
 
 void bw_edit::message_from_local_client(connection_handler *handler)
@@ -417,7 +598,7 @@ void bw_edit::message_from_local_client(connection_handler *handler)
     }
     // A browser's request keeps to its own connection and buffer.
     const QByteArray &start = handler->buffer;
-    if (start.startsWith("GET ") || start.startsWith("POST ")) {
+    if (handler->browser || start.startsWith("GET ") || start.startsWith("POST ")) {
         http_request(handler);
         return;
     }

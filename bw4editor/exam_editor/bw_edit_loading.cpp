@@ -75,6 +75,7 @@ void bw_edit::clear(bool full)
         b.build_process = nullptr;
         b.build_token.clear();
     }
+    drop_build_folder(true);
     if (stopped)
         emit msg_display(settings.get_string(bw_edit_keys::publish_stopped_warning));
 }

@@ -1,10 +1,17 @@
+#include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "bw4editor/calc/bw_results_page.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 // The browser's side of the build server: pages of the last build from memory.
 
@@ -18,7 +25,39 @@ const QString missing_file = QStringLiteral("The browser asked for a file the bu
 const QString missing_screens_info =
     QStringLiteral("The build made no screens_info: the exam's first page goes out with no screens chosen.");
 
-QByteArray response(const QByteArray &status, const QByteArray &type, const QByteArray &body)
+// The first line of a request, read by its grammar: the method, one space,
+// the target, one space, the version.
+struct s_request_line
+{
+    QByteArray method;
+    QByteArray target;
+    QByteArray version;
+};
+
+bool read_request_line(const QByteArray &line, s_request_line &read)
+{
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 3)
+        return false;
+    read = {parts.at(0), parts.at(1), parts.at(2)};
+    static const QRegularExpression version(QStringLiteral("^HTTP/1\\.[01]$"));
+    if ((read.method != "GET" && read.method != "POST") || read.target.isEmpty()
+        || !version.match(QString::fromLatin1(read.version)).hasMatch())
+        return false;
+    // A target holds no control character; what else it holds is looked up, and logged escaped.
+    return std::none_of(read.target.cbegin(), read.target.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; });
+}
+
+// Whether the bytes are, or may still become, the start of a request the preview takes.
+bool begins_request(const QByteArray &bytes)
+{
+    for (const QByteArray method : {QByteArrayLiteral("GET "), QByteArrayLiteral("POST ")})
+        if (bytes.startsWith(method) || method.startsWith(bytes))
+            return true;
+    return false;
+}
+
+QByteArray response(const QByteArray &status, const QByteArray &type, const QByteArray &body, bool close = false)
 {
     const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc(),
                                                QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
@@ -27,7 +66,8 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
     return status + "\r\nDate: " + date.toUtf8() + "\r\nServer: Brenwick-Editor/4.0\r\n"
            + "Cache-Control: no-store\r\nX-Frame-Options: SAMEORIGIN\r\n"
            + "Content-Security-Policy: frame-ancestors 'self'\r\nContent-type: " + type + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: keep-alive\r\n\r\n")
+           + body;
 }
 
 // The values of every header of this name, in the order they stand.
@@ -151,14 +191,55 @@ QString bw_edit::requested_name(const QString &target)
     return path == QLatin1String("/") ? index_path : built_name(path);
 }
 
+QByteArray bw_edit::page_bytes(const QString &name) const
+{
+    if (!build_state.file_names.contains(name))
+        return QByteArray();
+    QFile file(page_path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The attempt's screens, as chosen when the preview started: a page served
+// reads the attempt and never changes it. With none chosen the exam's own
+// list holds. On a second try, its screens and the first try's answers.
+QByteArray bw_edit::served_index(QByteArray page) const
+{
+    const s_individual_result &attempt = preview_result;
+    const bool again = attempt.internal_exam_status == 2;
+    QStringList screens;
+    for (const QString &n : attempt.try_again_screen_number_list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        n.toInt(&number);
+        if (number)
+            screens << n;
+    }
+    // The answers the first try posted, each a string of the script: what a
+    // candidate typed is never read as script, nor ends the page's script.
+    QJsonArray answers;
+    const QString posted = attempt.try_again_original_result.get_string(QStringLiteral("qalist"));
+    if (again && posted.startsWith(QLatin1String("[[")) && posted.endsWith(QLatin1String("]]")))
+        for (const QString &screen : posted.mid(2, posted.size() - 4).split(QStringLiteral("],["))) {
+            QJsonArray given;
+            for (const QString &answer : bw_calc_tags::decode_answers(screen))
+                given.append(answer);
+            answers.append(screen.isEmpty() ? QJsonArray() : given);
+        }
+    QByteArray first = QJsonDocument(answers).toJson(QJsonDocument::Compact);
+    first.replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026");
+    first.replace("\xe2\x80\xa8", "\\u2028").replace("\xe2\x80\xa9", "\\u2029");
+    page.replace("__screen_number_list__", attempt.screen_number_list.toUtf8());
+    page.replace("__try_again_screen_number_list__", again ? '[' + screens.join(QLatin1Char(',')).toUtf8() + ']' : QByteArray("[]"));
+    page.replace("__qalist__", again ? first.mid(1, first.size() - 2) : QByteArray());
+    return page;
+}
+
 void bw_edit::start_preview_attempt()
 {
     s_individual_result attempt;
-    const qsizetype info = build_state.file_names.indexOf(screens_info_path);
-    if (info < 0) {
+    if (!build_state.file_names.contains(screens_info_path)) {
         settings.log_event(ls_warning, missing_screens_info, le_editor);
     } else {
-        attempt.screens_info = bw_string(QString::fromUtf8(build_state.file_contents.at(info)));
+        attempt.screens_info = bw_string(QString::fromUtf8(page_bytes(screens_info_path)));
         bw_exam_calc *calc = new bw_exam_calc(this);
         calc->select_screens(attempt);
         calc->deleteLater();
@@ -174,65 +255,122 @@ void bw_edit::log_request_line(const QString &text)
         settings.log_event(ls_warning, text + note, le_editor);
 }
 
+// Each request of the connection is answered in turn, as many as have come
+// whole: a browser may send the next before the last is answered.
 void bw_edit::http_request(connection_handler *handler)
 {
-    if (!handler)
-        return;
+    while (handler && !handler->dropped && answer_request(handler)) {
+    }
+}
+
+bool bw_edit::answer_request(connection_handler *handler)
+{
     // Browsers prove no link token; their requests are answered all the same,
     // each within its time.
     handler->mark_browser();
     QByteArray &buffer = handler->buffer;
-    if (buffer.size() > most_http_request_bytes) {
-        log_request_line(QStringLiteral("Refused a preview request larger than ")
-                         + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"));
-        handler->drop();
-        return;
-    }
-    const bool get = buffer.startsWith("GET ");
-    if (!get && !buffer.startsWith("POST "))
-        return;
-    const qsizetype head_size = buffer.indexOf(head_end);
-    if (head_size < 0)
-        return;
-    const QByteArray head = buffer.left(head_size);
-    const auto refuse = [&](const QByteArray &status, const QString &why) {
+    // Blank lines between requests are passed over, as HTTP allows.
+    while (buffer.startsWith("\r\n"))
+        buffer.remove(0, 2);
+    if (buffer.isEmpty())
+        return false;
+    const auto refuse = [&](const QByteArray &status, const QString &why, bool close) {
         log_request_line(why);
         buffer.clear();
-        handler->send(response(status, QByteArray(), QByteArray()));
-        handler->request_answered();
+        handler->send(response(status, QByteArray(), QByteArray(), close));
+        if (close)
+            handler->close_after_sending();
+        else
+            handler->request_answered();
     };
+    if (!begins_request(buffer)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that is none"), true);
+        return false;
+    }
+    const qsizetype line_end = buffer.indexOf("\r\n");
+    const qsizetype head_size = buffer.indexOf(head_end);
+    if (head_size < 0) {
+        // A head that will not end within what a request may be is told so, finally.
+        if (buffer.size() > most_http_request_bytes)
+            refuse(QByteArrayLiteral("HTTP/1.1 431 Request Header Fields Too Large"),
+                   QStringLiteral("Refused a preview request whose head is larger than ")
+                       + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"),
+                   true);
+        return false;
+    }
+    s_request_line line;
+    if (!read_request_line(buffer.left(line_end), line)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+               QStringLiteral("Refused a preview request whose first line is none"), true);
+        return false;
+    }
+    const bool get = line.method == "GET";
+    const QByteArray head = buffer.left(head_size);
     qsizetype request_size = head_size + head_end.size();
     if (!get) {
         // A post is whole once the length it names has come, wherever the end
         // word stands in it: a form of parts names the end word before its value.
-        // A post that names no length ends at the end word.
+        // A post that names no length ends with the end word.
         const QList<QByteArray> lengths = headers(head, "content-length");
         bool length_ok = lengths.size() == 1;
         const qlonglong length = length_ok ? lengths.first().toLongLong(&length_ok) : 0;
-        if (!lengths.isEmpty() && (!length_ok || length < 0 || length > most_http_request_bytes)) {
+        if (!lengths.isEmpty() && (!length_ok || length < 0)) {
             refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
-                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"));
-            return;
+                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"), true);
+            return false;
         }
-        if (lengths.isEmpty() && build_state.end_word_matcher.indexIn(buffer, head_size) < 0)
-            return;
-        if (lengths.isEmpty())
-            request_size = buffer.size();
-        else if (buffer.size() < request_size + length)
-            return;
-        else
+        // Too large to take, ever: the browser is told so, and what it sends
+        // of it is let go as it comes.
+        if (length > most_http_request_bytes - request_size) {
+            log_request_line(QStringLiteral("Refused a preview post larger than ")
+                             + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"));
+            const qint64 rest = request_size + length - buffer.size();
+            buffer.clear();
+            handler->pass_over(rest, response(QByteArrayLiteral("HTTP/1.1 413 Content Too Large"), QByteArray(),
+                                              QByteArray(), true));
+            return false;
+        }
+        if (lengths.isEmpty()) {
+            const qsizetype end_word = build_state.end_word_matcher.indexIn(buffer, head_size);
+            if (end_word < 0) {
+                if (buffer.size() > most_http_request_bytes)
+                    refuse(QByteArrayLiteral("HTTP/1.1 413 Content Too Large"),
+                           QStringLiteral("Refused a preview post larger than ") + QString::number(most_http_request_bytes)
+                               + QStringLiteral(" bytes"),
+                           true);
+                return false;
+            }
+            request_size = end_word + build_state.end_word_matcher.pattern().size();
+            if (request_size > most_http_request_bytes) {
+                refuse(QByteArrayLiteral("HTTP/1.1 413 Content Too Large"),
+                       QStringLiteral("Refused a preview post larger than ") + QString::number(most_http_request_bytes)
+                           + QStringLiteral(" bytes"),
+                       true);
+                return false;
+            }
+        } else if (buffer.size() < request_size + length) {
+            return false;
+        } else {
             request_size += qsizetype(length);
+        }
     }
+    // A request refused is let go whole: the next on the connection is answered in its turn.
     if (!one_host(head)) {
-        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that names two hosts"));
-        return;
+        const QByteArray rest = buffer.mid(request_size);
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that names two hosts"),
+               false);
+        buffer = rest;
+        return true;
     }
     const bool host_ok = host_allowed(head, build_state.preview_port);
     if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
+        const QByteArray rest = buffer.mid(request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 403 Forbidden"),
                host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
-                       : QStringLiteral("Refused a preview request for another host"));
-        return;
+                       : QStringLiteral("Refused a preview request for another host"),
+               false);
+        buffer = rest;
+        return true;
     }
     // Whole now: decoded once.
     const QString request = QString::fromUtf8(buffer.left(request_size));
@@ -243,16 +381,15 @@ void bw_edit::http_request(connection_handler *handler)
     context.user_record = user_record;
     context.database_settings = db_settings;
     context.specification = settings;
-    const qsizetype template_index = build_state.file_names.indexOf(end_exam_path);
-    if (template_index >= 0)
-        context.end_exam_file = QString::fromUtf8(build_state.file_contents.at(template_index));
+    const bool has_results_template = build_state.file_names.contains(end_exam_path);
+    if (has_results_template)
+        context.end_exam_file = QString::fromUtf8(page_bytes(end_exam_path));
 
     QString path;
     QString page;
     bool fill = false;
     if (get) {
-        const qsizetype http = request.indexOf(QStringLiteral("HTTP"));
-        const QString target = request.left(http - 1).mid(4);
+        const QString target = QString::fromUtf8(line.target);
         path = requested_name(target);
         // Named so in the log; no built file has a name that leads out.
         if (path.isEmpty())
@@ -267,6 +404,9 @@ void bw_edit::http_request(connection_handler *handler)
             // Scored while open; a closed attempt shows its page again, filled.
             fill = true;
             page = bw_results_page::answer_end_exam(request, preview_result, context, this);
+            // A second try offers the screens its page lists: those not passed.
+            if (preview_result.internal_exam_status == 2)
+                preview_result.try_again_screen_number_list = preview_result.failed_screen_list;
         } else {
             bw_results_page::take_form(request, preview_result, settings);
         }
@@ -274,22 +414,22 @@ void bw_edit::http_request(connection_handler *handler)
 
     QByteArray status = QByteArrayLiteral("HTTP/1.1 200 OK");
     QByteArray body;
-    const qsizetype found = build_state.file_names.indexOf(path);
-    if (found >= 0) {
-        body = build_state.file_contents.at(found);
+    const bool found = build_state.file_names.contains(path);
+    if (found) {
+        if (!fill)
+            body = page_bytes(path);
     } else {
         status = QByteArrayLiteral("HTTP/1.1 404 Not Found");
         if (path != QLatin1String("/favicon.ico"))
             log_request_line(missing_file + loggable(path));
     }
-    // The attempt's screens, as chosen when the preview started: a page
-    // served reads the attempt and never changes it.
-    if (path == index_path && !preview_result.screen_number_list.isEmpty())
-        body.replace("__screen_number_list__", preview_result.screen_number_list.toUtf8());
-    if (fill && found >= 0)
+    if (path == index_path)
+        body = served_index(body);
+    if (fill && found)
         body = page.toUtf8();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QByteArray type = dot < 0 ? QByteArray() : build_state.mime_table.value(path.mid(dot));
     handler->send(response(status, type, body));
     handler->request_answered();
+    return true;
 }

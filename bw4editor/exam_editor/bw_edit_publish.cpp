@@ -97,6 +97,7 @@ bw_edit::~bw_edit()
         build_state.build_process->kill();
         build_state.build_process->waitForFinished();
     }
+    drop_build_folder(true);
 }
 
 void bw_edit::create_publish_menu()
@@ -408,6 +409,7 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     b.build_answered = false;
     b.build_handler = nullptr;
     b.ready_frame = s_link_frame();
+    b.refusal.clear();
 
     if (!b.build_server) {
         b.build_server = new bw_server(this);
@@ -420,6 +422,14 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
         b.build_server->wait_for_end = false;
     }
 
+    // The screens go to the build as files of a folder of its own.
+    drop_build_folder(false);
+    if (!start_build_folder()) {
+        emit msg_display(settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
+                         + bw_string::filled(settings.get_string(QStringLiteral("publish.build_not_kept")),
+                                             {{QStringLiteral("__reason__"), builds_folder()}}));
+        return;
+    }
     // Every build proves itself with a token of its own, which only the started process knows.
     b.build_token = fresh_token();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -456,6 +466,8 @@ void bw_edit::build_process_error(QProcess::ProcessError process_error)
         b.build_process = nullptr;
     }
     b.build_token.clear();
+    if (!b.build_answered)
+        drop_build_folder(false);
     settings.log_event(ls_critical, QStringLiteral("Build Process Error - ") + QString::number(int(process_error)),
                        le_editor);
     if (!b.cancel_flag)
@@ -474,6 +486,8 @@ void bw_edit::build_process_finished(int, QProcess::ExitStatus)
     // A build that quits without its result is a failure too.
     if (!b.build_answered && !b.cancel_flag)
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
+    if (!b.build_answered)
+        drop_build_folder(false);
     // Whatever the kind, a build that ends frees the editor for the next one;
     // only a publication whose pages went to the station waits for the upload.
     if (!b.upload_handed_on)
@@ -492,7 +506,15 @@ void bw_edit::build_process_output()
 
 void bw_edit::build_cancel()
 {
-    build_state.cancel_flag = true;
+    s_build &b = build_state;
+    // Once the pages went to the station there is nothing left to cancel here.
+    if (b.upload_handed_on || b.cancel_flag)
+        return;
+    b.cancel_flag = true;
+    // What the build sent is let go now; what it sends from here on is
+    // dropped as it comes, its end included.
+    drop_build_folder(false);
+    tell_build(QStringLiteral("<cmd>close_down</cmd>"));
     // Asking the build to stop is polite; ending it is certain.
     QPointer<QProcess> process = build_state.build_process;
     QTimer::singleShot(cancel_grace_ms, this, [process]() {

@@ -218,7 +218,7 @@ namespace {
 // bytes[p] += sign * table(key_2[p mod L2], key_1[p mod L1]) from position
 // from on, in runs over which neither key wraps.
 void shift_into(unsigned char *bytes, qsizetype from, qsizetype n, const std::array<QList<unsigned char>, 256> &table,
-                const QList<unsigned char> &key_1, const QList<unsigned char> &key_2, int sign)
+                const QList<unsigned char> &key_1, const QList<unsigned char> &key_2, int sign, qsizetype position = 0)
 {
     const qsizetype l1 = key_1.size(), l2 = key_2.size();
     if (from >= n || l1 == 0 || l2 == 0)
@@ -228,7 +228,8 @@ void shift_into(unsigned char *bytes, qsizetype from, qsizetype n, const std::ar
     const unsigned char *rows[256];
     for (int r = 0; r < 256; ++r)
         rows[r] = table[r].constData();
-    qsizetype i = from % l1, j = from % l2;
+    // bytes[p] stands at p + position in the text the keys run over.
+    qsizetype i = (from + position) % l1, j = (from + position) % l2;
     for (qsizetype p = from; p < n;) {
         const qsizetype run = std::min({n - p, l1 - i, l2 - j});
         unsigned char *target = bytes + p;
@@ -419,6 +420,29 @@ void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data)
     const qsizetype at = out.size();
     out.resize(at + base64_size(scratch.size()));
     to_base64(bytes, scratch.size(), out.data() + at);
+}
+
+QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return QByteArray();
+    }
+    // Whole groups of both codings, so each part's Base64 follows the last's.
+    const qsizetype position = at / 3 * 4;
+    scratch.resize(base64_size(part.size()));
+    to_base64(reinterpret_cast<const unsigned char *>(part.data()), part.size(), scratch.data());
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(scratch.data());
+    const qsizetype n = scratch.size();
+    const auto *stream = reinterpret_cast<const unsigned char *>(default_stream.constData());
+    qsizetype p = 0;
+    for (; p < n && position + p < default_stream.size(); ++p)
+        bytes[p] = static_cast<unsigned char>(bytes[p] + stream[position + p]);
+    shift_into(bytes, p, n, table, default_key_1, default_key_2, 1, position);
+    QByteArray out(base64_size(n), Qt::Uninitialized);
+    to_base64(bytes, n, out.data());
+    at += part.size();
+    return out;
 }
 
 QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char> key_1,

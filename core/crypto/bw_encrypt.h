@@ -52,6 +52,11 @@ public:
     QByteArray decrypt_start(QStringView enciphered, qsizetype bytes, bool &whole);
     // The same for the enciphered text's bytes; whole then counts bytes.
     QByteArray decrypt_start(QByteArrayView enciphered, qsizetype bytes, bool &whole);
+    // What encrypt_array gives for a text too long to hold at once, a part at
+    // a time: each call enciphers the next part, and at counts the text's
+    // bytes so far. Every part but the last is a multiple of part_unit bytes.
+    static const qsizetype part_unit = 9;
+    QByteArray encrypt_part(QByteArrayView part, qsizetype &at);
     // What encrypt_array gives for the data, appended to out: for writers of
     // many records into one buffer.
     void append_encrypted(QByteArray &out, QByteArrayView data);

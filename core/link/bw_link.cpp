@@ -23,6 +23,7 @@ const char *const bw_link::reply_tag = "bw_reply_to";
 const char *const bw_link::mac_tag = "bw_link_mac";
 const char *const bw_link::token_file = "link_token";
 const char *const bw_link::token_variable = "BW_LINK_TOKEN";
+const char *const bw_link::file_command = "build_file";
 
 namespace {
 QString current_token;
@@ -189,6 +190,40 @@ QByteArray bw_link::make_reply(bw_encrypt &cipher, const QString &body, const s_
                                QString *nonce)
 {
     return frame_of(cipher, body.toUtf8(), request.nonce, nonce);
+}
+
+QByteArray bw_link::piece_body(const QString &command, const s_link_piece &piece)
+{
+    QByteArray body = "<cmd>" + command.toUtf8() + "</cmd><bw_f_name>" + piece.name.toUtf8() + "</bw_f_name>";
+    if (!piece.part.isEmpty())
+        body += "<bw_f_part>" + piece.part.toUtf8() + "</bw_f_part>";
+    body += "<bw_f_size>" + QByteArray::number(piece.size) + "</bw_f_size><bw_f_offset>"
+            + QByteArray::number(piece.offset) + "</bw_f_offset><bw_f_data>" + piece.data.toBase64() + "</bw_f_data>";
+    return body;
+}
+
+bool bw_link::read_piece(const bw_string &body, s_link_piece &piece)
+{
+    bool size_ok = false;
+    bool offset_ok = false;
+    piece.name = body.get_string(QStringLiteral("bw_f_name"));
+    piece.part = body.get_string(QStringLiteral("bw_f_part"));
+    piece.size = body.get_string(QStringLiteral("bw_f_size")).toLongLong(&size_ok);
+    piece.offset = body.get_string(QStringLiteral("bw_f_offset")).toLongLong(&offset_ok);
+    // The data is Base64 and holds no "<": read as bytes, never widened to text.
+    const QString data = body.get_string(QStringLiteral("bw_f_data"));
+    piece.data = data.toLatin1();
+    bw_encrypt::from_base64(piece.data, piece.data);
+    return size_ok && offset_ok && !piece.name.isEmpty() && piece.size >= 0 && piece.size <= most_file_size
+           && piece.offset >= 0 && piece.data.size() <= piece_size && piece.offset + piece.data.size() <= piece.size
+           && (!piece.data.isEmpty() || piece.size == 0);
+}
+
+QString bw_link::size_words(qint64 bytes)
+{
+    if (bytes < 1000 * 1000)
+        return QString::number(qMax<qint64>(1, (bytes + 999) / 1000)) + QStringLiteral(" kB");
+    return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
 bool bw_link::is_reply_to(const s_link_frame &frame, const QString &request_nonce)

@@ -20,7 +20,7 @@ enum e_editor_comms : int {
     ec_build_failed = 7,
     ec_build_progress = 8,
     ec_build_finished = 9,
-    ec_build_file = 10  // one file of a build's result, before its build_finished
+    ec_build_file = 10  // a piece of one file of a build's result, before its build_finished
 };
 
 // The kinds of preview and publication, the "publish_type" of "start": odd
@@ -45,6 +45,19 @@ struct s_link_frame
     QString nonce;     // the frame's own nonce, fresh for every frame
     QString reply_to;  // the nonce of the request it answers; empty in a request
     QString command() const;
+};
+
+// A piece of a file that travels over the link: the file's name, its whole
+// size, where the piece stands in it and the piece's bytes. A file goes in
+// pieces, in order, one file after another.
+struct s_link_piece
+{
+    QString name;
+    QString part;        // what the file is to its receiver; empty for a page
+    qint64 size = -1;    // of the whole file
+    qint64 offset = -1;  // of this piece
+    QByteArray data;
+    bool last() const { return offset + data.size() == size; }
 };
 
 // What read_frames found in a buffer.
@@ -88,6 +101,20 @@ public:
     // A peer's first frame is short (a start or a ready); until one has
     // proved the token, nothing larger is buffered.
     static const qsizetype unproved_frame_size = 64 * 1024;
+    // A frame is its body enciphered, about 1.8 times as long: the largest
+    // body that fits in max_frame_size.
+    static const qsizetype most_body_size = 9 * 1024 * 1024;
+    // A file travels in pieces of at most this many bytes, a frame each, so
+    // that no file comes near max_frame_size, whatever its size.
+    static const qsizetype piece_size = 1024 * 1024;
+    // What one end may have written to the other and not yet seen leave:
+    // the sender waits beyond it, so neither end holds more than a few pieces.
+    static const qsizetype most_unsent_bytes = 4 * piece_size;
+    // The largest single file either program takes: a screen the build
+    // reads, a file it builds. A larger one is refused, by name.
+    static const qint64 most_file_size = 1024LL * 1024 * 1024;
+    // The command of a piece of a built file.
+    static const char *const file_command;  // "build_file"
 
     // This user's token: the one set, or the one in the per-user data folder,
     // which is made on first use.
@@ -110,6 +137,14 @@ public:
                                  QString *nonce = nullptr);
     // True when the frame answers the request that had this nonce.
     static bool is_reply_to(const s_link_frame &frame, const QString &request_nonce);
+
+    // The body of a frame of one piece (as its UTF-8 bytes), and the piece a
+    // body holds; false when the body is no piece or its figures do not
+    // agree (beyond the file's size, beyond most_file_size, larger than a piece).
+    static QByteArray piece_body(const QString &command, const s_link_piece &piece);
+    static bool read_piece(const bw_string &body, s_link_piece &piece);
+    // A size as the author reads it: "9.4 MB".
+    static QString size_words(qint64 bytes);
 
     // The HMAC-SHA256 of the text under this user's token, in hex.
     static QByteArray mac(QByteArrayView text);

@@ -1,6 +1,7 @@
 #include "core/link/connection_handler.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/link/bw_server.h"
 #include "core/log/bw_log_limit.h"
@@ -64,9 +65,21 @@ void connection_handler::read_socket_data()
     // raise the limit, and then the rest is read.
     while (socket && !dropped) {
         const bool request_begins = browser && buffer.isEmpty();
-        const QByteArray chunk = socket->read(qMax<qsizetype>(1, buffer_limit() + 1 - buffer.size()));
+        QByteArray chunk = socket->read(qMax<qsizetype>(1, buffer_limit() + 1 - buffer.size()));
         if (chunk.isEmpty())
             return;
+        if (closing)
+            continue;
+        if (passing > 0) {
+            const qsizetype gone = qsizetype(qMin<qint64>(passing, chunk.size()));
+            passing -= gone;
+            chunk.remove(0, gone);
+            if (passing > 0)
+                continue;
+            send(std::exchange(passed_answer, QByteArray()));
+            close_after_sending();
+            continue;
+        }
         buffer.append(chunk);
         if (request_begins)
             start_timer(request_time_out);
@@ -128,6 +141,29 @@ void connection_handler::request_answered()
 {
     if (browser && !dropped)
         start_timer(buffer.isEmpty() ? idle_time_out : request_time_out);
+}
+
+void connection_handler::close_after_sending()
+{
+    closing = true;
+    buffer.clear();
+    start_timer(request_time_out);
+    if (socket)
+        socket->disconnectFromHost();
+}
+
+void connection_handler::pass_over(qint64 bytes, const QByteArray &answer)
+{
+    buffer.clear();
+    if (bytes <= 0) {
+        send(answer);
+        close_after_sending();
+        return;
+    }
+    passing = bytes;
+    passed_answer = answer;
+    // However long it takes, the rest must come within a request's time.
+    start_timer(request_time_out);
 }
 
 void connection_handler::drop()

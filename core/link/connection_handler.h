@@ -55,6 +55,12 @@ public:
     void mark_browser();
     // A browser's request was answered: the connection may now wait idle.
     void request_answered();
+    // Ends the connection once what was sent has left; nothing more is read.
+    void close_after_sending();
+    // Lets the next bytes go unread as they come, then sends the answer and
+    // ends the connection: a request too large to take is told so at its
+    // end, where the browser reads the answer, and never held.
+    void pass_over(qint64 bytes, const QByteArray &answer);
     // Ends the connection at once.
     void drop();
     // Reads what the system holds for this connection now, without waiting.
@@ -80,6 +86,9 @@ private:
     qsizetype searched;  // how much of the buffer holds no end marker
     int timer_starts = 0;  // how often the timer was started: a late read may start it again
     bool polling = false;  // a look at waiting data that waits for none: its time-out is no error
+    bool closing = false;  // ends once what was sent has left
+    qint64 passing = 0;    // bytes still to let go unread
+    QByteArray passed_answer;  // sent once they have gone
     void start_timer(int ms);
     bool over_limit() const;
 };

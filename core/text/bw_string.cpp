@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDirIterator>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <functional>
 #include <QUuid>
 #include <QVarLengthArray>
 
@@ -19,6 +21,12 @@
 #if defined(__linux__)
 #include <sys/auxv.h>
 #endif
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 
 namespace {
@@ -471,27 +479,94 @@ bool inside_user_data_folder(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(folder + QLatin1Char('/'));
 }
 
-// QSaveFile rather than a rename of our own: it refuses a file that is not
-// writable, writes through a symlink to its target, keeps the old file's
-// permissions and writes in place where no temporary file can be made.
-bool write_through_temporary(const QString &path, const QByteArray &bytes, bool owner_only)
+// A rename of our own rather than QSaveFile, which writes through a link to
+// its target and writes in place where no temporary file can be made.
+bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    bw_string::s_written result;
+    const auto system = [&result](const QString &words) {
+        result.refusal = bw_string::wr_system;
+        result.words = words.isEmpty() ? QStringLiteral("unknown error") : words;
+        return result;
+    };
+    const QFileInfo target(path);
+    if (target.isSymLink()) {
+        result.refusal = bw_string::wr_link_in_way;
+        return result;
+    }
+    mode_t mode = 0666 & ~mode_t(bw_string::file_creation_mask());
+    if (target.exists()) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            return system(QStringLiteral("not a plain file"));
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return system(QString::fromLocal8Bit(std::strerror(errno)));
+        mode = info.st_mode & 07777;
+    }
     // The per-user data folder holds the station's users and results.
-    if ((owner_only || inside_user_data_folder(path))
-        && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (owner_only || inside_user_data_folder(path))
+        mode = S_IRUSR | S_IWUSR;
+    QTemporaryFile temporary(target.path() + QStringLiteral("/.bw_write_XXXXXX"));
+    if (!temporary.open())
+        return system(temporary.errorString());
+    if (!write(temporary) || !temporary.flush())
+        return system(temporary.errorString());
+    if (::fchmod(temporary.handle(), mode) != 0)
+        return system(QString::fromLocal8Bit(std::strerror(errno)));
+    temporary.close();
+    // A link planted at the name meanwhile is replaced by the rename, never followed.
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return system(QString::fromLocal8Bit(std::strerror(errno)));
+    temporary.setAutoRemove(false);
+    return result;
 }
+
+std::function<bool(QIODevice &)> whole(const QByteArray &bytes)
+{
+    return [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); };
+}
+}
+
+unsigned int bw_string::file_creation_mask()
+{
+    static const mode_t mask = [] {
+        const mode_t read = ::umask(0);
+        ::umask(read);
+        return read;
+    }();
+    return mask;
+}
+
+bw_string::s_written bw_string::write_file_below(const QString &root, const QString &relative, const QByteArray &bytes)
+{
+    s_written result;
+    const QString base = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+        || !path.startsWith(base + QLatin1Char('/'))) {
+        result.refusal = wr_name_outside;
+        return result;
+    }
+    // Others may plant a link in a shared folder: no folder on the way may be one.
+    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'));
+    QString at = base;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        at += QLatin1Char('/') + parts.at(i);
+        if (QFileInfo(at).isSymLink()) {
+            result.refusal = wr_link_in_way;
+            return result;
+        }
+        if (!QFileInfo::exists(at) && !QDir().mkdir(at)) {
+            result.refusal = wr_folder_not_made;
+            return result;
+        }
+        const QFileInfo made(at);
+        if (made.isSymLink() || !made.isDir()) {
+            result.refusal = made.isSymLink() ? wr_link_in_way : wr_folder_not_made;
+            return result;
+        }
+    }
+    return write_beside(path, whole(bytes), false);
 }
 
 QString bw_string::user_data_folder()
@@ -543,12 +618,17 @@ void bw_string::make_private_tree(const QString &folder)
 
 bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)
 {
-    return write_through_temporary(path, bytes, false);
+    return write_beside(path, whole(bytes), false).ok();
 }
 
 bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 {
-    return write_through_temporary(path, bytes, true);
+    return write_beside(path, whole(bytes), true).ok();
+}
+
+bool bw_string::write_private_file(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    return write_beside(path, write, true).ok();
 }
 
 bool bw_string::holds_angle_bracket(const QString &text)

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QIODevice;
+
 // The well-known folders of find_folder.
 enum e_folder_type : int {
     ft_home_hidden = 0,  // "$HOME/." : the per-user data folder is this plus "Brenwick/"
@@ -153,12 +157,41 @@ public:
     static QString program_folder();
     static void set_program_folder(const QString &folder);
 
-    // Writes a whole file through a temporary file and a rename, so a crash
-    // mid-write never leaves a half-written file. False when it cannot.
-    // Files in the per-user data folder are always readable by the owner only.
+    // Why write_file_below wrote nothing: its own reason, or the system's words.
+    enum e_write_refusal : int {
+        wr_none = 0,
+        wr_link_in_way = 1,     // a symbolic link stands at the name or at a folder on the way
+        wr_folder_not_made = 2,
+        wr_name_outside = 3,    // the name leads out of the folder it was to go below
+        wr_system = 4           // words says why
+    };
+    struct s_written
+    {
+        e_write_refusal refusal = wr_none;
+        QString words;  // the system's words for a wr_system refusal
+        bool ok() const { return refusal == wr_none; }
+    };
+    // The one writer of whole files: the bytes go to a temporary file beside
+    // the name, which is then renamed onto it, so a crash mid-write never
+    // leaves a half-written file. A symbolic link at the name is refused,
+    // never written through nor replaced, and so is a file that may not be
+    // written. A new file gets the modes the user's files get; one in the
+    // per-user data folder, or one written as private, is readable by its
+    // owner only; a file written over keeps its modes. False when it cannot.
     static bool write_file_atomically(const QString &path, const QByteArray &bytes);
     // The same, for a file that must be readable by its owner only.
     static bool write_private_file(const QString &path, const QByteArray &bytes);
+    // The same, for a file too long to hold at once: write puts its bytes in
+    // the temporary file, and a false from it leaves the old file as it was.
+    static bool write_private_file(const QString &path, const std::function<bool(QIODevice &)> &write);
+    // The same, for a file named by a relative name ("a/b.png") below a
+    // folder that others may write to: the name may not lead out of it, the
+    // folders on the way are made where missing, and none of them may be a
+    // link, nor the file's own name.
+    static s_written write_file_below(const QString &root, const QString &relative, const QByteArray &bytes);
+    // The process's file creation mask, read once: a program's main asks it
+    // before any thread runs, since reading it means setting it for a moment.
+    static unsigned int file_creation_mask();
 
     // HOME/.Brenwick/, and making a folder reachable by its owner only.
     static QString user_data_folder();

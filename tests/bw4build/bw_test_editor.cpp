@@ -6,6 +6,9 @@
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
 #include "core/link/connection_handler.h"
+#include "core/text/bw_records.h"
+
+#include <utility>
 
 const char *const bw_test_editor::token = "build-test-token";
 
@@ -36,21 +39,41 @@ void bw_test_editor::message_from_local_client(connection_handler *arrived)
         if (frame.command() == QLatin1String("build_ready"))
             ready = frame;
         if (frame.command() == QLatin1String("build_file")) {
-            streamed << bw_string(frame.body);
             ++file_messages;
+            largest_body = qMax(largest_body, frame.body.size());
+            s_link_piece piece;
+            if (!bw_link::read_piece(bw_string(frame.body), piece)) {
+                broken_pieces << frame.body.left(200);
+                continue;
+            }
+            // The pieces of a file come in order, one file after another.
+            if (piece.offset == 0)
+                streamed.append({piece.name, piece.part, QByteArray()});
+            if (streamed.isEmpty() || streamed.last().name != piece.name || streamed.last().data.size() != piece.offset) {
+                broken_pieces << piece.name;
+                continue;
+            }
+            streamed.last().data += piece.data;
             continue;
         }
         QString body = frame.body;
         if (frame.command() == QLatin1String("build_finished") && !streamed.isEmpty()) {
             body += QStringLiteral("<all_bw792files>");
-            for (const bw_string &file : std::as_const(streamed))
-                body += file.get_string(QStringLiteral("bw_f_name")) + QStringLiteral("bw392_f_name_mrker")
-                        + file.get_string(QStringLiteral("bw_f_data")) + QStringLiteral("bw954_f_marker");
+            for (const s_streamed &file : std::as_const(streamed))
+                if (file.part.isEmpty())
+                    body += file.name + QStringLiteral("bw392_f_name_mrker") + QString::fromLatin1(file.data.toBase64())
+                            + QStringLiteral("bw954_f_marker");
             body += QStringLiteral("</all_bw792files>");
-            streamed.clear();
+            last_build = std::exchange(streamed, {});
         }
         bodies << body;
     }
+}
+
+QByteArray bw_test_editor::input_folder()
+{
+    static int folders = 0;
+    return QByteArrayLiteral("test") + QByteArray::number(++folders);
 }
 
 QStringList bw_test_editor::commands() const
@@ -129,8 +152,17 @@ QString bw_test_editor::start(const QStringList &screens, const QString &content
                               const QString &database, const QString &specification,
                               const QString &publish_type)
 {
-    QString body = QStringLiteral("<cmd>start</cmd><bw_all_files>") + screens.join(QStringLiteral("bwv66qk"))
-                   + QStringLiteral("</bw_all_files><bw_content_record>") + content
+    // The screens go as the editor leaves them: a file each in the build's own folder.
+    const QString folder = QString::fromLatin1(input_folder());
+    const QString path = bw_string::user_data_folder() + QStringLiteral("build/") + folder + QStringLiteral("/in/");
+    bw_string::make_folder(path);
+    QString ids;
+    for (int n = 0; n < screens.size(); ++n) {
+        bw_string::write_private_file(path + QStringLiteral("screen_") + QString::number(n), screens.at(n).toUtf8());
+        ids += QStringLiteral("<bw_screen>") + bw_ids::of_record(screens.at(n)) + QStringLiteral("</bw_screen>");
+    }
+    QString body = QStringLiteral("<cmd>start</cmd><bw_input_folder>") + folder + QStringLiteral("</bw_input_folder><bw_screen_ids>")
+                   + ids + QStringLiteral("</bw_screen_ids><bw_content_record>") + content
                    + QStringLiteral("</bw_content_record><style_folder>") + style_folder
                    + QStringLiteral("</style_folder><style_settings>") + style
                    + QStringLiteral("</style_settings><database_settings>") + database

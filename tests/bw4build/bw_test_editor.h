@@ -30,9 +30,21 @@ public:
     bw_string log;
     bw_server *server;
     QPointer<connection_handler> handler;
-    QStringList bodies;          // every body but a streamed file's
-    QList<bw_string> streamed;  // the files of a plain build so far, as they came
-    int file_messages = 0;      // messages that held a file, of every build
+    // A file the build sent, put together from its pieces.
+    struct s_streamed
+    {
+        QString name;
+        QString part;
+        QByteArray data;
+    };
+    QStringList bodies;            // every body but a file's piece
+    QList<s_streamed> streamed;    // the files of the build under way, as they came
+    QList<s_streamed> last_build;  // the files of the last build that finished
+    QStringList broken_pieces;     // pieces out of order, or none
+    int file_messages = 0;         // messages that held a piece of a file, of every build
+    qsizetype largest_body = 0;    // the longest of them
+    // A new folder name for the screens of a start, under the data folder's "build/".
+    static QByteArray input_folder();
     s_link_frame ready;  // the build's "build_ready", which a start answers
 
     bw_test_editor();
@@ -55,7 +67,8 @@ public:
     // A screen record of the content with its id and screen type.
     static QString screen(const QString &id, int type);
 
-    // A "start" body from its fields.
+    // A "start" body from its fields; the screens are left in files for
+    // the build to read, as the editor leaves them.
     static QString start(const QStringList &screens, const QString &content, const QString &style_folder,
                          const QString &style, const QString &database, const QString &specification,
                          const QString &publish_type);

@@ -21,10 +21,11 @@ QString screen(const QString &id, int type)
     return bw_test_editor::screen(id, type);
 }
 
-// A value that ends an attribute and names a placeholder the page fills.
+// A value that ends an attribute, names a placeholder the page fills and
+// brings CSS of its own that covers the screen and loads another host's file.
 QString hostile_value(int n)
 {
-    return QStringLiteral("\"zq%1__title__").arg(n);
+    return QStringLiteral("\"zq%1__title__;position:fixed;inset:0;background:url(http://127.0.0.1:9/x)").arg(n);
 }
 
 // The style with every value of its own a hostile one ahead of what it held;
@@ -61,8 +62,9 @@ class test_bw4build : public QObject
 
 private slots:
     void preview_end_to_end();
-    void style_values_are_text_data();
-    void style_values_are_text();
+    void a_screen_larger_than_a_message_builds();
+    void style_values_reach_no_page_data();
+    void style_values_reach_no_page();
 };
 
 void test_bw4build::preview_end_to_end()
@@ -126,16 +128,56 @@ void test_bw4build::preview_end_to_end()
     QCOMPARE(program.exitCode(), 0);
 }
 
-void test_bw4build::style_values_are_text_data()
+// A screen holding a picture larger than one message of the link carries
+// builds: the screen is read from the file the editor left, and the picture
+// comes to the editor in pieces, each a message well within the link's limit.
+void test_bw4build::a_screen_larger_than_a_message_builds()
+{
+    bw_test::fresh_home home;
+    bw_test_editor editor;
+    QProcess program;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(program_wait_ms);
+    });
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms);
+    using namespace bw_test_objects;
+    QByteArray picture(12 * 1000 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 2654435761u) >> 24);
+    picture.replace(0, 4, "\x89PNG");
+    const QString rendered = QLatin1Char('<') + published(1) + QStringLiteral("_pic_image>") + QString::fromLatin1(picture.toBase64())
+                             + QStringLiteral("</") + published(1) + QStringLiteral("_pic_image>");
+    const QString screen_record = bw_test_objects::screen(QStringLiteral("a1"), 0, object(1, 3, box(10, 10, 300, 200)), rendered);
+    QVERIFY(screen_record.toUtf8().size() > bw_link::most_body_size);
+    QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification_file.open(QIODevice::ReadOnly));
+    editor.send(bw_test_editor::start({screen_record}, QStringLiteral("<name>Large</name><screen_list>a1</screen_list>"), QString(),
+                                      QString(), QString(), bw_test::decipher(specification_file.readAll()), QStringLiteral("2")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms);
+    QVERIFY(editor.broken_pieces.isEmpty());
+    const QString name = published(1) + QStringLiteral(".png");
+    const auto built = std::find_if(editor.last_build.cbegin(), editor.last_build.cend(),
+                                    [&name](const bw_test_editor::s_streamed &file) { return file.name == name; });
+    QVERIFY(built != editor.last_build.cend());
+    QCOMPARE(built->data.size(), picture.size());
+    QVERIFY(built->data == picture);
+    QVERIFY2(editor.largest_body <= bw_link::piece_size * 4 / 3 + 1024, qPrintable(QString::number(editor.largest_body)));
+    QVERIFY(editor.file_messages >= int(picture.size() / bw_link::piece_size));
+}
+
+void test_bw4build::style_values_reach_no_page_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::newRow("score panels") << "2";
     QTest::newRow("percent") << "1";
 }
 
-// Every value of the style that a page holds is text there: it ends no
-// attribute, and no word of it is filled in as a placeholder, then or later.
-void test_bw4build::style_values_are_text()
+// A style whose every value is hostile (each ends an attribute, names a
+// placeholder the page fills and brings CSS of its own) builds pages that hold
+// none of them: no value of the wrong kind reaches a page, by any road.
+void test_bw4build::style_values_reach_no_page()
 {
     QFETCH(QString, marks);
     bw_test::fresh_home home;
@@ -146,10 +188,9 @@ void test_bw4build::style_values_are_text()
     style.replace(QStringLiteral("<background>"), QStringLiteral("<background><suffix>.png</suffix>"));
     QHash<QString, int> keys;
     style = hostile_style(style, QString(), keys);
+    QVERIFY(keys.size() > 40);
     const QString style_folder = home.data_folder() + QStringLiteral("db-1/styles/hostile/");
-    // The background shows only when its image is there, by its hostile name.
-    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("background.png") + hostile_value(keys.value("background.suffix")),
-                                QByteArray("\x89PNG", 4)));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("background.png"), QByteArray("\x89PNG", 4)));
 
     QProcess program;
     // A failed check leaves no build program behind.
@@ -177,33 +218,14 @@ void test_bw4build::style_values_are_text()
                                       bw_test::decipher(specification_file.readAll()), QStringLiteral("2")));
     QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_finished")).isEmpty(), program_wait_ms);
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(editor.first(QStringLiteral("build_finished")));
-
-    // Each hostile value stands whole and escaped wherever it shows.
-    static const QRegularExpression shown(QStringLiteral("(.{0,6})zq(\\d+)(.{0,30})"));
-    QSet<int> seen;
+    QVERIFY(files.contains(QStringLiteral("q0.html")) && files.contains(QStringLiteral("control.html")));
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         if (!file.key().endsWith(QLatin1String(".html")))
             continue;
-        for (auto m = shown.globalMatch(QString::fromUtf8(file.value())); m.hasNext();) {
-            const QRegularExpressionMatch found = m.next();
-            QVERIFY2(found.captured(1).endsWith(QLatin1String("&quot;"))
-                         && found.captured(3).startsWith(QLatin1String("&#95;&#95;title&#95;&#95;")),
-                     qPrintable(file.key() + QStringLiteral(": ") + found.captured(0)));
-            seen.insert(found.captured(2).toInt());
-        }
+        const QString page = QString::fromUtf8(file.value());
+        QVERIFY2(!page.contains(QStringLiteral("zq")), qPrintable(file.key() + QStringLiteral(": ") + page.mid(page.indexOf(QStringLiteral("zq")) - 40, 80)));
+        QVERIFY2(!page.contains(QStringLiteral("url(")), qPrintable(file.key()));
     }
-    QStringList expected{"background.colour", "background.suffix", "shape_styles.ss0.line_colour",
-                         "shape_styles.ss0.fill_colour", "hotspot_styles.hs0.fill_colour", "start_button.file_name",
-                         "start_button.suffix", "button_styles.bs0.select.file_name", "button_styles.bs0.suffix",
-                         "menu_edit_style.border_colour", "menu_edit_style.background_colour",
-                         "menu_edit_style.font_size", "screen_reference.font_name", "screen_reference.font_colour",
-                         "tick_cross.suffix", "score.shade_colour", "control_button.suffix",
-                         "control_button.count_down_style", "control_button.uf_menu_style"};
-    if (marks == QLatin1String("2"))
-        expected << "score.fill_colour" << "score.bar_colour" << "score.font_colour" << "score.line_colour";
-    for (const QString &key : expected)
-        QVERIFY2(seen.contains(keys.value(key, -1)), qPrintable(key));
-
     editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
 }

@@ -28,8 +28,9 @@ private slots:
     void build_ready_arrives();
     void empty_store_fails();
     void marker_store_finishes();
-    void packed_result_decodes();
-    void pack_example();
+    void a_publication_sends_pages_and_record();
+    void a_file_too_large_is_refused_by_name_data();
+    void a_file_too_large_is_refused_by_name();
     void content_record_is_stripped();
     void bad_port_exits_data();
     void bad_port_exits();
@@ -109,44 +110,59 @@ void test_bw_main_app::marker_store_finishes()
     QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
 }
 
-void test_bw_main_app::packed_result_decodes()
+// A publication's pages go as a preview's do, a file at a time, and the end
+// brings the record the version keeps, without what stays the station's.
+void test_bw_main_app::a_publication_sends_pages_and_record()
 {
-    run_build(QStringLiteral("8"));
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    fixture->editor.send(bw_test_editor::start({}, QStringLiteral("<cuid>c1</cuid><version0>v</version0><pass_rules>r</pass_rules>"),
+                                               QString(), QString(), QString(), QLatin1String(specification),
+                                               QStringLiteral("8")));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
     const bw_string finished(fixture->editor.first(QStringLiteral("build_finished")));
-    const QString pack = finished.get_string(QStringLiteral("all_pack_files.pack_bw287files"));
-    const QStringList head = QString::fromLatin1(QByteArray::fromBase64(
-        pack.section(QStringLiteral("bwpckge281163"), 0, 0).toLatin1())).split(QLatin1Char(';'));
-    QCOMPARE(head.size(), 2);
-    const bw_string index(QString::fromUtf8(
-        QByteArray::fromBase64(pack.mid(head.at(0).toInt(), head.at(1).toInt()).toLatin1())));
-    long long position = 0;
-    QStringList names;
-    QString entry;
-    while (!(entry = index.get_from_list(position, QStringLiteral("bwf"))).isEmpty()) {
-        const bw_string file(entry);
-        names << file.get_string(QStringLiteral("f"));
-        if (names.last() == QLatin1String("blank.html"))
-            QCOMPARE(QByteArray::fromBase64(pack.mid(file.get_int(QStringLiteral("s")),
-                                                     file.get_int(QStringLiteral("l")))
-                                                .toLatin1()),
-                     QByteArray("BLANK"));
-    }
-    QCOMPARE(names, QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
-    QCOMPARE(finished.get_string(QStringLiteral("edit_46files.content_record")), QString());
+    QCOMPARE(finished.get_string(QStringLiteral("bw_content_record")), QStringLiteral("<pass_rules>r</pass_rules>"));
+    QStringList pages;
+    for (const bw_test_editor::s_streamed &file : std::as_const(fixture->editor.last_build))
+        pages << file.part + file.name + QLatin1Char('=') + QString::fromLatin1(file.data.left(5));
+    QCOMPARE(pages.mid(0, 2), (QStringList{"blank.html=BLANK", "screen_size.html=SIZE "}));
+    QCOMPARE(pages.size(), 2 + bw_test_editor::closing_files().size());
 }
 
-void test_bw_main_app::pack_example()
+void test_bw_main_app::a_file_too_large_is_refused_by_name_data()
 {
-    const QString pack = bw_main_app::make_pack({QStringLiteral("a.html"), QStringLiteral("ab")},
-                                                {QByteArray("abc"), QByteArray("left out")});
-    QCOMPARE(pack.size(), 140);
-    const QString head = QString::fromLatin1(QByteArray("84;56").toBase64()) + QStringLiteral("bwpckge281163");
-    QCOMPARE(head.size(), 21);
-    QVERIFY(pack.startsWith(head));
-    QCOMPARE(pack.mid(21, 59), QStringLiteral("bwpck653").repeated(10).mid(21, 59));
-    QCOMPARE(pack.mid(80, 4), QStringLiteral("YWJj"));
-    QCOMPARE(QByteArray::fromBase64(pack.mid(84).toLatin1()),
-             QByteArray("<bwf><f>a.html</f><s>80</s><l>4</l></bwf>"));
+    QTest::addColumn<QString>("large");  // which file passes the limit
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a screen left to read") << "screen" << "Screen 2 is too large: 2 kB of at most 1 kB";
+    QTest::newRow("a page built") << "page" << "q0.html is too large: 2 kB of at most 1 kB";
+    QTest::newRow("a style's file") << "style" << "buttons/back0.png is too large: 2 kB of at most 1 kB";
+}
+
+// Past the largest file either program takes the build stops, and says which
+// file and why, in the author's words; the log keeps it too.
+void test_bw_main_app::a_file_too_large_is_refused_by_name()
+{
+    QFETCH(QString, large);
+    QFETCH(QString, told);
+    const QString style_folder = fixture->home.data_folder() + QStringLiteral("db-1/styles/plain/");
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("back0.png"), QByteArray(large == QLatin1String("style") ? 1500 : 10, 'x')));
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"),
+                                              QLatin1String(marker_store) + QStringLiteral("<bwname>question_screen</bwname><bwresource>")
+                                                  + QString(large == QLatin1String("page") ? 1500 : 10, QLatin1Char('p'))
+                                                  + QStringLiteral("__screen_inner_html__</bwresource>")));
+    start_app();
+    app->most_file_size = 1000;
+    const QStringList screens{bw_test_editor::screen(QStringLiteral("a1"), 0),
+                              bw_test_editor::screen(QStringLiteral("b2"), 0) + QString(large == QLatin1String("screen") ? 1000 : 0, QLatin1Char('s'))};
+    fixture->editor.send(bw_test_editor::start(screens, QStringLiteral("<screen_list>a1,b2</screen_list>"), style_folder,
+                                               QString(), QString(),
+                                               QStringLiteral("<publish><screen_label>Screen</screen_label><build_too_large>__file__ is too "
+                                                              "large: __size__ of at most __most__</build_too_large></publish>"),
+                                               QString()));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_failed")).isEmpty());
+    QCOMPARE(bw_string(fixture->editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info")), told);
+    QVERIFY(fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
+    QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("Too large to build: ") + told.section(QLatin1Char(' '), 0, large == QLatin1String("screen") ? 1 : 0)));
 }
 
 void test_bw_main_app::content_record_is_stripped()

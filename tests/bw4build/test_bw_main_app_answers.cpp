@@ -106,8 +106,8 @@ s_build_screen test_bw_main_app_answers::walk(const QString &record)
 void test_bw_main_app_answers::screen_of_every_kind()
 {
     app->style_settings = bw_string(
-        "<menu_edit_style><border_colour>grey</border_colour></menu_edit_style>"
-        "<hotspot_styles><hs0><fill_colour>pink</fill_colour><normal>0.3</normal><down>0.8</down></hs0></hotspot_styles>"
+        "<menu_edit_style><border_colour>808080</border_colour></menu_edit_style>"
+        "<hotspot_styles><hs0><fill_colour>fcc</fill_colour><normal>0.3</normal><down>0.8</down></hs0></hotspot_styles>"
         "<button_styles><bs2><tf><file_name>tf</file_name><width>101</width></tf><suffix>.gif</suffix></bs2>"
         "</button_styles>");
     const QString objects =
@@ -156,11 +156,11 @@ void test_bw_main_app_answers::screen_of_every_kind()
                           "D[6|target|\u2068drag me\u2069]"}));
 
     QCOMPARE(screen.inner_html,
-             "M(" + m + ",1,2,30,40,2,grey)<<option> </option>\n<option>a</option>\n<option>b</option>\n"
+             "M(" + m + ",1,2,30,40,2,808080)<<option> </option>\n<option>a</option>\n<option>b</option>\n"
              "<option>c</option>>X(" + m + ",21,22)Y(" + m + ")"
              "F(" + f + ",real,3,4)X(" + f + ",43,4)Y(" + f + ")"
              "B(" + b + "," + b + ".png,70,80,5,6)X(" + b + ",65,66)Y(" + b + ")"
-             "H(" + h + ",0.3,30,0.05,5,0.8,80,pink)X(" + h + ",17,8)Y(" + h + ")"
+             "H(" + h + ",0.3,30,0.05,5,0.8,80,fcc)X(" + h + ",17,8)Y(" + h + ")"
              "TF(" + t + ",tf.gif,101,50)X(" + t + ",100,90)Y(" + t + ")"
              "D(" + d + ".png,8,8,44,45)X(" + d + ",42,33)Y(" + d + ")");
 }
@@ -277,11 +277,11 @@ void test_bw_main_app_answers::hotspot_opacity_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("html");
-    QTest::newRow("absent") << "<hs0><fill_colour>c0</fill_colour></hs0>" << "_5_5,0.05,5,0.05,5,0.05,5,c0";
+    QTest::newRow("absent") << "<hs0><fill_colour>c0c</fill_colour></hs0>" << "_5_5,0.05,5,0.05,5,0.05,5,c0c";
     QTest::newRow("just below 29") << "<hs0><normal>0.29</normal><over>0.5</over><down>2</down></hs0>"
                                    << "_28_200,0.29,28,0.5,50,2,200,";
-    QTest::newRow("named style") << "<hs0><normal>0.9</normal></hs0><hsx><normal>0.3</normal><fill_colour>cx</fill_colour></hsx>"
-                                 << "_30_5,0.3,30,0.05,5,0.05,5,cx";
+    QTest::newRow("named style") << "<hs0><normal>0.9</normal></hs0><hsx><normal>0.3</normal><fill_colour>ccc</fill_colour></hsx>"
+                                 << "_30_5,0.3,30,0.05,5,0.05,5,ccc";
 }
 
 void test_bw_main_app_answers::hotspot_opacity()

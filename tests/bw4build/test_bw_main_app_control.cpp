@@ -39,7 +39,7 @@ const char *const bar_style =
     "<showanswer_button_width>30</showanswer_button_width><pause_button_width>30</pause_button_width>"
     "<uf_menu_width>40</uf_menu_width><conf_menu_width>40</conf_menu_width>"
     "<forward_button_width>25</forward_button_width><slider_width>10</slider_width><height>24</height>"
-    "<suffix>.png</suffix><count_down_style>cds</count_down_style><uf_menu_style>ufs</uf_menu_style>"
+    "<suffix>.png</suffix><count_down_style>color:#123</count_down_style><uf_menu_style>font-size:9px</uf_menu_style>"
     "</control_button>";
 
 const char *const every_option =
@@ -147,11 +147,11 @@ void test_bw_main_app_control::bar_and_frame_data()
     QTest::addColumn<QString>("style");
     const QString comms = QStringLiteral("C[20|2|24|.png]B(2,20,24,.png)");
     QTest::newRow("preview, every option")
-        << 2 << every_option << "O&#39;Neil&#39;s &quot;Test&quot;||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << 2 << every_option << "O&#39;Neil&#39;s &quot;Test&quot;||0|__try_again_screen_number_list__|||__qalist__|||__screen_number_list__|||0||406x306+28"
         << "<title>O&#39;Neil&#39;s &quot;Test&quot;</title>\nR=SERVER||\nH=" + comms
-               + "F(369,30)T(328,40,cds)M(297,30)A(266,30)P(235,30)U(194,40,ufs)K(153,40,ufs)W(127,25)S(23,10)L(23,104)"
+               + "F(369,30)T(328,40,color:#123;)M(297,30)A(266,30)P(235,30)U(194,40,font-size:9px;)K(153,40,font-size:9px;)W(127,25)S(23,10)L(23,104)"
         << "<title>O&#39;Neil&#39;s &quot;Test&quot;</title>\nR=SERVER||\nH=" + comms
-               + "F(369,30)T(328,40,cds)M(297,30)A(266,30)U(225,40,ufs)K(184,40,ufs)W(158,25)S(23,10)L(23,135)"
+               + "F(369,30)T(328,40,color:#123;)M(297,30)A(266,30)U(225,40,font-size:9px;)K(184,40,font-size:9px;)W(158,25)S(23,10)L(23,135)"
         << QStringList{"'finish'", "'mark'", "'cheat'", "'pause'"} << bar_style;
     QTest::newRow("export, no option")
         << 7 << "<name>Ex</name>" << "Ex||0|[]|||||||||0||406x306+28"
@@ -171,7 +171,7 @@ void test_bw_main_app_control::bar_and_frame_data()
     const QString own_words = QStringLiteral("&#95;&#95;width&#95;&#95; &#95;&#95;screen&#95;number&#95;list&#95;&#95; b&#119;&#95;position a&#47;&#47;b");
     QTest::newRow("preview, name of the page's own words")
         << 1 << "<name>__width__ __screen_number_list__ bw_position a//b</name>"
-        << own_words + "||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << own_words + "||0|__try_again_screen_number_list__|||__qalist__|||__screen_number_list__|||0||406x306+28"
         << "<title>" + own_words + "</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
         << "<title>" + own_words + "</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
         << QStringList() << "";
@@ -180,13 +180,13 @@ void test_bw_main_app_control::bar_and_frame_data()
         << "__title__|__user_display_name__|__exam_status__|__try_again_screen_number_list__|__screen_scores__|"
            "__t_record__|__qalist__|__pre_screen_answers__|__screen_confidence__|__screen_number_list__|"
            "__screen_times__|__screen_position__|__extratime__|__view_result__|406x306+28"
-        << "<title>__title__</title>\nR=SERVER|SA|SR\nH=" + comms + "F(369,30)K(328,40,ufs)W(302,25)S(23,10)L(23,279)"
+        << "<title>__title__</title>\nR=SERVER|SA|SR\nH=" + comms + "F(369,30)K(328,40,font-size:9px;)W(302,25)S(23,10)L(23,279)"
         << "<title>__title__</title>\nR=SERVER|SA|SR\nH=" + comms
-               + "F(369,30)M(338,30)A(307,30)K(266,40,ufs)W(240,25)S(23,10)L(23,217)"
+               + "F(369,30)M(338,30)A(307,30)K(266,40,font-size:9px;)W(240,25)S(23,10)L(23,217)"
         << QStringList{"'finish'"} << bar_style;
     // Missing widths count as 0 and leave their placeholders empty; so does the height.
     QTest::newRow("preview, style without sizes")
-        << 1 << "<name>N</name>" << "N||0|[]||||||__screen_number_list__|||0||406x306+28"
+        << 1 << "<name>N</name>" << "N||0|__try_again_screen_number_list__|||__qalist__|||__screen_number_list__|||0||406x306+28"
         << "<title>N</title>\nR=SERVER||\nH=C[|2||]B(2,,,)W(399,)S(3,)L(3,396)"
         << "<title>N</title>\nR=SERVER||\nH=C[|2||]B(2,,,)F(399,)M(398,)A(397,)W(396,)S(3,)L(3,393)"
         << QStringList() << "";
@@ -404,6 +404,10 @@ void test_bw_main_app_control::scramble_names_are_distinct()
     QCOMPARE(app->file_contents.last(), QByteArray("c8 c12 c506"));
 }
 
+// The export reads the pass rules as the calculator reads them: the first
+// rule that holds decides, by the percentage or by the score; one of no
+// level keeps the first level, one that compares nothing never holds, and
+// one of a category, which an export does not count, is passed over.
 void test_bw_main_app_control::export_rules_script()
 {
     app->publish_type = ep_export;
@@ -412,13 +416,14 @@ void test_bw_main_app_control::export_rules_script()
         "<finished>Done</finished><months>Jan,,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec</months>"
         "<days>Mon,Tue</days></ob_results_text>"));
     app->content_record = bw_string(QStringLiteral(
-        "<pass_rules><rule_list>r1,,r2,r3,r4,r5,r6</rule_list>"
+        "<pass_rules><rule_list>r1,,r2,r3,r4,r5,r6,r7</rule_list>"
         "<r1><cat>0</cat><rule_type>0</rule_type><level>1</level><num>50</num></r1>"
         "<r2><cat>0</cat><rule_type>0</rule_type><level>2</level><comp>3</comp><num>75</num></r2>"
         "<r3><cat>c1</cat><rule_type>0</rule_type><level>2</level><comp>3</comp><num>1</num></r3>"
         "<r4><cat>0</cat><level>2</level><comp>3</comp><num>2</num></r4>"
         "<r5><cat>0</cat><rule_type>0</rule_type><level>0</level><comp>3</comp><num>3</num></r5>"
-        "<r6><cat>0</cat><rule_type>0</rule_type><level>1</level><comp>9</comp><num>-5</num></r6></pass_rules>"
+        "<r6><cat>0</cat><rule_type>0</rule_type><level>1</level><comp>9</comp><num>-5</num></r6>"
+        "<r7><cat>0</cat><rule_type>1</rule_type><level>1</level><comp>0</comp><num>4</num></r7></pass_rules>"
         "<pass_category><level_1><result_description>Failed</result_description></level_1>"
         "<level_2><result_description><b>Passed</b> \"well\"</result_description></level_2></pass_category>"));
     bw_main_app::s_control_pages pages;
@@ -430,8 +435,11 @@ void test_bw_main_app_control::export_rules_script()
              QStringLiteral("\nvar a = 'of Score  Done 2026-03-04 05:06';\n"
                             "m = ['Jan','Feb','Nov','Dec','__month12__'];\n"
                             "d = ['Mon','Tue','__day2__'];\nif (1) {\n"
-                            "if (p < 50) rd = \"\u2068Failed\u2069\";\r\n\t\telse if (p >= 75) rd = \"\u2068&lt;b&gt;Passed&lt;&#47;b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
-                            "else if (p < -5) rd = \"\u2068Failed\u2069\";\r\n\t\t}"));
+                            "rd = \"\u2068Failed\u2069\";\r\n\t\t"
+                            "if (p >= 75) rd = \"\u2068&lt;b&gt;Passed&lt;&#47;b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
+                            "else if (p >= 2) rd = \"\u2068&lt;b&gt;Passed&lt;&#47;b&gt; &quot;well&quot;\u2069\";\r\n\t\t"
+                            "else if (p >= 3) {}\r\n\t\t"
+                            "else if (s < 400) rd = \"\u2068Failed\u2069\";\r\n\t\t}"));
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_main_app_control)

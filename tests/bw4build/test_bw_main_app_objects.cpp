@@ -101,8 +101,8 @@ void test_bw_main_app_objects::screen_of_media_objects()
         "<screen_footer>F</screen_footer></custom_results_template></options_and_buttons>";
     const QString style = "<ps0><start_tag><p></start_tag><end_tag></p></end_tag></ps0><cs0><start_tag></start_tag></cs0>"
                           "<cs1><start_tag><b></start_tag><end_tag></b></end_tag></cs1>"
-                          "<shape_styles><ss1><line_width>3</line_width><line_colour>red</line_colour>"
-                          "<fill_colour>blue</fill_colour></ss1></shape_styles>";
+                          "<shape_styles><ss1><line_width>3</line_width><line_colour>c00</line_colour>"
+                          "<fill_colour>00c</fill_colour></ss1></shape_styles>";
     const QString results = "<results_text_list>" + object_id(7) + ";" + object_id(1) + "</results_text_list>";
     fixture->editor.send(bw_test_editor::start({screen("a1", 0, objects, results)}, content, QString(), style,
                                                QString(), QString(), QStringLiteral("1")));
@@ -116,7 +116,7 @@ void test_bw_main_app_objects::screen_of_media_objects()
     QCOMPARE(files.value(published(4) + ".png"), png_bytes);
     QCOMPARE(QString::fromUtf8(files.value(QStringLiteral("q0.html"))),
              "{T(" + published(1) + ",visible,3,10,20,200,50)[<p><b>Hi &lt;there</b></p>\n<p>you</p>]"
-             "S(" + published(2) + ",visible,5,6,100,40,3,3,94,34,red,blue,1)"
+             "S(" + published(2) + ",visible,5,6,100,40,3,3,94,34,c00,00c,1)"
              "P(" + published(4) + ".png,hidden,1,2,30,40,1)}");
     // The results text is a page: the typed "<" stays text.
     QCOMPARE(app->lists.results_screens, QStringList{"H:\u2068quiet\u2069\nP:\u2068Hi &lt;there you\u2069\nF"});
@@ -130,12 +130,11 @@ void test_bw_main_app_objects::preparation_screen_start_button()
     const QString button = object(5, 11, box(7, 8, 9, 9));
     QCOMPARE(walk(screen("a", 1, button)).inner_html, "B(" + published(5) + ",go.gif,7,8,60,100)");
     QCOMPARE(walk(screen("a", 0, button)).inner_html, QString());
-    // A style's names are text in the page: none of their words is filled
-    // in as a placeholder, now or at a later stage, nor ends the attribute.
+    // A name that is no file's name of the style's folder is not put in the
+    // page at all: nothing of it is filled in as a placeholder, nor ends the attribute.
     app->style_settings = bw_string(QStringLiteral("<start_button><file_name>a__top__\"</file_name><suffix>__id__.gif</suffix>"
                                                    "</start_button>"));
-    QCOMPARE(walk(screen("a", 1, button)).inner_html,
-             "B(" + published(5) + ",a&#95;&#95;top&#95;&#95;&quot;&#95;&#95;id&#95;&#95;.gif,7,8,100,100)");
+    QCOMPARE(walk(screen("a", 1, button)).inner_html, "B(" + published(5) + ",,7,8,100,100)");
 }
 
 void test_bw_main_app_objects::text_markup_data()
@@ -249,7 +248,7 @@ void test_bw_main_app_objects::text_background_data()
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("background");
     QTest::newRow("line width 2") << box(10, 20, 200, 50) + "<background_style>3</background_style>"
-                                  << "S(" + published(1) + "_shape,visible,3,14,206,62,2,2,202,58,red,,1)";
+                                  << "S(" + published(1) + "_shape,visible,3,14,206,62,2,2,202,58,c00,,1)";
     QTest::newRow("line width 0 near the edge") << box(3, 20, 200, 50) + "<background_style>1</background_style>"
                                                 << "S(" + published(1) + "_shape,visible,-2,16,204,60,0,0,204,60,,,1)";
     QTest::newRow("empty style") << box(3, 20, 200, 50) + "<background_style>2</background_style>" << "";
@@ -262,7 +261,7 @@ void test_bw_main_app_objects::text_background()
     QFETCH(QString, background);
     app->templates.insert(QStringLiteral("text"), QStringLiteral("T"));
     app->style_settings = bw_string(QStringLiteral("<shape_styles><ss0><line_colour></line_colour></ss0><ss1></ss1>"
-                                                   "<ss2><line_width>2</line_width><line_colour>red</line_colour></ss2>"
+                                                   "<ss2><line_width>2</line_width><line_colour>c00</line_colour></ss2>"
                                                    "</shape_styles>"));
     QCOMPARE(walk(screen("a", 0, object(1, 1, fields))).inner_html, background + "T");
 }
@@ -383,14 +382,14 @@ void test_bw_main_app_objects::add_percent_or_score_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("nothing") << 0 << "" << 100 << "";
     QTest::newRow("below nothing") << -1 << "" << 100 << "";
-    QTest::newRow("percent") << 1 << "" << 100 << "pct 88,200 shade id";
-    QTest::newRow("right") << 2 << "" << 100 << "244,88|204,83,160,38|80,18,78,16|209,329|89,245,107|fill,bar,font,line shade id";
-    QTest::newRow("left") << 3 << "" << 100 << "-24,88|-64,83,160,38|80,18,78,16|-59,61|89,-23,107|fill,bar,font,line shade id";
-    QTest::newRow("below") << 4 << "" << 100 << "100,214|60,209,160,38|80,18,78,16|65,185|215,101,233|fill,bar,font,line shade id";
-    QTest::newRow("above") << 5 << "" << 100 << "100,62|60,57,160,38|80,18,78,16|65,185|63,101,81|fill,bar,font,line shade id";
-    QTest::newRow("beyond above") << 7 << "" << 100 << "244,88|204,83,160,38|80,18,78,16|209,329|89,245,107|fill,bar,font,line shade id";
+    QTest::newRow("percent") << 1 << "" << 100 << "pct 88,200 5a5a5a id";
+    QTest::newRow("right") << 2 << "" << 100 << "244,88|204,83,160,38|80,18,78,16|209,329|89,245,107|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
+    QTest::newRow("left") << 3 << "" << 100 << "-24,88|-64,83,160,38|80,18,78,16|-59,61|89,-23,107|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
+    QTest::newRow("below") << 4 << "" << 100 << "100,214|60,209,160,38|80,18,78,16|65,185|215,101,233|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
+    QTest::newRow("above") << 5 << "" << 100 << "100,62|60,57,160,38|80,18,78,16|65,185|63,101,81|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
+    QTest::newRow("beyond above") << 7 << "" << 100 << "244,88|204,83,160,38|80,18,78,16|209,329|89,245,107|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
     QTest::newRow("sized panel left") << 3 << "<width>120</width><height>24</height>" << 300
-                                      << "136,88|96,83,200,44|120,24,118,22|101,261|89,137,113|fill,bar,font,line shade id";
+                                      << "136,88|96,83,200,44|120,24,118,22|101,261|89,137,113|f1f1f1,b2b2b2,f00f,1e1e1e 5a5a5a id";
 }
 
 void test_bw_main_app_objects::add_percent_or_score()
@@ -406,9 +405,9 @@ void test_bw_main_app_objects::add_percent_or_score()
                                          "__min_left__,__max_left__|__bar_top__,__bar_left__,__score_top__|"
                                          "__bg_colour__,__bar_colour__,__font_colour__,__line_colour__ "
                                          "__shade_colour__ __id__"));
-    app->style_settings = bw_string("<score>" + style + "<fill_colour>fill</fill_colour><bar_colour>bar</bar_colour>"
-                                    "<font_colour>font</font_colour><line_colour>line</line_colour>"
-                                    "<shade_colour>shade</shade_colour></score>");
+    app->style_settings = bw_string("<score>" + style + "<fill_colour>f1f1f1</fill_colour><bar_colour>b2b2b2</bar_colour>"
+                                    "<font_colour>#f00f</font_colour><line_colour>1e1e1e</line_colour>"
+                                    "<shade_colour>5a5a5a</shade_colour></score>");
     QCOMPARE(app->add_percent_or_score(e_show_ps(mode), left, 100, 100, 100, QStringLiteral("id")), expected);
 }
 

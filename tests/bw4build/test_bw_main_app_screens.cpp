@@ -87,10 +87,10 @@ void test_bw_main_app_screens::screen_types_give_pages_and_lists()
                  + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("q0.html")),
-             QByteArray("PAGE[400,390,300,100,#fff]{REF(C1 S-a1@10,277,10,normal)SCORE(150,263,overall_score)}"));
-    QCOMPARE(files.value(QStringLiteral("p0.html")), QByteArray("PAGE[400,390,300,100,#fff]{REF(C1 S-b2@10,277,10,normal)}"));
+             QByteArray("PAGE[400,390,300,100,fff]{REF(S-a1@10,277,10,normal)SCORE(150,263,overall_score)}"));
+    QCOMPARE(files.value(QStringLiteral("p0.html")), QByteArray("PAGE[400,390,300,100,fff]{REF(S-b2@10,277,10,normal)}"));
 
-    QCOMPARE(app->all_files.size(), 4);
+    QCOMPARE(app->screen_ids, (QStringList{"a1", "b2", "", "c3", "d4"}));
     QCOMPARE(app->lists.normal_screens, (QStringList{"0", "1"}));
     QCOMPARE(app->lists.first_screens, QStringList{"2"});
     QCOMPARE(app->lists.last_screens, QStringList());
@@ -131,7 +131,7 @@ void test_bw_main_app_screens::screen_found_by_its_own_id()
     build(screens, list, QStringLiteral("<screen_reference><display>1</display></screen_reference>"));
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(fixture->editor.first(QStringLiteral("build_finished")));
     QStringList pages;
-    const QRegularExpression reference(QStringLiteral("REF\\(C1 ([^@]*)@"));
+    const QRegularExpression reference(QStringLiteral("REF\\(([^@]*)@"));
     for (int n = 0; files.contains(QStringLiteral("q%1.html").arg(n)); ++n)
         pages << reference.match(QString::fromUtf8(files.value(QStringLiteral("q%1.html").arg(n)))).captured(1);
     QCOMPARE(pages, shown);
@@ -242,8 +242,8 @@ void test_bw_main_app_screens::overall_score_defaults()
     app->templates.insert(QStringLiteral("percent_score"),
                           QStringLiteral("__left__|__top__|__width__|__height__|__max_left__|__shade_width__|"
                                          "__bar_colour__|__id__"));
-    app->style_settings = bw_string(QStringLiteral("<score><bar_colour>red</bar_colour></score>"));
-    QCOMPARE(app->overall_score_panel(), QStringLiteral("150|263|80|18|235|160|red|overall_score"));
+    app->style_settings = bw_string(QStringLiteral("<score><bar_colour>c00</bar_colour></score>"));
+    QCOMPARE(app->overall_score_panel(), QStringLiteral("150|263|80|18|235|160|c00|overall_score"));
 }
 
 void test_bw_main_app_screens::feedback_entries()

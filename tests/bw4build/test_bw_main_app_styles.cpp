@@ -18,6 +18,8 @@ private slots:
     void folder_outside_databases_is_not_read();
     void style_table_data();
     void style_table();
+    void style_values_of_their_kind_data();
+    void style_values_of_their_kind();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -69,17 +71,20 @@ void test_bw_main_app_styles::style_files_reach_buttons()
     QCOMPARE(files.value(QStringLiteral("buttons/Style.txt")), QByteArray("case"));
 }
 
+// A publication keeps its style's files with the version: each goes to the
+// editor as a file of its own, marked as the style's, its settings among them.
 void test_bw_main_app_styles::style_data_of_a_publication()
 {
-    const bw_string finished(build(style_folder, QStringLiteral("9")));
-    const bw_string data(finished.get_string(QStringLiteral("style_data")));
-    QStringList names;
-    long long position = 0;
-    QString entry;
-    while (!(entry = data.get_from_list(position, QStringLiteral("bwf"))).isEmpty())
-        names << bw_string(entry).get_string(QStringLiteral("bw_nme"));
+    build(style_folder, QStringLiteral("9"));
+    QHash<QString, QByteArray> style;
+    for (const bw_test_editor::s_streamed &file : std::as_const(fixture->editor.last_build))
+        if (file.part == QLatin1String("style"))
+            style.insert(file.name, file.data);
+    QStringList names = style.keys();
     names.sort();
     QCOMPARE(names, (QStringList{"Style.txt", "style.txt", "tick.png"}));
+    QCOMPARE(style.value(QStringLiteral("tick.png")), QByteArray("\x89PNG\0\x01", 6));
+    QVERIFY(fixture->editor.broken_pieces.isEmpty());
 }
 
 void test_bw_main_app_styles::folder_outside_databases_is_not_read_data()
@@ -163,6 +168,59 @@ void test_bw_main_app_styles::style_table()
         QCOMPARE(table.first().start_tag, QStringLiteral("<p>"));
         QCOMPARE(table.first().end_tag, QStringLiteral("</p>"));
     }
+}
+
+void test_bw_main_app_styles::style_values_of_their_kind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");  // what the page gets
+    const int colour = bw_main_app::sv_colour;
+    const int number = bw_main_app::sv_number;
+    const int font = bw_main_app::sv_font;
+    const int name = bw_main_app::sv_file_name;
+    const int suffix = bw_main_app::sv_suffix;
+    const int look = bw_main_app::sv_declarations;
+    QTest::newRow("colour") << colour << "1F2933" << "1F2933";
+    QTest::newRow("colour with its mark") << colour << "#fff" << "fff";
+    QTest::newRow("colour that covers the screen")
+        << colour << "000;position:fixed;inset:0;z-index:99;background:url(http://127.0.0.1:9/x)" << "";
+    QTest::newRow("colour of a name") << colour << "red" << "";
+    QTest::newRow("colour of five digits") << colour << "12345" << "";
+    QTest::newRow("colour that ends the attribute") << colour << "fff\" onmouseover=\"x" << "";
+    QTest::newRow("size") << number << "12" << "12";
+    QTest::newRow("size of a unit") << number << "12px" << "";
+    QTest::newRow("size with more") << number << "12;position:fixed" << "";
+    QTest::newRow("size too large") << number << "123456" << "";
+    QTest::newRow("font") << font << "DejaVu Sans" << "DejaVu Sans";
+    QTest::newRow("font that leaves its quotes") << font << "x';background:url(//e/x)" << "";
+    QTest::newRow("font that names a placeholder") << font << "a__title__" << "";
+    QTest::newRow("file name") << name << "start_" << "start_";
+    QTest::newRow("file name of another folder") << name << "../../x" << "";
+    QTest::newRow("file name of another host") << name << "//e/x" << "";
+    QTest::newRow("file name that names a placeholder") << name << "a__top__" << "";
+    QTest::newRow("suffix") << suffix << ".png" << ".png";
+    QTest::newRow("suffix without its dot") << suffix << "png" << "png";
+    QTest::newRow("suffix that ends the attribute") << suffix << ".png\" onerror=\"x" << "";
+    QTest::newRow("suffix of a folder") << suffix << "/../x" << "";
+    QTest::newRow("look") << look << "color:#123;font-size:12px" << "color:#123;font-size:12px;";
+    QTest::newRow("look of a font") << look << "font-family:'DejaVu Sans',sans-serif"
+                                    << "font-family:'DejaVu Sans',sans-serif;";
+    QTest::newRow("look that places the control") << look << "position:fixed;inset:0;color:red" << "color:red;";
+    QTest::newRow("look that loads a file") << look << "background:url(http://e/x.png);background-image:url(x)" << "";
+    QTest::newRow("look that leaves its declarations") << look << "color:red}body{display:none" << "";
+    QTest::newRow("look that ends the attribute") << look << "color:red\" onclick=\"x" << "";
+    QTest::newRow("look of an unended quote") << look << "font-family:'x;color:red" << "color:red;";
+}
+
+// A style's value reaches a page as a value of its kind, or not at all.
+void test_bw_main_app_styles::style_values_of_their_kind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    const bw_string style(QStringLiteral("<s>") + value + QStringLiteral("</s>"));
+    QCOMPARE(bw_main_app::style_value(style, QStringLiteral("s"), bw_main_app::e_style_value(kind)), written);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_main_app_styles)

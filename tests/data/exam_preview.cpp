@@ -3,6 +3,8 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "core/link/bw_server.h"
 
+#include <QFileInfo>
+
 exam_preview::exam_preview(const QString &specification, const QHash<QString, QByteArray> &files,
                            const QString &content_record, const QString &user_record)
     : editor(new bw_edit(nullptr, specification, QString()))
@@ -13,9 +15,13 @@ exam_preview::exam_preview(const QString &specification, const QHash<QString, QB
     server->listen(QHostAddress::LocalHost, 0);
     b.build_server = server;
     b.preview_port = server->serverPort();
+    // The pages lie in a folder of their own, as a finished build leaves them.
+    b.pages_folder = pages.path() + QLatin1Char('/');
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        b.file_names << QLatin1Char('/') + file.key();
-        b.file_contents << file.value();
+        const QString name = QLatin1Char('/') + file.key();
+        bw_string::make_folder(QFileInfo(editor->page_path(name)).path());
+        bw_string::write_private_file(editor->page_path(name), file.value());
+        b.file_names << name;
     }
     editor->content_record = bw_string(content_record);
     editor->user_record = bw_string(user_record);
@@ -39,10 +45,7 @@ quint16 exam_preview::port() const
 
 void exam_preview::serve_index(const QByteArray &page)
 {
-    s_build &b = editor->build_state;
-    const qsizetype at = b.file_names.indexOf(QStringLiteral("/index.html"));
-    if (at >= 0)
-        b.file_contents[at] = page;
+    bw_string::write_private_file(editor->page_path(QStringLiteral("/index.html")), page);
 }
 
 int exam_preview::exam_status() const

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 
 class bw_edit;
 
@@ -29,6 +30,7 @@ public:
     QString final_result(const QString &key) const;
 
 private:
+    QTemporaryDir pages;
     bw_edit *editor;
 };
 

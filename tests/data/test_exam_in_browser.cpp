@@ -124,10 +124,14 @@ function bw_export_drive() {
   bw_finish();
   bw_export_seen();
 }
-// The attempt ends once the screen has sent all it had.
+// The attempt ends once the screen has sent all it had; then the bar's
+// page is seen as a reader meets it.
 function bw_export_seen() {
   if (!bw_results_html) { setTimeout(bw_export_seen, 200); return; }
-  parent.postMessage({seen: bw_results_html}, '*');
+  var shown = function (node) { return node && getComputedStyle(node).visibility == 'visible' ? node.tagName : 'no ' + node; };
+  parent.postMessage({seen: bw_results_html + ' BAR ' + shown(document.querySelector('main')) + ' '
+    + shown(document.querySelector('h1')) + ' ' + document.querySelector('h1').textContent + ' finish '
+    + getComputedStyle(document.getElementById('bw_finish')).visibility + ' status ' + document.getElementById('bw_status').textContent}, '*');
 }
 setTimeout(bw_export_drive, 200);
 </script>)";
@@ -736,7 +740,8 @@ private:
     QString personal_database;
     QHash<QString, QByteArray> build(const QString &publish_type, const QString &style, const QString &options = {},
                                      const QString &screen_size = {}, const QString &database = {},
-                                     bool drag_picture = true, const QString &preparation_objects = {});
+                                     bool drag_picture = true, const QString &preparation_objects = {},
+                                     const QString &more_content = {});
     QHash<QString, QByteArray> build_content(const QString &publish_type, const QString &style_folder,
                                              const QStringList &screens, const QString &content,
                                              const QString &database = {});
@@ -771,6 +776,8 @@ private slots:
     void a_second_tab_is_told_data();
     void a_second_tab_is_told();
     void a_finished_attempt_outlives_other_windows();
+    void a_selection_past_the_limit_says_so();
+    void try_again_gives_a_second_try_data();
     void try_again_gives_a_second_try();
     void author_words_are_never_filled_in();
     void author_text_stays_text_data();
@@ -828,7 +835,7 @@ void test_exam_in_browser::initTestCase()
 QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_type, const QString &style_folder,
                                                        const QString &options, const QString &screen_size,
                                                        const QString &database, bool with_drag_picture,
-                                                       const QString &preparation_objects)
+                                                       const QString &preparation_objects, const QString &more_content)
 {
     QStringList screens, ids;
     if (!preparation_objects.isEmpty()) {
@@ -848,7 +855,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
     const QString content =
         QStringLiteral("<name>Every kind</name><bwid>K1</bwid><screen_size>") + screen_size
         + QStringLiteral("</screen_size><screen_list>") + ids.join(',')
-        + QStringLiteral("</screen_list><options_and_buttons>") + options
+        + QStringLiteral("</screen_list>") + more_content + QStringLiteral("<options_and_buttons>") + options
         + QStringLiteral("<finish_button>1</finish_button>"
                          "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
                          "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
@@ -1065,7 +1072,16 @@ void test_exam_in_browser::every_kind_answered_and_scored()
 void test_exam_in_browser::export_runs_from_disk()
 {
     QFETCH(QString, style);
-    const QHash<QString, QByteArray> files = build(QStringLiteral("7"), style);
+    // Pass rules of the percentage and of the score, the first that holds deciding.
+    const QString rules = QStringLiteral(
+        "<pass_rules><rule_list>r1,r2,r3</rule_list>"
+        "<r1><cat>0</cat><rule_type>0</rule_type><comp>0</comp><num>50</num><level>1</level></r1>"
+        "<r2><cat>0</cat><rule_type>1</rule_type><comp>3</comp><num>6</num><level>3</level></r2>"
+        "<r3><cat>0</cat><rule_type>0</rule_type><comp>3</comp><num>80</num><level>2</level></r3></pass_rules>"
+        "<pass_category><level_1><result_description>Failed</result_description></level_1>"
+        "<level_2><result_description>Passed well</result_description></level_2>"
+        "<level_3><result_description>Top score</result_description></level_3></pass_category>");
+    const QHash<QString, QByteArray> files = build(QStringLiteral("7"), style, QString(), QString(), QString(), true, QString(), rules);
     QVERIFY(files.contains(QStringLiteral("control.html")));
     // Kept for a look where BW_KEEP_PICTURES names a folder.
     const QString kept = kept_folder();
@@ -1090,6 +1106,20 @@ void test_exam_in_browser::export_runs_from_disk()
     QVERIFY2(seen.captured(1).contains(QStringLiteral("5.50")) && seen.captured(1).contains(QStringLiteral("6.50"))
                  && seen.captured(1).contains(QStringLiteral("84.61%")),
              qPrintable(seen.captured(1)));
+    // As the preview's results page: the pass level reached, and each
+    // screen's answer with its mark, from the same results texts.
+    const QString results = bw_bwml::from_html_text(seen.captured(1));
+    QVERIFY2(results.contains(QStringLiteral("<p id=\"bw_description\" class=\"bw_level\">\u2068Passed well\u2069</p>")), qPrintable(results));
+    QCOMPARE(results.count(QStringLiteral("<p>1: ")), kind_screens().size());
+    for (const QString &line : {QStringLiteral("<p>1: 2.00</p>"), QStringLiteral("<p>1: -0.50</p>"), QStringLiteral("<p>1: <b>\u2068b\u2069</b> 1.00</p>"),
+                                QStringLiteral("\u2068Pari\u2069</span></b> 1.50</p>"), QStringLiteral("\u20683\u2069</span></b> 1.00</p>"),
+                                QStringLiteral("<p>1: <b>\u2068box\u2069</b> 1.00</p>")})
+        QVERIFY2(results.contains(line), qPrintable(line + QStringLiteral(" in ") + results));
+    QVERIFY2(!results.contains(QStringLiteral("__")), qPrintable(results));
+    // The bar's page keeps its landmark and its heading, its controls gone and its status saying so.
+    QVERIFY2(results.contains(QStringLiteral(" BAR MAIN H1 ") + bw_string(specification).get_string(QStringLiteral("publish.control_frame"))
+                              + QStringLiteral(" finish hidden status ") + bw_string(specification).get_string(QStringLiteral("ob_results_text.finished"))),
+             qPrintable(results.mid(results.indexOf(QStringLiteral(" BAR ")))));
     // Its end page opened on its own has no results to fill in, and says so.
     const QString end = bw_test_browser::dump_dom(QUrl::fromLocalFile(folder.filePath(QStringLiteral("end_exam.html"))).toString());
     QVERIFY2(end.contains(bw_string(specification).get_string(QStringLiteral("ob_results_text.not_finished")))
@@ -1803,40 +1833,145 @@ void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
 // A result that a pass rule offers another attempt for shows the shipped
 // "try again" button; pressing it brings the exam back in the same tab, and
 // that tab's second try is scored and ends the attempt.
-void test_exam_in_browser::try_again_gives_a_second_try()
+// A screen that takes one selection, an answer chosen, then a hotspot: the
+// hotspot stays unchosen, and the candidate reads the shipped words of the
+// selection's limit, not those of the time limit.
+void test_exam_in_browser::a_selection_past_the_limit_says_so()
 {
-    const QString rules = QStringLiteral("<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type>"
-                                         "<comp>0</comp><num>50</num><level>0</level><text></text><try_again>1</try_again>"
-                                         "</r1></pass_rules>");
-    QString content = field_content(QString());
-    content.replace(QStringLiteral("<options_and_buttons>"), rules + QStringLiteral("<options_and_buttons>"));
-    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), field_screens(), content, shipped_database()),
+    const QStringList records{bw_test_objects::screen(
+        QStringLiteral("f0"), 0,
+        object(1, 4, box(40, 40, 80, 40) + "<mark_if_selected>500</mark_if_selected>")
+            + object(2, 5, box(200, 40, 60, 60) + "<mark_if_selected>100</mark_if_selected><mark_if_not_selected>50</mark_if_not_selected>"),
+        QStringLiteral("<max_selections>1</max_selections><maximum_score>550</maximum_score>"))};
+    const QString content = QStringLiteral("<name>Fields</name><bwid>K1</bwid><screen_list>f0</screen_list><options_and_buttons>"
+                                           "<finish_button>1</finish_button></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content),
                          QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
     browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
-    const QString unanswered = js(browser, QLatin1String(all_answers)).toString();
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
+             where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QLatin1String(all_answers) + QStringLiteral(" == '[[1,0]]'")));
+    click(browser, QStringLiteral("rect('screen', screen_doc().getElementById(last_answer(0)))"));
+    const QString said = bw_string(specification).get_string(QStringLiteral("publish.selection_limit")).replace(QStringLiteral("__most__"), QStringLiteral("1"));
+    QVERIFY2(wait_js(browser, QStringLiteral("control.document.getElementById('bw_status').textContent == %1").arg(script_text(said))),
+             where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[1,0]]"));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('screen_message').innerText.trim()")).toString(), said);
+    QVERIFY(!said.contains(bw_string(specification).get_string(QStringLiteral("publish.limit_reached"))));
+}
+
+void test_exam_in_browser::try_again_gives_a_second_try_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("wipe");
+    const QString folder = personal_database + QStringLiteral("styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QTest::addRow("%s, answers kept", qPrintable(name)) << folder + name + QLatin1Char('/') << false;
+        QTest::addRow("%s, answers cleared", qPrintable(name)) << folder + name + QLatin1Char('/') << true;
+    }
+}
+
+// Eight screens, the first answered right and the second wrong: the pass rule
+// offers a second try. The results page says so in the shipped words, lists
+// the screens to try again by their places, and its button takes the
+// candidate to those screens only, the first try's answers kept unless the
+// exam clears them; the second try's score counts every screen.
+void test_exam_in_browser::try_again_gives_a_second_try()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, wipe);
+    const int screens = 8;
+    QStringList records;
+    QStringList ids;
+    for (int k = 0; k < screens; ++k) {
+        ids << QStringLiteral("f%1").arg(k);
+        records << bw_test_objects::screen(ids.last(), 0,
+                                           object(k + 1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+                                           QStringLiteral("<maximum_score>100</maximum_score>"));
+    }
+    const QString content = QStringLiteral(
+        "<name>Fields</name><bwid>K1</bwid><screen_list>%1</screen_list>"
+        "<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type><comp>0</comp><num>90</num><level>0</level>"
+        "<text></text><try_again>1</try_again></r1></pass_rules><options_and_buttons><finish_button>1</finish_button>"
+        "<show_overall_score>0</show_overall_score><results_template>1</results_template><try_again_wipe>%2</try_again_wipe>"
+        "</options_and_buttons>").arg(ids.join(QLatin1Char(',')), wipe ? QStringLiteral("1") : QStringLiteral("0"));
+    exam_preview preview(specification, build_content(QStringLiteral("2"), style, records, content, shipped_database()),
+                         QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    const auto type_into = [&](int n, const QString &text) {
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(n)), where(browser));
+        click(browser, QStringLiteral("answer_rect(%1)").arg(n));
+        QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(n)));
+        browser.type(text);
+        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] == %2").arg(n).arg(script_text(text))));
+    };
+    type_into(0, QStringLiteral("Paris"));
+    click(browser, QLatin1String(forward_button));
+    type_into(1, QStringLiteral("Rome"));
     finish_by_clicks(browser, preview, 2);
     QCOMPARE(preview.exam_status(), 2);
-    const char *const again = "document.querySelector('.bw_try_again button[type=submit]')";
-    QVERIFY2(wait_js(browser, QLatin1String(again) + QStringLiteral(" != null")), where(browser));
-    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("0.00"));
-    picture(browser, QStringLiteral("try_again_offered"));
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
 
-    // Scrolled to, as the candidate does, and pressed.
+    // The offer in the shipped words, and the screens it names.
+    const bw_string shipped(specification);
+    const char *const block = "document.querySelector('.bw_try_again')";
+    QVERIFY2(wait_js(browser, QLatin1String(block) + QStringLiteral(" != null")), where(browser));
+    const QString text = QStringLiteral("%1.querySelector('%2').innerText.trim()");
+    QCOMPARE(js(browser, text.arg(QLatin1String(block), QStringLiteral("h2"))).toString(),
+             shipped.get_string(QStringLiteral("ob_results_text.try_again_title")));
+    QCOMPARE(js(browser, text.arg(QLatin1String(block), QStringLiteral("p"))).toString(),
+             shipped.get_string(QStringLiteral("ob_results_text.try_again_text")));
+    QStringList offered;
+    for (int k = 2; k <= screens; ++k)
+        offered << QStringLiteral("Screen %1").arg(k);
+    QCOMPARE(js(browser, text.arg(QLatin1String(block), QStringLiteral("p:nth-of-type(2)"))).toString(), offered.join(QStringLiteral(", ")));
+    QCOMPARE(js(browser, text.arg(QLatin1String(block), QStringLiteral("button[type=submit]"))).toString(),
+             shipped.get_string(QStringLiteral("ob_results_text.try_again_button_text")));
+    QCOMPARE(js(browser, QStringLiteral("a11y(document).join('; ')")).toString(), QString());
+    // An exam without categories has no table of them, not even its head.
+    QCOMPARE(js(browser, QStringLiteral("document.querySelectorAll('table, th').length")).toInt(), 0);
+    picture(browser, QStringLiteral("try_again_offered_") + QDir(style).dirName());
+
+    // Scrolled to, as the candidate does, and pressed: the second try offers those screens, in that order.
     click(browser, QStringLiteral("(function (b) { b.scrollIntoView({block: 'center'}); var q = b.getBoundingClientRect();"
-                                  " return {x: q.left, y: q.top, w: q.width, h: q.height}; })(%1)").arg(QLatin1String(again)));
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
-    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), unanswered);
-    QVERIFY(js(browser, QStringLiteral("(control.g_screen_user_answers = [['Paris'], ['Paris'], ['Paris'], ['Paris']]), true")).toBool());
+                                  " return {x: q.left, y: q.top, w: q.width, h: q.height}; })(%1)")
+                       .arg(QLatin1String(block) + QStringLiteral(".querySelector('button[type=submit]')")));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("JSON.stringify(window.bw_attempt.try_again)")).toString(), QStringLiteral("[1,2,3,4,5,6,7]"));
+    // The first try's answers, the screens tried again cleared where the exam says so.
+    QCOMPARE(js(browser, QLatin1String(all_answers)).toString(),
+             wipe ? QStringLiteral("[[\"Paris\"],[\"\"],[\"\"],[\"\"],[\"\"],[\"\"],[\"\"],[\"\"]]")
+                  : QStringLiteral("[[\"Paris\"],[\"Rome\"],[\"\"],[\"\"],[\"\"],[\"\"],[\"\"],[\"\"]]"));
+    for (int n = 1; n < screens; ++n) {
+        if (n > 1 || wipe)
+            type_into(n, QStringLiteral("Paris"));
+        else
+            QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+        const bool last = n == screens - 1;
+        QCOMPARE(js(browser, QStringLiteral("control.document.getElementById('bw_forward').style.visibility")).toString(),
+                 last ? QStringLiteral("hidden") : QStringLiteral("visible"));
+        if (!last)
+            click(browser, QLatin1String(forward_button));
+    }
     finish_by_clicks(browser, preview);
     QCOMPARE(preview.exam_status(), 3);
-    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
-    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("4.00"));
-    QVERIFY(js(browser, QLatin1String(again) + QStringLiteral(" == null")).toBool());
-    picture(browser, QStringLiteral("try_again_taken"));
+    // The second score counts every screen: the one passed at first, and those tried again.
+    const QString total = wipe ? QStringLiteral("8.00") : QStringLiteral("7.00");
+    QCOMPARE(preview.final_result(QStringLiteral("total")), total);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null && document.querySelector('.bw_total').innerText.indexOf('%1') >= 0").arg(total)),
+             where(browser));
+    QVERIFY(js(browser, QLatin1String(block) + QStringLiteral(" == null")).toBool());
+    picture(browser, QStringLiteral("try_again_taken_") + QDir(style).dirName());
 }
 
 // An author's words that read like the pages' own placeholders, the
@@ -1873,7 +2008,7 @@ void test_exam_in_browser::author_words_are_never_filled_in()
                                          "doc.getElementById(answer(0)).options[1].text]); })()")
                               .arg(bw_test_objects::published(1));
     QCOMPARE(js(browser, shown).toString(),
-             QString::fromUtf8(QJsonDocument(QJsonArray{words, words, words, words, words + QLatin1Char(' ') + words, words})
+             QString::fromUtf8(QJsonDocument(QJsonArray{words, words, words, words, words, words})
                                    .toJson(QJsonDocument::Compact)));
     picture(browser, QStringLiteral("author_words"));
 
@@ -2243,12 +2378,15 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     qInfo() << "run data of 1 MB of words and commas:" << of_words << "bytes; of 1 MB of commas:" << of_commas << "bytes";
     QVERIFY2(of_words <= 1048584 * 3 / 2, qPrintable(QString::number(of_words)));
 
-    // An answer the page's limit never let in, over what the server takes.
+    // An answer the page's limit never let in, over what the server takes:
+    // the candidate is told it can never be sent, not to try again.
     QVERIFY(js(browser, QStringLiteral("control.g_screen_user_answers[%1][0] = ','.repeat(1450000), true").arg(field)).toBool());
     click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
-    const QString comms = QStringLiteral("The answers could not be sent. Please check the connection and try again.");
-    answer_questions(browser, [&] { return js(browser, message + QStringLiteral(".textContent == '%1'").arg(comms)).toBool(); });
-    QVERIFY2(wait_js(browser, message + QStringLiteral(".textContent == '%1' && %2.style.display == 'block'").arg(comms, message)), where(browser));
+    const QString too_large = script_text(bw_string(specification).get_string(QStringLiteral("publish.answers_too_large")));
+    answer_questions(browser, [&] { return js(browser, message + QStringLiteral(".textContent == %1").arg(too_large)).toBool(); });
+    QVERIFY2(wait_js(browser, message + QStringLiteral(".textContent == %1 && %2.style.display == 'block'").arg(too_large, message)), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("control.document.getElementById('bw_status').textContent")).toString(),
+             bw_string(specification).get_string(QStringLiteral("publish.answers_too_large")));
     QVERIFY(preview.exam_status() != 3);
     QVERIFY2(js(browser, QStringLiteral("loaded('q%1.html')").arg(field)).toBool(), where(browser));
 
@@ -2267,14 +2405,15 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_total') != null")), where(browser));
     QVERIFY2(js(browser, QStringLiteral("document.body.innerText")).toString().contains(odd),
              qPrintable(js(browser, QStringLiteral("document.body.innerText")).toString()));
-    // No pop-up, and nothing failed but the refused post: only the reload asked whether to leave.
+    // No pop-up, and nothing failed but the refused post, answered as too large. Only the reload asked whether to leave.
     QCOMPARE(browser.dialogs, QStringList{QStringLiteral("beforeunload")});
     // A frame's load cut short by the reload (aborted, on a busy machine) is no failure.
     QStringList failed;
     for (const QString &load : std::as_const(browser.failed_loads))
         if (!load.startsWith(QLatin1String("net::ERR_ABORTED")))
             failed << load;
-    QVERIFY2(failed.size() == 1 && failed.constFirst().endsWith(QStringLiteral("/end_exam.html")),
+    QVERIFY2(failed.size() == 1 && failed.constFirst().startsWith(QStringLiteral("413 "))
+                 && failed.constFirst().endsWith(QStringLiteral("/end_exam.html")),
              qPrintable(browser.failed_loads.join(QStringLiteral("; "))));
 }
 

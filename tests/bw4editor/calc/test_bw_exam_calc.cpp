@@ -167,8 +167,9 @@ private slots:
         const QString drag = QStringLiteral("bwdragdefault5,6,25bwdrg100,1bwdrg0,2");
         QTest::newRow("drag on target 0") << 10 << drag << targets << "0" << "S=1.00;M=1.00;A=<b>" + iso("t0") + "</b>;";
         QTest::newRow("drag on target 1") << 10 << drag << targets << "1" << "S=0.00;M=1.00;A=<b>" + iso("t1") + "</b>;";
-        QTest::newRow("drag on none") << 10 << drag << targets << "-1" << "S=0.25;M=1.00;A=__not_selected__;";
-        QTest::newRow("drag unreadable") << 10 << drag << targets << "x" << "S=0.25;M=1.00;A=__not_selected__;";
+        // A drag left where it was is not placed, which is not an answer left unselected.
+        QTest::newRow("drag on none") << 10 << drag << targets << "-1" << "S=0.25;M=1.00;A=__not_placed__;";
+        QTest::newRow("drag unreadable") << 10 << drag << targets << "x" << "S=0.25;M=1.00;A=__not_placed__;";
         QTest::newRow("drag beyond marks") << 10 << drag << "abwmu4chicebbwmu4chicecbwmu4chiced" << "3"
                                            << "S=0.25;M=1.00;A=<b>" + iso("d") + "</b>;";
         QTest::newRow("menu choice") << 11 << "0,100,50" << "-bwmu4chiceredbwmu4chicegreen" << "2"

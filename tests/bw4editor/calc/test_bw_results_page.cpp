@@ -130,11 +130,34 @@ private slots:
         QCOMPARE(a.result.text, QStringLiteral("<t_record>a b</t_record>"));
     }
 
+    // The table of categories stands only over categories: without one, not even its head.
+    void category_table_only_over_categories_data()
+    {
+        QTest::addColumn<QString>("categories");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QString() << "<p>x</p><p>y</p>";
+        QTest::newRow("one") << "<categories><category><cat_name>Geo</cat_name></category></categories>"
+                             << "<p>x</p><table><tr><th>C</th></tr><tr><td>" + iso("Geo") + "</td></tr></table><p>y</p>";
+    }
+    void category_table_only_over_categories()
+    {
+        QFETCH(QString, categories);
+        QFETCH(QString, expected);
+        s_results_page_context c = context();
+        c.end_exam_file = QStringLiteral("<bw_main_page><p>x</p><table><tr><th>C</th></tr>__category_scores__</table><p>y</p></bw_main_page>"
+                                         "<bw_category_template><tr><td>__cat_name__</td></tr></bw_category_template>");
+        s_individual_result a;
+        a.internal_exam_status = 3;
+        a.final_result = bw_string(categories);
+        QCOMPARE(bw_results_page::fill(a, c), expected);
+    }
+
     void try_again_block_by_status_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("second try granted") << 2 << "[] [<div>Again? 2,5</div>]";
+        // The screens to try again named as the candidate met them, by their places in the attempt.
+        QTest::newRow("second try granted") << 2 << "[] [<div>Again? Screen 3, Screen 1</div>]";
         QTest::newRow("final") << 3 << "[" + iso("A") + "<br/>" + iso("B") + "<br/>" + iso("C") + "] []";
     }
     void try_again_block_by_status()
@@ -146,6 +169,8 @@ private slots:
         s_individual_result a;
         a.internal_exam_status = status;
         a.failed_screen_list = QStringLiteral("2,5");
+        a.screen_number_list = QStringLiteral("5,0,2");
+        c.specification.text += QStringLiteral("<publish><screen_label>Screen</screen_label></publish>");
         a.final_result = bw_string(QStringLiteral("<custom_result_note>Abwsep62markerBbwsep62markerC</custom_result_note>"));
         a.screens_info = bw_string(QStringLiteral("<try_again_button_template><div>__try_again_title__ "
                                                   "__try_again_list__</div></try_again_button_template>"));

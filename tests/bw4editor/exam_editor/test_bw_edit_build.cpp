@@ -2,6 +2,7 @@
 // the conversation with it, the publish menu and the style sizes.
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QHostAddress>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/link/bw_upload_source.h"
 #include "core/link/connection_handler.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -39,7 +41,10 @@ const QString publish_texts = QStringLiteral(
     "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>"
     "<export_done>Done in __folder__</export_done><export_failed>Failed in __folder__ at __file__: __reason__</export_failed>"
     "<export_link_in_way>a link</export_link_in_way><export_folder_not_made>no folder</export_folder_not_made>"
-    "<export_name_outside>outside</export_name_outside>");
+    "<export_name_outside>outside</export_name_outside><build_old_result>Old form</build_old_result>"
+    "<build_no_pages>No pages</build_no_pages><build_broken_file>Broken __file__</build_broken_file>"
+    "<build_too_large>__file__ too large: __size__ of __most__</build_too_large><build_settings_name>Settings</build_settings_name>"
+    "<build_not_kept>Not kept: __reason__</build_not_kept><build_settings_unsafe>Unsafe __field__</build_settings_unsafe>");
 
 // Opens URLs for the editor while it lives, keeping each one.
 class url_catcher : public QObject
@@ -92,14 +97,40 @@ struct fake_build
     QStringList found;
 };
 
-// A build's result as the build program sends it: a message a file, then the end.
+// The pieces of a file as the build program sends them, each at most a piece long.
+QStringList file_pieces(const QString &name, const QByteArray &data, const QString &part = QString())
+{
+    QStringList bodies;
+    s_link_piece piece;
+    piece.name = name;
+    piece.part = part;
+    piece.size = data.size();
+    piece.offset = 0;
+    do {
+        piece.data = data.mid(piece.offset, bw_link::piece_size);
+        bodies << QString::fromUtf8(bw_link::piece_body(QStringLiteral("build_file"), piece));
+        piece.offset += piece.data.size();
+    } while (piece.offset < piece.size);
+    return bodies;
+}
+
+// A build's result as the build program sends it: each file in its pieces, then the end.
 QStringList files_message(const QList<std::pair<QString, QByteArray>> &files)
 {
     QStringList bodies;
     for (const auto &file : files)
-        bodies << QStringLiteral("<cmd>build_file</cmd><bw_f_name>") + file.first + QStringLiteral("</bw_f_name><bw_f_data>")
-                      + QString::fromLatin1(file.second.toBase64()) + QStringLiteral("</bw_f_data>");
+        bodies << file_pieces(file.first, file.second);
     return bodies << QStringLiteral("<cmd>build_finished</cmd>");
+}
+
+// What the build's folders hold, every file below them.
+QStringList build_folder_files()
+{
+    QStringList found;
+    QDirIterator it(bw_edit::builds_folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 // Every file creation mask the process sets while watched: the test takes
@@ -158,7 +189,14 @@ private slots:
     void every_end_of_a_build_frees_the_editor_data();
     void every_end_of_a_build_frees_the_editor();
     void a_publication_waits_for_its_upload();
+    void a_result_is_taken_only_whole_data();
+    void a_result_is_taken_only_whole();
+    void a_large_file_arrives_whole();
+    void settings_too_large_are_refused_in_words_data();
+    void settings_too_large_are_refused_in_words();
     void cancel_ends_the_build();
+    void cancel_is_final_data();
+    void cancel_is_final();
     void clearing_ends_a_running_build_data();
     void clearing_ends_a_running_build();
     void the_menu_data();
@@ -402,16 +440,28 @@ void test_bw_edit_build::the_start_message()
     const bw_string message(start);
     QStringList tags;
     QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("</(bw_all_files|bw_content_record|style_folder|style_settings|"
+        QRegularExpression(QStringLiteral("</(bw_input_folder|bw_screen_ids|bw_content_record|style_folder|style_settings|"
                                           "database_settings|specification|publish_type)>"))
             .globalMatch(start);
     while (it.hasNext())
         tags << it.next().captured(1);
-    QCOMPARE(tags, QStringList({"bw_all_files", "bw_content_record", "style_folder", "style_settings",
+    QCOMPARE(tags, QStringList({"bw_input_folder", "bw_screen_ids", "bw_content_record", "style_folder", "style_settings",
                                 "database_settings", "specification", "publish_type"}));
-    QVERIFY(start.startsWith(QStringLiteral("<cmd>start</cmd><bw_all_files>")));
+    QVERIFY(start.startsWith(QStringLiteral("<cmd>start</cmd><bw_input_folder>")));
     QCOMPARE(message.get_string(QStringLiteral("publish_type")), QString::number(type));
-    QCOMPARE(message.get_string(QStringLiteral("bw_all_files")).count(QStringLiteral("bwv66qk")), screens);
+    // The screens are not in the message: each lies in a file of the build's
+    // own folder, readable by its owner only, its id in the message.
+    const QString ids = message.get_string(QStringLiteral("bw_screen_ids"));
+    QCOMPARE(ids.count(QStringLiteral("<bw_screen>")), screens);
+    QVERIFY2(ids.contains(QStringLiteral("<bw_screen>s2</bw_screen>")), qPrintable(ids));
+    QVERIFY(!start.contains(QStringLiteral("<screen_type>")));
+    const QString left_in = bw_edit::builds_folder() + message.get_string(QStringLiteral("bw_input_folder")) + QStringLiteral("/in/");
+    QCOMPARE(QDir(left_in).entryList(QDir::Files), screens == 1 ? QStringList{"screen_0"} : QStringList({"screen_0", "screen_1"}));
+    QCOMPARE(QFile::permissions(left_in + QStringLiteral("screen_0")) & QFile::Permissions(0x0077), QFile::Permissions());
+    bw_string left;
+    QVERIFY(left.load_file(left_in + QStringLiteral("screen_0")));
+    // Each file holds the screen of the id in its place.
+    QVERIFY(ids.startsWith(QStringLiteral("<bw_screen>") + bw_ids::of_record(left.text) + QStringLiteral("</bw_screen>")));
     const bw_string sent(message.get_string(QStringLiteral("bw_content_record")));
     for (const QString &option : options)
         QCOMPARE(option.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + sent.get_string(option.section(QLatin1Char('='), 0, 0)),
@@ -434,10 +484,8 @@ void test_bw_edit_build::progress_and_finished_in_one_write()
     const QString token = editor->build_state.build_token;
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(token).size(), 1);
-    // A file without a name among them is passed over.
     build.send(token, QStringList{QStringLiteral("<cmd>build_progress</cmd><percent>42</percent>"
-                                                 "<feedback>publish.build_msg_1</feedback>"),
-                                  QStringLiteral("<cmd>build_file</cmd><bw_f_data>eA==</bw_f_data>")}
+                                                 "<feedback>publish.build_msg_1</feedback>")}
                           + files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
                                            {QStringLiteral("buttons/b.png"), QByteArray("\x89PNG")}}));
     QTRY_COMPARE(urls.urls.size(), 1);
@@ -447,7 +495,7 @@ void test_bw_edit_build::progress_and_finished_in_one_write()
     QStringList names = editor->build_state.file_names;
     names.removeAll(QStringLiteral("/favicon.ico"));
     QCOMPARE(names, QStringList({"/index.html", "/buttons/b.png"}));
-    QCOMPARE(editor->build_state.file_contents.last(), QByteArray("\x89PNG"));
+    QCOMPARE(editor->page_bytes(QStringLiteral("/buttons/b.png")), QByteArray("\x89PNG"));
     QTRY_COMPARE(build.bodies(token).size(), 2);
     QCOMPARE(build.bodies(token).last(), QStringLiteral("<cmd>close_down</cmd>"));
 }
@@ -467,7 +515,15 @@ void test_bw_edit_build::a_publication_goes_to_the_station()
     const int before = sent.size();
     build.send(token, files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
     QTRY_VERIFY(sent.size() > before);
-    QVERIFY(sent.last().first().toString().contains(QStringLiteral("_preview")));
+    // The upload goes by its source, read a part at a time.
+    const std::shared_ptr<bw_upload_source> upload =
+        bw_upload_source::take(bw_string(sent.last().first().toString()).get_string(QLatin1String(bw_upload_source::key_tag)));
+    QVERIFY(upload);
+    QString uploaded;
+    for (int i = 0; i < upload->parts(); ++i)
+        uploaded += upload->part(i);
+    QVERIFY2(uploaded.startsWith(QStringLiteral("<upload_command>new_version</upload_command><file_name>")), qPrintable(uploaded.left(200)));
+    QVERIFY2(uploaded.contains(QStringLiteral("_preview</file_name><all_pack_files><pack_bw287files>")), qPrintable(uploaded.left(200)));
     QVERIFY(!editor->build_state.pending_settings_message.isEmpty());
     QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
     QVERIFY(urls.urls.isEmpty());
@@ -530,13 +586,12 @@ void test_bw_edit_build::an_export_stays_in_its_folder()
                           {QStringLiteral("../escape.html"), QByteArray("bad")},
                           {QStringLiteral("buttons/../../up.html"), QByteArray("bad")}});
     QVERIFY(!QTest::currentTestFailed());
-    QFile page(folder + QStringLiteral("/index.html"));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    QCOMPARE(page.readAll(), QByteArray("page"));
-    QVERIFY(QFile::exists(folder + QStringLiteral("/buttons/b.png")));
+    // A build that names a file outside its pages is broken: nothing of it is written, anywhere.
+    QVERIFY(!QFile::exists(folder));
     QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/escape.html")));
     QVERIFY(!QFile::exists(table->dir.path() + QStringLiteral("/out/up.html")));
-    QVERIFY(home->read_editor_log().contains(QStringLiteral("leads out of the export folder")));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("A build was refused: Broken ../escape.html")));
+    QCOMPARE(build_folder_files(), QStringList());
 }
 
 // Links planted in an export folder that others may write to: the export
@@ -559,12 +614,9 @@ void test_bw_edit_build::an_export_writes_through_no_link()
     QVERIFY(victim.open(QIODevice::ReadOnly));
     QCOMPARE(victim.readAll(), QByteArray("precious"));
     QVERIFY(!QFile::exists(base + QStringLiteral("/victim/b.png")));
-    // The link at a file's name is replaced by the file; the rest is written as usual.
-    const QFileInfo page(folder + QStringLiteral("/index.html"));
-    QVERIFY(!page.isSymLink());
-    QFile written(page.filePath());
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray("page"));
+    // The link at a file's name is refused as a linked folder is, and left
+    // as it stands; the rest is written as usual.
+    QVERIFY(QFileInfo(folder + QStringLiteral("/index.html")).isSymLink());
     QVERIFY(QFile::exists(folder + QStringLiteral("/q1.html")));
     // Readable as the user's other files are, not only by the owner as a temporary file.
     QCOMPARE(mode_of(folder + QStringLiteral("/q1.html")), mode_t(0666 & ~test_mask));
@@ -578,7 +630,7 @@ void test_bw_edit_build::an_export_writes_through_no_link()
 void test_bw_edit_build::an_export_leaves_the_mask_alone()
 {
     show();
-    bw_edit::file_creation_mask();
+    bw_string::file_creation_mask();
     const QString folder = table->dir.path() + QStringLiteral("/export");
     masks_set.clear();
     watching_masks = true;
@@ -733,6 +785,130 @@ void test_bw_edit_build::a_publication_waits_for_its_upload()
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Busy"));
 }
 
+void test_bw_edit_build::a_result_is_taken_only_whole_data()
+{
+    QTest::addColumn<QStringList>("bodies");
+    QTest::addColumn<QString>("told");  // after "Build error - "
+    const QString finished = QStringLiteral("<cmd>build_finished</cmd>");
+    const QByteArray two_pieces(bw_link::piece_size + 10, 'x');
+    QTest::newRow("the older result in one message")
+        << QStringList{finished + QStringLiteral("<all_bw792files>index.htmlbw392_f_name_mrkercGFnZQ==bw954_f_marker</all_bw792files>")}
+        << "Old form";
+    QTest::newRow("an older file message")
+        << QStringList{QStringLiteral("<cmd>build_file</cmd><bw_f_name>index.html</bw_f_name><bw_f_data>cGFnZQ==</bw_f_data>"), finished}
+        << "Broken index.html";
+    QTest::newRow("no pages at all") << QStringList{finished} << "No pages";
+    QTest::newRow("a file cut short") << QStringList{file_pieces(QStringLiteral("big.png"), two_pieces).first(), finished}
+                                      << "Broken big.png";
+    QTest::newRow("pieces out of order") << QStringList{file_pieces(QStringLiteral("big.png"), two_pieces).last(), finished}
+                                         << "Broken big.png";
+    s_link_piece huge;
+    huge.name = QStringLiteral("huge.png");
+    huge.size = bw_link::most_file_size + 1;
+    huge.offset = 0;
+    huge.data = "x";
+    QTest::newRow("a file beyond the largest")
+        << QStringList{QString::fromUtf8(bw_link::piece_body(QStringLiteral("build_file"), huge)), finished}
+        << "huge.png too large: 1073.7 MB of 1073.7 MB";
+}
+
+// An export writes nothing unless the build's result came whole, as pieces of
+// its files: anything else is a failure the author reads in words, and what
+// came of it is let go.
+void test_bw_edit_build::a_result_is_taken_only_whole()
+{
+    QFETCH(QStringList, bodies);
+    QFETCH(QString, told);
+    show();
+    const QString folder = table->dir.path() + QStringLiteral("/export");
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    start_with_stand_in(ep_export);
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    build.send(token, bodies);
+    QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Build error - ") + told);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("A build was refused: ") + told));
+    QVERIFY(!QFileInfo::exists(folder) || QDir(folder).isEmpty());
+    QCOMPARE(build_folder_files(), QStringList());
+    // The editor is free for the next build once this one has ended.
+    editor->build_state.build_process->kill();
+    QTRY_VERIFY(!editor->build_state.progress_dialog);
+    QCOMPARE(messages.size(), 1);
+}
+
+// A built file larger than one message can carry comes in pieces and is
+// served whole, from the build's folder; the preview keeps none of it in memory.
+void test_bw_edit_build::a_large_file_arrives_whole()
+{
+    show();
+    url_catcher urls;
+    start_with_stand_in(ep_all_screens);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token).size(), 1);
+    QByteArray picture(12 * 1000 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) >> 5);
+    const QStringList bodies = files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
+                                              {QStringLiteral("big.png"), picture}});
+    QCOMPARE(bodies.size(), 1 + 12 + 1);
+    build.send(token, bodies);
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QCOMPARE(editor->page_bytes(QStringLiteral("/big.png")), picture);
+    QCOMPARE(QFileInfo(editor->page_path(QStringLiteral("/big.png"))).size(), picture.size());
+
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(browser.waitForConnected(bw_test::wait_ms));
+    browser.write(QStringLiteral("GET /big.png HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += browser.readAll()).size() >= picture.size(), program_wait_ms);
+    QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(answer.endsWith(picture));
+}
+
+void test_bw_edit_build::settings_too_large_are_refused_in_words_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("told");  // a pattern of what follows "Build error - "
+    QTest::newRow("too large for one message") << QString(bw_link::most_body_size, QLatin1Char('d'))
+                                               << "Settings too large: 9\\.\\d MB of 9\\.4 MB";
+    QTest::newRow("naming a field of the message")
+        << "a</bw_content_record><style_folder>/etc/</style_folder><publish_type>9</publish_type>"
+        << "Unsafe bw_content_record";
+}
+
+// The screens go as files; what the message still carries is the exam's
+// settings: settings too large for one message, or that would be read as
+// fields of their own, are refused in words.
+void test_bw_edit_build::settings_too_large_are_refused_in_words()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, told);
+    show(QStringLiteral("<description>") + description + QStringLiteral("</description>"));
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    start_with_stand_in(ep_all_screens);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(token), QStringList{QStringLiteral("<cmd>close_down</cmd>")});
+    QCOMPARE(messages.size(), 1);
+    const QString said = messages.first().first().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Build error - ") + told + QLatin1Char('$')).match(said).hasMatch(), qPrintable(said));
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("A build was refused: ") + said.mid(14, 10)));
+    QCOMPARE(build_folder_files(), QStringList());
+}
+
 void test_bw_edit_build::cancel_ends_the_build()
 {
     show();
@@ -743,6 +919,90 @@ void test_bw_edit_build::cancel_ends_the_build()
     QTRY_VERIFY(!editor->build_state.build_process);
     QVERIFY(!editor->build_state.progress_dialog);
     QVERIFY(messages.isEmpty());
+}
+
+void test_bw_edit_build::cancel_is_final_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("point");  // what the build has said when Cancel is pressed
+    const char *const points[] = {"before its ready", "after the start", "after progress", "after a file",
+                                  "with the end on its way"};
+    for (const e_pub type : {ep_screen, ep_all_screens, ep_content, ep_export, ep_publish_preview, ep_publish_version})
+        for (int point = 0; point < 5; ++point)
+            QTest::addRow("kind %d, %s", int(type), points[point]) << int(type) << point;
+}
+
+// Cancel in the progress window ends the build for good: whatever the build
+// sends after it, its end included, nothing of it reaches the station, a
+// folder or a browser, the author is told nothing, and its folder is let go.
+void test_bw_edit_build::cancel_is_final()
+{
+    QFETCH(int, type);
+    QFETCH(int, point);
+    show();
+    editor->content_id = QStringLiteral("c1");
+    editor->data_path = table->dir.path() + QStringLiteral("/db/");
+    url_catcher urls;
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    const QString folder = table->dir.path() + QStringLiteral("/export");
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    start_with_stand_in(e_pub(type));
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    const QString token = editor->build_state.build_token;
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QStringList progress{QStringLiteral("<cmd>build_progress</cmd><percent>40</percent><feedback>publish.build_msg_1</feedback>")};
+    const QStringList files = files_message({{QStringLiteral("index.html"), QByteArray("<html>")},
+                                             {QStringLiteral("screens_info"), QByteArray("<normal_screens>0</normal_screens>")}});
+    const auto cancel = [&] {
+        bw_test::jitter();
+        emit editor->build_state.progress_dialog->canceled();
+    };
+    if (point == 0)
+        cancel();
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_VERIFY(!build.bodies(token).isEmpty());
+    if (point == 1)
+        cancel();
+    build.send(token, progress);
+    if (point == 2) {
+        QTRY_COMPARE(editor->build_state.progress_dialog->value(), 40);
+        cancel();
+    }
+    build.send(token, files.mid(0, 1));
+    if (point == 3) {
+        QTRY_COMPARE(editor->build_state.arriving_names.size(), 1);
+        cancel();
+    }
+    if (point == 4) {
+        build.send(token, files.mid(1));
+        cancel();
+    } else {
+        build.send(token, files.mid(1));
+    }
+    // The build is told to end, and it ends.
+    QTRY_VERIFY(build.bodies(token).join(QString()).contains(QStringLiteral("close_down")));
+    if (editor->build_state.build_process)
+        editor->build_state.build_process->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, program_wait_ms);
+    QTRY_VERIFY(!editor->build_state.progress_dialog);
+    QVERIFY(build.socket.bytesToWrite() == 0 || build.socket.waitForBytesWritten(bw_test::wait_ms));
+    // Whatever it sent meanwhile has been read by now: nothing of it is taken.
+    const auto all_read = [this] {
+        const QList<connection_handler *> handlers = editor->findChildren<connection_handler *>();
+        return std::all_of(handlers.cbegin(), handlers.cend(), [](connection_handler *h) { return h->buffer.isEmpty(); });
+    };
+    QTRY_VERIFY(all_read());
+    QVERIFY(urls.urls.isEmpty());
+    QCOMPARE(sent.size(), 0);
+    QVERIFY(editor->build_state.pending_settings_message.isEmpty());
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!QFileInfo::exists(table->dir.path() + QStringLiteral("/db/bwcontent")));
+    QVERIFY(editor->build_state.file_names.isEmpty());
+    QCOMPARE(build_folder_files(), QStringList());
+    QVERIFY(messages.isEmpty());
+    QVERIFY(!build.bodies(token).first().startsWith(QStringLiteral("<cmd>start</cmd>")) || point > 0);
 }
 
 void test_bw_edit_build::clearing_ends_a_running_build_data()

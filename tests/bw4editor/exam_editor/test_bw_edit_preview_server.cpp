@@ -1,4 +1,5 @@
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include "bw_test_main.h"
 #include <QTimeZone>
@@ -16,6 +17,15 @@ class test_bw_edit_preview_server : public QObject
     bw_edit *editor = nullptr;
     QTcpServer *server = nullptr;
     QList<QTcpSocket *> clients;
+    QTemporaryDir *pages = nullptr;
+
+    // A page of the last build, in its folder as a finished build leaves it.
+    void put_page(const QString &name, const QByteArray &content)
+    {
+        QVERIFY(bw_test::write_file(editor->page_path(name), content));
+        if (!editor->build_state.file_names.contains(name))
+            editor->build_state.file_names << name;
+    }
 
     QTcpSocket *connect_client()
     {
@@ -89,12 +99,12 @@ private slots:
                 connect(handler, &connection_handler::message_arrived, editor, &bw_edit::http_request);
             }
         });
-        editor->build_state.file_names = {QStringLiteral("/index.html"), QStringLiteral("/screens_info"),
-                                          QStringLiteral("/end_exam.html"), QStringLiteral("/page.html")};
-        editor->build_state.file_contents = {
-            QByteArrayLiteral("<p>__screen_number_list__</p>"),
-            QByteArrayLiteral("<display_first_screens>1</display_first_screens><normal_screens>3,2</normal_screens>"),
-            QByteArrayLiteral("<p>End</p>"), QByteArrayLiteral("<p>Page \xc3\xa9</p>")};
+        pages = new QTemporaryDir;
+        editor->build_state.pages_folder = pages->path() + QLatin1Char('/');
+        put_page("/index.html", "<p>__screen_number_list__</p>");
+        put_page("/screens_info", "<display_first_screens>1</display_first_screens><normal_screens>3,2</normal_screens>");
+        put_page("/end_exam.html", "<p>End</p>");
+        put_page("/page.html", "<p>Page \xc3\xa9</p>");
         // As a finished preview build leaves it.
         editor->start_preview_attempt();
     }
@@ -105,6 +115,7 @@ private slots:
         clients.clear();
         delete server;
         delete editor;
+        delete pages;
     }
 
     void get_root_serves_index_with_list()
@@ -168,7 +179,7 @@ private slots:
         editor->preview_result.internal_exam_status = 3;
         editor->preview_result.tab_attempt = QString(32, QLatin1Char('a'));
         editor->preview_result.final_result = bw_string(QStringLiteral("<total>2.00</total>"));
-        editor->build_state.file_contents[1] = QByteArrayLiteral("<normal_screens>0,1</normal_screens>");
+        put_page("/screens_info", "<normal_screens>0,1</normal_screens>");
         editor->start_preview_attempt();
         const s_individual_result &attempt = editor->preview_result;
         QCOMPARE(attempt.screen_number_list, QStringLiteral("0,1"));
@@ -177,6 +188,41 @@ private slots:
         QVERIFY(attempt.final_result.is_empty());
         QVERIFY(attempt.start_time > 0);
         QCOMPARE(body_of(exchange(get("/"))), QByteArray("<p>0,1</p>"));
+    }
+
+    // The exam's first page as the attempt stands: its screens, none chosen
+    // leaving no placeholder; on a second try its screens and the first
+    // try's answers, each a string of the script, whatever was typed.
+    void first_page_as_the_attempt_stands_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("no screens chosen") << 0 << QString() << QString() << QString() << QByteArray("S[] T[[]] A[]");
+        QTest::newRow("first try") << 1 << "1,2,3" << QString() << QString() << QByteArray("S[1,2,3] T[[]] A[]");
+        QTest::newRow("second try") << 2 << "3,1,2" << "1,2" << "[[1],[Paris],[%3C%2Fscript%3E%27]]"
+                                    << QByteArray("S[3,1,2] T[[1,2]] A[[\"1\"],[\"Paris\"],[\"\\u003c/script\\u003e'\"]]");
+        QTest::newRow("second try of an empty screen") << 2 << "0,1" << "1" << "[[1],[]]" << QByteArray("S[0,1] T[[1]] A[[\"1\"],[]]");
+        QTest::newRow("a list of more than numbers") << 2 << "0,1" << "1,x);alert(1" << "[[1],[2]]"
+                                                     << QByteArray("S[0,1] T[[1]] A[[\"1\"],[\"2\"]]");
+        QTest::newRow("finished") << 3 << "0,1" << "1" << "[[1],[2]]" << QByteArray("S[0,1] T[[]] A[]");
+    }
+    void first_page_as_the_attempt_stands()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, chosen);
+        QFETCH(QString, again);
+        QFETCH(QString, posted);
+        QFETCH(QByteArray, page);
+        put_page("/index.html", "S[__screen_number_list__] T[__try_again_screen_number_list__] A[__qalist__]");
+        s_individual_result &attempt = editor->preview_result;
+        attempt.internal_exam_status = status;
+        attempt.screen_number_list = chosen;
+        attempt.try_again_screen_number_list = again;
+        attempt.try_again_original_result = bw_string(QStringLiteral("<qalist>") + posted + QStringLiteral("</qalist>"));
+        QCOMPARE(body_of(exchange(get("/"))), page);
     }
 
     void missing_file_head()
@@ -326,7 +372,6 @@ private slots:
         QTest::addColumn<QByteArray>("length");
         QTest::newRow("not a number") << QByteArray("ten");
         QTest::newRow("negative") << QByteArray("-5");
-        QTest::newRow("beyond what is taken") << QByteArray::number(bw_edit::most_http_request_bytes + 1);
         QTest::newRow("two lengths") << QByteArray("30\r\nContent-Length: 31");
     }
     void post_of_a_false_length_refused()
@@ -388,19 +433,110 @@ private slots:
         QCOMPARE(body_of(answer).isEmpty(), status != "200");
     }
 
+    // A request larger than the preview takes can never be taken: the
+    // browser is told so in an answer, and the connection ends; nothing of it
+    // is held, nor taken.
+    void oversized_request_refused_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray own = "Host: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n";
+        QByteArray form = "cmd=page.html&bwdata=%3Cscore%3E9%3C%2Fscore%3E&x=";
+        form += QByteArray(bw_edit::most_http_request_bytes - form.size() + 1, 'x') + "&e=bwend";
+        QTest::newRow("a head that never ends") << "POST / HTTP/1.1\r\nX: " + QByteArray(bw_edit::most_http_request_bytes, 'x')
+                                              << QByteArray("431");
+        QTest::newRow("a post of its length")
+            << "POST / HTTP/1.1\r\n" + own + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form
+            << QByteArray("413");
+        QTest::newRow("a post of no length") << "POST / HTTP/1.1\r\n" + own + "\r\n" + form << QByteArray("413");
+    }
     void oversized_request_refused()
     {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
         QTcpSocket *client = connect_client();
         QVERIFY(client);
-        client->write("POST / HTTP/1.1\r\nX: " + QByteArray(bw_edit::most_http_request_bytes, 'x'));
+        client->write(request.replace("%1", QByteArray::number(server->serverPort())));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += client->readAll(), whole(answer)), 20000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status + ' '), answer.left(200).constData());
+        QVERIFY(answer.contains("\r\nConnection: close\r\n"));
         QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(client->readAll().isEmpty());
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QString());
+        QCOMPARE(received(), 0);
+    }
+
+    // Every request of a connection is answered, in the order sent, however
+    // they arrive together; the first line is read by its grammar, so a name
+    // may hold any word, "HTTP" too, and a line that is no request line is refused.
+    void requests_read_by_their_grammar_data()
+    {
+        QTest::addColumn<QByteArray>("requests");
+        QTest::addColumn<QList<QByteArray>>("answers");  // status and body of each, in order
+        const QByteArray own = "Host: localhost:%1\r\n";
+        const QByteArray get_page = "GET /page.html HTTP/1.1\r\n" + own + "\r\n";
+        const QByteArray get_index = "GET /index.html HTTP/1.1\r\n" + own + "\r\n";
+        const QByteArray page = "200 <p>Page \xc3\xa9</p>";
+        const QByteArray index = "200 <p>1,2,3</p>";
+        const QByteArray form = "cmd=page.html&bwdata=%3Cscore%3E5%3C%2Fscore%3E&x=bwend";
+        const QByteArray posted = "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\nContent-Length: "
+                                  + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+        QTest::newRow("two pages in one write") << get_page + get_index << QList<QByteArray>{page, index};
+        QTest::newRow("three, the same page twice") << get_index + get_page + get_index << QList<QByteArray>{index, page, index};
+        QTest::newRow("a post, then a page") << posted + get_index << QList<QByteArray>{page, index};
+        QTest::newRow("a post of no length, then a page")
+            << "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n\r\n" + form + get_index
+            << QList<QByteArray>{page, index};
+        QTest::newRow("a refused request, then a page")
+            << "GET / HTTP/1.1\r\nHost: evil.example:%1\r\n\r\n" + get_page << QList<QByteArray>{"403 ", page};
+        QTest::newRow("a name holding HTTP") << "GET /HTTP.html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"200 named"};
+        QTest::newRow("a name holding HTTP and a space's escape")
+            << "GET /pictures/a%20HTTP%2F1.1.png HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"200 spaced"};
+        QTest::newRow("a query holding HTTP") << "GET /page.html?v=HTTP/1.1 HTTP/1.1\r\n" + own + "\r\n"
+                                              << QList<QByteArray>{page};
+        QTest::newRow("an older version") << "GET /page.html HTTP/1.0\r\n" + own + "\r\n" << QList<QByteArray>{page};
+        QTest::newRow("two spaces in the line") << "GET  /page.html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
+        QTest::newRow("a space in the name") << "GET /page .html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
+        QTest::newRow("no version") << "GET /page.html\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
+        QTest::newRow("a version of no kind") << "GET /page.html HTTP/9.9\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
+        QTest::newRow("a tab in the name") << "GET /page\t.html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
+        QTest::newRow("a page, then no request") << get_page + "HELLO\r\n\r\n" << QList<QByteArray>{page, "400 "};
+    }
+    void requests_read_by_their_grammar()
+    {
+        QFETCH(QByteArray, requests);
+        QFETCH(QList<QByteArray>, answers);
+        put_page("/HTTP.html", "named");
+        put_page("/pictures/a HTTP/1.1.png", "spaced");
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        client->write(requests.replace("%1", QByteArray::number(server->serverPort())));
+        QByteArray stream;
+        QList<QByteArray> got;
+        const auto cut = [&] {
+            stream += client->readAll();
+            while (whole(stream)) {
+                const qsizetype end = stream.indexOf("\r\n\r\n");
+                const qsizetype at = stream.indexOf("Content-Length: ");
+                const qsizetype length = stream.mid(at + 16, stream.indexOf('\r', at) - at - 16).toLongLong();
+                got << stream.mid(9, 4) + stream.mid(end + 4, length);
+                stream.remove(0, end + 4 + length);
+            }
+            return got.size() >= answers.size();
+        };
+        QTRY_VERIFY2(cut(), qPrintable(QStringLiteral("%1 answers").arg(got.size())));
+        QCOMPARE(got, answers);
+        // Nothing more comes, and nothing is left waiting.
+        QTRY_COMPARE(received(), 0);
+        QVERIFY(client->waitForReadyRead(200) == false || (stream += client->readAll()).isEmpty());
+        if (requests.startsWith("POST"))
+            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
     }
 
     void end_exam_after_close_is_filled()
     {
         // A closed attempt's posted end gets the filled page, not the raw template.
-        editor->build_state.file_contents[2] = QByteArrayLiteral("<p>__user_display_name__ end</p>");
+        put_page("/end_exam.html", "<p>__user_display_name__ end</p>");
         editor->preview_result.internal_exam_status = 3;
         editor->user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
         QTcpSocket *client = connect_client();
@@ -435,9 +571,8 @@ private slots:
         editor->preview_result = started;
         editor->content_record = bw_string(QStringLiteral("<name>Capitals</name><bwid>content-1</bwid>"));
         editor->user_record = bw_string(QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
-        editor->build_state.file_contents[2] = QByteArrayLiteral(
-            "<bw_main_page><h1>__title__</h1><p>__user_display_name__ __overall_score__/__overall_max__ "
-            "__percent_str__</p></bw_main_page>");
+        put_page("/end_exam.html", "<bw_main_page><h1>__title__</h1><p>__user_display_name__ __overall_score__/__overall_max__ "
+                                   "__percent_str__</p></bw_main_page>");
 
         // Before the end is posted a reload has no figures to show.
         const QByteArray early = body_of(exchange(get("/end_exam.html")));
@@ -569,10 +704,15 @@ private slots:
     {
         bw_test::fresh_home home;
         home.create_editor_log();
-        const QByteArray forged = "/x\r\n2026-01-01 00:00:00\tForged line\r\n/y\xE2\x80\xA8" "2026-01-02\xE2\x80\xA9" "2026-01-03"
-                                  + QByteArray(100000, 'a');
-        QByteArray answer = exchange("GET " + forged + " HTTP/1.1\r\nHost: localhost:"
-                                     + QByteArray::number(server->serverPort()) + "\r\n\r\n");
+        // A page the posted form names can hold any character; one the
+        // first line names no control character, but other separators.
+        const QByteArray forged = "x%0D%0A2026-01-01 00:00:00%09Forged line%0D%0A/y" + QByteArray(100000, 'a');
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        QByteArray answer = exchange("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\n\r\ncmd=" + forged
+                                     + "&bwdata=x&e=bwend");
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.left(200).constData());
+        answer = exchange("GET /y\xE2\x80\xA8" "2026-01-02\xE2\x80\xA9" "2026-01-03 HTTP/1.1\r\nHost: localhost:"
+                          + QByteArray::number(server->serverPort()) + "\r\n\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.left(200).constData());
         for (int i = 0; i < 30; ++i)
             exchange(get("/missing-" + QByteArray::number(i) + ".html"));

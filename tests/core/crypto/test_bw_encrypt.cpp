@@ -90,6 +90,8 @@ private slots:
     void base64_as_qt_reads_it_data();
     void base64_as_qt_reads_it();
     void round_trips();
+    void enciphered_in_parts_data();
+    void enciphered_in_parts();
     void lengths();
     void deciphered_start_data();
     void deciphered_start();
@@ -216,6 +218,38 @@ void test_bw_encrypt::round_trips()
     QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_string(text)), text);
     QCOMPARE(cipher.decrypt_to_string(cipher.encrypt_array(QByteArray("ab\0cd", 5))),
              QStringLiteral("ab"));
+}
+
+void test_bw_encrypt::enciphered_in_parts_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("part");  // each but the last
+    QTest::newRow("one part") << 100 << 900;
+    QTest::newRow("parts of one group") << 100 << 9;
+    QTest::newRow("the last part a byte") << 91 << 9;
+    QTest::newRow("past the first run of the key") << 20000 << 999;
+    // Beyond where both keys start over together, in parts that meet them anywhere.
+    QTest::newRow("past both keys together") << 3 * 558 * 599 / 4 * 3 + 17 << 9 * 4099;
+}
+
+// A text too long to hold is enciphered a part at a time into exactly what
+// the whole text gives at once.
+void test_bw_encrypt::enciphered_in_parts()
+{
+    QFETCH(int, size);
+    QFETCH(int, part);
+    bw_encrypt cipher;
+    cipher.initialize();
+    QByteArray data(size, '\0');
+    for (char &byte : data)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QByteArray pieces;
+    qsizetype at = 0;
+    for (qsizetype from = 0; from < data.size(); from += part)
+        pieces += cipher.encrypt_part(QByteArrayView(data).sliced(from, qMin<qsizetype>(part, data.size() - from)), at);
+    QCOMPARE(at, qsizetype(size));
+    QCOMPARE(pieces, cipher.encrypt_array(data));
+    QCOMPARE(cipher.decrypt_to_array(pieces), data);
 }
 
 void test_bw_encrypt::deciphered_start_data()

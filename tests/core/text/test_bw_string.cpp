@@ -32,7 +32,9 @@ private slots:
     void numbers_data();
     void numbers();
     void files();
-    void save_file_follows_links_and_modes();
+    void save_file_refuses_links_and_keeps_modes();
+    void writes_below_a_folder_data();
+    void writes_below_a_folder();
     void data_folder_is_private();
     void bytes_end_at_zero();
     void unique_ids();
@@ -259,18 +261,30 @@ void test_bw_string::files()
     QVERIFY(!record.save_file(dir.filePath(QStringLiteral("no/such/folder/file"))));
 }
 
-void test_bw_string::save_file_follows_links_and_modes()
+// A link planted at a file's name is neither written through nor replaced:
+// the save is refused and both stay as they were.
+void test_bw_string::save_file_refuses_links_and_keeps_modes()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("target.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));
     QVERIFY(bw_test::write_file(target, "old"));
     QVERIFY(QFile::link(target, link));
-    QVERIFY(bw_string(QStringLiteral("new")).save_file(link));
+    QVERIFY(!bw_string(QStringLiteral("new")).save_file(link));
+    QVERIFY(!bw_string::write_private_file(link, "new"));
     QVERIFY(QFileInfo(link).isSymLink());
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray("new"));
+    QCOMPARE(written.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"link.txt", "target.txt"}));
+
+    // A file written over keeps its modes.
+    const QString shared = dir.filePath(QStringLiteral("shared.txt"));
+    QVERIFY(bw_test::write_file(shared, "old"));
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QVERIFY(bw_string(QStringLiteral("new")).save_file(shared));
+    QCOMPARE(QFile::permissions(shared) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     // Permission checks do not hold for the superuser.
     if (::geteuid() == 0)
@@ -282,14 +296,57 @@ void test_bw_string::save_file_follows_links_and_modes()
     QFile kept(locked);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep"));
+}
 
-    // A folder where no temporary file can be made, holding a writable file.
-    const QString closed = dir.filePath(QStringLiteral("closed"));
-    QVERIFY(bw_test::write_file(closed + QStringLiteral("/file.txt"), "old"));
-    QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved = bw_string(QStringLiteral("new")).save_file(closed + QStringLiteral("/file.txt"));
-    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(saved);
+void test_bw_string::writes_below_a_folder_data()
+{
+    QTest::addColumn<QString>("name");      // below the folder
+    QTest::addColumn<QString>("planted");   // "link:<name>" a link to the victim's folder, "file:<name>" a plain file
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("written, its folder made") << "a/b/c.png" << "" << int(bw_string::wr_none);
+    QTest::newRow("a link at the name") << "index.html" << "link:index.html" << int(bw_string::wr_link_in_way);
+    QTest::newRow("a link as a folder") << "buttons/b.png" << "link:buttons" << int(bw_string::wr_link_in_way);
+    QTest::newRow("a link as a folder below") << "a/buttons/b.png" << "link:a/buttons" << int(bw_string::wr_link_in_way);
+    QTest::newRow("a file where a folder goes") << "buttons/b.png" << "file:buttons" << int(bw_string::wr_folder_not_made);
+    QTest::newRow("up and out") << "../out.html" << "" << int(bw_string::wr_name_outside);
+    QTest::newRow("down, then up and out") << "a/../../out.html" << "" << int(bw_string::wr_name_outside);
+    QTest::newRow("from the root") << "/tmp/out.html" << "" << int(bw_string::wr_name_outside);
+}
+
+// A folder others may write to: nothing is written through a link planted
+// there or outside it, whatever the name; what fails says why.
+void test_bw_string::writes_below_a_folder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, planted);
+    QFETCH(int, refusal);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("shared/export"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(bw_test::write_file(victim + QStringLiteral("/index.html"), "precious"));
+    const QString at = root + QLatin1Char('/') + planted.section(QLatin1Char(':'), 1);
+    QVERIFY(QDir().mkpath(QFileInfo(at).path()));
+    if (planted.startsWith(QLatin1String("link:")))
+        QVERIFY(QFile::link(planted.endsWith(QLatin1String(".html")) ? victim + QStringLiteral("/index.html") : victim, at));
+    if (planted.startsWith(QLatin1String("file:")))
+        QVERIFY(bw_test::write_file(at, "in the way"));
+
+    const bw_string::s_written written = bw_string::write_file_below(root, name, "page");
+    QCOMPARE(int(written.refusal), refusal);
+    QCOMPARE(written.ok(), refusal == bw_string::wr_none);
+    QFile kept(victim + QStringLiteral("/index.html"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("precious"));
+    QCOMPARE(QDir(victim).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("index.html")});
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("shared/out.html"))));
+    if (written.ok()) {
+        QFile page(root + QLatin1Char('/') + name);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), QByteArray("page"));
+        QCOMPARE(QFile::permissions(page.fileName()) & QFile::ReadOther,
+                 (bw_string::file_creation_mask() & S_IROTH) ? QFile::Permissions() : QFile::ReadOther);
+    }
 }
 
 void test_bw_string::data_folder_is_private()
