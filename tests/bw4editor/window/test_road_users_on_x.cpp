@@ -116,6 +116,7 @@ struct x_window
     std::unique_ptr<bw4editor> window;
     bw_dock *dock = nullptr;
     bw_connect *connection = nullptr;
+    stall_watch download_watch;
 
     void open(const QStringList &station_arguments, const std::function<void(bw_test::station &)> &fill)
     {
@@ -129,6 +130,7 @@ struct x_window
         station->write_profile(program.path(), home.data_folder());
         window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(QPoint(), screen_size));
         window->quit_application = [] {};
+        download_watch.start();
         window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), wait_ms));
         // The manager gives the window the screen's width a while after it is shown.
@@ -140,6 +142,7 @@ struct x_window
         QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && connection->users
                                      && dock->offered_pages().contains(QStringLiteral("page_users")),
                                  wait_ms);
+        download_watch.stop();
     }
 };
 
@@ -298,7 +301,10 @@ void test_road_users_on_x::first_opening_on_x()
     QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && painted.painted, wait_ms);
     watch.stop();
     picture(QStringLiteral("users_first_opening"));
+    qInfo("log-on and download: the longest stall %.0f ms", f.download_watch.longest_ms);
     qInfo("users page: %.0f ms of work in all, the longest stall %.0f ms", thread_ms() - before, watch.longest_ms);
+    // Measured in the program's own processor time, so a busy machine does not count.
+    QVERIFY2(f.download_watch.longest_ms <= 300.0, qPrintable(QString::number(f.download_watch.longest_ms)));
     QVERIFY2(watch.longest_ms <= 300.0, qPrintable(QString::number(watch.longest_ms)));
     f.window->close();
 }
