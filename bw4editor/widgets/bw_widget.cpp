@@ -15,6 +15,7 @@
 
 #include "bw4editor/widgets/bw_plain_tip.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_date_formats.h"
 
 namespace k = bw_widget_keys;
 
@@ -69,6 +70,12 @@ QTableWidgetItem *new_item(const QString &text, Qt::ItemFlags flags, Qt::Alignme
 }
 
 }  // namespace
+
+void bw_date_field(QDateEdit *edit)
+{
+    if (edit)
+        edit->setDisplayFormat(bw_date_formats::day);
+}
 
 bw_widget::bw_widget() = default;
 
@@ -181,10 +188,7 @@ void bw_widget::initialize(QWidget *parent, e_bww new_kind, const QString &spec_
             date_edit->setDate(QDate::currentDate());
         else if (read_date_key(spec, k::initial, date))
             date_edit->setDate(date);
-        // An empty format would be refused anyway; leave the edit's own.
-        const QString format = spec.get_string(k::display_format);
-        if (!format.isEmpty())
-            date_edit->setDisplayFormat(format);
+        bw_date_field(date_edit);
         if (spec.get_int(k::show_pop_up, 1) == 1)
             date_edit->setCalendarPopup(true);
         made = date_edit;

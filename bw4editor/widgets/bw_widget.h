@@ -26,6 +26,10 @@
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
 
+// Every date field of every page passes here, so all show a day in one form
+// whatever their specification or the station's settings say.
+void bw_date_field(QDateEdit *edit);
+
 // The control of a form row.
 enum e_bww : int {
     bww_none = 0,

@@ -10,10 +10,16 @@
 // a card or a version's name would show nothing.
 namespace bw_date_formats {
 
+// The one form of a day that every date field shows and edits and every day
+// the editor writes out beside one: the station's log tables and change
+// histories read this way, and it reads alike in every language and order
+// of day and month.
+inline const QString day = QStringLiteral("yyyy-MM-dd");
+
 inline QString fallback(const QString &key)
 {
     if (key == QLatin1String("date_format_short"))
-        return QStringLiteral("yyyy-MM-dd");
+        return day;
     if (key == QLatin1String("date_format_time_only"))
         return QStringLiteral("hh:mm");
     if (key == QLatin1String("date_format_long_no_day"))

@@ -13,6 +13,7 @@
 
 #include "bw4editor/pages/bw_page_frame.h"
 #include "bw4editor/pages/bw_record_details.h"
+#include "core/text/bw_date_formats.h"
 
 // The tags of account records, notices and the page's commands.
 namespace bw_accounts_keys {
@@ -33,7 +34,7 @@ inline const QString logo_bytes = QStringLiteral("flogo_data");
 inline const QString levels_element = QStringLiteral("account_dl");
 inline const QString new_accounts_command = QStringLiteral("<cmd>editor_new_accounts</cmd>");
 inline const QString date_digits = QStringLiteral("yyyyMMdd");
-inline const QString shown_date = QStringLiteral("yyyy-MM-dd");
+inline const QString shown_date = bw_date_formats::day;
 inline const QString logo_file = QStringLiteral("bw_account_logo.");
 }
 

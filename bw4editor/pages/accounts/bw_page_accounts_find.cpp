@@ -227,7 +227,7 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
     auto *editor = new QDateEdit(this);
     editor->setMinimumDate(QDate::currentDate().addDays(1));
     editor->setMaximumDate(QDate(2100, 1, 1));
-    editor->setDisplayFormat(text(QStringLiteral("expiry_display_format")));
+    bw_date_field(editor);
     editor->setDate(QDate::fromString(item->text(), k::shown_date));
     connect(editor, &QDateEdit::dateChanged, this, &bw_page_accounts::account_expiry_edit_slot);
     connect(editor, &QDateEdit::editingFinished, this, &bw_page_accounts::remove_all_cell_widgets);

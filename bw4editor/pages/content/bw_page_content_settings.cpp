@@ -5,6 +5,7 @@
 
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/widgets/bw_caption.h"
+#include "core/text/bw_date_formats.h"
 
 #include <algorithm>
 #include <utility>
@@ -373,10 +374,10 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
         for (int t = 0; t < 5; ++t)
             validity->addItem(s(keys[t]), QString::number(t));
     }
-    const QString short_format = database_settings.get_string(QStringLiteral("date_format_short"));
+    // The default days in the form of the validity fields they stand beside.
     const auto settings_date = [&](const char *key) {
         const QDate date = QDate::fromString(database_settings.get_string(QLatin1String(key)), QStringLiteral("yyyyMMdd"));
-        return date.isValid() ? date.toString(short_format) : QString();
+        return date.isValid() ? date.toString(bw_date_formats::day) : QString();
     };
     if (valid_for_default_label.text_label)
         valid_for_default_label.text_label->setText(database_settings.get_string(QStringLiteral("default_valid_for"))

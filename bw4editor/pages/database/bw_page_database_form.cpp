@@ -309,7 +309,7 @@ void bw_page_database::build_form()
             const QDate earliest = bound(control.get_string(QStringLiteral("min")));
             if (earliest.isValid())
                 date->setMinimumDate(earliest);
-            date->setDisplayFormat(control.get_string(QStringLiteral("display_format")));
+            bw_date_field(date);
             date->setCalendarPopup(true);
             place(date, last = row + 1);
         } else if (type == QLatin1String("save_button") && !save_button) {

@@ -192,8 +192,7 @@ public:
     bw_widget results_display_type, results_shortcut, results_start_date, results_end_date,
         results_display_cancelled;
     QHash<QString, QString> colours;
-    QString date_format_long_day, date_format_long_no_day, date_format_time_only,
-        date_format_short;
+    QString date_format_long_day, date_format_long_no_day, date_format_time_only;
 
     bw_table_widget *create_table = nullptr;
     QPushButton *import_button = nullptr;

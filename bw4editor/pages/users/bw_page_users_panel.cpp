@@ -545,6 +545,14 @@ void bw_page_users::animation_finished()
         for (const s_category_display &line : card.categories)
             if (line.bar && !line.bar->isHidden())
                 line.bar->setMaximumHeight(17);
+    // An opened form is grown to a guess of its width; once open it takes
+    // the room the card gives it, so its words are neither cut nor wrapped
+    // into more lines than its row holds.
+    for (const s_result_display &card : std::as_const(result_cards))
+        for (const QList<QPointer<QWidget>> *panel : {&card.cancel_panel, &card.resurrect_panel, &card.amend_panel})
+            for (const QPointer<QWidget> &widget : *panel)
+                if (widget && !widget->isHidden())
+                    widget->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 // Every listing or opening of the results lets their links glow once more.

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "core/text/bw_date_formats.h"
+
 namespace {
 const QString result_delimiter = QStringLiteral("bw_2711_result_delim");
 }
@@ -194,8 +196,9 @@ QString bw_page_users::results_heading_text() const
     const QDate end = end_edit->date();
     const QDate earliest = QDate::fromString(QStringLiteral("20000101"), QStringLiteral("yyyyMMdd"));
     const QDate open_end = QDate::fromString(QStringLiteral("21000101"), QStringLiteral("yyyyMMdd"));
-    const QString start_text = start.toString(date_format_short);
-    const QString end_text = end.toString(date_format_short);
+    // The days as the From and To fields beside the heading show them.
+    const QString start_text = start.toString(bw_date_formats::day);
+    const QString end_text = end.toString(bw_date_formats::day);
     if (start > earliest && end == open_end)
         heading += text("results_display_label_since").replace(QStringLiteral("__start_date__"), start_text);
     else if (start > earliest)

@@ -148,7 +148,6 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     db_settings = bw_string(settings);
     date_format_long_day = bw_date_formats::of(db_settings, QStringLiteral("date_format_long_day"));
     date_format_long_no_day = bw_date_formats::of(db_settings, QStringLiteral("date_format_long_no_day"));
-    date_format_short = bw_date_formats::of(db_settings, QStringLiteral("date_format_short"));
     date_format_time_only = bw_date_formats::of(db_settings, QStringLiteral("date_format_time_only"));
 
     if (own_rights)

@@ -438,13 +438,25 @@ void test_bw_widget::a_missing_date_shows_empty_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("cleared");
     const QString expiry = QStringLiteral("accounts_spec.individual_expiry");
     const QString birth = QStringLiteral("user_spec.individual_date_of_birth");
-    QTest::newRow("no expiry") << expiry << "" << "";
-    QTest::newRow("an expiry that is no date") << expiry << "soon" << "";
-    QTest::newRow("an expiry") << expiry << "20310203" << "2031-02-03";
-    QTest::newRow("no date of birth") << birth << "" << "";
-    QTest::newRow("a date of birth") << birth << "19990101" << "01/01/1999";
+    QTest::newRow("no expiry") << expiry << "" << "" << "";
+    QTest::newRow("an expiry that is no date") << expiry << "soon" << "" << "";
+    QTest::newRow("an expiry") << expiry << "20310203" << "2031-02-03" << "";
+    QTest::newRow("no date of birth") << birth << "" << "" << "";
+    QTest::newRow("a date of birth") << birth << "19990101" << "1999-01-01" << "";
+    // Every date field of every page shows a day in the one form.
+    QTest::newRow("registered") << "user_spec.individual_registered_date" << "20261208" << "2026-12-08" << "";
+    QTest::newRow("results from") << "user_spec.results_start_date" << "20261208" << "2026-12-08" << "";
+    // The logs' days reach back ten years and no further: cleared, they show the first of them.
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QString first_day = QDate::currentDate().addDays(-3650).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char *key : {"logs_spec.log_start_date", "logs_spec.log_end_date"})
+        QTest::newRow(key) << QString::fromLatin1(key) << yesterday.toString(QStringLiteral("yyyyMMdd"))
+                           << yesterday.toString(QStringLiteral("yyyy-MM-dd")) << first_day;
+    QTest::newRow("content valid from") << "content_spec.individual_valid_from" << "20261208" << "2026-12-08" << "";
+    QTest::newRow("new accounts expire") << "accounts_spec.create_import_end_date" << "20311208" << "2031-12-08" << "";
 }
 
 void test_bw_widget::a_missing_date_shows_empty()
@@ -452,6 +464,7 @@ void test_bw_widget::a_missing_date_shows_empty()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, shown);
+    QFETCH(QString, cleared);
     const QString spec = shipped_row(key);
     QVERIFY2(!spec.isEmpty(), qPrintable(key));
     QWidget parent;
@@ -460,7 +473,7 @@ void test_bw_widget::a_missing_date_shows_empty()
     row.set(QString(), value);
     QCOMPARE(row.date_edit->text().trimmed(), shown);
     row.clear();
-    QCOMPARE(row.date_edit->text().trimmed(), QString());
+    QCOMPARE(row.date_edit->text().trimmed(), cleared);
 }
 
 void test_bw_widget::date_edit_settings()
@@ -473,12 +486,13 @@ void test_bw_widget::date_edit_settings()
     QWidget parent;
     bw_widget row;
     row.initialize(&parent, bww_date_edit,
-                   spec + QStringLiteral("<display_format>dd.MM.yyyy</display_format>"));
+                   spec + QStringLiteral("<display_format>d MMM yyyy</display_format>"));
     QCOMPARE(row.date_edit->minimumDate(), minimum);
     QCOMPARE(row.date_edit->maximumDate(), maximum);
     QCOMPARE(row.date_edit->date(), date);
     QCOMPARE(row.date_edit->calendarPopup(), pop_up);
-    QCOMPARE(row.date_edit->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    // A form of its own in a row's specification gives way to the one form.
+    QCOMPARE(row.date_edit->displayFormat(), QStringLiteral("yyyy-MM-dd"));
 }
 
 void test_bw_widget::time_edit_initial_data()

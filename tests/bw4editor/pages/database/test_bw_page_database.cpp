@@ -72,7 +72,7 @@ const QString small_spec = QStringLiteral(
     "<control><type>colour</type><name>colour_1</name><display_name>One</display_name></control>"
     "<control><type>colour</type><name>colour_2</name><display_name>Two</display_name></control>"
     "<control><type>date</type><name>from</name><display_name>From</display_name><min>20000101000000</min>"
-    "<max>20991231235959</max><display_format>yyyy-MM-dd</display_format></control>"
+    "<max>20991231235959</max><display_format>d MMMM yyyy</display_format></control>"
     "<control><type>line</type><name>secret</name><display_name>Secret</display_name>"
     "<super_user_only>1</super_user_only></control>"
     "<control><type>checkbox</type><name>bw_update_style</name><display_name>Styles</display_name></control>"
@@ -162,6 +162,8 @@ void test_bw_page_database::the_shipped_form_for_super_and_other_users()
     QCOMPARE(input<QComboBox>(super, QStringLiteral("reports.show_question_analysis"))->count(), 7);
     QVERIFY(input<QSpinBox>(super, QStringLiteral("number_of_users_to_return_in_a_search")));
     QVERIFY(input<QDateEdit>(super, QStringLiteral("default_valid_from")));
+    // A date setting shows its day as every other date field does.
+    QCOMPARE(input<QDateEdit>(super, QStringLiteral("default_valid_from"))->displayFormat(), QStringLiteral("yyyy-MM-dd"));
     QVERIFY(square(super, QStringLiteral("colour_5")));
     QVERIFY(super.save_button && super.save_button->isEnabled());
     QCOMPARE(input<QLineEdit>(super, QStringLiteral("service_name"))->text(), QStringLiteral("Main station"));
@@ -228,7 +230,7 @@ void test_bw_page_database::filling()
                + input<QLineEdit>(page, name)->text() + QLatin1Char(' ')
                + (s->editable ? QStringLiteral("editable") : QStringLiteral("fixed"));
     } else if (name == QLatin1String("from")) {
-        seen = input<QDateEdit>(page, name)->date().toString(Qt::ISODate);
+        seen = input<QDateEdit>(page, name)->text();
     }
     QCOMPARE(seen, shown);
 }

@@ -784,10 +784,12 @@ void test_bw_page_users_results::heading_by_type_and_range_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("range");
     QTest::newRow("all, whole range") << 0 << "20000101" << "21000101" << "";
-    QTest::newRow("best, since") << 1 << "20260301" << "21000101" << "since 01/03/2026";
-    QTest::newRow("latest, from to") << 2 << "20260301" << "20260331" << "from 01/03/2026 to 31/03/2026";
-    QTest::newRow("all, up to") << 0 << "20000101" << "20260331" << "up to 31/03/2026";
-    QTest::newRow("an end after 2100 is an end") << 0 << "20000101" << "21000102" << "up to 02/01/2100";
+    // The station's short form is dd/MM/yyyy: the heading's days read as the
+    // From and To fields beside it show them.
+    QTest::newRow("best, since") << 1 << "20260301" << "21000101" << "since 2026-03-01";
+    QTest::newRow("latest, from to") << 2 << "20260301" << "20260331" << "from 2026-03-01 to 2026-03-31";
+    QTest::newRow("all, up to") << 0 << "20000101" << "20260331" << "up to 2026-03-31";
+    QTest::newRow("an end after 2100 is an end") << 0 << "20000101" << "21000102" << "up to 2100-01-02";
 }
 
 void test_bw_page_users_results::heading_by_type_and_range()
@@ -805,6 +807,8 @@ void test_bw_page_users_results::heading_by_type_and_range()
     if (!range.isEmpty())
         expected += QStringLiteral(", ") + range;
     QCOMPARE(f.page->results_heading->text(), expected);
+    if (end != QLatin1String("21000101"))
+        QVERIFY(expected.endsWith(f.page->results_end_date.date_edit->text()));
 }
 
 // A station whose settings name no date formats: the heading's dates use

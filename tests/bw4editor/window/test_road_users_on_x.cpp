@@ -1,0 +1,313 @@
+// The users page of the real main window on a real X server with a window
+// manager, against the stand-in station: the window laid out by the manager
+// at the whole screen's width, as an administrator meets it.
+// - A candidate's result cards with their cancel and resurrect forms open:
+//   the forms' own words show whole.
+// - The page's first opening after a whole download of 2,000 users: the
+//   window never stops answering for longer than a person notices.
+//
+// Each case runs in a child of this test started on the X server: the test
+// itself runs on no screen.
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include "bw_test_main.h"
+
+#include <ctime>
+#include <memory>
+
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+#include "bw_test_x.h"
+
+namespace {
+
+const QSize screen_size(1600, 1000);
+const int wait_ms = 60000;
+
+// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
+void picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/users_on_x_") + name
+                                                             + QStringLiteral(".png"));
+}
+
+// The processor time this thread has spent, in milliseconds: what the
+// program itself did, whatever else the machine is busy with.
+double thread_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// The longest stretch of work between two turns of the event loop: while it
+// runs, the window neither paints nor answers the mouse.
+class stall_watch : public QObject
+{
+public:
+    double longest_ms = 0;
+
+    stall_watch()
+    {
+        ticks.setInterval(1);
+        connect(&ticks, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        longest_ms = 0;
+        last = thread_ms();
+        ticks.start();
+    }
+    void stop()
+    {
+        tick();
+        ticks.stop();
+    }
+
+private:
+    QTimer ticks;
+    double last = 0;
+    void tick()
+    {
+        const double now = thread_ms();
+        longest_ms = qMax(longest_ms, now - last);
+        last = now;
+    }
+};
+
+// Whether a widget inside the one watched has been painted since the start.
+class paint_watch : public QObject
+{
+public:
+    QPointer<QWidget> inside;
+    bool painted = false;
+
+    explicit paint_watch(QWidget *watched) : inside(watched) { qApp->installEventFilter(this); }
+    ~paint_watch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && inside && object->isWidgetType()
+            && inside->isAncestorOf(static_cast<QWidget *>(object)))
+            painted = true;
+        return false;
+    }
+};
+
+// The window of the stand-in station's administrator, logged on and synced,
+// laid out by the window manager at the screen's width.
+struct x_window
+{
+    std::unique_ptr<bw_test::station> station;
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    bw_connect *connection = nullptr;
+    stall_watch download_watch;
+
+    void open(const QStringList &station_arguments, const std::function<void(bw_test::station &)> &fill)
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        station = std::make_unique<bw_test::station>(station_arguments);
+        QVERIFY(station->started());
+        if (fill)
+            fill(*station);
+        home.create_editor_log();
+        station->write_profile(program.path(), home.data_folder());
+        window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(QPoint(), screen_size));
+        window->quit_application = [] {};
+        download_watch.start();
+        window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), wait_ms));
+        // The manager gives the window the screen's width a while after it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(window->width() >= screen_size.width() - 10, wait_ms);
+        dock = window->docks.value(0);
+        QVERIFY(dock);
+        connection = window->connections.value(1);
+        QVERIFY(connection && !connection->database_cache.personal_database);
+        QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && connection->users
+                                     && dock->offered_pages().contains(QStringLiteral("page_users")),
+                                 wait_ms);
+        download_watch.stop();
+    }
+};
+
+}  // namespace
+
+class test_road_users_on_x : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void result_forms_show_their_words_whole();
+    void the_users_page_opens_at_once_after_2000_users();
+
+private:
+    // Runs the case in a child on an X server of its own.
+    void run_on_x(const QString &name);
+    void result_forms_on_x();
+    void first_opening_on_x();
+};
+
+void test_road_users_on_x::run_on_x(const QString &name)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(QLatin1String(tool))));
+    bw_test::x_session x(screen_size);
+    if (!x.start_again_where_it_fails())
+        QFAIL(qPrintable(x.problem));
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", x.display.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const bw_test::child_result child = bw_test::run_child(name, 400000);
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (child.status != QProcess::NormalExit || child.exit_code != 0)
+        QFAIL(child.output.constData());
+    for (const QByteArray &line : child.output.split('\n'))
+        if (line.startsWith("QINFO"))
+            qInfo("%s", line.constData());
+}
+
+void test_road_users_on_x::result_forms_show_their_words_whole()
+{
+    if (bw_test::child_mode() == QLatin1String("result_forms"))
+        result_forms_on_x();
+    else if (bw_test::child_mode().isEmpty())
+        run_on_x(QStringLiteral("result_forms"));
+}
+
+void test_road_users_on_x::the_users_page_opens_at_once_after_2000_users()
+{
+    if (bw_test::child_mode() == QLatin1String("first_opening"))
+        first_opening_on_x();
+    else if (bw_test::child_mode().isEmpty())
+        run_on_x(QStringLiteral("first_opening"));
+}
+
+void test_road_users_on_x::result_forms_on_x()
+{
+    x_window f;
+    f.open({}, [](bw_test::station &station) {
+        const QString results[] = {
+            QStringLiteral("<ruid>r-1</ruid><cid>c-1</cid><percent_int>4200</percent_int><percent_str>42.00</percent_str>"
+                           "<pass_level>1</pass_level><start_time>20260302090000</start_time>"
+                           "<end_time>20260302094500</end_time><total>21</total><max>50</max><min>0</min>"),
+            QStringLiteral("<ruid>r-2</ruid><cid>c-1</cid><percent_int>9000</percent_int><percent_str>90.00</percent_str>"
+                           "<pass_level>1</pass_level><start_time>20260311090000</start_time>"
+                           "<end_time>20260311092000</end_time><cancelled>1</cancelled><cancel_date>20260311100000</cancel_date>"
+                           "<canceller><in_username>admin</in_username></canceller>"
+                           "<cancel_explanation>Sat by somebody else</cancel_explanation>"),
+        };
+        for (const QString &result : results)
+            QVERIFY(station.command(QStringLiteral("<cmd>result</cmd><user>u-candidate</user><record>") + result
+                                    + QStringLiteral("</record>")));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
+    bw_page_users *page = f.dock->users_page;
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), wait_ms);
+    page->results_display_cancelled.check_box->setChecked(true);
+    page->view_button_slot(QStringLiteral("u-candidate"));
+    const auto card_of = [&](const char *ruid) {
+        for (int i = 0; i < page->result_cards.size(); ++i)
+            if (page->result_cards.at(i).ruid == QLatin1String(ruid))
+                return i;
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(card_of("r-1") >= 0 && card_of("r-2") >= 0, wait_ms);
+    const int open_at = card_of("r-1");
+    const int cancelled_at = card_of("r-2");
+    for (const int index : {open_at, cancelled_at})
+        page->individual_result_expand(QString::number(index));
+    page->individual_result_cancel_expand(QString::number(open_at));
+    page->individual_result_resurrect_expand(QString::number(cancelled_at));
+    QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, wait_ms);
+    const s_result_display &open = page->result_cards.at(open_at);
+    const s_result_display &cancelled = page->result_cards.at(cancelled_at);
+    QVERIFY(open.cancel_explanation && cancelled.resurrect_link);
+    // The page's own words as the X server lays them out: each shown whole.
+    const QList<QLabel *> words{open.cancel_title.data(), open.cancel_explanation_title.data(),
+                                static_cast<QLabel *>(open.cancel_link.data()), open.cancel_explanation_text.data(),
+                                cancelled.resurrect_title.data(), cancelled.resurrect_explanation_text.data(),
+                                static_cast<QLabel *>(cancelled.resurrect_link.data())};
+    const auto cut = [&] {
+        QStringList seen;
+        for (QLabel *label : words) {
+            if (!label || !label->isVisible()) {
+                seen << QStringLiteral("(not shown) ") + (label ? label->text() : QString());
+                continue;
+            }
+            auto *name = qobject_cast<bw_name_label *>(label);
+            const int room = label->contentsRect().width();
+            if ((name && name->elided())
+                || (!label->wordWrap() && room < label->fontMetrics().horizontalAdvance(label->text())))
+                seen << QStringLiteral("%1 (%2 px for %3)")
+                            .arg(label->text())
+                            .arg(room)
+                            .arg(label->fontMetrics().horizontalAdvance(label->text()));
+            // Wrapped words need the height of all their lines at the width they have.
+            if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                seen << QStringLiteral("%1 (%2 px high for %3)")
+                            .arg(label->text())
+                            .arg(label->height())
+                            .arg(label->heightForWidth(label->width()));
+        }
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(open.cancel_explanation->isVisible() && cancelled.resurrect_link->isVisible(), wait_ms);
+    picture(QStringLiteral("result_forms"));
+    QVERIFY2(cut().isEmpty(), qPrintable(cut().join(QStringLiteral(" | "))));
+    // The reason's field keeps room to type in.
+    QVERIFY2(open.cancel_explanation->width() >= open.cancel_explanation->fontMetrics().averageCharWidth() * 15,
+             qPrintable(QString::number(open.cancel_explanation->width())));
+    f.window->close();
+}
+
+void test_road_users_on_x::first_opening_on_x()
+{
+    // The station's own four users and 1,996 more, downloaded whole at log-on.
+    x_window f;
+    f.open({QStringLiteral("--users"), QStringLiteral("1996")}, nullptr);
+    if (QTest::currentTestFailed())
+        return;
+    picture(QStringLiteral("before_users"));
+    bw_page_users *page = f.dock->users_page;
+    QVERIFY(page);
+    paint_watch painted(page->users_table);
+    stall_watch watch;
+    watch.start();
+    const double before = thread_ms();
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
+    // Until the users' table has been drawn on the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && painted.painted, wait_ms);
+    watch.stop();
+    picture(QStringLiteral("users_first_opening"));
+    qInfo("log-on and download: the longest stall %.0f ms", f.download_watch.longest_ms);
+    qInfo("users page: %.0f ms of work in all, the longest stall %.0f ms", thread_ms() - before, watch.longest_ms);
+    // Measured in the program's own processor time, so a busy machine does not count.
+    QVERIFY2(f.download_watch.longest_ms <= 300.0, qPrintable(QString::number(f.download_watch.longest_ms)));
+    QVERIFY2(watch.longest_ms <= 300.0, qPrintable(QString::number(watch.longest_ms)));
+    f.window->close();
+}
+
+BW_TEST_MAIN(test_road_users_on_x)
+#include "test_road_users_on_x.moc"
