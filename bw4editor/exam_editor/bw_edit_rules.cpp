@@ -60,6 +60,18 @@ void bw_edit::queue_content_change(const QString &tag, const QString &value)
     // start from the unsaved edits, not from the last station report.
     content_record.set(tag, value);
     emit add_change_to_content_record_queue(content_id, tag, value);
+    // The page's gate refused it and put the page's value back: the settings
+    // are drawn again from the record, once the control that asked is done
+    // with its own signal (a redraw replaces the tables' cell editors).
+    if (content_record.get_string(tag) == value)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (shown_version != -1 || !tree || tree->topLevelItemCount() == 0)
+            return;
+        const bool was_filling = filling;
+        display_version_settings(content_record.text);
+        filling = was_filling;
+    });
 }
 
 bool bw_edit::typed_text_refused(const QString &text, QWidget *field, const QString &message_key)

@@ -91,6 +91,7 @@ public:
     bool save_configuration();
     // The pages' save command goes to the nearest page around the keyboard focus.
     QWidget *page_in_focus() const;
+    bw_dock *dock_on_view() const;
     // The stored connections as the configuration keeps them, passwords
     // moved to the keyring or dropped.
     QString connections_for_configuration();

@@ -98,11 +98,33 @@ QWidget *bw4editor::page_in_focus() const
     return nullptr;
 }
 
+// The dock whose page is on view for the user: the one holding the focus,
+// else an active floating one, else the one shown in the window.
+bw_dock *bw4editor::dock_on_view() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (bw_dock *dock : docks)
+        if (focus && dock->isAncestorOf(focus))
+            return dock;
+    for (bw_dock *dock : docks)
+        if (dock->isFloating() && dock->isActiveWindow())
+            return dock;
+    for (bw_dock *dock : docks)
+        if (!dock->isFloating() && dock->isVisible())
+            return dock;
+    return nullptr;
+}
+
 void bw4editor::save_slot()
 {
     QWidget *page = page_in_focus();
-    if (!page)
+    // With the focus outside a page (on the page list, or nowhere once a
+    // message window closed), Save saves the page on view.
+    if (!page) {
+        if (bw_dock *dock = dock_on_view())
+            dock->check_for_save(false);
         return;
+    }
     const QString name = page->objectName();
     if (name == QLatin1String("page_database")) {
         if (auto *database = qobject_cast<bw_page_database *>(page))

@@ -78,6 +78,10 @@ void bw_page_content::show_stored(const QString &bwid, const QString &tag)
     if (index == shown_record)
         refresh_view_row(tag);
     filling_widgets = was_filling;
+    // The exam editor's copy of the record follows, so that its settings show
+    // what a save sends; it draws them again itself.
+    if (index == shown_record && editor && editor->content_id == bwid)
+        editor->content_record.set(tag, shown_as_edited().get_string(tag));
 }
 
 void bw_page_content::drop_refused_screen_changes()

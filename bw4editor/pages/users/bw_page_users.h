@@ -371,6 +371,7 @@ public:
     // Changes sent and not yet answered by the station's notice of them: the
     // record as the station will hold it, under the pending changes.
     QList<s_change> awaiting;
+    void confirm_sent(const QString &bwid, const bw_string &held, const QString &notice_tag);
     bw_string user_base(const QString &bwid) const;
     void show_user(const QString &bwid);
     void draw_row(const QString &bwid, const bw_string &view);

@@ -61,16 +61,11 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (tags.isEmpty())
                 continue;
             results_changed = results_changed || (bwid == shown && tags.contains(QStringLiteral("account_id")));
-            // The station's notice answers what was sent of these fields.
-            for (const QString &tag : tags) {
-                QStringList sent;
-                for (const s_change &waiting : std::as_const(awaiting))
-                    if (waiting.bwid == bwid)
-                        sent = bw_change_queue::listed_tags(waiting.change_list, int(waiting.change_list.size()));
-                for (const QString &sent_tag : std::as_const(sent))
-                    if (answers(tag, sent_tag))
-                        bw_change_queue::withdraw(awaiting, bwid, sent_tag);
-            }
+            // The station's notice answers what was sent of these fields
+            // when it carries the values sent: another editor's value of the
+            // same field confirms nothing.
+            for (const QString &tag : tags)
+                confirm_sent(bwid, changed, tag);
             // The cached list follows the stored record, so that finds find it.
             bw_string record = user_record(bwid);
             if (record.is_empty() && tags.first() == QLatin1String("create"))
@@ -151,7 +146,12 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     if (lists_changed)
         list_rows_cache.clear();
     if (users_reloaded) {
-        awaiting.clear();
+        // The users read again answer what was sent when they hold it.
+        QStringList sent_to;
+        for (const s_change &waiting : std::as_const(awaiting))
+            sent_to << waiting.bwid;
+        for (const QString &bwid : std::as_const(sent_to))
+            confirm_sent(bwid, user_record(bwid), QString());
         user_list.clear();
         bw_shared_texts alike;
         for (qint64 row = 0; users_db && row < users_db->max_records; ++row)
@@ -180,6 +180,22 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         save_wait_timer->stop();
     enable_save_buttons();
     block_edits = was_blocked;
+}
+
+// What was sent of the user's fields that the notice of the tag answers (of
+// every field, with no tag) is confirmed where the station's values, as the
+// notice carries them, are the ones sent.
+void bw_page_users::confirm_sent(const QString &bwid, const bw_string &held, const QString &notice_tag)
+{
+    QStringList confirmed;
+    for (const s_change &waiting : std::as_const(awaiting))
+        if (waiting.bwid == bwid)
+            for (const QString &tag : bw_change_queue::listed_tags(waiting.change_list, int(waiting.change_list.size())))
+                if ((notice_tag.isEmpty() || answers(notice_tag, tag))
+                    && held.get_string(tag) == waiting.change_data.get_string(tag))
+                    confirmed << tag;
+    for (const QString &tag : std::as_const(confirmed))
+        bw_change_queue::withdraw(awaiting, bwid, tag);
 }
 
 void bw_page_users::enable_save_buttons()

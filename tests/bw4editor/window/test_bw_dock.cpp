@@ -393,6 +393,30 @@ void test_bw_dock::save_goes_to_the_page_in_view()
     QTest::keyClick(in_accounts, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(calls, QStringList{QStringLiteral("accounts:save at once")});
     QVERIFY(!accounts->unsaved && !users->unsaved);
+
+    // With the focus on the page list, or on nothing, Save saves the page on view.
+    for (const bool on_list : {true, false}) {
+        calls.clear();
+        users->unsaved = true;
+        dock->page_stack->setCurrentWidget(users);
+        if (on_list) {
+            dock->view_list->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), dock->view_list.data());
+            QTest::keyClick(dock->view_list, Qt::Key_S, Qt::ControlModifier);
+        } else {
+            QApplication::focusWidget()->clearFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), nullptr);
+            // The menu's Save, as a click on it gives it.
+            QAction *save = nullptr;
+            for (QAction *action : editor.findChildren<QAction *>())
+                if (action->shortcut() == QKeySequence(QKeySequence::Save))
+                    save = action;
+            QVERIFY(save);
+            save->trigger();
+        }
+        QCOMPARE(calls, QStringList{QStringLiteral("users:save at once")});
+        QVERIFY(!users->unsaved);
+    }
 }
 
 void test_bw_dock::data_changes_reach_their_pages_data()

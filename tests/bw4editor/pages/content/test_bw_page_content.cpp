@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
@@ -47,6 +48,8 @@ private slots:
     void queue_keeps_one_entry_per_record_and_the_latest_value();
     void the_queue_checks_the_rights_data();
     void the_queue_checks_the_rights();
+    void an_exam_setting_refused_leaves_the_editor_data();
+    void an_exam_setting_refused_leaves_the_editor();
     void a_field_set_back_leaves_the_queue();
     void save_prunes_and_sends_the_exact_message();
     void save_refuses_bad_names_but_sends_the_rest();
@@ -582,6 +585,49 @@ void test_bw_page_content::the_queue_checks_the_rights()
     QCOMPARE(!page.change_queue.isEmpty(), queued);
     page.check_for_save(false);
     QCOMPARE(!fixture.sent.isEmpty(), queued);
+}
+
+void test_bw_page_content::an_exam_setting_refused_leaves_the_editor_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("nothing changes") << "" << true;
+    QTest::newRow("the record shared with another account before the edit") << "shared" << false;
+    QTest::newRow("the user made read-only after the edit") << "read-only" << false;
+}
+
+// An exam setting the rights check refuses, or no longer allows, is not kept
+// by the exam editor either: its settings show what the save sends.
+void test_bw_page_content::an_exam_setting_refused_leaves_the_editor()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, queued);
+    const QString mark = QStringLiteral("options_and_buttons.mark_button");
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id><options_and_buttons>"
+                                                 "<mark_button>0</mark_button></options_and_buttons>"))});
+    fixture.log_on(ut_tutor);
+    bw_page_content &page = *fixture.page;
+    page.sync_edit_data_flag = true;  // the screens' data is here: the editor opens
+    fixture.show(QStringLiteral("c-1"));
+    page.content_tabs->setCurrentIndex(3);
+    bw_edit *editor = page.editor;
+    QVERIFY(editor->tree && editor->tree->topLevelItemCount() > 0);
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+    QCheckBox *box = editor->control_mark_button_row.check_box;
+    QVERIFY(box && box->isEnabled());
+    QVERIFY(!box->isChecked());
+    // The page's copy changes before the editor hears of it.
+    if (change == QLatin1String("shared"))
+        page.content_records[page.shown_record].record.set(QStringLiteral("account_id"),
+                                                           QStringLiteral("<a>ac-1</a><a>ac-12</a>"));
+    box->click();
+    if (change == QLatin1String("read-only"))
+        pages_fixture::read_only_notice(page.own_rights, true);
+    QCOMPARE(editor->content_record.get_string(mark), queued ? QStringLiteral("1") : QStringLiteral("0"));
+    QTRY_COMPARE(box->isChecked(), queued);
+    page.check_for_save(false);
+    QCOMPARE(fixture.sent.join(QString()).contains(QStringLiteral("<mark_button>1</mark_button>")), queued);
 }
 
 void test_bw_page_content::a_field_set_back_leaves_the_queue()

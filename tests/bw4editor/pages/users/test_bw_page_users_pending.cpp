@@ -550,21 +550,26 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("told");
     QTest::addColumn<QString>("pending");  // the last name still to be saved; empty when none
-    QTest::newRow("the station's notice of it") << "notice" << false << "";
-    QTest::newRow("refused") << "refused" << true << "Typed";
-    QTest::newRow("another command refused") << "other refused" << false << "";
-    QTest::newRow("no answer by the next sync") << "no answer" << true << "Typed";
-    QTest::newRow("edited again, then no answer") << "edited, no answer" << true << "Again";
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("the station's notice of it") << "notice" << false << "" << false;
+    QTest::newRow("another editor's value of it") << "other value" << false << "" << true;
+    QTest::newRow("another editor's value, then its own") << "other value, notice" << false << "" << false;
+    QTest::newRow("a notice of another field") << "other field" << false << "" << true;
+    QTest::newRow("refused") << "refused" << true << "Typed" << false;
+    QTest::newRow("another command refused") << "other refused" << false << "" << true;
+    QTest::newRow("no answer by the next sync") << "no answer" << true << "Typed" << false;
+    QTest::newRow("edited again, then no answer") << "edited, no answer" << true << "Again" << false;
 }
 
-// A save is confirmed by the station's notice of what it sent, which may come
-// only with the next sync; refused, or unanswered by then, the user is told,
+// A save is confirmed by the station's notice of what it sent, carrying the
+// values sent, which may come only with the next sync; refused, or unanswered by then, the user is told,
 // and what it sent shows and waits as a change still to be saved.
 void test_bw_page_users_pending::a_save_not_confirmed_is_told()
 {
     QFETCH(QString, answer);
     QFETCH(bool, told);
     QFETCH(QString, pending);
+    QFETCH(bool, waiting);
     world w;
     w.log_on_as(4);
     bw_page_users &p = *w.page;
@@ -578,8 +583,13 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
     QVERIFY(p.save_wait_timer->interval() >= 20000 + bw_connect::activity_interval);
     w.messages.clear();
-    if (answer == QLatin1String("notice")) {
+    if (answer.startsWith(QLatin1String("other value")))
+        w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Other</last_name>"));
+    if (answer.endsWith(QLatin1String("notice"))) {
         w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Typed</last_name>"));
+    } else if (answer == QLatin1String("other field")) {
+        w.station(target, QStringLiteral("first_name"), QStringLiteral("<first_name>Else</first_name>"));
+    } else if (answer == QLatin1String("other value")) {
     } else if (answer.endsWith(QLatin1String("refused"))) {
         p.data_available_slot(QStringLiteral("station_error"),
                               QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: %1</explanation>")
@@ -602,6 +612,8 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     QCOMPARE(bw_change_queue::queued_value(p.change_queue, target, QStringLiteral("last_name"), queued), !pending.isEmpty());
     QCOMPARE(queued, pending);
     QCOMPARE(p.individual_last_name.line_edit->text(), pending.isEmpty() ? QStringLiteral("Typed") : pending);
+    QCOMPARE(!p.awaiting.isEmpty(), waiting);
+    QCOMPARE(p.save_wait_timer->isActive(), waiting);
     QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused"));
     if (!pending.isEmpty()) {
         w.sent.clear();
