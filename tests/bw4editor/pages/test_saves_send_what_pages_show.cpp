@@ -755,7 +755,6 @@ void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer(
     const qsizetype told_before = session->told.size();
     const QString saved = page->spec.get_string(QStringLiteral("db_settings_saved"));
     const QString not_confirmed = page->spec.get_string(QStringLiteral("db_settings_not_confirmed"));
-    const qsizetype heard_before = station->received().size();
     QVERIFY(page->check_for_save(false));
     if (answer.isEmpty()) {
         QVERIFY2(synced_until([&] { return page->db_settings.get_string(QStringLiteral("organisation")) == typed; }),
