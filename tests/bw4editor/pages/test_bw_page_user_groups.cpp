@@ -657,7 +657,7 @@ void test_bw_page_user_groups::notices()
                       notice(QStringLiteral("g8"), QStringLiteral("<tag>create</tag>"),
                              group(QStringLiteral("g8"), QStringLiteral("Alpha's"), QStringLiteral("<a>ac-alpha</a>")))});
     QCOMPARE(page.group_list.last().bwid, QStringLiteral("g8"));
-    QCOMPARE(page.group_list.last().account_name, QStringLiteral("Alpha"));
+    QCOMPARE(page.account_display_of(page.group_list.last().account_id), QStringLiteral("Alpha"));
     QCOMPARE(page.group_list.size(), 4);
 
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
@@ -1003,7 +1003,7 @@ void test_bw_page_user_groups::against_the_station()
     QTRY_VERIFY(page->create_button->isEnabled());
     QTRY_VERIFY(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"));
     const QString made = page->group_list.last().bwid;
-    QCOMPARE(page->group_list.last().account_name, QStringLiteral("Main account"));
+    QCOMPARE(page->account_display_of(page->group_list.last().account_id), QStringLiteral("Main account"));
 
     page->tab_widget->setCurrentIndex(0);
     page->find_button->click();
