@@ -1,6 +1,8 @@
 // The groups a log-on lists, as places in one text.
 #include "bw4editor/pages/user_groups/bw_group_list.h"
 
+#include <algorithm>
+
 namespace {
 // Texts left behind by notices are dropped once they are this many
 // characters and outweigh what is read.
@@ -50,10 +52,13 @@ void bw_group_list::write(s_group &group, const QStringView *fields)
     // The first group tells how large the rest will be, near enough.
     if (texts.isEmpty() && expected > 0)
         texts.reserve(length * expected + length * expected / 4 + 64);
+    // Sized once and copied into, not appended field by field.
     group.at = texts.size();
+    texts.resize(group.at + length);
+    QChar *out = texts.data() + group.at;
     quint32 end = 0;
     for (int f = 0; f < gf_count; ++f) {
-        texts.append(fields[f]);
+        std::copy(fields[f].begin(), fields[f].end(), out + end);
         end += quint32(fields[f].size());
         group.ends[f] = end;
     }
