@@ -718,7 +718,6 @@ void test_bw_page_user_groups::notices()
     QCOMPARE(page.account_names.value(QStringLiteral("ac-alpha")), QStringLiteral("Alpha school"));
 }
 
-// One change for the ticked or found groups, only where it changes something.
 // Many notices, each rewriting a group's text, long enough that the page
 // makes its list again under them: every group keeps its own fields, and the
 // finds read the last ones, whatever their letters.
@@ -794,6 +793,7 @@ void test_bw_page_user_groups::a_long_run_of_notices()
     QVERIFY(page.change_queue.isEmpty());
 }
 
+// One change for the ticked or found groups, only where it changes something.
 void test_bw_page_user_groups::global_edit()
 {
     groups_page fixture;
