@@ -9,9 +9,9 @@
 
 #include "bw4editor/pages/bw_page_frame.h"
 #include "bw4editor/pages/bw_names_by_id.h"
-#include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_record_details.h"
+#include "bw4editor/pages/user_groups/bw_group_list.h"
 
 // The tags of group records, notices and the page's commands.
 namespace bw_user_groups_keys {
@@ -60,7 +60,7 @@ public:
     bw_widget global_edit_content;
     bw_table *usergroups_table = nullptr;
     bw_table *content_records_table = nullptr;
-    QList<s_usergroup_details> group_list;
+    bw_group_list group_list;
     bw_names_by_id account_names;
     bw_table_edit_combo cell_editor;
     bw_string shown_group;
@@ -73,6 +73,9 @@ public:
     bw_page_user_groups(QWidget *parent, QString spec, QString levels);
     void update_settings(QString settings, e_user_type type, QString user, bw_table *accounts,
                          bw_table *usergroups, bw_table *content_records);
+    // What the found table shows for a group's accounts: the one account's
+    // name, or the text for none or several.
+    QString account_display_of(QStringView accounts) const;
 
 private slots:
     void find_user_groups_slot();
@@ -122,18 +125,12 @@ protected:
 private:
     void add_check_box_list(bw_widget &row, QGridLayout *grid, QString spec_text, int row_index,
                             int column, e_slot_ugroup slot);
-    // A group's cached fields. With `alike`, fields many groups hold alike
-    // (accounts, linked content) share one text of it, and the accounts'
-    // shown names are worked out once for each such text.
-    s_usergroup_details group_from(const bw_string &record, bw_shared_texts *alike = nullptr) const;
-    // The lower-case names and descriptions of the finds by them and of the
-    // check that a name is free, made at the first need of them.
-    void lower_names();
+    // The group of the record joins the list.
+    void list_group(QStringView record);
     // The id of a check list's row; empty when it names none.
     static QString row_id(const bw_widget &box, int row);
-    // The cached group of the id; null when the page lists none.
-    const s_usergroup_details *cached_group(const QString &bwid) const;
-    QString account_display_of(const QString &accounts) const;
+    // The place of the listed group of the id; -1 when the page lists none.
+    qsizetype cached_group(const QString &bwid) const;
     bool visible_to_user(const QString &text) const;
     QStringList left_scope;
     // A found row's cells open or closed.

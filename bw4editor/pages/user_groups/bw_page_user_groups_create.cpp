@@ -42,9 +42,8 @@ void bw_page_user_groups::create_user_groups_slot()
         description_cell->setText(description);
         if (name.length() >= 2) {
             const QString lower = name.toLower();
-            lower_names();
-            for (const s_usergroup_details &group : std::as_const(group_list)) {
-                if (group.name_lower == lower) {
+            for (qsizetype group = 0; group < group_list.size(); ++group) {
+                if (group_list.lower(group, bw_group_list::gf_name) == lower) {
                     if (!bw_page_rules::holds_angle_bracket(name))
                         mark(name_cell, Qt::yellow, text(QStringLiteral("create_name_not_unique_warning")));
                     duplicate = true;

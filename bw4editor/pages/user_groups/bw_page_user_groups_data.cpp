@@ -8,45 +8,35 @@ void bw_page_user_groups::record_created(const bw_string &record)
 {
     // Only groups the user may see join the list.
     if (visible_to_user(record.text))
-        group_list.append(group_from(record));
+        list_group(record.text);
 }
 
 void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
 {
-    s_usergroup_details *group = nullptr;
-    for (s_usergroup_details &candidate : group_list) {
-        if (candidate.bwid == bwid) {
-            group = &candidate;
-            break;
-        }
-    }
+    const qsizetype group = cached_group(bwid);
     const QString value = changed.get_string(tag);
     if (tag == k::account_id) {
         const bool visible = visible_to_user(bw_string::element(k::account_id, value));
-        if (!group && visible) {
+        if (group < 0 && visible) {
             if (const bw_string record = current_record(bwid); !record.is_empty() && visible_to_user(record.text))
-                group_list.append(group_from(record));
+                list_group(record.text);
             return;
         }
-        if (group && !visible && !left_scope.contains(bwid))
+        if (group >= 0 && !visible && !left_scope.contains(bwid))
             left_scope << bwid;
     }
-    if (!group)
+    if (group < 0)
         return;
-    if (tag == k::status) {
-        group->status = int(changed.get_int(k::status, -2));
-    } else if (tag == k::name) {
-        group->name = value;
-        group->name_lower = value.toLower();
-    } else if (tag == k::description) {
-        group->description = value;
-        group->description_lower = value.toLower();
-    } else if (tag == k::account_id) {
-        group->account_id = value;
-        group->account_name = account_display_of(value);
-    } else if (tag == k::linked_content) {
-        group->linked_content = value;
-    }
+    if (tag == k::status)
+        group_list.set_status(group, int(changed.get_int(k::status, -2)));
+    else if (tag == k::name)
+        group_list.set_field(group, bw_group_list::gf_name, value);
+    else if (tag == k::description)
+        group_list.set_field(group, bw_group_list::gf_description, value);
+    else if (tag == k::account_id)
+        group_list.set_field(group, bw_group_list::gf_account_id, value);
+    else if (tag == k::linked_content)
+        group_list.set_field(group, bw_group_list::gf_linked_content, value);
 }
 
 void bw_page_user_groups::notices_read()
@@ -55,10 +45,13 @@ void bw_page_user_groups::notices_read()
     const QStringList gone = std::exchange(left_scope, {});
     for (const QString &bwid : gone) {
         // Moved back within the same notices, it stays.
-        if (const s_usergroup_details *group = cached_group(bwid);
-            group && visible_to_user(bw_string::element(k::account_id, group->account_id)))
+        const qsizetype group = cached_group(bwid);
+        if (group >= 0
+            && visible_to_user(bw_string::element(k::account_id,
+                                                  group_list.field(group, bw_group_list::gf_account_id).toString())))
             continue;
-        group_list.removeIf([&bwid](const s_usergroup_details &group) { return group.bwid == bwid; });
+        for (qsizetype at = group; at >= 0; at = cached_group(bwid))
+            group_list.remove_at(at);
         if (bwid == shown_id())
             close_view();
         if (const int row = found_table->row_of_id(bwid); row >= 0)
@@ -94,12 +87,9 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
             if (offered_accounts.id(at) == bwid)
                 offered_accounts.set_name(at, name);
         create_account_menu.item_name_change(bwid, name);
-        for (s_usergroup_details &group : group_list) {
-            if (bwid.isEmpty() || bw_page_rules::only_account(group.account_id) != bwid)
-                continue;
-            group.account_name = name;
-            update_table(col_account, group.bwid, name);
-        }
+        for (qsizetype group = 0; group < group_list.size() && !bwid.isEmpty(); ++group)
+            if (bw_page_rules::only_account(group_list.field(group, bw_group_list::gf_account_id)) == bwid)
+                update_table(col_account, group_list.field(group, bw_group_list::gf_bwid).toString(), name);
         account_names.insert(bwid, name);
     }
 }

@@ -32,19 +32,20 @@ QList<int> bw_page_user_groups::matching_records()
         account.clear();
     const QString content = current_value(find_ug_linked_content);
     const QString any_text = asked_any_text(find_ug_any_text);
-    if (!name.isEmpty() || !description.isEmpty())
-        lower_names();
+    using g = bw_group_list;
     QList<int> found;
     for (int i = 0; i < group_list.size(); ++i) {
-        const s_usergroup_details &group = group_list.at(i);
-        if (group.bwid.isEmpty() || (status != any_status && group.status != status))
+        const QStringView bwid = group_list.field(i, g::gf_bwid);
+        if (bwid.isEmpty() || (status != any_status && group_list.status(i) != status))
             continue;
         // Accounts and content by whole ids: "ac-1" never finds a group of
         // "ac-10"; a group's account given as a plain id is found too.
-        if (lacks(group.name_lower, name) || lacks(group.description_lower, description)
-            || (!account.isEmpty() && !bw_page_rules::names_account(group.account_id, account))
-            || (!content.isEmpty() && !bw_page_rules::holds_id(group.linked_content, k::content_element, content))
-            || lacks_text(usergroups_table, group.bwid, any_text))
+        if ((!name.isEmpty() && !group_list.lower(i, g::gf_name).contains(name))
+            || (!description.isEmpty() && !group_list.lower(i, g::gf_description).contains(description))
+            || (!account.isEmpty() && !bw_page_rules::names_account(group_list.field(i, g::gf_account_id), account))
+            || (!content.isEmpty()
+                && !bw_page_rules::holds_id(group_list.field(i, g::gf_linked_content), k::content_element, content))
+            || (!any_text.isEmpty() && lacks_text(usergroups_table, bwid.toString(), any_text)))
             continue;
         found.append(i);
     }
@@ -53,14 +54,18 @@ QList<int> bw_page_user_groups::matching_records()
 
 void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
 {
+    using g = bw_group_list;
     for (int row = 0; row < rows; ++row) {
-        const s_usergroup_details &group = group_list.at(found.at(row));
-        add_found_row(row, group.bwid, group.name, default_flags);
+        const int at = found.at(row);
+        const QString bwid = group_list.field(at, g::gf_bwid).toString();
+        const QStringView accounts = group_list.field(at, g::gf_account_id);
+        add_found_row(row, bwid, group_list.field(at, g::gf_name).toString(), default_flags);
         found_table->setItem(row, col_description,
-                             new_cell(group.description, default_flags, Qt::AlignLeft | Qt::AlignVCenter));
+                             new_cell(group_list.field(at, g::gf_description).toString(), default_flags,
+                                      Qt::AlignLeft | Qt::AlignVCenter));
         found_table->setItem(row, col_account,
-                             new_cell(group.account_name, Qt::ItemIsEnabled, Qt::AlignLeft | Qt::AlignVCenter));
-        const bw_string record(bw_string::element(k::bwid, group.bwid) + bw_string::element(k::account_id, group.account_id));
+                             new_cell(account_display_of(accounts), Qt::ItemIsEnabled, Qt::AlignLeft | Qt::AlignVCenter));
+        const bw_string record(bw_string::element(k::bwid, bwid) + bw_string::element(k::account_id, accounts.toString()));
         set_row_flags(row, field_open(record, k::name));
     }
 }

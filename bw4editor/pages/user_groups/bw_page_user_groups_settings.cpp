@@ -13,40 +13,14 @@ const char *const access_blocks[] = {"candidate_access", "tutor_access", "learni
 const QString linkable = QStringLiteral("see_usergroup_membership");
 }
 
-s_usergroup_details bw_page_user_groups::group_from(const bw_string &record, bw_shared_texts *alike) const
+void bw_page_user_groups::list_group(QStringView record)
 {
-    // Every field in one pass over the record, as views: thousands of groups
-    // at a log-on, and only the texts kept are copied.
-    enum { f_bwid, f_status, f_name, f_description, f_account_id, f_linked_content, f_count };
-    static const QString keys[f_count] = {k::bwid,        k::status,     k::name,
-                                          k::description, k::account_id, k::linked_content};
-    QStringView fields[f_count];
-    record.get_views(keys, fields, f_count);
-    s_usergroup_details group;
-    group.bwid = fields[f_bwid].toString();
-    group.status = int(bw_string::to_int(fields[f_status], -2));
-    group.name = fields[f_name].toString();
-    group.description = fields[f_description].toString();
-    if (alike) {
-        std::tie(group.account_id, group.account_name) = alike->text_with(
-            fields[f_account_id], [this](const QString &accounts) { return account_display_of(accounts); });
-        group.linked_content = alike->text(fields[f_linked_content]);
-    } else {
-        group.account_id = fields[f_account_id].toString();
-        group.account_name = account_display_of(group.account_id);
-        group.linked_content = fields[f_linked_content].toString();
-    }
-    return group;
-}
-
-void bw_page_user_groups::lower_names()
-{
-    for (s_usergroup_details &group : group_list) {
-        if (group.name_lower.isNull())
-            group.name_lower = group.name.toLower();
-        if (group.description_lower.isNull())
-            group.description_lower = group.description.toLower();
-    }
+    // Every field in one pass over the record, as views, copied into the
+    // list's one text; the status last, kept as a number.
+    static const QString keys[] = {k::bwid, k::name, k::description, k::account_id, k::linked_content, k::status};
+    QStringView fields[bw_group_list::gf_count + 1];
+    bw_string::get_views(record, keys, fields, bw_group_list::gf_count + 1);
+    group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
 }
 
 // Database and super users see everything; the others what names their own
@@ -59,7 +33,7 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
                                              own_record.get_string(k::account_id));
 }
 
-QString bw_page_user_groups::account_display_of(const QString &accounts) const
+QString bw_page_user_groups::account_display_of(QStringView accounts) const
 {
     // A plain id names one account, as the runs do.
     bool several = false;
@@ -272,11 +246,10 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     group_list.clear();
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);
-        bw_shared_texts alike;
         for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
-            const bw_string record(usergroups_table->get_record_at(row));
-            if (visible_to_user(record.text))
-                group_list.append(group_from(record, &alike));
+            const QString record = usergroups_table->get_record_at(row);
+            if (visible_to_user(record))
+                list_group(record);
         }
     }
     fill_content_menus();

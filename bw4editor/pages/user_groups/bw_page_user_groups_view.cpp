@@ -19,12 +19,9 @@ QString bw_page_user_groups::row_id(const bw_widget &box, int row)
     return id ? id->text() : QString();
 }
 
-const s_usergroup_details *bw_page_user_groups::cached_group(const QString &bwid) const
+qsizetype bw_page_user_groups::cached_group(const QString &bwid) const
 {
-    for (const s_usergroup_details &group : group_list)
-        if (group.bwid == bwid && !bwid.isEmpty())
-            return &group;
-    return nullptr;
+    return group_list.index_of(bwid);
 }
 
 // The lists change by the row ticked alone: the group's other accounts and
@@ -81,17 +78,17 @@ QString bw_page_user_groups::list_element(const QString &tag) const
 // page has read it; the table has every notice's value already.
 QString bw_page_user_groups::stored_value(const QString &bwid, const QString &tag) const
 {
-    if (const s_usergroup_details *group = cached_group(bwid)) {
+    if (const qsizetype group = cached_group(bwid); group >= 0) {
         if (tag == k::name)
-            return group->name;
+            return group_list.field(group, bw_group_list::gf_name).toString();
         if (tag == k::description)
-            return group->description;
+            return group_list.field(group, bw_group_list::gf_description).toString();
         if (tag == k::account_id)
-            return group->account_id;
+            return group_list.field(group, bw_group_list::gf_account_id).toString();
         if (tag == k::linked_content)
-            return group->linked_content;
+            return group_list.field(group, bw_group_list::gf_linked_content).toString();
         if (tag == k::status)
-            return group->status == -2 ? QString() : QString::number(group->status);
+            return group_list.status(group) == -2 ? QString() : QString::number(group_list.status(group));
     }
     return bw_page_frame::stored_value(bwid, tag);
 }
@@ -175,9 +172,8 @@ void bw_page_user_groups::prune_queue()
                 refused << entry.bwid;
                 // The refused name may be empty: the group is named by the name it keeps.
                 QString kept = entry.bwid;
-                for (const s_usergroup_details &group : std::as_const(group_list))
-                    if (group.bwid == entry.bwid)
-                        kept = group.name;
+                if (const qsizetype group = cached_group(entry.bwid); group >= 0)
+                    kept = group_list.field(group, bw_group_list::gf_name).toString();
                 emit msg_display(text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
             }
         }

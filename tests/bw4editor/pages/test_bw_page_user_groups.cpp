@@ -145,6 +145,8 @@ private slots:
     void view_edits_and_save();
     void import_and_create();
     void notices();
+    void a_long_run_of_notices_data();
+    void a_long_run_of_notices();
     void global_edit();
     void a_group_s_own_limits_hold_in_the_queue();
     void whole_ids_decide_what_is_seen();
@@ -657,7 +659,7 @@ void test_bw_page_user_groups::notices()
                       notice(QStringLiteral("g8"), QStringLiteral("<tag>create</tag>"),
                              group(QStringLiteral("g8"), QStringLiteral("Alpha's"), QStringLiteral("<a>ac-alpha</a>")))});
     QCOMPARE(page.group_list.last().bwid, QStringLiteral("g8"));
-    QCOMPARE(page.group_list.last().account_name, QStringLiteral("Alpha"));
+    QCOMPARE(page.account_display_of(page.group_list.last().account_id), QStringLiteral("Alpha"));
     QCOMPARE(page.group_list.size(), 4);
 
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
@@ -714,6 +716,81 @@ void test_bw_page_user_groups::notices()
     QCOMPARE(page.find_ug_accounts.combo_box->itemText(0), QStringLiteral("Alpha school"));
     QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 4)->text(), QStringLiteral("Alpha school"));
     QCOMPARE(page.account_names.value(QStringLiteral("ac-alpha")), QStringLiteral("Alpha school"));
+}
+
+// Many notices, each rewriting a group's text, long enough that the page
+// makes its list again under them: every group keeps its own fields, and the
+// finds read the last ones, whatever their letters.
+void test_bw_page_user_groups::a_long_run_of_notices_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("names") << QStringLiteral("name") << QStringLiteral("Renamed Group") << QStringLiteral("renamed group");
+    QTest::newRow("descriptions") << QStringLiteral("description") << QStringLiteral("Told About")
+                                  << QStringLiteral("TOLD about");
+    QTest::newRow("names past plain letters") << QStringLiteral("name") << QStringLiteral("Ärger ÖL Gruppe")
+                                              << QStringLiteral("ärger öl gruppe");
+}
+
+void test_bw_page_user_groups::a_long_run_of_notices()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, stem);
+    QFETCH(QString, typed);
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    fixture.find();
+    const QString groups = QStringLiteral("usergroups");
+    const QString padding(300, QLatin1Char('x'));
+    const QStringList changed{QStringLiteral("g1"), QStringLiteral("g4")};
+    QHash<QString, QString> last;
+    for (int round = 0; round < 600; ++round) {
+        const QString bwid = changed.at(round % 2);
+        last[bwid] = stem + QLatin1Char(' ') + bwid + QLatin1Char(' ') + QString::number(round) + padding;
+        page.update_data({groups}, {notice(bwid, QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"),
+                                           bw_string::element(tag, last[bwid]))});
+    }
+    const QHash<QString, s_usergroup_details> logged_on{
+        {QStringLiteral("g1"), {QStringLiteral("g1"), 1, QStringLiteral("Group one"), {}, QStringLiteral("About Group one"),
+                                {}, QStringLiteral("<a>ac-alpha</a>"), {}, {}}},
+        {QStringLiteral("g2"), {QStringLiteral("g2"), 1, QStringLiteral("Second group"), {},
+                                QStringLiteral("About Second group"), {}, QStringLiteral("<a>ac-beta</a>"), {}, {}}},
+        {QStringLiteral("g3"), {QStringLiteral("g3"), 1, QStringLiteral("Open group"), {}, QStringLiteral("About Open group"),
+                                {}, QStringLiteral("<a>any_account</a>"), {}, {}}},
+        {QStringLiteral("g4"), {QStringLiteral("g4"), 1, QStringLiteral("Shared group"), {},
+                                QStringLiteral("About Shared group"), {}, QStringLiteral("<a>ac-alpha</a><a>ac-beta</a>"),
+                                {}, QStringLiteral("<c>c1</c>")}}};
+    QStringList listed;
+    for (const s_usergroup_details &g : std::as_const(page.group_list)) {
+        listed << g.bwid;
+        s_usergroup_details wanted = logged_on.value(g.bwid);
+        (tag == QLatin1String("name") ? wanted.name : wanted.description) = last.value(g.bwid, tag == QLatin1String("name") ? wanted.name : wanted.description);
+        QCOMPARE(g.name, wanted.name);
+        QCOMPARE(g.description, wanted.description);
+        QCOMPARE(g.account_id, wanted.account_id);
+        QCOMPARE(g.linked_content, wanted.linked_content);
+        QCOMPARE(g.status, 1);
+    }
+    QCOMPARE(listed, QStringList({QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3"), QStringLiteral("g4")}));
+    // Found by the last text alone, and shown with it.
+    const int column = tag == QLatin1String("name") ? 2 : bw_page_user_groups::col_description;
+    for (const QString &bwid : changed) {
+        bw_widget &field = tag == QLatin1String("name") ? page.find_ug_name : page.find_ug_description;
+        field.line_edit->setText(typed + QLatin1Char(' ') + bwid + QLatin1Char(' '));
+        fixture.find();
+        QCOMPARE(fixture.found_ids(), QStringList{bwid});
+        QCOMPARE(page.found_table->item(0, column)->text(), last.value(bwid));
+        field.line_edit->setText(QStringLiteral("%1 %2 %3x").arg(typed, bwid).arg(bwid == changed.first() ? 0 : 1));
+        fixture.find();
+        QCOMPARE(fixture.found_ids(), QStringList());
+    }
+    // The stored text is no change of it: typing it back queues nothing.
+    fixture.view(QStringLiteral("g4"));
+    groups_page::type(tag == QLatin1String("name") ? page.individual_name : page.individual_description,
+                      last.value(QStringLiteral("g4")));
+    QVERIFY(page.change_queue.isEmpty());
 }
 
 // One change for the ticked or found groups, only where it changes something.
@@ -1003,7 +1080,7 @@ void test_bw_page_user_groups::against_the_station()
     QTRY_VERIFY(page->create_button->isEnabled());
     QTRY_VERIFY(!page->group_list.isEmpty() && page->group_list.last().name == QStringLiteral("Station group"));
     const QString made = page->group_list.last().bwid;
-    QCOMPARE(page->group_list.last().account_name, QStringLiteral("Main account"));
+    QCOMPARE(page->account_display_of(page->group_list.last().account_id), QStringLiteral("Main account"));
 
     page->tab_widget->setCurrentIndex(0);
     page->find_button->click();

@@ -1,0 +1,99 @@
+#ifndef BW_GROUP_LIST_H
+#define BW_GROUP_LIST_H
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+#include "bw4editor/pages/bw_record_details.h"
+
+// The groups a log-on lists, for the find and the found rows: of each group
+// only the fields the page finds by and shows, their characters side by side
+// in one text of the log-on, and the group their places in it. Thousands of
+// groups at a large station fill it without a text of their own each (one
+// for every field of every group was most of a log-on's work and memory).
+// A field a notice changes is written anew at the end; what it leaves
+// behind goes when the text is made again.
+class bw_group_list
+{
+public:
+    enum e_field { gf_bwid, gf_name, gf_description, gf_account_id, gf_linked_content, gf_count };
+
+    qsizetype size() const { return qsizetype(groups.size()); }
+    bool isEmpty() const { return groups.empty(); }
+    void clear();
+    // Room for this many groups; their text is sized by the first group's.
+    void reserve(qsizetype count);
+    // A group of the fields given (views of its record, in the order of
+    // e_field) and its status.
+    void append(const QStringView *fields, int status);
+    void remove_at(qsizetype at);
+    // The place of the group of the id; -1 where none is listed.
+    qsizetype index_of(QStringView bwid) const;
+
+    QStringView field(qsizetype at, e_field which) const
+    {
+        const s_group &group = groups[size_t(at)];
+        const quint32 start = which == 0 ? 0 : group.ends[which - 1];
+        return QStringView(texts).mid(group.at + start, group.ends[which] - start);
+    }
+    int status(qsizetype at) const { return groups[size_t(at)].status; }
+    void set_field(qsizetype at, e_field which, QStringView value);
+    void set_status(qsizetype at, int status) { groups[size_t(at)].status = status; }
+    // The name or description in lower case, for the finds by them and the
+    // check that a name is free: made at the first need, for all groups.
+    QStringView lower(qsizetype at, e_field which);
+
+    // A group as a record of its own, for whoever wants one group whole.
+    s_usergroup_details at(qsizetype at) const;
+    s_usergroup_details first() const { return at(0); }
+    s_usergroup_details last() const { return at(size() - 1); }
+    class const_iterator
+    {
+    public:
+        const_iterator(const bw_group_list *list, qsizetype at) : list(list), place(at) {}
+        s_usergroup_details operator*() const { return list->at(place); }
+        const_iterator &operator++()
+        {
+            ++place;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return place != other.place; }
+
+    private:
+        const bw_group_list *list;
+        qsizetype place;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct s_group
+    {
+        qsizetype at;  // where its fields begin in texts, one after the other
+        quint32 ends[gf_count];  // where each field ends, from `at`
+        int status;
+    };
+    // A group's name and description in lower case in lower_texts; `at`
+    // is -1 until made.
+    struct s_lower
+    {
+        qsizetype at = -1;
+        quint32 name_end = 0;
+        quint32 description_end = 0;
+    };
+    QString texts;
+    std::vector<s_group> groups;
+    qsizetype expected = 0;
+    qsizetype unused = 0;  // characters of texts no group reads any more
+    QString lower_texts;
+    std::vector<s_lower> lowers;  // empty until a find asks
+    qsizetype lower_unused = 0;
+
+    void write(s_group &group, const QStringView *fields);
+    void make_lower(qsizetype at);
+    void compact();
+};
+
+#endif
