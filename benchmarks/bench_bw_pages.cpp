@@ -10,7 +10,9 @@
 // twice, in its fastest round as in the first round of a fresh process; the
 // burst under 1 s of CPU. With --guard (ctest runs it at 10,000 and at
 // 100,000) an accounts or reports log-on of more than three times the reading
-// fails, and a user groups log-on of more than twice it; their first rounds
+// fails, and a user groups log-on of more than twice it (at 10,000, where
+// the page's fixed cost per log-on weighs more, two and a quarter times, the
+// margin a machine other than the one it was measured on needs); their first rounds
 // fail at those limits at 100,000, and at 10,000, where a fresh process's own
 // start weighs more beside the reading, half a time past them (accounts three
 // and a half, user groups two and a half).
@@ -38,7 +40,10 @@ long long record_count = 10000;
 // where a fresh process's own start weighs more beside the reading, where
 // the first round stands with a margin.
 const double accounts_limit = 3;
-const double user_groups_limit = 2;
+double user_groups_limit()
+{
+    return record_count >= 100000 ? 2 : 2.25;
+}
 const double reports_limit = 3;
 double accounts_first_limit()
 {
@@ -269,7 +274,7 @@ int main(int argc, char **argv)
                              {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts",
                                accounts_limit, false, accounts_first_limit()},
                               {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
-                               "read_accounts_and_groups", user_groups_limit, false, user_groups_first_limit()},
+                               "read_accounts_and_groups", user_groups_limit(), false, user_groups_first_limit()},
                               {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents",
                                reports_limit, false, reports_first_limit}});
 }
