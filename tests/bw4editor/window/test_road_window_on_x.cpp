@@ -306,6 +306,9 @@ void test_road_window_on_x::candidate_on_x()
                 high << QStringLiteral("%1 not shown").arg(QLatin1String(name));
                 continue;
             }
+            // The page is drawn again once the log-on is known.
+            if (label->objectName() == QLatin1String("log_on_label") && !label->text().contains(QLatin1String("candidate")))
+                high << QStringLiteral("the log-on not shown yet: %1").arg(label->text());
             const QRect words = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
                                                     QSize(label->contentsRect().width(), label->sizeHint().height()),
                                                     label->contentsRect());
@@ -315,10 +318,9 @@ void test_road_window_on_x::candidate_on_x()
         }
         return high;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible() && home->widget() && home->widget()->height() >= home->viewport()->height(),
-                             wait_ms);
+    QTRY_VERIFY2_WITH_TIMEOUT(words_at_the_foot().isEmpty(), qPrintable(words_at_the_foot().join(QStringLiteral("; "))),
+                              wait_ms);
     picture(QStringLiteral("candidate_home"));
-    QVERIFY2(words_at_the_foot().isEmpty(), qPrintable(words_at_the_foot().join(QStringLiteral("; "))));
     f.window->close();
 }
 
