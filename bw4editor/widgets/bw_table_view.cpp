@@ -53,4 +53,7 @@ void bw_table_view::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     share_widths(event->size().width());
+    // The cells' widgets move with their columns now: the view would move
+    // them only after the next paint.
+    updateEditorGeometries();
 }

@@ -55,4 +55,7 @@ void bw_table_widget::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
     share_widths(event->size().width());
+    // The cells' widgets move with their columns now: the view would move
+    // them only after the next paint.
+    updateEditorGeometries();
 }

@@ -84,7 +84,10 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
         view_list->addItem(views.first().icon, views.first().title, views.first().name);
         view_list->setCurrentIndex(0);
     }
-    view_list->setStyleSheet(QStringLiteral("QComboBox {padding-left: 8px;} \n"
+    // The list drops below the menu: laid over it, it would put another page
+    // under the pointer (the window's top edge pushes the page on view off
+    // the pointer), and the slightest move would mark that page.
+    view_list->setStyleSheet(QStringLiteral("QComboBox {padding-left: 8px; combobox-popup: 0;} \n"
                                             "QComboBox QAbstractItemView::item { \n"
                                             " padding-top: 12px;\n"
                                             " padding-bottom: 12px;\n"

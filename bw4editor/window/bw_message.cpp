@@ -1,5 +1,4 @@
 #include "bw4editor/window/bw_message.h"
-#include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
 #include <QHBoxLayout>
@@ -18,9 +17,7 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     label = new QLabel(this);
     // Its texts carry the station's words: never read as markup.
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font = bw_font::resized(font, 2);
-    label->setFont(font);
+    // In the font of the question boxes: every message box of the editor reads alike.
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     layout->addWidget(label);

@@ -71,6 +71,8 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
     options.insert(QStringLiteral("version_number"), QStringLiteral("4.0.700"));
     options.insert(QStringLiteral("editor_minimum_version"), QStringLiteral("4.0.0"));
     options.insert(QStringLiteral("max_logged_on_users"), QStringLiteral("10"));
+    // A station lets on no candidate; a test of a candidate's own window lowers it.
+    options.insert(QStringLiteral("lowest_log_on_type"), QStringLiteral("2"));
     options.insert(QStringLiteral("lrs"), QStringLiteral("<live>2</live>"));
     options.insert(QStringLiteral("prs"), QStringLiteral("<paused>1</paused>"));
 

@@ -62,7 +62,7 @@ void bw_station::log_on(s_station_request &request)
         refusal = QStringLiteral("log_on_failed_user_inactive");
     else if (account.get_int(QStringLiteral("status"), 0) != 1)
         refusal = QStringLiteral("log_on_failed_account_inactive");
-    else if (user.get_int(QStringLiteral("user_type"), 0) < 2)
+    else if (user.get_int(QStringLiteral("user_type"), 0) < options.value(QStringLiteral("lowest_log_on_type")).toInt())
         refusal = QStringLiteral("log_on_failed_too_low");
     else if (!logged_on_users().contains(user.get_string(QStringLiteral("bwid")))
              && logged_on_users().size() >= options.value(QStringLiteral("max_logged_on_users")).toInt())

@@ -165,7 +165,7 @@ QStringList station::lines()
     return output;
 }
 
-void station::write_profile(const QString &program_folder, const QString &data_folder) const
+void station::write_profile(const QString &program_folder, const QString &data_folder, const QString &username) const
 {
     write_file(program_folder + QStringLiteral("/ports.txt"),
                QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2</local_preview_port>")
@@ -176,11 +176,12 @@ void station::write_profile(const QString &program_folder, const QString &data_f
     write_file(data_folder + QStringLiteral("configuration.bwc"),
                encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-st</connection_id>"
                                        "<connection_name>Stand-in</connection_name><auto_log_on>0</auto_log_on>"
-                                       "<address>127.0.0.1</address><port>%1</port><username>admin</username>"
+                                       "<address>127.0.0.1</address><port>%1</port><username>%2</username>"
                                        "<password>secret</password></connection>\n</db_connections>"
                                        "<do_not_check_for_updates>1</do_not_check_for_updates>"
                                        "<base_dock_last_connection>id-st</base_dock_last_connection>")
-                            .arg(port())));
+                            .arg(port())
+                            .arg(username)));
 }
 
 }  // namespace bw_test

@@ -30,8 +30,10 @@ public:
     bool remove(const QString &table, const QString &bwid);
 
     // Free ports for the program, and a profile whose one connection,
-    // "Stand-in" (id-st, admin), leads to this station and was the last used.
-    void write_profile(const QString &program_folder, const QString &data_folder) const;
+    // "Stand-in" (id-st, admin or the user named), leads to this station and
+    // was the last used.
+    void write_profile(const QString &program_folder, const QString &data_folder,
+                       const QString &username = QStringLiteral("admin")) const;
 
     // A record as the station holds it now (the settings for the table
     // "settings"); empty when it holds none.

@@ -237,7 +237,10 @@ void bw_page_me::display_main_screen()
     version->setObjectName(QStringLiteral("version_label"));
     version->setTextFormat(Qt::PlainText);
     version->setFont(bw_font::resized(version->font(), -version_font_smaller));
-    version->setAlignment(Qt::AlignRight);
+    // The foot line takes the height the panels leave (a page of few panels
+    // leaves much): its words keep to the page's foot.
+    version->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    log_on_label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     QHBoxLayout *foot = new QHBoxLayout;
     foot->addWidget(log_on_label);
     foot->addStretch(0);

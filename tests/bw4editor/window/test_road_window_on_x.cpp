@@ -1,0 +1,328 @@
+// The real main window on a real X server with a window manager, against the
+// stand-in station, as its users see it at the screen's whole size:
+// - an administrator's window: every message box in one font; the page menu
+//   marks the page on view; the users page's first opening selects no cell
+//   and shows every view button in its own cell;
+// - a candidate's home page: its foot line at the foot of the page.
+//
+// Each case runs in a child of this test started on the X server: the test
+// itself runs on no screen.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include "bw_test_main.h"
+
+#include <functional>
+#include <memory>
+
+#include "bw4editor/pages/me/bw_page_me.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_table_widget.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+#include "bw_test_x.h"
+
+namespace {
+
+const QSize screen_size(1600, 1000);
+const int wait_ms = 60000;
+// The page's margin and a little: words closer to the foot than this are at it.
+const int foot_gap = 20;
+
+// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
+void picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/window_on_x_") + name
+                                                             + QStringLiteral(".png"));
+}
+
+// The window of a stand-in station's user, logged on and synced, laid out by
+// the window manager at the screen's size.
+struct x_window
+{
+    std::unique_ptr<bw_test::station> station;
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    bw_connect *connection = nullptr;
+
+    void open(const QString &username, const std::function<void(bw_test::station &)> &fill,
+              const QStringList &arguments = {})
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        station = std::make_unique<bw_test::station>(arguments);
+        QVERIFY(station->started());
+        if (fill)
+            fill(*station);
+        home.create_editor_log();
+        station->write_profile(program.path(), home.data_folder(), username);
+        window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(QPoint(), screen_size));
+        window->quit_application = [] {};
+        window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), wait_ms));
+        // The manager gives the window the screen a while after it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(window->width() >= screen_size.width() - 10, wait_ms);
+        dock = window->docks.value(0);
+        QVERIFY(dock);
+        connection = window->connections.value(1);
+        QVERIFY(connection && !connection->database_cache.personal_database);
+        QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, wait_ms);
+    }
+};
+
+// Runs the look once, at the first paint of the widget watched: what a
+// person sees first.
+class first_paint : public QObject
+{
+public:
+    bool seen = false;
+
+    first_paint(QWidget *watched, std::function<void()> look) : watched(watched), look(std::move(look))
+    {
+        watched->installEventFilter(this);
+    }
+    ~first_paint() override
+    {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Paint) {
+            seen = true;
+            look();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched;
+    std::function<void()> look;
+};
+
+// Whether the program has had a move of the pointer since this was made.
+class pointer_moves : public QObject
+{
+public:
+    bool seen = false;
+
+    pointer_moves() { qApp->installEventFilter(this); }
+    ~pointer_moves() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            seen = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+class test_road_window_on_x : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void an_administrators_window();
+    void a_candidates_home_page();
+
+private:
+    // Runs the case in a child on an X server of its own.
+    void run_on_x(const QString &name);
+    void administrator_on_x();
+    void candidate_on_x();
+};
+
+void test_road_window_on_x::run_on_x(const QString &name)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(QLatin1String(tool))));
+    bw_test::x_session x(screen_size);
+    if (!x.start_again_where_it_fails())
+        QFAIL(qPrintable(x.problem));
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", x.display.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const bw_test::child_result child = bw_test::run_child(name, 400000);
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (child.status != QProcess::NormalExit || child.exit_code != 0)
+        QFAIL(child.output.constData());
+    for (const QByteArray &line : child.output.split('\n'))
+        if (line.startsWith("QINFO"))
+            qInfo("%s", line.constData());
+}
+
+void test_road_window_on_x::an_administrators_window()
+{
+    if (bw_test::child_mode() == QLatin1String("administrator"))
+        administrator_on_x();
+    else if (bw_test::child_mode().isEmpty())
+        run_on_x(QStringLiteral("administrator"));
+}
+
+void test_road_window_on_x::a_candidates_home_page()
+{
+    if (bw_test::child_mode() == QLatin1String("candidate"))
+        candidate_on_x();
+    else if (bw_test::child_mode().isEmpty())
+        run_on_x(QStringLiteral("candidate"));
+}
+
+void test_road_window_on_x::administrator_on_x()
+{
+    // The station's own users and 1,996 more: the users page lists the most it may.
+    x_window f;
+    f.open(QStringLiteral("admin"), nullptr, {QStringLiteral("--users"), QStringLiteral("1996")});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(f.dock->offered_pages().contains(QStringLiteral("page_users")), wait_ms);
+    bw_page_users *page = f.dock->users_page;
+    QVERIFY(page);
+    bw_table_widget *table = page->users_table;
+
+    // The users page as it is first drawn: no cell selected, and each view
+    // button in its own cell.
+    QStringList first_drawn;
+    const auto look = [&] {
+        for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
+            first_drawn << QStringLiteral("cell %1,%2 selected").arg(index.row()).arg(index.column());
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QWidget *button = table->cellWidget(row, 8);
+            const QRect cell = table->visualRect(table->model()->index(row, 8));
+            if (button && button->isVisible() && button->geometry() != cell)
+                first_drawn << QStringLiteral("row %1: button at %2,%3 %4x%5, its cell at %6,%7 %8x%9")
+                                   .arg(row)
+                                   .arg(button->x())
+                                   .arg(button->y())
+                                   .arg(button->width())
+                                   .arg(button->height())
+                                   .arg(cell.x())
+                                   .arg(cell.y())
+                                   .arg(cell.width())
+                                   .arg(cell.height());
+        }
+    };
+    first_paint painted(table->viewport(), look);
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
+    QTRY_VERIFY_WITH_TIMEOUT(painted.seen, wait_ms);
+    picture(QStringLiteral("users_first_opening"));
+    QVERIFY2(first_drawn.isEmpty(), qPrintable(first_drawn.join(QStringLiteral("; "))));
+
+    // The page menu opened with the pointer, which then moves a little: it
+    // still marks the page on view.
+    QComboBox *menu = f.dock->view_list;
+    const int users_entry = menu->currentIndex();
+    QCOMPARE(menu->itemData(users_entry).toString(), QStringLiteral("page_users"));
+    // The X tools on the display the parent started for this child.
+    bw_test::x_session x;
+    x.display = qEnvironmentVariable("DISPLAY");
+    x.click(menu->mapToGlobal(menu->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->view()->isVisible(), wait_ms);
+    pointer_moves moved;
+    x.run({QStringLiteral("xdotool"), QStringLiteral("mousemove_relative"), QStringLiteral("--sync"), QStringLiteral("3"),
+           QStringLiteral("3")});
+    QTRY_VERIFY_WITH_TIMEOUT(moved.seen, wait_ms);
+    picture(QStringLiteral("page_menu"));
+    QCOMPARE(menu->view()->currentIndex().row(), users_entry);
+    menu->hidePopup();
+    f.window->close();
+    f.window.reset();
+
+    // The next start says the password the keyring did not take was not
+    // kept (there is no keyring here): that box, a box of the dock and a
+    // question box, each as the X server lays it out, in one font.
+    f.window = std::make_unique<bw4editor>(nullptr, Qt::Window, f.home.data_folder(), QRect(QPoint(), screen_size));
+    f.window->quit_application = [] {};
+    f.window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), wait_ms));
+    bw_message *password_box = f.window->message_window;
+    QTRY_VERIFY_WITH_TIMEOUT(password_box->isVisible(), wait_ms);
+    bw_dock *dock = f.window->docks.value(0);
+    QVERIFY(dock && dock->message_window);
+    dock->message_window->display(QStringLiteral("A message of the page."));
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("A question?"),
+                         QMessageBox::Yes | QMessageBox::No, f.window.get());
+    question.setWindowModality(Qt::NonModal);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question, wait_ms));
+    QTRY_VERIFY_WITH_TIMEOUT(dock->message_window->isVisible(), wait_ms);
+    picture(QStringLiteral("message_boxes"));
+    const auto *question_label = question.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(question_label);
+    const QFontInfo asked(question_label->font());
+    for (const QLabel *label : {password_box->label, dock->message_window->label}) {
+        const QFontInfo shown(label->font());
+        QVERIFY2(shown.pixelSize() == asked.pixelSize() && shown.family() == asked.family(),
+                 qPrintable(QStringLiteral("\"%1\" in %2 px of %3, a question in %4 px of %5")
+                                .arg(label->text())
+                                .arg(shown.pixelSize())
+                                .arg(shown.family())
+                                .arg(asked.pixelSize())
+                                .arg(asked.family())));
+    }
+    question.close();
+    f.window->close();
+}
+
+void test_road_window_on_x::candidate_on_x()
+{
+    // A station that lets a candidate on, who is offered the home page and the help.
+    x_window f;
+    f.open(QStringLiteral("candidate"), [](bw_test::station &station) {
+        QVERIFY(station.option(QStringLiteral("lowest_log_on_type"), QStringLiteral("1")));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(f.dock->offered_pages(), QStringList({QStringLiteral("page_me"), QStringLiteral("page_help")}),
+                              wait_ms);
+    bw_page_me *home = f.dock->home_page;
+    QVERIFY(home);
+    // The foot line's words where the page ends, however little is above them.
+    const auto words_at_the_foot = [&] {
+        QStringList high;
+        for (const char *name : {"log_on_label", "version_label"}) {
+            const QLabel *label = home->widget() ? home->widget()->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+            if (!label || !label->isVisible()) {
+                high << QStringLiteral("%1 not shown").arg(QLatin1String(name));
+                continue;
+            }
+            // The page is drawn again once the log-on is known.
+            if (label->objectName() == QLatin1String("log_on_label") && !label->text().contains(QLatin1String("candidate")))
+                high << QStringLiteral("the log-on not shown yet: %1").arg(label->text());
+            const QRect words = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                    QSize(label->contentsRect().width(), label->sizeHint().height()),
+                                                    label->contentsRect());
+            const int below = home->viewport()->height() - label->mapTo(home->viewport(), words.bottomLeft()).y();
+            if (below > foot_gap)
+                high << QStringLiteral("%1 %2 px above the foot").arg(QLatin1String(name)).arg(below);
+        }
+        return high;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(words_at_the_foot().isEmpty(), qPrintable(words_at_the_foot().join(QStringLiteral("; "))),
+                              wait_ms);
+    picture(QStringLiteral("candidate_home"));
+    f.window->close();
+}
+
+BW_TEST_MAIN(test_road_window_on_x)
+#include "test_road_window_on_x.moc"
