@@ -1,4 +1,5 @@
 #include "bw4editor/window/bw_message.h"
+#include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     label = new QLabel(this);
     // Its texts carry the station's words: never read as markup.
     label->setTextFormat(Qt::PlainText);
-    // In the font of the question boxes: every message box of the editor reads alike.
+    QFont font = label->font();
+    font = bw_font::resized(font, 2);
+    label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     layout->addWidget(label);

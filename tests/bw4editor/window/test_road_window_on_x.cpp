@@ -1,6 +1,6 @@
 // The real main window on a real X server with a window manager, against the
 // stand-in station, as its users see it at the screen's whole size:
-// - an administrator's window: every message box in one font; the page menu
+// - an administrator's window: every message window in one font; the page menu
 //   marks the page on view; the users page's first opening selects no cell
 //   and shows every view button in its own cell;
 // - a candidate's home page: its foot line at the foot of the page.
@@ -249,8 +249,9 @@ void test_road_window_on_x::administrator_on_x()
     f.window.reset();
 
     // The next start says the password the keyring did not take was not
-    // kept (there is no keyring here): that box, a box of the dock and a
-    // question box, each as the X server lays it out, in one font.
+    // kept (there is no keyring here): that box and a box of the dock, each
+    // as the X server lays it out, read alike, two points above a question
+    // box, as every message window is.
     f.window = std::make_unique<bw4editor>(nullptr, Qt::Window, f.home.data_folder(), QRect(QPoint(), screen_size));
     f.window->quit_application = [] {};
     f.window->showMaximized();
@@ -270,13 +271,16 @@ void test_road_window_on_x::administrator_on_x()
     const auto *question_label = question.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(question_label);
     const QFontInfo asked(question_label->font());
+    const QFontInfo page_box(dock->message_window->label->font());
     for (const QLabel *label : {password_box->label, dock->message_window->label}) {
         const QFontInfo shown(label->font());
-        QVERIFY2(shown.pixelSize() == asked.pixelSize() && shown.family() == asked.family(),
-                 qPrintable(QStringLiteral("\"%1\" in %2 px of %3, a question in %4 px of %5")
+        QVERIFY2(shown.pixelSize() == page_box.pixelSize() && shown.family() == page_box.family()
+                     && shown.family() == asked.family() && shown.pointSizeF() > asked.pointSizeF(),
+                 qPrintable(QStringLiteral("\"%1\" in %2 px of %3, the page's box in %4 px, a question in %5 px of %6")
                                 .arg(label->text())
                                 .arg(shown.pixelSize())
                                 .arg(shown.family())
+                                .arg(page_box.pixelSize())
                                 .arg(asked.pixelSize())
                                 .arg(asked.family())));
     }
