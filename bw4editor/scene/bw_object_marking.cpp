@@ -360,18 +360,10 @@ void bw_object::show_score_space(int show_ps, const bw_string *before, const bw_
         delete space;
         return;
     }
-    // The panel's place beside the answer's box as the published page has it.
-    const int width = int(record.get_int(QStringLiteral("position.width"), 100));
-    const int height = int(record.get_int(QStringLiteral("position.height"), 100));
+    const QSize size = shown->answer_size();
     const int w = int(style.record.get_int(QStringLiteral("score.width"), bw_score_space::panel_width));
     const int h = int(style.record.get_int(QStringLiteral("score.height"), bw_score_space::panel_height));
-    QPoint panel(width + 44, -12);
-    if (show_ps == ps_score_left)
-        panel = QPoint(-w - 44, -12);
-    else if (show_ps == ps_score_below)
-        panel = QPoint(0, height + 14);
-    else if (show_ps == ps_score_above)
-        panel = QPoint(0, -h - 20);
+    const QRect panel = bw_score_space::panel_place(show_ps, size.width(), size.height(), w, h);
     if (!space) {
         space = new QGraphicsRectItem(item);
         space->setData(bw_score_space::item_data, true);
@@ -382,8 +374,7 @@ void bw_object::show_score_space(int show_ps, const bw_string *before, const bw_
         space->setFlag(QGraphicsItem::ItemStacksBehindParent);
         space->setZValue(-1);
     }
-    // The shade reaches 40 pixels beside the panel, 5 above it and 15 below.
-    space->setRect(panel.x() - 40, panel.y() - 5, w + 80, h + 20);
+    space->setRect(bw_score_space::shade_of(panel));
 }
 
 void bw_object::mark(bool show_ticks, e_show_ps show_ps)

@@ -438,9 +438,11 @@ private slots:
         QVERIFY2(differing > 50, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     }
 
-    // Marked with score panels beside the answers: no panel lies over an
-    // object, its own or another, or beyond the screen's edges.
-    void score_panels_keep_clear_data()
+    // Marked with score panels beside the answers: each panel with its shade
+    // fills the room the layout outlines for it, on every side and with or
+    // without a style's sizes, so the author sees one place for it; the
+    // overall panel stays on the screen.
+    void score_panels_stand_in_their_outlines_data()
     {
         QTest::addColumn<bool>("full");
         QTest::addColumn<int>("side");
@@ -449,42 +451,43 @@ private slots:
                 QTest::addRow("%s style, side %d", full ? "full" : "empty", side) << full << side;
     }
 
-    void score_panels_keep_clear()
+    void score_panels_stand_in_their_outlines()
     {
         QFETCH(bool, full);
         QFETCH(int, side);
         bw_test::question_answerer answers(QMessageBox::Ok);
         show_screen(full);
+        screen->set_score_space(side);
         screen->reset_call(stt_preview);
         screen->mark_call(false, e_show_ps(side), true, false, false);
-        const QRectF area = scenes->preview.sceneRect().adjusted(-0.5, -0.5, 0.5, 0.5);
-        QList<QGraphicsItem *> items;
-        for (const QPointer<bw_object> &object : screen->objects)
-            if (QGraphicsItem *item = preview_item(object))
-                items.append(item);
         int panels = 0;
-        for (QGraphicsItem *item : std::as_const(items))
+        for (const QPointer<bw_object> &object : screen->objects) {
+            QGraphicsItem *item = object ? preview_item(object) : nullptr;
+            QGraphicsItem *laid = object ? layout_item(object) : nullptr;
+            if (!item || !laid)
+                continue;
             for (QGraphicsItem *child : item->childItems()) {
                 auto *panel = dynamic_cast<bw_score *>(child);
                 if (!panel || !panel->isVisible())
                     continue;
                 ++panels;
-                const QRectF extent =
-                    panel->mapRectToScene(panel->boundingRect() | panel->childrenBoundingRect());
-                const QString what = QStringLiteral("panel of %1").arg(item->data(0).toString());
-                QVERIFY2(area.contains(extent), qPrintable(what + " leaves the screen"));
-                for (QGraphicsItem *other : std::as_const(items))
-                    if (other->isVisible()) {
-                        const QRectF both = extent & other->sceneBoundingRect();
-                        QVERIFY2(both.isEmpty(), qPrintable(what + " covers " + other->data(0).toString()));
-                    }
+                QRectF outline;
+                for (QGraphicsItem *part : laid->childItems())
+                    if (part->data(bw_score_space::item_data).toBool())
+                        outline = part->mapRectToScene(static_cast<QGraphicsRectItem *>(part)->rect());
+                const QRectF shade = panel->shade->mapRectToScene(panel->shade->rect());
+                QCOMPARE(shade, outline);
+                QVERIFY(outline.contains(panel->mapRectToScene(panel->rect())));
             }
+        }
         QCOMPARE(panels, 6);
         QVERIFY(screen->overall_score);
+        const QRectF area = scenes->preview.sceneRect().adjusted(-0.5, -0.5, 0.5, 0.5);
         const QRectF overall = screen->overall_score->mapRectToScene(
             screen->overall_score->boundingRect() | screen->overall_score->childrenBoundingRect());
         QVERIFY2(area.contains(overall), "the overall panel leaves the screen");
         save_png(&scenes->preview, QStringLiteral("scores_%1_%2").arg(full ? "full" : "empty").arg(side));
+        save_png(&scenes->layout, QStringLiteral("outlines_%1_%2").arg(full ? "full" : "empty").arg(side));
     }
 
     // Each object selected in turn, and the preview after marking, as PNGs
