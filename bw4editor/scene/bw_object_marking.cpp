@@ -370,6 +370,7 @@ void bw_object::show_score_space(int show_ps, const bw_string *before, const bw_
         space->setPen(QPen(QColor(128, 128, 128), 0, Qt::DashLine));
         space->setBrush(Qt::NoBrush);
         space->setAcceptedMouseButtons(Qt::NoButton);
+        space->setToolTip(settings.get_string(bw_score_space::tool_tip_key));
         // Behind the item, as its grey edit panel is, and under that panel.
         space->setFlag(QGraphicsItem::ItemStacksBehindParent);
         space->setZValue(-1);

@@ -158,6 +158,8 @@ inline const QString mark_display_key = QStringLiteral("show_percent_or_score");
 constexpr int panel_width = 80;
 constexpr int panel_height = 18;
 constexpr int item_data = 7;  // the item data key that marks an outline
+// The interface text that says what the outline is.
+inline const QString tool_tip_key = QStringLiteral("score_space.tool_tip");
 
 // The panel of w x h beside an answer of width x height, in the answer's own
 // coordinates, as the published page places it: the layout's outline and the
