@@ -24,6 +24,7 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_score.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
@@ -260,6 +261,17 @@ void save_png(QGraphicsScene *scene, const QString &name)
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// What a panel control is, for a failure message.
+QString control_name(QGraphicsItem *item)
+{
+    if (auto *display = dynamic_cast<bw_number_display *>(item))
+        return QStringLiteral("number \"%1\"").arg(display->text());
+    if (auto *holder = dynamic_cast<QGraphicsProxyWidget *>(item); holder && holder->widget())
+        return QString::fromLatin1(holder->widget()->metaObject()->className())
+               + QStringLiteral(" at %1,%2").arg(item->pos().x()).arg(item->pos().y());
+    return QStringLiteral("item");
+}
+
 }  // namespace
 
 class test_bw_scene_every_kind : public QObject
@@ -271,10 +283,12 @@ class test_bw_scene_every_kind : public QObject
     QPointer<bw_screen> screen;
 
     // The screen shown on the layout, its fade-in over.
-    void show_screen(bool full)
+    void show_screen(bool full, bool advanced = false)
     {
-        const QString settings = shipped_interface_texts();
+        QString settings = shipped_interface_texts();
         QVERIFY(!settings.isEmpty());
+        if (advanced)
+            settings.prepend(QStringLiteral("<show_advanced_controls>1</show_advanced_controls>"));
         screen = new bw_screen(nullptr, every_kind_record(), settings, QString(), &scenes->layout,
                                &scenes->preview, QStringLiteral("C1 7"), false);
         if (full) {
@@ -368,6 +382,47 @@ private slots:
                          >= item->graphics_item()->boundingRect().bottom(),
                      qPrintable(QStringLiteral("kind %1: style menu at %2").arg(kind).arg(
                          item->style_menu_holder->pos().y())));
+        }
+    }
+
+    // The controls of a selected object's panel (its menus, boxes, tables and
+    // numbers) each stand clear of the others, so none is cut or covered.
+    void panel_controls_stand_apart_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("advanced");
+        QTest::newRow("empty style") << false << false;
+        QTest::newRow("empty style, advanced") << false << true;
+        QTest::newRow("full style, advanced") << true << true;
+    }
+
+    void panel_controls_stand_apart()
+    {
+        QFETCH(bool, full);
+        QFETCH(bool, advanced);
+        show_screen(full, advanced);
+        for (int kind = bwob_text; kind <= bwob_start_button; ++kind) {
+            bw_object *object = object_of(*screen, kind_id(kind));
+            click(&scenes->layout, QPointF(790, 580));
+            click(&scenes->layout, layout_item(object)->sceneBoundingRect().center());
+            QList<QGraphicsItem *> controls;
+            for (QGraphicsItem *child : layout_item(object)->childItems())
+                if (child->isVisible()
+                    && (dynamic_cast<QGraphicsProxyWidget *>(child) || dynamic_cast<bw_number_display *>(child)))
+                    controls << child;
+            for (int a = 0; a < controls.size(); ++a)
+                for (int b = a + 1; b < controls.size(); ++b) {
+                    const QRectF both = controls.at(a)->sceneBoundingRect() & controls.at(b)->sceneBoundingRect();
+                    QVERIFY2(both.width() < 1 || both.height() < 1,
+                             qPrintable(QStringLiteral("kind %1: %2 and %3 overlap by %4 x %5")
+                                            .arg(kind)
+                                            .arg(control_name(controls.at(a)), control_name(controls.at(b)))
+                                            .arg(both.width())
+                                            .arg(both.height())));
+                }
+            save_png(&scenes->layout, QStringLiteral("panel_%1_%2_%3")
+                                          .arg(full ? "full" : "empty", advanced ? "advanced" : "plain")
+                                          .arg(kind, 2, 10, QLatin1Char('0')));
         }
     }
 
