@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -26,6 +28,7 @@
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_score.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -424,6 +427,46 @@ private slots:
                                           .arg(full ? "full" : "empty", advanced ? "advanced" : "plain")
                                           .arg(kind, 2, 10, QLatin1Char('0')));
         }
+    }
+
+    // A shape name the rule refuses shows its note over every other object
+    // of the screen, and the note goes with the panel.
+    void shape_name_note_stands_over_the_screen_and_goes_with_the_panel()
+    {
+        show_screen(false);
+        bw_object *shape = object_of(*screen, kind_id(bwob_shape));
+        click(&scenes->layout, layout_item(shape)->sceneBoundingRect().center());
+        auto *item = static_cast<bw_graphics_shape_item *>(shape->layout_item());
+        QVERIFY(item->name_box && item->name_box_holder->isVisible());
+        item->name_box->setText(QStringLiteral("Shape <1>"));
+        QLabel *note = bw_refusal::note(item->name_box);
+        QVERIFY(note && note->graphicsProxyWidget());
+        QGraphicsProxyWidget *shown = note->graphicsProxyWidget();
+        QVERIFY(shown->isVisible());
+        // Where the note reaches over the picture beside the shape, the note is on top.
+        const QRectF picture = layout_item(object_of(*screen, kind_id(bwob_picture)))->sceneBoundingRect();
+        const QRectF both = shown->sceneBoundingRect() & picture;
+        QVERIFY(!both.isEmpty());
+        QCOMPARE(scenes->layout.items(both.center(), Qt::IntersectsItemShape, Qt::DescendingOrder).value(0), shown);
+        save_png(&scenes->layout, QStringLiteral("shape_name_note"));
+        // Another object chosen, the shape's panel closes and its note with it.
+        click(&scenes->layout, picture.center());
+        QVERIFY(!item->name_box_holder->isVisible());
+        QVERIFY(!shown->isVisible());
+        // A save withheld brings the shape forward, selected alone with its
+        // panel, and the note over the picture again...
+        QGraphicsView view(&scenes->layout);
+        QVERIFY(bw_refusal::withhold(&view));
+        QVERIFY(shape->selected);
+        QVERIFY(!object_of(*screen, kind_id(bwob_picture))->selected);
+        QVERIFY(item->name_box_holder->isVisible() && shown->isVisible());
+        QCOMPARE(scenes->layout.items(both.center(), Qt::IntersectsItemShape, Qt::DescendingOrder).value(0), shown);
+        save_png(&scenes->layout, QStringLiteral("shape_name_note_withheld"));
+        // ...and both go once another object is chosen.
+        click(&scenes->layout, picture.center());
+        QVERIFY(!item->name_box_holder->isVisible());
+        QVERIFY(!shown->isVisible());
+        save_png(&scenes->layout, QStringLiteral("shape_name_note_gone"));
     }
 
     // An arrow key moves a layout item, unless the author has locked it.
