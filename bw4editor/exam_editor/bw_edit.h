@@ -462,6 +462,9 @@ public:
     // The content's screen size into style's width and height.
     void read_screen_size();
     void grid_size_change(int size);
+    // The Preview tab's marks, answers shown and Mark button back to a
+    // screen just reset: every road that resets the screen passes here.
+    void clear_preview_marks();
     void clear_layout_selections();
 
     // ---- Layout commands and pasteboard (bw_edit_commands.cpp) ----

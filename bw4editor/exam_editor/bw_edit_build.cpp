@@ -185,6 +185,7 @@ QString start_message(bw_edit &editor)
         current->reset_call(stt_layout);
         current->select(false);
     }
+    editor.clear_preview_marks();
     set_dialog_value(b, 1);
     QList<bw_screen *> gathered;
     if (one_screen) {

@@ -198,13 +198,19 @@ void bw_edit::reset_call()
         return;
     if (bw_screen *screen = shown_screen())
         screen->reset_call(e_screen_tab_type(last_screen_tab));
+    clear_preview_marks();
+}
+
+void bw_edit::clear_preview_marks()
+{
     filling = true;
     if (cheat_box)
         cheat_box->setChecked(false);
     if (mark_button)
         mark_button->setEnabled(true);
     filling = false;
-    results_view->clear();
+    if (results_view)
+        results_view->clear();
 }
 
 void bw_edit::mark_call()

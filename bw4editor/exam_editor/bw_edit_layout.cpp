@@ -143,7 +143,9 @@ void bw_edit::apply_screen_size()
         view->setSceneRect(seen);
         view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     };
-    show_strip(layout_view, settings_panel_holder);
+    if (layout_view)
+        layout_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    keep_selection_in_view();
     show_strip(preview_view, preview_controls_holder);
 }
 
@@ -222,21 +224,31 @@ void bw_edit::keep_selection_in_view()
         return;
     constexpr qreal margin = 10;
     const QRectF screen = layout_scene->sceneRect();
+    // Made afresh from the screen, the strip under it and what is selected
+    // now: a rect that only grew would keep the view scrolled to a panel
+    // long gone, with the question pushed out of sight.
+    QRectF seen = screen;
+    if (settings_panel_holder)
+        seen |= settings_panel_holder->sceneBoundingRect();
+    QList<QRectF> wanted;
     const QList<QGraphicsItem *> selected = layout_scene->selectedItems();
     for (QGraphicsItem *item : selected) {
         // Only an object on the screen: one placed off it, or still sliding
         // in, would pull the view away from the screen.
-        if (!screen.contains(item->sceneBoundingRect()))
+        if (!item->isVisible() || !screen.contains(item->sceneBoundingRect()))
             continue;
         QRectF shown = item->sceneBoundingRect();
         for (QGraphicsItem *part : item->childItems())
             if (part->isVisible())
                 shown |= part->sceneBoundingRect();
         shown.adjust(-margin, -margin, margin, margin);
-        if (!layout_view->sceneRect().contains(shown))
-            layout_view->setSceneRect(layout_view->sceneRect() | shown);
-        layout_view->ensureVisible(shown, 0, 0);
+        seen |= shown;
+        wanted.append(shown);
     }
+    if (layout_view->sceneRect() != seen)
+        layout_view->setSceneRect(seen);
+    for (const QRectF &shown : std::as_const(wanted))
+        layout_view->ensureVisible(shown, 0, 0);
 }
 
 void bw_edit::grid_none()

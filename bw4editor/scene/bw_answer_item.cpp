@@ -96,13 +96,18 @@ template <typename G> void bw_answer_item<G>::display_percentage(QString text)
                                            style.record, place);
 }
 
+template <typename G> QSize bw_answer_item<G>::answer_size() const
+{
+    if constexpr (!bw_answer_frame::has_size<G>::value)
+        return this->pixmap().size();
+    return QSize(item_width, item_height);
+}
+
 template <typename G>
 void bw_answer_item<G>::display_score(int maximum, int minimum, int score, int percent,
                                       e_show_ps placement)
 {
-    QSize size(item_width, item_height);
-    if constexpr (!bw_answer_frame::has_size<G>::value)
-        size = this->pixmap().size();
+    const QSize size = answer_size();
     bw_marking_display::display_score(this, layout_view, score_panel, maximum, minimum, score,
                                       percent, style.record,
                                       settings.get_string(texts() + QStringLiteral(".score")),

@@ -28,6 +28,7 @@ public:
     void display_percentage(QString text) override;
     void display_score(int maximum, int minimum, int score, int percent,
                        e_show_ps placement) override;
+    QSize answer_size() const override;
 
 protected:
     // A menu's or field's rows of answers and marks, made when its full panel shows.

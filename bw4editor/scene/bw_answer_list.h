@@ -51,7 +51,7 @@ template <typename T> void refill_row(T *item, int r, const s_answer_row &row, c
 {
     if (r < item->answer_lines.size() && item->answer_lines.at(r)
         && (!bw_refusal::note(item->answer_lines.at(r)) || before.answer != row.answer))
-        item->answer_lines.at(r)->setText(row.answer);
+        item->answer_lines.at(r)->show_text(row.answer);
     if (r < item->mark_boxes.size() && item->mark_boxes.at(r)) {
         const QSignalBlocker quiet(item->mark_boxes.at(r).data());
         item->mark_boxes.at(r)->setValue(shown_mark(row.mark));

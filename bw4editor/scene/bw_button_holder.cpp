@@ -3,6 +3,9 @@
 #include <QGraphicsScene>
 #include <QWidget>
 
+#include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_scene_item.h"
+
 #include <cmath>
 
 namespace {
@@ -28,6 +31,20 @@ void bw_button_holder::setPosition(int x, int y)
     position_x = x;
     position_y = y;
     setPos(x, y);
+}
+
+bool bw_button_holder::put_panel_forward()
+{
+    for (QGraphicsItem *item = parentItem(); item; item = item->parentItem()) {
+        auto *panel = dynamic_cast<bw_scene_item *>(item);
+        if (!panel)
+            continue;
+        if (!panel->layout_view || !panel->owner)
+            return false;
+        panel->owner->come_forward();
+        return isVisible();
+    }
+    return false;
 }
 
 void bw_button_holder::moveEvent(QGraphicsSceneMoveEvent *)

@@ -11,6 +11,8 @@ class QWidget;
 // and shows its full opacity while the pointer is over it.
 class bw_button_holder : public QGraphicsProxyWidget
 {
+    Q_OBJECT
+
 public:
     double position_x;
     double position_y;
@@ -19,6 +21,11 @@ public:
     bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGraphicsScene *scene, int x, int y,
                      double opacity, int z);
     void setPosition(int x, int y);
+
+    // The panel this holder belongs to comes forward with its object
+    // selected, as a click on the object gives; true when the holder shows.
+    // The refusal note's road back to a refused field calls it by name.
+    Q_INVOKABLE bool put_panel_forward();
 
 protected:
     void moveEvent(QGraphicsSceneMoveEvent *event) override;

@@ -39,6 +39,8 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
     setCursor(Qt::OpenHandCursor);
     setFlag(QGraphicsItem::ItemIsSelectable);
     setFlag(QGraphicsItem::ItemIsFocusable);
+    setAcceptHoverEvents(true);
+    bw_item_frame::grab_by_rectangle(this);
     // The feedback item has no left and top texts of its own.
     const bw_item_frame::s_displays d = bw_item_frame::make_displays(
         this, owner, settings, QStringLiteral("ob_graphic_picture"), left, top, 0, 0, false,

@@ -334,13 +334,19 @@ void bw_graphics_text_item::display_percentage(QString text)
                                            style.record, QPointF(r.width() + 5, -10));
 }
 
+QSize bw_graphics_text_item::answer_size() const
+{
+    return QSize(item_width, qRound(QGraphicsTextItem::boundingRect().height()));
+}
+
 void bw_graphics_text_item::display_score(int maximum, int minimum, int score, int percent,
                                           e_show_ps placement)
 {
+    const QSize size = answer_size();
     bw_marking_display::display_score(
         this, layout_view, score_panel, maximum, minimum, score, percent, style.record,
-        settings.get_string(QStringLiteral("ob_graphic_drag.score")), item_width,
-        qRound(QGraphicsTextItem::boundingRect().height()), placement);
+        settings.get_string(QStringLiteral("ob_graphic_drag.score")), size.width(), size.height(),
+        placement);
 }
 
 void bw_graphics_text_item::set_note(int state)

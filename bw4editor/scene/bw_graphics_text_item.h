@@ -100,6 +100,7 @@ public:
     void show_tick_cross(QString name) override;
     void display_percentage(QString text) override;
     void display_score(int maximum, int minimum, int score, int percent, e_show_ps placement) override;
+    QSize answer_size() const override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;

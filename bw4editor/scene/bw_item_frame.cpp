@@ -779,12 +779,21 @@ void layout_text(const s_panel &p)
         holder->setPosition(0, row);
         row += height_of(holder) + 6;
     };
+    // What stands right of the item clears its width number and every
+    // control below it.
+    const auto clear_column = [&p]() {
+        int col = qMax(p.width, right_edge(p.width_display));
+        for (const bw_button_holder *holder :
+             {p.results_menu, p.background_menu, p.edit_button, p.image_button})
+            col = qMax(col, right_edge(holder));
+        return col + 15;
+    };
     if (p.advanced) {
         below(p.results_menu);
         below(p.background_menu);
         below(p.edit_button);
         below(p.image_button);
-        int col = qMax(p.width, right_edge(p.background_menu)) + 15;
+        int col = clear_column();
         if (p.drag_panel) {
             place(p.drag_panel, col, 0);
             col = qMax(col, right_edge(p.drag_panel) + 15);
@@ -798,7 +807,7 @@ void layout_text(const s_panel &p)
         below(p.edit_button);
         below(p.image_button);
         below(p.results_menu);
-        place(p.drag_panel, qMax(p.width, right_edge(p.background_menu)) + 15, 0);
+        place(p.drag_panel, clear_column(), 0);
     }
     const int srow = qMax(row_start, 100);
     place(p.paragraph_menu, 0, srow);

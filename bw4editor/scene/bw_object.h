@@ -169,6 +169,9 @@ public:
     void end_editing(bool deselect);
     void select_items(QStringList ids);
     void item_mouse_press(bool deselect_others);
+    // The object selected alone with its whole panel on top, as a click on
+    // it gives, so that a control of the panel is seen.
+    void come_forward();
     void import_directory_set(QString folder);
     void update_last_import_dir(QString folder);
     void set_advanced_controls(int state);

@@ -136,6 +136,14 @@ void bw_object::item_mouse_press(bool deselect_others)
     emit is_focussed(object_id, deselect_others);
 }
 
+void bw_object::come_forward()
+{
+    if (!selected)
+        emit is_focussed(object_id, true);
+    if (bw_scene_item *item = layout_item())
+        item->set_selected(true, true);
+}
+
 void bw_object::import_directory_set(QString folder)
 {
     emit set_last_import_directory(folder);

@@ -360,30 +360,22 @@ void bw_object::show_score_space(int show_ps, const bw_string *before, const bw_
         delete space;
         return;
     }
-    // The panel's place beside the answer's box as the published page has it.
-    const int width = int(record.get_int(QStringLiteral("position.width"), 100));
-    const int height = int(record.get_int(QStringLiteral("position.height"), 100));
+    const QSize size = shown->answer_size();
     const int w = int(style.record.get_int(QStringLiteral("score.width"), bw_score_space::panel_width));
     const int h = int(style.record.get_int(QStringLiteral("score.height"), bw_score_space::panel_height));
-    QPoint panel(width + 44, -12);
-    if (show_ps == ps_score_left)
-        panel = QPoint(-w - 44, -12);
-    else if (show_ps == ps_score_below)
-        panel = QPoint(0, height + 14);
-    else if (show_ps == ps_score_above)
-        panel = QPoint(0, -h - 20);
+    const QRect panel = bw_score_space::panel_place(show_ps, size.width(), size.height(), w, h);
     if (!space) {
         space = new QGraphicsRectItem(item);
         space->setData(bw_score_space::item_data, true);
         space->setPen(QPen(QColor(128, 128, 128), 0, Qt::DashLine));
         space->setBrush(Qt::NoBrush);
         space->setAcceptedMouseButtons(Qt::NoButton);
+        space->setToolTip(settings.get_string(bw_score_space::tool_tip_key));
         // Behind the item, as its grey edit panel is, and under that panel.
         space->setFlag(QGraphicsItem::ItemStacksBehindParent);
         space->setZValue(-1);
     }
-    // The shade reaches 40 pixels beside the panel, 5 above it and 15 below.
-    space->setRect(panel.x() - 40, panel.y() - 5, w + 80, h + 20);
+    space->setRect(bw_score_space::shade_of(panel));
 }
 
 void bw_object::mark(bool show_ticks, e_show_ps show_ps)

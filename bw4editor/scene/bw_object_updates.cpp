@@ -327,9 +327,7 @@ void bw_object::paste_text(QString text)
         if ((refused.isEmpty() && cut.isEmpty() && !past_rows) || !item)
             break;
         // The marks area comes into view, so the notes are seen.
-        if (!selected)
-            emit is_focussed(object_id, true);
-        item->set_selected(true, true);
+        come_forward();
         for (int n : std::as_const(refused)) {
             if (QLineEdit *line = answer_line(n))
                 line->setText(lines.at(n).trimmed());

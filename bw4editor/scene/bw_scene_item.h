@@ -146,6 +146,9 @@ public:
     virtual void display_percentage(QString text);
     virtual void display_score(int maximum, int minimum, int score, int percent,
                                e_show_ps placement);
+    // The answer's size its score panel stands beside, in the layout as in
+    // the preview.
+    virtual QSize answer_size() const { return QSize(item_width, item_height); }
 
     // The number displays the item shows, the missing ones null.
     QList<bw_number_display *> displays() const;

@@ -2,6 +2,7 @@
 #define BW_SCENE_TYPES_H
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -157,6 +158,29 @@ inline const QString mark_display_key = QStringLiteral("show_percent_or_score");
 constexpr int panel_width = 80;
 constexpr int panel_height = 18;
 constexpr int item_data = 7;  // the item data key that marks an outline
+// The interface text that says what the outline is.
+inline const QString tool_tip_key = QStringLiteral("score_space.tool_tip");
+
+// The panel of w x h beside an answer of width x height, in the answer's own
+// coordinates, as the published page places it: the layout's outline and the
+// Preview tab's panel both stand here, so the author sees one place.
+inline QRect panel_place(int show_ps, int width, int height, int w, int h)
+{
+    QPoint at(width + 44, -12);
+    if (show_ps == ps_score_left)
+        at = QPoint(-w - 44, -12);
+    else if (show_ps == ps_score_below)
+        at = QPoint(0, height + 14);
+    else if (show_ps == ps_score_above)
+        at = QPoint(0, -h - 20);
+    return QRect(at, QSize(w, h));
+}
+
+// The shade behind a panel: 40 pixels beside it, 5 above and 15 below.
+inline QRect shade_of(const QRect &panel)
+{
+    return QRect(panel.x() - 40, panel.y() - 5, panel.width() + 80, panel.height() + 20);
+}
 
 // The mark display kept in a settings record. A settings record is a whole
 // specification that the editor, its screens and their objects share until

@@ -68,9 +68,9 @@ void bw_score::display(int maximum, int minimum, int score, int percent, QString
     int w = 0;
     int h = 0;
     if (!overall) {
-        w = style_number(style, QStringLiteral("score.width"), 100);
-        h = style_number(style, QStringLiteral("score.height"), 20);
-        setPos(item_place(placement, width, height, w, h));
+        w = style_number(style, QStringLiteral("score.width"), bw_score_space::panel_width);
+        h = style_number(style, QStringLiteral("score.height"), bw_score_space::panel_height);
+        setPos(bw_score_space::panel_place(placement, width, height, w, h).topLeft());
     } else {
         w = style_number(style, QStringLiteral("score.overall_width"), 100);
         h = style_number(style, QStringLiteral("score.overall_height"), 20);
@@ -104,7 +104,7 @@ void bw_score::display(int maximum, int minimum, int score, int percent, QString
     bar->setZValue(2);
 
     rect_child(this, shade)->setPen(Qt::NoPen);
-    shade->setRect(-40, -5, w + 80, h + 22);
+    shade->setRect(overall ? QRectF(-40, -5, w + 80, h + 22) : QRectF(bw_score_space::shade_of(QRect(0, 0, w, h))));
     shade->setBrush(QBrush(style_colour(style, QStringLiteral("score.shade_colour"))));
     shade->setOpacity(0.8);
     shade->setFlag(QGraphicsItem::ItemStacksBehindParent);
@@ -126,41 +126,15 @@ void bw_score::display(int maximum, int minimum, int score, int percent, QString
         }
     }
     show();
-    keep_clear(placement, width, height, w, h);
-}
-
-QPointF bw_score::item_place(e_show_ps placement, int width, int height, int w, int h)
-{
-    if (placement == ps_score_below)
-        return {0, qreal(height + 14)};
-    if (placement == ps_score_above)
-        return {0, qreal(-20 - h)};
-    if (placement == ps_score_left)
-        return {qreal(-44 - w), -12};
-    return {qreal(width + 44), -12};
+    // An answer's panel stands where the published page puts it and the
+    // layout outlines its room; only the overall one is kept on the screen.
+    if (overall && scene())
+        push_inside();
 }
 
 QRectF bw_score::extent() const
 {
     return mapRectToScene(boundingRect() | childrenBoundingRect());
-}
-
-qreal bw_score::clash() const
-{
-    const QGraphicsScene *s = scene();
-    const QRectF mine = extent();
-    const auto area = [](const QRectF &r) { return r.isEmpty() ? 0.0 : r.width() * r.height(); };
-    qreal covered = area(mine) - area(mine & s->sceneRect());
-    // Its own object counts too: the panel stands beside the answer, never on it.
-    for (QGraphicsItem *other : s->items(mine)) {
-        if (other == this || !other->isVisible() || isAncestorOf(other))
-            continue;
-        if (auto *panel = dynamic_cast<bw_score *>(other))
-            covered += area(mine & panel->extent());
-        else if (other->parentItem() == nullptr && !other->data(0).toString().isEmpty())
-            covered += area(mine & other->sceneBoundingRect());
-    }
-    return covered;
 }
 
 void bw_score::push_inside()
@@ -179,34 +153,6 @@ void bw_score::push_inside()
         dy = screen.top() - mine.top();
     if (dx != 0 || dy != 0)
         moveBy(dx, dy);
-}
-
-void bw_score::keep_clear(e_show_ps placement, int width, int height, int w, int h)
-{
-    if (!scene() || !isVisible())
-        return;
-    if (overall) {
-        push_inside();
-        return;
-    }
-    QList<e_show_ps> sides = {placement};
-    for (e_show_ps side : {ps_score_right, ps_score_below, ps_score_left, ps_score_above})
-        if (!sides.contains(side) && !(side == ps_score_right && placement < ps_score_right))
-            sides.append(side);
-    QPointF best = pos();
-    qreal least = -1;
-    for (e_show_ps side : std::as_const(sides)) {
-        setPos(item_place(side, width, height, w, h));
-        push_inside();
-        const qreal covered = clash();
-        if (least < 0 || covered < least) {
-            least = covered;
-            best = pos();
-        }
-        if (covered <= 0)
-            break;
-    }
-    setPos(best);
 }
 
 namespace bw_marking_display {

@@ -28,21 +28,11 @@ public:
     void display(int maximum, int minimum, int score, int percent, QString style_record,
                  QString caption, int width, int height, e_show_ps placement);
 
-    // The place of an item panel of size w x h beside an item of the given size.
-    static QPointF item_place(e_show_ps placement, int width, int height, int w, int h);
-
 private:
     // The panel with its shade and texts, in scene coordinates.
     QRectF extent() const;
-    // How much of the extent lies over other objects, their panels, or
-    // beyond the screen's edges.
-    qreal clash() const;
     // Moves the panel by the least that brings it inside the screen.
     void push_inside();
-    // Moves a shown panel where it covers no object and stays on the screen:
-    // the asked side when it is clear there, else the first clear other side,
-    // else the least covering one; each side pushed inside the screen.
-    void keep_clear(e_show_ps placement, int width, int height, int w, int h);
 };
 
 // The marking display the six answer item kinds share: each item keeps its

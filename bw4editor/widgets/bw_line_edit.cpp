@@ -7,10 +7,19 @@ bw_line_edit::bw_line_edit(QWidget *parent, int index, int unused, const QString
 {
     Q_UNUSED(unused)
     bw_refusal::limit(this, max_characters);
-    setText(text);
+    show_text(text);
     setFocusPolicy(Qt::StrongFocus);
     // textEdited, not textChanged: the program's own changes are not reported.
     connect(this, &QLineEdit::textEdited, this, &bw_line_edit::text_changed);
+}
+
+void bw_line_edit::show_text(const QString &text)
+{
+    if (text == this->text())
+        return;
+    setText(text);
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void bw_line_edit::text_changed(const QString &t)

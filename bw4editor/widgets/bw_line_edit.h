@@ -16,6 +16,11 @@ public:
 
     bw_line_edit(QWidget *parent, int index, int unused, const QString &text);
 
+    // The program's text for the entry, shown from its start: an answer
+    // longer than the box shows its beginning, as the author reads it,
+    // unless the author is in the box.
+    void show_text(const QString &text);
+
 signals:
     void text_edited(int index, QString text);
 

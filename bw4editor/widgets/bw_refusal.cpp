@@ -191,8 +191,15 @@ bool bw_refusal::withhold(QWidget *area)
         shown = holder->scene()->views().constFirst();
     turn_to(shown, area);
     if (holder && shown != field) {
-        // The field shows again if its object's panel has closed meanwhile.
-        holder->show();
+        // The field shows again if its object's panel has closed meanwhile:
+        // the panel comes forward whole, over the other objects, and closes
+        // again with its object; a holder of no panel just shows.
+        bool forward = false;
+        if (!holder->isVisible() && holder->metaObject()->indexOfMethod("put_panel_forward()") >= 0)
+            QMetaObject::invokeMethod(holder, "put_panel_forward", Qt::DirectConnection,
+                                      Q_RETURN_ARG(bool, forward));
+        if (!forward)
+            holder->show();
         shown->setFocus(Qt::OtherFocusReason);
         holder->scene()->setFocusItem(holder, Qt::OtherFocusReason);
     }

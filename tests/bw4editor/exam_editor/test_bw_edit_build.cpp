@@ -2,7 +2,10 @@
 // the conversation with it, the publish menu and the style sizes.
 #include <QDesktopServices>
 #include <QDir>
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QHostAddress>
@@ -428,6 +431,11 @@ void test_bw_edit_build::the_start_message()
     const QString folder = table->dir.path() + QStringLiteral("/export");
     editor->style.folder = table->dir.path() + QStringLiteral("/style/");
     QVERIFY(bw_test::write_file(editor->style.folder + QStringLiteral("background.gif"), one_pixel_gif));
+    // Marks of an earlier try on the Preview tab, with the answers shown.
+    QVERIFY(editor->results_view && editor->cheat_box && editor->mark_button);
+    editor->results_view->setPlainText(QStringLiteral("Old marks"));
+    editor->cheat_box->setChecked(true);
+    editor->mark_button->setEnabled(false);
     bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
     start_with_stand_in(e_pub(type));
     bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
@@ -436,6 +444,10 @@ void test_bw_edit_build::the_start_message()
     QVERIFY(build.socket.waitForConnected());
     build.send(editor->build_state.build_token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_COMPARE(build.bodies(editor->build_state.build_token).size(), 1);
+    // The screens go to the build reset: the Preview tab says so too.
+    QVERIFY2(editor->results_view->toPlainText().isEmpty(), qPrintable(editor->results_view->toPlainText()));
+    QVERIFY(!editor->cheat_box->isChecked());
+    QVERIFY(editor->mark_button->isEnabled());
     const QString start = build.bodies(editor->build_state.build_token).first();
     const bw_string message(start);
     QStringList tags;

@@ -102,6 +102,8 @@ private slots:
     void load_style_data();
     void load_style();
     void a_panel_past_the_screens_edge_comes_into_view();
+    void the_view_returns_to_the_screen_data();
+    void the_view_returns_to_the_screen();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -836,6 +838,67 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
     };
     QVERIFY2(panel().right() > 800, "the panel lies past the screen's edge");
     QTRY_VERIFY2(seen().contains(panel()), qPrintable(QStringLiteral("panel to %1, view to %2").arg(panel().right()).arg(seen().right())));
+}
+
+void test_bw_edit_layout::the_view_returns_to_the_screen_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("another object selected") << QStringLiteral("other");
+    QTest::newRow("selection cleared") << QStringLiteral("clear");
+    QTest::newRow("object deleted") << QStringLiteral("delete");
+    QTest::newRow("deleted, then redone") << QStringLiteral("redo");
+}
+
+// Once the panel that took the view past the screen's right edge is gone,
+// the view comes back to the screen and its left edge is in sight again.
+void test_bw_edit_layout::the_view_returns_to_the_screen()
+{
+    QFETCH(QString, road);
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    const QString left = QStringLiteral("bw_object-00000003-0000-4000-8000-000000000000");
+    const QString objects = QStringLiteral("<object_list>\n<%1><otype>4</otype><position><left>770</left><top>100</top>"
+                                           "</position></%1>\n<%2><otype>4</otype><position><left>10</left><top>100</top>"
+                                           "</position></%2>\n</object_list>")
+                                .arg(id, left);
+    table = new edit_fixture::table({screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    editor->resize(1000, 800);
+    editor->show();
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
+    bw_screen *shown = first();
+    QVERIFY(shown);
+    QGraphicsView *view = editor->layout_view;
+    const auto seen = [view] { return view->mapToScene(view->viewport()->rect()).boundingRect(); };
+    QVERIFY2(seen().left() <= 0, "the screen's left edge is in sight at first");
+    const QRectF before = view->sceneRect();
+
+    shown->select_items({id});
+    QTRY_VERIFY2(view->sceneRect().right() > before.right() && seen().left() > 0,
+                 "the view has scrolled to the panel");
+
+    if (road == QLatin1String("other")) {
+        shown->select_items({left});
+    } else if (road == QLatin1String("clear")) {
+        editor->clear_layout_selections();
+    } else {
+        shown->delete_object();
+        if (road == QLatin1String("redo")) {
+            QTRY_COMPARE(live_objects(shown), 1);
+            QTRY_COMPARE(view->sceneRect(), before);
+            shown->undo();
+            QTRY_COMPARE(live_objects(shown), 2);
+            shown->redo();
+            QTRY_COMPARE(live_objects(shown), 1);
+        }
+    }
+    // The other object's panel may reach past the left edge, never the right.
+    QTRY_COMPARE(view->sceneRect().right(), before.right());
+    QTRY_VERIFY2(seen().left() <= 0, qPrintable(QStringLiteral("view from %1").arg(seen().left())));
 }
 
 BW_TEST_MAIN(test_bw_edit_layout)

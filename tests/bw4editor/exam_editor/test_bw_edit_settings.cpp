@@ -760,7 +760,8 @@ void test_bw_edit_settings::a_read_only_display_stays_silent()
 // score panel will stand, and the outline follows a change of the option.
 void test_bw_edit_settings::the_layout_shows_the_room_of_the_score_panels()
 {
-    const QString button = QStringLiteral("<bw_object-00000001-0000-4000-8000-000000000000><otype>4</otype>"
+    // A hotspot: its record's size is the size drawn, where a button takes its face's.
+    const QString button = QStringLiteral("<bw_object-00000001-0000-4000-8000-000000000000><otype>5</otype>"
                                           "<position><left>100</left><top>100</top><width>100</width><height>40</height>"
                                           "</position></bw_object-00000001-0000-4000-8000-000000000000>");
     show(QString(), true, QStringLiteral("<bwid>u1</bwid>"), button);

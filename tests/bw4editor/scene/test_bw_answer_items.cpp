@@ -507,12 +507,15 @@ void test_bw_answer_items::layout_faces_are_grabbed_anywhere_in_their_rectangle(
         for (int y = 10; y < 20; ++y)
             face.setPixel(x, y, qRgba(200, 0, 0, 255));
     const QPixmap pixmap = QPixmap::fromImage(face);
-    for (int kind : {bwob_button, bwob_true_false, bwob_start_button}) {
+    // The feedback icon has no candidate's copy.
+    for (int kind : {bwob_button, bwob_true_false, bwob_start_button, bwob_feedback}) {
         QGraphicsScene layout;
         QGraphicsScene preview;
         bw_object object(nullptr, object_id(1), object_record(kind, 100, 50), QString(), &layout, &preview, false);
         object.display(ea_none, st_normal);
         for (const bool in_layout : {true, false}) {
+            if (!in_layout && kind == bwob_feedback)
+                continue;
             bw_scene_item *item = in_layout ? object.layout_item() : object.preview_item();
             QVERIFY(item);
             auto *drawn = dynamic_cast<QGraphicsPixmapItem *>(item->graphics_item());
@@ -521,8 +524,11 @@ void test_bw_answer_items::layout_faces_are_grabbed_anywhere_in_their_rectangle(
             const QString what = QStringLiteral("kind %1 %2").arg(kind).arg(in_layout ? "layout" : "preview");
             QVERIFY2(drawn->contains(QPointF(20, 15)), qPrintable(what));
             QVERIFY2(drawn->contains(QPointF(2, 2)) == in_layout, qPrintable(what));
-            if (in_layout)
+            if (in_layout) {
                 QVERIFY2(layout.items(QPointF(102, 52)).contains(drawn), qPrintable(what));
+                // The author sees where a click lands before pressing.
+                QVERIFY2(drawn->acceptHoverEvents(), qPrintable(what));
+            }
         }
     }
 }

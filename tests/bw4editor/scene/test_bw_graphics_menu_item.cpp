@@ -58,6 +58,7 @@ private slots:
     void refill_tells_the_owner_nothing();
     void typed_mark_reaches_the_owner();
     void long_array_shows_its_first_hundred();
+    void long_answers_show_their_start();
     void preview_press_selects_nothing();
 };
 
@@ -188,6 +189,20 @@ void test_bw_graphics_menu_item::typed_mark_reaches_the_owner()
     QCOMPARE(qRound(rows.last().at(1).toDouble() * 100), 225);
     QCOMPARE(f.object.record.get_string(QStringLiteral("marks_array")),
              QStringLiteral("Paris<q3m>225"));
+}
+
+// An answer wider than its box shows its beginning, as built and as an undo
+// or a notice fills it, not its end.
+void test_bw_graphics_menu_item::long_answers_show_their_start()
+{
+    const QString long_answer = QStringLiteral("The capital of France since the tenth century");
+    menu_fixture f(object_record(7, 0, 0, 150, 30, marks_record(long_answer + QStringLiteral("<q3m>100"))));
+    f.edit()->set_selected(true, true);
+    QCOMPARE(f.edit()->answer_lines.at(0)->text(), long_answer);
+    QCOMPARE(f.edit()->answer_lines.at(0)->cursorPosition(), 0);
+    f.edit()->populate_menu(QStringLiteral("Paris<q3m>100<b6w>") + long_answer + QStringLiteral("<q3m>50"));
+    for (int r : {0, 1})
+        QCOMPARE(f.edit()->answer_lines.at(r)->cursorPosition(), 0);
 }
 
 void test_bw_graphics_menu_item::long_array_shows_its_first_hundred()

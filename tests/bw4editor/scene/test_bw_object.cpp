@@ -505,11 +505,14 @@ void test_bw_object::score_space_beside_answers_data()
     QTest::addColumn<int>("mark_display");
     QTest::addColumn<QList<QRectF>>("outlines");
     // An answer at 100,100 of 100 x 40; a panel of 80 x 18 with its shade.
-    QTest::newRow("button, right") << 4 << 2 << QList<QRectF>{QRectF(204, 83, 160, 38)};
+    // Buttons stand beside their drawn image (28 and 64 wide here), not the
+    // record's width, as the published page sizes them by their style.
+    QTest::newRow("button, right") << 4 << 2 << QList<QRectF>{QRectF(132, 83, 160, 38)};
     QTest::newRow("button, left") << 4 << 3 << QList<QRectF>{QRectF(-64, 83, 160, 38)};
     QTest::newRow("menu, below") << 7 << 4 << QList<QRectF>{QRectF(60, 149, 160, 38)};
     QTest::newRow("field, above") << 8 << 5 << QList<QRectF>{QRectF(60, 57, 160, 38)};
-    QTest::newRow("true/false, right") << 6 << 2 << QList<QRectF>{QRectF(204, 83, 160, 38)};
+    QTest::newRow("true/false, right") << 6 << 2 << QList<QRectF>{QRectF(168, 83, 160, 38)};
+    QTest::newRow("field, right") << 8 << 2 << QList<QRectF>{QRectF(204, 83, 160, 38)};
     QTest::newRow("hotspot, percentage") << 5 << 1 << QList<QRectF>{};
     QTest::newRow("drag, nothing") << 9 << 0 << QList<QRectF>{};
     QTest::newRow("text is no answer") << 1 << 2 << QList<QRectF>{};
@@ -521,24 +524,33 @@ void test_bw_object::score_space_beside_answers()
     QFETCH(int, mark_display);
     QFETCH(QList<QRectF>, outlines);
     object_fixture f(object_record(kind, 100, 100, 100, 40),
-                     QStringLiteral("<show_percent_or_score>%1</show_percent_or_score>").arg(mark_display));
+                     QStringLiteral("<show_percent_or_score>%1</show_percent_or_score>"
+                                    "<score_space><tool_tip>Room for the score</tool_tip></score_space>")
+                         .arg(mark_display));
     QCOMPARE(score_spaces(f.layout), outlines);
     QCOMPARE(score_spaces(f.preview), QList<QRectF>{});
+    // The outline says what it is where the pointer rests on it.
+    for (const QGraphicsItem *item : f.layout.items())
+        if (item->data(bw_score_space::item_data).toBool())
+            QCOMPARE(item->toolTip(), QStringLiteral("Room for the score"));
 }
 
 // The exam's mark display changed, the style or the answer's width: the shown
 // screen's outline follows.
 void test_bw_object::score_space_follows_the_mark_display()
 {
-    screen_fixture f({object_record(4, 200, 0, 100, 40)});
+    // A field, drawn at its record's size (a button takes its style's).
+    screen_fixture f({object_record(8, 200, 0, 100, 40)});
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{});
     f.screen->set_score_space(4);
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(160, 49, 160, 38)});
     f.at(0)->update_style(QString(), QStringLiteral("<score><width>100</width><height>14</height></score>"));
     f.screen->set_score_space(2);
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(304, -17, 180, 34)});
-    // A wider answer pushes its panel's room along.
-    f.at(0)->set_common_value(ct_width, 150);
+    // A wider answer, as its handle or width box makes it, pushes its panel's
+    // room along.
+    f.at(0)->layout_item()->set_width(150);
+    f.at(0)->check_size();
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{QRectF(354, -17, 180, 34)});
     f.screen->set_score_space(0);
     QCOMPARE(score_spaces(f.layout), QList<QRectF>{});

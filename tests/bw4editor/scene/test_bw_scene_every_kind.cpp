@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -24,7 +26,9 @@
 #include "bw4editor/scene/bw_graphics_start_button_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_score.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
@@ -260,6 +264,17 @@ void save_png(QGraphicsScene *scene, const QString &name)
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// What a panel control is, for a failure message.
+QString control_name(QGraphicsItem *item)
+{
+    if (auto *display = dynamic_cast<bw_number_display *>(item))
+        return QStringLiteral("number \"%1\"").arg(display->text());
+    if (auto *holder = dynamic_cast<QGraphicsProxyWidget *>(item); holder && holder->widget())
+        return QString::fromLatin1(holder->widget()->metaObject()->className())
+               + QStringLiteral(" at %1,%2").arg(item->pos().x()).arg(item->pos().y());
+    return QStringLiteral("item");
+}
+
 }  // namespace
 
 class test_bw_scene_every_kind : public QObject
@@ -271,10 +286,12 @@ class test_bw_scene_every_kind : public QObject
     QPointer<bw_screen> screen;
 
     // The screen shown on the layout, its fade-in over.
-    void show_screen(bool full)
+    void show_screen(bool full, bool advanced = false)
     {
-        const QString settings = shipped_interface_texts();
+        QString settings = shipped_interface_texts();
         QVERIFY(!settings.isEmpty());
+        if (advanced)
+            settings.prepend(QStringLiteral("<show_advanced_controls>1</show_advanced_controls>"));
         screen = new bw_screen(nullptr, every_kind_record(), settings, QString(), &scenes->layout,
                                &scenes->preview, QStringLiteral("C1 7"), false);
         if (full) {
@@ -371,6 +388,87 @@ private slots:
         }
     }
 
+    // The controls of a selected object's panel (its menus, boxes, tables and
+    // numbers) each stand clear of the others, so none is cut or covered.
+    void panel_controls_stand_apart_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("advanced");
+        QTest::newRow("empty style") << false << false;
+        QTest::newRow("empty style, advanced") << false << true;
+        QTest::newRow("full style, advanced") << true << true;
+    }
+
+    void panel_controls_stand_apart()
+    {
+        QFETCH(bool, full);
+        QFETCH(bool, advanced);
+        show_screen(full, advanced);
+        for (int kind = bwob_text; kind <= bwob_start_button; ++kind) {
+            bw_object *object = object_of(*screen, kind_id(kind));
+            click(&scenes->layout, QPointF(790, 580));
+            click(&scenes->layout, layout_item(object)->sceneBoundingRect().center());
+            QList<QGraphicsItem *> controls;
+            for (QGraphicsItem *child : layout_item(object)->childItems())
+                if (child->isVisible()
+                    && (dynamic_cast<QGraphicsProxyWidget *>(child) || dynamic_cast<bw_number_display *>(child)))
+                    controls << child;
+            for (int a = 0; a < controls.size(); ++a)
+                for (int b = a + 1; b < controls.size(); ++b) {
+                    const QRectF both = controls.at(a)->sceneBoundingRect() & controls.at(b)->sceneBoundingRect();
+                    QVERIFY2(both.width() < 1 || both.height() < 1,
+                             qPrintable(QStringLiteral("kind %1: %2 and %3 overlap by %4 x %5")
+                                            .arg(kind)
+                                            .arg(control_name(controls.at(a)), control_name(controls.at(b)))
+                                            .arg(both.width())
+                                            .arg(both.height())));
+                }
+            save_png(&scenes->layout, QStringLiteral("panel_%1_%2_%3")
+                                          .arg(full ? "full" : "empty", advanced ? "advanced" : "plain")
+                                          .arg(kind, 2, 10, QLatin1Char('0')));
+        }
+    }
+
+    // A shape name the rule refuses shows its note over every other object
+    // of the screen, and the note goes with the panel.
+    void shape_name_note_stands_over_the_screen_and_goes_with_the_panel()
+    {
+        show_screen(false);
+        bw_object *shape = object_of(*screen, kind_id(bwob_shape));
+        click(&scenes->layout, layout_item(shape)->sceneBoundingRect().center());
+        auto *item = static_cast<bw_graphics_shape_item *>(shape->layout_item());
+        QVERIFY(item->name_box && item->name_box_holder->isVisible());
+        item->name_box->setText(QStringLiteral("Shape <1>"));
+        QLabel *note = bw_refusal::note(item->name_box);
+        QVERIFY(note && note->graphicsProxyWidget());
+        QGraphicsProxyWidget *shown = note->graphicsProxyWidget();
+        QVERIFY(shown->isVisible());
+        // Where the note reaches over the picture beside the shape, the note is on top.
+        const QRectF picture = layout_item(object_of(*screen, kind_id(bwob_picture)))->sceneBoundingRect();
+        const QRectF both = shown->sceneBoundingRect() & picture;
+        QVERIFY(!both.isEmpty());
+        QCOMPARE(scenes->layout.items(both.center(), Qt::IntersectsItemShape, Qt::DescendingOrder).value(0), shown);
+        save_png(&scenes->layout, QStringLiteral("shape_name_note"));
+        // Another object chosen, the shape's panel closes and its note with it.
+        click(&scenes->layout, picture.center());
+        QVERIFY(!item->name_box_holder->isVisible());
+        QVERIFY(!shown->isVisible());
+        // A save withheld brings the shape forward, selected alone with its
+        // panel, and the note over the picture again...
+        QGraphicsView view(&scenes->layout);
+        QVERIFY(bw_refusal::withhold(&view));
+        QVERIFY(shape->selected);
+        QVERIFY(!object_of(*screen, kind_id(bwob_picture))->selected);
+        QVERIFY(item->name_box_holder->isVisible() && shown->isVisible());
+        QCOMPARE(scenes->layout.items(both.center(), Qt::IntersectsItemShape, Qt::DescendingOrder).value(0), shown);
+        save_png(&scenes->layout, QStringLiteral("shape_name_note_withheld"));
+        // ...and both go once another object is chosen.
+        click(&scenes->layout, picture.center());
+        QVERIFY(!item->name_box_holder->isVisible());
+        QVERIFY(!shown->isVisible());
+        save_png(&scenes->layout, QStringLiteral("shape_name_note_gone"));
+    }
+
     // An arrow key moves a layout item, unless the author has locked it.
     void arrow_keys_respect_the_lock_data()
     {
@@ -438,9 +536,11 @@ private slots:
         QVERIFY2(differing > 50, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     }
 
-    // Marked with score panels beside the answers: no panel lies over an
-    // object, its own or another, or beyond the screen's edges.
-    void score_panels_keep_clear_data()
+    // Marked with score panels beside the answers: each panel with its shade
+    // fills the room the layout outlines for it, on every side and with or
+    // without a style's sizes, so the author sees one place for it; the
+    // overall panel stays on the screen.
+    void score_panels_stand_in_their_outlines_data()
     {
         QTest::addColumn<bool>("full");
         QTest::addColumn<int>("side");
@@ -449,42 +549,43 @@ private slots:
                 QTest::addRow("%s style, side %d", full ? "full" : "empty", side) << full << side;
     }
 
-    void score_panels_keep_clear()
+    void score_panels_stand_in_their_outlines()
     {
         QFETCH(bool, full);
         QFETCH(int, side);
         bw_test::question_answerer answers(QMessageBox::Ok);
         show_screen(full);
+        screen->set_score_space(side);
         screen->reset_call(stt_preview);
         screen->mark_call(false, e_show_ps(side), true, false, false);
-        const QRectF area = scenes->preview.sceneRect().adjusted(-0.5, -0.5, 0.5, 0.5);
-        QList<QGraphicsItem *> items;
-        for (const QPointer<bw_object> &object : screen->objects)
-            if (QGraphicsItem *item = preview_item(object))
-                items.append(item);
         int panels = 0;
-        for (QGraphicsItem *item : std::as_const(items))
+        for (const QPointer<bw_object> &object : screen->objects) {
+            QGraphicsItem *item = object ? preview_item(object) : nullptr;
+            QGraphicsItem *laid = object ? layout_item(object) : nullptr;
+            if (!item || !laid)
+                continue;
             for (QGraphicsItem *child : item->childItems()) {
                 auto *panel = dynamic_cast<bw_score *>(child);
                 if (!panel || !panel->isVisible())
                     continue;
                 ++panels;
-                const QRectF extent =
-                    panel->mapRectToScene(panel->boundingRect() | panel->childrenBoundingRect());
-                const QString what = QStringLiteral("panel of %1").arg(item->data(0).toString());
-                QVERIFY2(area.contains(extent), qPrintable(what + " leaves the screen"));
-                for (QGraphicsItem *other : std::as_const(items))
-                    if (other->isVisible()) {
-                        const QRectF both = extent & other->sceneBoundingRect();
-                        QVERIFY2(both.isEmpty(), qPrintable(what + " covers " + other->data(0).toString()));
-                    }
+                QRectF outline;
+                for (QGraphicsItem *part : laid->childItems())
+                    if (part->data(bw_score_space::item_data).toBool())
+                        outline = part->mapRectToScene(static_cast<QGraphicsRectItem *>(part)->rect());
+                const QRectF shade = panel->shade->mapRectToScene(panel->shade->rect());
+                QCOMPARE(shade, outline);
+                QVERIFY(outline.contains(panel->mapRectToScene(panel->rect())));
             }
+        }
         QCOMPARE(panels, 6);
         QVERIFY(screen->overall_score);
+        const QRectF area = scenes->preview.sceneRect().adjusted(-0.5, -0.5, 0.5, 0.5);
         const QRectF overall = screen->overall_score->mapRectToScene(
             screen->overall_score->boundingRect() | screen->overall_score->childrenBoundingRect());
         QVERIFY2(area.contains(overall), "the overall panel leaves the screen");
         save_png(&scenes->preview, QStringLiteral("scores_%1_%2").arg(full ? "full" : "empty").arg(side));
+        save_png(&scenes->layout, QStringLiteral("outlines_%1_%2").arg(full ? "full" : "empty").arg(side));
     }
 
     // Each object selected in turn, and the preview after marking, as PNGs

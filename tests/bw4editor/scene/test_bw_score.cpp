@@ -33,8 +33,8 @@ void test_bw_score::item_panel_places_data()
     QTest::addColumn<QPointF>("place");
     QTest::newRow("right") << int(ps_score_right) << QPointF(244, -12);
     QTest::newRow("below") << int(ps_score_below) << QPointF(0, 64);
-    QTest::newRow("above") << int(ps_score_above) << QPointF(0, -40);
-    QTest::newRow("left") << int(ps_score_left) << QPointF(-144, -12);
+    QTest::newRow("above") << int(ps_score_above) << QPointF(0, -38);
+    QTest::newRow("left") << int(ps_score_left) << QPointF(-124, -12);
 }
 
 void test_bw_score::item_panel_places()
@@ -47,7 +47,8 @@ void test_bw_score::item_panel_places()
     panel.display(100, 0, 50, 5000, QString(), QStringLiteral("Score"), 200, 50,
                   e_show_ps(placement));
     QCOMPARE(panel.pos(), place);
-    QCOMPARE(panel.rect(), QRectF(0, 0, 100, 20));
+    // The published page's panel when the style names no size.
+    QCOMPARE(panel.rect(), QRectF(0, 0, 80, 18));
     QVERIFY(panel.isVisible());
 }
 
@@ -56,8 +57,8 @@ void test_bw_score::bar_follows_the_percentage_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("percent");
     QTest::addColumn<qreal>("bar");
-    QTest::newRow("half") << QString() << 5000 << qreal(49);
-    QTest::newRow("all") << QString() << 10000 << qreal(99);
+    QTest::newRow("half") << QString() << 5000 << qreal(39);
+    QTest::newRow("all") << QString() << 10000 << qreal(79);
     QTest::newRow("none") << QString() << 0 << qreal(0);
     QTest::newRow("one wide") << "<score><width>1</width></score>" << 10000 << qreal(0);
     QTest::newRow("wide") << "<score><width>301</width><height>9</height></score>" << 2500
@@ -84,13 +85,13 @@ void test_bw_score::numbers_have_two_decimals()
     QCOMPARE(panel.maximum_text->text(), QStringLiteral("1.50"));
     QCOMPARE(panel.minimum_text->text(), QStringLiteral("-0.50"));
     QCOMPARE(panel.score_text->text(), QStringLiteral("Score 1.00"));
-    QCOMPARE(panel.maximum_text->pos(), QPointF(104, -3));
+    QCOMPARE(panel.maximum_text->pos(), QPointF(84, -3));
     QCOMPARE(panel.minimum_text->pos(), QPointF(-25, -3));
-    QCOMPARE(panel.score_text->pos(), QPointF(3, 23));
+    QCOMPARE(panel.score_text->pos(), QPointF(3, 21));
     QCOMPARE(panel.score_text->font().pixelSize(), 10);
     QCOMPARE(panel.score_text->brush().color(), QColor(Qt::green));
     QCOMPARE(panel.shade->brush().color(), QColor(Qt::blue));
-    QCOMPARE(panel.shade->rect(), QRectF(-40, -5, 180, 42));
+    QCOMPARE(panel.shade->rect(), QRectF(-40, -5, 160, 38));
     // A second display reuses the children.
     QGraphicsRectItem *bar = panel.bar;
     panel.display(150, -50, 0, 0, style, QStringLiteral("Score"), 10, 10, ps_score_right);
