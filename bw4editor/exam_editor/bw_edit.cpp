@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 #include "core/text/bw_bwml.h"
 
 #include <QTabBar>
@@ -155,6 +157,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     connect(tree_model, &QAbstractItemModel::rowsMoved, this, &bw_edit::caption_screens);
     connect(tree_model, &QAbstractItemModel::layoutChanged, this, &bw_edit::caption_screens);
     left_splitter->addWidget(tree);
+    // A screen's name is refused as it is typed, as every other name is.
+    bw_refusal::check_cells_as_typed(tree,
+                                     settings.get_string(QStringLiteral("screen_name_angle_brackets_warning")));
 
     categories_box = new QGroupBox(settings.get_string(QStringLiteral("scns_categories.box_name")),
                                    this);

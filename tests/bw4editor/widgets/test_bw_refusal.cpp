@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include "bw_test_main.h"
 
@@ -29,6 +30,8 @@ private slots:
     void a_limit_is_told_as_it_is_met();
     void a_table_stays_refused_while_any_cell_is();
     void each_refused_field_is_found_whatever_else_comes_and_goes();
+    void a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data();
+    void a_cell_refuses_as_typed_and_is_corrected_where_it_stands();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -310,6 +313,94 @@ void test_bw_refusal::each_refused_field_is_found_whatever_else_comes_and_goes()
     QVERIFY(bw_refusal::check(one, QStringLiteral("<"), message));
     QCOMPARE(bw_refusal::refused_field(&first), one);
     bw_refusal::clear(one);
+}
+
+void test_bw_refusal::a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("table of names") << false;
+    QTest::newRow("tree of screens") << true;
+}
+
+// A name typed into a cell of a table or tree: the note comes as the bracket
+// is typed, under the cell and no wider than the view; once handed over, it
+// stays under that cell, and the next key corrects the text where it stands
+// rather than replacing it.
+void test_bw_refusal::a_cell_refuses_as_typed_and_is_corrected_where_it_stands()
+{
+    QFETCH(bool, tree);
+    const QString message = QStringLiteral("A name cannot hold angle brackets.");
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QAbstractItemView *view = nullptr;
+    if (tree) {
+        auto *screens = new QTreeWidget(&window);
+        auto *top = new QTreeWidgetItem(screens, {QStringLiteral("Next version")});
+        for (const QString &name : {QStringLiteral("001"), QStringLiteral("002")}) {
+            auto *screen = new QTreeWidgetItem(top, {name});
+            screen->setFlags(screen->flags() | Qt::ItemIsEditable);
+        }
+        top->setExpanded(true);
+        view = screens;
+    } else {
+        auto *names = new QTableWidget(3, 2, &window);
+        for (int row = 0; row < 3; ++row)
+            names->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Level")));
+        view = names;
+    }
+    layout->addWidget(view);
+    // Below the view, where a note at its foot would stand.
+    auto *heading = new QLineEdit(QStringLiteral("Validity"), &window);
+    layout->addWidget(heading);
+    QAbstractItemModel *model = view->model();
+    const QModelIndex cell = tree ? model->index(0, 0, model->index(0, 0)) : model->index(0, 1);
+    // The owner checks each text handed over, as the pages do.
+    connect(model, &QAbstractItemModel::dataChanged, view, [view, message](const QModelIndex &changed) {
+        bw_refusal::check(view, changed.data().toString(), message);
+    });
+    bw_refusal::check_cells_as_typed(view, message);
+    window.resize(220, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
+
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Hi<"));
+    const QLabel *typing = bw_refusal::note(editor);
+    QVERIFY(typing && typing->isVisible());
+    QCOMPARE(typing->text(), message);
+    QCOMPARE(typing->mapTo(&window, QPoint()).y(), editor->mapTo(&window, QPoint(0, editor->height())).y());
+    QVERIFY(typing->width() <= view->width());
+    QTest::keyClicks(editor, QStringLiteral("gh"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("Hi<gh"));
+
+    // Handed over, the note stands under the cell, not over what follows the view.
+    const QLabel *note = bw_refusal::note(view);
+    QVERIFY(note && note->isVisible());
+    const QRect cell_rect = view->visualRect(cell);
+    QCOMPARE(note->mapTo(&window, QPoint()).y(),
+             view->viewport()->mapTo(&window, QPoint(0, cell_rect.bottom() + 1)).y());
+    QVERIFY(!note->geometry().intersects(heading->geometry()));
+    QVERIFY(note->width() <= view->width());
+
+    // The keys typed next go into the refused text, at its end.
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClicks(view, QStringLiteral("ZZ"));
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QCOMPARE(editor->text(), QStringLiteral("Hi<ghZZ"));
+    QVERIFY(bw_refusal::note(editor));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(!bw_refusal::note(editor));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("HighZZ"));
+    QVERIFY(!bw_refusal::note(view));
+    QCOMPARE(bw_refusal::refused_field(&window), nullptr);
 }
 
 BW_TEST_MAIN(test_bw_refusal)
