@@ -322,6 +322,11 @@ QString bw_edit::get_unique_screen_id(QString wanted, int skip)
                 return candidate;
         }
     }
+    return unique_screen_name(wanted, used);
+}
+
+QString bw_edit::unique_screen_name(QString wanted, const QStringList &used) const
+{
     const QString copy = QLatin1Char(' ') + settings.get_string(QStringLiteral("ob_edit.copy"));
     while (used.contains(wanted))
         wanted += copy;
