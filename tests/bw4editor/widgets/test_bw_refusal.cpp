@@ -3,7 +3,10 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QInputDialog>
 #include <QIntValidator>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -12,6 +15,7 @@
 #include <QVBoxLayout>
 #include "bw_test_main.h"
 
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 // The one rule for typed text that goes into tagged messages, and the note a
@@ -32,6 +36,7 @@ private slots:
     void each_refused_field_is_found_whatever_else_comes_and_goes();
     void a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data();
     void a_cell_refuses_as_typed_and_is_corrected_where_it_stands();
+    void a_dialog_refuses_its_text_in_place();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -401,6 +406,50 @@ void test_bw_refusal::a_cell_refuses_as_typed_and_is_corrected_where_it_stands()
     QTRY_COMPARE(cell.data().toString(), QStringLiteral("HighZZ"));
     QVERIFY(!bw_refusal::note(view));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A name asked for in a dialog is refused there, as it is typed: OK waits
+// for the correction, and the corrected name is the one given back.
+void test_bw_refusal::a_dialog_refuses_its_text_in_place()
+{
+    bw_dialog_hooks::s_text_request request;
+    request.title = QStringLiteral("Save as template");
+    request.label = QStringLiteral("Name:");
+    request.refusal = QStringLiteral("A template's name cannot hold angle brackets.");
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QInputDialog> dialog;
+        // Whatever fails here, the dialog closes and the test goes on.
+        const auto closer = qScopeGuard([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible())
+                    d->reject();
+        });
+        QTRY_VERIFY((dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, bw_test::wait_ms));
+        auto *field = dialog->findChild<QLineEdit *>();
+        QPushButton *accept = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(field && accept);
+        QTest::keyClicks(field, QStringLiteral("Quiz <b>"));
+        const QLabel *note = bw_refusal::note(field);
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), request.refusal);
+        QVERIFY(!accept->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("b"));
+        QVERIFY(!bw_refusal::note(field));
+        QVERIFY(accept->isEnabled());
+        driven = true;
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    bool ok = false;
+    const QString name = bw_dialog_hooks::standard_text(request, &ok);
+    QVERIFY(driven);
+    QVERIFY(ok);
+    QCOMPARE(name, QStringLiteral("Quiz b"));
 }
 
 BW_TEST_MAIN(test_bw_refusal)
