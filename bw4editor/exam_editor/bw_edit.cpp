@@ -147,8 +147,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     left_splitter->setOrientation(Qt::Vertical);
 
     tree = new bw_screen_tree(this);
-    tree->setHeaderLabels(
-        {settings.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    tree->set_heading(settings.get_string(QStringLiteral("scns_versions_and_screens.column_label")));
     // A screen's number is its place in the tree: captions follow every
     // screen added, removed or moved there.
     QAbstractItemModel *tree_model = tree->model();
