@@ -469,7 +469,9 @@ void bw_refusal::place()
     }
     QRect anchor = field->rect();
     int wide = qMax(field->width(), note_least_width);
+    QAbstractItemView *cells = nullptr;
     if (auto *view = qobject_cast<QAbstractItemView *>(field.data())) {
+        cells = view;
         // Under the refused cell, across the view, not at its foot over
         // whatever follows it; at its foot while the cell is out of sight.
         wide = view->width();
@@ -478,12 +480,23 @@ void bw_refusal::place()
             anchor = QRect(0, view->viewport()->mapTo(view, cell.topLeft()).y(), wide, cell.height());
     } else if (QAbstractItemView *view = cell_view(field)) {
         // A cell's editor is as narrow as its column: the note spans the view.
+        cells = view;
         wide = view->width();
         anchor.moveLeft(field->mapFrom(view, QPoint()).x());
     }
-    const QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1));
+    QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1));
     const int width = qMax(1, qMin(wide, window->width() - at.x()));
     label->resize(width, label->heightForWidth(width));
+    if (cells) {
+        // A cell's note stays inside its view, over the cell where there is no
+        // room under it: under a table sized to its rows stands the next
+        // heading, which the note would hide.
+        const int view_top = cells->mapTo(window, QPoint()).y();
+        const int view_bottom = view_top + cells->height();
+        const int above = field->mapTo(window, anchor.topLeft()).y() - label->height();
+        if (at.y() + label->height() > view_bottom && above >= view_top)
+            at.setY(above);
+    }
     label->move(at);
     label->show();
     label->raise();

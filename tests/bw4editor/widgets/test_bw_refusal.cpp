@@ -4,7 +4,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QInputDialog>
+#include <QHeaderView>
 #include <QIntValidator>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
@@ -37,6 +39,8 @@ private slots:
     void a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data();
     void a_cell_refuses_as_typed_and_is_corrected_where_it_stands();
     void a_dialog_refuses_its_text_in_place();
+    void a_cell_note_stays_inside_a_table_sized_to_its_rows_data();
+    void a_cell_note_stays_inside_a_table_sized_to_its_rows();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -450,6 +454,70 @@ void test_bw_refusal::a_dialog_refuses_its_text_in_place()
     QVERIFY(driven);
     QVERIFY(ok);
     QCOMPARE(name, QStringLiteral("Quiz b"));
+}
+
+void test_bw_refusal::a_cell_note_stays_inside_a_table_sized_to_its_rows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("first row") << 0;
+    QTest::newRow("middle row") << 2;
+    QTest::newRow("last row") << 4;
+}
+
+// A table as tall as its rows with a heading right under it (the pass
+// categories over Validity): a refused cell's note, while typed and once
+// handed over, stays inside the table and hides no heading.
+void test_bw_refusal::a_cell_note_stays_inside_a_table_sized_to_its_rows()
+{
+    QFETCH(int, row);
+    const QString message = QStringLiteral("A category's name and text cannot hold angle brackets.");
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    auto *names = new QTableWidget(5, 2, &window);
+    for (int r = 0; r < 5; ++r)
+        names->setItem(r, 1, new QTableWidgetItem(QStringLiteral("Level")));
+    names->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names->setFixedHeight(names->horizontalHeader()->sizeHint().height() + 5 * names->rowHeight(0)
+                          + 2 * names->frameWidth());
+    layout->addWidget(names);
+    auto *heading = new QLabel(QStringLiteral("Validity"), &window);
+    layout->addWidget(heading);
+    layout->addStretch();
+    connect(names->model(), &QAbstractItemModel::dataChanged, names, [names, message](const QModelIndex &changed) {
+        bw_refusal::check(names, changed.data().toString(), message);
+    });
+    bw_refusal::check_cells_as_typed(names, message);
+    window.resize(260, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
+    const QRect table(names->mapTo(&window, QPoint()), names->size());
+    const auto inside = [&](const QLabel *note) {
+        const QRect at(note->mapTo(&window, QPoint()), note->size());
+        return table.contains(at) && !at.intersects(QRect(heading->mapTo(&window, QPoint()), heading->size()));
+    };
+
+    const QModelIndex cell = names->model()->index(row, 1);
+    names->setCurrentIndex(cell);
+    names->edit(cell);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Hi<gh"));
+    const QLabel *typing = bw_refusal::note(editor);
+    QVERIFY(typing && typing->isVisible());
+    QVERIFY(inside(typing));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("Hi<gh"));
+    const QLabel *note = bw_refusal::note(names);
+    QVERIFY(note && note->isVisible());
+    QVERIFY(inside(note));
+    // Beside the refused cell: under it, or over it where there is no room.
+    const QRect cell_rect(names->viewport()->mapTo(&window, names->visualRect(cell).topLeft()),
+                          names->visualRect(cell).size());
+    const int top = note->mapTo(&window, QPoint()).y();
+    QVERIFY(top == cell_rect.bottom() + 1 || top + note->height() == cell_rect.top());
 }
 
 BW_TEST_MAIN(test_bw_refusal)
