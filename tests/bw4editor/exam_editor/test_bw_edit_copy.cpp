@@ -205,8 +205,9 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
     QVERIFY(plain.contains("<screen_id>Two</screen_id>"));
     QVERIFY(!plain.contains("One"));
     // The copy already carries object ids of its own.
+    // (A fresh id is a uuid, which may begin with "b1": the ids are compared whole.)
     QCOMPARE(ids_in(plain).size(), 1);
-    QVERIFY(!plain.contains("bw_object-b1"));
+    QVERIFY(!ids_in(plain).contains("bw_object-b1"));
 
     editor->copy_screens({"screen-none"});
     QVERIFY(file.open(QIODevice::ReadOnly));
