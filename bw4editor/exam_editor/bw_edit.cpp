@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
+
 #include "core/text/bw_bwml.h"
 
 #include <QTabBar>
@@ -145,8 +147,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     left_splitter->setOrientation(Qt::Vertical);
 
     tree = new bw_screen_tree(this);
-    tree->setHeaderLabels(
-        {settings.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+    tree->set_heading(settings.get_string(QStringLiteral("scns_versions_and_screens.column_label")));
     // A screen's number is its place in the tree: captions follow every
     // screen added, removed or moved there.
     QAbstractItemModel *tree_model = tree->model();
@@ -155,6 +156,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     connect(tree_model, &QAbstractItemModel::rowsMoved, this, &bw_edit::caption_screens);
     connect(tree_model, &QAbstractItemModel::layoutChanged, this, &bw_edit::caption_screens);
     left_splitter->addWidget(tree);
+    // A screen's name is refused as it is typed, as every other name is.
+    bw_refusal::check_cells_as_typed(tree,
+                                     settings.get_string(QStringLiteral("screen_name_angle_brackets_warning")));
 
     categories_box = new QGroupBox(settings.get_string(QStringLiteral("scns_categories.box_name")),
                                    this);

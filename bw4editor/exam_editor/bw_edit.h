@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -153,6 +154,10 @@ constexpr int most_versions = 1000;
 constexpr int most_results_templates = 49;
 constexpr int tree_icon_size = 20;
 constexpr int save_timeout_ms = 20000;
+// The keys of the commands on the screen's objects ("ob_edit.cut" and the
+// like): the main window's Edit menu acts on them, and the layout toolbar's
+// Edit menu shows them beside the same commands. None for other commands.
+QList<QKeySequence> command_keys(const QString &command);
 }  // namespace bw_edit_keys
 
 // The exam editor: one per content page. Its operations live in topic files
@@ -480,6 +485,9 @@ public:
     void create_screen_menu();
     void remove_screen(QString id);
     QString get_unique_screen_id(QString wanted, int skip);
+    // The wanted name, or, when another screen has it, the name with the copy
+    // word added until none has.
+    QString unique_screen_name(QString wanted, const QStringList &used) const;
     // The next version's screen size, as the screen menu and templates name it.
     QString version_screen_size() const;
     // The next version's tree item while it is shown and may be edited; else null.

@@ -192,11 +192,15 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
                 replace_id(screens[j], old_id, new_id);
         }
         record.set(QStringLiteral("content_id"), content_bwid);
-        const QString name = record.get_string(QStringLiteral("screen_id"));
-        if (name.isEmpty() || names.contains(name))
-            record.set(QStringLiteral("screen_id"),
-                       (older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
-                           + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        // A screen keeps its name where no other screen has it; a duplicate
+        // of "Intro" is "Intro Copy", as a screen renamed to a taken name is.
+        QString name = record.get_string(QStringLiteral("screen_id"));
+        if (name.isEmpty())
+            name = (older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
+                   + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        name = unique_screen_name(name, names);
+        names << name;
+        record.set(QStringLiteral("screen_id"), name);
         if (older_format) {
             const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));
             long long position = 0;

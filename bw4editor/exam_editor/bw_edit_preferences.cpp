@@ -24,10 +24,23 @@ QString bw_edit::grab_settings()
               main_sizes.first() <= collapsed_main ? restored_main : main_sizes.first());
     QList<int> left = left_splitter->sizes();
     if (left.size() >= 3) {
+        // A hidden pane's size is the one it had last, in the scale of the
+        // panes shown now: the sizes it was given (the defaults at a first
+        // start) are stretched with the rest as the splitter lays them out,
+        // and kept unstretched they would move the panes at the next start.
+        int shown_now = 0;
+        int shown_given = 0;
+        for (int i = 0; i < 3 && i < left_splitter_sizes.size(); ++i) {
+            if (!left_splitter->widget(i)->isHidden()) {
+                shown_now += left[i];
+                shown_given += left_splitter_sizes.at(i);
+            }
+        }
+        const double scale = shown_now > 0 && shown_given > 0 ? double(shown_now) / shown_given : 1.0;
         for (int i : {1, 2}) {
             // A hidden pane is not a collapsed one: it keeps the size it had.
             if (left_splitter->widget(i)->isHidden() && i < left_splitter_sizes.size()) {
-                left[i] = left_splitter_sizes.at(i);
+                left[i] = qRound(left_splitter_sizes.at(i) * scale);
             } else if (left[i] <= collapsed_left) {
                 left[i] = restored_left;
                 left[0] -= restored_left;

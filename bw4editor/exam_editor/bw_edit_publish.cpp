@@ -170,8 +170,7 @@ void bw_edit::publish_slot(QString browser_path, int type)
         return;
     QTreeWidgetItem *current = tree->currentItem();
     if (!current) {
-        emit msg_display(QStringLiteral(
-            "Oops, it is not clear what to build from the selection in the versions and screens tree!"));
+        emit msg_display(settings.get_string(QStringLiteral("publish.nothing_chosen")));
         return;
     }
     auto *item = dynamic_cast<bw_tree_item *>(current);

@@ -194,6 +194,8 @@ void bw_edit::save_as_template()
     request.parent = this;
     request.title = settings.get_string(QStringLiteral("ob_screen.dialog_title"));
     request.label = settings.get_string(QStringLiteral("ob_screen.dialog_text"));
+    // The name becomes the record's id and an element's value: refused as it is typed.
+    request.refusal = settings.get_string(QStringLiteral("ob_screen.template_angle_brackets_warning"));
     bool ok = false;
     QString name = bw_dialog_hooks::get_text(request, &ok).simplified();
     if (!ok)
@@ -322,6 +324,11 @@ QString bw_edit::get_unique_screen_id(QString wanted, int skip)
                 return candidate;
         }
     }
+    return unique_screen_name(wanted, used);
+}
+
+QString bw_edit::unique_screen_name(QString wanted, const QStringList &used) const
+{
     const QString copy = QLatin1Char(' ') + settings.get_string(QStringLiteral("ob_edit.copy"));
     while (used.contains(wanted))
         wanted += copy;

@@ -17,10 +17,33 @@ const double panel_opacity = 0.5;
 const int holder_z = 200;
 }  // namespace
 
+QList<QKeySequence> bw_edit_keys::command_keys(const QString &command)
+{
+    if (command == QLatin1String("ob_edit.cut"))
+        return {QKeySequence(QKeySequence::Cut)};
+    if (command == QLatin1String("ob_edit.copy"))
+        return {QKeySequence(QKeySequence::Copy)};
+    if (command == QLatin1String("ob_edit.paste"))
+        return {QKeySequence(QKeySequence::Paste)};
+    if (command == QLatin1String("ob_edit.duplicate"))
+        return {QKeySequence(QStringLiteral("Ctrl+D"))};
+    if (command == QLatin1String("ob_edit.delete"))
+        return QKeySequence::keyBindings(QKeySequence::Delete) << QKeySequence(Qt::Key_Backspace);
+    if (command == QLatin1String("ob_edit.select_all"))
+        return {QKeySequence(QKeySequence::SelectAll)};
+    return {};
+}
+
 QAction *bw_edit::add_menu_entry(QMenu *menu, const QString &key, void (bw_edit::*slot)())
 {
     QAction *action = menu->addAction(settings.get_string(key));
     connect(action, &QAction::triggered, this, slot);
+    // The main window's Edit menu acts on the keys; here they are shown, and
+    // act only while this menu is open, so no key has two owners.
+    if (const QList<QKeySequence> keys = bw_edit_keys::command_keys(key); !keys.isEmpty()) {
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     return action;
 }
 

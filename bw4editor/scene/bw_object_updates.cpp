@@ -280,16 +280,29 @@ void bw_object::paste_text(QString text)
         break;
     }
     case bwob_shape: {
-        const QString name = text.trimmed();
+        QString name = text.trimmed();
+        // A name longer than the box takes is cut to it, and the box says so
+        // as it would to typing: the name kept is the one the box shows.
+        const bool cut = name.size() > bw_line_edit::max_characters;
+        if (cut)
+            name = name.left(bw_line_edit::max_characters).trimmed();
         // A refused name goes into the box, where its note tells and it is corrected.
         if (bw_refusal::holds_angle_bracket(name)) {
             if (edit_shape_item && edit_shape_item->name_box)
                 edit_shape_item->name_box->setText(name);
             return;
         }
-        if (!queue_field(QStringLiteral("name"), name))
-            return;
-        show_shape_name(name);
+        if (queue_field(QStringLiteral("name"), name))
+            show_shape_name(name);
+        if (cut && edit_shape_item && edit_shape_item->name_box) {
+            // The panel comes into view, so the note is seen.
+            if (bw_scene_item *item = layout_item()) {
+                if (!selected)
+                    emit is_focussed(object_id, true);
+                item->set_selected(true, true);
+            }
+            bw_refusal::tell_limit(edit_shape_item->name_box);
+        }
         break;
     }
     case bwob_menu:

@@ -2,6 +2,9 @@
 #define BW_DIALOG_HOOKS_H
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <functional>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
 
 // The modal dialogs and menus of the editor that are not questions (those
 // are bw_question's): each runs through a replaceable hook that defaults to
@@ -44,6 +48,10 @@ public:
         QString title;
         QString label;
         QString text;
+        // Given, a text holding an angle bracket is refused in the dialog:
+        // the note shows under the field as it is typed, and OK waits for
+        // the text to be corrected.
+        QString refusal;
     };
     // The text entered, and whether the user confirmed it.
     using text_hook = std::function<QString(const s_text_request &, bool *ok)>;
@@ -75,7 +83,31 @@ public:
     static QString standard_text(const s_text_request &r, bool *ok)
     {
         const bw_question::open_scope open;
-        return QInputDialog::getText(r.parent, r.title, r.label, QLineEdit::Normal, r.text, ok);
+        if (r.refusal.isEmpty())
+            return QInputDialog::getText(r.parent, r.title, r.label, QLineEdit::Normal, r.text, ok);
+        // The parent may go while the dialog is open.
+        QPointer<QInputDialog> dialog = new QInputDialog(r.parent);
+        dialog->setWindowTitle(r.title);
+        dialog->setLabelText(r.label);
+        dialog->setInputMode(QInputDialog::TextInput);
+        const QString refusal = r.refusal;
+        const auto check = [dialog, refusal](const QString &text) {
+            auto *field = dialog->findChild<QLineEdit *>();
+            const bool refused = bw_refusal::check(field, text, refusal);
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                if (QPushButton *accept = buttons->button(QDialogButtonBox::Ok))
+                    accept->setEnabled(!refused);
+        };
+        QObject::connect(dialog.data(), &QInputDialog::textValueChanged, dialog.data(), check);
+        dialog->setTextValue(r.text);
+        // Not shown before exec: a dialog already visible would not be made modal.
+        check(r.text);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        const QString text = dialog ? dialog->textValue() : QString();
+        delete dialog.data();
+        if (ok)
+            *ok = accepted && !bw_refusal::holds_angle_bracket(text);
+        return text;
     }
     static QString standard_save_file(QWidget *parent, const QString &caption,
                                       const QString &folder, const QString &filter)

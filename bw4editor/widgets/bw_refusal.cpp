@@ -1,6 +1,11 @@
 #include "bw4editor/widgets/bw_refusal.h"
 
+#include <QAbstractItemView>
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -46,6 +51,46 @@ bool cell_holds_angle_bracket(const QWidget *field)
                     return true;
     }
     return false;
+}
+
+// A cell the user may type into, holding a refused text.
+bool editable_refused(const QModelIndex &cell)
+{
+    return cell.isValid() && (cell.flags() & Qt::ItemIsEditable)
+           && bw_string::holds_angle_bracket(cell.data(Qt::DisplayRole).toString());
+}
+
+// The refused cell of a table or tree the note speaks of: the current one
+// when it is, else the first found; invalid when none is.
+QModelIndex refused_cell(const QAbstractItemView *view)
+{
+    if (editable_refused(view->currentIndex()))
+        return view->currentIndex();
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return QModelIndex();
+    QList<QModelIndex> parents{QModelIndex()};
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeFirst();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex cell = model->index(row, column, parent);
+                if (editable_refused(cell))
+                    return cell;
+                if (column == 0 && model->hasChildren(cell))
+                    parents.append(cell);
+            }
+        }
+    }
+    return QModelIndex();
+}
+
+// The table or tree whose cell the field is the open editor of, or null.
+QAbstractItemView *cell_view(const QWidget *field)
+{
+    const QWidget *viewport = field ? field->parentWidget() : nullptr;
+    auto *view = qobject_cast<QAbstractItemView *>(viewport ? viewport->parentWidget() : nullptr);
+    return view && view->viewport() == viewport ? view : nullptr;
 }
 
 // The refused fields among the widget and its children, each handed to
@@ -224,6 +269,56 @@ void bw_refusal::set_limit_message(const QString &message)
     limit_message = message;
 }
 
+void bw_refusal::check_cells_as_typed(QAbstractItemView *view, const QString &message)
+{
+    if (!view)
+        return;
+    bw_refusal *refusal = made_for(view);
+    refusal->cell_message = message;
+    refusal->cells_checked = true;
+    // A cell's editor is a child of the viewport, made as the cell opens.
+    view->viewport()->installEventFilter(refusal);
+}
+
+void bw_refusal::watch_cell_editor(QLineEdit *editor)
+{
+    static const char watched[] = "bw_refusal_cell_editor";
+    if (editor->property(watched).toBool())
+        return;
+    editor->setProperty(watched, true);
+    const QString message = cell_message;
+    connect(editor, &QLineEdit::textChanged, editor,
+            [editor, message](const QString &text) { check(editor, text, message); });
+    // A cell opened on a refused text says so at once.
+    check(editor, editor->text(), message);
+}
+
+bool bw_refusal::correct_in_place(QAbstractItemView *view, QKeyEvent *key)
+{
+    // A key on a chosen cell opens its editor with the whole text chosen, and
+    // the key would replace it: a refused text is corrected where it stands
+    // instead, the key added at its end. (An open editor takes the keys itself.)
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QModelIndex cell = view->currentIndex();
+    if (!editable_refused(cell))
+        return false;
+    view->edit(cell);
+    QLineEdit *editor = nullptr;
+    const QList<QLineEdit *> lines = view->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    for (QLineEdit *line : lines)
+        if (line->isVisible() && line->geometry().intersects(view->visualRect(cell)))
+            editor = line;
+    if (!editor)
+        return false;
+    editor->deselect();
+    editor->end(false);
+    QCoreApplication::sendEvent(editor, key);
+    return true;
+}
+
 void bw_refusal::turn_to(QWidget *field, const QWidget *area)
 {
     for (QWidget *child = field; child && child != area; child = child->parentWidget()) {
@@ -266,6 +361,15 @@ bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
         connect(plain, &QPlainTextEdit::textChanged, this, &bw_refusal::field_text_changed);
     }
     field_->installEventFilter(this);
+    // A table's or tree's note stands under its refused cell, which moves as
+    // the view scrolls.
+    if (auto *view = qobject_cast<QAbstractItemView *>(field_)) {
+        for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this] {
+                if (refused || at_limit)
+                    place();
+            });
+    }
 }
 
 bw_refusal::~bw_refusal()
@@ -370,9 +474,36 @@ void bw_refusal::place()
         label->hide();
         return;
     }
-    const QPoint at = field->mapTo(window, QPoint(0, field->height()));
-    const int width = qMax(1, qMin(qMax(field->width(), note_least_width), window->width() - at.x()));
+    QRect anchor = field->rect();
+    int wide = qMax(field->width(), note_least_width);
+    QAbstractItemView *cells = nullptr;
+    if (auto *view = qobject_cast<QAbstractItemView *>(field.data())) {
+        cells = view;
+        // Under the refused cell, across the view, not at its foot over
+        // whatever follows it; at its foot while the cell is out of sight.
+        wide = view->width();
+        const QRect cell = view->visualRect(refused_cell(view)).intersected(view->viewport()->rect());
+        if (!cell.isEmpty())
+            anchor = QRect(0, view->viewport()->mapTo(view, cell.topLeft()).y(), wide, cell.height());
+    } else if (QAbstractItemView *view = cell_view(field)) {
+        // A cell's editor is as narrow as its column: the note spans the view.
+        cells = view;
+        wide = view->width();
+        anchor.moveLeft(field->mapFrom(view, QPoint()).x());
+    }
+    QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1));
+    const int width = qMax(1, qMin(wide, window->width() - at.x()));
     label->resize(width, label->heightForWidth(width));
+    if (cells) {
+        // A cell's note stays inside its view, over the cell where there is no
+        // room under it: under a table sized to its rows stands the next
+        // heading, which the note would hide.
+        const int view_top = cells->mapTo(window, QPoint()).y();
+        const int view_bottom = view_top + cells->height();
+        const int above = field->mapTo(window, anchor.topLeft()).y() - label->height();
+        if (at.y() + label->height() > view_bottom && above >= view_top)
+            at.setY(above);
+    }
     label->move(at);
     label->show();
     label->raise();
@@ -415,6 +546,18 @@ void bw_refusal::input_rejected()
 bool bw_refusal::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == field && refused)
+            if (auto *view = qobject_cast<QAbstractItemView *>(field.data()))
+                if (correct_in_place(view, static_cast<QKeyEvent *>(event)))
+                    return true;
+        break;
+    case QEvent::ChildPolished:
+        if (auto *view = qobject_cast<QAbstractItemView *>(field.data());
+            view && watched == view->viewport() && cells_checked)
+            if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(event)->child()))
+                watch_cell_editor(editor);
+        break;
     case QEvent::FocusOut:
         // The limit is told while typing; leaving the field ends it.
         if (watched == field && at_limit) {

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemView;
 class QGraphicsProxyWidget;
+class QKeyEvent;
 class QLineEdit;
 
 // Typed text goes into tagged-text messages, which have no escaping: a text
@@ -35,6 +37,9 @@ public:
     // caller's; true when refused.
     static bool refuse(QWidget *field, bool refused, const QString &message);
     static void clear(QWidget *field);
+    // The cells of a table or tree refuse as they are typed in: the editor
+    // open in a cell shows the note under it at once, as a line field does.
+    static void check_cells_as_typed(QAbstractItemView *view, const QString &message);
     // The note standing beside the field; nullptr while it refuses nothing.
     static QLabel *note(const QWidget *field);
     // The first field inside the area whose text stands refused, fields on
@@ -78,6 +83,8 @@ private:
     bool at_limit = false;
     QString limit_text;  // the note of a limit the program told; empty: the field's own
     QString refusal_message;
+    QString cell_message;  // what the view's cell editors say as they refuse
+    bool cells_checked = false;
 
     static QString limit_message;
     // How many refusals stand refused now, in every window.
@@ -94,6 +101,8 @@ private:
     QString field_text() const;
     void field_text_changed();
     void input_rejected();
+    void watch_cell_editor(QLineEdit *editor);
+    bool correct_in_place(QAbstractItemView *view, QKeyEvent *key);
 };
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 
 bw_screen_tree::bw_screen_tree(QWidget *parent) : QTreeWidget(parent)
 {
@@ -26,6 +29,30 @@ bw_screen_tree::bw_screen_tree(QWidget *parent) : QTreeWidget(parent)
     connect(this, SIGNAL(customContextMenuRequested(QPoint)), parent,
             SLOT(tree_content_menu(QPoint)));
     connect(this, SIGNAL(drop_signal(bw_tree_item*)), parent, SLOT(drop_slot(bw_tree_item*)));
+}
+
+void bw_screen_tree::set_heading(const QString &text)
+{
+    full_heading = text;
+    show_heading();
+}
+
+void bw_screen_tree::show_heading()
+{
+    QHeaderView *top = header();
+    // The header draws its text clipped, not elided: it is cut here, at a
+    // character, with the ellipsis that says there is more.
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, top);
+    const int room = qMin(top->sectionSize(0), top->viewport()->width()) - margin;
+    QTreeWidgetItem *heading_item = headerItem();
+    heading_item->setText(0, top->fontMetrics().elidedText(full_heading, Qt::ElideRight, qMax(room, 0)));
+    heading_item->setToolTip(0, full_heading);
+}
+
+void bw_screen_tree::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    show_heading();
 }
 
 void bw_screen_tree::dragEnterEvent(QDragEnterEvent *event)

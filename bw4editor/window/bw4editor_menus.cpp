@@ -43,21 +43,16 @@ void bw4editor::build_menus()
             this, &bw4editor::quit_action);
 
     QMenu *edit = menuBar()->addMenu(spec("ob_edit.button"));
-    connect(add_entry(edit, this, spec("ob_edit.cut"), {QKeySequence::Cut}), &QAction::triggered, this,
-            &bw4editor::edit_menu_cut);
-    connect(add_entry(edit, this, spec("ob_edit.copy"), {QKeySequence::Copy}), &QAction::triggered, this,
-            &bw4editor::edit_menu_copy);
-    connect(add_entry(edit, this, spec("ob_edit.paste"), {QKeySequence::Paste}), &QAction::triggered, this,
-            &bw4editor::edit_menu_paste);
-    connect(add_entry(edit, this, spec("ob_edit.duplicate"), {QKeySequence(QStringLiteral("Ctrl+D"))}),
-            &QAction::triggered, this, &bw4editor::edit_menu_duplicate);
-    QList<QKeySequence> delete_keys = QKeySequence::keyBindings(QKeySequence::Delete);
-    delete_keys.append(QKeySequence(Qt::Key_Backspace));
-    connect(add_entry(edit, this, spec("ob_edit.delete"), delete_keys), &QAction::triggered, this,
-            &bw4editor::edit_menu_delete);
+    const auto command = [&](const char *key) {
+        return add_entry(edit, this, spec(key), bw_edit_keys::command_keys(QLatin1String(key)));
+    };
+    connect(command("ob_edit.cut"), &QAction::triggered, this, &bw4editor::edit_menu_cut);
+    connect(command("ob_edit.copy"), &QAction::triggered, this, &bw4editor::edit_menu_copy);
+    connect(command("ob_edit.paste"), &QAction::triggered, this, &bw4editor::edit_menu_paste);
+    connect(command("ob_edit.duplicate"), &QAction::triggered, this, &bw4editor::edit_menu_duplicate);
+    connect(command("ob_edit.delete"), &QAction::triggered, this, &bw4editor::edit_menu_delete);
     edit->addSeparator();
-    connect(add_entry(edit, this, spec("ob_edit.select_all"), {QKeySequence::SelectAll}),
-            &QAction::triggered, this, &bw4editor::edit_menu_select_all);
+    connect(command("ob_edit.select_all"), &QAction::triggered, this, &bw4editor::edit_menu_select_all);
 
     QMenu *help = menuBar()->addMenu(app("help_menu_label"));
     connect(add_entry(help, this, app("help_on_this"),

@@ -150,7 +150,7 @@ void bw_page_content::forget_shown()
         content_tabs->setTabEnabled(tab, false);
     set_titles(QString());
     if (editor && editor->tree)
-        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+        editor->tree->set_heading(spec.get_string(QStringLiteral("scns_versions_and_screens.column_label")));
     shown_record = -1;
     for (bw_widget &row : individual_rows) {
         row.clear();

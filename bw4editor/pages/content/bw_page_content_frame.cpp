@@ -180,7 +180,7 @@ void bw_page_content::clear()
     clear_results_view();
     set_titles(QString());
     if (editor && editor->tree)
-        editor->tree->setHeaderLabels({spec.get_string(QStringLiteral("scns_versions_and_screens.column_label"))});
+        editor->tree->set_heading(spec.get_string(QStringLiteral("scns_versions_and_screens.column_label")));
     for (QPushButton *button : {previous_button, next_button, access_previous_button, access_next_button})
         button->setEnabled(false);
     for (bw_widget &row : individual_rows) {

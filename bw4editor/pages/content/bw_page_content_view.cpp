@@ -190,7 +190,7 @@ void bw_page_content::display_individual_content(QString bwid)
 
     set_titles(shown.name);
     if (editor && editor->tree)
-        editor->tree->setHeaderLabels({shown.name});
+        editor->tree->set_heading(shown.name);
 
     const auto value_or = [&record](const char *tag, const char *otherwise) {
         const QString value = record.get_string(QLatin1String(tag));

@@ -19,6 +19,8 @@ inline const QString spec = QStringLiteral(
     "<next_version_label>Next version</next_version_label>"
     "<next_version_tooltip>Being edited</next_version_tooltip>"
     "<screen_tooltip>A screen</screen_tooltip>"
+    "<ob_edit><copy>copy</copy></ob_edit>"
+    "<screen_name_angle_brackets_warning>No brackets in a screen name.</screen_name_angle_brackets_warning>"
     "<screen_caption>__name__, screen __number__</screen_caption>"
     "<old_version_tooltip>Published by </old_version_tooltip>"
     "<publish><version>Version</version><version_change_warning>Change?</version_change_warning>"

@@ -38,7 +38,7 @@ const QString publish_texts = QStringLiteral(
     "<preview_screen>Screen</preview_screen><preview_all_screens>All</preview_all_screens>"
     "<preview_exam>Exam</preview_exam><preview_lesson>Lesson</preview_lesson><web_browser>in browser</web_browser>"
     "<in>in</in><publish_export>Export</publish_export><publish_preview>Publish preview</publish_preview>"
-    "<publish_new_version>New version</publish_new_version><select_browser>Browsers</select_browser>"
+    "<publish_new_version>New version</publish_new_version><select_browser>Browsers</select_browser><nothing_chosen>Choose first</nothing_chosen>"
     "<already_in_progress_1>Busy</already_in_progress_1><already_in_progress_2>Port held</already_in_progress_2>"
     "<build_error>Build error</build_error><build_msg_0>Starting</build_msg_0><build_msg_1>Pages</build_msg_1>"
     "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>"
@@ -1152,8 +1152,7 @@ void test_bw_edit_build::menu_choices()
     editor->tree->setCurrentItem(nullptr);
     const int asked = saves.size();
     choose(5);
-    QCOMPARE(messages.last().first().toString(),
-             QStringLiteral("Oops, it is not clear what to build from the selection in the versions and screens tree!"));
+    QCOMPARE(messages.last().first().toString(), QStringLiteral("Choose first"));
     QCOMPARE(saves.size(), asked);
 }
 

@@ -92,6 +92,8 @@ private slots:
     void imported_texts_are_taken_as_typed();
     void older_format_without_a_tree_shows_no_progress();
     void the_tree_menu_copies_the_selected_screens();
+    void pasted_screens_keep_their_names_made_unique_data();
+    void pasted_screens_keep_their_names_made_unique();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -203,8 +205,9 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
     QVERIFY(plain.contains("<screen_id>Two</screen_id>"));
     QVERIFY(!plain.contains("One"));
     // The copy already carries object ids of its own.
+    // (A fresh id is a uuid, which may begin with "b1": the ids are compared whole.)
     QCOMPARE(ids_in(plain).size(), 1);
-    QVERIFY(!plain.contains("bw_object-b1"));
+    QVERIFY(!ids_in(plain).contains("bw_object-b1"));
 
     editor->copy_screens({"screen-none"});
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -371,6 +374,37 @@ void test_bw_edit_copy::imported_texts_are_taken_as_typed()
     QCOMPARE(bw_string(record.get_string(ids.first())).get_string(key.mid(1)), taken);
 }
 
+void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique_data()
+{
+    QTest::addColumn<QStringList>("pasted");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"};
+    QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"};
+    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy copy"};
+    QTest::newRow("no name") << QStringList{"", "One copy", ""}
+                             << QStringList{"import 001", "One copy", "import 003"};
+}
+
+// A pasted or duplicated screen keeps its name with the copy word added while
+// another screen has it, never a number that says nothing of where it came from.
+void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
+{
+    QFETCH(QStringList, pasted);
+    QFETCH(QStringList, named);
+    show({screen_with("screen-a", "One", QString()), screen_with("screen-b", "Two", QString())},
+         content("c1", "screen-a,screen-b"));
+    QStringList bundle;
+    for (int i = 0; i < pasted.size(); ++i)
+        bundle << screen_with(QStringLiteral("old-%1").arg(i), pasted.at(i), QString());
+    QVERIFY(bw_test::write_file(bw_edit::paste_file_path(), editor->cipher.encrypt_string(bundle.join(separator))));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->paste_screens(false);
+    QStringList names;
+    for (const auto &made : creates(sent))
+        names << made.second.get_string("screen_id");
+    QCOMPARE(names, named);
+}
+
 void test_bw_edit_copy::older_format_import_with_categories()
 {
     show({screen_with("screen-a", "One", QString())},
@@ -395,7 +429,7 @@ void test_bw_edit_copy::older_format_import_with_categories()
     QCOMPARE(made.size(), 2);
     const QString n1 = made.at(0).first, n2 = made.at(1).first;
     // The name "One" is taken by a current screen.
-    QCOMPARE(made.at(0).second.get_string("screen_id"), QStringLiteral("Import 001"));
+    QCOMPARE(made.at(0).second.get_string("screen_id"), QStringLiteral("One copy"));
     QCOMPARE(made.at(1).second.get_string("screen_id"), QStringLiteral("Two"));
     QVERIFY(!made.at(0).second.text.contains("export_categories"));
     QVERIFY(!made.at(0).second.text.contains("bw_object-o1"));

@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QMenu>
 #include <QTabBar>
 #include "bw_test_main.h"
 
@@ -23,6 +24,8 @@ private slots:
     void tables_have_their_columns();
     void tabs_keep_their_width();
     void undo_and_redo_look_different();
+    void the_edit_menu_shows_the_keys_the_help_lists_data();
+    void the_edit_menu_shows_the_keys_the_help_lists();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -104,6 +107,37 @@ void test_bw_edit_frame::undo_and_redo_look_different()
     QVERIFY(undo != redo);
     // Mirror images of each other: the same arrow turned the other way.
     QCOMPARE(undo.mirrored(true, false).convertToFormat(redo.format()), redo);
+}
+
+void test_bw_edit_frame::the_edit_menu_shows_the_keys_the_help_lists_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("cut") << QStringLiteral("Cut") << QStringLiteral("Ctrl+X");
+    QTest::newRow("copy") << QStringLiteral("Copy") << QStringLiteral("Ctrl+C");
+    QTest::newRow("paste") << QStringLiteral("Paste") << QStringLiteral("Ctrl+V");
+    QTest::newRow("duplicate") << QStringLiteral("Duplicate") << QStringLiteral("Ctrl+D");
+    QTest::newRow("delete") << QStringLiteral("Delete") << QStringLiteral("Del");
+    QTest::newRow("select all") << QStringLiteral("Select all") << QStringLiteral("Ctrl+A");
+    QTest::newRow("group") << QStringLiteral("Group") << QStringLiteral("Ctrl+G");
+}
+
+// The layout toolbar's Edit menu shows beside each command the key the main
+// window's Edit menu acts on, as the help lists them.
+void test_bw_edit_frame::the_edit_menu_shows_the_keys_the_help_lists()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, keys);
+    editor = new bw_edit(nullptr, shipped_spec(), QString());
+    editor->apply_screen_size();
+    QVERIFY(editor->edit_button && editor->edit_button->menu());
+    const QList<QAction *> actions = editor->edit_button->menu()->actions();
+    const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                    [&entry](const QAction *a) { return a->text() == entry; });
+    QVERIFY2(found != actions.cend(), qPrintable(entry));
+    QCOMPARE((*found)->shortcut().toString(QKeySequence::PortableText), keys);
+    // Shown, not a second owner of a key the main window acts on.
+    QCOMPARE((*found)->shortcutContext(), keys == QLatin1String("Ctrl+G") ? Qt::WindowShortcut : Qt::WidgetShortcut);
 }
 
 BW_TEST_MAIN(test_bw_edit_frame)

@@ -18,6 +18,7 @@ private slots:
     void restored_defaults_data();
     void restored_defaults();
     void collapsed_panes_are_saved_open();
+    void panes_keep_their_sizes_from_one_start_to_the_next_data();
     void panes_keep_their_sizes_from_one_start_to_the_next();
     void switches_flip_for_every_screen();
     void import_folder_reaches_the_next_version_only();
@@ -115,29 +116,71 @@ void test_bw_edit_preferences::collapsed_panes_are_saved_open()
     QCOMPARE(saved.get_int("settings_splitter_size_0"), 150);
 }
 
+void test_bw_edit_preferences::panes_keep_their_sizes_from_one_start_to_the_next_data()
+{
+    QTest::addColumn<QString>("prefs");
+    QTest::addColumn<bool>("pane_shown");
+    // The exam seen last before quitting had no pass categories: their box was hidden.
+    QTest::addColumn<bool>("categories_hidden_at_quit");
+    const QString kept = QStringLiteral("<left_splitter_size_0>300</left_splitter_size_0>"
+                                        "<left_splitter_size_1>120</left_splitter_size_1>"
+                                        "<left_splitter_size_2>140</left_splitter_size_2>");
+    QTest::newRow("sizes kept, paste box shown") << kept << true << false;
+    QTest::newRow("sizes kept, paste box hidden") << kept << false << false;
+    QTest::newRow("first start, paste box shown") << QString() << true << false;
+    QTest::newRow("first start, paste box hidden") << QString() << false << false;
+    QTest::newRow("sizes kept, categories hidden at quit") << kept << false << true;
+    QTest::newRow("first start, categories hidden at quit") << QString() << false << true;
+    QTest::newRow("first start, both hidden at quit") << QString() << true << true;
+}
+
 // Quit and start again, several times, in a window of one size: the panes
-// stand where they stood, the hidden ones (categories, paste box) included.
+// stand where they stood, the hidden ones (categories, paste box) included,
+// from the very first start on.
 void test_bw_edit_preferences::panes_keep_their_sizes_from_one_start_to_the_next()
 {
+    QFETCH(QString, prefs);
+    QFETCH(bool, pane_shown);
+    QFETCH(bool, categories_hidden_at_quit);
     const char *keys[] = {"screen_splitter_size", "left_splitter_size_0", "left_splitter_size_1",
                           "left_splitter_size_2", "settings_splitter_size_0", "settings_splitter_size_1"};
-    QString prefs = QStringLiteral("<left_splitter_size_0>300</left_splitter_size_0>"
-                                   "<left_splitter_size_1>120</left_splitter_size_1>"
-                                   "<left_splitter_size_2>140</left_splitter_size_2>");
     bw_string first;
+    QList<int> first_shown;
     for (int start = 0; start < 4; ++start) {
         bw_edit editor(nullptr, edit_fixture::spec, prefs);
         editor.resize(1000, 800);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor, bw_test::wait_ms));
         // As on the layout tab of an exam without pass categories.
-        editor.pane_stack->show();
+        editor.pane_stack->setVisible(pane_shown);
         QCoreApplication::processEvents();
+        const QList<int> shown = editor.left_splitter->sizes();
+        if (categories_hidden_at_quit) {
+            editor.categories_box->hide();
+            if (pane_shown)
+                editor.pane_stack->hide();
+            QCoreApplication::processEvents();
+        }
         const bw_string saved(editor.grab_settings());
         if (start == 0) {
             first = saved;
-            QCOMPARE(saved.get_int("left_splitter_size_1"), 120);
+            first_shown = shown;
+            // The hidden categories keep their share beside the tree (300 to 120),
+            // however the splitter stretched what it showed.
+            if (!prefs.isEmpty())
+                QVERIFY2(qAbs(saved.get_int("left_splitter_size_1") * 300 - saved.get_int("left_splitter_size_0") * 120)
+                             <= 300,
+                         qPrintable(saved.get_string("left_splitter_size_0") + QLatin1Char('/')
+                                    + saved.get_string("left_splitter_size_1")));
         }
+        QVERIFY2(shown == first_shown, qPrintable(QStringLiteral("start %1: shown %2, first %3")
+                                                     .arg(start)
+                                                     .arg(QString::number(shown.value(0)) + QLatin1Char('/')
+                                                          + QString::number(shown.value(1)) + QLatin1Char('/')
+                                                          + QString::number(shown.value(2)))
+                                                     .arg(QString::number(first_shown.value(0)) + QLatin1Char('/')
+                                                          + QString::number(first_shown.value(1)) + QLatin1Char('/')
+                                                          + QString::number(first_shown.value(2)))));
         for (const char *key : keys)
             QVERIFY2(saved.get_int(key) == first.get_int(key),
                      qPrintable(QStringLiteral("start %1, %2: %3, first %4")

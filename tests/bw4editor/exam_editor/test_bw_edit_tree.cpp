@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ private slots:
     void current_version_tick();
     void rename_in_place();
     void a_refused_name_stays_in_the_tree_unsaved();
+    void a_screen_name_is_refused_as_typed_and_mended_in_place();
     void renaming_an_older_version_does_nothing();
     void a_new_screen_list_drops_unlisted_screens();
     void the_canvas_caption_names_the_content_and_the_screen_number();
@@ -420,6 +423,39 @@ void test_bw_edit_tree::a_refused_name_stays_in_the_tree_unsaved()
     QCOMPARE(editor->change_queue.size(), 2);
     QCOMPARE(editor->change_queue.first().change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("Second"));
     QCOMPARE(editor->change_queue.last().change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("One b"));
+}
+
+// Typed in the tree, a screen's name shows its note with the first angle
+// bracket, under the name; after Return the keys go on into the name.
+void test_bw_edit_tree::a_screen_name_is_refused_as_typed_and_mended_in_place()
+{
+    show({screen("s1", "c1", "One"), screen("s2", "c1", "Two")}, content("c1", "s1,s2"));
+    editor->resize(900, 600);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor, bw_test::wait_ms));
+    bw_tree_item *first = item_at(*editor, 0, 0);
+    editor->tree->setCurrentItem(first);
+    editor->tree->editItem(first);
+    QLineEdit *name = nullptr;
+    QTRY_VERIFY((name = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral(" <b"));
+    const QLabel *note = bw_refusal::note(name);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("No brackets in a screen name."));
+    QVERIFY(note->width() <= editor->tree->width());
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE(first->text(0), QStringLiteral("One <b"));
+    QVERIFY(editor->change_queue.isEmpty());
+    QTRY_VERIFY(editor->tree->hasFocus());
+    QTest::keyClicks(editor->tree, QStringLiteral("x"));
+    QTRY_VERIFY((name = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QCOMPARE(name->text(), QStringLiteral("One <bx"));
+    name->setText(QStringLiteral("One bx"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE(editor->change_queue.size(), 1);
+    QCOMPARE(editor->change_queue.first().change_data.get_string(QStringLiteral("screen_id")), QStringLiteral("One bx"));
+    QVERIFY(!bw_refusal::note(editor->tree));
 }
 
 void test_bw_edit_tree::renaming_an_older_version_does_nothing()

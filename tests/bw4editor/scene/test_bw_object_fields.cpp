@@ -305,6 +305,17 @@ void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
     shape.paste_text(QStringLiteral("   "));
     QCOMPARE(shape.record.get_string(QStringLiteral("name")), QString());
     QCOMPARE(queued.count(), 2);
+    // A name longer than its box takes is kept as the box shows it, and the box says so.
+    bw_refusal::set_limit_message(QStringLiteral("At most __count__."));
+    const QString long_name = QStringLiteral("n").repeated(150);
+    shape.paste_text(long_name);
+    bw_refusal::set_limit_message(QString());
+    const QString kept = long_name.left(bw_line_edit::max_characters);
+    QCOMPARE(shape.record.get_string(QStringLiteral("name")), kept);
+    QLineEdit *box = shape.edit_shape_item->name_box;
+    QCOMPARE(box->text(), kept);
+    QVERIFY(bw_refusal::limit_note(box));
+    QCOMPARE(bw_refusal::limit_note(box)->text(), QStringLiteral("At most 100."));
 }
 
 // A shape's name is a typed name like any other: typed or pasted with an

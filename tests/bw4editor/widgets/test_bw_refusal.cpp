@@ -3,14 +3,21 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QInputDialog>
+#include <QHeaderView>
 #include <QIntValidator>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include "bw_test_main.h"
 
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 // The one rule for typed text that goes into tagged messages, and the note a
@@ -29,6 +36,11 @@ private slots:
     void a_limit_is_told_as_it_is_met();
     void a_table_stays_refused_while_any_cell_is();
     void each_refused_field_is_found_whatever_else_comes_and_goes();
+    void a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data();
+    void a_cell_refuses_as_typed_and_is_corrected_where_it_stands();
+    void a_dialog_refuses_its_text_in_place();
+    void a_cell_note_stays_inside_a_table_sized_to_its_rows_data();
+    void a_cell_note_stays_inside_a_table_sized_to_its_rows();
 };
 
 void test_bw_refusal::the_rule_data()
@@ -310,6 +322,202 @@ void test_bw_refusal::each_refused_field_is_found_whatever_else_comes_and_goes()
     QVERIFY(bw_refusal::check(one, QStringLiteral("<"), message));
     QCOMPARE(bw_refusal::refused_field(&first), one);
     bw_refusal::clear(one);
+}
+
+void test_bw_refusal::a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("table of names") << false;
+    QTest::newRow("tree of screens") << true;
+}
+
+// A name typed into a cell of a table or tree: the note comes as the bracket
+// is typed, under the cell and no wider than the view; once handed over, it
+// stays under that cell, and the next key corrects the text where it stands
+// rather than replacing it.
+void test_bw_refusal::a_cell_refuses_as_typed_and_is_corrected_where_it_stands()
+{
+    QFETCH(bool, tree);
+    const QString message = QStringLiteral("A name cannot hold angle brackets.");
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QAbstractItemView *view = nullptr;
+    if (tree) {
+        auto *screens = new QTreeWidget(&window);
+        auto *top = new QTreeWidgetItem(screens, {QStringLiteral("Next version")});
+        for (const QString &name : {QStringLiteral("001"), QStringLiteral("002")}) {
+            auto *screen = new QTreeWidgetItem(top, {name});
+            screen->setFlags(screen->flags() | Qt::ItemIsEditable);
+        }
+        top->setExpanded(true);
+        view = screens;
+    } else {
+        auto *names = new QTableWidget(3, 2, &window);
+        for (int row = 0; row < 3; ++row)
+            names->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Level")));
+        view = names;
+    }
+    layout->addWidget(view);
+    // Below the view, where a note at its foot would stand.
+    auto *heading = new QLineEdit(QStringLiteral("Validity"), &window);
+    layout->addWidget(heading);
+    QAbstractItemModel *model = view->model();
+    const QModelIndex cell = tree ? model->index(0, 0, model->index(0, 0)) : model->index(0, 1);
+    // The owner checks each text handed over, as the pages do.
+    connect(model, &QAbstractItemModel::dataChanged, view, [view, message](const QModelIndex &changed) {
+        bw_refusal::check(view, changed.data().toString(), message);
+    });
+    bw_refusal::check_cells_as_typed(view, message);
+    window.resize(220, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
+
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Hi<"));
+    const QLabel *typing = bw_refusal::note(editor);
+    QVERIFY(typing && typing->isVisible());
+    QCOMPARE(typing->text(), message);
+    QCOMPARE(typing->mapTo(&window, QPoint()).y(), editor->mapTo(&window, QPoint(0, editor->height())).y());
+    QVERIFY(typing->width() <= view->width());
+    QTest::keyClicks(editor, QStringLiteral("gh"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("Hi<gh"));
+
+    // Handed over, the note stands under the cell, not over what follows the view.
+    const QLabel *note = bw_refusal::note(view);
+    QVERIFY(note && note->isVisible());
+    const QRect cell_rect = view->visualRect(cell);
+    QCOMPARE(note->mapTo(&window, QPoint()).y(),
+             view->viewport()->mapTo(&window, QPoint(0, cell_rect.bottom() + 1)).y());
+    QVERIFY(!note->geometry().intersects(heading->geometry()));
+    QVERIFY(note->width() <= view->width());
+
+    // The keys typed next go into the refused text, at its end.
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClicks(view, QStringLiteral("ZZ"));
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QCOMPARE(editor->text(), QStringLiteral("Hi<ghZZ"));
+    QVERIFY(bw_refusal::note(editor));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(!bw_refusal::note(editor));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("HighZZ"));
+    QVERIFY(!bw_refusal::note(view));
+    QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A name asked for in a dialog is refused there, as it is typed: OK waits
+// for the correction, and the corrected name is the one given back.
+void test_bw_refusal::a_dialog_refuses_its_text_in_place()
+{
+    bw_dialog_hooks::s_text_request request;
+    request.title = QStringLiteral("Save as template");
+    request.label = QStringLiteral("Name:");
+    request.refusal = QStringLiteral("A template's name cannot hold angle brackets.");
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QInputDialog> dialog;
+        // Whatever fails here, the dialog closes and the test goes on.
+        const auto closer = qScopeGuard([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible())
+                    d->reject();
+        });
+        QTRY_VERIFY((dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, bw_test::wait_ms));
+        auto *field = dialog->findChild<QLineEdit *>();
+        QPushButton *accept = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(field && accept);
+        QTest::keyClicks(field, QStringLiteral("Quiz <b>"));
+        const QLabel *note = bw_refusal::note(field);
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), request.refusal);
+        QVERIFY(!accept->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("b"));
+        QVERIFY(!bw_refusal::note(field));
+        QVERIFY(accept->isEnabled());
+        driven = true;
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    bool ok = false;
+    const QString name = bw_dialog_hooks::standard_text(request, &ok);
+    QVERIFY(driven);
+    QVERIFY(ok);
+    QCOMPARE(name, QStringLiteral("Quiz b"));
+}
+
+void test_bw_refusal::a_cell_note_stays_inside_a_table_sized_to_its_rows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("first row") << 0;
+    QTest::newRow("middle row") << 2;
+    QTest::newRow("last row") << 4;
+}
+
+// A table as tall as its rows with a heading right under it (the pass
+// categories over Validity): a refused cell's note, while typed and once
+// handed over, stays inside the table and hides no heading.
+void test_bw_refusal::a_cell_note_stays_inside_a_table_sized_to_its_rows()
+{
+    QFETCH(int, row);
+    const QString message = QStringLiteral("A category's name and text cannot hold angle brackets.");
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    auto *names = new QTableWidget(5, 2, &window);
+    for (int r = 0; r < 5; ++r)
+        names->setItem(r, 1, new QTableWidgetItem(QStringLiteral("Level")));
+    names->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names->setFixedHeight(names->horizontalHeader()->sizeHint().height() + 5 * names->rowHeight(0)
+                          + 2 * names->frameWidth());
+    layout->addWidget(names);
+    auto *heading = new QLabel(QStringLiteral("Validity"), &window);
+    layout->addWidget(heading);
+    layout->addStretch();
+    connect(names->model(), &QAbstractItemModel::dataChanged, names, [names, message](const QModelIndex &changed) {
+        bw_refusal::check(names, changed.data().toString(), message);
+    });
+    bw_refusal::check_cells_as_typed(names, message);
+    window.resize(260, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, bw_test::wait_ms));
+    const QRect table(names->mapTo(&window, QPoint()), names->size());
+    const auto inside = [&](const QLabel *note) {
+        const QRect at(note->mapTo(&window, QPoint()), note->size());
+        return table.contains(at) && !at.intersects(QRect(heading->mapTo(&window, QPoint()), heading->size()));
+    };
+
+    const QModelIndex cell = names->model()->index(row, 1);
+    names->setCurrentIndex(cell);
+    names->edit(cell);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Hi<gh"));
+    const QLabel *typing = bw_refusal::note(editor);
+    QVERIFY(typing && typing->isVisible());
+    QVERIFY(inside(typing));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell.data().toString(), QStringLiteral("Hi<gh"));
+    const QLabel *note = bw_refusal::note(names);
+    QVERIFY(note && note->isVisible());
+    QVERIFY(inside(note));
+    // Beside the refused cell: under it, or over it where there is no room.
+    const QRect cell_rect(names->viewport()->mapTo(&window, names->visualRect(cell).topLeft()),
+                          names->visualRect(cell).size());
+    const int top = note->mapTo(&window, QPoint()).y();
+    QVERIFY(top == cell_rect.bottom() + 1 || top + note->height() == cell_rect.top());
 }
 
 BW_TEST_MAIN(test_bw_refusal)

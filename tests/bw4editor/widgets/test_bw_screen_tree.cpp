@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -78,6 +79,7 @@ private slots:
     void drop_names_the_target_only_data();
     void drop_names_the_target_only();
     void drags_from_outside_are_refused();
+    void a_long_heading_ends_in_an_ellipsis_and_follows_the_width();
 
 private:
     fake_editor *editor = nullptr;
@@ -195,6 +197,34 @@ void test_bw_screen_tree::drags_from_outside_are_refused()
     event.accept();
     QCoreApplication::sendEvent(tree->viewport(), &event);
     QVERIFY(!event.isAccepted());
+}
+
+// The exam's name over the tree is cut where the header ends, with an
+// ellipsis, never mid-word without one; widened, more of it shows, and the
+// whole name is in the tip.
+void test_bw_screen_tree::a_long_heading_ends_in_an_ellipsis_and_follows_the_width()
+{
+    const QString name = QStringLiteral("Geography of the northern coasts, second year, spring term");
+    tree->set_heading(name);
+    QCOMPARE(tree->heading(), name);
+    QCOMPARE(tree->headerItem()->toolTip(0), name);
+    const auto shown_fits = [this] {
+        QHeaderView *top = tree->header();
+        const QString shown = tree->headerItem()->text(0);
+        return top->fontMetrics().horizontalAdvance(shown) <= top->viewport()->width();
+    };
+    const QString narrow = tree->headerItem()->text(0);
+    QVERIFY2(narrow.endsWith(QChar(0x2026)), qPrintable(narrow));
+    QVERIFY(name.startsWith(narrow.chopped(1)));
+    QVERIFY(shown_fits());
+    editor->resize(1200, 400);
+    QTRY_VERIFY(tree->headerItem()->text(0) == name);
+    editor->resize(200, 400);
+    QTRY_VERIFY(tree->headerItem()->text(0).size() < narrow.size());
+    QVERIFY(tree->headerItem()->text(0).endsWith(QChar(0x2026)));
+    QVERIFY(shown_fits());
+    tree->set_heading(QStringLiteral("Quiz"));
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Quiz"));
 }
 
 BW_TEST_MAIN(test_bw_screen_tree)
