@@ -31,6 +31,14 @@ void remove_whole(const fs::path &folder)
         std::fprintf(stderr, "The test's temporary folder %s could not be removed: %s\n", folder.c_str(),
                      error.message().c_str());
 }
+// The folder of the test that runs, for a test that ends in exit() (asked
+// only to list its functions, the test library exits at once).
+fs::path running_folder;
+void remove_at_exit()
+{
+    if (!running_folder.empty())
+        remove_whole(running_folder);
+}
 }  // namespace
 
 int run_with_own_temporary_folder(const char *test_name, const std::function<int()> &run)
@@ -42,6 +50,8 @@ int run_with_own_temporary_folder(const char *test_name, const std::function<int
     if (!mkdtemp(name.data()))
         return run();  // where none can be made, the test runs as it would
     const fs::path folder(name.data());
+    running_folder = folder;
+    std::atexit(remove_at_exit);
     setenv("TMPDIR", folder.c_str(), 1);
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) {
@@ -51,6 +61,7 @@ int run_with_own_temporary_folder(const char *test_name, const std::function<int
     }
 
     int result = run();
+    running_folder.clear();
 
     std::vector<std::string> left;
     std::error_code error;
