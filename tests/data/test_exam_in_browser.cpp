@@ -1847,8 +1847,8 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
             + object(2, 5, box(200, 40, 60, 60) + "<mark_if_selected>100</mark_if_selected><mark_if_not_selected>50</mark_if_not_selected>"),
         QStringLiteral("<max_selections>1</max_selections><maximum_score>550</maximum_score>"))};
     const QString content = QStringLiteral("<name>Fields</name><bwid>K1</bwid><screen_list>f0</screen_list><options_and_buttons>"
-                                           "<finish_button>1</finish_button></options_and_buttons>");
-    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content),
+                                           "<finish_button>1</finish_button><results_template>1</results_template></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content, shipped_database()),
                          QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
@@ -1866,6 +1866,15 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
     QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[1,0]]"));
     QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('screen_message').innerText.trim()")).toString(), said);
     QVERIFY(!said.contains(bw_string(specification).get_string(QStringLiteral("publish.limit_reached"))));
+    // The page marks the screen out of the maximum the editor gives it for
+    // one selection (5.00 chosen, the hotspot's 0.50 left): the candidate
+    // who chose past the limit has all of it.
+    finish_by_clicks(browser, preview);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString out_of = bw_string(specification).get_string(QStringLiteral("ob_results_text.out_of"));
+    QVERIFY(!out_of.isEmpty());
+    const QString total = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    QVERIFY2(total.contains(QStringLiteral("5.50 ") + out_of + QStringLiteral(" 5.50")), qPrintable(total));
 }
 
 void test_exam_in_browser::interface_texts_stay_text_data()
