@@ -176,6 +176,7 @@ private slots:
     void preview_with_the_build_program();
     void the_preview_tab_and_the_page_agree_on_a_screens_range_data();
     void the_preview_tab_and_the_page_agree_on_a_screens_range();
+    void a_build_keeps_no_drawing_of_a_screen_not_previewed();
     void long_warnings_are_cut_between_screens();
     void a_held_port_is_reported();
     void the_start_message_data();
@@ -358,6 +359,29 @@ void test_bw_edit_build::the_preview_tab_and_the_page_agree_on_a_screens_range()
     QVERIFY2(built.hasMatch(), page.right(2000).constData());
     const auto marks = [](const QString &hundredths) { return QString::number(hundredths.toInt() / 100.0, 'f', 2); };
     QCOMPARE(marks(built.captured(1)) + QLatin1Char(' ') + marks(built.captured(2)), range);
+}
+
+// The build draws every screen to take its pictures; what it drew of a
+// screen the author has not previewed goes once the screen is written, and a
+// screen previewed keeps its drawing.
+void test_bw_edit_build::a_build_keeps_no_drawing_of_a_screen_not_previewed()
+{
+    show();
+    QVERIFY(editor->find_version(editor->shown_version));
+    const QList<QPointer<bw_screen>> screens = editor->find_version(editor->shown_version)->screens;
+    QCOMPARE(screens.size(), 2);
+    screens.first()->select(true);
+    QVERIFY(screens.first()->preview_background);
+    QVERIFY(!screens.last()->preview_background);
+    url_catcher urls;
+    // The build starts at the screen shown, as the publish menu's does.
+    editor->publish(ep_all_screens, screens.first()->live_record.get_string(QStringLiteral("bwid")), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, program_wait_ms);
+    QVERIFY(screens.first() && screens.last());
+    QVERIFY(screens.first()->preview_background);
+    QVERIFY(!screens.last()->preview_background);
+    QTRY_VERIFY(screens.last()->items_to_remove.isEmpty());
 }
 
 void test_bw_edit_build::preview_with_the_build_program()
