@@ -23,6 +23,7 @@
 #include "core/link/connection_handler.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_browser.h"
 #include "edit_fixture.h"
 
 using edit_fixture::content;
@@ -359,6 +360,24 @@ void test_bw_edit_build::the_preview_tab_and_the_page_agree_on_a_screens_range()
     QVERIFY2(built.hasMatch(), page.right(2000).constData());
     const auto marks = [](const QString &hundredths) { return QString::number(hundredths.toInt() / 100.0, 'f', 2); };
     QCOMPARE(marks(built.captured(1)) + QLatin1Char(' ') + marks(built.captured(2)), range);
+
+    // And in a browser, the page's own marking of the screen: what its
+    // results say the candidate's score is "out of", and the least.
+    bw_test_browser::driven_browser chromium;
+    QVERIFY(chromium.open(820, 700));
+    chromium.go(urls.urls.first().toString());
+    const auto in_control = [&chromium](const QString &expression) {
+        return chromium.eval_in_frame(QStringLiteral("control"), QStringLiteral("(function () { try { return (") + expression
+                                                                      + QStringLiteral("); } catch (e) { return null; } })()"));
+    };
+    QDeadlineTimer limit(bw_test_browser::run_limit_ms);
+    while (!in_control(QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")).toBool()
+           && !limit.hasExpired())
+        chromium.pause(100);
+    const QString page_range =
+        in_control(QStringLiteral("bw_decimal(bw_screen_mark(0).max) + ' ' + bw_decimal(bw_screen_mark(0).min)")).toString();
+    chromium.close();
+    QCOMPARE(page_range, range);
 }
 
 // The build draws every screen to take its pictures; what it drew of a
