@@ -294,6 +294,7 @@ public:
     static QStringList published_selections(const QString &text);
     static QString image_suffix(const QByteArray &bytes);
     static QString script_string(QString text);
+    static QString markup_text(const QString &text);
     static QString script_number(const QString &text);
     QList<s_bwml_style> bwml_styles() const;
     QString text_html(const QString &bwml);

@@ -88,6 +88,20 @@ QString bw_main_app::script_string(QString text)
     return text;
 }
 
+// An interface text in a template's markup, as text or an attribute's value:
+// nothing in it may read as markup, nor as a comment, a line or a name that
+// the control pages' compaction looks for.
+QString bw_main_app::markup_text(const QString &text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    escaped.replace(QLatin1Char('/'), QLatin1String("&#47;"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("&#95;"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    escaped.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    return escaped;
+}
+
 // A mark stands bare in the script: only a number may stand there.
 QString bw_main_app::script_number(const QString &text)
 {

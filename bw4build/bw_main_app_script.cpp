@@ -10,13 +10,14 @@ namespace {
 const char *const step_through_key = "ob_results_text.step_through_advice";
 const char *const preview_buttons = "['finish','mark','cheat']";
 
-// Interface texts of the control pages and their placeholders, in order.
+// Interface texts of the control pages' script and their placeholders, in
+// order; each stands in a quoted string of the script. Texts of the markup
+// are the templates' "__text_<key>__".
 const char *const page_texts[] = {
     "comms_prob",   "prep_prob",  "time_left",        "limit_reached", "screen_label",
     "no_answer_warning", "finished_question", "check_answers_warning", "pause_warning",
     "no_answer",    "not_started", "complete",        "y_finished",    "score_label",
-    "result",       "unrated",    "not_confident",    "confidence",    "very_confident",
-    "confidence_warning", "selection_limit", "answers_too_large",
+    "result",       "confidence_warning", "selection_limit", "answers_too_large",
 };
 
 // An export's results texts: interface key and placeholder, in order.
@@ -65,6 +66,21 @@ QString without_comments(const QString &page)
     while (joined.contains(QLatin1String("\n\n")))
         joined.replace(QLatin1String("\n\n"), QLatin1String("\n"));
     return joined;
+}
+
+// Texts bound for placeholders filled in order: a text may bring in a later
+// row's placeholder, which that row fills. Each text is given whole, with
+// what it brought in, so that it is escaped once as what it stands in.
+QStringList filled_in_order(const QList<QPair<QString, QString>> &rows)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString text = rows.at(i).second;
+        for (qsizetype j = i + 1; j < rows.size(); ++j)
+            text.replace(rows.at(j).first, rows.at(j).second);
+        texts << text;
+    }
+    return texts;
 }
 
 void remove_var_block(QString &page, const QString &name)
@@ -143,7 +159,7 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
     QString advice;
     if (script_options(pages, true).constFirst() == QLatin1String("2"))
         advice = specification.get_string(QLatin1String(step_through_key));
-    pages.exam.replace(QStringLiteral("__step_through_advice__"), advice);
+    pages.exam.replace(QStringLiteral("__step_through_advice__"), script_string(advice));
     pages.exam.replace(QStringLiteral("__g_options__"), bracketed(script_options(pages, true)));
     pages.preview.replace(QStringLiteral("__g_options__"), bracketed(script_options(pages, false)));
 
@@ -194,13 +210,17 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
 void bw_main_app::fill_page_texts(s_control_pages &pages) const
 {
     const bw_string texts = publish_group();
+    QList<QPair<QString, QString>> rows;
     for (const char *name : page_texts) {
         QString value = publish_text(texts, QLatin1String(name));
         if (QLatin1String(name) == QLatin1String("time_left"))
             value.replace(QStringLiteral("__mins__"),
                           QString::number(content_record.get_int(QStringLiteral("options_and_buttons.time_limit_warning"), 5)));
-        replace_both(pages, QStringLiteral("__") + QLatin1String(name) + QStringLiteral("__"), value);
+        rows.append({QStringLiteral("__") + QLatin1String(name) + QStringLiteral("__"), value});
     }
+    const QStringList values = filled_in_order(rows);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        replace_both(pages, rows.at(i).first, script_string(values.at(i)));
     replace_both(pages, QStringLiteral("__score_width__"),
                  QString::number(style_settings.get_int(QStringLiteral("score.width"), 80) - 2));
     replace_both(pages, QStringLiteral("__overall_score_width__"),
@@ -283,8 +303,12 @@ QString bw_main_app::pass_rule_chain(const bw_string &content)
 
 void bw_main_app::fill_export_rules(QString &page) const
 {
+    QList<QPair<QString, QString>> rows;
     for (const auto &entry : export_texts)
-        page.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
+        rows.append({QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key))});
+    const QStringList values = filled_in_order(rows);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        page.replace(rows.at(i).first, script_string(values.at(i)));
     page.replace(QStringLiteral("__created__"), script_string(formatted_now()));
     const QList<QPair<QString, QString>> names{{QStringLiteral("months"), QStringLiteral("__month")},
                                               {QStringLiteral("days"), QStringLiteral("__day")}};
@@ -292,7 +316,7 @@ void bw_main_app::fill_export_rules(QString &page) const
         const QStringList entries = specification.get_string(QStringLiteral("ob_results_text.") + kind.first)
                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (int i = 0; i < entries.size(); ++i)
-            page.replace(kind.second + QString::number(i) + QStringLiteral("__"), entries.at(i));
+            page.replace(kind.second + QString::number(i) + QStringLiteral("__"), script_string(entries.at(i)));
     }
     page.replace(QStringLiteral("__js_rules__"), pass_rule_chain(content_record));
 }

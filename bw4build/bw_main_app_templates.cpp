@@ -78,7 +78,7 @@ QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store
 }
 
 // A template with its page texts in place: "__language__" and
-// "__text_<key>__" for the interface text publish.<key>, escaped for markup,
+// "__text_<key>__" for the interface text publish.<key>, as markup's text,
 // so that every page says its language and names its controls.
 bw_string bw_main_app::publish_group() const
 {
@@ -109,7 +109,7 @@ QString bw_main_app::named(const QString &name) const
         for (auto m = text_key.globalMatch(page); m.hasNext();) {
             const QRegularExpressionMatch found = m.next();
             filled += page.mid(from, found.capturedStart() - from)
-                      + publish_text(texts, found.captured(1)).toHtmlEscaped();
+                      + markup_text(publish_text(texts, found.captured(1)));
             from = found.capturedEnd();
         }
         page = filled + page.mid(from);

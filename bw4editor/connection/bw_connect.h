@@ -349,7 +349,7 @@ private:
     void pulse(int value);
     bool is_live(const QString &address) const;
     QString random_prefix() const;
-    QByteArray request_body(const QString &msg, int timeout);
+    void append_request_body(QByteArray &request, const QString &msg, int timeout, qsizetype tail);
     void write_request(const s_sent_request &request);
     void write_pending();
     void open_connection();

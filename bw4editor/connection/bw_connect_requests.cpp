@@ -39,22 +39,43 @@ QString bw_connect::random_prefix() const
     return prefix;
 }
 
-QByteArray bw_connect::request_body(const QString &msg, int timeout)
+// The body goes into the request as it is made: an upload's part is read
+// from its source into the plain message, and enciphered from there into the
+// request, so a part is held once as it is and once enciphered, never more.
+void bw_connect::append_request_body(QByteArray &request, const QString &msg, int timeout, qsizetype tail)
 {
-    if (!enciphering_on)
-        return msg.toUtf8();
-    if (!keys_received)
-        return cipher.encrypt_string(random_prefix() + msg);
+    const auto add = [&request, tail](const QByteArray &body) {
+        request.reserve(request.size() + body.size() + tail);
+        request += body;
+    };
+    if (!enciphering_on) {
+        add(msg.toUtf8());
+        return;
+    }
+    if (!keys_received) {
+        add(cipher.encrypt_string(random_prefix() + msg));
+        return;
+    }
+    QByteArray plain;
     const bool uploading = upload_part_counter >= 0 && upload_part_counter < upload_parts_count;
     if (uploading && (timeout == upload_time_out || msg == next_part_message)) {
-        const QString part = QStringLiteral("<cmd>editor_c_edit_upload_part</cmd><part_number>")
-                             + QString::number(upload_part_counter)
-                             + QStringLiteral("</part_number><bw44pack>")
-                             + (upload_source ? upload_source->part(upload_part_counter) : upload_parts[upload_part_counter])
-                             + QStringLiteral("</bw44pack>");
-        return cipher.encrypt(part.toUtf8(), session_key_1, session_key_2);
+        const QByteArray head = "<cmd>editor_c_edit_upload_part</cmd><part_number>"
+                                + QByteArray::number(upload_part_counter) + "</part_number><bw44pack>";
+        const QByteArray end = "</bw44pack>";
+        if (upload_source) {
+            plain.reserve(head.size() + upload_source->part_bytes(upload_part_counter) + end.size());
+            plain += head;
+            // A part that cannot be read goes empty, as a part held whole that was lost would.
+            upload_source->append_part(plain, upload_part_counter);
+        } else {
+            plain = head + upload_parts[upload_part_counter].toUtf8();
+        }
+        plain += end;
+    } else {
+        plain = msg.toUtf8();
     }
-    return cipher.encrypt(msg.toUtf8(), session_key_1, session_key_2);
+    request.reserve(request.size() + bw_encrypt::encrypted_size(plain.size()) + tail);
+    cipher.append_encrypted(request, plain, session_key_1, session_key_2);
 }
 
 // The station may close its end right after a reply (as a server with short
@@ -206,8 +227,6 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
     }
 
     QByteArray request;
-    const QByteArray body = request_body(msg, timeout);
-    request.reserve(body.size() + 300);
     request += "POST /bw_station.bw HTTP/1.1\r\n";
     request += "Host: " + host + "\r\n";
     request += "User-Agent: Brenwick-Editor-4.0 <agent_type>bw_editor</agent_type><platform>"
@@ -215,8 +234,9 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
     request += "Accept: text/xml, text/plain, \r\n";
     request += "Session: <session_id>" + session_id + "</session_id>\r\n";
     request += "Connection: keep-alive\r\n\r\n<bw_msg>";
-    request += body;
-    request += "</bw_msg><bwend><bwend>";
+    const QByteArray request_end = "</bw_msg><bwend><bwend>";
+    append_request_body(request, msg, timeout, request_end.size());
+    request += request_end;
     s_sent_request sent;
     sent.bytes = request;
     sent.message = msg;

@@ -201,6 +201,8 @@ QString start_message(bw_edit &editor)
     for (bw_screen *screen : gathered) {
         if (!one_screen)
             screen->reset_call(stt_layout);
+        // A screen the author has not previewed keeps nothing the build draws of it.
+        const bool previewed = screen->preview_background;
         const QString drags = screen->get_drag_images();
         screen->is_selected = true;
         screen->select(false);
@@ -217,6 +219,8 @@ QString start_message(bw_edit &editor)
         ++b.screens_left;
         screen->is_selected = true;
         screen->select(false);
+        if (!previewed)
+            screen->free_preview_background();
     }
     set_dialog_value(b, 2);
 

@@ -220,6 +220,8 @@ public slots:
     void hide_show_feedback_objects(bool hide, QStringList object_ids);
     void hide_onscreen_score();
     void add_items_to_remove_list(QGraphicsItem *item);
+    // What a build drew of a screen that is not shown, let go.
+    void free_preview_background();
     void forbid_hide_slot(QString obid);
     void tab_to_next_control_slot(QString obid);
     void highlight_object_slot(QString obid, e_highlight_type highlight_type);

@@ -426,9 +426,20 @@ QString bw_screen::mark_call(bool show_ticks, e_show_ps show_ps, bool show_overa
                 + QStringLiteral("</b></p>\n");
     }
     if (publish_check) {
-        live_record.set(QStringLiteral("maximum_score"), QString::number(screen_max));
-        live_record.set(QStringLiteral("minimum_score"), QString::number(screen_min));
-        live_record.set(QStringLiteral("published_selections"), published.join(QLatin1Char(',')));
+        // The build's figures are no edit of the author's. A screen without
+        // edits keeps one text for its saved and live records: the text holds
+        // the screen's pictures, and a second copy of every screen's would
+        // stay for as long as the exam is open.
+        const bool unedited = live_record.text == saved_record.text;
+        const QList<std::pair<QString, QString>> figures = {
+            {QStringLiteral("maximum_score"), QString::number(screen_max)},
+            {QStringLiteral("minimum_score"), QString::number(screen_min)},
+            {QStringLiteral("published_selections"), published.join(QLatin1Char(','))}};
+        for (const auto &[key, value] : figures)
+            if (live_record.get_string(key) != value)
+                live_record.set(key, value);
+        if (unedited)
+            saved_record = live_record;
     }
 
     const int max_type = int(live_record.get_int(QStringLiteral("score_max_type"), 0));

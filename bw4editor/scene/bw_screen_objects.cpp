@@ -294,6 +294,15 @@ void bw_screen::place_preview_background()
     }
 }
 
+void bw_screen::free_preview_background()
+{
+    if (!preview_background || is_selected)
+        return;
+    items_to_remove.append(preview_background->clean_up());
+    preview_background = nullptr;
+    QTimer::singleShot(cleanup_remove_ms, this, &bw_screen::remove_graphic_items);
+}
+
 void bw_screen::add_items_to_remove_list(QGraphicsItem *item)
 {
     items_to_remove.append(item);

@@ -422,6 +422,39 @@ void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data)
     to_base64(bytes, scratch.size(), out.data() + at);
 }
 
+qsizetype bw_encrypt::encrypted_size(qsizetype n)
+{
+    return base64_size(base64_size(n));
+}
+
+void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data, QList<unsigned char> key_1,
+                                  QList<unsigned char> key_2)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    check_key(key_1, default_key_1, false);
+    check_key(key_2, default_key_2, false);
+    // Whole groups of both codings: each piece's text follows the last's.
+    constexpr qsizetype piece = part_unit * 64 * 1024;
+    qsizetype at = out.size();
+    const qsizetype end = at + encrypted_size(data.size());
+    if (out.capacity() < end)
+        out.reserve(end);
+    out.resize(end);
+    QByteArray text(base64_size(std::min(piece, data.size())), Qt::Uninitialized);
+    auto *bytes = reinterpret_cast<unsigned char *>(text.data());
+    for (qsizetype from = 0; from < data.size(); from += piece) {
+        const qsizetype n = std::min(piece, data.size() - from);
+        const qsizetype t = base64_size(n);
+        to_base64(reinterpret_cast<const unsigned char *>(data.data()) + from, n, text.data());
+        shift_into(bytes, 0, t, table, key_1, key_2, 1, from / 3 * 4);
+        to_base64(bytes, t, out.data() + at);
+        at += base64_size(t);
+    }
+}
+
 QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)
 {
     if (not_initialized) {

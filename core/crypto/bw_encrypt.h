@@ -60,6 +60,13 @@ public:
     // What encrypt_array gives for the data, appended to out: for writers of
     // many records into one buffer.
     void append_encrypted(QByteArray &out, QByteArrayView data);
+    // What encrypt gives for the data with the keys, appended to out a piece
+    // at a time: beside the data and out only one piece's text is held. Out
+    // grows once, to what its capacity lacks.
+    void append_encrypted(QByteArray &out, QByteArrayView data, QList<unsigned char> key_1,
+                          QList<unsigned char> key_2);
+    // The length of what encrypt gives for data of n bytes.
+    static qsizetype encrypted_size(qsizetype n);
     // out becomes what QByteArray::fromBase64 gives for the text (characters
     // outside Base64 passed over); the text may lie in out itself.
     static void from_base64(QByteArrayView text, QByteArray &out);

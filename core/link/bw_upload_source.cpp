@@ -94,6 +94,56 @@ QString bw_upload_source::part(int i) const
     return text;
 }
 
+qsizetype bw_upload_source::part_bytes(int i) const
+{
+    if (i < 0 || i >= count || bytes_at.size() != count + 1)
+        return 0;
+    const qsizetype step = total / count;
+    const qsizetype from = i * step;
+    const qsizetype to = i == count - 1 ? total : (i + 1) * step;
+    qsizetype size = bytes_at.at(i + 1) - bytes_at.at(i);
+    if (from < head.size())
+        size += head.mid(from, std::min<qint64>(to, head.size()) - from).toUtf8().size();
+    const qint64 tail_from = head.size() + file_units;
+    if (to > tail_from) {
+        const qint64 start = std::max<qint64>(from, tail_from) - tail_from;
+        size += tail.mid(start, to - tail_from - start).toUtf8().size();
+    }
+    return size;
+}
+
+bool bw_upload_source::append_part(QByteArray &out, int i) const
+{
+    if (i < 0 || i >= count || bytes_at.size() != count + 1)
+        return false;
+    const qsizetype step = total / count;
+    const qsizetype from = i * step;
+    const qsizetype to = i == count - 1 ? total : (i + 1) * step;
+    const qsizetype before = out.size();
+    const qsizetype end = before + part_bytes(i);
+    if (out.capacity() < end)
+        out.reserve(end);
+    if (from < head.size())
+        out += head.mid(from, std::min<qint64>(to, head.size()) - from).toUtf8();
+    const qsizetype file_bytes = bytes_at.at(i + 1) - bytes_at.at(i);
+    if (file_bytes > 0) {
+        QFile file(path);
+        const qsizetype at = out.size();
+        out.resize(at + file_bytes);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(bytes_at.at(i))
+            || file.read(out.data() + at, file_bytes) != file_bytes) {
+            out.truncate(before);
+            return false;
+        }
+    }
+    const qint64 tail_from = head.size() + file_units;
+    if (to > tail_from) {
+        const qint64 start = std::max<qint64>(from, tail_from) - tail_from;
+        out += tail.mid(start, to - tail_from - start).toUtf8();
+    }
+    return true;
+}
+
 QString bw_upload_source::deposit(std::shared_ptr<bw_upload_source> source)
 {
     QString key;

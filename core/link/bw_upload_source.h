@@ -1,6 +1,7 @@
 #ifndef BW_UPLOAD_SOURCE_H
 #define BW_UPLOAD_SOURCE_H
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -31,6 +32,11 @@ public:
     int parts() const { return count; }
     // Part i; empty when it cannot be read.
     QString part(int i) const;
+    // The UTF-8 bytes of part i appended to out, read from the file straight
+    // into it; out grows once, to what its capacity lacks (part_bytes says
+    // how much). False, and out as it was, when the part cannot be read.
+    bool append_part(QByteArray &out, int i) const;
+    qsizetype part_bytes(int i) const;
 
     // Keeps the source under a new key, which the message names.
     static QString deposit(std::shared_ptr<bw_upload_source> source);

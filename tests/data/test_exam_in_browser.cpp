@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -777,6 +778,8 @@ private slots:
     void a_second_tab_is_told();
     void a_finished_attempt_outlives_other_windows();
     void a_selection_past_the_limit_says_so();
+    void interface_texts_stay_text_data();
+    void interface_texts_stay_text();
     void try_again_gives_a_second_try_data();
     void try_again_gives_a_second_try();
     void author_words_are_never_filled_in();
@@ -1844,8 +1847,8 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
             + object(2, 5, box(200, 40, 60, 60) + "<mark_if_selected>100</mark_if_selected><mark_if_not_selected>50</mark_if_not_selected>"),
         QStringLiteral("<max_selections>1</max_selections><maximum_score>550</maximum_score>"))};
     const QString content = QStringLiteral("<name>Fields</name><bwid>K1</bwid><screen_list>f0</screen_list><options_and_buttons>"
-                                           "<finish_button>1</finish_button></options_and_buttons>");
-    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content),
+                                           "<finish_button>1</finish_button><results_template>1</results_template></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content, shipped_database()),
                          QStringLiteral("<name>Fields</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
@@ -1863,6 +1866,109 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
     QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[1,0]]"));
     QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('screen_message').innerText.trim()")).toString(), said);
     QVERIFY(!said.contains(bw_string(specification).get_string(QStringLiteral("publish.limit_reached"))));
+    // The page marks the screen out of the maximum the editor gives it for
+    // one selection (5.00 chosen, the hotspot's 0.50 left): the candidate
+    // who chose past the limit has all of it.
+    finish_by_clicks(browser, preview);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString out_of = bw_string(specification).get_string(QStringLiteral("ob_results_text.out_of"));
+    QVERIFY(!out_of.isEmpty());
+    const QString total = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    QVERIFY2(total.contains(QStringLiteral("5.50 ") + out_of + QStringLiteral(" 5.50")), qPrintable(total));
+}
+
+void test_exam_in_browser::interface_texts_stay_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("apostrophe") << QStringLiteral("It's the candidate's");
+    QTest::newRow("quote and backslash") << QStringLiteral("Say \"no\" to C:\\new\\");
+    QTest::newRow("script end") << QStringLiteral("</script><script>document.title='run'</script>");
+    QTest::newRow("comment and lines") << QStringLiteral("a // b\nc \u2028 d */ /*");
+    QTest::newRow("the page's own names") << QStringLiteral("__most__ __created__ bw_position g_options $&");
+}
+
+// Every interface text the control pages' script holds, and the confidence
+// menu's words, come out of a preview and an export as the texts themselves:
+// the script runs whatever they hold.
+void test_exam_in_browser::interface_texts_stay_text()
+{
+    QFETCH(QString, text);
+    const QStringList script_keys{
+        "comms_prob", "prep_prob", "time_left", "limit_reached", "screen_label", "no_answer_warning",
+        "finished_question", "check_answers_warning", "pause_warning", "no_answer", "not_started", "complete",
+        "y_finished", "score_label", "result", "confidence_warning", "selection_limit", "answers_too_large"};
+    const QStringList menu_keys{"unrated", "not_confident", "confidence", "very_confident"};
+    const QStringList results_keys{"out_of", "with", "as_min", "score_text", "percent_text", "created_text",
+                                   "ended_text", "maximum", "minimum", "finished"};
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    bw_string hostile_texts(shipped);
+    for (const QString &key : script_keys + menu_keys)
+        hostile_texts.set(QStringLiteral("publish.") + key, text + QLatin1Char(' ') + key);
+    for (const QString &key : results_keys)
+        hostile_texts.set(QStringLiteral("ob_results_text.") + key, text + QLatin1Char(' ') + key);
+    hostile_texts.set(QStringLiteral("ob_results_text.months"), QStringList(12, text).join(QLatin1Char(',')));
+    hostile_texts.set(QStringLiteral("ob_results_text.days"), QStringList(7, text).join(QLatin1Char(',')));
+    QCOMPARE(hostile_texts.get_string(QStringLiteral("publish.selection_limit")), text + QStringLiteral(" selection_limit"));
+    specification = hostile_texts.text;
+
+    // The control page alone, told to write what its script holds.
+    const char *const report = R"(<script>
+var seen = document.createElement('pre');
+seen.id = 'bw_seen';
+try {
+  var menu = document.getElementById('bw_confidence');
+  seen.textContent = JSON.stringify({title: document.title, texts: g_texts, results: g_results,
+    menu: menu ? Array.prototype.map.call(menu.options, function (o) { return o.text; }).concat([menu.getAttribute('aria-label')]) : null});
+} catch (e) { seen.textContent = 'broken: ' + e; }
+document.body.appendChild(seen);
+</script>)";
+    const auto seen_in = [&](const QHash<QString, QByteArray> &files, const QString &name) {
+        QTemporaryDir folder;
+        QString page = QString::fromUtf8(files.value(name));
+        page.replace(QStringLiteral("</body>"), QLatin1String(report) + QStringLiteral("</body>"));
+        if (!folder.isValid() || !bw_test::write_file(folder.filePath(name), page.toUtf8()))
+            return QJsonObject();
+        const QRegularExpressionMatch found = QRegularExpression(QStringLiteral("<pre id=\"bw_seen\">([^<]*)</pre>"))
+                                                  .match(bw_test_browser::dump_dom(QUrl::fromLocalFile(folder.filePath(name)).toString()));
+        const QJsonObject object = QJsonDocument::fromJson(bw_bwml::from_html_text(found.captured(1)).toUtf8()).object();
+        if (object.isEmpty())
+            qWarning("%s: %s", qPrintable(name), qPrintable(found.captured(1)));
+        return object;
+    };
+
+    const QHash<QString, QByteArray> preview = build(QStringLiteral("2"), first_style());
+    const QHash<QString, QByteArray> exported = build(QStringLiteral("7"), first_style());
+    for (const auto &[files, name] : {std::pair{&preview, QStringLiteral("control.html")},
+                                      std::pair{&preview, QStringLiteral("control_preview.html")},
+                                      std::pair{&exported, QStringLiteral("control.html")}}) {
+        QVERIFY2(files->contains(name), qPrintable(name));
+        const QJsonObject seen = seen_in(*files, name);
+        QVERIFY2(!seen.isEmpty(), qPrintable(name));
+        QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Every kind"));
+        const QJsonObject texts = seen.value(QStringLiteral("texts")).toObject();
+        for (const QString &key : script_keys) {
+            QVERIFY2(texts.value(key).toString() == text + QLatin1Char(' ') + key,
+                     qPrintable(name + QLatin1Char(' ') + key + QStringLiteral(": ") + texts.value(key).toString()));
+        }
+        const QJsonArray menu = seen.value(QStringLiteral("menu")).toArray();
+        QCOMPARE(menu.size(), menu_keys.size() + 1);
+        // An option shows its text's white space as one space.
+        for (int i = 0; i < menu_keys.size(); ++i)
+            QCOMPARE(menu.at(i).toString(), QString(text + QLatin1Char(' ') + menu_keys.at(i)).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        QCOMPARE(menu.last().toString(), text + QStringLiteral(" unrated"));
+        if (files != &exported)
+            continue;
+        const QJsonObject results = seen.value(QStringLiteral("results")).toObject();
+        const QList<QPair<QString, QString>> fields{{"out_of", "out_of"}, {"with_text", "with"}, {"as_min", "as_min"},
+                                                    {"score_text", "score_text"}, {"percent_text", "percent_text"},
+                                                    {"created_text", "created_text"}, {"ended_text", "ended_text"},
+                                                    {"max_text", "maximum"}, {"min_text", "minimum"}, {"finished", "finished"}};
+        for (const auto &[field, key] : fields)
+            QCOMPARE(results.value(field).toString(), text + QLatin1Char(' ') + key);
+        QCOMPARE(results.value(QStringLiteral("months")).toArray().at(11).toString(), text);
+        QCOMPARE(results.value(QStringLiteral("days")).toArray().at(6).toString(), text);
+    }
 }
 
 void test_exam_in_browser::try_again_gives_a_second_try_data()

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,6 +26,7 @@
 #include "core/link/connection_handler.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "bw_test_browser.h"
 #include "edit_fixture.h"
 
 using edit_fixture::content;
@@ -175,6 +178,9 @@ private slots:
     void init();
     void cleanup();
     void preview_with_the_build_program();
+    void the_preview_tab_and_the_page_agree_on_a_screens_range_data();
+    void the_preview_tab_and_the_page_agree_on_a_screens_range();
+    void a_build_keeps_no_drawing_of_a_screen_not_previewed();
     void long_warnings_are_cut_between_screens();
     void a_held_port_is_reported();
     void the_start_message_data();
@@ -287,6 +293,117 @@ void test_bw_edit_build::start_with_stand_in(e_pub type)
     editor->publish(type, QStringLiteral("s2"), QString());
     QVERIFY(editor->build_state.build_process);
     QTRY_COMPARE(editor->build_state.build_process->state(), QProcess::Running);
+}
+
+void test_bw_edit_build::the_preview_tab_and_the_page_agree_on_a_screens_range_data()
+{
+    QTest::addColumn<int>("selected");      // the hotspot's marks
+    QTest::addColumn<int>("not_selected");
+    QTest::addColumn<int>("most");          // the screen's most selections
+    QTest::addColumn<QString>("range");     // maximum, minimum
+    QTest::newRow("one selection, the hotspot better chosen") << 100 << 50 << 1 << "5.50 0.50";
+    QTest::newRow("one selection, the hotspot better left") << 50 << 100 << 1 << "6.00 0.50";
+    QTest::newRow("no limit") << 100 << 50 << 0 << "6.00 0.50";
+}
+
+// A screen of one select answer of 5.00 and one hotspot, built for a preview
+// with the build program: the range the Preview tab shows is the one the
+// built page marks out of.
+void test_bw_edit_build::the_preview_tab_and_the_page_agree_on_a_screens_range()
+{
+    QFETCH(int, selected);
+    QFETCH(int, not_selected);
+    QFETCH(int, most);
+    QFETCH(QString, range);
+    const QString objects = QStringLiteral(
+        "<bw_object-aaaaaaaa-2222-3333-4444-555555555555><otype>4</otype><position><left>10</left><top>10</top>"
+        "<width>80</width><height>40</height></position><mark_if_selected>500</mark_if_selected>"
+        "<mark_if_not_selected>0</mark_if_not_selected></bw_object-aaaaaaaa-2222-3333-4444-555555555555>"
+        "<bw_object-bbbbbbbb-2222-3333-4444-555555555555><otype>5</otype><position><left>200</left><top>10</top>"
+        "<width>60</width><height>60</height></position><mark_if_selected>%1</mark_if_selected>"
+        "<mark_if_not_selected>%2</mark_if_not_selected></bw_object-bbbbbbbb-2222-3333-4444-555555555555>");
+    table = new edit_fixture::table({screen("s1", "c1", "One", QStringLiteral("<max_selections>%1</max_selections>").arg(most),
+                                            objects.arg(selected).arg(not_selected))});
+    editor = new bw_edit(nullptr,
+                         QString(edit_fixture::spec).replace(QStringLiteral("</publish>"), publish_texts + QStringLiteral("</publish>"))
+                             + QStringLiteral("<ob_results_text><maximum>Maximum</maximum><minimum>Minimum</minimum></ob_results_text>"
+                                              "<local_preview_port>")
+                             + QString::number(port) + QStringLiteral("</local_preview_port>"),
+                         QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/db/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1"));
+    editor->build_state.program_folder = bw_test::built_program_folder();
+    connect(editor, &bw_edit::check_for_content_save, editor, [this](bool) { editor->publish(); });
+
+    // The Preview tab's figures, as the author reads them.
+    QVERIFY(!editor->versions.isEmpty() && editor->versions[0].screens.size() == 1);
+    editor->versions[0].screens.first()->select(true);
+    QVERIFY(QMetaObject::invokeMethod(editor, "mark_call"));
+    QVERIFY(editor->results_view);
+    const QRegularExpressionMatch shown = QRegularExpression(QStringLiteral("Maximum (\\S+).*Minimum: (\\S+)"),
+                                                             QRegularExpression::DotMatchesEverythingOption)
+                                              .match(editor->results_view->toPlainText());
+    QVERIFY2(shown.hasMatch(), qPrintable(editor->results_view->toPlainText()));
+    QCOMPARE(shown.captured(1) + QLatin1Char(' ') + shown.captured(2), range);
+
+    url_catcher urls;
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, program_wait_ms);
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(browser.waitForConnected(bw_test::wait_ms));
+    browser.write(QStringLiteral("GET /control.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    QByteArray page;
+    QTRY_VERIFY((page += browser.readAll()).contains("</html>"));
+    // The page marks a screen out of its list's maximum, above its minimum.
+    const QRegularExpressionMatch built =
+        QRegularExpression(QStringLiteral("g_screen_max_min_list = \\[\\[(-?\\d+),(-?\\d+),")).match(QString::fromUtf8(page));
+    QVERIFY2(built.hasMatch(), page.right(2000).constData());
+    const auto marks = [](const QString &hundredths) { return QString::number(hundredths.toInt() / 100.0, 'f', 2); };
+    QCOMPARE(marks(built.captured(1)) + QLatin1Char(' ') + marks(built.captured(2)), range);
+
+    // And in a browser, the page's own marking of the screen: what its
+    // results say the candidate's score is "out of", and the least.
+    bw_test_browser::driven_browser chromium;
+    QVERIFY(chromium.open(820, 700));
+    chromium.go(urls.urls.first().toString());
+    const auto in_control = [&chromium](const QString &expression) {
+        return chromium.eval_in_frame(QStringLiteral("control"), QStringLiteral("(function () { try { return (") + expression
+                                                                      + QStringLiteral("); } catch (e) { return null; } })()"));
+    };
+    QDeadlineTimer limit(bw_test_browser::run_limit_ms);
+    while (!in_control(QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")).toBool()
+           && !limit.hasExpired())
+        chromium.pause(100);
+    const QString page_range =
+        in_control(QStringLiteral("bw_decimal(bw_screen_mark(0).max) + ' ' + bw_decimal(bw_screen_mark(0).min)")).toString();
+    chromium.close();
+    QCOMPARE(page_range, range);
+}
+
+// The build draws every screen to take its pictures; what it drew of a
+// screen the author has not previewed goes once the screen is written, and a
+// screen previewed keeps its drawing.
+void test_bw_edit_build::a_build_keeps_no_drawing_of_a_screen_not_previewed()
+{
+    show();
+    QVERIFY(editor->find_version(editor->shown_version));
+    const QList<QPointer<bw_screen>> screens = editor->find_version(editor->shown_version)->screens;
+    QCOMPARE(screens.size(), 2);
+    screens.first()->select(true);
+    QVERIFY(screens.first()->preview_background);
+    QVERIFY(!screens.last()->preview_background);
+    url_catcher urls;
+    // The build starts at the screen shown, as the publish menu's does.
+    editor->publish(ep_all_screens, screens.first()->live_record.get_string(QStringLiteral("bwid")), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->build_state.build_process, program_wait_ms);
+    QVERIFY(screens.first() && screens.last());
+    QVERIFY(screens.first()->preview_background);
+    QVERIFY(!screens.last()->preview_background);
+    QTRY_VERIFY(screens.last()->items_to_remove.isEmpty());
 }
 
 void test_bw_edit_build::preview_with_the_build_program()

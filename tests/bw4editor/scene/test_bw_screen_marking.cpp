@@ -352,6 +352,37 @@ private slots:
         QCOMPARE(screen->live_record.get_int("minimum_score"), 0 + 0 + 0 + 0);
     }
 
+    void publishing_keeps_one_text_of_an_unedited_screen_data()
+    {
+        QTest::addColumn<QString>("edit");   // what the author changed in the live record, if anything
+        QTest::addColumn<bool>("saved_apart");  // saved and live records equal, but held twice
+        QTest::newRow("unedited") << QString() << false;
+        QTest::newRow("saved by fields, equal") << QString() << true;
+        QTest::newRow("edited") << QStringLiteral("3") << false;
+    }
+
+    // The figures a publication stores are no edit: a screen without edits
+    // keeps one text for both records (a picture's text is large), and an
+    // edited screen keeps its edit out of the saved record.
+    void publishing_keeps_one_text_of_an_unedited_screen()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, saved_apart);
+        std::unique_ptr<bw_screen> screen(make(record(button("bw_object-a", 0, 300) + button("bw_object-b", 50, 0),
+                                                      "<max_selections>2</max_selections>")));
+        if (saved_apart)
+            screen->saved_record.text.detach();
+        if (!edit.isEmpty())
+            screen->live_record.set(QStringLiteral("max_selections"), edit);
+        for (int run = 0; run < 2; ++run) {
+            screen->mark_call(false, ps_nothing, false, false, true);
+            QCOMPARE(screen->live_record.get_int("maximum_score"), 300 + 50);
+            QCOMPARE(screen->saved_record.get_int("max_selections"), 2);
+            QCOMPARE(screen->live_record.get_string("max_selections"), edit.isEmpty() ? QStringLiteral("2") : edit);
+            QCOMPARE(screen->live_record.text.isSharedWith(screen->saved_record.text), edit.isEmpty());
+        }
+    }
+
     void results_text_of_a_titled_screen()
     {
         std::unique_ptr<bw_screen> screen(make(record(

@@ -92,6 +92,8 @@ private slots:
     void round_trips();
     void enciphered_in_parts_data();
     void enciphered_in_parts();
+    void appended_in_pieces_data();
+    void appended_in_pieces();
     void lengths();
     void deciphered_start_data();
     void deciphered_start();
@@ -250,6 +252,46 @@ void test_bw_encrypt::enciphered_in_parts()
     QCOMPARE(at, qsizetype(size));
     QCOMPARE(pieces, cipher.encrypt_array(data));
     QCOMPARE(cipher.decrypt_to_array(pieces), data);
+}
+
+void test_bw_encrypt::appended_in_pieces_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("key_length");  // 0: the default keys
+    const int piece = int(bw_encrypt::part_unit) * 64 * 1024;
+    QTest::newRow("empty") << 0 << 60;
+    QTest::newRow("a byte") << 1 << 60;
+    QTest::newRow("short of a piece") << piece - 1 << 77;
+    QTest::newRow("one piece, keys of most length") << piece << 1982;
+    QTest::newRow("a piece and a byte") << piece + 1 << 61;
+    QTest::newRow("pieces, default keys") << 2 * piece + 5 << 0;
+}
+
+// A request's body is enciphered with the session keys straight into the
+// request, a piece at a time, into exactly what the whole gives at once; a
+// request with room for it is never moved.
+void test_bw_encrypt::appended_in_pieces()
+{
+    QFETCH(int, size);
+    QFETCH(int, key_length);
+    bw_test::program_folder program;
+    bw_encrypt cipher;
+    cipher.initialize();
+    const QList<unsigned char> key_1 = key_length ? key_of(key_length, 7) : cipher.default_key_1;
+    const QList<unsigned char> key_2 = key_length ? key_of(key_length + 17, 13) : cipher.default_key_2;
+    QByteArray data(size, '\0');
+    for (char &byte : data)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QByteArray request("POST head\r\n\r\n");
+    const QByteArray head = request;
+    request.reserve(request.size() + bw_encrypt::encrypted_size(size) + 10);
+    const char *const place = request.constData();
+    cipher.append_encrypted(request, data, key_1, key_2);
+    QCOMPARE(request.constData(), place);
+    QCOMPARE(request.size(), head.size() + bw_encrypt::encrypted_size(size));
+    QCOMPARE(request, head + cipher.encrypt(data, key_1, key_2));
+    QCOMPARE(cipher.decrypt(request.mid(head.size()), key_1, key_2), data);
+    QCOMPARE(program.day_log(QStringLiteral("shared_classes")), QString());
 }
 
 void test_bw_encrypt::deciphered_start_data()

@@ -44,9 +44,21 @@ private slots:
             QVERIFY(source.open(head, path, tail, parts));
             QCOMPARE(source.length(), qint64(whole.size()));
             const qsizetype length = whole.size() / parts;
-            for (int i = 0; i < parts; ++i)
-                QCOMPARE(source.part(i), whole.mid(i * length, i == parts - 1 ? -1 : length));
+            for (int i = 0; i < parts; ++i) {
+                const QString part = whole.mid(i * length, i == parts - 1 ? -1 : length);
+                QCOMPARE(source.part(i), part);
+                // The same part as bytes, read into a request made ready for it.
+                QByteArray request("POST ");
+                request.reserve(request.size() + source.part_bytes(i));
+                const char *const place = request.constData();
+                QVERIFY(source.append_part(request, i));
+                QCOMPARE(request, "POST " + part.toUtf8());
+                QCOMPARE(request.constData(), place);
+            }
             QCOMPARE(source.part(parts), QString());
+            QByteArray beyond("kept");
+            QVERIFY(!source.append_part(beyond, parts));
+            QCOMPARE(beyond, QByteArray("kept"));
         }
         // The source owns its file.
         QVERIFY(!QFile::exists(path));
