@@ -10,9 +10,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+
+#include "bw_test.h"
 
 namespace bw_test {
 
@@ -213,6 +216,33 @@ private:
 
     QSize screen_size;
 };
+
+// Runs the test's case <mode> again in a child of the test (run_child) on an
+// X server of its own with a window manager, the child on xcb: what the
+// child fails fails the test, and its QINFO lines are the test's.
+inline void run_child_on_x(const QString &mode, const QSize &screen_size, int timeout_ms,
+                           const QStringList &tools = {QStringLiteral("Xvfb"), QStringLiteral("openbox"),
+                                                       QStringLiteral("xprop")})
+{
+    for (const QString &tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(tool)));
+    x_session x(screen_size);
+    if (!x.start_again_where_it_fails())
+        QFAIL(qPrintable(x.problem));
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", x.display.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const child_result child = run_child(mode, timeout_ms);
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (child.status != QProcess::NormalExit || child.exit_code != 0)
+        QFAIL(child.output.constData());
+    for (const QByteArray &line : child.output.split('\n'))
+        if (line.startsWith("QINFO"))
+            qInfo("%s", line.constData());
+}
 
 }  // namespace bw_test
 

@@ -141,19 +141,9 @@ void test_road_question_on_x::the_station_stops_while_a_question_may_be_open()
         on_x();
         return;
     }
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop"})
-        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(QLatin1String(tool))));
-    bw_test::x_session x(screen_size);
-    QVERIFY2(x.start_again_where_it_fails(), qPrintable(x.problem));
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("DISPLAY", x.display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    const bw_test::child_result child = bw_test::run_child(child_name, 240000);
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", platform);
-    QVERIFY2(child.status == QProcess::NormalExit && child.exit_code == 0, child.output.constData());
+    bw_test::run_child_on_x(child_name, screen_size, 240000,
+                            {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+                             QStringLiteral("xprop")});
 }
 
 void test_road_question_on_x::on_x()

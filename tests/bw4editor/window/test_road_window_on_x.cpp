@@ -152,24 +152,7 @@ private:
 
 void test_road_window_on_x::run_on_x(const QString &name)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is needed (setup.sh installs it)").arg(QLatin1String(tool))));
-    bw_test::x_session x(screen_size);
-    if (!x.start_again_where_it_fails())
-        QFAIL(qPrintable(x.problem));
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("DISPLAY", x.display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    const bw_test::child_result child = bw_test::run_child(name, 400000);
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", platform);
-    if (child.status != QProcess::NormalExit || child.exit_code != 0)
-        QFAIL(child.output.constData());
-    for (const QByteArray &line : child.output.split('\n'))
-        if (line.startsWith("QINFO"))
-            qInfo("%s", line.constData());
+    bw_test::run_child_on_x(name, screen_size, 400000);
 }
 
 void test_road_window_on_x::an_administrators_window()
