@@ -176,20 +176,23 @@ std::string milliseconds(const std::vector<double> &seconds)
 // The fastest CPU times of the ratios' sides, which share their second side:
 // each round runs the second once, then every first, so that a burst of load
 // falls on both sides of each ratio and the second is not run again for
-// each. Gives each ratio, negative where a side did not run, and prints what
-// it measured.
-std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
+// each. Each side runs warm in this process, or, for the first rounds, once
+// in a fresh process of its own. Gives each ratio, negative where a side did
+// not run, and prints what it measured.
+std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, bool first_rounds_only)
 {
     const std::string &second = ratios.front()->second;
+    const auto run = first_rounds_only ? run_fresh : run_alone;
+    const char *which = first_rounds_only ? ", first round" : "";
     std::vector<double> second_times;
     std::vector<std::vector<double>> first_times(ratios.size());
     std::vector<std::string> errors(ratios.size());
     std::string second_error;
-    for (int round = 0; round < guard_rounds; ++round) {
-        const double b = run_alone(second, second_error);
+    for (int round = 0; round < (first_rounds_only ? first_rounds : guard_rounds); ++round) {
+        const double b = run(second, second_error);
         if (b <= 0) {
             for (const bw_ratio *ratio : ratios)
-                std::printf("ratio %s: not measured: %s: %s\n", ratio->label.c_str(), second.c_str(),
+                std::printf("ratio %s%s: not measured: %s: %s\n", ratio->label.c_str(), which, second.c_str(),
                             second_error.empty() ? "no time" : second_error.c_str());
             std::fflush(stdout);
             return std::vector<double>(ratios.size(), -1);
@@ -197,7 +200,7 @@ std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
         second_times.push_back(b);
         for (size_t i = 0; i < ratios.size(); ++i)
             if (errors[i].empty()) {
-                const double a = run_alone(ratios[i]->first, errors[i]);
+                const double a = run(ratios[i]->first, errors[i]);
                 if (a >= 0)
                     first_times[i].push_back(a);
             }
@@ -207,72 +210,37 @@ std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
     for (size_t i = 0; i < ratios.size(); ++i) {
         const bw_ratio &ratio = *ratios[i];
         if (!errors[i].empty()) {
-            std::printf("ratio %s: not measured: %s: %s\n", ratio.label.c_str(), ratio.first.c_str(),
+            std::printf("ratio %s%s: not measured: %s: %s\n", ratio.label.c_str(), which, ratio.first.c_str(),
                         errors[i].c_str());
             result.push_back(-1);
             continue;
         }
-        const double r = *std::min_element(first_times[i].begin(), first_times[i].end()) / fastest_second;
-        std::printf("ratio %s: %s / %s = %.2f of CPU time (limit %.1f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
-                    ratio.first.c_str(), second.c_str(), r, ratio.limit, ratio.first.c_str(),
+        const double fastest_first = *std::min_element(first_times[i].begin(), first_times[i].end());
+        const double r = fastest_first / fastest_second;
+        std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.1f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
+                    first_rounds_only ? ", first round in a fresh process" : "", ratio.first.c_str(), second.c_str(),
+                    r, first_rounds_only ? ratio.first_limit : ratio.limit, ratio.first.c_str(),
                     milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
+        if (first_rounds_only) {
+            const auto warm = fastest_in_process.find(second);
+            if (warm != fastest_in_process.end() && warm->second > 0)
+                std::printf("  %s over the fastest %s of this process: %.2f\n", ratio.first.c_str(), second.c_str(),
+                            fastest_first / warm->second);
+        }
         result.push_back(r);
     }
     std::fflush(stdout);
     return result;
 }
 
-// The first rounds in fresh processes of the ratios' sides, which share
-// their second side, in turn as measure() runs them. Gives each ratio,
-// negative where a side did not run, and prints what it measured.
+std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
+{
+    return measure_rounds(ratios, false);
+}
+
 std::vector<double> measure_first_rounds(const std::vector<const bw_ratio *> &ratios)
 {
-    const std::string &second = ratios.front()->second;
-    std::vector<double> second_times;
-    std::vector<std::vector<double>> first_times(ratios.size());
-    std::vector<std::string> errors(ratios.size());
-    std::string second_error;
-    for (int round = 0; round < first_rounds; ++round) {
-        const double b = run_fresh(second, second_error);
-        if (b <= 0) {
-            for (const bw_ratio *ratio : ratios)
-                std::printf("ratio %s, first round: not measured: %s: %s\n", ratio->label.c_str(), second.c_str(),
-                            second_error.empty() ? "no time" : second_error.c_str());
-            std::fflush(stdout);
-            return std::vector<double>(ratios.size(), -1);
-        }
-        second_times.push_back(b);
-        for (size_t i = 0; i < ratios.size(); ++i)
-            if (errors[i].empty()) {
-                const double a = run_fresh(ratios[i]->first, errors[i]);
-                if (a >= 0)
-                    first_times[i].push_back(a);
-            }
-    }
-    std::vector<double> result;
-    const double fastest_second = *std::min_element(second_times.begin(), second_times.end());
-    for (size_t i = 0; i < ratios.size(); ++i) {
-        const bw_ratio &ratio = *ratios[i];
-        if (!errors[i].empty()) {
-            std::printf("ratio %s, first round: not measured: %s: %s\n", ratio.label.c_str(), ratio.first.c_str(),
-                        errors[i].c_str());
-            result.push_back(-1);
-            continue;
-        }
-        const double r = *std::min_element(first_times[i].begin(), first_times[i].end()) / fastest_second;
-        std::printf("ratio %s, first round in a fresh process: %s / %s = %.2f of CPU time (limit %.1f)\n"
-                    "  %s: %s\n  %s: %s\n",
-                    ratio.label.c_str(), ratio.first.c_str(), second.c_str(), r, ratio.first_limit,
-                    ratio.first.c_str(), milliseconds(first_times[i]).c_str(), second.c_str(),
-                    milliseconds(second_times).c_str());
-        const auto warm = fastest_in_process.find(second);
-        if (warm != fastest_in_process.end() && warm->second > 0)
-            std::printf("  %s over the fastest %s of this process: %.2f\n", ratio.first.c_str(), second.c_str(),
-                        *std::min_element(first_times[i].begin(), first_times[i].end()) / warm->second);
-        result.push_back(r);
-    }
-    std::fflush(stdout);
-    return result;
+    return measure_rounds(ratios, true);
 }
 
 // The ratios with a first-round limit by their second side, in the order given.
