@@ -583,6 +583,19 @@ bool frames_settled(bw_test_browser::driven_browser &browser)
     return true;
 }
 
+// Waits until the expression is true in the frame of that name; whether it came to be.
+bool wait_in_frame(bw_test_browser::driven_browser &browser, const char *frame, const QString &expression)
+{
+    const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
+    while (!limit.hasExpired()) {
+        if (browser.eval_in_frame(QLatin1String(frame), expression).toBool())
+            return true;
+        browser.pause(100);
+    }
+    qWarning("Waited %d s in the %s frame for %s", bw_test_browser::run_limit_ms / 1000, frame, qPrintable(expression));
+    return false;
+}
+
 // The text as a script's string.
 QString script_text(const QString &text);
 
@@ -792,6 +805,8 @@ private slots:
     void an_answer_in_flight_ends_with_the_attempt();
     void a_kept_attempt_of_another_build_is_left();
     void history_brings_back_no_answer();
+    void a_second_call_to_the_screen_shown_keeps_the_field();
+    void export_results_stay_over_a_late_screen();
     void screens_menu_names_the_screen_shown();
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
@@ -2420,6 +2435,46 @@ void test_exam_in_browser::history_brings_back_no_answer()
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
     QVERIFY(frames_settled(browser));
     QCOMPARE(js(browser, QLatin1String(all_answers)).toString(), QStringLiteral("[[\"a\"],[\"\"],[\"\"],[\"\"]]"));
+}
+
+// The control frame calls the screen it shows once more, as one slow to start
+// does after the screen has loaded: the page stays, and a candidate already in
+// its field types on there, every character reaching the answer.
+void test_exam_in_browser::a_second_call_to_the_screen_shown_keeps_the_field()
+{
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = open_fields(browser, QStringLiteral("<forward_only>0</forward_only>"));
+    QVERIFY2(preview, where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("a"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'a'")));
+    QVERIFY(js(browser, QStringLiteral("screen_doc().defaultView.bw_first_page = true, control.bw_show(0), true")).toBool());
+    QVERIFY2(wait_js(browser, QStringLiteral("control.bw_showing(0)")), where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().defaultView.bw_first_page + ' ' + focused().indexOf('screen/' + answer(0))")).toString(),
+             QStringLiteral("true 0"));
+    browser.type(QStringLiteral("b"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'ab'")));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(0)).value")).toString(), QStringLiteral("ab"));
+}
+
+// An export's results, written into the screen's frame, are what that frame
+// shows whatever page it loads after the end: a screen still on its way when
+// the candidate finished must not take their place.
+void test_exam_in_browser::export_results_stay_over_a_late_screen()
+{
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build(QStringLiteral("7"), first_style()), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('screen')")));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete'")));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("bw_to_screen({go: 'blank.html'}), true")).toBool());
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("/blank\\.html$/.test(location.pathname) && !!document.getElementById('bw_results')")));
 }
 
 // The screens menu's first entry is no screen: chosen, the menu still names
