@@ -168,7 +168,9 @@ void bw4editor::ask_about_connection()
             display_connections();
             create_first_connection();
         } else if (answer == QMessageBox::Ignore) {
+            // Kept at once, as the choice says "not asked again", whether or not this run ends cleanly.
             configuration.set(QStringLiteral("ignore_connection_size"), QStringLiteral("1"));
+            save_configuration();
         }
     });
 }

@@ -464,6 +464,8 @@ void test_bw4editor::first_connection_question()
         QCOMPARE(answers.asked.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore);
         QCOMPARE(answers.asked.first().default_button, QMessageBox::Yes);
         QCOMPARE(window->configuration.get_string(QStringLiteral("ignore_connection_size")), QStringLiteral("1"));
+        // Kept at once: an editor that never quits cleanly does not ask again.
+        QVERIFY(fixture.read_configuration().contains(QStringLiteral("<ignore_connection_size>1</ignore_connection_size>")));
     }
     // Timers: the question is armed only without stored connections and without Ignore.
     fixture.write_configuration(QStringLiteral("<ignore_connection_size>1</ignore_connection_size>"));
