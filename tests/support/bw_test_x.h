@@ -1,6 +1,8 @@
 #ifndef BW_TEST_X_H
 #define BW_TEST_X_H
 
+#include <functional>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -242,6 +244,17 @@ inline void run_child_on_x(const QString &mode, const QSize &screen_size, int ti
     for (const QByteArray &line : child.output.split('\n'))
         if (line.startsWith("QINFO"))
             qInfo("%s", line.constData());
+}
+
+// A case of a test run on X: in the child the case itself, in the test the
+// child started on an X server of its own.
+inline void run_case_on_x(const QString &mode, const QSize &screen_size, const std::function<void()> &in_child,
+                          int timeout_ms = 400000)
+{
+    if (child_mode() == mode)
+        in_child();
+    else if (child_mode().isEmpty())
+        run_child_on_x(mode, screen_size, timeout_ms);
 }
 
 }  // namespace bw_test

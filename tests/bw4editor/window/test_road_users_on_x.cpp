@@ -157,31 +157,18 @@ private slots:
     void the_users_page_opens_at_once_after_2000_users();
 
 private:
-    // Runs the case in a child on an X server of its own.
-    void run_on_x(const QString &name);
     void result_forms_on_x();
     void first_opening_on_x();
 };
 
-void test_road_users_on_x::run_on_x(const QString &name)
-{
-    bw_test::run_child_on_x(name, screen_size, 400000);
-}
-
 void test_road_users_on_x::result_forms_show_their_words_whole()
 {
-    if (bw_test::child_mode() == QLatin1String("result_forms"))
-        result_forms_on_x();
-    else if (bw_test::child_mode().isEmpty())
-        run_on_x(QStringLiteral("result_forms"));
+    bw_test::run_case_on_x(QStringLiteral("result_forms"), screen_size, [this] { result_forms_on_x(); });
 }
 
 void test_road_users_on_x::the_users_page_opens_at_once_after_2000_users()
 {
-    if (bw_test::child_mode() == QLatin1String("first_opening"))
-        first_opening_on_x();
-    else if (bw_test::child_mode().isEmpty())
-        run_on_x(QStringLiteral("first_opening"));
+    bw_test::run_case_on_x(QStringLiteral("first_opening"), screen_size, [this] { first_opening_on_x(); });
 }
 
 void test_road_users_on_x::result_forms_on_x()

@@ -144,31 +144,18 @@ private slots:
     void a_candidates_home_page();
 
 private:
-    // Runs the case in a child on an X server of its own.
-    void run_on_x(const QString &name);
     void administrator_on_x();
     void candidate_on_x();
 };
 
-void test_road_window_on_x::run_on_x(const QString &name)
-{
-    bw_test::run_child_on_x(name, screen_size, 400000);
-}
-
 void test_road_window_on_x::an_administrators_window()
 {
-    if (bw_test::child_mode() == QLatin1String("administrator"))
-        administrator_on_x();
-    else if (bw_test::child_mode().isEmpty())
-        run_on_x(QStringLiteral("administrator"));
+    bw_test::run_case_on_x(QStringLiteral("administrator"), screen_size, [this] { administrator_on_x(); });
 }
 
 void test_road_window_on_x::a_candidates_home_page()
 {
-    if (bw_test::child_mode() == QLatin1String("candidate"))
-        candidate_on_x();
-    else if (bw_test::child_mode().isEmpty())
-        run_on_x(QStringLiteral("candidate"));
+    bw_test::run_case_on_x(QStringLiteral("candidate"), screen_size, [this] { candidate_on_x(); });
 }
 
 void test_road_window_on_x::administrator_on_x()
