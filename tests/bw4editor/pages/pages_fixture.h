@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/pages/bw_own_rights.h"
+#include "bw4editor/widgets/e_user_type.h"
 #include "bw_test.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_string.h"
@@ -90,6 +92,31 @@ inline void read_only_notice(bw_own_rights *rights, bool read_only)
 {
     own_notice(rights, QStringLiteral("edit_rs.read_only"),
                QStringLiteral("<edit_rs><read_only>%1</read_only></edit_rs>").arg(read_only ? 1 : 0));
+}
+
+// The rows of a test that a scoped user's page keeps its account's records
+// alone at every notice: for each user type, a <record> of another account
+// created, one moved out of the own account and one moved in. A learning
+// manager or tutor lists only the last; a database manager all three.
+inline void scope_rows(const QString &record)
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("change");  // "create", "away" or "in"
+    QTest::addColumn<bool>("listed");
+    const struct
+    {
+        const char *name;
+        int type;
+    } types[] = {{"learning manager", ut_learning_manager}, {"tutor", ut_tutor}, {"database manager", ut_database_manager}};
+    for (const auto &user : types) {
+        const bool scoped = user.type != ut_database_manager;
+        QTest::newRow(qPrintable(QStringLiteral("another account's new %1, %2").arg(record, QLatin1String(user.name))))
+            << user.type << "create" << !scoped;
+        QTest::newRow(qPrintable(QStringLiteral("moved to another account, ") + QLatin1String(user.name)))
+            << user.type << "away" << !scoped;
+        QTest::newRow(qPrintable(QStringLiteral("moved into the own account, ") + QLatin1String(user.name)))
+            << user.type << "in" << true;
+    }
 }
 
 }  // namespace pages_fixture

@@ -868,23 +868,7 @@ void test_bw_page_user_groups::whole_ids_decide_what_is_seen()
 
 void test_bw_page_user_groups::the_scope_holds_at_every_notice_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("change");  // "create", "away" or "in"
-    QTest::addColumn<bool>("listed");
-    const struct
-    {
-        const char *name;
-        int type;
-    } types[] = {{"learning manager", ut_learning_manager}, {"tutor", ut_tutor}, {"database manager", ut_database_manager}};
-    for (const auto &user : types) {
-        const bool scoped = user.type != ut_database_manager;
-        QTest::newRow(qPrintable(QStringLiteral("another account's new group, ") + QLatin1String(user.name)))
-            << user.type << "create" << !scoped;
-        QTest::newRow(qPrintable(QStringLiteral("moved to another account, ") + QLatin1String(user.name)))
-            << user.type << "away" << !scoped;
-        QTest::newRow(qPrintable(QStringLiteral("moved into the own account, ") + QLatin1String(user.name)))
-            << user.type << "in" << true;
-    }
+    pages_fixture::scope_rows(QStringLiteral("group"));
 }
 
 // A learning manager or tutor sees the groups of the own account alone,

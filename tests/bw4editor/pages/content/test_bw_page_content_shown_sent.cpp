@@ -6,6 +6,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw_test_questions.h"
+#include "../pages_fixture.h"
 #include "content_page_fixture.h"
 
 // What the content page shows at a save is what the save sends, whatever
@@ -522,23 +523,7 @@ void test_bw_page_content_shown_sent::an_exam_never_published_is_neither_active_
 
 void test_bw_page_content_shown_sent::the_scope_holds_at_every_notice_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("change");  // "create", "away" or "in"
-    QTest::addColumn<bool>("listed");
-    const struct
-    {
-        const char *name;
-        int type;
-    } types[] = {{"learning manager", ut_learning_manager}, {"tutor", ut_tutor}, {"database manager", ut_database_manager}};
-    for (const auto &user : types) {
-        const bool scoped = user.type != ut_database_manager;
-        QTest::newRow(qPrintable(QStringLiteral("another account's new content, ") + QLatin1String(user.name)))
-            << user.type << "create" << !scoped;
-        QTest::newRow(qPrintable(QStringLiteral("moved to another account, ") + QLatin1String(user.name)))
-            << user.type << "away" << !scoped;
-        QTest::newRow(qPrintable(QStringLiteral("moved into the own account, ") + QLatin1String(user.name)))
-            << user.type << "in" << true;
-    }
+    pages_fixture::scope_rows(QStringLiteral("content"));
 }
 
 // A learning manager or tutor sees the content of the own account alone,
