@@ -86,6 +86,7 @@ private:
     std::unique_ptr<bw4editor> window;
     int expected_total = 0;
     QStringList expected_lines;  // each answer's line on the results page
+    QStringList tabs_opened;  // the tab each click of the walk opened, before the walk's own tab click
 
     void open_window();
     void window_picture(const QString &name);
@@ -763,6 +764,7 @@ void test_road_personal_database::readme_exam(const QString &name)
     QVERIFY(arrow);
     QTest::mouseClick(arrow, Qt::LeftButton);
     const QString details = page->content_tabs->tabText(bw_content_page_keys::view_tab_index).remove(QLatin1Char('&'));
+    tabs_opened << tab_title(page->content_tabs);
     if (tab_title(page->content_tabs) != details)
         BW_STEP(click_tab(page->content_tabs, details));
 
@@ -818,6 +820,7 @@ void test_road_personal_database::readme_exam(const QString &name)
 
     // 5. "001", on Layout; the question, two choices with their words.
     BW_STEP(click_tree_item(editor->tree, version->child(0)));
+    tabs_opened << tab_title(editor->tab_widget);
     if (tab_title(editor->tab_widget) != QLatin1String("Layout"))
         BW_STEP(click_tab(editor->tab_widget, QStringLiteral("Layout")));
     bw_screen *screen = editor->shown_screen();
@@ -935,9 +938,17 @@ void test_road_personal_database::the_first_exam_of_the_readme()
     BW_STEP(readme_exam(QStringLiteral("second")));
     if (QTest::currentTestFailed())
         return;
+    // Closed as the user closes it, which keeps the tabs used last.
+    bool quit = false;
+    window->quit_application = [&quit] { quit = true; };
+    window->close();
+    QTRY_VERIFY(quit);
     window.reset();
     open_window();
     BW_STEP(readme_exam(QStringLiteral("third")));
+    // As the README warns: later, the arrow and "001" open the tabs used last.
+    QCOMPARE(tabs_opened, QStringList({QStringLiteral("Details"), QStringLiteral("Layout"), QStringLiteral("Screens"),
+                                       QStringLiteral("Preview"), QStringLiteral("Screens"), QStringLiteral("Preview")}));
 }
 
 BW_TEST_MAIN(test_road_personal_database)
