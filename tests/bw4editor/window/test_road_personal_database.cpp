@@ -34,6 +34,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_text_edit.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -659,6 +660,14 @@ void click_cell(QTableWidget *table, int row, int column)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
 }
 
+// A person's double-click: a click, then a second press read as the double-click, and its release.
+void double_click(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 // A double-click on the cell opens its editor; the text is typed and Return ends it.
 void type_in_cell(QTableWidget *table, int row, int column, const QString &text)
 {
@@ -666,8 +675,7 @@ void type_in_cell(QTableWidget *table, int row, int column, const QString &text)
     QVERIFY(item);
     table->scrollToItem(item);
     const QPoint at = table->visualItemRect(item).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    double_click(table->viewport(), at);
     QLineEdit *line = nullptr;
     for (QLineEdit *open : table->viewport()->findChildren<QLineEdit *>())
         if (open->isVisible())
@@ -850,6 +858,20 @@ void test_road_personal_database::readme_exam(const QString &name)
     for (bw_object *one : laid)
         for (bw_object *other : laid)
             QVERIFY(one == other || !one->get_rect().intersects(other->get_rect()));
+    // Each text area double-clicked, its words typed over the first ones, a click beside it to finish.
+    QGraphicsView *view = editor->layout_view;
+    QVERIFY(view && view->isVisible());
+    for (const auto &[area, words] : {std::pair{question, QStringLiteral("What is 2 + 2?")}, std::pair{right_words, QStringLiteral("Four")},
+                                      std::pair{wrong_words, QStringLiteral("Five")}}) {
+        double_click(view->viewport(), view->mapFromScene(area->get_rect().center()));
+        bw_graphics_text_item *item = area->edit_text_item;
+        QVERIFY(item && item->editor);
+        QTest::keyClick(item->editor.data(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(item->editor.data(), words);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(650, 150)));
+        QTRY_VERIFY(!item->editor);
+        QVERIFY2(item->bwml_text.contains(words), qPrintable(item->bwml_text));
+    }
     // The right choice keeps its 1.00; the wrong one is given 0.
     QCOMPARE(right->record.get_int(QStringLiteral("mark_if_selected")), qint64(100));
     BW_STEP(set_mark(wrong->edit_button_item->mark_if_selected_box, 0));
@@ -858,8 +880,6 @@ void test_road_personal_database::readme_exam(const QString &name)
     if (!editor->text_links_action->isChecked())
         editor->text_links_action->trigger();
     screen->select_items({});
-    QGraphicsView *view = editor->layout_view;
-    QVERIFY(view && view->isVisible());
     for (const auto &pair : {std::pair{right, right_words}, std::pair{wrong, wrong_words}}) {
         bw_text_link *icon = pair.first->edit_button_item->text_link;
         QVERIFY(icon && icon->isVisible());
@@ -921,8 +941,12 @@ void test_road_personal_database::readme_exam(const QString &name)
     // The whole mark reaches the rule's 50: the page names the level it gives.
     QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('1.00 out of 1.00') >= 0")),
              qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
-    const QString shown = browser.eval(QStringLiteral("document.body.innerText")).toString();
-    QVERIFY2(shown.contains(QStringLiteral("Pass")) && !shown.contains(QStringLiteral("Fail")), qPrintable(shown));
+    // Read as shown, without the marks that set the author's words apart from the figures.
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    for (const QString &line : {QStringLiteral("\nPass\n"), QStringLiteral("\nWhat is 2 + 2?\n"), QStringLiteral("\n1. Four 1.00\n"),
+                                QStringLiteral("\n2. Five 0.00\n")})
+        QVERIFY2(shown.contains(line), qPrintable(line + QStringLiteral(" in ") + shown));
+    QVERIFY2(!shown.contains(QStringLiteral("Fail")), qPrintable(shown));
     picture(browser, name + QStringLiteral("_exam_results"));
 }
 
