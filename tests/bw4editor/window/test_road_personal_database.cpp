@@ -609,7 +609,6 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
 
 namespace {
 
-// The tab of that title clicked on its bar, as the user picks a tab.
 // A step that failed ends the walk there.
 #define BW_STEP(step) \
     do { \
@@ -618,6 +617,7 @@ namespace {
             return; \
     } while (false)
 
+// The tab of that title clicked on its bar, as the user picks a tab.
 void click_tab(QTabWidget *tabs, const QString &title)
 {
     QVERIFY(tabs);
@@ -767,7 +767,6 @@ void test_road_personal_database::readme_exam(const QString &name)
         return row >= 0;
     }());
     QCOMPARE(records().size(), before.size() + 1);
-    QVERIFY(row >= 0);
     auto *arrow = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
     QVERIFY(arrow);
     QTest::mouseClick(arrow, Qt::LeftButton);
@@ -811,6 +810,7 @@ void test_road_personal_database::readme_exam(const QString &name)
     QSpinBox *number = editor->rule_number_spin.spin;
     QVERIFY(number);
     QLineEdit *typed = number->findChild<QLineEdit *>();
+    QVERIFY(typed);
     QTest::mouseClick(typed, Qt::LeftButton, {}, typed->rect().center());
     QTest::keyClicks(typed, QStringLiteral("50"));
     QTest::keyClick(typed, Qt::Key_Return);
@@ -957,11 +957,7 @@ void test_road_personal_database::the_first_exam_of_the_readme()
 {
     open_window();
     BW_STEP(readme_exam(QStringLiteral("first")));
-    if (QTest::currentTestFailed())
-        return;
     BW_STEP(readme_exam(QStringLiteral("second")));
-    if (QTest::currentTestFailed())
-        return;
     // Closed as the user closes it, which keeps the tabs used last.
     bool quit = false;
     window->quit_application = [&quit] { quit = true; };
