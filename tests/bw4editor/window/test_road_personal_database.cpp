@@ -876,9 +876,14 @@ void test_road_personal_database::readme_exam(const QString &name)
     QCOMPARE(right->record.get_int(QStringLiteral("mark_if_selected")), qint64(100));
     BW_STEP(set_mark(wrong->edit_button_item->mark_if_selected_box, 0));
 
-    // Show text links; with nothing selected, each button's icon is dragged onto its words.
-    if (!editor->text_links_action->isChecked())
-        editor->text_links_action->trigger();
+    // Show text links and Show advanced controls ticked, as they stay once ticked; with
+    // nothing selected, each button's icon is dragged onto its words.
+    for (QAction *tick : {editor->text_links_action.data(), editor->advanced_controls_action.data()}) {
+        QVERIFY(tick);
+        QCOMPARE(tick->isChecked(), name != QLatin1String("first"));
+        if (!tick->isChecked())
+            tick->trigger();
+    }
     screen->select_items({});
     for (const auto &pair : {std::pair{right, right_words}, std::pair{wrong, wrong_words}}) {
         bw_text_link *icon = pair.first->edit_button_item->text_link;
