@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTabBar>
 #include <QTreeWidget>
 #include "bw_test_main.h"
 
@@ -33,6 +34,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_text_edit.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<bw4editor> window;
     int expected_total = 0;
     QStringList expected_lines;  // each answer's line on the results page
+    QStringList tabs_opened;  // the tab each click of the walk opened, before the walk's own tab click
 
     void open_window();
     void window_picture(const QString &name);
@@ -92,6 +95,7 @@ private:
     bw_edit *open_exam(bw_page_content *page);
     void make_exam();
     void check_exam(bw_edit *editor);
+    void readme_exam(const QString &name);
 };
 
 void test_road_personal_database::init()
@@ -603,12 +607,133 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
 }
 
-// The README's first exam (and the help's walk): the question in a text area,
-// a select button for each choice with its words in a text area beside it,
-// each button's link icon dragged onto its words, the question made the
-// results' title. Previewed with Return pressed at every question, no warning
-// stops it, and the browser reaches a scored result.
-void test_road_personal_database::the_first_exam_of_the_readme()
+namespace {
+
+// A step that failed ends the walk there.
+#define BW_STEP(step) \
+    do { \
+        step; \
+        if (QTest::currentTestFailed()) \
+            return; \
+    } while (false)
+
+// The tab of that title clicked on its bar, as the user picks a tab.
+void click_tab(QTabWidget *tabs, const QString &title)
+{
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).remove(QLatin1Char('&')) == title) {
+            QVERIFY2(tabs->isTabEnabled(i), qPrintable(title));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            QCOMPARE(tabs->currentIndex(), i);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("No tab ") + title));
+}
+
+QString tab_title(QTabWidget *tabs)
+{
+    return tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&'));
+}
+
+// The cell's tick clicked where the style draws it.
+void click_tick(QTableWidget *table, int row, int column)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    QVERIFY(item && (item->flags() & Qt::ItemIsUserCheckable));
+    table->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    const Qt::CheckState was = item->checkState();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick.center());
+    QVERIFY(item->checkState() != was);
+}
+
+void click_cell(QTableWidget *table, int row, int column)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    QVERIFY(item);
+    table->scrollToItem(item);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
+}
+
+// A person's double-click: a click, then a second press read as the double-click, and its release.
+void double_click(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A double-click on the cell opens its editor; the text is typed and Return ends it.
+void type_in_cell(QTableWidget *table, int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    QVERIFY(item);
+    table->scrollToItem(item);
+    const QPoint at = table->visualItemRect(item).center();
+    double_click(table->viewport(), at);
+    QLineEdit *line = nullptr;
+    for (QLineEdit *open : table->viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible())
+            line = open;
+    QVERIFY(line);
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(item->text(), text);  // the delegate commits on its next turn
+}
+
+// The open list's entry of that text clicked.
+void choose_in_list(QComboBox *combo, const QString &text)
+{
+    QVERIFY(combo);
+    const int entry = combo->findText(text);
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    QVERIFY2(entry >= 0, qPrintable(text + QStringLiteral(" among ") + entries.join(QStringLiteral(", "))));
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex index = list->model()->index(entry, combo->modelColumn(), list->rootIndex());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QCOMPARE(combo->currentIndex(), entry);
+}
+
+// The visible button of that text in the widget, clicked.
+void click_button(QWidget *within, const QString &text)
+{
+    for (QPushButton *button : within->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text) {
+            QVERIFY2(button->isEnabled(), qPrintable(text));
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("No button ") + text));
+}
+
+void click_tree_item(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    QVERIFY(item);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCOMPARE(tree->currentItem(), item);
+}
+
+}  // namespace
+
+// The README's first exam (and the help's walk), word by word through what
+// the user clicks: the exam made and opened by its arrow, two pass levels
+// named on the Details tab and a rule giving Pass on the Screens tab; the
+// question in a text area, a select button for each choice with its words
+// in a text area beside it, each button's link icon dragged onto its words,
+// the question made the results' title, the screen marked on the Preview tab.
+// Previewed with Return pressed at every question, no warning stops it, and
+// the browser reaches a scored result with its pass level.
+void test_road_personal_database::readme_exam(const QString &name)
 {
     QList<bw_question::s_question> asked;
     const bw_question::hook previous = bw_question::ask;
@@ -620,15 +745,92 @@ void test_road_personal_database::the_first_exam_of_the_readme()
         bw_question::ask = previous;
         delete p;
     });
-    open_window();
+    // 2. Content, Create, Exam; the green arrow of the new exam's row.
     bw_page_content *page = content_page();
     QVERIFY(page);
+    // The new exam's row is the one whose record the page did not have.
+    const auto records = [page] {
+        QStringList ids;
+        for (const s_content_record_details &record : page->content_records)
+            ids << record.bwid;
+        return ids;
+    };
+    const QStringList before = records();
     for (QAction *action : page->create_button->menu()->actions())
         if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
             action->trigger();
-    QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    bw_edit *editor = open_exam(page);
-    QVERIFY(editor);
+    int row = -1;
+    QTRY_VERIFY([&] {
+        for (int r = 0; r < page->found_content_model->rowCount(); ++r)
+            if (!page->found_content_model->bwid(r).isEmpty() && !before.contains(page->found_content_model->bwid(r)))
+                row = r;
+        return row >= 0;
+    }());
+    QCOMPARE(records().size(), before.size() + 1);
+    auto *arrow = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
+    QVERIFY(arrow);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    const QString details = page->content_tabs->tabText(bw_content_page_keys::view_tab_index).remove(QLatin1Char('&'));
+    tabs_opened << tab_title(page->content_tabs);
+    if (tab_title(page->content_tabs) != details)
+        BW_STEP(click_tab(page->content_tabs, details));
+
+    // 3. "+" until the Pass categories table shows; Level 1 Fail, Level 2 Pass; Save.
+    bw_table_widget *levels = page->individual_pass_category.pass_category_table;
+    QVERIFY(levels);
+    for (int press = 0; press < 2 && !levels->isVisible(); ++press)
+        QTest::mouseClick(page->individual_show_button, Qt::LeftButton);
+    QVERIFY(levels->isVisible());
+    BW_STEP(click_tick(levels, 0, 0));
+    BW_STEP(type_in_cell(levels, 0, 2, QStringLiteral("Fail")));
+    BW_STEP(click_tick(levels, 1, 0));
+    BW_STEP(type_in_cell(levels, 1, 2, QStringLiteral("Pass")));
+    BW_STEP(click_button(page->content_tabs->currentWidget(), QStringLiteral("Save")));
+    QVERIFY(page->change_queue.isEmpty());
+    // The personal database's change reaches the exam's editor as a queued call.
+    QTRY_COMPARE(bw_string(page->editor->content_record.get_string(QStringLiteral("pass_category")))
+                     .get_string(QStringLiteral("level_2.result_description")),
+                 QStringLiteral("Pass"));
+
+    // 4. Screens; Next version; on Settings the rule: at least 50, Pass; Save.
+    BW_STEP(click_tab(page->content_tabs, page->content_tabs->tabText(bw_content_page_keys::screens_tab_index).remove(QLatin1Char('&'))));
+    bw_edit *editor = page->editor;
+    QVERIFY(editor && editor->tree && editor->tree->topLevelItemCount() == 1);
+    QTreeWidgetItem *version = editor->tree->topLevelItem(0);
+    QCOMPARE(version->text(0), QStringLiteral("Next version"));
+    QVERIFY(version->childCount() == 1 && version->child(0)->text(0).startsWith(QLatin1String("001")));
+    BW_STEP(click_tree_item(editor->tree, version));
+    QCOMPARE(tab_title(editor->tab_widget), QStringLiteral("Settings"));
+    bw_table_widget *rules = editor->rules_table;
+    QVERIFY(rules && rules->isVisible());
+    BW_STEP(click_tick(rules, 0, 1));
+    BW_STEP(click_cell(rules, 0, 5));
+    BW_STEP(choose_in_list(editor->rule_comparison_combo.combo, QStringLiteral("at least")));
+    BW_STEP(click_cell(rules, 0, 6));
+    QSpinBox *number = editor->rule_number_spin.spin;
+    QVERIFY(number);
+    QLineEdit *typed = number->findChild<QLineEdit *>();
+    QVERIFY(typed);
+    QTest::mouseClick(typed, Qt::LeftButton, {}, typed->rect().center());
+    QTest::keyClicks(typed, QStringLiteral("50"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    QCOMPARE(number->value(), 50);
+    BW_STEP(click_cell(rules, 0, 7));
+    BW_STEP(choose_in_list(editor->rule_level_combo.combo, QStringLiteral("Pass")));
+    QTest::mouseClick(editor->save_button, Qt::LeftButton);
+    QTRY_VERIFY(page->change_queue.isEmpty() && editor->change_queue.isEmpty());
+    {
+        const bw_string kept(editor->content_record.get_string(QStringLiteral("pass_rules")));
+        const QString rule = kept.get_string(QStringLiteral("rule_list")).section(QLatin1Char(','), 0, 0);
+        QCOMPARE(kept.get_int(rule + QStringLiteral(".num")), qint64(50));
+        QCOMPARE(kept.get_string(rule + QStringLiteral(".level")), QStringLiteral("2"));
+    }
+
+    // 5. "001", on Layout; the question, two choices with their words.
+    BW_STEP(click_tree_item(editor->tree, version->child(0)));
+    tabs_opened << tab_title(editor->tab_widget);
+    if (tab_title(editor->tab_widget) != QLatin1String("Layout"))
+        BW_STEP(click_tab(editor->tab_widget, QStringLiteral("Layout")));
     bw_screen *screen = editor->shown_screen();
     QVERIFY(screen);
     const auto create = [&](const char *slot, const QPoint &at) -> bw_object * {
@@ -656,16 +858,33 @@ void test_road_personal_database::the_first_exam_of_the_readme()
     for (bw_object *one : laid)
         for (bw_object *other : laid)
             QVERIFY(one == other || !one->get_rect().intersects(other->get_rect()));
+    // Each text area double-clicked, its words typed over the first ones, a click beside it to finish.
+    QGraphicsView *view = editor->layout_view;
+    QVERIFY(view && view->isVisible());
+    for (const auto &[area, words] : {std::pair{question, QStringLiteral("What is 2 + 2?")}, std::pair{right_words, QStringLiteral("Four")},
+                                      std::pair{wrong_words, QStringLiteral("Five")}}) {
+        double_click(view->viewport(), view->mapFromScene(area->get_rect().center()));
+        bw_graphics_text_item *item = area->edit_text_item;
+        QVERIFY(item && item->editor);
+        QTest::keyClick(item->editor.data(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(item->editor.data(), words);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(650, 150)));
+        QTRY_VERIFY(!item->editor);
+        QVERIFY2(item->bwml_text.contains(words), qPrintable(item->bwml_text));
+    }
     // The right choice keeps its 1.00; the wrong one is given 0.
     QCOMPARE(right->record.get_int(QStringLiteral("mark_if_selected")), qint64(100));
-    set_mark(wrong->edit_button_item->mark_if_selected_box, 0);
+    BW_STEP(set_mark(wrong->edit_button_item->mark_if_selected_box, 0));
 
-    // Show text links; with nothing selected, each button's icon is dragged onto its words.
-    editor->text_links_action->trigger();
+    // Show text links and Show advanced controls ticked, as they stay once ticked; with
+    // nothing selected, each button's icon is dragged onto its words.
+    for (QAction *tick : {editor->text_links_action.data(), editor->advanced_controls_action.data()}) {
+        QVERIFY(tick);
+        QCOMPARE(tick->isChecked(), name != QLatin1String("first"));
+        if (!tick->isChecked())
+            tick->trigger();
+    }
     screen->select_items({});
-    QGraphicsView *view = editor->layout_view;
-    QVERIFY(view);
-    view->show();
     for (const auto &pair : {std::pair{right, right_words}, std::pair{wrong, wrong_words}}) {
         bw_text_link *icon = pair.first->edit_button_item->text_link;
         QVERIFY(icon && icon->isVisible());
@@ -688,9 +907,15 @@ void test_road_personal_database::the_first_exam_of_the_readme()
     QVERIFY2(place->itemText(1).endsWith(QLatin1String(" 1")), qPrintable(place->itemText(1)));
     place->setCurrentIndex(1);
     QCOMPARE(screen->results_text_order.value(0), question->object_id);
-    editor->save_button->click();
+    // The Preview tab marks the screen; Save.
+    BW_STEP(click_tab(editor->tab_widget, QStringLiteral("Preview")));
+    QTest::mouseClick(editor->mark_button, Qt::LeftButton);
+    QTRY_VERIFY(!editor->results_view->toPlainText().trimmed().isEmpty());
+    QTest::mouseClick(editor->save_button, Qt::LeftButton);
+    QTRY_VERIFY(page->change_queue.isEmpty() && editor->change_queue.isEmpty());
+    window_picture(name);
 
-    // Publish, Preview exam in the web browser: Return at every question.
+    // 6. Publish, Preview exam in the web browser: Return at every question.
     url_catcher urls;
     QAction *preview = publish_entry(editor, 5);
     QVERIFY(preview);
@@ -718,9 +943,37 @@ void test_road_personal_database::the_first_exam_of_the_readme()
     }
     QTRY_VERIFY(ended());
     QCOMPARE(editor->preview_result.final_result.get_string(QStringLiteral("total")), QStringLiteral("1.00"));
+    // The whole mark reaches the rule's 50: the page names the level it gives.
     QVERIFY2(browser.wait_for(QStringLiteral("document.body != null && document.body.innerText.indexOf('1.00 out of 1.00') >= 0")),
              qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
-    picture(browser, QStringLiteral("first_exam_results"));
+    // Read as shown, without the marks that set the author's words apart from the figures.
+    const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    for (const QString &line : {QStringLiteral("\nPass\n"), QStringLiteral("\nWhat is 2 + 2?\n"), QStringLiteral("\n1. Four 1.00\n"),
+                                QStringLiteral("\n2. Five 0.00\n")})
+        QVERIFY2(shown.contains(line), qPrintable(line + QStringLiteral(" in ") + shown));
+    QVERIFY2(!shown.contains(QStringLiteral("Fail")), qPrintable(shown));
+    picture(browser, name + QStringLiteral("_exam_results"));
+}
+
+// The README's first exam made three times on one profile: twice in one
+// window, then once more after the window was closed and opened again, as on
+// the user's next day. Each later exam finds the tabs used last.
+void test_road_personal_database::the_first_exam_of_the_readme()
+{
+    open_window();
+    BW_STEP(readme_exam(QStringLiteral("first")));
+    BW_STEP(readme_exam(QStringLiteral("second")));
+    // Closed as the user closes it, which keeps the tabs used last.
+    bool quit = false;
+    window->quit_application = [&quit] { quit = true; };
+    window->close();
+    QTRY_VERIFY(quit);
+    window.reset();
+    open_window();
+    BW_STEP(readme_exam(QStringLiteral("third")));
+    // As the README warns: later, the arrow and "001" open the tabs used last.
+    QCOMPARE(tabs_opened, QStringList({QStringLiteral("Details"), QStringLiteral("Layout"), QStringLiteral("Screens"),
+                                       QStringLiteral("Preview"), QStringLiteral("Screens"), QStringLiteral("Preview")}));
 }
 
 BW_TEST_MAIN(test_road_personal_database)
