@@ -775,13 +775,13 @@ void test_road_personal_database::readme_exam(const QString &name)
     if (tab_title(page->content_tabs) != details)
         BW_STEP(click_tab(page->content_tabs, details));
 
-    // 3. "+" until the Pass categories table shows; Level 1 Fail, Level 2 Pass; Save.
+    // 3. "+" until the Pass categories table shows; Level 1 Fail, unticked;
+    // Level 2 Pass, ticked as a pass; Save.
     bw_table_widget *levels = page->individual_pass_category.pass_category_table;
     QVERIFY(levels);
     for (int press = 0; press < 2 && !levels->isVisible(); ++press)
         QTest::mouseClick(page->individual_show_button, Qt::LeftButton);
     QVERIFY(levels->isVisible());
-    BW_STEP(click_tick(levels, 0, 0));
     BW_STEP(type_in_cell(levels, 0, 2, QStringLiteral("Fail")));
     BW_STEP(click_tick(levels, 1, 0));
     BW_STEP(type_in_cell(levels, 1, 2, QStringLiteral("Pass")));
@@ -791,6 +791,9 @@ void test_road_personal_database::readme_exam(const QString &name)
     QTRY_COMPARE(bw_string(page->editor->content_record.get_string(QStringLiteral("pass_category")))
                      .get_string(QStringLiteral("level_2.result_description")),
                  QStringLiteral("Pass"));
+    const bw_string saved_levels(page->editor->content_record.get_string(QStringLiteral("pass_category")));
+    QCOMPARE(saved_levels.get_int(QStringLiteral("level_1.pass")), 0);
+    QCOMPARE(saved_levels.get_int(QStringLiteral("level_2.pass")), 1);
 
     // 4. Screens; Next version; on Settings the rule: at least 50, Pass; Save.
     BW_STEP(click_tab(page->content_tabs, page->content_tabs->tabText(bw_content_page_keys::screens_tab_index).remove(QLatin1Char('&'))));
