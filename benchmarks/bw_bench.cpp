@@ -217,7 +217,7 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
         }
         const double fastest_first = *std::min_element(first_times[i].begin(), first_times[i].end());
         const double r = fastest_first / fastest_second;
-        std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.1f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
+        std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.2f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
                     first_rounds_only ? ", first round in a fresh process" : "", ratio.first.c_str(), second.c_str(),
                     r, first_rounds_only ? ratio.first_limit : ratio.limit, ratio.first.c_str(),
                     milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
@@ -280,7 +280,7 @@ int guard_first_rounds(const std::vector<bw_ratio> &ratios)
         const std::vector<double> again = measure_first_rounds(over);
         for (size_t i = 0; i < over.size(); ++i) {
             if (again[i] > over[i]->first_limit)
-                std::printf("FAILED: the first round of the ratio %s passes its limit of %.1f\n",
+                std::printf("FAILED: the first round of the ratio %s passes its limit of %.2f\n",
                             over[i]->label.c_str(), over[i]->first_limit);
             if (again[i] < 0 || again[i] > over[i]->first_limit)
                 result = 1;
@@ -328,7 +328,7 @@ int guard(const std::vector<bw_ratio> &ratios)
         const std::vector<double> again = measure(over);
         for (size_t i = 0; i < over.size(); ++i) {
             if (again[i] > over[i]->limit)
-                std::printf("FAILED: the ratio %s passes its limit of %.1f\n", over[i]->label.c_str(), over[i]->limit);
+                std::printf("FAILED: the ratio %s passes its limit of %.2f\n", over[i]->label.c_str(), over[i]->limit);
             if (again[i] < 0 || again[i] > over[i]->limit)
                 result = 1;
         }
