@@ -233,22 +233,18 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
     return result;
 }
 
-std::vector<double> measure(const std::vector<const bw_ratio *> &ratios)
-{
-    return measure_rounds(ratios, false);
-}
-
 std::vector<double> measure_first_rounds(const std::vector<const bw_ratio *> &ratios)
 {
     return measure_rounds(ratios, true);
 }
 
-// The ratios with a first-round limit by their second side, in the order given.
-std::vector<std::vector<const bw_ratio *>> first_round_groups(const std::vector<bw_ratio> &ratios)
+// The ratios with a limit (of the first round, or of the fastest) by their
+// second side, in the order given.
+std::vector<std::vector<const bw_ratio *>> limited_groups(const std::vector<bw_ratio> &ratios, bool first_rounds_only)
 {
     std::vector<std::vector<const bw_ratio *>> groups;
     for (const bw_ratio &ratio : ratios) {
-        if (ratio.first_limit <= 0 || ratio.waits)
+        if ((first_rounds_only ? ratio.first_limit : ratio.limit) <= 0 || (first_rounds_only && ratio.waits))
             continue;
         const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const bw_ratio *> &group) {
             return group.front()->second == ratio.second;
@@ -261,28 +257,38 @@ std::vector<std::vector<const bw_ratio *>> first_round_groups(const std::vector<
     return groups;
 }
 
-// Each first round over its limit is measured once more before it fails.
-int guard_first_rounds(const std::vector<bw_ratio> &ratios)
+std::vector<std::vector<const bw_ratio *>> first_round_groups(const std::vector<bw_ratio> &ratios)
+{
+    return limited_groups(ratios, true);
+}
+
+// Each ratio over its limit is measured once more, on its own, before it
+// fails.
+int guard_limits(const std::vector<bw_ratio> &ratios, bool first_rounds_only)
 {
     int result = 0;
-    for (const std::vector<const bw_ratio *> &group : first_round_groups(ratios)) {
-        const std::vector<double> measured = measure_first_rounds(group);
+    const auto limit = [first_rounds_only](const bw_ratio *ratio) {
+        return first_rounds_only ? ratio->first_limit : ratio->limit;
+    };
+    for (const std::vector<const bw_ratio *> &group : limited_groups(ratios, first_rounds_only)) {
+        const std::vector<double> measured = measure_rounds(group, first_rounds_only);
         std::vector<const bw_ratio *> over;
         for (size_t i = 0; i < group.size(); ++i) {
             if (measured[i] < 0)
                 result = 1;
-            else if (measured[i] > group[i]->first_limit)
+            else if (measured[i] > limit(group[i]))
                 over.push_back(group[i]);
         }
         if (over.empty())
             continue;
-        std::printf("first round over the limit: measured once more\n");
-        const std::vector<double> again = measure_first_rounds(over);
+        std::printf(first_rounds_only ? "first round over the limit: measured once more\n"
+                                      : "over the limit: measured once more\n");
+        const std::vector<double> again = measure_rounds(over, first_rounds_only);
         for (size_t i = 0; i < over.size(); ++i) {
-            if (again[i] > over[i]->first_limit)
-                std::printf("FAILED: the first round of the ratio %s passes its limit of %.2f\n",
-                            over[i]->label.c_str(), over[i]->first_limit);
-            if (again[i] < 0 || again[i] > over[i]->first_limit)
+            if (again[i] > limit(over[i]))
+                std::printf("FAILED: the %sratio %s passes its limit of %.2f\n",
+                            first_rounds_only ? "first round of the " : "", over[i]->label.c_str(), limit(over[i]));
+            if (again[i] < 0 || again[i] > limit(over[i]))
                 result = 1;
         }
     }
@@ -293,49 +299,20 @@ int guard_first_rounds(const std::vector<bw_ratio> &ratios)
 int guard(const std::vector<bw_ratio> &ratios)
 {
     int result = 0;
-    // The guarded ratios by their second side, in the order they are given.
-    std::vector<std::vector<const bw_ratio *>> groups;
-    for (const bw_ratio &ratio : ratios) {
-        if (ratio.limit <= 0)
-            continue;
-        if (ratio.waits) {
+    for (const bw_ratio &ratio : ratios)
+        if (ratio.limit > 0 && ratio.waits) {
             std::printf("ratio %s: a benchmark that waits cannot be guarded: its CPU time leaves the wait out\n",
                         ratio.label.c_str());
             result = 1;
-            continue;
         }
-        const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const bw_ratio *> &group) {
-            return group.front()->second == ratio.second;
-        });
-        if (same == groups.end())
-            groups.push_back({&ratio});
-        else
-            same->push_back(&ratio);
-    }
-    for (const std::vector<const bw_ratio *> &group : groups) {
-        const std::vector<double> measured = measure(group);
-        // Those over their limits, measured once more on their own.
-        std::vector<const bw_ratio *> over;
-        for (size_t i = 0; i < group.size(); ++i) {
-            if (measured[i] < 0)
-                result = 1;
-            else if (measured[i] > group[i]->limit)
-                over.push_back(group[i]);
-        }
-        if (over.empty())
-            continue;
-        std::printf("over the limit: measured once more\n");
-        const std::vector<double> again = measure(over);
-        for (size_t i = 0; i < over.size(); ++i) {
-            if (again[i] > over[i]->limit)
-                std::printf("FAILED: the ratio %s passes its limit of %.2f\n", over[i]->label.c_str(), over[i]->limit);
-            if (again[i] < 0 || again[i] > over[i]->limit)
-                result = 1;
-        }
-    }
-    if (guard_first_rounds(ratios) != 0)
+    std::vector<bw_ratio> measurable;
+    for (const bw_ratio &ratio : ratios)
+        if (!ratio.waits)
+            measurable.push_back(ratio);
+    if (guard_limits(measurable, false) != 0)
         result = 1;
-    std::fflush(stdout);
+    if (guard_limits(ratios, true) != 0)
+        result = 1;
     return result;
 }
 
