@@ -18,6 +18,13 @@ const bw_dock::s_page_kind bw_dock::page_kinds[] = {
     {"page_help", "help_spec", "page_help_name"},
 };
 
+namespace {
+// The bar's menus drop their lists below them: laid over the menu, a list
+// puts another entry under the pointer wherever the window's top edge pushes
+// the entry on view off it, and the slightest move marks that entry.
+const QString drops_below = QStringLiteral("combobox-popup: 0;");
+}  // namespace
+
 bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_text,
                  QList<bw_connect *> connection_list_, QString last_connection,
                  QString display_levels)
@@ -62,6 +69,7 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     // when opened.
     connection_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connection_list->setMinimumContentsLength(list_minimum_characters);
+    connection_list->setStyleSheet(QStringLiteral("QComboBox {") + drops_below + QStringLiteral("}"));
     connect(connection_list, &QComboBox::currentIndexChanged, this,
             [this](int index) { connection_menu_change(connection_list->itemData(index).toString()); });
     connection_progress_bar = new QProgressBar(this);
@@ -84,10 +92,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
         view_list->addItem(views.first().icon, views.first().title, views.first().name);
         view_list->setCurrentIndex(0);
     }
-    // The list drops below the menu: laid over it, it would put another page
-    // under the pointer (the window's top edge pushes the page on view off
-    // the pointer), and the slightest move would mark that page.
-    view_list->setStyleSheet(QStringLiteral("QComboBox {padding-left: 8px; combobox-popup: 0;} \n"
+    view_list->setStyleSheet(QStringLiteral("QComboBox {padding-left: 8px; ") + drops_below
+                             + QStringLiteral("} \n"
                                             "QComboBox QAbstractItemView::item { \n"
                                             " padding-top: 12px;\n"
                                             " padding-bottom: 12px;\n"

@@ -9,6 +9,7 @@
 // itself runs on no screen.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/window/bw_message.h"
+#include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -57,6 +59,8 @@ struct x_window
     std::unique_ptr<bw4editor> window;
     bw_dock *dock = nullptr;
     bw_connect *connection = nullptr;
+    // Other connections in the profile, ahead of the stand-in's.
+    int stations_before = 0;
 
     void open(const QString &username, const std::function<void(bw_test::station &)> &fill,
               const QStringList &arguments = {})
@@ -69,6 +73,22 @@ struct x_window
             fill(*station);
         home.create_editor_log();
         station->write_profile(program.path(), home.data_folder(), username);
+        if (stations_before > 0) {
+            // Connections the user made before, listed ahead of the stand-in's.
+            QFile file(home.data_folder() + QStringLiteral("configuration.bwc"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString configuration = bw_test::decipher(file.readAll());
+            file.close();
+            QString others;
+            for (int k = 0; k < stations_before; ++k)
+                others += QStringLiteral("<connection><connection_id>id-%1</connection_id><connection_name>Other station %1"
+                                         "</connection_name><auto_log_on>0</auto_log_on><address>127.0.0.%2</address>"
+                                         "<port>1</port><username>u</username></connection>\n")
+                              .arg(k)
+                              .arg(k + 2);
+            configuration.replace(QStringLiteral("<db_connections>\n"), QStringLiteral("<db_connections>\n") + others);
+            bw_test::write_file(file.fileName(), bw_test::encipher(configuration));
+        }
         window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(QPoint(), screen_size));
         window->quit_application = [] {};
         window->showMaximized();
@@ -77,7 +97,9 @@ struct x_window
         QTRY_VERIFY_WITH_TIMEOUT(window->width() >= screen_size.width() - 10, wait_ms);
         dock = window->docks.value(0);
         QVERIFY(dock);
-        connection = window->connections.value(1);
+        for (bw_connect *each : std::as_const(window->connections))
+            if (each->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+                connection = each;
         QVERIFY(connection && !connection->database_cache.personal_database);
         QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running, wait_ms);
     }
@@ -162,6 +184,9 @@ void test_road_window_on_x::administrator_on_x()
 {
     // The station's own users and 1,996 more: the users page lists the most it may.
     x_window f;
+    // Six connections before the stand-in's: the connection menu's entry on
+    // view stands well down its list.
+    f.stations_before = 6;
     f.open(QStringLiteral("admin"), nullptr, {QStringLiteral("--users"), QStringLiteral("1996")});
     if (QTest::currentTestFailed())
         return;
@@ -198,23 +223,27 @@ void test_road_window_on_x::administrator_on_x()
     picture(QStringLiteral("users_first_opening"));
     QVERIFY2(first_drawn.isEmpty(), qPrintable(first_drawn.join(QStringLiteral("; "))));
 
-    // The page menu opened with the pointer, which then moves a little: it
-    // still marks the page on view.
-    QComboBox *menu = f.dock->view_list;
-    const int users_entry = menu->currentIndex();
-    QCOMPARE(menu->itemData(users_entry).toString(), QStringLiteral("page_users"));
+    // Each menu of the dock's bar (the page menu, the connections) opened
+    // with the pointer, which then moves a little: it still marks the entry
+    // on view.
+    QCOMPARE(f.dock->view_list->currentData().toString(), QStringLiteral("page_users"));
     // The X tools on the display the parent started for this child.
     bw_test::x_session x;
     x.display = qEnvironmentVariable("DISPLAY");
-    x.click(menu->mapToGlobal(menu->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(menu->view()->isVisible(), wait_ms);
-    pointer_moves moved;
-    x.run({QStringLiteral("xdotool"), QStringLiteral("mousemove_relative"), QStringLiteral("--sync"), QStringLiteral("3"),
-           QStringLiteral("3")});
-    QTRY_VERIFY_WITH_TIMEOUT(moved.seen, wait_ms);
-    picture(QStringLiteral("page_menu"));
-    QCOMPARE(menu->view()->currentIndex().row(), users_entry);
-    menu->hidePopup();
+    for (QComboBox *menu : {f.dock->view_list, f.dock->connection_list}) {
+        const int shown_entry = menu->currentIndex();
+        QVERIFY(shown_entry > 0);
+        x.click(menu->mapToGlobal(menu->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->view()->isVisible(), wait_ms);
+        pointer_moves moved;
+        x.run({QStringLiteral("xdotool"), QStringLiteral("mousemove_relative"), QStringLiteral("--sync"),
+               QStringLiteral("3"), QStringLiteral("3")});
+        QTRY_VERIFY_WITH_TIMEOUT(moved.seen, wait_ms);
+        picture(menu == f.dock->view_list ? QStringLiteral("page_menu") : QStringLiteral("connection_menu"));
+        QCOMPARE(menu->view()->currentIndex().row(), shown_entry);
+        menu->hidePopup();
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->view()->isVisible(), wait_ms);
+    }
     f.window->close();
     f.window.reset();
 
