@@ -4,11 +4,17 @@
 // its second side), measured once more on its own before it fails. Work that
 // costs three times as much in the first round of a process as in later ones
 // (--slow-first-round), as a page on fresh memory can, passes the limit of
-// its fastest round and fails a first-round limit of two.
+// its fastest round and fails a first-round limit of two. Work that keeps
+// three kilobytes of fresh memory per record (--keeps-memory) fails a limit
+// of two per record, where a kilobyte passes it, in bytes kept and in
+// pages first touched alike.
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bw_bench.h"
 
@@ -51,6 +57,25 @@ void slow_first_round(benchmark::State &state)
     }
 }
 
+// Kept until the process ends, as a page keeps what its log-on read.
+std::vector<std::unique_ptr<char[]>> kept;
+const int records = 1000;
+
+void keep_per_record(benchmark::State &state)
+{
+    const auto bytes = size_t(state.range(0));
+    bool first = true;
+    for (auto _ : state) {
+        const bw_memory_meter meter;
+        for (int i = 0; i < records; ++i) {
+            kept.push_back(std::make_unique<char[]>(bytes));
+            std::memset(kept.back().get(), 1, bytes);
+        }
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, records);
+    }
+}
+
 void work_and_wait(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -64,12 +89,15 @@ int main(int argc, char **argv)
 {
     bool three_times = false;
     bool slow_first = false;
+    bool keeps_memory = false;
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--three-times") == 0)
             three_times = true;
         else if (std::strcmp(argv[i], "--slow-first-round") == 0)
             slow_first = true;
+        else if (std::strcmp(argv[i], "--keeps-memory") == 0)
+            keeps_memory = true;
         else
             arguments.push_back(argv[i]);
     }
@@ -82,6 +110,19 @@ int main(int argc, char **argv)
         ratios.push_back({"three times the work over the work", "three_times_the_work", "work", 2});
     if (slow_first)
         ratios.push_back({"work slow in its first round over the work", "slow_first_round", "work", 1.5, false, 2});
+    // Registered in every process: a fresh one is started without the options.
+    benchmark::RegisterBenchmark("keep_per_record", keep_per_record)->Arg(1000)->Arg(3000);
+    std::vector<bw_count> counts;
+    if (keeps_memory) {
+        // A kilobyte is a quarter of a page of fresh memory, three are three quarters.
+        for (const char *size : {"1000", "3000"}) {
+            const std::string name = std::string("keep_per_record/") + size;
+            counts.push_back({std::string("keeping ") + size + " bytes per record", name, bw_bytes_kept_per_record,
+                              2000});
+            counts.push_back({std::string("pages touched keeping ") + size + " bytes per record", name,
+                              bw_touched_pages_per_record, 0.5});
+        }
+    }
     int count = int(arguments.size());
-    return bw_run_benchmarks(count, arguments.data(), ratios);
+    return bw_run_benchmarks(count, arguments.data(), ratios, counts);
 }

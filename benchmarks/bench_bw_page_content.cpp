@@ -32,6 +32,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw_bench.h"
@@ -54,6 +55,11 @@ const double rename_limit = 1;
 // Select-all ticks every row once, about as much work as reading them; a
 // sorted table searched for every tick made it five times reading at 10,000.
 const double select_all_limit = 3;
+// A page keeps of each record the fields its rows show: a few short texts
+// and numbers. A page that kept each record's whole text kept 1,900 bytes of
+// it, and touched half a page of fresh memory per record.
+const double bytes_kept_limit = 400;
+const double touched_pages_limit = 0.1;
 QString page_spec;
 QString settings;
 
@@ -115,12 +121,16 @@ QString shipped(const QString &name)
 void read_records(benchmark::State &state)
 {
     const long long size = state.range(0);
+    bool first = true;
     for (auto _ : state) {
         auto records = open_table(size, "content_records", "c");
+        const bw_memory_meter meter;
         long long read = 0;
         for (qint64 row = 0; row < records->max_records; ++row)
             read += records->get_record_at(row).size();
         benchmark::DoNotOptimize(read);
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(size));
     }
 }
 
@@ -144,13 +154,18 @@ void log_on_and_find(benchmark::State &state)
     auto edits = open_table(size, "content_edit", "screen");
     auto groups = open_table(size, "usergroups", "ug");
     auto accounts = open_table(size, "accounts", "ac");
+    bool first = true;
     for (auto _ : state) {
         auto records = open_table(size, "content_records", "c");
+        // What the page keeps of a first log-on, and the fresh memory it takes.
+        const bw_memory_meter meter;
         page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>u-1</bwid>"), records.get(), edits.get(),
                              groups.get(), accounts.get());
         // What the event loop does between two user actions belongs to them.
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.found_indexes.size());
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(size));
     }
     state.counters["found_rows"] = double(page.found_content_table->rowCount());
 }
@@ -275,6 +290,7 @@ int main(int argc, char **argv)
     page_spec = whole.get_string(QStringLiteral("content_spec")) + whole.text;
     settings = shipped(QStringLiteral("resources/pdb/db.bweset"));
     std::vector<bw_ratio> ratios;
+    std::vector<bw_count> counts;
     for (const long long size : sizes) {
         if (!bw_bench_data_made())
             make_tables(size);
@@ -299,10 +315,16 @@ int main(int argc, char **argv)
                           "account_rename/" + n, "read_records/" + n, rename_limit});
         ratios.push_back({"select-all over reading at " + n + " records (aim: about 1)", "select_all/" + n,
                           "read_records/" + n, select_all_limit});
+        counts.push_back({"bytes the log-on keeps per record at " + n + " records", "log_on_and_find/" + n,
+                          bw_bytes_kept_per_record, bytes_kept_limit});
+        counts.push_back({"pages of memory the log-on touches first per record at " + n + " records",
+                          "log_on_and_find/" + n, bw_touched_pages_per_record, touched_pages_limit});
+        counts.push_back({"pages of memory reading touches first per record at " + n + " records (for comparison)",
+                          "read_records/" + n, bw_touched_pages_per_record});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     std::map<long long, std::unique_ptr<logged_on_page>> pages;
     logged_on_pages = &pages;
     int count = int(arguments.size());
-    return bw_run_benchmarks(count, arguments.data(), ratios);
+    return bw_run_benchmarks(count, arguments.data(), ratios, counts);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_bench.h"
@@ -18,6 +19,12 @@
 
 namespace {
 qint64 user_count = 100000;
+// The aims: a log-on at most twice the reading, in its fastest round as in
+// the first round of a fresh process; a page keeps of each user the fields
+// its rows show, and touches little fresh memory for them.
+const double log_on_limit = 2;
+const double bytes_kept_limit = 400;
+const double touched_pages_limit = 0.1;
 
 const QString settings = QStringLiteral(
     "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
@@ -27,7 +34,6 @@ const QString settings = QStringLiteral(
 struct fixture
 {
     std::unique_ptr<bw_table> users;
-    std::unique_ptr<bw_page_users> page;
 
     fixture()
     {
@@ -38,9 +44,6 @@ struct fixture
         users = std::make_unique<bw_table>(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
         if (!bw_bench_data_made())
             make_users();
-        page = std::make_unique<bw_page_users>(nullptr, QString(), QString());
-        page->resize(1200, 800);
-        page->show();
     }
 
     void make_users()
@@ -68,7 +71,9 @@ fixture *shared = nullptr;
 // The records alone, as the page reads them: every row, the fields it keeps.
 void read_records(benchmark::State &state)
 {
+    bool first = true;
     for (auto _ : state) {
+        const bw_memory_meter meter;
         qint64 kept = 0;
         for (qint64 row = 0; row < shared->users->max_records; ++row) {
             const bw_string record(shared->users->get_record_at(row));
@@ -77,19 +82,30 @@ void read_records(benchmark::State &state)
                     + record.get_string(QStringLiteral("last_name")).size();
         }
         benchmark::DoNotOptimize(kept);
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(user_count));
     }
 }
 
 // Log-on settings and the find that ends them: the cached list built, the
-// table filled and painted.
+// table filled and painted, on a page that has shown nothing yet.
 void log_on_and_find(benchmark::State &state)
 {
+    bw_page_users page(nullptr, QString(), QString());
+    page.resize(1200, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    bool first = true;
     for (auto _ : state) {
-        shared->page->update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(),
-                                      nullptr, nullptr, nullptr);
-        shared->page->users_table->repaint();
+        // What the page keeps of a first log-on, and the fresh memory it takes.
+        const bw_memory_meter meter;
+        page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(), nullptr,
+                             nullptr, nullptr);
+        page.users_table->repaint();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(shared->page->user_list.size());
+        benchmark::DoNotOptimize(page.user_list.size());
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(user_count));
     }
 }
 }  // namespace
@@ -111,6 +127,13 @@ int main(int argc, char **argv)
     std::printf("Station of %lld users\n", user_count);
     fixture data;
     shared = &data;
-    return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records", 3, false, 3}});
+    return bw_run_benchmarks(
+        count, arguments.data(),
+        {{"log-on and find / records alone (aim: at most 2)", "log_on_and_find", "read_records", log_on_limit, false,
+          log_on_limit}},
+        {{"bytes the log-on keeps per user", "log_on_and_find", bw_bytes_kept_per_record, bytes_kept_limit},
+         {"pages of memory the log-on touches first per user", "log_on_and_find", bw_touched_pages_per_record,
+          touched_pages_limit},
+         {"pages of memory reading touches first per user (for comparison)", "read_records",
+          bw_touched_pages_per_record}});
 }

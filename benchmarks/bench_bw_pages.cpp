@@ -24,7 +24,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/analysis/bw_page_analysis.h"
@@ -54,6 +57,10 @@ double user_groups_first_limit()
     return record_count >= 100000 ? 2 : 2.5;
 }
 const double reports_first_limit = 3;
+// A page keeps of each record the fields its rows and menus show, and
+// touches little fresh memory for them.
+const double bytes_kept_limit = 400;
+const double touched_pages_limit = 0.1;
 int attempt_count = 1000;
 QString folder;
 bw_string shipped_texts;
@@ -127,14 +134,19 @@ void make_tables()
 
 void read_table(benchmark::State &state, std::initializer_list<std::pair<const char *, const char *>> tables)
 {
+    bool first = true;
     for (auto _ : state) {
+        std::vector<std::unique_ptr<bw_table>> opened;
+        for (const auto &[name, prefix] : tables)
+            opened.push_back(open_table(name, prefix));
+        const bw_memory_meter meter;
         long long read = 0;
-        for (const auto &[name, prefix] : tables) {
-            auto table = open_table(name, prefix);
+        for (const std::unique_ptr<bw_table> &table : opened)
             for (qint64 row = 0; row < table->max_records; ++row)
                 read += table->get_record_at(row).size();
-        }
         benchmark::DoNotOptimize(read);
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(record_count));
     }
 }
 
@@ -158,11 +170,15 @@ void accounts_log_on(benchmark::State &state)
     bw_page_accounts page(nullptr, page_spec("accounts_spec"), QString());
     page.resize(1200, 800);
     page.show();
+    bool first = true;
     for (auto _ : state) {
         auto accounts = open_table("accounts", "ac");
+        const bw_memory_meter meter;
         page.update_settings(settings, ut_super_user, user, accounts.get());
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.account_list.size());
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(record_count));
     }
     state.counters["found_rows"] = double(page.found_table->rowCount());
 }
@@ -172,12 +188,17 @@ void user_groups_log_on(benchmark::State &state)
     bw_page_user_groups page(nullptr, page_spec("user_groups_spec"), QString());
     page.resize(1200, 800);
     page.show();
+    bool first = true;
     for (auto _ : state) {
         auto accounts = open_table("accounts", "ac");
         auto groups = open_table("usergroups", "ug");
+        const bw_memory_meter meter;
         page.update_settings(settings, ut_super_user, user, accounts.get(), groups.get(), nullptr);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.group_list.size());
+        // Per group: the accounts it reads beside them are kept in its menus.
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(record_count));
     }
     state.counters["found_rows"] = double(page.found_table->rowCount());
 }
@@ -185,10 +206,14 @@ void user_groups_log_on(benchmark::State &state)
 void reports_log_on(benchmark::State &state)
 {
     bw_page_analysis page(nullptr, page_spec("analysis_spec"));
+    bool first = true;
     for (auto _ : state) {
         auto contents = open_table("content_records", "c");
+        const bw_memory_meter meter;
         page.update_db_settings(settings, user, ut_super_user, contents.get());
         QCoreApplication::processEvents();
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(record_count));
     }
 }
 
@@ -269,6 +294,20 @@ int main(int argc, char **argv)
              {"reports_log_on", reports_log_on}})
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("home_live_burst", home_live_burst)->Unit(benchmark::kMillisecond);
+    std::vector<bw_count> counts;
+    for (const auto &[page, log_on, read] :
+         std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+             {"accounts", "accounts_log_on", "read_accounts"},
+             {"user groups", "user_groups_log_on", "read_accounts_and_groups"},
+             {"reports", "reports_log_on", "read_contents"}}) {
+        counts.push_back({std::string("bytes the ") + page + " log-on keeps per record", log_on,
+                          bw_bytes_kept_per_record, bytes_kept_limit});
+        counts.push_back({std::string("pages of memory the ") + page + " log-on touches first per record", log_on,
+                          bw_touched_pages_per_record, touched_pages_limit});
+        counts.push_back({std::string("pages of memory reading for the ") + page
+                              + " touches first per record (for comparison)",
+                          read, bw_touched_pages_per_record});
+    }
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(),
                              {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts",
@@ -276,5 +315,6 @@ int main(int argc, char **argv)
                               {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
                                "read_accounts_and_groups", user_groups_limit(), false, user_groups_first_limit()},
                               {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents",
-                               reports_limit, false, reports_first_limit}});
+                               reports_limit, false, reports_first_limit}},
+                             counts);
 }

@@ -1,7 +1,11 @@
 #include "bw_bench.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,13 +58,18 @@ class quiet_reporter : public benchmark::BenchmarkReporter
 public:
     std::vector<s_times> times;
     std::string error;
+    std::map<std::string, double> counters;  // of the last run
 
     bool ReportContext(const Context &) override { return true; }
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             if (run.error_occurred)
                 error = run.error_message;
+            else if (run.run_type == Run::RT_Iteration)
+                for (const auto &[name, counter] : run.counters)
+                    counters[name] = counter.value;
+        }
         for (const auto &[name, each] : times_of(runs))
             times.insert(times.end(), each.begin(), each.end());
     }
@@ -94,12 +103,16 @@ std::string exact_pattern(const std::string &name)
     return pattern + '$';
 }
 
+// The counters of the last run_alone.
+std::map<std::string, double> last_counters;
+
 // One run of the named benchmark alone: its CPU seconds per iteration, or a
 // negative number where it did not run.
 double run_alone(const std::string &name, std::string &error)
 {
     quiet_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter, exact_pattern(name));
+    last_counters = reporter.counters;
     if (reporter.times.empty()) {
         error = reporter.error.empty() ? "no benchmark of that name ran" : reporter.error;
         return -1;
@@ -116,6 +129,10 @@ double run_alone(const std::string &name, std::string &error)
 const char first_round_variable[] = "BW_BENCH_FIRST_ROUND";
 const char data_variable[] = "BW_BENCH_DATA";
 const char first_round_line[] = "first round CPU seconds: ";
+const char first_round_counter_line[] = "first round counter ";
+// The least value of each counter of each benchmark over its first rounds in
+// fresh processes so far.
+std::map<std::string, std::map<std::string, double>> fresh_counters;
 // Fresh processes of each side of a ratio with a first-round limit.
 const int first_rounds = 3;
 // The program and its arguments (less "--guard"), to start it again.
@@ -133,6 +150,8 @@ int first_round(const std::string &name)
         return 1;
     }
     std::printf("%s%.9f\n", first_round_line, seconds);
+    for (const auto &[counter, value] : last_counters)
+        std::printf("%s%s: %.9g\n", first_round_counter_line, counter.c_str(), value);
     std::fflush(stdout);
     return 0;
 }
@@ -155,11 +174,26 @@ double run_fresh(const std::string &name, std::string &error)
         error = "its process failed: " + process.readAllStandardOutput().trimmed().toStdString();
         return -1;
     }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+    double seconds = -1;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         if (line.startsWith(first_round_line))
-            return line.mid(int(std::strlen(first_round_line))).toDouble();
-    error = "its process printed no time";
-    return -1;
+            seconds = line.mid(int(std::strlen(first_round_line))).toDouble();
+        if (!line.startsWith(first_round_counter_line))
+            continue;
+        const QByteArray named = line.mid(int(std::strlen(first_round_counter_line)));
+        const qsizetype colon = named.lastIndexOf(':');
+        if (colon <= 0)
+            continue;
+        const std::string counter = named.left(colon).toStdString();
+        const double value = named.mid(colon + 1).trimmed().toDouble();
+        std::map<std::string, double> &known = fresh_counters[name];
+        const auto least = known.find(counter);
+        if (least == known.end() || value < least->second)
+            known[counter] = value;
+    }
+    if (seconds < 0)
+        error = "its process printed no time";
+    return seconds;
 }
 
 std::string milliseconds(const std::vector<double> &seconds)
@@ -296,6 +330,70 @@ int guard_limits(const std::vector<bw_ratio> &ratios, bool first_rounds_only)
     return result;
 }
 
+// A count's value, from the fresh rounds measured, or from one more when
+// `again` or when none has measured it; negative where it was not measured.
+double fresh_count(const bw_count &count, bool again, bool measure = true)
+{
+    const auto known = [&count]() -> double {
+        const auto counters = fresh_counters.find(count.benchmark);
+        if (counters == fresh_counters.end())
+            return -1;
+        const auto value = counters->second.find(count.counter);
+        return value == counters->second.end() ? -1 : value->second;
+    };
+    if ((!again && known() >= 0) || !measure)
+        return known();
+    std::string error;
+    // A value measured once more stands alone.
+    fresh_counters[count.benchmark].erase(count.counter);
+    if (run_fresh(count.benchmark, error) < 0) {
+        std::printf("count %s: not measured: %s: %s\n", count.label.c_str(), count.benchmark.c_str(), error.c_str());
+        return -1;
+    }
+    if (known() < 0)
+        std::printf("count %s: %s gave no counter %s\n", count.label.c_str(), count.benchmark.c_str(),
+                    count.counter.c_str());
+    return known();
+}
+
+double print_count(const bw_count &count, bool again)
+{
+    const double value = fresh_count(count, again);
+    if (value >= 0 && count.limit > 0)
+        std::printf("count %s, first round in a fresh process: %s %s = %.3f (limit %.2f)\n", count.label.c_str(),
+                    count.benchmark.c_str(), count.counter.c_str(), value, count.limit);
+    else if (value >= 0)
+        std::printf("count %s, first round in a fresh process: %s %s = %.3f\n", count.label.c_str(),
+                    count.benchmark.c_str(), count.counter.c_str(), value);
+    std::fflush(stdout);
+    return value;
+}
+
+// Each count over its limit is measured once more before it fails.
+int guard_counts(const std::vector<bw_count> &counts)
+{
+    int result = 0;
+    for (const bw_count &count : counts) {
+        // A count without a limit is printed where a first round measured it already.
+        if (count.limit <= 0 && fresh_count(count, false, false) < 0)
+            continue;
+        const double value = print_count(count, false);
+        if (value < 0) {
+            result = 1;
+            continue;
+        }
+        if (count.limit <= 0 || value <= count.limit)
+            continue;
+        std::printf("count over the limit: measured once more\n");
+        const double again = print_count(count, true);
+        if (again > count.limit)
+            std::printf("FAILED: the count %s passes its limit of %.2f\n", count.label.c_str(), count.limit);
+        if (again < 0 || again > count.limit)
+            result = 1;
+    }
+    return result;
+}
+
 int guard(const std::vector<bw_ratio> &ratios)
 {
     int result = 0;
@@ -316,7 +414,7 @@ int guard(const std::vector<bw_ratio> &ratios)
     return result;
 }
 
-int figures(const std::vector<bw_ratio> &ratios)
+int figures(const std::vector<bw_ratio> &ratios, const std::vector<bw_count> &counts)
 {
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -338,6 +436,8 @@ int figures(const std::vector<bw_ratio> &ratios)
     std::fflush(stdout);
     for (const std::vector<const bw_ratio *> &group : first_round_groups(ratios))
         measure_first_rounds(group);
+    for (const bw_count &count : counts)
+        print_count(count, false);
     return 0;
 }
 }  // namespace
@@ -356,13 +456,59 @@ bool bw_bench_data_made()
     return !qEnvironmentVariableIsEmpty(first_round_variable);
 }
 
-int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios)
+const char bw_bytes_kept_per_record[] = "bytes_kept_per_record";
+const char bw_touched_pages_per_record[] = "first_touched_pages_per_record";
+
+namespace {
+double heap_bytes()
+{
+    // Small blocks from the heap, large ones mapped apart.
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks) + double(heap.hblkhd);
+}
+
+double minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+}  // namespace
+
+bw_memory_meter::bw_memory_meter() : heap_at_start(heap_bytes()), faults_at_start(minor_faults()) {}
+
+double bw_memory_meter::bytes_kept() const
+{
+    return heap_bytes() - heap_at_start;
+}
+
+double bw_memory_meter::first_touched_pages() const
+{
+    return minor_faults() - faults_at_start;
+}
+
+void bw_count_memory(benchmark::State &state, const bw_memory_meter &meter, double records)
+{
+    const double per = records > 0 ? records : 1;
+    state.counters[bw_bytes_kept_per_record] = meter.bytes_kept() / per;
+    state.counters[bw_touched_pages_per_record] = meter.first_touched_pages() / per;
+}
+
+int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios, const std::vector<bw_count> &counts)
 {
     const bool guarding = std::any_of(argv + 1, argv + argc, [](const char *a) { return !std::strcmp(a, "--guard"); });
     program = argv[0];
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--guard") != 0)
-            program_arguments.push_back(argv[i]);
+    // A fresh process is started as this one was, with the arguments the
+    // benchmark's main took for itself (a size) among them.
+    QStringList given;
+    if (QCoreApplication::instance())
+        given = QCoreApplication::arguments().mid(1);
+    else
+        for (int i = 1; i < argc; ++i)
+            given << QString::fromLocal8Bit(argv[i]);
+    for (const QString &argument : std::as_const(given))
+        if (argument != QLatin1String("--guard"))
+            program_arguments.push_back(argument.toStdString());
     // A first-round process: its one benchmark, one iteration, quietly.
     const std::string first = qEnvironmentVariable(first_round_variable).toStdString();
     if (!first.empty()) {
@@ -383,7 +529,9 @@ int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios
             arguments.push_back(argv[i]);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    const int result = guarding ? guard(ratios) : figures(ratios);
+    int result = guarding ? guard(ratios) : figures(ratios, counts);
+    if (guarding && guard_counts(counts) != 0)
+        result = 1;
     benchmark::Shutdown();
     return result;
 }

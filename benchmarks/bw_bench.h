@@ -43,7 +43,45 @@ struct bw_ratio
     bool waits = false;
     double first_limit = 0;  // none: the first round in a fresh process is not measured
 };
-int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios);
+
+// A count of a benchmark's own, one of its counters, that does not depend on
+// the machine: the memory a page keeps, the pages of memory it touches for
+// the first time. It is read in the first round in a fresh process, where
+// the page starts from nothing and every page of memory it touches is new:
+// the least of the fresh rounds measured (those of the ratios included).
+// With "--guard" a count over its limit is measured once more, and then
+// fails; without, the counts are printed with the figures.
+struct bw_count
+{
+    std::string label;
+    std::string benchmark;
+    std::string counter;
+    double limit = 0;
+};
+int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios,
+                      const std::vector<bw_count> &counts = {});
+
+// What a benchmark's work keeps and touches: started before the work (with
+// the tables it reads open), read after it while what it made is still there.
+class bw_memory_meter
+{
+public:
+    bw_memory_meter();
+    // Heap bytes held now beyond those held at the start.
+    double bytes_kept() const;
+    // Pages of memory the process touched for the first time since the start
+    // (its minor page faults): each costs the kernel a fault and a cleared page.
+    double first_touched_pages() const;
+
+private:
+    double heap_at_start;
+    double faults_at_start;
+};
+// The counter names bw_count_memory sets.
+extern const char bw_bytes_kept_per_record[];     // "bytes_kept_per_record"
+extern const char bw_touched_pages_per_record[];  // "first_touched_pages_per_record"
+// The meter's two counts per record as the benchmark's counters.
+void bw_count_memory(benchmark::State &state, const bw_memory_meter &meter, double records);
 
 // The folder a benchmark makes its data in: a new temporary one, removed at
 // exit, or in a first-round process the one its first process made.

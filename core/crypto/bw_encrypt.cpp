@@ -552,6 +552,19 @@ QByteArray bw_encrypt::decrypt_to_array(const QByteArray &enciphered)
     return decrypt(enciphered, default_key_1, default_key_2);
 }
 
+void bw_encrypt::decrypt_into(QByteArrayView enciphered, QByteArray &out)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        out.clear();
+        return;
+    }
+    // As decrypt does, in the buffer given.
+    from_base64(enciphered, out);
+    shift(reinterpret_cast<unsigned char *>(out.data()), out.size(), default_key_1, default_key_2, -1);
+    from_base64(out, out);
+}
+
 QString bw_encrypt::decrypt_to_string(const QByteArray &enciphered)
 {
     return bw_string::from_utf8_to_zero(decrypt_to_array(enciphered));

@@ -44,6 +44,9 @@ public:
     QByteArray encrypt_string(const QString &data);
     QByteArray decrypt_to_array(const QByteArray &enciphered);
     QString decrypt_to_string(const QByteArray &enciphered);
+    // What decrypt_to_array gives, into out, whose memory is kept from call
+    // to call: for readers of many records one after the other.
+    void decrypt_into(QByteArrayView enciphered, QByteArray &out);
     // The start of what decrypt_to_array gives for the whole text, about the
     // bytes asked for, deciphered from the start of the text alone; whole
     // says whether that was all of the text. Empty, and not whole, where the

@@ -393,6 +393,25 @@ QString bw_table::decrypt(QByteArrayView line)
     return QString::fromUtf8(line);
 }
 
+void bw_table::decrypt_bytes(QByteArrayView line, QByteArray &bytes)
+{
+    if (line.indexOf(QByteArrayView(cipher_marker)) >= 0) {
+        cipher.decrypt_into(line.sliced(10), bytes);
+    } else if (line.indexOf(QByteArrayView("<bwid>")) < 0) {
+        bw_encrypt::from_base64(line, bytes);
+    } else {
+        // A plain line is its text whole, a zero byte too.
+        bytes.resize(line.size());
+        if (!line.isEmpty())
+            std::memcpy(bytes.data(), line.data(), size_t(line.size()));
+        return;
+    }
+    // A deciphered text ends at its first zero byte.
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+}
+
 // The file is opened without a look for it first: a block that is not there
 // reads as empty.
 void bw_table::read_block(qint64 block)
@@ -692,35 +711,55 @@ bool bw_table::end_batch()
     return apply_changes(false) && !batch_failed;
 }
 
-QString bw_table::get_record_at(qint64 row)
+bool bw_table::line_of_row(qint64 row, QByteArrayView &line)
 {
     if (row < 0)
-        return QString();
+        return false;
     if (row > max_records) {
         log_critical(QStringLiteral("Table asked for a record beyond the maximum number of "
                                     "records: ")
                      + table_path + QStringLiteral(" Row: ") + QString::number(row));
-        return QString();
+        return false;
     }
     const auto pending = pending_lines.constFind(row);
-    if (pending != pending_lines.constEnd())
-        return decrypt(*pending);
+    if (pending != pending_lines.constEnd()) {
+        line = *pending;
+        return true;
+    }
     const qint64 block = row / rows_per_block;
     const qint64 k = row - block * rows_per_block;
     const bool next_row = row == last_row_read + 1;
     last_row_read = row;
     // A record at random is read alone; rows read one after the other read
     // their block once.
-    if (block != current_block && !next_row && read_line(block, k, line_read))
-        return decrypt(line_read);
+    if (block != current_block && !next_row && read_line(block, k, line_read)) {
+        line = line_read;
+        return true;
+    }
     read_block(block);
     if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
                                     "block: ")
                      + table_path + QStringLiteral(" Line number: ") + QString::number(k));
-        return QString();
+        return false;
     }
-    return decrypt(line_at(k));
+    line = line_at(k);
+    return true;
+}
+
+QString bw_table::get_record_at(qint64 row)
+{
+    QByteArrayView line;
+    return line_of_row(row, line) ? decrypt(line) : QString();
+}
+
+void bw_table::get_record_bytes_at(qint64 row, QByteArray &bytes)
+{
+    QByteArrayView line;
+    if (line_of_row(row, line))
+        decrypt_bytes(line, bytes);
+    else
+        bytes.truncate(0);
 }
 
 QString bw_table::get_record(QString bwid)
@@ -729,6 +768,15 @@ QString bw_table::get_record(QString bwid)
     if (found == id_hash.constEnd())
         return QString();
     return get_record_at(found.value());
+}
+
+void bw_table::get_record_bytes(const QString &bwid, QByteArray &bytes)
+{
+    const auto found = id_hash.constFind(bwid);
+    if (found == id_hash.constEnd())
+        bytes.truncate(0);
+    else
+        get_record_bytes_at(found.value(), bytes);
 }
 
 qint64 bw_table::find_row_number(QString bwid) const

@@ -65,6 +65,12 @@ public:
 
     QString get_record_at(qint64 row);
     QString get_record(QString bwid);
+    // The record as get_record_at and get_record give it, as its UTF-8 bytes,
+    // into bytes, whose memory is kept from call to call: a reader of a few
+    // fields of many records makes no text of each. Empty where they give an
+    // empty text.
+    void get_record_bytes_at(qint64 row, QByteArray &bytes);
+    void get_record_bytes(const QString &bwid, QByteArray &bytes);
     qint64 find_row_number(QString bwid) const;
     bool delete_record(qint64 row, QString bwid);
     bool delete_record(qint64 row);
@@ -166,6 +172,10 @@ private:
 
     QByteArray encrypt(const QString &record);
     QString decrypt(QByteArrayView line);
+    // What decrypt gives, as UTF-8 bytes.
+    void decrypt_bytes(QByteArrayView line, QByteArray &bytes);
+    // The stored line of the row as the records are read; false where it has none.
+    bool line_of_row(qint64 row, QByteArrayView &line);
     bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
     bool read_line(qint64 block, qint64 k, QByteArray &line);

@@ -213,6 +213,50 @@ void bw_string::get_views(QStringView text, const QString *keys, QStringView *va
     }
 }
 
+void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByteArrayView *values, qsizetype count)
+{
+    // As the walk over a text's characters does, over its bytes: '<', '/'
+    // and '>' are single bytes in UTF-8, and never part of another character.
+    QVarLengthArray<qsizetype, 16> open_at(count), close_at(count);
+    std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
+    std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
+    qsizetype longest = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        longest = qMax(longest, keys[k].size());
+    const char *const bytes = text.data();
+    const qsizetype size = text.size();
+    qsizetype unfound = count;
+    for (qsizetype at = 0; at < size && unfound > 0; ++at) {
+        const void *next = std::memchr(bytes + at, '<', size_t(size - at));
+        if (!next)
+            break;
+        at = static_cast<const char *>(next) - bytes;
+        const bool closing = at + 1 < size && bytes[at + 1] == '/';
+        const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        const qsizetype name_limit = qMin(size, name_start + longest + 1);
+        qsizetype name_end = name_start;
+        while (name_end < name_limit && bytes[name_end] != '>')
+            ++name_end;
+        if (name_end >= name_limit)
+            continue;
+        const QByteArrayView name(bytes + name_start, name_end - name_start);
+        for (qsizetype k = 0; k < count; ++k) {
+            qsizetype &found = closing ? close_at[k] : open_at[k];
+            if (found >= 0 || name != keys[k])
+                continue;
+            found = at;
+            if (open_at[k] >= 0 && close_at[k] >= 0)
+                --unfound;
+        }
+    }
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype value_start = open_at[k] + keys[k].size() + 2;
+        values[k] = open_at[k] < 0 || close_at[k] < 0 ? QByteArrayView()
+                    : close_at[k] < value_start       ? text.sliced(value_start)
+                                                      : text.sliced(value_start, close_at[k] - value_start);
+    }
+}
+
 void bw_string::get_strings(const QString *keys, QString *values, qsizetype count) const
 {
     QVarLengthArray<QStringView, 16> views(count);

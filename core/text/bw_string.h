@@ -72,6 +72,10 @@ public:
     void get_views(const QString *keys, QStringView *values, qsizetype count) const;
     // The same of a text not held in a bw_string.
     static void get_views(QStringView text, const QString *keys, QStringView *values, qsizetype count);
+    // The same of a text's UTF-8 bytes, with keys of plain characters: the
+    // values as views into the bytes, each the UTF-8 of what the text's view
+    // would be. A reader of a few fields makes no text of the rest.
+    static void get_views(QByteArrayView text, const QByteArrayView *keys, QByteArrayView *values, qsizetype count);
     long long get_int(const QString &key, long long default_value) const;
     // A value's text as get_int reads it.
     static long long to_int(QStringView value, long long default_value);

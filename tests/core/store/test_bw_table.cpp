@@ -89,6 +89,7 @@ private slots:
     void index_file_layout();
     void index_file_matches_after_a_save();
     void mixed_line_forms();
+    void record_bytes_are_its_text();
     void rebuild_after_lost_index();
     void check_of_free_rows_data();
     void check_of_free_rows();
@@ -313,6 +314,38 @@ void test_bw_table::mixed_line_forms()
         QVERIFY2(line.startsWith(expected), qPrintable(line));
         QCOMPARE(table.get_record(QStringLiteral("n")), new_record);
         table.delete_record(QStringLiteral("n"));
+    }
+}
+
+// A reader of a record's bytes reads what a reader of its text reads, in
+// every form a line may take, wherever the table finds the line.
+void test_bw_table::record_bytes_are_its_text()
+{
+    QDir().mkpath(folder);
+    const QString plain = record(QStringLiteral("p"), QStringLiteral("plain \u00e9")) + QStringLiteral("<n>a\u0000b</n>");
+    const QString base64 = QString::fromLatin1((record(QStringLiteral("b"), QStringLiteral("base64 \u00e9"))
+                                                + QStringLiteral("<n>a\u0000b</n>"))
+                                                   .toUtf8()
+                                                   .toBase64());
+    const QString enciphered = QStringLiteral("bw8e334bjn")
+                               + QString::fromLatin1(bw_test::encipher(record(QStringLiteral("e"), QStringLiteral("\u00e9"))
+                                                                       + QStringLiteral("<n>a\u0000b</n>")));
+    write_all(file(QStringLiteral("0.bwdb")), QStringList({plain, QString(), base64}).join(sep).toUtf8());
+    write_all(file(QStringLiteral("1.bwdb")), QStringList({enciphered, QStringLiteral("bw8e334bjn")}).join(sep).toUtf8());
+    bw_table table(nullptr, folder, 3, QStringLiteral("user"), et_encrypted);
+    // A change not yet in its block is read from the table's memory.
+    table.amend_record(record(QStringLiteral("n"), QStringLiteral("new \u00e9")));
+    QByteArray bytes = QByteArrayLiteral("left from before");
+    // In order (blocks read whole), at random (lines read alone), and outside the table.
+    for (const qint64 row : {0, 1, 2, 3, 4, 5, 3, 0, 4, 2, 5, 1, -1, 6, 7})
+    {
+        table.get_record_bytes_at(row, bytes);
+        QCOMPARE(bytes, table.get_record_at(row).toUtf8());
+    }
+    for (const QString &bwid : {QStringLiteral("e"), QStringLiteral("p"), QStringLiteral("n"), QStringLiteral("none")}) {
+        table.get_record_bytes(bwid, bytes);
+        QCOMPARE(bytes, table.get_record(bwid).toUtf8());
+        QCOMPARE(bytes.isEmpty(), bwid == QLatin1String("none"));
     }
 }
 

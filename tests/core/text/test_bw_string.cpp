@@ -93,6 +93,8 @@ void test_bw_string::search_rule_data()
     QTest::newRow("a tag that begins another is another") << "<ab>1</ab><a>2</a><b>3</b>" << "a" << "2";
     QTest::newRow("another key's closing tag first") << "</b><a>1</a><b>2" << "b" << "2";
     QTest::newRow("long text") << QString(5000, QLatin1Char('x')) + "<b>1</b><a>2</a>" << "a" << "2";
+    QTest::newRow("characters beyond ASCII") << QStringLiteral("<b>\u00e9</b><a>\u00fc\u20ac<x/>\U0001F600</a>") << "a"
+                                             << QStringLiteral("\u00fc\u20ac<x/>\U0001F600");
     // Tags close together and far apart, found alike.
     for (int gap = 0; gap < 50; ++gap)
         QTest::addRow("a tag after %d characters", gap)
@@ -121,6 +123,16 @@ void test_bw_string::search_rule()
     record.get_views(keys, views, 3);
     for (int k = 0; k < 3; ++k)
         QCOMPARE(views[k].toString(), values[k]);
+    // And from the text's UTF-8 bytes, each value the bytes of the same text.
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray byte_keys[3] = {keys[0].toUtf8(), keys[1].toUtf8(), keys[2].toUtf8()};
+    const QByteArrayView byte_key_views[3] = {byte_keys[0], byte_keys[1], byte_keys[2]};
+    QByteArrayView byte_views[3];
+    bw_string::get_views(bytes, byte_key_views, byte_views, 3);
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(QString::fromUtf8(byte_views[k]), values[k]);
+        QCOMPARE(byte_views[k].isNull(), views[k].isNull());
+    }
 }
 
 void test_bw_string::set_keeps_order_data()
