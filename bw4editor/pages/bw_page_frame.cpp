@@ -750,7 +750,7 @@ void bw_page_frame::own_rights_changed()
     adjust_find_display();
     for (int row = 0; row < found_table->rowCount(); ++row)
         apply_row_rights(row);
-    if (shown_record())
+    if (!shown_id().isEmpty())
         apply_view_rights();
     filling = was_filling;
     set_aside_refused();
@@ -999,12 +999,6 @@ void bw_page_frame::step_view(int step)
         display_individual(shown->text());
 }
 
-QString bw_page_frame::shown_id()
-{
-    const bw_string *record = shown_record();
-    return record ? record->get_string(k::bwid) : QString();
-}
-
 void bw_page_frame::withdraw_change(const QString &bwid, const QString &tag)
 {
     bw_change_queue::withdraw(change_queue, bwid, tag);
@@ -1014,10 +1008,9 @@ void bw_page_frame::individual_text_change(QString tag, QString value)
 {
     if (filling)
         return;
-    const bw_string *record = shown_record();
-    if (!record)
-        return;
     const QString bwid = shown_id();
+    if (bwid.isEmpty())
+        return;
     // The view holds what is typed; the found row shows it too.
     if (queue_change(bwid, tag, value.simplified()))
         draw_field(bwid, tag, false);
@@ -1136,18 +1129,14 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
         const bool open = !bwid.isEmpty() && bwid == shown_id();
         for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
             if (tag == k::create) {
-                if (open)
-                    shown_record()->set(tag, changed.get_string(tag));
                 record_created(changed);
                 break;
             }
-            // The page's copy takes the station's value; a pending change of
-            // the field stays over it (a list's as what the user added and
+            // What the page keeps takes the station's value; a pending change
+            // of the field stays over it (a list's as what the user added and
             // took out), and the field is drawn as every road draws it: what
             // the page shows is what a save sends.
             const QString before = stored_value(bwid, tag);
-            if (open)
-                shown_record()->set(tag, changed.get_string(tag));
             record_changed(bwid, tag, changed, open);
             follow_station(bwid, tag, before);
             draw_field(bwid, tag);

@@ -232,9 +232,9 @@ protected:
     // The view's record forgotten, once its rows are empty.
     virtual void forget_shown() = 0;
     virtual void display_individual(QString bwid) = 0;
-    // The record on view, null while none is.
-    virtual bw_string *shown_record() = 0;
-    QString shown_id();
+    // The id of the record on view, empty while none is: the page reads the
+    // record from its table, as every field it draws.
+    virtual QString shown_id() const = 0;
     // Whether the found row of the id takes the global edit.
     virtual bool global_edit_takes(int row, const QString &bwid) const = 0;
     // Queues the global edit of the collected ids; -1 when there is nothing to change.

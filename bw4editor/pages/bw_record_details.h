@@ -3,13 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringBuilder>
 
 #include "bw4editor/pages/bw_page_rules.h"
 #include "core/text/bw_string.h"
 
 // The cached records that more than one page keeps of the station's tables:
-// the few fields their finds, menus and tables need, and for content and
-// accounts the whole record.
+// the few fields their finds, menus and tables need. The rest of a record is
+// the table's: a page reads it from there when it shows the record.
 
 // One content record. status is -2 when the record has none.
 struct s_content_record_details
@@ -21,34 +22,25 @@ struct s_content_record_details
     QString name_lower;  // made at the first need of it, null until then
     QString linked_content;
     QString account_id;
-    bw_string record;  // the description and the rest, read when a record is shown
-    int results_listed = 0;  // the users page's own
     // The station has held it active (or active but closed) this session:
     // it was published, whatever version elements its record carries.
     bool seen_live = false;
+    // Its "lend_settings" as get_int reads it: 1 lends, where its kind lends
+    // at all, and the borrow menus list any other value but 0.
+    long long lend_settings = 0;
 };
 
-// One account.
+// One account: what its found row shows and its finds read.
 struct s_account_details
 {
     QString bwid;
     QString name;
-    QString name_lower;
     QString id_number;
-    QString id_number_lower;
     int status = -2;
+    bool special = false;
     long long expiry = 0;
-    long long maximum_users = 0;
-    long long maximum_results = 0;
-    long long maximum_logged_on_users = 0;
     long long number_of_users = 0;
     long long number_of_results = 0;
-    long long spare_number = 0;
-    bool special = false;
-    bw_string record;
-    QByteArray spare_bytes_1;
-    QByteArray spare_bytes_2;
-    QByteArray spare_bytes_3;
 };
 
 // One user group.
@@ -93,6 +85,25 @@ constexpr int message = 4;
 
 // A borrow value this long or longer names a lender; shorter is the record's own.
 using bw_page_rules::borrowed_length;
+
+// The run tag of the ids a list field of a content record holds; empty for
+// a field that is no list.
+inline QString list_run(const QString &tag)
+{
+    if (tag == linked_content || tag.endsWith(QLatin1String(".dependent_content")))
+        return content_run;
+    return tag == account_id ? account_run : QString();
+}
+
+// What the rights gate reads of a content record (its id, kind and
+// accounts), as a record, from what a page keeps of it.
+inline bw_string gate_record(const s_content_record_details &record)
+{
+    // One text, made at once: the gate asks it of every found row.
+    return bw_string(QStringLiteral("<bwid>") % record.bwid % QStringLiteral("</bwid><c_type>")
+                     % QString::number(record.c_type) % QStringLiteral("</c_type><account_id>") % record.account_id
+                     % QStringLiteral("</account_id>"));
+}
 }  // namespace bw_content_keys
 
 #endif

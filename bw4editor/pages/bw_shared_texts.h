@@ -1,6 +1,7 @@
 #ifndef BW_SHARED_TEXTS_H
 #define BW_SHARED_TEXTS_H
 
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
@@ -17,6 +18,25 @@ class bw_shared_texts
 {
 public:
     QString text(QStringView value) { return kept_of(value).text; }
+    // The same of a value read as UTF-8 bytes: a text of its own only when new.
+    QString text(QByteArrayView utf8)
+    {
+        if (utf8.isNull())
+            return text(QStringView());
+        if (utf8.isEmpty())
+            return text(QStringView(u""));
+        // Plain characters are widened in place; any other byte is read as Qt reads UTF-8.
+        scratch.resize(utf8.size());
+        QChar *out = scratch.data();
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            if (static_cast<unsigned char>(utf8[i]) >= 0x80) {
+                scratch = QString::fromUtf8(utf8);
+                return text(QStringView(scratch));
+            }
+            out[i] = QLatin1Char(utf8[i]);
+        }
+        return text(QStringView(scratch));
+    }
     // The text, and beside it what `derive` makes of it (a name shown for an
     // id, say), made once for each text kept.
     template <typename F>
@@ -47,6 +67,7 @@ private:
     };
     std::unordered_map<QStringView, s_kept, s_hash> kept;
     s_kept unkept;  // a text not kept, for the moment it is asked for
+    QString scratch;  // a value read as bytes, widened, its memory kept from value to value
 
     s_kept &kept_of(QStringView value)
     {

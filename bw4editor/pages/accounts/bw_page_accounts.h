@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -71,6 +72,10 @@ public:
     bw_widget global_edit_numbers;
     bw_widget global_edit_expiry_date;
     QList<s_account_details> account_list;
+    // The special accounts (the station's own) as the log-on read them: a
+    // station's change of one shows only while it is open. Every other
+    // account is read from the table when it is drawn.
+    QHash<QString, bw_string> special_records;
     int cell_editor_row = -1;
     int cell_editor_column = -1;
     QString cell_editor_id;  // the account being edited: rows move when the table sorts
@@ -118,7 +123,7 @@ private slots:
 protected:
     // The view and its queue.
     void display_individual(QString bwid) override;
-    bw_string *shown_record() override;
+    QString shown_id() const override;
     bw_string current_record(const QString &bwid) const override;
     void prune_queue() override;
     void view_level_shown() override;
@@ -152,7 +157,8 @@ private:
                            e_slot_accounts slot);
     void add_spin_edit_box(bw_widget &row, QGridLayout *grid, QString spec_text, int grid_row, int column, int span,
                            e_slot_accounts slot);
-    // The account as the rights gate reads it.
+    // What the rights gate reads of an account (its id and whether it is
+    // special), as a record, from what the page keeps of it.
     static bw_string gate_record(const s_account_details &account);
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);
@@ -160,11 +166,21 @@ private:
     void hide_empty_numbers();
     void colour_expiry(QTableWidgetItem *cell, qint64 expiry);
     void find_shown_account();
-    s_account_details account_from(const bw_string &record) const;
-    // The lower-case name and id number a find or a uniqueness check
-    // compares, made the first time one is asked for: a log-on makes none.
-    static const QString &name_lower(s_account_details &account);
-    static const QString &id_number_lower(s_account_details &account);
+    // An account's kept fields, read from its record's bytes: a log-on
+    // makes texts of these alone.
+    static s_account_details account_from(const bw_string &record);
+    static s_account_details account_from(const QByteArrayView *fields);
+    // The keys account_from(fields) reads, in their order, and their number.
+    static const QByteArrayView account_keys[];
+    static const qsizetype account_key_count;
+    // The lower-case name and id number of the account at the place that a
+    // find or a uniqueness check compares, made the first time one is asked
+    // for: a log-on makes none.
+    const QString &name_lower(qsizetype at);
+    const QString &id_number_lower(qsizetype at);
+    // Beside the accounts, in their order, once asked for; null until made.
+    QList<QString> lower_names;
+    QList<QString> lower_id_numbers;
     // A picture file chosen for the account on view, bounded; empty when none.
     QByteArray chosen_picture(const QString &title_key, const QString &type_text, QString *path);
 };

@@ -64,8 +64,8 @@ void bw_page_accounts::create_accounts_slot()
         if (name.length() >= 2 && !bw_string::holds_angle_bracket(name)) {
             const QString lower = name.toLower();
             bool stored = false;
-            for (s_account_details &account : account_list) {
-                if (name_lower(account) == lower) {
+            for (qsizetype at = 0; at < account_list.size(); ++at) {
+                if (name_lower(at) == lower) {
                     stored = true;
                     break;
                 }

@@ -33,42 +33,42 @@ void bw_page_accounts::record_created(const bw_string &record)
 {
     // The record says whether the new account is special.
     account_list.append(account_from(record));
+    if (account_list.last().special && !special_records.contains(account_list.last().bwid))
+        special_records.insert(account_list.last().bwid, record);
 }
 
-void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
+void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
 {
-    s_account_details *account = nullptr;
-    for (s_account_details &candidate : account_list) {
-        if (!candidate.special && candidate.bwid == bwid) {
-            account = &candidate;
-            break;
-        }
-    }
-    if (!account)
+    // A special account takes the station's change only while it is open.
+    if (const auto special = special_records.find(bwid); special != special_records.end() && open)
+        special->set(tag, changed.get_string(tag));
+    qsizetype at = 0;
+    while (at < account_list.size() && (account_list.at(at).special || account_list.at(at).bwid != bwid))
+        ++at;
+    if (at == account_list.size())
         return;
+    s_account_details &account = account_list[at];
     const QString value = changed.get_string(tag);
-    account->record.set(tag, value);
     const qint64 number = changed.get_int(tag, 0);
+    // The lower forms made already follow.
+    const auto lower = [at, &value](QList<QString> &lowers) {
+        if (at < lowers.size())
+            lowers[at] = value.toLower();
+    };
     if (tag == k::status) {
-        account->status = int(changed.get_int(tag, -2));
+        account.status = int(changed.get_int(tag, -2));
     } else if (tag == k::name) {
-        account->name = value;
-        account->name_lower = value.toLower();
+        account.name = value;
+        lower(lower_names);
     } else if (tag == k::id_number) {
-        account->id_number = value;
-        account->id_number_lower = value.toLower();
+        account.id_number = value;
+        lower(lower_id_numbers);
     } else if (tag == k::expiry) {
-        account->expiry = number;
-    } else if (tag == k::maximum_users) {
-        account->maximum_users = number;
-    } else if (tag == k::maximum_logged_on_users) {
-        account->maximum_logged_on_users = number;
-    } else if (tag == k::maximum_results) {
-        account->maximum_results = number;
+        account.expiry = number;
     } else if (tag == k::number_of_users) {
-        account->number_of_users = number;
+        account.number_of_users = number;
     } else if (tag == k::number_of_results) {
-        account->number_of_results = number;
+        account.number_of_results = number;
     }
 }
 

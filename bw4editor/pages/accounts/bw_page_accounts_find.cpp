@@ -3,6 +3,8 @@
 // notices rewrite.
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
+
 namespace k = bw_accounts_keys;
 
 namespace {
@@ -14,65 +16,58 @@ qint64 day_number(const QDate &date)
 }
 }
 
-s_account_details bw_page_accounts::account_from(const bw_string &record) const
+namespace {
+// The fields an account keeps, in the order of account_keys.
+enum { f_bwid, f_special, f_name, f_id_number, f_expiry, f_number_of_results, f_number_of_users, f_status, f_count };
+
+// The lower-case form of a text kept beside the list it belongs to: the
+// list of lower forms grows to the list's size at the first need.
+const QString &lower_of(QList<QString> &lowers, qsizetype at, qsizetype size, const QString &text)
 {
-    // Every field in one pass over the record: thousands of accounts at a log-on.
-    enum {
-        f_bwid,
-        f_special,
-        f_name,
-        f_id_number,
-        f_expiry,
-        f_maximum_users,
-        f_maximum_logged_on_users,
-        f_maximum_results,
-        f_number_of_results,
-        f_number_of_users,
-        f_status,
-        f_count
-    };
-    static const QString keys[f_count] = {k::bwid,
-                                          k::special,
-                                          k::name,
-                                          k::id_number,
-                                          k::expiry,
-                                          k::maximum_users,
-                                          k::maximum_logged_on_users,
-                                          k::maximum_results,
-                                          k::number_of_results,
-                                          k::number_of_users,
-                                          k::status};
-    // Views of the record's text: only the texts the page shows are made.
-    QStringView fields[f_count];
-    record.get_views(keys, fields, f_count);
+    if (lowers.size() < size)
+        lowers.resize(size);
+    QString &lower = lowers[at];
+    if (lower.isNull() && !text.isNull())
+        lower = text.toLower();
+    return lower;
+}
+}  // namespace
+
+const QByteArrayView bw_page_accounts::account_keys[] = {
+    "bwid", "special", "name", "id_number", "expiry", "number_of_results", "number_of_users", "status"};
+const qsizetype bw_page_accounts::account_key_count = f_count;
+
+s_account_details bw_page_accounts::account_from(const QByteArrayView *fields)
+{
+    using bw_record_bytes::number;
     s_account_details account;
-    account.record = record;
-    account.bwid = fields[f_bwid].toString();
-    account.special = bw_string::to_int(fields[f_special], 0) == 1;
-    account.name = fields[f_name].toString();
-    account.id_number = fields[f_id_number].toString();
-    account.expiry = bw_string::to_int(fields[f_expiry], 0);
-    account.maximum_users = bw_string::to_int(fields[f_maximum_users], 0);
-    account.maximum_logged_on_users = bw_string::to_int(fields[f_maximum_logged_on_users], 0);
-    account.maximum_results = bw_string::to_int(fields[f_maximum_results], 0);
-    account.number_of_results = bw_string::to_int(fields[f_number_of_results], 0);
-    account.number_of_users = bw_string::to_int(fields[f_number_of_users], 0);
-    account.status = account.special ? 1 : int(bw_string::to_int(fields[f_status], -2));
+    account.bwid = bw_record_bytes::text(fields[f_bwid]);
+    account.special = number(fields[f_special], 0) == 1;
+    account.name = bw_record_bytes::text(fields[f_name]);
+    account.id_number = bw_record_bytes::text(fields[f_id_number]);
+    account.expiry = number(fields[f_expiry], 0);
+    account.number_of_results = number(fields[f_number_of_results], 0);
+    account.number_of_users = number(fields[f_number_of_users], 0);
+    account.status = account.special ? 1 : int(number(fields[f_status], -2));
     return account;
 }
 
-const QString &bw_page_accounts::name_lower(s_account_details &account)
+s_account_details bw_page_accounts::account_from(const bw_string &record)
 {
-    if (account.name_lower.isNull() && !account.name.isNull())
-        account.name_lower = account.name.toLower();
-    return account.name_lower;
+    const QByteArray bytes = record.text.toUtf8();
+    QByteArrayView fields[f_count];
+    bw_string::get_views(bytes, account_keys, fields, f_count);
+    return account_from(fields);
 }
 
-const QString &bw_page_accounts::id_number_lower(s_account_details &account)
+const QString &bw_page_accounts::name_lower(qsizetype at)
 {
-    if (account.id_number_lower.isNull() && !account.id_number.isNull())
-        account.id_number_lower = account.id_number.toLower();
-    return account.id_number_lower;
+    return lower_of(lower_names, at, account_list.size(), account_list.at(at).name);
+}
+
+const QString &bw_page_accounts::id_number_lower(qsizetype at)
+{
+    return lower_of(lower_id_numbers, at, account_list.size(), account_list.at(at).id_number);
 }
 
 // The list is rebuilt in table order: find the account on view by its id again.
@@ -89,9 +84,9 @@ void bw_page_accounts::find_shown_account()
     }
 }
 
-bw_string *bw_page_accounts::shown_record()
+QString bw_page_accounts::shown_id() const
 {
-    return shown_account >= 0 && shown_account < account_list.size() ? &account_list[shown_account].record : nullptr;
+    return shown_account >= 0 && shown_account < account_list.size() ? account_list.at(shown_account).bwid : QString();
 }
 
 // The second find level shows the global edit to those the rights gate gives it.
@@ -117,10 +112,19 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
     show_rights(find_acn_status);
 
     account_list.clear();
+    lower_names.clear();
+    lower_id_numbers.clear();
+    special_records.clear();
     if (accounts_table) {
         account_list.reserve(accounts_table->max_records);
-        for (qint64 row = 0; row < accounts_table->max_records; ++row)
-            account_list.append(account_from(bw_string(accounts_table->get_record_at(row))));
+        // Of each account the fields the page finds by and shows, read from
+        // its bytes in one pass: thousands of accounts at a log-on.
+        QByteArrayView fields[f_count];
+        bw_record_bytes::each(accounts_table, account_keys, fields, f_count,
+                              [&] { account_list.append(account_from(fields)); });
+        for (const s_account_details &account : std::as_const(account_list))
+            if (account.special && !special_records.contains(account.bwid))
+                special_records.insert(account.bwid, bw_string(accounts_table->get_record(account.bwid)));
     }
     find_shown_account();
     find_keeping_view(was_filling);
@@ -169,11 +173,11 @@ QList<int> bw_page_accounts::matching_records()
     const QString any_text = asked_any_text(find_acn_any_text);
     QList<int> found;
     for (int i = 0; i < account_list.size(); ++i) {
-        s_account_details &account = account_list[i];
+        const s_account_details &account = account_list.at(i);
         if (account.bwid.isEmpty() || (status != any_status && account.status != status))
             continue;
-        if ((!name.isEmpty() && lacks(name_lower(account), name))
-            || (!id_number.isEmpty() && lacks(id_number_lower(account), id_number))
+        if ((!name.isEmpty() && lacks(name_lower(i), name))
+            || (!id_number.isEmpty() && lacks(id_number_lower(i), id_number))
             || lacks_text(accounts_table, account.bwid, any_text))
             continue;
         found.append(i);

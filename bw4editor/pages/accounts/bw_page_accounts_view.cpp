@@ -4,24 +4,29 @@
 
 namespace k = bw_accounts_keys;
 
-// The account as the page holds it, the station's notices applied: the
-// rights gate reads its "special" (a special account takes no change, logo
-// and icon included) and its id (nobody changes their own account's status).
+// An account the page lists, as the table holds it, the station's notices
+// applied; a special one as the log-on read it. The rights gate reads its
+// "special" (a special account takes no change, logo and icon included) and
+// its id (nobody changes their own account's status).
 bw_string bw_page_accounts::current_record(const QString &bwid) const
 {
-    for (const s_account_details &account : std::as_const(account_list))
-        if (account.bwid == bwid && !bwid.isEmpty())
-            return gate_record(account);
+    for (const s_account_details &account : std::as_const(account_list)) {
+        if (account.bwid != bwid || bwid.isEmpty())
+            continue;
+        bw_string record = account.special ? special_records.value(bwid)
+                                           : bw_string(accounts_table ? accounts_table->get_record(bwid) : QString());
+        record.set(k::bwid, account.bwid);
+        if (account.special)
+            record.set(k::special, QStringLiteral("1"));
+        return record;
+    }
     return bw_string();
 }
 
 bw_string bw_page_accounts::gate_record(const s_account_details &account)
 {
-    bw_string record = account.record;
-    record.set(k::bwid, account.bwid);
-    if (account.special)
-        record.set(k::special, QStringLiteral("1"));
-    return record;
+    return bw_string(bw_string::element(k::bwid, account.bwid)
+                     + (account.special ? bw_string::element(k::special, QStringLiteral("1")) : QString()));
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)
@@ -108,8 +113,8 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
         refusal = text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept);
     } else {
         const QString lower = name.toLower();
-        for (s_account_details &account : account_list) {
-            if (name_lower(account) == lower && account.bwid != bwid) {
+        for (qsizetype at = 0; at < account_list.size(); ++at) {
+            if (name_lower(at) == lower && account_list.at(at).bwid != bwid) {
                 refusal = text(QStringLiteral("name_not_unique_warning"));
                 break;
             }
@@ -153,8 +158,9 @@ void bw_page_accounts::prune_queue()
         for (const s_account_details &account : std::as_const(account_list)) {
             if (account.bwid != entry.bwid)
                 continue;
+            const bw_string stored = current_record(account.bwid);
             for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
-                if (entry.change_data.get_string(tag) == account.record.get_string(tag))
+                if (entry.change_data.get_string(tag) == stored.get_string(tag))
                     bw_change_queue::drop(entry, tag);
             break;
         }

@@ -87,8 +87,8 @@ QString bw_content_found_model::text(int row, int column) const
     switch (column) {
     case 0: return bwid(row);
     case 2: {
-        if (!entry.name.isNull())
-            return entry.name;
+        if (entry.name >= 0)
+            return shared(entry.name);
         const s_content_record_details *record = record_of(entry);
         return record ? record->name : QString();
     }
@@ -109,12 +109,10 @@ void bw_content_found_model::set_text(int row, int column, const QString &text)
     if (row < 0 || row >= found.size() || column < 2 || column > 5 || this->text(row, column) == text)
         return;
     s_found_content_row &entry = found[row];
-    if (column == 2) {
-        entry.name = text;
+    (column == 2 ? entry.name : column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts) =
+        shared_place(text);
+    if (column == 2)
         entry.name_rank = -1;
-    } else {
-        (column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts) = shared_place(text);
-    }
     emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -247,7 +245,7 @@ bool bw_content_found_model::setData(const QModelIndex &index, const QVariant &v
         const QString name = value.toString();
         if (text(index.row(), 2) == name)
             return true;
-        entry.name = name;
+        entry.name = shared_place(name);
         entry.name_rank = -1;
     } else {
         return false;
@@ -293,9 +291,10 @@ void bw_content_found_model::sort(int column, Qt::SortOrder order)
             if (column == 0 && record)
                 keys[size_t(row)] = record->bwid;
             else if (column == 2)
-                keys[size_t(row)] = !entry.name.isNull() ? QStringView(entry.name)
-                                    : record          ? QStringView(record->name)
-                                                      : QStringView();
+                keys[size_t(row)] = entry.name >= 0 && entry.name < shared_texts.size()
+                                        ? QStringView(shared_texts.at(entry.name))
+                                    : record ? QStringView(record->name)
+                                             : QStringView();
         }
         order_of = bw_table_rules::sorted_rows(keys, order);
     }

@@ -13,14 +13,14 @@
 
 // One row of the found-content table: a found record, or a heading (the
 // rows found in no course). A row copies no text: the id and the name are
-// read from the record, and texts alike (a kind, a status, an account's
-// name) are places in the model's list of shared texts.
+// read from the record, and the texts it shows of its own (a kind, a status,
+// an account's name, a name typed) are places in the model's list of texts.
 struct s_found_content_row
 {
     int position = -1;  // the record's place among the page's cached records; negative for a heading
     // The name the row shows in place of its record's: a heading's title, a
-    // name typed or set since the find. Null while the row shows its record's.
-    QString name;
+    // name typed or set since the find. -1 while the row shows its record's.
+    int name = -1;
     // Places in the shared texts; -1 for none.
     int kind = -1;
     int status = -1;
@@ -54,7 +54,7 @@ public:
     // keeps every record at its place until the rows are set anew; null once
     // the page goes.
     void set_records(const QList<s_content_record_details> *records);
-    // The rows of a new find, the texts they share, and the kinds' icons.
+    // The rows of a new find, the texts they name by their places, and the kinds' icons.
     void set_rows(QList<s_found_content_row> rows, QStringList shared, const std::array<QIcon, 5> &icons);
     void set_headers(const QStringList &headers);
 

@@ -365,8 +365,9 @@ public:
     bool may_edit_content() const;
     // The logged-on user as the rights gate reads them, as they stand now.
     bw_page_rules::s_asker asker() const;
-    // A content record as it stands now: the cached one, the station's
-    // notices applied, else the local table's; empty when neither holds it.
+    // A content record as the local table holds it now, the station's
+    // notices applied: the page keeps only what its rows show. Empty when
+    // the table holds none.
     bw_string current_record(const QString &bwid) const;
     // The gate's answer to a change of a record's field, logged when refused.
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
@@ -456,6 +457,13 @@ public:
     // of a list under it keeps the user's ticks and unticks, laid over the
     // list as it is now; one that comes to the stored list leaves the queue.
     void rebase_list_edits(const QString &bwid, const QString &tag, const bw_string &before, const bw_string &after);
+    // The stored lists under the user's waiting list edits, by record, as
+    // they were when last edited or laid over a notice: the "before" of the
+    // next notice, which the local table holds already when it is told. Of
+    // a record only the lists edited, never the record.
+    QHash<QString, bw_string> list_bases;
+    // The list fields of a record that wait in the queue.
+    QStringList waiting_list_tags(const QString &bwid) const;
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.
     void withdraw_change(const QString &bwid, const QString &tag);
@@ -556,9 +564,6 @@ public:
     // access, pass categories, advanced, pass rules, options and buttons.
     std::array<bw_widget *, 6> borrow_rows();
     void populate_borrow_menus();
-    // The same, with each cached record's "lend_settings" as get_int reads
-    // it (0 when none), in the order of the records.
-    void populate_borrow_menus(const std::vector<long long> &lend_values);
     void borrow_options_hide_show();
     // Enables the lending, borrow, day-time and link rows of a shown record
     // as the lock and its borrowed groups allow, and fills the link texts.
@@ -600,7 +605,7 @@ public:
     bool may_set_kind(const s_content_record_details &record, int to) const;
     // Active (1) and active but closed (2) need a published version of an
     // exam, survey or lesson.
-    static bool needs_publishing(const s_content_record_details &record, int status);
+    bool needs_publishing(const s_content_record_details &record, int status) const;
     QString publishing_refusal(const s_content_record_details &record) const;
 
     // ---- Role access, pass categories, accounts and linked content

@@ -37,12 +37,12 @@ bool bw_page_content::may_set_kind(const s_content_record_details &record, int t
 {
     // The kinds only a super user sets are the gate's rule.
     return to >= ck::course && to <= ck::message
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content, record.record,
-                                     ck::c_type, QString::number(to))
+           && bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                     ck::gate_record(record), ck::c_type, QString::number(to))
                   .isEmpty();
 }
 
-bool bw_page_content::needs_publishing(const s_content_record_details &record, int status)
+bool bw_page_content::needs_publishing(const s_content_record_details &record, int status) const
 {
     if ((status != 1 && status != 2)
         || (record.c_type != ck::exam && record.c_type != ck::survey && record.c_type != ck::lesson)
@@ -50,10 +50,11 @@ bool bw_page_content::needs_publishing(const s_content_record_details &record, i
         return false;
     // A station may keep only its later versions, or name the live one
     // alone: any version, or a current version, is a publication.
-    if (!record.record.get_string(ck::current_version).isEmpty())
+    const bw_string stored = current_record(record.bwid);
+    if (!stored.get_string(ck::current_version).isEmpty())
         return false;
     for (int n = 0; n < most_versions; ++n)
-        if (!record.record.get_string(QStringLiteral("version") + QString::number(n)).isEmpty())
+        if (!stored.get_string(QStringLiteral("version") + QString::number(n)).isEmpty())
             return false;
     return true;
 }
@@ -305,7 +306,7 @@ void bw_page_content::global_edit_button_slot(bool)
         for (const s_content_record_details &record : std::as_const(content_records)) {
             if (record.bwid != bwid)
                 continue;
-            const QString stored = record.record.get_string(tag);
+            const QString stored = current_record(record.bwid).get_string(tag);
             if (tag == ck::status) {
                 if (stored == value)
                     break;

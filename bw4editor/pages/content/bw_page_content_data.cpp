@@ -86,25 +86,27 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 }
             }
             const bool shown = index >= 0 && index == shown_record;
-            // The record as it was is kept only where the user's edits of it wait.
             bool edits_wait = false;
             for (const s_change &change : std::as_const(change_queue))
                 edits_wait = edits_wait || change.bwid == bwid;
+            // The record as the local table holds it, the notice stored
+            // there already; what the page keeps of it takes the notice's values.
+            const bw_string stored = index >= 0 && !applied.isEmpty() ? current_record(bwid) : bw_string();
+            // The lists the user's waiting edits change, as stored before the notice.
+            const bw_string bases = edits_wait ? list_bases.value(bwid) : bw_string();
             for (const QString &tag : index >= 0 ? applied : QStringList()) {
                 s_content_record_details &record = content_records[index];
-                const bw_string before = edits_wait ? record.record : bw_string();
-                record.record.set(tag, data.get_string(tag));
                 if (edits_wait)
-                    rebase_list_edits(bwid, tag, before, record.record);
+                    rebase_list_edits(bwid, tag, bases, stored);
                 // The editor shows the stored record with the edits still
                 // queued laid over it.
                 QString pending;
                 if (shown && editor)
                     editor->content_record.set(tag, bw_change_queue::queued_value(change_queue, bwid, tag, pending)
                                                         ? pending
-                                                        : lent_settings(record.record).get_string(tag));
+                                                        : lent_settings(stored).get_string(tag));
                 if (tag == ck::name) {
-                    record.name = record.record.get_string(ck::name);
+                    record.name = data.get_string(ck::name);
                     record.name_lower = record.name.toLower();
                     names_changed();
                     draw_found_cell(bwid, tag);
@@ -118,22 +120,23 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             editor->caption_screens();
                     }
                 } else if (tag == ck::status) {
-                    record.status = int(record.record.get_int(ck::status, -2));
+                    record.status = int(data.get_int(ck::status, -2));
                     record.seen_live = record.seen_live || record.status == 1 || record.status == 2;
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::c_type) {
-                    record.c_type = int(record.record.get_int(ck::c_type, 0));
+                    record.c_type = int(data.get_int(ck::c_type, 0));
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::account_id) {
-                    record.account_id = record.record.get_string(ck::account_id);
+                    record.account_id = data.get_string(ck::account_id);
                     draw_found_cell(bwid, tag);
                     if (!in_scope(record.account_id))
                         left_scope << bwid;
                 } else if (tag == ck::linked_content) {
-                    record.linked_content = record.record.get_string(ck::linked_content);
+                    record.linked_content = data.get_string(ck::linked_content);
                 } else if (tag == ck::lend_settings) {
+                    record.lend_settings = data.get_int(ck::lend_settings, 0);
                     // Whichever record starts or stops lending, the menus list the lenders.
                     populate_borrow_menus();
                     borrow_options_hide_show();
@@ -147,7 +150,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 for (const QString &lent : shown_tags) {
                     if (!shown && editor)
                         editor->content_record.set(
-                            lent, lent_settings(content_records.at(shown_record).record).get_string(lent));
+                            lent, lent_settings(current_record(content_records.at(shown_record).bwid)).get_string(lent));
                     refresh_lend_time_link_row(lent);
                     if (refresh_shown_editor(lent)) {
                         redisplay = true;
@@ -157,6 +160,14 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             refresh_view_row(lent);
                     }
                 }
+            }
+            // The bases of the lists still edited are the lists as now stored.
+            if (edits_wait && index >= 0) {
+                bw_string &kept = list_bases[bwid];
+                for (const QString &waiting : waiting_list_tags(bwid))
+                    kept.set(waiting, stored.get_string(waiting));
+            } else {
+                list_bases.remove(bwid);
             }
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
@@ -272,7 +283,7 @@ s_content_record_details bw_page_content::cached(const bw_string &record)
     fresh.name = record.get_string(ck::name);
     fresh.name_lower = fresh.name.toLower();
     fresh.linked_content = record.get_string(ck::linked_content);
-    fresh.record = record;
+    fresh.lend_settings = record.get_int(ck::lend_settings, 0);
     return fresh;
 }
 
@@ -336,13 +347,13 @@ void bw_page_content::find_new_content(const QString &name)
 
 bool bw_page_content::refresh_shown_editor(const QString &tag)
 {
-    s_content_record_details &shown = content_records[shown_record];
+    const bw_string shown = current_record(content_records.at(shown_record).bwid);
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
         if (tag != QLatin1String(group.borrow_tag))
             continue;
         // The blocks it borrows, or its own again after a release: the
         // editor's settings of them follow, as the view does.
-        const bw_string lent = lent_settings(shown.record);
+        const bw_string lent = lent_settings(shown);
         for (const char *block : group.copied) {
             const QString copied = QLatin1String(block);
             if (editor)
@@ -370,15 +381,15 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
         return false;
     }
     if (tag.startsWith(QLatin1String("version"))) {
-        if (shown.record.get_string(tag).contains(QLatin1String("version_instigator"))) {
+        if (shown.get_string(tag).contains(QLatin1String("version_instigator"))) {
             editor_filling raised(editor);
             editor->clear(false);
-            editor->display_versions_and_questions(shown.record.text);
+            editor->display_versions_and_questions(shown.text);
         }
         return false;
     }
     if (tag == QLatin1String("current_version")) {
-        editor->current_version = int(shown.record.get_int(tag, 0));
+        editor->current_version = int(shown.get_int(tag, 0));
         if (QTreeWidget *tree = editor->tree) {
             editor_filling raised(editor);
             for (int i = 1; i < tree->topLevelItemCount(); ++i)
@@ -388,7 +399,7 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
         return false;
     }
     if (tag == QLatin1String("cuid")) {
-        const QString cuid = shown.record.get_string(tag);
+        const QString cuid = shown.get_string(tag);
         if (editor->cuid_row.line_edit)
             editor->cuid_row.line_edit->setText(cuid);
         s_screen_list *working = editor->find_version(-1);
@@ -506,8 +517,8 @@ bw_string bw_page_content::record_as_edited(int index) const
 {
     if (index < 0 || index >= content_records.size())
         return bw_string();
-    bw_string record = content_records.at(index).record;
     const QString &bwid = content_records.at(index).bwid;
+    bw_string record = current_record(bwid);
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
             for (const QString &tag : listed_tags(change.change_list))
@@ -518,18 +529,12 @@ bw_string bw_page_content::record_as_edited(int index) const
 void bw_page_content::rebase_list_edits(const QString &bwid, const QString &tag, const bw_string &before,
                                         const bw_string &after)
 {
-    // The lists a record holds, by the run tag of their ids.
-    const auto run_of = [](const QString &listed) {
-        if (listed == ck::linked_content || listed.endsWith(QLatin1String(".dependent_content")))
-            return ck::content_run;
-        return listed == ck::account_id ? ck::account_run : QString();
-    };
     QStringList settled;
     for (s_change &change : change_queue) {
         if (change.bwid != bwid)
             continue;
         for (const QString &waiting : listed_tags(change.change_list)) {
-            const QString run = run_of(waiting);
+            const QString run = ck::list_run(waiting);
             if (run.isEmpty() || (waiting != tag && !waiting.startsWith(tag + QLatin1Char('.'))))
                 continue;
             const QStringList was = bw_page_rules::run_ids(before.get_string(waiting), run);
@@ -548,6 +553,17 @@ void bw_page_content::rebase_list_edits(const QString &bwid, const QString &tag,
     }
     for (const QString &waiting : std::as_const(settled))
         withdraw_change(bwid, waiting);
+}
+
+QStringList bw_page_content::waiting_list_tags(const QString &bwid) const
+{
+    QStringList lists;
+    for (const s_change &change : std::as_const(change_queue))
+        if (change.bwid == bwid)
+            for (const QString &tag : listed_tags(change.change_list))
+                if (!ck::list_run(tag).isEmpty())
+                    lists << tag;
+    return lists;
 }
 
 bw_string bw_page_content::shown_as_edited() const

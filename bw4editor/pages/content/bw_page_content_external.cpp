@@ -245,16 +245,16 @@ void bw_page_content::queue_external_text(const QString &text, int link, int rol
     const QStringList values = read_external_text(text, kind.labels);
     if (values.isEmpty())
         return;
-    const s_content_record_details &shown = content_records.at(shown_record);
+    const QString bwid = content_records.at(shown_record).bwid;
+    const bw_string shown = current_record(bwid);
     // Borrowed access settings are the lender's to change.
-    if (shown.record.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length)
+    if (shown.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length)
         return;
-    const QString bwid = shown.bwid;
     for (int i = 0; i < values.size(); ++i) {
         const QString tag = QLatin1String(role_prefixes[role]) + kind.fields.at(i);
         const QString &value = values.at(i);
         // As shown: nothing to queue, and a change typed back leaves the queue.
-        if (value == shown.record.get_string(tag).simplified()) {
+        if (value == shown.get_string(tag).simplified()) {
             withdraw_change(bwid, tag);
             continue;
         }

@@ -75,10 +75,12 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
         return false;
     if (availability >= 1 && availability <= 9) {
         const s_availability_test &test = availability_tests[availability - 1];
-        // A record that borrows its access is found by its lender's.
+        // A record that borrows its access is found by its lender's. The
+        // page keeps neither: a find by them reads the records.
         const QString key = QLatin1String(test.key);
-        const int lender = lender_of(record.record, QStringLiteral("access_borrow"));
-        const bw_string &access = lender >= 0 ? content_records.at(lender).record : record.record;
+        const bw_string stored = current_record(record.bwid);
+        const int lender = lender_of(stored, QStringLiteral("access_borrow"));
+        const bw_string access = lender >= 0 ? current_record(content_records.at(lender).bwid) : stored;
         if (access.get_string(key) != QLatin1String(test.required))
             return false;
     }

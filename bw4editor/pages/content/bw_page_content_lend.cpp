@@ -36,7 +36,7 @@ int bw_page_content::lender_of(const bw_string &record, const QString &borrow_ta
     if (lender < 0)
         return -1;
     const s_content_record_details &from = content_records.at(lender);
-    return lending_kind(from.c_type) && from.record.get_int(ck::lend_settings, 0) == 1 ? lender : -1;
+    return lending_kind(from.c_type) && from.lend_settings == 1 ? lender : -1;
 }
 
 bw_string bw_page_content::lent_settings(bw_string record) const
@@ -45,7 +45,7 @@ bw_string bw_page_content::lent_settings(bw_string record) const
         const int lender = lender_of(record, QLatin1String(group.borrow_tag));
         if (lender < 0)
             continue;
-        const bw_string &from = content_records.at(lender).record;
+        const bw_string from = current_record(content_records.at(lender).bwid);
         for (const char *block : group.copied)
             record.set(QLatin1String(block), from.get_string(QLatin1String(block)));
     }
@@ -63,11 +63,11 @@ QStringList bw_page_content::lent_tags(const QString &lender, const QString &tag
     // Whether it lends at all, and what it is, decide every block it lends.
     const bool whole = tag == ck::lend_settings || tag == ck::c_type;
     const QString block = tag.section(QLatin1Char('.'), 0, 0);
+    const bw_string stored = current_record(shown.bwid);
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
-        // The borrow flag as the user sees it: a notice asks this of every
-        // field, so no record is copied for it.
+        // The borrow flag as the user sees it.
         const QString flag = QLatin1String(group.borrow_tag);
-        QString borrowed = shown.record.get_string(flag);
+        QString borrowed = stored.get_string(flag);
         bw_change_queue::queued_value(change_queue, shown.bwid, flag, borrowed);
         if (borrowed != lender)
             continue;
@@ -128,11 +128,6 @@ void bw_page_content::drop_borrowed_changes(const QString &only)
 
 void bw_page_content::populate_borrow_menus()
 {
-    populate_borrow_menus(bw_page_rules::lend_values(content_records));
-}
-
-void bw_page_content::populate_borrow_menus(const std::vector<long long> &lend_values)
-{
     const std::array<bw_widget *, 6> menus = borrow_rows();
     for (bw_widget *menu : menus)
         if (!menu->combo_box)
@@ -146,13 +141,13 @@ void bw_page_content::populate_borrow_menus(const std::vector<long long> &lend_v
     }
     for (int i = 0; i < content_records.size(); ++i) {
         const s_content_record_details &record = content_records.at(i);
-        if (!lending_kind(record.c_type) || lend_values.at(size_t(i)) == 0)
+        if (!lending_kind(record.c_type) || record.lend_settings == 0)
             continue;
         for (bw_widget *menu : menus)
             menu->combo_box->addItem(record.name, record.bwid);
     }
     if (shown_record >= 0 && shown_record < content_records.size()) {
-        const bw_string &record = content_records.at(shown_record).record;
+        const bw_string record = current_record(content_records.at(shown_record).bwid);
         for (bw_widget *menu : menus) {
             const QString tag = menu->combo_box->objectName();
             const QString value = record.get_string(tag);
@@ -169,7 +164,7 @@ void bw_page_content::borrow_options_hide_show()
     const s_content_record_details &shown = content_records.at(shown_record);
     bool hidden = true;
     if (lending_kind(shown.c_type) && individual_display_level >= 4)
-        hidden = shown.record.get_int(ck::lend_settings, 0) == 1;
+        hidden = shown.lend_settings == 1;
     for (bw_widget *menu : borrow_rows())
         menu->hide(hidden);
 }
@@ -188,7 +183,7 @@ void bw_page_content::ic_lend_settings_slot(int value)
     const QString bwid = content_records.at(shown_record).bwid;
     if (value == Qt::Checked) {
         // A lender borrows nothing.
-        const bw_string &stored = content_records.at(shown_record).record;
+        const bw_string stored = current_record(bwid);
         individual_text_change(ck::lend_settings, QStringLiteral("1"));
         for (const char *field : borrow_fields) {
             // No field is "0" too: nothing to write, only a pending pick to take back.
@@ -202,9 +197,15 @@ void bw_page_content::ic_lend_settings_slot(int value)
         for (const s_content_record_details &record : std::as_const(content_records)) {
             if (record.bwid == bwid)
                 continue;
+            bool released = false;
+            for (const s_change &entry : std::as_const(change_queue))
+                released = released || entry.bwid == record.bwid;
+            if (!released)
+                continue;
+            const bw_string borrower = current_record(record.bwid);
             for (const char *field : borrow_fields) {
                 const QString tag = QLatin1String(field);
-                if (record.record.get_string(tag) != bwid)
+                if (borrower.get_string(tag) != bwid)
                     continue;
                 for (const s_change &entry : std::as_const(change_queue))
                     if (entry.bwid == record.bwid && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
@@ -217,10 +218,12 @@ void bw_page_content::ic_lend_settings_slot(int value)
         return;
     }
     individual_text_change(ck::lend_settings, QStringLiteral("0"));
-    // Whoever borrows from this record keeps its own settings from now on.
+    // Whoever borrows from this record keeps its own settings from now on:
+    // the page keeps no borrow fields, the records are read for them.
     for (const s_content_record_details &record : std::as_const(content_records)) {
+        const bw_string borrower = current_record(record.bwid);
         for (const char *field : borrow_fields)
-            if (record.record.get_string(QLatin1String(field)) == bwid)
+            if (borrower.get_string(QLatin1String(field)) == bwid)
                 add_change_to_queue(record.bwid, QLatin1String(field), QStringLiteral("0"));
     }
 }

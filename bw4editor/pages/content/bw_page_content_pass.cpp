@@ -234,7 +234,7 @@ void bw_page_content::ic_result_pass_cat_slot(int row, int column)
     bw_table_widget *table = individual_pass_category.pass_category_table;
     if (filling_widgets || !table || shown_record < 0 || shown_record >= content_records.size())
         return;
-    const bw_string &record = content_records.at(shown_record).record;
+    const bw_string record = current_record(content_records.at(shown_record).bwid);
     for (int level = 0; level < levels; ++level) {
         const QTableWidgetItem *tick = table->item(level, pass_column);
         if (!tick)

@@ -35,6 +35,10 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, data);
+    // A list's edit is laid over the list as stored now: the station's next
+    // change of the list keeps the user's ticks and unticks over its own.
+    if (!bw_content_keys::list_run(tag).isEmpty())
+        list_bases[bwid].set(tag, current_record(bwid).get_string(tag));
     // Settings the record borrows are its lender's: the change goes again,
     // told, and so do its waiting edits of settings it borrows from now on.
     if (touches_borrowing(tag))
@@ -60,7 +64,7 @@ void bw_page_content::queue_field(const QString &bwid, const QString &tag, const
 {
     // A field changed back to its stored value is no change.
     const int index = find_record(bwid);
-    if (index >= 0 && value == content_records.at(index).record.get_string(tag))
+    if (index >= 0 && value == current_record(bwid).get_string(tag))
         withdraw_change(bwid, tag);
     else
         add_change_to_queue(bwid, tag, value);
@@ -208,7 +212,7 @@ bool bw_page_content::check_for_save(bool ask)
         }
         const int index = find_record(entry.bwid);
         if (index >= 0) {
-            const bw_string &stored = content_records.at(index).record;
+            const bw_string stored = current_record(entry.bwid);
             const QStringList tags = bw_change_queue::listed_tags(entry.change_list, k::most_tags_compared);
             bool pruned = false;
             for (const QString &tag : tags) {

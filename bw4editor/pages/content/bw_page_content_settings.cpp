@@ -3,6 +3,7 @@
 // and the embedded editor's settings; then the default search.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/widgets/bw_caption.h"
 #include "core/text/bw_date_formats.h"
@@ -124,9 +125,6 @@ void bw_page_content::reread_scoped_lists()
 
 bw_string bw_page_content::current_record(const QString &bwid) const
 {
-    const int index = find_record(bwid);
-    if (index >= 0)
-        return content_records.at(index).record;
     return bw_string(content_records_table && !bwid.isEmpty() ? content_records_table->get_record(bwid) : QString());
 }
 
@@ -160,45 +158,38 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
     found_content_model->set_rows({}, {}, {});
     content_records.clear();
     name_ranks.clear();
-    // Each cached record's lend switch, read with its other fields rather
-    // than searched for again by the borrowers and the borrow menus.
-    std::vector<long long> lend_values;
     if (content_records_table) {
         // Room for every record at once: a growing list copies what it holds
         // at each step, and at a large station each copy takes fresh memory.
         content_records.reserve(content_records_table->max_records);
         if (content_ids)
             content_ids->reserve(content_records_table->max_records + 1);
-        lend_values.reserve(size_t(content_records_table->max_records));
-        // The fields the page keeps, read in one pass over each record, as
-        // views into it: only the texts kept are copied, and the accounts'
-        // ids, alike in many records, are kept once.
+        // The fields the page keeps, read in one pass over each record's
+        // bytes: only the texts kept are made, and the accounts' ids, alike
+        // in many records, are kept once.
         enum { f_bwid, f_account_id, f_name, f_status, f_c_type, f_linked_content, f_lend, f_count };
-        const QString keys[f_count] = {ck::bwid,   ck::account_id,     ck::name,         ck::status,
-                                       ck::c_type, ck::linked_content, ck::lend_settings};
-        QStringView fields[f_count];
+        static const QByteArrayView keys[f_count] = {"bwid",   "account_id",     "name",         "status",
+                                                     "c_type", "linked_content", "lend_settings"};
+        QByteArrayView fields[f_count];
         bw_shared_texts account_ids;
-        for (qint64 row = 0; row < content_records_table->max_records; ++row) {
-            bw_string record(content_records_table->get_record_at(row));
-            record.get_views(keys, fields, f_count);
+        bw_record_bytes::each(content_records_table, keys, fields, f_count, [&] {
             if (fields[f_bwid].isEmpty())
-                continue;
+                return;
             s_content_record_details entry;
-            entry.bwid = fields[f_bwid].toString();
+            entry.bwid = bw_record_bytes::text(fields[f_bwid]);
             if (content_ids)
                 *content_ids << entry.bwid;
             entry.account_id = account_ids.text(fields[f_account_id]);
             if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
-                continue;
-            entry.name = fields[f_name].toString();
-            entry.status = int(bw_string::to_int(fields[f_status], -2));
+                return;
+            entry.name = bw_record_bytes::text(fields[f_name]);
+            entry.status = int(bw_record_bytes::number(fields[f_status], -2));
             entry.seen_live = entry.status == 1 || entry.status == 2;
-            entry.c_type = int(bw_string::to_int(fields[f_c_type], 0));
-            entry.linked_content = fields[f_linked_content].toString();
-            lend_values.push_back(bw_string::to_int(fields[f_lend], 0));
-            entry.record = std::move(record);
+            entry.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
+            entry.linked_content = bw_record_bytes::text(fields[f_linked_content]);
+            entry.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
             content_records.append(std::move(entry));
-        }
+        });
     }
 
     // Accounts: special ones first, then by name; the key holds the row's
@@ -287,7 +278,7 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
         global_edit_account.combo_box->setCurrentIndex(0);
     individual_accounts_box.populate_pairs(account_rows, true);
 
-    populate_borrow_menus(lend_values);
+    populate_borrow_menus();
 }
 
 void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,

@@ -200,7 +200,8 @@ void bw_page_content::display_search_result()
         s_found_content_row row;
         if (position == k::not_in_course_row) {
             row.position = position;
-            row.name = spec.get_string(QStringLiteral("not_in_course_label"));
+            row.name = int(shared.size());
+            shared << spec.get_string(QStringLiteral("not_in_course_label"));
             row.bold = true;
             rows.append(std::move(row));
             continue;
@@ -218,7 +219,8 @@ void bw_page_content::display_search_result()
             const QHash<QString, QString> &change = *waiting;
             bool number = false;
             if (change.contains(ck::name)) {
-                row.name = change.value(ck::name);
+                row.name = int(shared.size());
+                shared << change.value(ck::name);
                 row.name_rank = -1;
             }
             if (const int kind = change.value(ck::c_type).toInt(&number); number && kind >= 0 && kind <= 4)
@@ -273,7 +275,7 @@ void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
     const int index = find_record(bwid);
     if (index < 0)
         return;
-    QString value = content_records.at(index).record.get_string(tag);
+    QString value = current_record(bwid).get_string(tag);
     bw_change_queue::queued_value(change_queue, bwid, tag, value);
     bool number = false;
     const int kind_or_status = value.toInt(&number);

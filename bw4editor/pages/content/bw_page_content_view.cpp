@@ -47,8 +47,8 @@ int bw_page_content::find_record(const QString &bwid) const
 bool bw_page_content::record_locked(const s_content_record_details &record) const
 {
     return read_only
-           || !bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_content, record.record,
-                                      ck::name)
+           || !bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_content,
+                                      ck::gate_record(record), ck::name)
                    .isEmpty();
 }
 
@@ -252,7 +252,7 @@ void bw_page_content::display_individual_content(QString bwid)
             // The editor keeps its own changes: it is given the record as
             // stored, with the settings it borrows.
             if (sync_edit_data_flag)
-                editor->display_versions_and_questions(lent_settings(shown.record).text);
+                editor->display_versions_and_questions(lent_settings(current_record(shown.bwid)).text);
         } else {
             editor->clear(false);
         }
@@ -375,7 +375,8 @@ void bw_page_content::ic_valid_for_type_slot(int value)
         row->hide_and_disable();
     if (individual_display_level < spec.get_int(QStringLiteral("individual_valid_for_type.display_level"), 0))
         return;
-    const bool borrowed = shown.record.get_string(QStringLiteral("advanced_borrow")).length() >= ck::borrowed_length;
+    const bool borrowed =
+        current_record(shown.bwid).get_string(QStringLiteral("advanced_borrow")).length() >= ck::borrowed_length;
     QList<bw_widget *> shown_rows;
     switch (type) {
     case 1: shown_rows = {period[0]}; break;

@@ -83,7 +83,7 @@ void bw_page_user_groups::add_check_box_list(bw_widget &row, QGridLayout *grid, 
 
 void bw_page_user_groups::clear_page()
 {
-    shown_group.text.clear();
+    shown_group_id.clear();
     heard_accounts.clear();
     for (bw_widget *row : {&find_ug_name, &find_ug_description, &find_ug_status, &find_ug_accounts,
                            &find_ug_linked_content, &find_ug_any_text, &global_edit_account, &global_edit_content})

@@ -63,7 +63,8 @@ public:
     bw_group_list group_list;
     bw_names_by_id account_names;
     bw_table_edit_combo cell_editor;
-    bw_string shown_group;
+    // The group on view, read from the table whenever it is drawn; empty while none is.
+    QString shown_group_id;
     bw_widget individual_description;
     bw_widget individual_accounts_box;
     bw_widget individual_linked_content_box;
@@ -89,7 +90,7 @@ private slots:
 protected:
     // The view and its queue.
     void display_individual(QString bwid) override;
-    bw_string *shown_record() override;
+    QString shown_id() const override;
     bw_string current_record(const QString &bwid) const override;
     void prune_queue() override;
     // The find and the found table.

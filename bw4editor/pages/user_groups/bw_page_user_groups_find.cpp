@@ -19,7 +19,7 @@ void bw_page_user_groups::find_user_groups_slot()
 
 void bw_page_user_groups::forget_shown()
 {
-    shown_group.text.clear();
+    shown_group_id.clear();
 }
 
 QList<int> bw_page_user_groups::matching_records()

@@ -202,8 +202,8 @@ void bw_page_user_groups::fill_account_menus()
     accounts_box_filled = false;
     individual_accounts_box.populate_pairs({}, filling);
     // The list made anew shows the group's accounts again.
-    if (!shown_group.text.isEmpty())
-        draw_field(shown_id(), k::account_id);
+    if (!shown_group_id.isEmpty())
+        draw_field(shown_group_id, k::account_id);
 }
 
 void bw_page_user_groups::fill_accounts_box()
@@ -319,6 +319,6 @@ void bw_page_user_groups::fill_content_menus()
     for (bw_widget *row : {&find_ug_linked_content, &global_edit_content})
         row->append_items(linkable_content);
     individual_linked_content_box.populate_pairs(linkable_content, true);
-    if (!shown_group.text.isEmpty())
-        draw_field(shown_id(), k::linked_content);
+    if (!shown_group_id.isEmpty())
+        draw_field(shown_group_id, k::linked_content);
 }

@@ -8,9 +8,9 @@ bw_string bw_page_user_groups::current_record(const QString &bwid) const
     return bw_string(usergroups_table && !bwid.isEmpty() ? usergroups_table->get_record(bwid) : QString());
 }
 
-bw_string *bw_page_user_groups::shown_record()
+QString bw_page_user_groups::shown_id() const
 {
-    return shown_group.get_string(k::bwid).isEmpty() ? nullptr : &shown_group;
+    return shown_group_id;
 }
 
 QString bw_page_user_groups::row_id(const bw_widget &box, int row)
@@ -124,7 +124,7 @@ void bw_page_user_groups::show_field(const QString &bwid, const QString &tag, co
 void bw_page_user_groups::display_individual(QString bwid)
 {
     begin_display();
-    shown_group.text = usergroups_table ? usergroups_table->get_record(bwid) : QString();
+    shown_group_id = current_record(bwid).is_empty() ? QString() : bwid;
 
     apply_view_rights();
     tab_widget->setCurrentIndex(1);
@@ -136,10 +136,11 @@ void bw_page_user_groups::display_individual(QString bwid)
 // The rows open where the rights gate lets the group be changed.
 void bw_page_user_groups::apply_view_rights()
 {
-    const bool disabled = !field_open(shown_group, k::name);
+    const bw_string shown = current_record(shown_group_id);
+    const bool disabled = !field_open(shown, k::name);
     for (bw_widget &row : individual_rows)
         row.disable(disabled);
-    if (!field_open(shown_group, k::account_id))
+    if (!field_open(shown, k::account_id))
         individual_accounts_box.disable(true);
     individual_save_button->setEnabled(!disabled);
 }

@@ -57,6 +57,38 @@ public:
     bw_table *get() { return store.get(); }
 };
 
+// A station's notice stored in a local table as the connection stores it
+// before it tells the pages, which read their records from there: the
+// changed tags in order, at most 500, up to an empty one; "create" the whole
+// record, "delete_record" its removal.
+inline void store_notice(bw_table *table, const QString &notice)
+{
+    const bw_string entry(notice);
+    const QString bwid = entry.get_string(QStringLiteral("bwid"));
+    if (!table || bwid.isEmpty())
+        return;
+    bw_string record(table->get_record(bwid));
+    const bw_string changed(entry.get_string(QStringLiteral("tags_changed")));
+    const bw_string data(entry.get_string(QStringLiteral("data_changed")));
+    long long position = 0;
+    for (int t = 0; t < 500; ++t) {
+        const QString tag = changed.get_from_list(position, QStringLiteral("tag"));
+        if (tag.isEmpty())
+            break;
+        if (tag == QLatin1String("create")) {
+            record = data;
+            break;
+        }
+        if (tag == QLatin1String("delete_record")) {
+            table->delete_record(bwid);
+            return;
+        }
+        record.set(tag, data.get_string(tag));
+    }
+    if (!record.is_empty())
+        table->amend_record(record.text);
+}
+
 // What a page sends to the connection and shows in the message window.
 class recorder : public QObject
 {

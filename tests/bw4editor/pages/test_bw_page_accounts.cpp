@@ -67,6 +67,16 @@ public:
                              table ? table : accounts.get());
     }
 
+    // Station notices as the connection hands them on: those of accounts
+    // stored in the local table first, then told to the page.
+    void station_change(const QStringList &types, const QStringList &notices)
+    {
+        for (qsizetype i = 0; i < qMin(types.size(), notices.size()); ++i)
+            if (types.at(i) == QLatin1String("accounts"))
+                pages_fixture::store_notice(accounts.get(), notices.at(i));
+        page.update_data(types, notices);
+    }
+
     int found_row(const QString &bwid) const
     {
         for (int row = 0; row < page.found_table->rowCount(); ++row)
@@ -272,7 +282,7 @@ void test_bw_page_accounts::expiry_cells()
     };
     check(page.found_table->item(fixture.found_row(QStringLiteral("ac-a")), 6));
     // The same expiry arriving by notice on another account.
-    page.update_data({QStringLiteral("accounts")},
+    fixture.station_change({QStringLiteral("accounts")},
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
                              QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
     check(page.found_table->item(fixture.found_row(QStringLiteral("ac-b")), 6));
@@ -441,8 +451,11 @@ void test_bw_page_accounts::shown_account_found_again()
                                                                account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))});
     fixture.log_on(ut_super_user, QString(), QString(), reordered.get());
     QCOMPARE(page.shown_account, 0);
-    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
-                                                           QStringLiteral("<name>Beta school</name>"))});
+    // The notice reaches the table the page is logged on to first.
+    const QString renamed = notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
+                                   QStringLiteral("<name>Beta school</name>"));
+    pages_fixture::store_notice(reordered.get(), renamed);
+    page.update_data({QStringLiteral("accounts")}, {renamed});
     QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta school"));
     accounts_page::type(page.individual_id_number, QStringLiteral("B-2"));
     QCOMPARE(page.change_queue.size(), 1);
@@ -475,7 +488,7 @@ void test_bw_page_accounts::find()
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
     if (QString::fromLatin1(QTest::currentDataTag()).contains(QStringLiteral("notice")))
-        page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
+        fixture.station_change({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
                                                                QStringLiteral("<name>Gamma</name>"))});
     page.find_acn_name.line_edit->setText(name);
     page.find_acn_id_number.line_edit->setText(id_number);
@@ -568,7 +581,7 @@ void test_bw_page_accounts::notices()
     fixture.log_on(ut_super_user);
     fixture.view(QStringLiteral("ac-b"));
     const QString accounts = QStringLiteral("accounts");
-    page.update_data({accounts, accounts, QStringLiteral("users")},
+    fixture.station_change({accounts, accounts, QStringLiteral("users")},
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag><tag>number_of_users</tag>"),
                              QStringLiteral("<name>Beta school</name><number_of_users>x</number_of_users>")),
                       notice(QStringLiteral("any_account"), QStringLiteral("<tag>name</tag>"),
@@ -583,7 +596,7 @@ void test_bw_page_accounts::notices()
     QVERIFY(page.change_queue.isEmpty());
 
     // A new account says itself whether it is special.
-    page.update_data({accounts}, {notice(QStringLiteral("ac-s"), QStringLiteral("<tag>create</tag><tag>name</tag>"),
+    fixture.station_change({accounts}, {notice(QStringLiteral("ac-s"), QStringLiteral("<tag>create</tag><tag>name</tag>"),
                                          account(QStringLiteral("ac-s"), QStringLiteral("Second special"),
                                                  QStringLiteral("<special>1</special>")))});
     QCOMPARE(page.account_list.size(), 4);
@@ -591,7 +604,7 @@ void test_bw_page_accounts::notices()
     QCOMPARE(page.account_list.last().status, 1);
 
     page.filling = true;
-    page.update_data({accounts}, {});
+    fixture.station_change({accounts}, {});
     QVERIFY(page.filling);
     page.filling = false;
 }
@@ -868,8 +881,12 @@ void test_bw_page_accounts::against_the_station()
     QTRY_VERIFY(page->account_list.size() == 4);
     QVERIFY(page->create_button->isEnabled());
     QCOMPARE(page->account_list.last().name, QStringLiteral("Station account"));
-    QCOMPARE(page->account_list.last().maximum_users, 40);
     const QString made = page->account_list.last().bwid;
+    // The page reads the rest of a record from the table.
+    const auto stored = [page, &made](const QString &tag) {
+        return static_cast<const bw_page_frame *>(page)->current_record(made).get_int(tag, 0);
+    };
+    QCOMPARE(stored(QStringLiteral("maximum_users")), 40);
 
     page->tab_widget->setCurrentIndex(0);
     page->find_button->click();
@@ -880,7 +897,7 @@ void test_bw_page_accounts::against_the_station()
     page->individual_max_results.spin_box->setValue(500);
     page->individual_save_button->click();
     QTRY_VERIFY(page->view_title_label->text() == QStringLiteral("Renamed account"));
-    QCOMPARE(page->account_list.last().maximum_results, 500);
+    QCOMPARE(stored(QStringLiteral("maximum_results")), 500);
     QCOMPARE(page->found_table->item(0, 0) ? page->found_table->rowCount() : 0, 4);
     QVERIFY(station.received().contains(QStringLiteral("editor_accounts_change")));
 

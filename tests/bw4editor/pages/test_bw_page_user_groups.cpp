@@ -536,7 +536,7 @@ void test_bw_page_user_groups::view_edits_and_save()
     QCOMPARE(fixture.said.sent.size(), 1);
     // Previous and next follow the found table, round the end.
     QMetaObject::invokeMethod(&page, "display_next_group", Q_ARG(bool, false));
-    QVERIFY(page.shown_group.get_string(QStringLiteral("bwid")) != QStringLiteral("g2"));
+    QVERIFY(page.shown_group_id != QStringLiteral("g2"));
 }
 
 // An import fills the create table from a text file; creating checks every
@@ -911,7 +911,7 @@ void test_bw_page_user_groups::the_scope_holds_at_every_notice()
             // It leaves the rows found before and the view at once; the edit
             // waiting for it goes, told.
             QCOMPARE(fixture.found_row(bwid) >= 0, listed);
-            QCOMPARE(page.shown_group.get_string(QStringLiteral("bwid")) == bwid, listed);
+            QCOMPARE(page.shown_group_id == bwid, listed);
             QCOMPARE(page.change_queue.size(), listed ? 1 : 0);
         }
     }

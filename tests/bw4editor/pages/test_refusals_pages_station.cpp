@@ -463,10 +463,8 @@ void test_refusals_pages_station::a_refused_level_name_is_neither_dropped_nor_sa
     QCOMPARE(answers->asked.size(), questions + 1);
     // The station's change comes back to the page's record, name and all.
     const auto stored = [page] {
-        for (const s_content_record_details &record : std::as_const(page->content_records))
-            if (record.bwid == QLatin1String("c-exam"))
-                return record.record.get_string(QStringLiteral("pass_category.level_1.result_description"));
-        return QString();
+        return page->current_record(QStringLiteral("c-exam"))
+            .get_string(QStringLiteral("pass_category.level_1.result_description"));
     };
     QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("Fail"), wait_ms);
     QVERIFY(station->received().size() > received);

@@ -545,7 +545,7 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
         return synced_until([&] {
             for (const s_account_details &account : std::as_const(accounts->account_list))
                 if (account.bwid == bwid)
-                    return account.record.get_string(field) == value;
+                    return static_cast<const bw_page_frame *>(accounts)->current_record(bwid).get_string(field) == value;
             return false;
         });
     };
@@ -700,7 +700,7 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
         else if (c.field == fk_view_text && c.page != pg_settings && c.between == bt_account
                  && QLatin1String(c.user) == QLatin1String("lm"))
             // The group is no longer the learning manager's to see: the view is closed.
-            QVERIFY(groups->shown_group.is_empty() && frame->individual_name.line_edit->text().isEmpty());
+            QVERIFY(groups->shown_group_id.isEmpty() && frame->individual_name.line_edit->text().isEmpty());
         else if (c.field == fk_view_text && c.page != pg_settings)
             QCOMPARE(frame->individual_name.line_edit->text(), stored.get_string(tag));
         else if (c.field == fk_view_text)

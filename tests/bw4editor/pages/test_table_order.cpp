@@ -84,12 +84,12 @@ void test_table_order::found_content_renamed()
         return QStringLiteral("<bwid>%1</bwid><tags_changed><tag>%2</tag></tags_changed><data_changed>%3</data_changed>")
             .arg(bwid, tag, data);
     };
-    fixture.page->update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                               {notice(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("<name>Zed</name>"))});
     QCOMPARE(fixture.column(2), QStringList({"Bravo", "Charlie", "Zed"}));
     fixture.page->find_content_slot();
     QCOMPARE(fixture.column(2), QStringList({"Bravo", "Charlie", "Zed"}));
-    fixture.page->update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                               {notice(QStringLiteral("c-3"), QStringLiteral("create"),
                                       content(QStringLiteral("c-3"), QStringLiteral("Able"), 1, 1))});
     fixture.page->found_content_table->sortByColumn(2, Qt::AscendingOrder);

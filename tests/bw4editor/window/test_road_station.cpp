@@ -337,7 +337,7 @@ public:
         const int found = page->find_record(new_exam);
         QVERIFY(found >= 0);
         // The version the record now names as its current one is the file uploaded.
-        const bw_string &record = page->content_records.at(found).record;
+        const bw_string record = page->current_record(new_exam);
         const QString current = QStringLiteral("version") + record.get_string(QStringLiteral("current_version"));
         QVERIFY(!record.get_string(current + QStringLiteral(".version_file")).isEmpty());
         // Its tree item, the ticked one, is captioned with the version's name.

@@ -9,6 +9,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/window/bw_dock.h"
+#include "../pages_fixture.h"
 #include "bw_test.h"
 
 // A content page on the shipped texts and the shipped personal-database
@@ -88,6 +89,21 @@ public:
     {
         page->update_settings(shipped_file(QStringLiteral("resources/pdb/db.bweset")), type, own, records.get(),
                               edits.get(), groups.get(), account_table.get());
+    }
+
+    // Station notices as the connection hands them on: each stored in the
+    // local table of its kind first, then told to the page.
+    void station_change(const QStringList &types, const QStringList &notices)
+    {
+        const std::pair<const char *, bw_table *> tables[] = {{"content_records", records.get()},
+                                                              {"content_edit", edits.get()},
+                                                              {"usergroups", groups.get()},
+                                                              {"accounts", account_table.get()}};
+        for (qsizetype i = 0; i < qMin(types.size(), notices.size()); ++i)
+            for (const auto &[type, table] : tables)
+                if (types.at(i) == QLatin1String(type))
+                    pages_fixture::store_notice(table, notices.at(i));
+        page->update_data(types, notices);
     }
 
     QStringList column(int c) const

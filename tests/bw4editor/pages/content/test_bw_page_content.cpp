@@ -617,10 +617,12 @@ void test_bw_page_content::an_exam_setting_refused_leaves_the_editor()
     QCheckBox *box = editor->control_mark_button_row.check_box;
     QVERIFY(box && box->isEnabled());
     QVERIFY(!box->isChecked());
-    // The page's copy changes before the editor hears of it.
-    if (change == QLatin1String("shared"))
-        page.content_records[page.shown_record].record.set(QStringLiteral("account_id"),
-                                                           QStringLiteral("<a>ac-1</a><a>ac-12</a>"));
+    // The table's copy changes before the page hears of it.
+    if (change == QLatin1String("shared")) {
+        bw_string stored = page.current_record(QStringLiteral("c-1"));
+        stored.set(QStringLiteral("account_id"), QStringLiteral("<a>ac-1</a><a>ac-12</a>"));
+        fixture.records->amend_record(stored.text);
+    }
     box->click();
     if (change == QLatin1String("read-only"))
         pages_fixture::read_only_notice(page.own_rights, true);
@@ -681,7 +683,7 @@ void test_bw_page_content::save_prunes_and_sends_the_exact_message()
     // Over a station the save buttons wait for the station's change.
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(!page.individual_save_button->isEnabled());
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>name</tag></tags_changed>"
                                      "<data_changed><name>Second</name></data_changed>")});
     QVERIFY(page.save_button->isEnabled());
@@ -770,7 +772,7 @@ void test_bw_page_content::an_open_cell_edit_is_saved_by_find_and_view()
         QCOMPARE(fixture.sent.size(), 1);
         QVERIFY2(fixture.sent.first().contains(QStringLiteral("<name>") + typed + QStringLiteral("</name>")),
                  qPrintable(fixture.sent.first()));
-        page.update_data({QStringLiteral("content_records")},
+        fixture.station_change({QStringLiteral("content_records")},
                          {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>name</tag></tags_changed><data_changed>"
                                          "<name>")
                           + typed + QStringLiteral("</name></data_changed>")});
@@ -909,7 +911,7 @@ void test_bw_page_content::new_content_feedback_finds_the_new_record()
     page.create_content(QStringLiteral("exam"), 0);
     const QString created = content(QStringLiteral("c-2"), QStringLiteral("New exam"), 1, 0);
     const auto record_arrives = [&] {
-        page.update_data({QStringLiteral("content_records")},
+        fixture.station_change({QStringLiteral("content_records")},
                          {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
                           + created + QStringLiteral("</data_changed>")});
     };
@@ -982,7 +984,7 @@ void test_bw_page_content::new_content_feedback_waits_for_an_open_question()
         ++asked;
         most_open = qMax(most_open, ++open);
         if (asked == 1) {
-            page.update_data({QStringLiteral("content_records")},
+            fixture.station_change({QStringLiteral("content_records")},
                              {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>create</tag></tags_changed>"
                                              "<data_changed>")
                               + created + QStringLiteral("</data_changed>")});
@@ -1024,7 +1026,7 @@ void test_bw_page_content::a_notice_under_finds_question_lets_a_publication_go_o
     page.add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), QStringLiteral("Uno"));
     const bw_question::hook previous = bw_question::ask;
     bw_question::ask = [&](const bw_question::s_question &) {
-        page.update_data({QStringLiteral("content_records")},
+        fixture.station_change({QStringLiteral("content_records")},
                          {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>status</tag></tags_changed>"
                                          "<data_changed><status>0</status></data_changed>")});
         return int(QMessageBox::Yes);
@@ -1052,7 +1054,7 @@ void test_bw_page_content::station_changes_reach_cache_table_and_view()
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     fixture.show(QStringLiteral("c-1"));
-    page.update_data({QStringLiteral("content_records"), QStringLiteral("accounts")},
+    fixture.station_change({QStringLiteral("content_records"), QStringLiteral("accounts")},
                      {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>name</tag><tag>status</tag></tags_changed>"
                                      "<data_changed><name>Renamed</name><status>0</status></data_changed>"),
                       QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
@@ -1407,7 +1409,7 @@ void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts()
     QPointer<QComboBox> combo = click_cell(table, bravo, column);
     QVERIFY(combo);
     const QString element = QStringLiteral("<%1>%2</%1>").arg(tag, value);
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>") + tag
                       + QStringLiteral("</tag></tags_changed><data_changed>") + element
                       + QStringLiteral("</data_changed>")});

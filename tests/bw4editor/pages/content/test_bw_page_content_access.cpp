@@ -25,6 +25,8 @@ private slots:
     void any_account_stands_alone();
     void account_ticks_are_refused_below_database_manager();
     void linked_content_follows_the_ticks();
+    void a_station_change_of_a_list_keeps_the_ticks_waiting_over_it_data();
+    void a_station_change_of_a_list_keeps_the_ticks_waiting_over_it();
     void the_first_record_shown_ticks_and_locks_linked_content_data();
     void the_first_record_shown_ticks_and_locks_linked_content();
     void pass_category_colours();
@@ -597,6 +599,88 @@ void test_bw_page_content_access::linked_content_follows_the_ticks()
     QVERIFY(page.change_queue.isEmpty());
 }
 
+// The station changes a list while the user's ticks of it wait, and then
+// once more: the page has stored each notice in its table before it hears
+// of it, and the user's ticks and unticks stand over the list as the
+// station holds it each time.
+void test_bw_page_content_access::a_station_change_of_a_list_keeps_the_ticks_waiting_over_it_data()
+{
+    QTest::addColumn<int>("c_type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("list");  // the course's content, the accounts, a role's dependent content
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QString>("tag");
+    // The station's list, then the user's queued change, after each notice.
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("expected");
+    const QString linked = QStringLiteral("<linked_content><c>c-3</c></linked_content>");
+    const auto lists = [](const char *first, const char *second) {
+        return QStringList{QStringLiteral("<linked_content>%1</linked_content>").arg(QLatin1String(first)),
+                           QStringLiteral("<linked_content>%1</linked_content>").arg(QLatin1String(second))};
+    };
+    QTest::newRow("a tick beside the station's new id, which it takes back")
+        << 0 << linked << 0 << QStringList{"+c-2"} << "linked_content" << lists("<c>c-3</c><c>c-4</c>", "<c>c-3</c>")
+        << QStringList{"linked_content=<c>c-3</c><c>c-4</c><c>c-2</c>", "linked_content=<c>c-3</c><c>c-2</c>"};
+    QTest::newRow("an untick stays off the station's lists")
+        << 0 << linked << 0 << QStringList{"-c-3"} << "linked_content" << lists("<c>c-3</c><c>c-4</c>", "<c>c-3</c>")
+        << QStringList{"linked_content=<c>c-4</c>", "linked_content="};
+    QTest::newRow("the station taking the user's tick settles it")
+        << 0 << linked << 0 << QStringList{"+c-2"} << "linked_content"
+        << lists("<c>c-3</c><c>c-2</c>", "<c>c-2</c>") << QStringList{"", ""};
+    QTest::newRow("an account beside the station's")
+        << 1 << "<account_id><a>ac-1</a></account_id>" << 1 << QStringList{"+ac-12"} << "account_id"
+        << QStringList{"<account_id><a>ac-1</a><a>ac-7</a></account_id>", "<account_id><a>ac-1</a></account_id>"}
+        << QStringList{"account_id=<a>ac-1</a><a>ac-7</a><a>ac-12</a>", "account_id=<a>ac-1</a><a>ac-12</a>"};
+    const auto block = [](const char *ids) {
+        return QStringLiteral("<candidate_access><view>no</view><dependent_content>%1</dependent_content>"
+                              "</candidate_access>")
+            .arg(QLatin1String(ids));
+    };
+    QTest::newRow("a role's list under its whole block")
+        << 1 << "<candidate_access><dependent_content><c>c-3</c></dependent_content></candidate_access>" << 2
+        << QStringList{"+c-2", "-c-3"} << "candidate_access"
+        << QStringList{block("<c>c-3</c><c>c-4</c>"), block("<c>c-3</c>")}
+        << QStringList{"candidate_access.dependent_content=<c>c-4</c><c>c-2</c>",
+                       "candidate_access.dependent_content=<c>c-2</c>"};
+}
+
+void test_bw_page_content_access::a_station_change_of_a_list_keeps_the_ticks_waiting_over_it()
+{
+    QFETCH(int, c_type);
+    QFETCH(QString, stored);
+    QFETCH(int, list);
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, tag);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, expected);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), c_type, 1, stored),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Alpha"), 2, 1),
+                          content(QStringLiteral("c-4"), QStringLiteral("Four"), 1, 1)});
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    fixture.show(QStringLiteral("c-1"));
+    if (list == 2)
+        QVERIFY(on_role_tab(page, 0));
+    QTableWidget *boxes[3] = {page.individual_course_content_box.check_list,
+                              page.individual_accounts_box.check_list, page.individual_ca_content_box[0].check_list};
+    QTableWidget *box = boxes[list];
+    for (const QString &tick : ticks) {
+        int row = box->rowCount() - 1;
+        while (row >= 0 && box->item(row, 0)->text() != tick.mid(1))
+            --row;
+        QVERIFY2(row >= 0, qPrintable(tick));
+        box->item(row, 1)->setCheckState(tick.startsWith(QLatin1Char('+')) ? Qt::Checked : Qt::Unchecked);
+    }
+    for (int n = 0; n < changes.size(); ++n) {
+        fixture.station_change({QStringLiteral("content_records")},
+                               {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>%1</tag></tags_changed>"
+                                               "<data_changed>%2</data_changed>")
+                                    .arg(tag, changes.at(n))});
+        QCOMPARE(queued(page).join(QLatin1Char(' ')), expected.at(n));
+    }
+}
+
 // The content lists are filled when the first record after a log-on is
 // shown: the course's list still has that record's ticks and lock.
 void test_bw_page_content_access::the_first_record_shown_ticks_and_locks_linked_content_data()
@@ -923,7 +1007,7 @@ void test_bw_page_content_access::access_rows_follow_notices_while_edits_wait()
     QString list;
     for (const QString &tag : tags)
         list += QStringLiteral("<tag>") + tag + QStringLiteral("</tag>");
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {QStringLiteral("<bwid>c-1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
                           .arg(list, data)});
     for (const QString &probe : probes) {

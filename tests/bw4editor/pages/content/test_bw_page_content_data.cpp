@@ -84,15 +84,15 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     many << QStringLiteral("description") << QStringLiteral("name");
     for (int i = 0; i < 99; ++i)
         many << QStringLiteral("y%1").arg(i);
-    page.update_data({records, records},
+    fixture.station_change({records, records},
                      {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
                       notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
-    QCOMPARE(page.content_records.at(0).record.get_string(QStringLiteral("description")), QStringLiteral("D"));
+    QCOMPARE(page.current_record(page.content_records.at(0).bwid).get_string(QStringLiteral("description")), QStringLiteral("D"));
     QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
     QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
 
     // name before create is applied; after create it is not.
-    page.update_data({records, records},
+    fixture.station_change({records, records},
                      {notice(QStringLiteral("c-1"), {QStringLiteral("name"), QStringLiteral("create")},
                              content(QStringLiteral("c-3"), QStringLiteral("Three"), 1, 0)),
                       notice(QStringLiteral("c-4"), {QStringLiteral("create"), QStringLiteral("name")},
@@ -103,7 +103,7 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     QCOMPARE(page.content_records.at(3).c_type, 3);
 
     // A create heard twice is one record, the later one, with its linked content.
-    page.update_data({records},
+    fixture.station_change({records},
                      {notice(QStringLiteral("c-4"), {QStringLiteral("create")},
                              content(QStringLiteral("c-4"), QStringLiteral("Four again"), 3, 1,
                                      QStringLiteral("<linked_content><c>c-1</c></linked_content>")))});
@@ -112,11 +112,11 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     QCOMPARE(page.content_records.at(3).linked_content, QStringLiteral("<c>c-1</c>"));
 
     // Lists of sizes 3 and 2 apply two entries; a kind out of range writes no cell.
-    page.update_data({records, records, records},
+    fixture.station_change({records, records, records},
                      {notice(QStringLiteral("c-2"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>5</c_type>")),
                       notice(QStringLiteral("c-1"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>2</c_type>"))});
     QCOMPARE(page.content_records.at(1).c_type, 5);
-    QCOMPARE(page.content_records.at(1).record.get_string(QStringLiteral("c_type")), QStringLiteral("5"));
+    QCOMPARE(page.current_record(page.content_records.at(1).bwid).get_string(QStringLiteral("c_type")), QStringLiteral("5"));
     QCOMPARE(cell(page, QStringLiteral("c-1"), 3), QStringLiteral("Survey"));
     QCOMPARE(cell(page, QStringLiteral("c-2"), 3), QStringLiteral("Exam"));
     QVERIFY(!page.filling_widgets);
@@ -149,9 +149,9 @@ void test_bw_page_content_data::account_and_status_labels()
                                   QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
     fixture.log_on(ut_super_user);
     const QString element = QStringLiteral("<%1>%2</%1>").arg(tag, value);
-    fixture.page->update_data({QStringLiteral("content_records")}, {notice(QStringLiteral("c-1"), {tag}, element)});
+    fixture.station_change({QStringLiteral("content_records")}, {notice(QStringLiteral("c-1"), {tag}, element)});
     QCOMPARE(fixture.column(column), QStringList({text}));
-    QCOMPARE(fixture.page->content_records.first().record.get_string(tag), value);
+    QCOMPARE(fixture.page->current_record(fixture.page->content_records.first().bwid).get_string(tag), value);
 }
 
 void test_bw_page_content_data::a_scoped_user_moved_to_another_account_sees_its_content_data()
@@ -218,7 +218,7 @@ void test_bw_page_content_data::accounts_groups_and_settings()
 
     // A renamed account: its pick lists and its single-account rows; a later
     // account change finds the new name.
-    page.update_data({QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("accounts")},
+    fixture.station_change({QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("accounts")},
                      {notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Wrong</name>")),
                       notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Main school</name>")),
                       notice(QStringLiteral("ac-7"), {QStringLiteral("create")}, QStringLiteral("<bwid>ac-7</bwid><name>New</name>"))});
@@ -227,7 +227,7 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Twelve"));
     QVERIFY(page.find_account.combo_box->findText(QStringLiteral("Main school")) >= 0);
     QCOMPARE(page.find_account.combo_box->findText(QStringLiteral("New")), -1);
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-3"), {QStringLiteral("account_id")},
                              QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
     QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Main school"));
@@ -236,7 +236,7 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     // one created is cached, one closed goes.
     fixture.groups->amend_record(QStringLiteral("<bwid>ug-1</bwid><name>Renamed</name><status>0</status>"));
     fixture.groups->amend_record(QStringLiteral("<bwid>ug-9</bwid><name>Created</name><status>1</status>"));
-    page.update_data({QStringLiteral("usergroups"), QStringLiteral("usergroups")},
+    fixture.station_change({QStringLiteral("usergroups"), QStringLiteral("usergroups")},
                      {notice(QStringLiteral("ug-1"), {QStringLiteral("status"), QStringLiteral("name")},
                              QStringLiteral("<status>0</status><name>Renamed</name>")),
                       notice(QStringLiteral("ug-9"), {QStringLiteral("create")},
@@ -246,7 +246,7 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     QCOMPARE(page.usergroups.first().name, QStringLiteral("Created"));
 
     // Settings: both copies, a tag the settings lack is added.
-    page.update_data({QStringLiteral("settings")},
+    fixture.station_change({QStringLiteral("settings")},
                      {notice(QString(), {QStringLiteral("db_name"), QStringLiteral("new_setting")},
                              QStringLiteral("<db_name>renamed_db</db_name><new_setting>7</new_setting>"))});
     for (const bw_string *settings : {&page.database_settings, &page.editor->db_settings}) {
@@ -257,7 +257,7 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     // Empty lists still lock the save buttons anew.
     pages_fixture::read_only_notice(page.own_rights, true);
     page.save_button->setEnabled(true);
-    page.update_data({}, {});
+    fixture.station_change({}, {});
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(!page.individual_save_button->isEnabled());
 }
@@ -287,7 +287,7 @@ void test_bw_page_content_data::an_account_renamed_under_each_sort()
     page_fixture fixture(records);
     fixture.log_on(ut_super_user);
     fixture.page->found_content_table->sortByColumn(sort_column, Qt::AscendingOrder);
-    fixture.page->update_data({QStringLiteral("accounts")},
+    fixture.station_change({QStringLiteral("accounts")},
                               {notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Zulu</name>"))});
     QCOMPARE(fixture.column(2), names);
     QCOMPARE(fixture.column(5), accounts);
@@ -301,7 +301,7 @@ void test_bw_page_content_data::a_notice_keeps_the_fill_guard()
     // A notice amid a fill (from a nested event loop) must not open the
     // page's controls to edits before the fill is over.
     page.filling_widgets = true;
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-1"), {QStringLiteral("name")}, QStringLiteral("<name>Other</name>"))});
     QVERIFY(page.filling_widgets);
     page.filling_widgets = false;
@@ -323,7 +323,7 @@ void test_bw_page_content_data::a_notice_during_the_save_question_waits_for_the_
     const bw_question::hook previous = bw_question::ask;
     bw_question::ask = [&](const bw_question::s_question &) {
         ++asked;
-        page.update_data({QStringLiteral("content_records")},
+        fixture.station_change({QStringLiteral("content_records")},
                          {notice(QStringLiteral("c-1"), {QStringLiteral("description")},
                                  QStringLiteral("<description>From the station</description>"))});
         QCoreApplication::processEvents();
@@ -358,7 +358,7 @@ void test_bw_page_content_data::rows_follow_notices_while_edits_wait()
     QVERIFY(page.change_queue.first().change_list.contains(QStringLiteral("<tag>name</tag>")));
     const QString typed = page.individual_name.line_edit->text();
 
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-1"),
                              {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("status"),
                               QStringLiteral("sort_order")},
@@ -393,19 +393,19 @@ void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content
 
     // A value of three characters names no lender; four do.
     const QString records = QStringLiteral("content_records");
-    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+    fixture.station_change({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
                                         QStringLiteral("<access_borrow>c-2</access_borrow>"))});
     QCOMPARE(shown_access(), QStringLiteral("yes"));
-    page.update_data({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
+    fixture.station_change({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
                                         QStringLiteral("<access_borrow>c-22</access_borrow>"))});
     QCOMPARE(shown_access(), QStringLiteral("no"));
-    QCOMPARE(page.content_records.at(page.shown_record).record.get_string(QStringLiteral("candidate_access.view")),
+    QCOMPARE(page.current_record(page.content_records.at(page.shown_record).bwid).get_string(QStringLiteral("candidate_access.view")),
              QStringLiteral("yes"));
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("access_borrow")), QStringLiteral("c-22"));
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("candidate_access.view")), QStringLiteral("no"));
 
     // Another record's change leaves the editor's copy alone; the shown one's reaches it.
-    page.update_data({records, records},
+    fixture.station_change({records, records},
                      {notice(QStringLiteral("c-22"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>OTHER1</cuid>")),
                       notice(QStringLiteral("c-1"), {QStringLiteral("cuid")}, QStringLiteral("<cuid>NEWID1</cuid>"))});
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("cuid")), QStringLiteral("NEWID1"));

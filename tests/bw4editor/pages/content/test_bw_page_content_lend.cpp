@@ -453,13 +453,13 @@ void test_bw_page_content_lend::a_lend_notice_rebuilds_the_borrow_menus()
     QVERIFY(!page.individual_access_borrow.combo_box->isHidden());
 
     // Another record starts lending: it is offered at once.
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-2"), QStringLiteral("lend_settings"), QStringLiteral("1"))});
     QCOMPARE(menu_entries(page.individual_access_borrow),
              (QStringList{QStringLiteral("Its own settings/0"), QStringLiteral("Other/c-2")}));
     QCOMPARE(page.individual_access_borrow.combo_box->currentData().toString(), QStringLiteral("0"));
     // The shown record starts lending: its own menus go.
-    page.update_data({QStringLiteral("content_records")},
+    fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-1"), QStringLiteral("lend_settings"), QStringLiteral("1"))});
     QCOMPARE(menu_entries(page.individual_access_borrow).size(), 3);
     QVERIFY(page.individual_access_borrow.combo_box->isHidden());
@@ -477,7 +477,7 @@ void test_bw_page_content_lend::notices_show_in_their_own_rows_beside_pending_ed
     page.individual_text_change(QStringLiteral("sort_order"), QStringLiteral("7"));
     const QString candidate_before = page.individual_ca_external_access[0].line_edit->text();
     const QString records = QStringLiteral("content_records");
-    page.update_data({records, records, records, records},
+    fixture.station_change({records, records, records, records},
                      {notice(QStringLiteral("c-1"), QStringLiteral("pass_rules_borrow"), QStringLiteral("c-1000")),
                       QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>tutor_access.external_port</tag>"
                                      "</tags_changed><data_changed><tutor_access><external_port>9</external_port>"
@@ -595,7 +595,7 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
 
     // The notices bring the link back; the borrower keeps its own settings.
     fixture.connection->activity_timer_slot();
-    QTRY_COMPARE(page->content_records.at(page->shown_record).record.get_string(
+    QTRY_COMPARE(page->current_record(page->content_records.at(page->shown_record).bwid).get_string(
                      QStringLiteral("candidate_access.external_call")),
                  QStringLiteral("http://h:8080/x?a=1,b=2"));
     QVERIFY(!lend->isChecked());

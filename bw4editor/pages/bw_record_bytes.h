@@ -1,0 +1,48 @@
+#ifndef BW_RECORD_BYTES_H
+#define BW_RECORD_BYTES_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "core/store/bw_table.h"
+#include "core/text/bw_string.h"
+
+// A page reads of each of many records only the fields it keeps, from the
+// record's bytes as the table holds them: no record becomes a text of its
+// own, and of its fields only those kept are made texts.
+namespace bw_record_bytes {
+
+// Each row of the table in order, its values of the keys as views into its
+// bytes (null where a key is missing, all null for an empty row), valid
+// until the next row.
+template <typename F>
+void each(bw_table *table, const QByteArrayView *keys, QByteArrayView *values, qsizetype count, F take)
+{
+    if (!table)
+        return;
+    QByteArray bytes;
+    for (qint64 row = 0; row < table->max_records; ++row) {
+        table->get_record_bytes_at(row, bytes);
+        bw_string::get_views(bytes, keys, values, count);
+        take();
+    }
+}
+
+// A value as the text get_string gives for it: null where it is missing.
+inline QString text(QByteArrayView value)
+{
+    return value.isNull() ? QString() : QString::fromUtf8(value);
+}
+
+// A value as get_int reads it.
+inline long long number(QByteArrayView value, long long otherwise)
+{
+    bool ok = false;
+    const long long read = value.toLongLong(&ok, 10);
+    return ok ? read : otherwise;
+}
+
+}  // namespace bw_record_bytes
+
+#endif
