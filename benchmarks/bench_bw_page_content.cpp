@@ -15,17 +15,18 @@
 //   found, sorted by name, ticking them all (then clearing them, in turn);
 // - construction: the page with its embedded exam editor built, with the
 //   number of widgets it makes as a counter.
-// Aim: the log-on and find cost at most three times the reading alone, at
-// every size, so that the page's work grows with the records, not their
-// square, and a find on a page logged on to 100,000 records takes at most
-// 100 ms. With --guard (ctest runs it at 10,000 and at 100,000 records) a
-// log-on of more than three times the reading fails, in its fastest round or
-// at 100,000 in the first round of a fresh process (at 10,000, three and a
-// half times), and so do a find of
-// more than half the reading (100,000 records read in about 200 ms), a
-// rename of one account that costs more than the reading and a select-all
-// that costs more than three times it (a walk of the table for each of the
-// records they change).
+// Aim: the log-on and find cost at most twice the reading alone, at every
+// size and in the first round of a fresh process as in the fastest, so that
+// the page's work grows with the records, not their square, and its memory
+// with the fields its rows show, not the records' whole texts; a find on a
+// page logged on to 100,000 records takes at most 100 ms. The log-on keeps
+// under 400 bytes per record and touches fewer than 0.1 pages of fresh
+// memory per record (plain reading touches about 0.005). With --guard (ctest
+// runs it at 10,000 and at 100,000 records) a log-on past those fails, and
+// so do a find of more than half the reading (100,000 records read in about
+// 200 ms), a rename of one account that costs more than the reading and a
+// select-all that costs more than three times it (a walk of the table for
+// each of the records they change).
 #include <QApplication>
 
 #include <cstdlib>
@@ -40,15 +41,10 @@
 
 namespace {
 QString folder;
-// The aim; a log-on three times slower than it is now is well over it.
-const double guard_limit = 3;
-// The first log-on in a fresh process: the aim at 100,000 records; at
-// 10,000, where the process's own first steps weigh more beside the reading,
-// where it stands with a margin.
-double first_limit(long long size)
-{
-    return size >= 100000 ? 3 : 3.5;
-}
+// The aim, in the fastest round and in the first round in a fresh process
+// alike: a page that keeps of each record only what its rows show does
+// little more than read them, on memory it has never touched as on warm.
+const double guard_limit = 2;
 // Reading 100,000 records takes about 200 ms, and a find at most 100 ms.
 const double find_limit = 0.5;
 const double rename_limit = 1;
@@ -305,8 +301,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("first_view", first_view)->Arg(size)->Iterations(3)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
-        ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 3)",
-                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false, first_limit(size)});
+        ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 2)",
+                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false, guard_limit});
         ratios.push_back({"find again over reading at " + n + " records (aim: at most 100 ms at 100,000)",
                           "find/" + n, "read_records/" + n, find_limit});
         ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",

@@ -14,6 +14,7 @@
 
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_bench.h"
+#include "bw_bench_page.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/store/bw_table.h"
 
@@ -93,8 +94,7 @@ void log_on_and_find(benchmark::State &state)
 {
     bw_page_users page(nullptr, QString(), QString());
     page.resize(1200, 800);
-    page.show();
-    QCoreApplication::processEvents();
+    bw_show_before_log_on(page);
     bool first = true;
     for (auto _ : state) {
         // What the page keeps of a first log-on, and the fresh memory it takes.

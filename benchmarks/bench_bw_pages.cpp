@@ -34,6 +34,7 @@
 #include "bw4editor/pages/me/bw_page_me.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw_bench.h"
+#include "bw_bench_page.h"
 #include "bw_test.h"
 
 namespace {
@@ -169,7 +170,7 @@ void accounts_log_on(benchmark::State &state)
 {
     bw_page_accounts page(nullptr, page_spec("accounts_spec"), QString());
     page.resize(1200, 800);
-    page.show();
+    bw_show_before_log_on(page);
     bool first = true;
     for (auto _ : state) {
         auto accounts = open_table("accounts", "ac");
@@ -187,7 +188,7 @@ void user_groups_log_on(benchmark::State &state)
 {
     bw_page_user_groups page(nullptr, page_spec("user_groups_spec"), QString());
     page.resize(1200, 800);
-    page.show();
+    bw_show_before_log_on(page);
     bool first = true;
     for (auto _ : state) {
         auto accounts = open_table("accounts", "ac");
