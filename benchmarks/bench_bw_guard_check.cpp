@@ -7,7 +7,7 @@
 // its fastest round and fails a first-round limit of two. Work that keeps
 // three kilobytes of fresh memory per record (--keeps-memory) fails a limit
 // of two per record, where a kilobyte passes it, in bytes kept and in
-// pages first touched alike.
+// pages first touched alike; counted beyond the kilobyte, three are two.
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -122,6 +122,9 @@ int main(int argc, char **argv)
             counts.push_back({std::string("pages touched keeping ") + size + " bytes per record", name,
                               bw_touched_pages_per_record, 0.5});
         }
+        // Counted beyond another's: what the larger keeps more, two kilobytes a record.
+        counts.push_back({"keeping 3000 bytes per record beyond 1000", "keep_per_record/3000",
+                          bw_bytes_kept_per_record, 2500, "keep_per_record/1000"});
     }
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(), ratios, counts);

@@ -311,8 +311,8 @@ int main(int argc, char **argv)
                           "account_rename/" + n, "read_records/" + n, rename_limit});
         ratios.push_back({"select-all over reading at " + n + " records (aim: about 1)", "select_all/" + n,
                           "read_records/" + n, select_all_limit});
-        counts.push_back({"bytes the log-on keeps per record at " + n + " records", "log_on_and_find/" + n,
-                          bw_bytes_kept_per_record, bytes_kept_limit});
+        counts.push_back({"bytes the log-on keeps per record beyond reading at " + n + " records",
+                          "log_on_and_find/" + n, bw_bytes_kept_per_record, bytes_kept_limit, "read_records/" + n});
         counts.push_back({"pages of memory the log-on touches first per record at " + n + " records",
                           "log_on_and_find/" + n, bw_touched_pages_per_record, touched_pages_limit});
         counts.push_back({"pages of memory reading touches first per record at " + n + " records (for comparison)",

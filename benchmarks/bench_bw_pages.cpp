@@ -6,16 +6,13 @@
 // - the reports page's menus filled from 10,000 content records;
 // - the home page with 1,000 live attempts on view taking a burst of 1,000
 //   live-result updates (--attempts=N), its CPU time per burst.
-// Aim: every log-on at most three times the reading, the user groups' at most
-// twice, in its fastest round as in the first round of a fresh process; the
-// burst under 1 s of CPU. With --guard (ctest runs it at 10,000 and at
-// 100,000) an accounts or reports log-on of more than three times the reading
-// fails, and a user groups log-on of more than twice it (at 10,000, where
-// the page's fixed cost per log-on weighs more, two and a quarter times, the
-// margin a machine other than the one it was measured on needs); their first rounds
-// fail at those limits at 100,000, and at 10,000, where a fresh process's own
-// start weighs more beside the reading, half a time past them (accounts three
-// and a half, user groups two and a half).
+// Aim: the accounts log-on at most two and a half times the reading, the
+// user groups' and reports' at most twice, in the fastest round as in the
+// first round of a fresh process, each keeping under 400 bytes per record
+// beyond what plain reading keeps and touching fewer than 0.1 pages of fresh
+// memory per record (per group for the user groups, which read as many
+// accounts beside them); the burst under 1 s of CPU. With --guard (ctest runs
+// it at 10,000 and at 100,000) a log-on past those fails.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -40,24 +37,10 @@
 namespace {
 long long record_count = 10000;
 // The limits of the guard, of the fastest round and of the first round in a
-// fresh process: those of the fastest round at 100,000 records; at fewer,
-// where a fresh process's own start weighs more beside the reading, where
-// the first round stands with a margin.
-const double accounts_limit = 3;
-double user_groups_limit()
-{
-    return record_count >= 100000 ? 2 : 2.25;
-}
-const double reports_limit = 3;
-double accounts_first_limit()
-{
-    return record_count >= 100000 ? 3 : 3.5;
-}
-double user_groups_first_limit()
-{
-    return record_count >= 100000 ? 2 : 2.5;
-}
-const double reports_first_limit = 3;
+// fresh process alike: the aims.
+const double accounts_limit = 2.5;
+const double user_groups_limit = 2;
+const double reports_limit = 2;
 // A page keeps of each record the fields its rows and menus show, and
 // touches little fresh memory for them.
 const double bytes_kept_limit = 400;
@@ -301,8 +284,8 @@ int main(int argc, char **argv)
              {"accounts", "accounts_log_on", "read_accounts"},
              {"user groups", "user_groups_log_on", "read_accounts_and_groups"},
              {"reports", "reports_log_on", "read_contents"}}) {
-        counts.push_back({std::string("bytes the ") + page + " log-on keeps per record", log_on,
-                          bw_bytes_kept_per_record, bytes_kept_limit});
+        counts.push_back({std::string("bytes the ") + page + " log-on keeps per record beyond reading", log_on,
+                          bw_bytes_kept_per_record, bytes_kept_limit, read});
         counts.push_back({std::string("pages of memory the ") + page + " log-on touches first per record", log_on,
                           bw_touched_pages_per_record, touched_pages_limit});
         counts.push_back({std::string("pages of memory reading for the ") + page
@@ -311,11 +294,11 @@ int main(int argc, char **argv)
     }
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"accounts log-on over reading (aim: at most 3)", "accounts_log_on", "read_accounts",
-                               accounts_limit, false, accounts_first_limit()},
+                             {{"accounts log-on over reading (aim: at most 2.5)", "accounts_log_on", "read_accounts",
+                               accounts_limit, false, accounts_limit},
                               {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
-                               "read_accounts_and_groups", user_groups_limit(), false, user_groups_first_limit()},
-                              {"reports menus over reading (aim: at most 3)", "reports_log_on", "read_contents",
-                               reports_limit, false, reports_first_limit}},
+                               "read_accounts_and_groups", user_groups_limit, false, user_groups_limit},
+                              {"reports menus over reading (aim: at most 2)", "reports_log_on", "read_contents",
+                               reports_limit, false, reports_limit}},
                              counts);
 }

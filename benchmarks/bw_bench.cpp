@@ -358,13 +358,21 @@ double fresh_count(const bw_count &count, bool again, bool measure = true)
 
 double print_count(const bw_count &count, bool again)
 {
-    const double value = fresh_count(count, again);
+    double value = fresh_count(count, again);
+    std::string what = count.benchmark + " " + count.counter;
+    if (value >= 0 && !count.beyond.empty()) {
+        const bw_count base{count.label, count.beyond, count.counter};
+        const double beyond = fresh_count(base, again);
+        char figures[96];
+        std::snprintf(figures, sizeof figures, " %.3f - %s %.3f", value, count.beyond.c_str(), beyond);
+        what += figures;
+        value = beyond < 0 ? -1 : value - beyond;
+    }
     if (value >= 0 && count.limit > 0)
-        std::printf("count %s, first round in a fresh process: %s %s = %.3f (limit %.2f)\n", count.label.c_str(),
-                    count.benchmark.c_str(), count.counter.c_str(), value, count.limit);
+        std::printf("count %s, first round in a fresh process: %s = %.3f (limit %.2f)\n", count.label.c_str(),
+                    what.c_str(), value, count.limit);
     else if (value >= 0)
-        std::printf("count %s, first round in a fresh process: %s %s = %.3f\n", count.label.c_str(),
-                    count.benchmark.c_str(), count.counter.c_str(), value);
+        std::printf("count %s, first round in a fresh process: %s = %.3f\n", count.label.c_str(), what.c_str(), value);
     std::fflush(stdout);
     return value;
 }

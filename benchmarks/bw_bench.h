@@ -57,6 +57,9 @@ struct bw_count
     std::string benchmark;
     std::string counter;
     double limit = 0;
+    // A benchmark whose count of the same counter is what this one's passes:
+    // the bytes a page keeps beyond those the table keeps of plain reading.
+    std::string beyond;
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios,
                       const std::vector<bw_count> &counts = {});

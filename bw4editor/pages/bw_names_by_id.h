@@ -14,28 +14,27 @@
 // the entries lie side by side in a name list, their characters in one text,
 // and the table of places holds their numbers, so filling it allocates
 // nothing for each record (a hash of nodes, Qt's or the standard one,
-// allocates one each, and a text for each id and name two more).
+// allocates one each, and a text for each id and name two more). An id's
+// hash is worked out when it is looked for, not kept.
 class bw_names_by_id
 {
 public:
     void clear()
     {
         entries.clear();
-        hashes.clear();
         places.assign(places.size(), 0);
     }
     void reserve(qsizetype count, qsizetype characters = 0)
     {
         entries.reserve(count, characters);
-        hashes.reserve(size_t(count));
         if (places.size() < 2 * size_t(count))
             grow(2 * size_t(count));
     }
     qsizetype size() const { return entries.size(); }
-    bool contains(QStringView id) const { return place_of(id, qHash(id)) >= 0; }
+    bool contains(QStringView id) const { return place_of(id) >= 0; }
     QString value(QStringView id) const
     {
-        const qsizetype at = place_of(id, qHash(id));
+        const qsizetype at = place_of(id);
         return at < 0 ? QString() : entries.name(at).toString();
     }
     // The entry of the id, and whether it is new: a new id is added at the
@@ -43,19 +42,17 @@ public:
     std::pair<qsizetype, bool> insert(QStringView id, QStringView name)
     {
         // At most half the places taken, so that a search ends soon.
-        if (2 * (hashes.size() + 1) > places.size())
-            grow(2 * (hashes.size() + 1));
-        const size_t hash = qHash(id);
+        if (2 * size_t(entries.size() + 1) > places.size())
+            grow(2 * size_t(entries.size() + 1));
         const size_t mask = places.size() - 1;
-        for (size_t p = hash & mask;; p = (p + 1) & mask) {
+        for (size_t p = qHash(id) & mask;; p = (p + 1) & mask) {
             if (places[p] == 0) {
                 entries.append(id, name);
-                hashes.push_back(hash);
-                places[p] = quint32(hashes.size());
-                return {qsizetype(hashes.size() - 1), true};
+                places[p] = quint32(entries.size());
+                return {entries.size() - 1, true};
             }
             const qsizetype at = qsizetype(places[p] - 1);
-            if (hashes[size_t(at)] == hash && entries.id(at) == id) {
+            if (entries.id(at) == id) {
                 entries.set_name(at, name);
                 return {at, false};
             }
@@ -68,22 +65,21 @@ public:
 
 private:
     bw_name_list entries;
-    std::vector<size_t> hashes;
     // A power of two of places, each 0 or the number of an entry plus one,
     // searched from the id's hash onwards.
     std::vector<quint32> places;
 
-    qsizetype place_of(QStringView id, size_t hash) const
+    qsizetype place_of(QStringView id) const
     {
         if (places.empty())
             return -1;
         const size_t mask = places.size() - 1;
-        for (size_t p = hash & mask;; p = (p + 1) & mask) {
+        for (size_t p = qHash(id) & mask;; p = (p + 1) & mask) {
             const quint32 taken = places[p];
             if (taken == 0)
                 return -1;
             const qsizetype at = qsizetype(taken - 1);
-            if (hashes[size_t(at)] == hash && entries.id(at) == id)
+            if (entries.id(at) == id)
                 return at;
         }
     }
@@ -94,8 +90,8 @@ private:
             count *= 2;
         places.assign(count, 0);
         const size_t mask = count - 1;
-        for (size_t i = 0; i < hashes.size(); ++i) {
-            size_t p = hashes[i] & mask;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            size_t p = qHash(entries.id(i)) & mask;
             while (places[p] != 0)
                 p = (p + 1) & mask;
             places[p] = quint32(i + 1);

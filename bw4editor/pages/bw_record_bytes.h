@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include "core/store/bw_table.h"
 #include "core/text/bw_string.h"
@@ -33,6 +35,39 @@ void each(bw_table *table, const QByteArrayView *keys, QByteArrayView *values, q
 inline QString text(QByteArrayView value)
 {
     return value.isNull() ? QString() : QString::fromUtf8(value);
+}
+
+// The text of UTF-8 bytes appended: plain characters widened in place, any
+// other byte read as Qt reads UTF-8.
+inline void append_utf8(QString &into, QByteArrayView utf8)
+{
+    const qsizetype start = into.size();
+    into.resize(start + utf8.size());
+    QChar *out = into.data() + start;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            into.resize(start);
+            into += QString::fromUtf8(utf8);
+            return;
+        }
+        out[i] = QChar(c);
+    }
+}
+
+// The values as views of their texts, made side by side in a buffer whose
+// memory is kept from record to record: for a reader that copies them on.
+// Null where a value is null.
+inline void views_of(const QByteArrayView *values, QStringView *views, qsizetype count, QString &buffer)
+{
+    buffer.resize(0);
+    QVarLengthArray<qsizetype, 16> ends(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        append_utf8(buffer, values[k]);
+        ends[k] = buffer.size();
+    }
+    for (qsizetype k = 0, start = 0; k < count; start = ends[k], ++k)
+        views[k] = values[k].isNull() ? QStringView() : QStringView(buffer).mid(start, ends[k] - start);
 }
 
 // A value as get_int reads it.

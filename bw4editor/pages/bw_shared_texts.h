@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "bw4editor/pages/bw_record_bytes.h"
+
 // Texts that many cached records hold alike (an account's id, a list of
 // groups), kept once while a log-on reads its records: each record holds a
 // copy sharing the one text, where a text of its own would be fresh memory
@@ -25,16 +27,8 @@ public:
             return text(QStringView());
         if (utf8.isEmpty())
             return text(QStringView(u""));
-        // Plain characters are widened in place; any other byte is read as Qt reads UTF-8.
-        scratch.resize(utf8.size());
-        QChar *out = scratch.data();
-        for (qsizetype i = 0; i < utf8.size(); ++i) {
-            if (static_cast<unsigned char>(utf8[i]) >= 0x80) {
-                scratch = QString::fromUtf8(utf8);
-                return text(QStringView(scratch));
-            }
-            out[i] = QLatin1Char(utf8[i]);
-        }
+        scratch.resize(0);
+        bw_record_bytes::append_utf8(scratch, utf8);
         return text(QStringView(scratch));
     }
     // The text, and beside it what `derive` makes of it (a name shown for an

@@ -10,13 +10,13 @@
 
 // (id, name) pairs in order, their characters side by side in one text: a
 // list of a hundred thousand accounts made at a log-on allocates nothing for
-// each of them, and copying the list copies no text. The views it gives stay
-// valid until the list next changes.
+// each of them, and copying the list copies nothing until one of the copies
+// changes. The views it gives stay valid until the list next changes.
 class bw_name_list
 {
 public:
-    qsizetype size() const { return qsizetype(spans.size()); }
-    bool isEmpty() const { return spans.empty(); }
+    qsizetype size() const { return spans.size(); }
+    bool isEmpty() const { return spans.isEmpty(); }
     // Emptied, its memory kept for the next filling.
     void clear()
     {
@@ -25,32 +25,30 @@ public:
     }
     void reserve(qsizetype count, qsizetype characters)
     {
-        spans.reserve(size_t(count));
+        spans.reserve(count);
         texts.reserve(characters);
     }
     void append(QStringView id, QStringView name) { spans.push_back(span_of(id, name)); }
     QStringView id(qsizetype at) const
     {
-        const s_span &span = spans[size_t(at)];
+        const s_span &span = spans.at(at);
         return QStringView(texts).mid(span.id_at, span.id_size);
     }
     QStringView name(qsizetype at) const
     {
-        const s_span &span = spans[size_t(at)];
-        return QStringView(texts).mid(span.id_at + span.id_size, span.name_size);
+        const s_span &span = spans.at(at);
+        return QStringView(texts).mid(qsizetype(span.id_at) + span.id_size, span.name_size);
     }
     // A pair changed: its new characters go to the end of the text; the old
     // ones stay unused until the list is made again.
-    void set(qsizetype at, QStringView id, QStringView name) { spans[size_t(at)] = span_of(id, name); }
+    void set(qsizetype at, QStringView id, QStringView name)
+    {
+        const s_span span = span_of(id, name);
+        spans[at] = span;
+    }
     void set_name(qsizetype at, QStringView name) { set(at, id(at), name); }
-    void insert_empty(qsizetype at, qsizetype count)
-    {
-        spans.insert(spans.begin() + at, size_t(count), s_span{});
-    }
-    void remove(qsizetype at, qsizetype count)
-    {
-        spans.erase(spans.begin() + at, spans.begin() + at + count);
-    }
+    void insert_empty(qsizetype at, qsizetype count) { spans.insert(at, count, s_span{}); }
+    void remove(qsizetype at, qsizetype count) { spans.remove(at, count); }
     // The entries at the places given, in that order, sharing this list's
     // text: a list put in another order copies no characters.
     template <typename Places>
@@ -58,9 +56,9 @@ public:
     {
         bw_name_list list;
         list.texts = texts;
-        list.spans.reserve(places.size());
+        list.spans.reserve(qsizetype(places.size()));
         for (const auto at : places)
-            list.spans.push_back(spans[size_t(at)]);
+            list.spans.push_back(spans.at(qsizetype(at)));
         return list;
     }
     static bw_name_list from_pairs(const QList<std::pair<QString, QString>> &pairs)
@@ -84,14 +82,15 @@ public:
     }
 
 private:
+    // Places in the text of up to four thousand million characters.
     struct s_span
     {
-        qsizetype id_at = 0;
-        qsizetype id_size = 0;
-        qsizetype name_size = 0;
+        quint32 id_at = 0;
+        quint32 id_size = 0;
+        quint32 name_size = 0;
     };
     QString texts;
-    std::vector<s_span> spans;
+    QList<s_span> spans;
 
     s_span span_of(QStringView id, QStringView name)
     {
@@ -101,7 +100,7 @@ private:
             const QString id_kept = id.toString(), name_kept = name.toString();
             return span_of(id_kept, name_kept);
         }
-        const s_span span{texts.size(), id.size(), name.size()};
+        const s_span span{quint32(texts.size()), quint32(id.size()), quint32(name.size())};
         texts.append(id.data(), id.size());
         texts.append(name.data(), name.size());
         return span;

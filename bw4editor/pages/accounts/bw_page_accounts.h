@@ -164,7 +164,17 @@ private:
     void set_row_flags(int row, bool open);
     // The counts of the view, hidden while no account fills them.
     void hide_empty_numbers();
-    void colour_expiry(QTableWidgetItem *cell, qint64 expiry);
+    // The days and tips an expiry cell is coloured by, worked out once for
+    // the cells of a find.
+    struct s_expiry_marks
+    {
+        qint64 today = 0;
+        qint64 soon = 0;
+        QString expired_tip;
+        QString soon_tip;
+    };
+    s_expiry_marks expiry_marks() const;
+    static void colour_expiry(QTableWidgetItem *cell, qint64 expiry, const s_expiry_marks &marks);
     void find_shown_account();
     // An account's kept fields, read from its record's bytes: a log-on
     // makes texts of these alone.

@@ -138,20 +138,25 @@ QString bw_page_accounts::expiry_text(qint64 expiry)
     return digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) + QLatin1Char('-') + digits.mid(6, 2);
 }
 
-void bw_page_accounts::colour_expiry(QTableWidgetItem *cell, qint64 expiry)
+bw_page_accounts::s_expiry_marks bw_page_accounts::expiry_marks() const
 {
-    const qint64 today = day_number(QDate::currentDate());
-    const qint64 soon = day_number(QDate::currentDate().addDays(soon_days));
+    const QDate today = QDate::currentDate();
+    return {day_number(today), day_number(today.addDays(soon_days)), text(QStringLiteral("expired_tooltip")),
+            text(QStringLiteral("about_to_expire_tooltip"))};
+}
+
+void bw_page_accounts::colour_expiry(QTableWidgetItem *cell, qint64 expiry, const s_expiry_marks &marks)
+{
     // An account without an expiry (the station's own) has none to pass.
     if (expiry == 0) {
         cell->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
         cell->setToolTip(QString());
-    } else if (expiry < today) {
+    } else if (expiry < marks.today) {
         cell->setBackground(QBrush(QColor(k::error_colour), Qt::SolidPattern));
-        cell->setToolTip(text(QStringLiteral("expired_tooltip")));
-    } else if (expiry < soon) {
+        cell->setToolTip(marks.expired_tip);
+    } else if (expiry < marks.soon) {
         cell->setBackground(QBrush(Qt::yellow, Qt::SolidPattern));
-        cell->setToolTip(text(QStringLiteral("about_to_expire_tooltip")));
+        cell->setToolTip(marks.soon_tip);
     } else {
         cell->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
         cell->setToolTip(QString());
@@ -187,6 +192,7 @@ QList<int> bw_page_accounts::matching_records()
 
 void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
 {
+    const s_expiry_marks marks = expiry_marks();
     for (int row = 0; row < rows; ++row) {
         const s_account_details &account = account_list.at(found.at(row));
         add_found_row(row, account.bwid, account.name, default_flags);
@@ -196,7 +202,7 @@ void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
                              new_cell(QString::number(account.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
         found_table->setItem(row, col_id_number, new_cell(account.id_number, default_flags, Qt::AlignCenter));
         QTableWidgetItem *expiry = new_cell(expiry_text(account.expiry), Qt::ItemIsEnabled, Qt::AlignCenter);
-        colour_expiry(expiry, account.expiry);
+        colour_expiry(expiry, account.expiry, marks);
         found_table->setItem(row, col_expiry, expiry);
         set_row_flags(row, field_open(gate_record(account), k::name));
     }
@@ -278,7 +284,7 @@ void bw_page_accounts::write_found_cell(int, int column, QTableWidgetItem *cell,
     if (column == col_expiry) {
         const qint64 expiry = value.toLongLong();
         cell->setText(expiry_text(expiry));
-        colour_expiry(cell, expiry);
+        colour_expiry(cell, expiry, expiry_marks());
     } else {
         cell->setText(value);
     }

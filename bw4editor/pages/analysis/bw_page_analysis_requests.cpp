@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "bw4editor/pages/bw_record_bytes.h"
+#include "bw4editor/widgets/bw_menu_model.h"
 #include "bw4editor/widgets/bw_rights.h"
 
 namespace k = bw_report_keys;
@@ -12,11 +14,6 @@ namespace k = bw_report_keys;
 namespace {
 const QString none_value = QStringLiteral("none");
 
-struct s_report_menu_entry
-{
-    QString name;
-    QString bwid;
-};
 }  // namespace
 
 void bw_page_analysis::update_db_settings(QString settings, QString user, e_user_type type,
@@ -28,42 +25,55 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     user_type = type;
     content_table = content_records;
 
-    // The menus list the contents in the order of "name::bwid". The order is
-    // taken from (joined text, index) pairs, so names and ids come back from
-    // the records, never by cutting the joined text, which a name holding
-    // "::" would cut in the wrong place.
-    QList<s_report_menu_entry> entries;
-    QList<std::pair<QString, qsizetype>> order;
+    // The menus list the contents in the order of "name::bwid", compared in
+    // its pieces: names and ids come from the records, never by cutting the
+    // joined text, which a name holding "::" would cut in the wrong place.
+    // Of each record only those are read, from its bytes; the two menus
+    // share one list of them.
+    bw_name_list contents;
+    contents.append(none_value, page_spec.get_string(QStringLiteral("content_none_selected")));
+    std::vector<int> order;
     if (content_table && content_table->max_records > 0) {
         const QString account = user_record.get_string(QStringLiteral("account_id"));
-        for (qint64 row = 0; row < content_table->max_records; ++row) {
-            const bw_string record(content_table->get_record_at(row));
-            if (record.is_empty())
-                continue;
-            if (user_type <= ut_learning_manager
-                && !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account))
-                continue;
-            if (record.get_int(QStringLiteral("status"), -2) < 1)
-                continue;
-            const long long kind = record.get_int(QStringLiteral("c_type"), 0);
+        enum { f_bwid, f_name, f_account_id, f_status, f_c_type, f_count };
+        static const QByteArrayView keys[f_count] = {"bwid", "name", "account_id", "status", "c_type"};
+        QByteArrayView bytes[f_count];
+        QStringView fields[f_count];
+        QString widened;
+        bw_record_bytes::each(content_table, keys, bytes, f_count, [&] {
+            if (bw_record_bytes::number(bytes[f_status], -2) < 1)
+                return;
+            const long long kind = bw_record_bytes::number(bytes[f_c_type], 0);
             if (kind < 1 || kind > 3)
-                continue;
-            s_report_menu_entry entry{record.get_string(QStringLiteral("name")), record.get_string(QStringLiteral("bwid"))};
-            order.append({entry.name + QStringLiteral("::") + entry.bwid, entries.size()});
-            entries.append(entry);
-        }
+                return;
+            bw_record_bytes::views_of(bytes, fields, f_count, widened);
+            if (user_type <= ut_learning_manager
+                && !bw_page_rules::belongs_to_account(fields[f_account_id].toString(), account))
+                return;
+            order.push_back(int(contents.size()));
+            contents.append(fields[f_bwid], fields[f_name]);
+        });
     }
-    std::sort(order.begin(), order.end());
-
-    const QString none_text = page_spec.get_string(QStringLiteral("content_none_selected"));
-    for (QComboBox *menu : {results_browser.report_menu.data(), qa_browser.report_menu.data()}) {
+    static const QString middle = QStringLiteral("::");
+    std::stable_sort(order.begin(), order.end(), [&contents](int a, int b) {
+        return bw_page_rules::compare_joined({contents.name(a), middle, contents.id(a)},
+                                             {contents.name(b), middle, contents.id(b)})
+               < 0;
+    });
+    // The entry of none first, then the contents in their order.
+    order.insert(order.begin(), 0);
+    const bw_name_list entries = contents.picked(order);
+    // Owned by the first menu; the second shows the same entries.
+    QComboBox *shared_by[] = {results_browser.report_menu.data(), qa_browser.report_menu.data()};
+    bw_menu_model *model = nullptr;
+    for (QComboBox *menu : shared_by) {
         if (!menu)
             continue;
-        menu->clear();
-        menu->addItem(none_text, none_value);
-        for (const auto &[joined, index] : std::as_const(order))
-            menu->addItem(entries.at(index).name, entries.at(index).bwid);
+        if (!model)
+            model = new bw_menu_model(entries, menu);
+        menu->setModel(model);
     }
+    const QString none_text = page_spec.get_string(QStringLiteral("content_none_selected"));
 
     const struct
     {

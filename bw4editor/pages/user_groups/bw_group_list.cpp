@@ -44,6 +44,12 @@ void bw_group_list::reserve(qsizetype count)
     groups.reserve(size_t(count));
 }
 
+void bw_group_list::squeeze()
+{
+    texts.squeeze();
+    groups.shrink_to_fit();
+}
+
 void bw_group_list::write(s_group &group, const QStringView *fields)
 {
     qsizetype length = 0;

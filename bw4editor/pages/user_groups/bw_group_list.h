@@ -25,6 +25,8 @@ public:
     void clear();
     // Room for this many groups; their text is sized by the first group's.
     void reserve(qsizetype count);
+    // The room that reserve made and the groups did not take given back.
+    void squeeze();
     // A group of the fields given (views of its record, in the order of
     // e_field) and its status.
     void append(const QStringView *fields, int status);

@@ -25,13 +25,6 @@ inline const QString levels_element = QStringLiteral("user_groups_dl");
 inline const QString new_groups_command = QStringLiteral("<cmd>editor_new_user_groups</cmd>");
 }
 
-// One content record that groups may link to, read at log-on.
-struct s_content_record
-{
-    QString bwid;
-    bw_string record;
-};
-
 // Which slot of the page a control built by a row builder goes to.
 enum e_slot_ugroup : int {
     sg_account_id = 5,
@@ -133,6 +126,8 @@ private:
     // The place of the listed group of the id; -1 when the page lists none.
     qsizetype cached_group(const QString &bwid) const;
     bool visible_to_user(const QString &text) const;
+    // The same of a record's "account_id".
+    bool account_visible(const QString &account_id) const;
     QStringList left_scope;
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);

@@ -2,6 +2,8 @@
 // cached accounts, groups and linkable content read from the local tables.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -10,7 +12,8 @@ namespace k = bw_user_groups_keys;
 
 namespace {
 const char *const access_blocks[] = {"candidate_access", "tutor_access", "learning_manager_access"};
-const QString linkable = QStringLiteral("see_usergroup_membership");
+// An access block's "available" value that offers the content to groups.
+const char linkable[] = "see_usergroup_membership";
 }
 
 void bw_page_user_groups::list_group(QStringView record)
@@ -27,10 +30,13 @@ void bw_page_user_groups::list_group(QStringView record)
 // account or any account, by whole ids of the record's "account_id".
 bool bw_page_user_groups::visible_to_user(const QString &record_text) const
 {
-    if (user_type >= ut_database_manager)
-        return true;
-    return bw_page_rules::belongs_to_account(bw_string(record_text).get_string(k::account_id),
-                                             own_record.get_string(k::account_id));
+    return user_type >= ut_database_manager || account_visible(bw_string(record_text).get_string(k::account_id));
+}
+
+bool bw_page_user_groups::account_visible(const QString &account_id) const
+{
+    return user_type >= ut_database_manager
+           || bw_page_rules::belongs_to_account(account_id, own_record.get_string(k::account_id));
 }
 
 QString bw_page_user_groups::account_display_of(QStringView accounts) const
@@ -57,12 +63,12 @@ void bw_page_user_groups::fill_account_menus()
     account_names.clear();
     struct s_read
     {
-        qsizetype entry;  // of account_names
+        int entry;  // of account_names
         bool special;
         // The row of the table, or -1 for one only heard of: the record's
         // text breaks ties, read again for them alone rather than kept for
         // every account.
-        qint64 row;
+        int row;
     };
     std::vector<s_read> read;
     const qint64 rows = accounts_table ? accounts_table->max_records : 0;
@@ -70,26 +76,36 @@ void bw_page_user_groups::fill_account_menus()
     // Ids and names of about a dozen characters each: the text grows
     // past that at need.
     account_names.reserve(qsizetype(read.capacity()), 24 * qsizetype(read.capacity()));
-    const auto take = [&](const QString &text, QStringView known_bwid, qint64 row) {
-        static const QString keys[] = {k::bwid, k::name, k::special};
-        QStringView fields[3];
-        bw_string::get_views(text, keys, fields, 3);
+    // An account's fields: its id, name and whether it is special.
+    const auto take = [&](const QStringView *fields, QStringView known_bwid, qint64 row) {
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
         const auto [entry, added] = account_names.insert(bwid, fields[1]);
         // Entries are numbered as they come, so each is read's own place.
-        const s_read account{entry, bw_string::to_int(fields[2], 0) == 1, row};
+        const s_read account{int(entry), bw_string::to_int(fields[2], 0) == 1, int(row)};
         if (added)
             read.push_back(account);
         else
             read[size_t(entry)] = account;
     };
-    for (qint64 row = 0; row < rows; ++row)
-        take(accounts_table->get_record_at(row), QStringView(), row);
-    for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it)
-        if (!account_names.contains(it.key()))
-            take(it.value(), it.key(), -1);
+    // The table's read from their bytes, a text made of those three alone.
+    static const QByteArrayView byte_keys[] = {"bwid", "name", "special"};
+    QByteArrayView bytes[3];
+    QStringView fields[3];
+    QString widened;
+    qint64 row = 0;
+    bw_record_bytes::each(accounts_table, byte_keys, bytes, 3, [&] {
+        bw_record_bytes::views_of(bytes, fields, 3, widened);
+        take(fields, QStringView(), row++);
+    });
+    static const QString text_keys[] = {k::bwid, k::name, k::special};
+    for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it) {
+        if (account_names.contains(it.key()))
+            continue;
+        bw_string::get_views(it.value(), text_keys, fields, 3);
+        take(fields, it.key(), -1);
+    }
     const auto name_of = [&](const s_read &account) { return account_names.name_at(account.entry); };
     // Sorted as its record would sort with the key "<a_name>" (two spaces
     // before a special account's name) name "</a_name>" put before it,
@@ -242,15 +258,22 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
 
     fill_account_menus();
 
-    // The groups the user may see, in table order.
+    // The groups the user may see, in table order, each read from its bytes:
+    // of a record only the fields the list keeps are made text.
     group_list.clear();
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);
-        for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
-            const QString record = usergroups_table->get_record_at(row);
-            if (visible_to_user(record))
-                list_group(record);
-        }
+        static const QByteArrayView keys[] = {"bwid", "name", "description", "account_id", "linked_content", "status"};
+        constexpr int count = bw_group_list::gf_count + 1;
+        QByteArrayView bytes[count];
+        QStringView fields[count];
+        QString widened;
+        bw_record_bytes::each(usergroups_table, keys, bytes, count, [&] {
+            bw_record_bytes::views_of(bytes, fields, count, widened);
+            if (account_visible(fields[bw_group_list::gf_account_id].toString()))
+                group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
+        });
+        group_list.squeeze();
     }
     fill_content_menus();
     find_keeping_view(was_filling);
@@ -273,37 +296,51 @@ void bw_page_user_groups::set_find_levels()
 // that also holds the name.
 void bw_page_user_groups::fill_content_menus()
 {
-    QList<s_content_record> content;
-    if (content_records_table) {
-        for (qint64 row = 0; row < content_records_table->max_records; ++row) {
-            s_content_record item;
-            item.record.text = content_records_table->get_record_at(row);
-            item.bwid = item.record.get_string(k::bwid);
-            if (!item.bwid.isEmpty())
-                content.append(item);
+    // Of each record, read from its bytes, its id, name and accounts, the
+    // lender it borrows its access from, and whether its own access offers
+    // it to groups; the names of those the user sees.
+    struct s_content
+    {
+        QString bwid;
+        QString name;
+        QString borrow;
+        bool visible = false;
+        bool offered = false;  // by its own access blocks
+    };
+    std::vector<s_content> content;
+    QHash<QString, qsizetype> first_of;  // the first record of each id, for its borrowers
+    enum { f_bwid, f_name, f_account_id, f_borrow, f_blocks, f_count = f_blocks + 3 };
+    static const QByteArrayView keys[f_count] = {"bwid",           "name",        "account_id",
+                                                 "access_borrow",  access_blocks[0], access_blocks[1],
+                                                 access_blocks[2]};
+    QByteArrayView fields[f_count];
+    bw_record_bytes::each(content_records_table, keys, fields, f_count, [&] {
+        if (fields[f_bwid].isEmpty())
+            return;
+        s_content item;
+        item.bwid = bw_record_bytes::text(fields[f_bwid]);
+        item.visible = account_visible(bw_record_bytes::text(fields[f_account_id]));
+        if (item.visible)
+            item.name = bw_record_bytes::text(fields[f_name]);
+        item.borrow = bw_record_bytes::text(fields[f_borrow]);
+        for (int block = f_blocks; block < f_count; ++block) {
+            static const QByteArrayView available[] = {"available"};
+            QByteArrayView value;
+            bw_string::get_views(fields[block], available, &value, 1);
+            item.offered = item.offered || value == QByteArrayView(linkable);
         }
-    }
+        if (!first_of.contains(item.bwid))
+            first_of.insert(item.bwid, qsizetype(content.size()));
+        content.push_back(std::move(item));
+    });
     QList<std::pair<QString, QString>> linkable_content;  // (id, name)
-    for (const s_content_record &item : std::as_const(content)) {
-        if (!visible_to_user(item.record.text))
+    for (const s_content &item : content) {
+        if (!item.visible)
             continue;
-        bw_string record = item.record;
-        const QString borrow = record.get_string(QStringLiteral("access_borrow"));
-        if (!borrow.isEmpty()) {
-            for (const s_content_record &lender : std::as_const(content)) {
-                if (lender.bwid != borrow)
-                    continue;
-                for (const char *block : access_blocks)
-                    record.set(QLatin1String(block), lender.record.get_string(QLatin1String(block)));
-                break;
-            }
-        }
-        bool offered_to_groups = false;
-        for (const char *block : access_blocks)
-            if (record.get_string(QLatin1String(block) + QStringLiteral(".available")) == linkable)
-                offered_to_groups = true;
-        if (offered_to_groups)
-            linkable_content.append({item.bwid, record.get_string(k::name)});
+        // A record that borrows takes its lender's access blocks whole.
+        const auto lender = item.borrow.isEmpty() ? first_of.cend() : first_of.constFind(item.borrow);
+        if (lender != first_of.cend() ? content[size_t(*lender)].offered : item.offered)
+            linkable_content.append({item.bwid, item.name});
     }
     // In the order the station's entries of name, then id, would sort in.
     static const QString middle = QStringLiteral("</name><bwid>"), end = QStringLiteral("</bwid>");
