@@ -7,21 +7,20 @@
 #include <vector>
 
 #include "bw4editor/pages/bw_record_details.h"
+#include "bw4editor/pages/bw_text_rows.h"
 
 // The groups a log-on lists, for the find and the found rows: of each group
-// only the fields the page finds by and shows, their characters side by side
-// in one text of the log-on, and the group their places in it. Thousands of
-// groups at a large station fill it without a text of their own each (one
-// for every field of every group was most of a log-on's work and memory).
-// A field a notice changes is written anew at the end; what it leaves
-// behind goes when the text is made again.
+// only the fields the page finds by and shows, as rows of texts
+// (bw_text_rows), and its status. Thousands of groups at a large station
+// fill it without a text of their own each (one for every field of every
+// group was most of a log-on's work and memory).
 class bw_group_list
 {
 public:
     enum e_field { gf_bwid, gf_name, gf_description, gf_account_id, gf_linked_content, gf_count };
 
-    qsizetype size() const { return qsizetype(groups.size()); }
-    bool isEmpty() const { return groups.empty(); }
+    qsizetype size() const { return fields.size(); }
+    bool isEmpty() const { return fields.isEmpty(); }
     void clear();
     // Room for this many groups; their text is sized by the first group's.
     void reserve(qsizetype count);
@@ -34,15 +33,10 @@ public:
     // The place of the group of the id; -1 where none is listed.
     qsizetype index_of(QStringView bwid) const;
 
-    QStringView field(qsizetype at, e_field which) const
-    {
-        const s_group &group = groups[size_t(at)];
-        const quint32 start = which == 0 ? 0 : group.ends[which - 1];
-        return QStringView(texts).mid(group.at + start, group.ends[which] - start);
-    }
-    int status(qsizetype at) const { return groups[size_t(at)].status; }
+    QStringView field(qsizetype at, e_field which) const { return fields.field(at, which); }
+    int status(qsizetype at) const { return statuses[size_t(at)]; }
     void set_field(qsizetype at, e_field which, QStringView value);
-    void set_status(qsizetype at, int status) { groups[size_t(at)].status = status; }
+    void set_status(qsizetype at, int status) { statuses[size_t(at)] = status; }
     // The name or description in lower case, for the finds by them and the
     // check that a name is free: made at the first need, for all groups.
     QStringView lower(qsizetype at, e_field which);
@@ -71,12 +65,6 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    struct s_group
-    {
-        qsizetype at;  // where its fields begin in texts, one after the other
-        quint32 ends[gf_count];  // where each field ends, from `at`
-        int status;
-    };
     // A group's name and description in lower case in lower_texts; `at`
     // is -1 until made.
     struct s_lower
@@ -85,17 +73,13 @@ private:
         quint32 name_end = 0;
         quint32 description_end = 0;
     };
-    QString texts;
-    std::vector<s_group> groups;
-    qsizetype expected = 0;
-    qsizetype unused = 0;  // characters of texts no group reads any more
+    bw_text_rows<gf_count> fields;
+    std::vector<int> statuses;
     QString lower_texts;
     std::vector<s_lower> lowers;  // empty until a find asks
     qsizetype lower_unused = 0;
 
-    void write(s_group &group, const QStringView *fields);
     void make_lower(qsizetype at);
-    void compact();
 };
 
 #endif

@@ -21,6 +21,7 @@
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/bw_shared_texts.h"
+#include "bw4editor/pages/users/bw_user_list.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
 #include "bw4editor/widgets/bw_label.h"
@@ -130,7 +131,7 @@ public:
     // The last find's users, as positions in user_list, in the table's order:
     // the first found_at_most of them are listed.
     QList<int> found_users;
-    QString found_sort_text(const s_user_details &e, int column) const;
+    QStringView found_sort_text(qsizetype at, int column) const;
     void sort_found_users(int column, Qt::SortOrder order);
     void found_order_changed(int column, Qt::SortOrder order);
     void list_found_users();
@@ -151,7 +152,7 @@ public:
     bw_table *usergroups_db = nullptr;
     bw_table *content_db = nullptr;
     QList<s_users_content> content_list;
-    QList<s_user_details> user_list;
+    bw_user_list user_list;
     QHash<QString, QString> account_names;
     QList<QString> user_type_titles;
     QList<QString> status_labels;
@@ -552,12 +553,12 @@ private:
     bool ask(const QString &question);
     void set_candidate_cell(int row);
     void close_individual_view();
-    // A user's cached fields; fields many users hold alike (an account, a
-    // list of groups) share one text of `alike` where one is given.
-    s_user_details user_details(const bw_string &record, bw_shared_texts *alike = nullptr) const;
-    // The lower-case names and student numbers of the finds by them, made at
-    // the first find that needs them rather than for every user at every log-on.
-    void lower_names();
+    // The fields the list keeps of a user's record (in the order of
+    // bw_user_list::e_field), as views into its text, and its type and status.
+    static void user_fields(QStringView text, QStringView *fields, int &user_type, int &status);
+    s_user_details user_details(const bw_string &record) const;
+    // The list of users read from the users table.
+    void read_users();
     void fill_type_menus();
     void fill_group_menus();
     void fill_account_menus();

@@ -253,16 +253,14 @@ void bw_page_users::create_users_slot()
             continue;
 
         QTableWidgetItem *name_item = item_at(row, 4);
-        const s_user_details *taken = nullptr;
-        for (const s_user_details &user : std::as_const(user_list))
-            if (user.username == username) {
-                taken = &user;
-                break;
-            }
-        if (taken) {
+        qsizetype taken = 0;
+        while (taken < user_list.size() && user_list.field(taken, bw_user_list::uf_username) != username)
+            ++taken;
+        if (taken < user_list.size()) {
             mark(name_item, taken_colour,
-                 text("username_not_unique_warning") + QLatin1Char(' ') + taken->first_name + QLatin1Char(' ')
-                     + taken->last_name);
+                 text("username_not_unique_warning") + QLatin1Char(' ')
+                     + user_list.field(taken, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
+                     + user_list.field(taken, bw_user_list::uf_last_name).toString());
             all_good = false;
             continue;
         }

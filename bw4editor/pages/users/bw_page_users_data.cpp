@@ -77,9 +77,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 changed_users << bwid;
             const s_user_details user = user_details(record);
             bool replaced = false;
-            for (s_user_details &cached : user_list)
-                if (cached.bwid == bwid) {
-                    cached = user;
+            for (qsizetype at = 0; at < user_list.size(); ++at)
+                if (user_list.field(at, bw_user_list::uf_bwid) == bwid) {
+                    user_list.set(at, user);
                     replaced = true;
                     break;
                 }
@@ -152,10 +152,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             sent_to << waiting.bwid;
         for (const QString &bwid : std::as_const(sent_to))
             confirm_sent(bwid, user_record(bwid), QString());
-        user_list.clear();
-        bw_shared_texts alike;
-        for (qint64 row = 0; users_db && row < users_db->max_records; ++row)
-            user_list.append(user_details(bw_string(users_db->get_record_at(row)), &alike));
+        read_users();
         for (const s_change &change : std::as_const(change_queue))
             if (!changed_users.contains(change.bwid))
                 changed_users << change.bwid;

@@ -2,6 +2,8 @@
 // built from the local tables, and the logged-off state.
 #include "bw4editor/pages/users/bw_page_users.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -47,97 +49,133 @@ QString bw_page_users::redacted(QString message)
     return message.replace(password, QStringLiteral("<password>*</password>"));
 }
 
-s_user_details bw_page_users::user_details(const bw_string &record, bw_shared_texts *alike) const
+namespace {
+template <class View>
+bool named(View tag, const char *name)
 {
-    // One pass over the record's top-level elements: a station of many
-    // users is read at every log-on, and most records lack some fields.
-    s_user_details user;
+    if constexpr (std::is_same_v<View, QStringView>)
+        return tag == QLatin1String(name);
+    else
+        return tag == QByteArrayView(name);
+}
+
+// The fields the users list keeps of a record, in the order of
+// bw_user_list::e_field, as views into its text or its UTF-8 bytes, and its
+// type and status. One pass over the record's top-level elements: a station
+// of many users is read at every log-on, and most records lack some fields.
+// Each field is the first of its tag.
+template <class View>
+void walk_user(View text, View *fields, int &user_type, int &status)
+{
+    using u = bw_user_list;
+    using unit = std::remove_const_t<typename View::value_type>;
+    for (int f = 0; f < u::uf_count; ++f)
+        fields[f] = View();
+    user_type = 0;
+    status = -2;
     bool type_seen = false, status_seen = false;
-    const QStringView text(record.text);
+    static const char *const field_tags[u::uf_count] = {"bwid",        "first_name",  "last_name",
+                                                        "username",    "account_id",  "user_groups",
+                                                        "linked_content", "studentno"};
     // Each element's closing tag is built here, not as a text of its own:
     // a record has a dozen elements and a station many records.
-    QVarLengthArray<QChar, 64> closing;
+    QVarLengthArray<unit, 64> closing;
     qsizetype position = 0;
     while (true) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), position);
+        const qsizetype open = text.indexOf(unit('<'), position);
         if (open < 0)
             break;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
+        const qsizetype close = text.indexOf(unit('>'), open + 1);
         if (close < 0)
             break;
-        const QStringView tag = text.mid(open + 1, close - open - 1);
-        if (tag.isEmpty() || tag.front() == QLatin1Char('/')) {
+        const View tag = text.sliced(open + 1, close - open - 1);
+        if (tag.isEmpty() || tag.front() == unit('/')) {
             position = close + 1;
             continue;
         }
         closing.resize(tag.size() + 3);
-        closing[0] = QLatin1Char('<');
-        closing[1] = QLatin1Char('/');
+        closing[0] = unit('<');
+        closing[1] = unit('/');
         std::copy(tag.begin(), tag.end(), closing.begin() + 2);
-        closing[tag.size() + 2] = QLatin1Char('>');
-        const QStringView end_tag(closing.constData(), closing.size());
+        closing[tag.size() + 2] = unit('>');
+        const View end_tag(closing.constData(), closing.size());
         // From '<' to '<': a value holds few, and a search for a single
         // character is far quicker than one for a whole tag.
-        qsizetype end = text.indexOf(QLatin1Char('<'), close + 1);
-        while (end >= 0 && !text.mid(end).startsWith(end_tag))
-            end = text.indexOf(QLatin1Char('<'), end + 1);
+        qsizetype end = text.indexOf(unit('<'), close + 1);
+        while (end >= 0 && !text.sliced(end).startsWith(end_tag))
+            end = text.indexOf(unit('<'), end + 1);
         if (end < 0) {
             position = close + 1;
             continue;
         }
-        const QStringView value = text.mid(close + 1, end - close - 1);
+        const View value = text.sliced(close + 1, end - close - 1);
         position = end + end_tag.size();
-        const auto first = [](QString &field, bool empty, QStringView v) {
-            if (empty)
-                field = v.toString();
-        };
-        const auto first_alike = [alike](QString &field, bool empty, QStringView v) {
-            if (empty)
-                field = alike ? alike->text(v) : v.toString();
-        };
-        if (tag == QLatin1String("bwid"))
-            first(user.bwid, user.bwid.isNull(), value);
-        else if (tag == QLatin1String("user_type") && !type_seen) {
+        if (named(tag, "user_type") && !type_seen) {
             bool ok = false;
-            user.user_type = value.trimmed().toInt(&ok);
+            user_type = value.trimmed().toInt(&ok);
             if (!ok)
-                user.user_type = 0;
+                user_type = 0;
             type_seen = true;
-        } else if (tag == QLatin1String("status") && !status_seen) {
+        } else if (named(tag, "status") && !status_seen) {
             bool ok = false;
-            user.status = value.trimmed().toInt(&ok);
+            status = value.trimmed().toInt(&ok);
             if (!ok)
-                user.status = -2;
+                status = -2;
             status_seen = true;
-        } else if (tag == QLatin1String("first_name"))
-            first(user.first_name, user.first_name.isNull(), value);
-        else if (tag == QLatin1String("last_name"))
-            first(user.last_name, user.last_name.isNull(), value);
-        else if (tag == QLatin1String("username"))
-            first(user.username, user.username.isNull(), value);
-        else if (tag == QLatin1String("account_id"))
-            first_alike(user.account_id, user.account_id.isNull(), value);
-        else if (tag == QLatin1String("user_groups"))
-            first_alike(user.user_groups, user.user_groups.isNull(), value);
-        else if (tag == QLatin1String("linked_content"))
-            first_alike(user.linked_content, user.linked_content.isNull(), value);
-        else if (tag == QLatin1String("studentno"))
-            first(user.studentno, user.studentno.isNull(), value);
+        } else {
+            for (int f = 0; f < u::uf_count; ++f)
+                if (fields[f].isNull() && named(tag, field_tags[f])) {
+                    // A field found empty is found: a later one of its tag is not read.
+                    fields[f] = value.isNull() ? text.sliced(close + 1, 0) : value;
+                    break;
+                }
+        }
     }
+}
+}  // namespace
+
+void bw_page_users::user_fields(QStringView text, QStringView *fields, int &user_type, int &status)
+{
+    walk_user(text, fields, user_type, status);
+}
+
+s_user_details bw_page_users::user_details(const bw_string &record) const
+{
+    using u = bw_user_list;
+    QStringView fields[u::uf_count];
+    s_user_details user;
+    user_fields(record.text, fields, user.user_type, user.status);
+    QString *values[u::uf_count] = {&user.bwid,         &user.first_name,     &user.last_name,
+                                    &user.username,     &user.account_id,     &user.user_groups,
+                                    &user.linked_content, &user.studentno};
+    for (int f = 0; f < u::uf_count; ++f)
+        *values[f] = fields[f].toString();
     user.account_name = account_names.value(user.account_id);
     return user;
 }
 
-void bw_page_users::lower_names()
+void bw_page_users::read_users()
 {
-    for (s_user_details &user : user_list) {
-        if (user.first_name_lower.isNull())
-            user.first_name_lower = user.first_name.toLower();
-        if (user.last_name_lower.isNull())
-            user.last_name_lower = user.last_name.toLower();
-        if (user.studentno_lower.isNull())
-            user.studentno_lower = user.studentno.toLower();
+    // Of each user only the fields the list keeps, viewed in the record and
+    // copied into the list's one text.
+    user_list.clear();
+    if (!users_db)
+        return;
+    user_list.reserve(users_db->max_records);
+    // Read from each record's bytes: no record becomes a text of its own.
+    constexpr int count = bw_user_list::uf_count;
+    QByteArray bytes;
+    QByteArrayView byte_fields[count];
+    QStringView fields[count];
+    QString widened;
+    int type = 0, status = -2;
+    for (qint64 row = 0; row < users_db->max_records; ++row) {
+        users_db->get_record_bytes_at(row, bytes);
+        walk_user(QByteArrayView(bytes), byte_fields, type, status);
+        bw_record_bytes::views_of(byte_fields, fields, count, widened);
+        user_list.append(fields, type, status);
     }
+    user_list.squeeze();
 }
 
 void bw_page_users::update_settings(QString settings, e_user_type type, QString user, bw_table *users,
@@ -207,11 +245,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
     fill_account_menus();
     fill_content();
 
-    user_list.clear();
-    if (users_db)
-        user_list.reserve(users_db->max_records);
-    bw_shared_texts alike;
-    each_record(users_db, [this, &alike](const bw_string &record) { user_list.append(user_details(record, &alike)); });
+    read_users();
 
     if (create_table->rowCount() == 1 && !create_table->item(0, 6))
         set_candidate_cell(0);

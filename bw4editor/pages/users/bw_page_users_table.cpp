@@ -97,40 +97,43 @@ void bw_page_users::find_users_slot()
     if (!any_text.isEmpty() && !ask(text("searching_on_any_text_warning")))
         any_text.clear();
 
-    if (!first.isEmpty() || !last.isEmpty() || !student.isEmpty())
-        lower_names();
+    using u = bw_user_list;
     const int own_type = own_user.user_type;
     QList<int> found;
     for (int i = 0; i < user_list.size(); ++i) {
-        const s_user_details &e = user_list.at(i);
-        if (e.bwid.isEmpty())
+        const QStringView bwid = user_list.field(i, u::uf_bwid);
+        if (bwid.isEmpty())
             continue;
-        if (own_type <= ut_tutor ? e.user_type >= own_type : e.user_type > own_type)
+        const int user_type = user_list.user_type(i);
+        if (own_type <= ut_tutor ? user_type >= own_type : user_type > own_type)
             continue;
-        if (type > 0 && e.user_type != type)
+        if (type > 0 && user_type != type)
             continue;
-        if (status >= -1 && e.status != status)
+        if (status >= -1 && user_list.status(i) != status)
             continue;
-        if (!first.isEmpty() && !e.first_name_lower.contains(first))
+        if (!first.isEmpty() && !user_list.lower(i, u::uf_first_name).contains(first))
             continue;
-        if (!last.isEmpty() && !e.last_name_lower.contains(last))
+        if (!last.isEmpty() && !user_list.lower(i, u::uf_last_name).contains(last))
             continue;
-        if (!username.isEmpty() && !e.username.contains(username))
+        if (!username.isEmpty() && !user_list.field(i, u::uf_username).contains(username))
             continue;
         if (!group.isEmpty()) {
-            if (group == QLatin1String("bw_no_user_group") ? !e.user_groups.isEmpty()
-                                                           : !bw_page_rules::holds_id(e.user_groups, QStringLiteral("g"), group))
+            const QStringView groups = user_list.field(i, u::uf_user_groups);
+            if (group == QLatin1String("bw_no_user_group")
+                    ? !groups.isEmpty()
+                    : !bw_page_rules::holds_id(groups, QStringLiteral("g"), group))
                 continue;
         }
-        if (!account.isEmpty() && e.account_id != account)
+        if (!account.isEmpty() && user_list.field(i, u::uf_account_id) != account)
             continue;
-        if (!student.isEmpty() && !e.studentno_lower.contains(student))
+        if (!student.isEmpty() && !user_list.lower(i, u::uf_studentno).contains(student))
             continue;
-        if (!content.isEmpty() && !bw_page_rules::holds_id(e.linked_content, QStringLiteral("c"), content))
+        if (!content.isEmpty()
+            && !bw_page_rules::holds_id(user_list.field(i, u::uf_linked_content), QStringLiteral("c"), content))
             continue;
         // By id: users created since log-on are appended to the list, while
         // the table may have put them in any free row.
-        if (!any_text.isEmpty() && (!users_db || !users_db->get_record(e.bwid).contains(any_text)))
+        if (!any_text.isEmpty() && (!users_db || !users_db->get_record(bwid.toString()).contains(any_text)))
             continue;
         found.append(i);
     }
@@ -144,16 +147,17 @@ void bw_page_users::find_users_slot()
 
 // What a column of the found table sorts by, for a found user: the text its
 // cell shows, so the whole find sorts as the listed rows do.
-QString bw_page_users::found_sort_text(const s_user_details &e, int column) const
+QStringView bw_page_users::found_sort_text(qsizetype at, int column) const
 {
+    using u = bw_user_list;
+    const int type = user_list.user_type(at);
     switch (column) {
-    case 0: return e.bwid;
-    case 2: return e.first_name;
-    case 3: return e.last_name;
-    case 4: return e.username;
-    case 6: return e.user_type >= 0 && e.user_type < user_type_titles.size() ? user_type_titles.at(e.user_type)
-                                                                              : QString();
-    default: return QString();
+    case 0: return user_list.field(at, u::uf_bwid);
+    case 2: return user_list.field(at, u::uf_first_name);
+    case 3: return user_list.field(at, u::uf_last_name);
+    case 4: return user_list.field(at, u::uf_username);
+    case 6: return type >= 0 && type < user_type_titles.size() ? QStringView(user_type_titles.at(type)) : QStringView();
+    default: return QStringView();
     }
 }
 
@@ -164,8 +168,7 @@ void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
     if (column != 0 && (column < 2 || column == 5 || column > 6))
         return;
     std::stable_sort(found_users.begin(), found_users.end(), [&](int a, int b) {
-        const int compared = bw_table_rules::compare_texts(found_sort_text(user_list.at(a), column),
-                                                           found_sort_text(user_list.at(b), column));
+        const int compared = bw_table_rules::compare_texts(found_sort_text(a, column), found_sort_text(b, column));
         return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
     });
 }
@@ -205,7 +208,7 @@ void bw_page_users::list_found_users()
     refused_cell_column = -1;
     QStringList changed;  // found users with changes waiting: drawn as they will be
     for (int row = 0; row < listed; ++row) {
-        const s_user_details &e = user_list.at(found_users.at(row));
+        const s_user_details e = user_list.at(found_users.at(row));
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
             auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
@@ -557,10 +560,12 @@ void bw_page_users::user_cell_changed(int row, int column)
             break;
         }
         bool taken = false;
-        for (const s_user_details &user : std::as_const(user_list))
-            if (user.username == squeezed && user.bwid != bwid && !taken) {
-                emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
-                                 + QLatin1Char(' ') + user.last_name);
+        for (qsizetype at = 0; at < user_list.size() && !taken; ++at)
+            if (user_list.field(at, bw_user_list::uf_username) == squeezed
+                && user_list.field(at, bw_user_list::uf_bwid) != bwid) {
+                emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
+                                 + user_list.field(at, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
+                                 + user_list.field(at, bw_user_list::uf_last_name).toString());
                 taken = true;
             }
         if (!taken)
@@ -597,11 +602,13 @@ bool bw_page_users::check_for_save(bool ask_first)
                 bw_change_queue::drop(change, QStringLiteral("username"));
                 emit msg_display(text("username_length_warning") + QLatin1Char(' ') + username);
             } else {
-                for (const s_user_details &user : std::as_const(user_list))
-                    if (user.username == username && user.bwid != change.bwid) {
+                for (qsizetype at = 0; at < user_list.size(); ++at)
+                    if (user_list.field(at, bw_user_list::uf_username) == username
+                        && user_list.field(at, bw_user_list::uf_bwid) != change.bwid) {
                         bw_change_queue::drop(change, QStringLiteral("username"));
-                        emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ') + user.first_name
-                                         + QLatin1Char(' ') + user.last_name);
+                        emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
+                                         + user_list.field(at, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
+                                         + user_list.field(at, bw_user_list::uf_last_name).toString());
                     }
             }
         }

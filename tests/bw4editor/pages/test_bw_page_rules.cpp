@@ -2,6 +2,7 @@
 
 #include "bw4editor/pages/bw_names_by_id.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_text_rows.h"
 #include "pages_fixture.h"
 
 // The rules every page applies alike: account membership by whole ids, the
@@ -17,6 +18,7 @@ private slots:
     void account_ids_asked_without_making_them();
     void run_ids();
     void names_by_id();
+    void text_rows_keep_their_fields();
     void is_id_data();
     void is_id();
     void role_titles();
@@ -120,6 +122,47 @@ void test_bw_page_rules::names_by_id()
     QCOMPARE(names.value(u"ac-2"), QStringLiteral("Again"));
     const bw_name_list picked = names.list().picked(std::vector<int>{1, 0});
     QCOMPARE(picked.pairs(), (QList<std::pair<QString, QString>>{{"ac-2", "Again"}, {"ac-1", "Again"}}));
+}
+
+// Rows of texts side by side in one text: every field reads as written,
+// through changes that move a row to the end (one given a view of the rows'
+// own text), removals, the text made again once changes have left most of
+// it unread, and the room the log-on reserved given back.
+void test_bw_page_rules::text_rows_keep_their_fields()
+{
+    bw_text_rows<3> rows;
+    QList<QStringList> expected;
+    rows.reserve(50);
+    for (int i = 0; i < 50; ++i) {
+        expected.append({QStringLiteral("u-%1").arg(i), i % 7 ? QStringLiteral("Name %1").arg(i) : QString(),
+                         QStringLiteral("\u00e9")});
+        const QStringView fields[3] = {expected.last().at(0), expected.last().at(1), expected.last().at(2)};
+        rows.append(fields);
+    }
+    const auto check = [&] {
+        QCOMPARE(rows.size(), expected.size());
+        qsizetype characters = 0;
+        for (qsizetype at = 0; at < rows.size(); ++at)
+            for (int f = 0; f < 3; ++f) {
+                QCOMPARE(rows.field(at, f).toString(), expected.at(at).at(f));
+                characters += expected.at(at).at(f).size();
+            }
+        QCOMPARE(rows.characters(), characters);
+    };
+    check();
+    // Long values changed many times: the text is made again on the way.
+    for (int n = 0; n < 200; ++n) {
+        const QString value = QString(1000, QChar(u'a' + n % 26));
+        rows.set_field(3, 1, value);
+        expected[3][1] = value;
+    }
+    check();
+    rows.set_field(5, 2, rows.field(8, 0));
+    expected[5][2] = expected.at(8).at(0);
+    rows.remove_at(0);
+    expected.removeFirst();
+    rows.squeeze();
+    check();
 }
 
 void test_bw_page_rules::run_ids()

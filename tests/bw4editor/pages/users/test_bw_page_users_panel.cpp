@@ -541,7 +541,7 @@ void test_bw_page_users_panel::notices_beyond_users()
         if (user.bwid == QLatin1String("u-new")) {
             ++found;
             QCOMPARE(user.first_name, QStringLiteral("Newer"));
-            QCOMPARE(user.account_name, QStringLiteral("Third"));
+            QCOMPARE(p.account_names.value(user.account_id), QStringLiteral("Third"));
         }
     QCOMPARE(found, 1);
     QVERIFY(p.change_queue.isEmpty());

@@ -1,0 +1,85 @@
+#ifndef BW_USER_LIST_H
+#define BW_USER_LIST_H
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+#include "bw4editor/pages/bw_text_rows.h"
+#include "core/text/bw_records.h"
+
+// The users a log-on lists, for the finds and the found rows: of each user
+// only the fields the page finds by and shows, as rows of texts
+// (bw_text_rows), and its type and status. A station of a hundred thousand
+// users fills it without a text of its own for each field of each user.
+class bw_user_list
+{
+public:
+    enum e_field {
+        uf_bwid,
+        uf_first_name,
+        uf_last_name,
+        uf_username,
+        uf_account_id,
+        uf_user_groups,
+        uf_linked_content,
+        uf_studentno,
+        uf_count
+    };
+
+    qsizetype size() const { return texts.size(); }
+    bool isEmpty() const { return texts.isEmpty(); }
+    void clear();
+    void reserve(qsizetype count);
+    void squeeze();
+    // A user of the fields given (in the order of e_field), type and status.
+    void append(const QStringView *fields, int user_type, int status);
+    void append(const s_user_details &user);
+    // The user at the place read again.
+    void set(qsizetype at, const s_user_details &user);
+
+    QStringView field(qsizetype at, e_field which) const { return texts.field(at, which); }
+    int user_type(qsizetype at) const { return types[size_t(at)].user_type; }
+    int status(qsizetype at) const { return types[size_t(at)].status; }
+    // The first name, last name or student number in lower case, for the
+    // finds by them: made at the first need, for all users.
+    QStringView lower(qsizetype at, e_field which);
+
+    // A user as a record of its own, for whoever wants one user whole.
+    s_user_details at(qsizetype at) const;
+    class const_iterator
+    {
+    public:
+        const_iterator(const bw_user_list *list, qsizetype at) : list(list), place(at) {}
+        s_user_details operator*() const { return list->at(place); }
+        const_iterator &operator++()
+        {
+            ++place;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return place != other.place; }
+
+    private:
+        const bw_user_list *list;
+        qsizetype place;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct s_type
+    {
+        int user_type;
+        int status;
+    };
+    bw_text_rows<uf_count> texts;
+    std::vector<s_type> types;
+    // The lower forms of the first name, last name and student number of
+    // every user, once a find has asked; empty until then.
+    bw_text_rows<3> lowers;
+    static int lower_place(e_field which);
+    void lower_row(qsizetype at, bool replace);
+};
+
+#endif
