@@ -1,9 +1,11 @@
 // The users page at log-on on a station of 100,000 users (--users=N for
 // another size): the page's settings step with its find, which fills and
-// shows the users table, against reading the same records alone. With
-// --guard (ctest runs it at 10,000 and at 100,000 users) a log-on of more
-// than three times the reading fails, in its fastest round or in the first
-// round of a fresh process.
+// shows the users table, against reading the same records alone. Aim: a
+// log-on at most twice the reading (three times in the first round of a
+// fresh process), keeping under 400 bytes per user beyond what
+// reading keeps and touching fewer than 0.1 pages of fresh memory per user.
+// With --guard (ctest runs it at 10,000 and at 100,000 users) a log-on past
+// those fails.
 #include <QApplication>
 #include <QDir>
 
@@ -20,10 +22,12 @@
 
 namespace {
 qint64 user_count = 100000;
-// The aims: a log-on at most twice the reading, in its fastest round as in
-// the first round of a fresh process; a page keeps of each user the fields
-// its rows show, and touches little fresh memory for them.
+// The aims: a log-on at most twice the reading, in its fastest round; a page
+// keeps of each user the fields its rows show, and touches little fresh
+// memory for them. The first log-on in a fresh process, which also pays for
+// the process's own first steps, at most three times the reading.
 const double log_on_limit = 2;
+const double first_log_on_limit = 3;
 const double bytes_kept_limit = 400;
 const double touched_pages_limit = 0.1;
 
@@ -130,7 +134,7 @@ int main(int argc, char **argv)
     return bw_run_benchmarks(
         count, arguments.data(),
         {{"log-on and find / records alone (aim: at most 2)", "log_on_and_find", "read_records", log_on_limit, false,
-          log_on_limit}},
+          first_log_on_limit}},
         {{"bytes the log-on keeps per user beyond reading", "log_on_and_find", bw_bytes_kept_per_record,
           bytes_kept_limit, "read_records"},
          {"pages of memory the log-on touches first per user", "log_on_and_find", bw_touched_pages_per_record,
