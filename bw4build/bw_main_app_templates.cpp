@@ -25,8 +25,6 @@ const struct
     {"ob_results_text.category_text", "__category_text__"},
     {"ob_results_text.maximum", "__max_text__"},
     {"ob_results_text.minimum", "__min_text__"},
-    // Once more: the texts above may bring it in.
-    {"ob_results_text.score_text", "__score_text__"},
     {"ob_results_text.finished", "__finished__"},
 };
 
@@ -59,8 +57,9 @@ QString bw_main_app::make_results_template(const bw_string &content, const bw_st
     } else {
         text = content.get_string(QStringLiteral("options_and_buttons.custom_results_template"));
     }
+    // The interface's words are text in the page, and bring in nothing a later stage fills.
     for (const auto &entry : results_texts)
-        text.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
+        text.replace(QLatin1String(entry.placeholder), bw_bwml::published_text(specification.get_string(QLatin1String(entry.key))));
     return text;
 }
 
