@@ -25,6 +25,8 @@ const struct
     {"ob_results_text.category_text", "__category_text__"},
     {"ob_results_text.maximum", "__max_text__"},
     {"ob_results_text.minimum", "__min_text__"},
+    // Once more: the texts above may bring it in.
+    {"ob_results_text.score_text", "__score_text__"},
     {"ob_results_text.finished", "__finished__"},
 };
 
@@ -57,9 +59,10 @@ QString bw_main_app::make_results_template(const bw_string &content, const bw_st
     } else {
         text = content.get_string(QStringLiteral("options_and_buttons.custom_results_template"));
     }
-    // The interface's words are text in the page, and bring in nothing a later stage fills.
+    // The interface's words are text in the page, in element content or a
+    // quoted attribute alike; a placeholder they bring in is still filled.
     for (const auto &entry : results_texts)
-        text.replace(QLatin1String(entry.placeholder), bw_bwml::published_text(specification.get_string(QLatin1String(entry.key))));
+        text.replace(QLatin1String(entry.placeholder), bw_bwml::html_text(specification.get_string(QLatin1String(entry.key))));
     return text;
 }
 

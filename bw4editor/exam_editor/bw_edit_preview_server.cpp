@@ -51,7 +51,7 @@ bool read_request_line(const QByteArray &line, s_request_line &read)
 // Whether the bytes are, or may still become, the start of a request the preview takes.
 bool begins_request(const QByteArray &bytes)
 {
-    for (const QByteArray method : {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")})
+    for (const QByteArray &method : {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")})
         if (bytes.startsWith(method) || method.startsWith(bytes))
             return true;
     return false;

@@ -81,6 +81,8 @@ void release_dialog(QPointer<QProgressDialog> &dialog)
 {
     if (!dialog)
         return;
+    // A window that closes says Cancel: the build that ends it does not.
+    QObject::disconnect(dialog.data(), &QProgressDialog::canceled, nullptr, nullptr);
     dialog->close();
     dialog->deleteLater();
     dialog = nullptr;
@@ -505,7 +507,8 @@ void bw_edit::build_process_error(QProcess::ProcessError process_error)
         drop_build_folder(false);
     settings.log_event(ls_critical, QStringLiteral("Build Process Error - ") + QString::number(int(process_error)),
                        le_editor);
-    if (!b.cancel_flag)
+    // A build whose end was told, or was cancelled, is not told of again.
+    if (!b.build_answered && !b.cancel_flag)
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
 }
 

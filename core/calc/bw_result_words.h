@@ -31,11 +31,11 @@ inline constexpr int count = 14;
 inline constexpr int page_count = 12;
 inline const QString group = QStringLiteral("ob_results_text.");
 
-// The wording of marking word i as a results text shows it: text, never
-// markup, nor anything a later stage of the page fills in.
+// The wording of marking word i as a results text shows it: text in the
+// page, never markup, where a word it brings in is still put in after it.
 inline QString shown(const bw_string &wording, int i)
 {
-    return bw_bwml::published_text(wording.get_string(group + QLatin1String(words[i][1])));
+    return bw_bwml::html_text(wording.get_string(group + QLatin1String(words[i][1])));
 }
 
 // Puts the wording of the first count marking words into the text.

@@ -179,7 +179,7 @@ bool bw_private_folder::open_file(QFile &file, const QString &relative, QIODevic
             return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
         }))
         return refuse(relative + QStringLiteral(": the name leads out of its folder"));
-    const bool writing = mode.testFlag(QIODevice::WriteOnly);
+    const bool writing = (mode & (QIODevice::WriteOnly | QIODevice::Append)) != 0;
     int at = handle;
     for (int i = 0; i + 1 < parts.size(); ++i) {
         const int next = step(at, parts.at(i), parts.mid(0, i + 1).join(QLatin1Char('/')), writing);
@@ -193,7 +193,7 @@ bool bw_private_folder::open_file(QFile &file, const QString &relative, QIODevic
     if (!writing)
         flags |= O_RDONLY;
     else
-        flags |= (mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT;
+        flags |= (mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | (mode.testFlag(QIODevice::ExistingOnly) ? 0 : O_CREAT);
     if (mode.testFlag(QIODevice::Append))
         flags |= O_APPEND;
     if (mode.testFlag(QIODevice::NewOnly))
@@ -216,7 +216,9 @@ bool bw_private_folder::open_file(QFile &file, const QString &relative, QIODevic
     // Emptied only once it is known to be the user's own file.
     const bool truncate = writing && (mode.testFlag(QIODevice::Truncate)
                                       || !(mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)));
-    if ((truncate && ::ftruncate(opened, 0) != 0) || !file.open(opened, mode, QFileDevice::AutoCloseHandle)) {
+    // What the name decided (made new, emptied) is done: the file takes the rest.
+    const QIODevice::OpenMode kept = mode & ~(QIODevice::NewOnly | QIODevice::Truncate | QIODevice::ExistingOnly);
+    if ((truncate && ::ftruncate(opened, 0) != 0) || !file.open(opened, kept, QFileDevice::AutoCloseHandle)) {
         const QString words = system_words();
         ::close(opened);
         return refuse(relative + QStringLiteral(": ") + words);
@@ -228,7 +230,7 @@ bool bw_private_folder::open_path(QFile &file, const QString &path, QIODevice::O
 {
     const QFileInfo info(path);
     bw_private_folder folder;
-    const bool opened = folder.open(info.path(), mode.testFlag(QIODevice::WriteOnly))
+    const bool opened = folder.open(info.path(), (mode & (QIODevice::WriteOnly | QIODevice::Append)) != 0)
                         && folder.open_file(file, info.fileName(), mode);
     if (why)
         *why = folder.why();

@@ -756,6 +756,7 @@ QString accessible_name(bw_test_browser::driven_browser &browser, const QString 
     const QString object = found.value(QStringLiteral("objectId")).toString();
     if (object.isEmpty())
         return QStringLiteral("(no element)");
+    browser.call(QStringLiteral("Accessibility.enable"));
     const QJsonArray nodes = browser.call(QStringLiteral("Accessibility.getPartialAXTree"), {{"objectId", object}, {"fetchRelatives", false}})
                                  .value(QStringLiteral("nodes")).toArray();
     return nodes.isEmpty() ? QStringLiteral("(no node)")

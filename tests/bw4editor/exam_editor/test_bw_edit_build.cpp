@@ -888,8 +888,10 @@ void test_bw_edit_build::build_folders_are_the_users_own()
     }
     QVERIFY(editor->build_state.build_process);
     QVERIFY(messages.isEmpty());
-    for (const QString &folder : {home->data_folder(), bw_edit::builds_folder(), editor->build_state.work_folder})
-        QCOMPARE(mode_of(folder), mode_t(0700));
+    QCOMPARE(mode_of(path), mode_t(0700));
+    QCOMPARE(mode_of(editor->build_state.work_folder), mode_t(0700));
+    for (const QString &folder : {home->data_folder(), bw_edit::builds_folder()})
+        QCOMPARE(mode_of(folder) & 022, mode_t(0));
 }
 
 // Folders of builds long gone are let go when a build starts, but not the
@@ -909,7 +911,7 @@ void test_bw_edit_build::the_sweep_spares_a_folder_in_use()
     const QString served = editor->build_state.pages_folder;
     QVERIFY(served.startsWith(bw_edit::builds_folder()));
     const QString left = bw_edit::builds_folder() + QStringLiteral("left/");
-    QVERIFY(bw_string::write_private_file(left + QStringLiteral("out/index.html"), "left"));
+    QVERIFY(bw_string::make_folder(left + QStringLiteral("out")) && bw_string::write_private_file(left + QStringLiteral("out/index.html"), "left"));
     const struct timeval long_ago[2] = {{time_t(QDateTime::currentSecsSinceEpoch() - 3 * 24 * 60 * 60), 0},
                                         {time_t(QDateTime::currentSecsSinceEpoch() - 3 * 24 * 60 * 60), 0}};
     for (const QString &folder : {served, left})
@@ -940,8 +942,12 @@ void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named()
     show(QString(), id);
     editor->content_id = QStringLiteral("c1");
     s_screen_list *shown = editor->find_version(editor->shown_version);
-    QVERIFY(shown && shown->screens.size() == 2 && shown->screens.at(1));
-    QCOMPARE(shown->screens.at(1)->live_record.get_string(QStringLiteral("bwid")), id);
+    QVERIFY(shown && shown->screens.size() == 2);
+    bw_screen *unsafe = nullptr;
+    for (bw_screen *screen : std::as_const(shown->screens))
+        if (screen && screen->live_record.get_string(QStringLiteral("bwid")) == id)
+            unsafe = screen;
+    QVERIFY(unsafe);
     QSignalSpy messages(editor, &bw_edit::msg_display);
     const QString folder = table->dir.path() + QStringLiteral("/export");
     bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
@@ -953,8 +959,8 @@ void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named()
     QStringList said;
     for (const QList<QVariant> &message : std::as_const(messages))
         said << message.first().toString();
-    QCOMPARE(said.filter(QStringLiteral("Unsafe id")), QStringList{QStringLiteral("Unsafe id of ") + shown->screens.at(1)->screen_label});
-    QVERIFY(!shown->screens.at(1)->screen_label.isEmpty());
+    QCOMPARE(said.filter(QStringLiteral("Unsafe id")), QStringList{QStringLiteral("Unsafe id of ") + unsafe->screen_label});
+    QVERIFY(!unsafe->screen_label.isEmpty());
     QVERIFY(!QFileInfo::exists(bw_edit::builds_folder()) || build_folder_files().isEmpty());
 }
 

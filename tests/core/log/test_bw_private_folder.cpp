@@ -73,9 +73,13 @@ void test_bw_private_folder::made_for_the_owner_only()
     QVERIFY2(b1.open_file(file, QStringLiteral("out/buttons/b.png"), QIODevice::WriteOnly), qPrintable(b1.why()));
     QCOMPARE(file.write("png"), qint64(3));
     file.close();
+    // A file that comes in pieces: each after the last.
+    QVERIFY2(b1.open_file(file, QStringLiteral("out/buttons/b.png"), QIODevice::Append), qPrintable(b1.why()));
+    QCOMPARE(file.write("+"), qint64(1));
+    file.close();
     QCOMPARE(mode_of(data + QStringLiteral("build/b1/out/buttons")), mode_t(0700));
     QCOMPARE(mode_of(data + QStringLiteral("build/b1/out/buttons/b.png")), mode_t(0600));
-    QCOMPARE(read(data + QStringLiteral("build/b1/out/buttons/b.png")), QByteArray("png"));
+    QCOMPARE(read(data + QStringLiteral("build/b1/out/buttons/b.png")), QByteArray("png+"));
     QVERIFY(bw_string::write_file_atomically(data + QStringLiteral("build/b1/kept"), "k"));
     QCOMPARE(mode_of(data + QStringLiteral("build/b1/kept")), mode_t(0600));
 }
@@ -202,7 +206,8 @@ void test_bw_private_folder::the_sweep_spares_what_is_held()
     QTemporaryDir elsewhere;
     QVERIFY(bw_test::write_file(elsewhere.filePath(QStringLiteral("keep/file")), "kept"));
     for (const char *name : {"old", "held", "new"})
-        QVERIFY(bw_string::write_private_file(root + QLatin1String(name) + QStringLiteral("/out/index.html"), "page"));
+        QVERIFY(bw_string::make_folder(root + QLatin1String(name) + QStringLiteral("/out"))
+                && bw_string::write_private_file(root + QLatin1String(name) + QStringLiteral("/out/index.html"), "page"));
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("keep")), root + QStringLiteral("old/out/link")));
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("keep")), root + QStringLiteral("old_link")));
     QVERIFY(bw_string::write_private_file(root + QStringLiteral("upload_old"), "upload"));
