@@ -2145,7 +2145,7 @@ void test_exam_in_browser::interface_texts_make_no_markup()
         QCOMPARE(js(browser, QLatin1String(hostile_made) + QStringLiteral("([document])")).toString(), QString());
         const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
         for (const char *key : {"passed_screens", "failed_screens", "try_again_title", "try_again_text", "try_again_button_text",
-                                "keep_result_button_text", "not_placed", "no_answer", "not_selected_italic", "selected_bold"}) {
+                                "keep_result_button_text", "not_placed", "no_answer", "not_selected_italic", "not_rated"}) {
             const QString words = bw_string(specification).get_string(QStringLiteral("ob_results_text.") + QLatin1String(key));
             QVERIFY2(shown.contains(words.trimmed()), qPrintable(QLatin1String(key) + QStringLiteral(" in ") + shown));
         }

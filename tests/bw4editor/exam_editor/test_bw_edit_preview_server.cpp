@@ -541,8 +541,10 @@ private slots:
         // Nothing more comes, and nothing is left waiting.
         QTRY_COMPARE(received(), 0);
         QVERIFY(client->waitForReadyRead(200) == false || (stream += client->readAll()).isEmpty());
+        // A post is taken only when it is answered; one refused leaves the attempt as it was.
         if (requests.startsWith("POST"))
-            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
+            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")),
+                     answers.first().startsWith("200") ? QStringLiteral("5") : QString());
     }
 
     // HEAD is answered with the head GET would have, and no body: the next

@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include "bw_test_main.h"
@@ -212,10 +213,18 @@ void test_bw_graphics_menu_item::long_answers_show_their_start()
 void test_bw_graphics_menu_item::long_answers_keep_the_menu_width()
 {
     const QString long_answer = QStringLiteral("The capital of France since the tenth century, on the Seine");
-    menu_fixture f(object_record(7, 0, 0, 180, 30, marks_record(long_answer + QStringLiteral("<q3m>100<b6w>b<q3m>0"))));
-    bw_graphics_menu_item *menu = f.shown();
+    // A style of the shipped kind: its sheet for the editor's controls.
+    s_style style;
+    style.record = bw_string(QStringLiteral("<editor_css>p.body { margin: 0 0 6px 0; font-size: 12pt }</editor_css>"));
+    shown_object f(object_record(7, 0, 0, 180, 30, marks_record(long_answer + QStringLiteral("<q3m>100<b6w>b<q3m>0"))), QString(), false, style);
+    bw_graphics_menu_item *menu = f.object.preview_menu_item;
     QVERIFY(menu->drop_down && menu->drop_down_holder);
     QVERIFY(QFontMetrics(menu->drop_down->font()).horizontalAdvance(long_answer) > 180);
+    // Drawn as the Preview tab draws it: in a view, shown.
+    QGraphicsView view(&f.preview);
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     const auto drawn = [menu] {
         return QSize(qRound(menu->drop_down_holder->size().width()), qRound(menu->drop_down_holder->size().height()));
     };
