@@ -811,6 +811,8 @@ private:
     std::unique_ptr<exam_preview> open_fields(bw_test_browser::driven_browser &browser, const QString &options,
                                               const QString &style = {}, const QString &database = {});
     void styles_table();
+    // Each shipped style twice, a bool column named so false then true.
+    void styles_table(const char *column, const char *when_false, const char *when_true);
     QString first_style() const;
     std::unique_ptr<QTemporaryDir> style_without_images() const;
     void check_built_without_images(const QHash<QString, QByteArray> &files);
@@ -876,6 +878,19 @@ void test_exam_in_browser::styles_table()
     QVERIFY(!names.isEmpty());
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << folder + name + QLatin1Char('/');
+}
+
+void test_exam_in_browser::styles_table(const char *column, const char *when_false, const char *when_true)
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>(column);
+    const QString folder = personal_database + QStringLiteral("styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QTest::addRow("%s, %s", qPrintable(name), when_false) << folder + name + QLatin1Char('/') << false;
+        QTest::addRow("%s, %s", qPrintable(name), when_true) << folder + name + QLatin1Char('/') << true;
+    }
 }
 
 void test_exam_in_browser::every_kind_answered_and_scored_data()
@@ -2067,15 +2082,7 @@ void test_exam_in_browser::answers_are_named_by_their_words()
 
 void test_exam_in_browser::interface_texts_make_no_markup_data()
 {
-    QTest::addColumn<QString>("style");
-    QTest::addColumn<bool>("exported");
-    const QString folder = personal_database + QStringLiteral("styles/");
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QTest::addRow("%s, preview", qPrintable(name)) << folder + name + QLatin1Char('/') << false;
-        QTest::addRow("%s, export from disk", qPrintable(name)) << folder + name + QLatin1Char('/') << true;
-    }
+    styles_table("exported", "preview", "export from disk");
 }
 
 // Every interface text and every results word ends in markup and a script:
@@ -2311,15 +2318,7 @@ document.body.appendChild(seen);
 
 void test_exam_in_browser::try_again_gives_a_second_try_data()
 {
-    QTest::addColumn<QString>("style");
-    QTest::addColumn<bool>("wipe");
-    const QString folder = personal_database + QStringLiteral("styles/");
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QTest::addRow("%s, answers kept", qPrintable(name)) << folder + name + QLatin1Char('/') << false;
-        QTest::addRow("%s, answers cleared", qPrintable(name)) << folder + name + QLatin1Char('/') << true;
-    }
+    styles_table("wipe", "answers kept", "answers cleared");
 }
 
 // Eight screens, the first answered right and the second wrong: the pass rule
