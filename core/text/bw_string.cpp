@@ -607,9 +607,10 @@ QString bw_string::user_data_folder()
 
 bool bw_string::make_private_folder(const QString &folder)
 {
+    // Reached through no link, and closed to others by the folder held open.
     if (bw_private_folder::in_data_folder(folder)) {
         bw_private_folder made;
-        return made.open(folder, true);
+        return made.open(folder, true) && ::fchmod(made.descriptor(), S_IRWXU) == 0;
     }
     if (!QDir().mkpath(folder))
         return false;
