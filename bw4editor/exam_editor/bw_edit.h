@@ -32,10 +32,12 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/exam_editor/bw_paste_box.h"
@@ -55,6 +57,7 @@
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
 #include "core/log/bw_log_limit.h"
+#include "core/log/bw_private_folder.h"
 #include "core/link/connection_handler.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
@@ -101,6 +104,10 @@ struct s_build
     // The build under way: its folder, the files it has sent whole so far,
     // and the one whose pieces are arriving.
     QString work_folder;
+    // Each of the two folders held in use while it is: a sweep of old build
+    // folders, by this editor or another, passes it by.
+    std::shared_ptr<bw_private_folder> work_held;
+    std::shared_ptr<bw_private_folder> pages_held;
     QStringList arriving_names;
     QStringList arriving_style;  // a publication's style files
     s_link_piece arriving;       // its name, part and size; data empty
@@ -127,6 +134,7 @@ struct s_build
     QPointer<connection_handler> build_handler;
     s_link_frame ready_frame;
     bool build_answered = false;  // a build_finished or build_failed arrived
+    QPointer<QTimer> browser_timer;  // opens the browser on a preview's pages once they have come
     QString program_folder;       // where bw4build lies; empty: beside the editor
 };
 
@@ -142,6 +150,7 @@ inline const QString version_file_extension = QStringLiteral(".bwef");
 inline const QString content_folder = QStringLiteral("bwcontent/");
 // Told when a publication ends before the station has it.
 inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_warning");
+inline const QString publish_busy_warning = QStringLiteral("publish_busy_warning");
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");
@@ -549,6 +558,8 @@ public:
     void publish(e_pub type, QString item_id, QString browser_path);
     void publish();
     bool check_for_duplicate_objects_across_screens();
+    // The screens the build about to start is given, in the order it gets them.
+    QList<bw_screen *> screens_to_build();
     // The folder that holds each build's own folder, in the user's data folder.
     static QString builds_folder();
     // Lets go of the running build's folder, and of the last preview's pages

@@ -38,8 +38,12 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
         setPen(Qt::NoPen);
         drop_down = new QComboBox();
         drop_down->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
+        // The menu is as wide as its object, as the published page draws it,
+        // whatever its answers' length: its holder takes the menu's own
+        // least size, which would otherwise be its longest answer's.
+        drop_down->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         drop_down_holder = new bw_button_holder(this, drop_down, nullptr, 0, 0, 1.0, 1);
-        drop_down->resize(item_width, item_height);
+        drop_down->setFixedSize(item_width, item_height);
         populate_menu(record.get_string(QStringLiteral("marks_array")));
         if (owner)
             owner->link_up_answer_change(drop_down.data());
@@ -111,7 +115,7 @@ void bw_graphics_menu_item::position_edit_controls()
 {
     bw_scene_item::position_edit_controls();
     if (drop_down)
-        drop_down->resize(item_width, item_height);
+        drop_down->setFixedSize(item_width, item_height);
 }
 
 void bw_graphics_menu_item::fill_answers(QString marks_array)
