@@ -299,7 +299,7 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
         if (!screen)
             return;
         screen->select(true);
-        display_screen_settings(screen->live_record);
+        draw_screen(screen);
         screen->reset_call(e_screen_tab_type(last_screen_tab));
         if (cheat_box && cheat_box->isChecked()) {
             screen->cheat_call(2);
@@ -437,14 +437,20 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
             // A refused name stays in the tree, to be corrected there.
             if (typed_text_refused(changed->text(0).simplified(), tree,
                                    QStringLiteral("screen_name_angle_brackets_warning"))) {
+                screen->refused_name = changed->text(0);
                 filling = false;
                 return;
             }
+            screen->refused_name.clear();
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
             filling = false;
-            add_change_to_queue(screen->screen_bwid, QStringLiteral("screen_id"), id, QString(),
-                                QString());
+            QPointer<bw_screen> renamed = screen;
+            add_change_to_queue(renamed->screen_bwid, QStringLiteral("screen_id"), id, QString(), QString());
+            // The rename lies over the screen's record as every pending change
+            // does: whatever draws the screen again draws the new name.
+            if (renamed)
+                renamed->update_data(QStringLiteral("screen_id"), id, false);
             return;
         }
     }
@@ -534,6 +540,7 @@ void bw_edit::apply_screen_list()
                 bw_screen *screen = next->screens.at(k);
                 if (screen && screen->screen_bwid == left->id) {
                     current_gone = current_gone || screen->is_selected;
+                    screen_deleted(screen);
                     screen->select(false);
                     screen->cleanup();
                     next->screens.removeAt(k);

@@ -1,0 +1,174 @@
+#include "bw4editor/scene/bw_conflict_note.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QScrollBar>
+
+#include "bw4editor/widgets/bw_refusal.h"
+
+namespace {
+// A narrow field still gets a note that reads as a line or two.
+const int note_least_width = 260;
+// Over every item of a screen, and over a refusal note's item.
+const qreal scene_note_z = 10001;
+
+QGraphicsProxyWidget *scene_holder(const QWidget *field)
+{
+    const QWidget *window = field ? field->window() : nullptr;
+    return window ? window->graphicsProxyWidget() : nullptr;
+}
+
+// A refusal note under the same field pushes this one down.
+int refusal_height(const QWidget *field)
+{
+    const QLabel *refusal = bw_refusal::note(field);
+    return refusal && refusal->isVisible() ? refusal->height() : 0;
+}
+}  // namespace
+
+void bw_conflict_note::show(QWidget *field, const QString &message, const QModelIndex &cell)
+{
+    if (!field)
+        return;
+    bw_conflict_note *conflict = of(field);
+    if (!conflict)
+        conflict = new bw_conflict_note(field);
+    conflict->cell = QPersistentModelIndex(cell);
+    conflict->on_cell = cell.isValid();
+    conflict->make_label();
+    conflict->label->setText(message);
+    conflict->place();
+}
+
+void bw_conflict_note::clear(QWidget *field)
+{
+    if (bw_conflict_note *conflict = field ? of(field) : nullptr)
+        delete conflict;
+}
+
+QLabel *bw_conflict_note::note(const QWidget *field)
+{
+    const bw_conflict_note *conflict = field ? of(field) : nullptr;
+    return conflict ? conflict->label.data() : nullptr;
+}
+
+bw_conflict_note::bw_conflict_note(QWidget *field_) : QObject(field_), field(field_)
+{
+    // The note follows the field wherever its page moves, scrolls or hides it.
+    for (QWidget *w = field_; w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        if (w->isWindow())
+            break;
+    }
+    // A cell moves as the view scrolls and as rows come and go above it.
+    if (auto *view = qobject_cast<QAbstractItemView *>(field_)) {
+        for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &bw_conflict_note::place);
+        if (QAbstractItemModel *model = view->model()) {
+            connect(model, &QAbstractItemModel::rowsInserted, this, &bw_conflict_note::place, Qt::QueuedConnection);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &bw_conflict_note::place, Qt::QueuedConnection);
+            connect(model, &QAbstractItemModel::layoutChanged, this, &bw_conflict_note::place, Qt::QueuedConnection);
+        }
+    }
+}
+
+bw_conflict_note::~bw_conflict_note()
+{
+    if (scene_note)
+        delete scene_note.data();
+    else
+        delete label.data();
+}
+
+bw_conflict_note *bw_conflict_note::of(const QWidget *field)
+{
+    return field->findChild<bw_conflict_note *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void bw_conflict_note::make_label()
+{
+    if (label)
+        return;
+    QGraphicsProxyWidget *holder = scene_holder(field);
+    label = new QLabel(holder ? nullptr : field->window());
+    label->setObjectName(QStringLiteral("bw_conflict_note"));
+    // The station's value may be anything: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setForegroundRole(QPalette::ToolTipText);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setMargin(3);
+    if (holder) {
+        scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
+        scene_note->setWidget(label);
+        scene_note->setZValue(scene_note_z);
+        scene_note->setAcceptedMouseButtons(Qt::NoButton);
+    }
+}
+
+void bw_conflict_note::place()
+{
+    if (!label || !field)
+        return;
+    QWidget *window = field->window();
+    if (scene_note) {
+        QGraphicsProxyWidget *holder = scene_holder(field);
+        if (!holder || !holder->isVisible() || !field->isVisible()) {
+            label->hide();
+            return;
+        }
+        const QPoint at = field->mapTo(window, QPoint(0, field->height() + refusal_height(field)));
+        const int width = qMax(field->width(), note_least_width);
+        label->resize(width, label->heightForWidth(width));
+        scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
+        label->show();
+        return;
+    }
+    if (!field->isVisible() || label->parentWidget() != window) {
+        label->hide();
+        return;
+    }
+    QRect anchor = field->rect();
+    int wide = qMax(field->width(), note_least_width);
+    int below = refusal_height(field);
+    if (on_cell) {
+        // Under its cell, across the view; a refusal note stands under another cell.
+        auto *view = qobject_cast<QAbstractItemView *>(field.data());
+        const QRect shown = view && cell.isValid() ? view->visualRect(cell).intersected(view->viewport()->rect()) : QRect();
+        if (shown.isEmpty()) {
+            label->hide();
+            return;
+        }
+        wide = view->width();
+        below = 0;
+        anchor = QRect(0, view->viewport()->mapTo(view, shown.topLeft()).y(), wide, shown.height());
+    }
+    const QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1 + below));
+    const int width = qMax(1, qMin(wide, window->width() - at.x()));
+    label->resize(width, label->heightForWidth(width));
+    label->move(at);
+    label->show();
+    label->raise();
+}
+
+bool bw_conflict_note::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::LayoutRequest:
+        place();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
