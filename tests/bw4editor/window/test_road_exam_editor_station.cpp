@@ -302,6 +302,12 @@ bool test_road_exam_editor_station::reset()
         return false;
     if (dock->message_window)
         dock->message_window->hide();
+    // A case that failed half way leaves its edits: they go as the author's No
+    // to saving them takes them, so the next case starts from the station's.
+    if (editor()) {
+        editor()->change_queue.clear();
+        editor()->wipe_screens({first_screen, second_screen});
+    }
     if (!set_rights(true))
         return false;
     // A case that deleted the first screen has it made again, in its place.
