@@ -287,17 +287,18 @@ bool bw_edit::withhold_refused()
                 holder = ob;
         if (!holder && s->refused_name.isEmpty())
             continue;
-        // The screen that holds it is shown, with the object's panel.
-        if (!s->is_selected && tree) {
-            QTreeWidgetItem *top = tree->topLevelItem(0);
-            for (int i = 0; top && i < top->childCount(); ++i)
-                if (auto *item = dynamic_cast<bw_tree_item *>(top->child(i)); item && item->id == s->screen_bwid)
-                    tree->setCurrentItem(item);
+        // On the screen shown, the object comes forward with its panel, where
+        // the text stands with its note. (Another screen is never left while
+        // it holds one, so it is only named.)
+        if (s->is_selected) {
+            if (holder && holder->layout_item())
+                holder->come_forward();
+            draw_screen(s);
+            bw_refusal::withhold(this);
+        } else {
+            emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.refused_elsewhere"))
+                                 .replace(QStringLiteral("__screen__"), s->live_record.get_string(screen_name_tag)));
         }
-        if (holder && holder->layout_item())
-            holder->come_forward();
-        draw_screen(s);
-        bw_refusal::withhold(this);
         return true;
     }
     return false;

@@ -673,9 +673,10 @@ const QList<s_waiting> &waiting_kinds()
     return list;
 }
 
-enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted };
-const char *const meets_names[] = {"an undo of another edit", "a notice of that field", "a notice of another field",
-                                   "a notice of the screen's type", "the screen deleted"};
+enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted, em_save_refused };
+const char *const meets_names[] = {"an undo of another edit",       "a notice of that field",
+                                   "a notice of another field",     "a notice of the screen's type",
+                                   "the screen deleted",            "the save refused"};
 
 }  // namespace
 
@@ -685,7 +686,7 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station_data()
     QTest::addColumn<int>("meets");
     QTest::addColumn<bool>("keep_mine");
     for (int k = 0; k < waiting_kinds().size(); ++k)
-        for (int m = em_undo_other; m <= em_deleted; ++m)
+        for (int m = em_undo_other; m <= em_save_refused; ++m)
             for (const bool mine : {true, false})
                 if (mine || m == em_notice_same)
                     QTest::addRow("%s, %s%s", waiting_kinds().at(k).name, meets_names[m],
@@ -774,6 +775,8 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
         QVERIFY(station->record(QStringLiteral("content_edit"), first_screen).isEmpty());
         return;
     }
+    case em_save_refused:
+        break;
     }
 
     // Whatever came between, the field shows the author's edit, a refused
@@ -805,6 +808,17 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
         QVERIFY(!bw_refusal::note(line));
     }
     QCOMPARE(shown(c.field), c.corrected);
+
+    if (meets == em_save_refused) {
+        // Refused, the edit waits in the editor again as it is shown, and
+        // the author reads why; the next save sends it.
+        QVERIFY(station->misbehave(QStringLiteral("refuse"), QStringLiteral("editor_c_edit_change")));
+        QVERIFY(save());
+        QVERIFY(synced_until([this] { return !editor()->change_queue.isEmpty(); }));
+        QTRY_VERIFY(dock->message_window && dock->message_window->isVisible());
+        QVERIFY(same(held(c.field), stored.value(c.field)));
+        QCOMPARE(shown(c.field), c.corrected);
+    }
 
     // The save asks whose value a conflict keeps; nothing else asks.
     {
