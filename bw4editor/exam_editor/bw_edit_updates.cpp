@@ -244,7 +244,10 @@ void bw_edit::draw_screen(bw_screen *screen)
     if (!screen)
         return;
     const bw_string &record = screen->live_record;
-    if (bw_tree_item *item = screen_item(tree, screen->screen_bwid)) {
+    // An older version's screen may have the id of one of the next version's:
+    // the tree items drawn here are the next version's own.
+    bw_tree_item *item = next_screen(screen->screen_bwid) == screen ? screen_item(tree, screen->screen_bwid) : nullptr;
+    if (item) {
         // Drawn, not renamed by the author: the tree's change signal, which
         // queues a rename, stays quiet for the name and the icon alike.
         const QSignalBlocker quiet(tree);

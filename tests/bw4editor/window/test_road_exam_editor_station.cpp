@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -302,6 +304,8 @@ bool test_road_exam_editor_station::reset()
         return false;
     if (dock->message_window)
         dock->message_window->hide();
+    if (window->message_window)
+        window->message_window->hide();
     // A case that failed half way leaves its edits: they go as the author's No
     // to saving them takes them, so the next case starts from the station's.
     if (editor()) {
@@ -673,6 +677,15 @@ const QList<s_waiting> &waiting_kinds()
     return list;
 }
 
+// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look (on X).
+void picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/exam_editor_") + name
+                                                             + QStringLiteral(".png"));
+}
+
 enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted, em_save_refused };
 const char *const meets_names[] = {"an undo of another edit",       "a notice of that field",
                                    "a notice of another field",     "a notice of the screen's type",
@@ -789,6 +802,8 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
     if (!other.isEmpty())
         QVERIFY2(same(shown(other), other_value), qPrintable(shown(other)));
     // A change of the same field by another author is told where it stands.
+    picture(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^a-z]+")),
+                                                                 QStringLiteral("_")));
     const QLabel *told = bw_conflict_note::note(field());
     QCOMPARE(told != nullptr, meets == em_notice_same);
     if (told) {
