@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 
+#include "bw4editor/widgets/bw_note_label.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -13,12 +15,6 @@ namespace {
 const int note_least_width = 260;
 // Over every item of a screen, and over a refusal note's item.
 const qreal scene_note_z = 10001;
-
-QGraphicsProxyWidget *scene_holder(const QWidget *field)
-{
-    const QWidget *window = field ? field->window() : nullptr;
-    return window ? window->graphicsProxyWidget() : nullptr;
-}
 
 // A refusal note under the same field pushes this one down.
 int refusal_height(const QWidget *field)
@@ -62,6 +58,9 @@ bw_conflict_note::bw_conflict_note(QWidget *field_) : QObject(field_), field(fie
         if (w->isWindow())
             break;
     }
+    // A refusal note comes and goes under the field as it is typed in.
+    if (auto *line = qobject_cast<QLineEdit *>(field_))
+        connect(line, &QLineEdit::textChanged, this, &bw_conflict_note::place, Qt::QueuedConnection);
     // A cell moves as the view scrolls and as rows come and go above it.
     if (auto *view = qobject_cast<QAbstractItemView *>(field_)) {
         for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
@@ -89,27 +88,8 @@ bw_conflict_note *bw_conflict_note::of(const QWidget *field)
 
 void bw_conflict_note::make_label()
 {
-    if (label)
-        return;
-    QGraphicsProxyWidget *holder = scene_holder(field);
-    label = new QLabel(holder ? nullptr : field->window());
-    label->setObjectName(QStringLiteral("bw_conflict_note"));
-    // The station's value may be anything: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFocusPolicy(Qt::NoFocus);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::ToolTipBase);
-    label->setForegroundRole(QPalette::ToolTipText);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setMargin(3);
-    if (holder) {
-        scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
-        scene_note->setWidget(label);
-        scene_note->setZValue(scene_note_z);
-        scene_note->setAcceptedMouseButtons(Qt::NoButton);
-    }
+    if (!label)
+        label = bw_note_label::make(field, QStringLiteral("bw_conflict_note"), scene_note_z, scene_note);
 }
 
 void bw_conflict_note::place()
@@ -118,16 +98,10 @@ void bw_conflict_note::place()
         return;
     QWidget *window = field->window();
     if (scene_note) {
-        QGraphicsProxyWidget *holder = scene_holder(field);
-        if (!holder || !holder->isVisible() || !field->isVisible()) {
+        if (field->isVisible())
+            bw_note_label::place_on_scene(label, scene_note, field, note_least_width, refusal_height(field));
+        else
             label->hide();
-            return;
-        }
-        const QPoint at = field->mapTo(window, QPoint(0, field->height() + refusal_height(field)));
-        const int width = qMax(field->width(), note_least_width);
-        label->resize(width, label->heightForWidth(width));
-        scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
-        label->show();
         return;
     }
     if (!field->isVisible() || label->parentWidget() != window) {
