@@ -109,12 +109,23 @@ void bw_edit::display_versions_and_questions(QString record_text)
     content_record = bw_string(record_text);
     content_id = content_record.get_string(QStringLiteral("bwid"));
 
+    // The refused texts the author has waiting go over to the screens made
+    // anew, as the queued edits do; content that may not be changed has none.
+    QHash<QString, QString> refused_names;
+    QHash<QString, QMap<int, QString> > refused_texts;
     for (s_screen_list &v : versions) {
         for (const QPointer<bw_screen> &s : v.screens) {
-            if (s) {
-                s->select(false);
-                s->cleanup();
+            if (!s)
+                continue;
+            if (v.number == -1 && !read_only) {
+                if (!s->refused_name.isEmpty())
+                    refused_names.insert(s->screen_bwid, s->refused_name);
+                for (const QPointer<bw_object> &ob : s->objects)
+                    if (ob && !ob->refused_texts.isEmpty())
+                        refused_texts.insert(s->screen_bwid + QLatin1Char(' ') + ob->object_id, ob->refused_texts);
             }
+            s->select(false);
+            s->cleanup();
         }
         v.screens.clear();
     }
@@ -130,7 +141,18 @@ void bw_edit::display_versions_and_questions(QString record_text)
             continue;
         if (bw_string(text).get_int(QStringLiteral("status")) == -1)
             continue;
-        next.screens.append(make_next_version_screen(text));
+        bw_screen *screen = make_next_version_screen(text);
+        next.screens.append(screen);
+        // Drawn from the stored record with the author's waiting edits over it.
+        for (const s_change &entry : std::as_const(change_queue))
+            if (entry.bwid == id)
+                for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+                    screen->update_data(tag, entry.change_data.get_string(tag), false);
+        screen->screen_type = int(screen->live_record.get_int(QStringLiteral("screen_type"), 0));
+        screen->refused_name = refused_names.value(id);
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob)
+                ob->refused_texts = refused_texts.value(id + QLatin1Char(' ') + ob->object_id);
     }
     versions.append(next);
     s_screen_list &shown = versions.last();
@@ -162,11 +184,11 @@ void bw_edit::display_versions_and_questions(QString record_text)
         bw_screen *screen = screen_with_id(shown, id);
         if (!screen)
             continue;
-        auto *child = new bw_tree_item(icon_screen_edit,
-                                       screen->saved_record.get_string(QStringLiteral("screen_id")),
-                                       screen_tooltip, id, -1, ti_current_screen);
+        const QString name = screen->refused_name.isEmpty() ? screen->live_record.get_string(QStringLiteral("screen_id"))
+                                                            : screen->refused_name;
+        auto *child = new bw_tree_item(icon_screen_edit, name, screen_tooltip, id, -1, ti_current_screen);
         top->addChild(child);
-        get_screen_icon(screen->saved_record, child);
+        get_screen_icon(screen->live_record, child);
     }
     tree->addTopLevelItem(top);
     top->setExpanded(true);

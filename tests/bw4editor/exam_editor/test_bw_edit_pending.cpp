@@ -45,6 +45,7 @@ private slots:
     void screen_names_are_unique_among_every_name_known_data();
     void screen_names_are_unique_among_every_name_known();
     void content_that_may_not_be_changed_is_read_only_in_every_control();
+    void the_screens_drawn_anew_show_the_waiting_edits();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -635,6 +636,42 @@ void test_bw_edit_pending::content_that_may_not_be_changed_is_read_only_in_every
     QVERIFY(editor->min_score_spin->isEnabled() && answer_line(0)->isEnabled() && name_box()->isEnabled());
     editor->min_score_spin->setValue(5);
     QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
+}
+
+// The screens are made anew from the stored records when another author
+// publishes a version: each shows the author's waiting edits over its
+// record, a rename and a refused text too, and the save sends what shows.
+void test_bw_edit_pending::the_screens_drawn_anew_show_the_waiting_edits()
+{
+    editor->min_score_spin->setValue(4);
+    name_box()->setFocus();
+    name_box()->selectAll();
+    QTest::keyClicks(name_box(), QStringLiteral("a<b"));
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(1)->setText(0, QStringLiteral("Second"));
+
+    editor->clear(false);
+    editor->display_versions_and_questions(edit_fixture::content(QStringLiteral("c1"), QStringLiteral("s1,s2")));
+    top = editor->tree->topLevelItem(0);
+    QCOMPARE(top->child(0)->text(0), QStringLiteral("One"));
+    QCOMPARE(top->child(1)->text(0), QStringLiteral("Second"));
+    QVERIFY(choose(QStringLiteral("s1")));
+    QCOMPARE(editor->min_score_spin->value(), 4.0);
+    object(shape)->come_forward();
+    QVERIFY(name_box());
+    QCOMPARE(name_box()->text(), QStringLiteral("a<b"));
+    QVERIFY(bw_refusal::note(name_box()));
+    // Nothing goes while the refused text stands; corrected, what shows goes.
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(!editor->check_for_save(false));
+    QVERIFY(sent.isEmpty());
+    name_box()->selectAll();
+    QTest::keyClicks(name_box(), QStringLiteral("Crate"));
+    QVERIFY(editor->check_for_save(false));
+    const QString message = sent.first().first().toString();
+    for (const QString &element : {QStringLiteral("<min_score_limit>4.00</min_score_limit>"),
+                                   QStringLiteral("<screen_id>Second</screen_id>"), QStringLiteral("<name>Crate</name>")})
+        QVERIFY2(message.contains(element), qPrintable(message));
 }
 
 BW_TEST_MAIN(test_bw_edit_pending)
