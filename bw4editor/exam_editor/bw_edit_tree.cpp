@@ -141,6 +141,10 @@ void bw_edit::display_versions_and_questions(QString record_text)
             continue;
         if (bw_string(text).get_int(QStringLiteral("status")) == -1)
             continue;
+        // A screen the author deleted, the deletion not yet saved, stays out.
+        QString status;
+        if (bw_change_queue::queued_value(change_queue, id, QStringLiteral("status"), status) && status == QLatin1String("-1"))
+            continue;
         bw_screen *screen = make_next_version_screen(text);
         next.screens.append(screen);
         // Drawn from the stored record with the author's waiting edits over it.

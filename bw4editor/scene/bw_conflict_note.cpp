@@ -123,7 +123,12 @@ void bw_conflict_note::place()
         below = 0;
         anchor = QRect(0, view->viewport()->mapTo(view, shown.topLeft()).y(), wide, shown.height());
     }
-    const QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1 + below));
+    QPoint at = field->mapTo(window, anchor.bottomLeft() + QPoint(0, 1 + below));
+    // A cell's refusal note may stand under this very cell.
+    if (const QLabel *refusal = bw_refusal::note(field); on_cell && refusal && refusal->isVisible()
+                                                          && refusal->parentWidget() == window
+                                                          && refusal->geometry().contains(at + QPoint(1, 1)))
+        at.ry() += refusal->height();
     const int width = qMax(1, qMin(wide, window->width() - at.x()));
     label->resize(width, label->heightForWidth(width));
     label->move(at);

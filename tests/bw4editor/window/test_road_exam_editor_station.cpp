@@ -354,9 +354,9 @@ void test_road_exam_editor_station::initTestCase()
                                 "<screen_type>0</screen_type><min_score_limit>1.00</min_score_limit>"
                                 "<max_selections>2</max_selections><object_list>%3%4</object_list>")
                      .arg(first_screen, exam,
-                                        object_element(menu, bwob_menu, 20,
-                                                       QStringLiteral("<marks_array>%1</marks_array>").arg(stored_answers)),
-                                        object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
+                          object_element(menu, bwob_menu, 20,
+                                         QStringLiteral("<marks_array>%1</marks_array>").arg(stored_answers)),
+                          object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
     QVERIFY(station->create(QStringLiteral("content_edit"), screen_one));
     QVERIFY(station->create(QStringLiteral("content_edit"),
                             QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>Two</screen_id>"
