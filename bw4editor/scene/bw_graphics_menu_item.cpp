@@ -63,7 +63,6 @@ void bw_graphics_menu_item::update_style(s_style new_style)
 
 void bw_graphics_menu_item::populate_menu(QString marks_array)
 {
-    const QList<s_answer_row> before = bw_answer_array::all_rows(record.get_string(QStringLiteral("marks_array")));
     record.set(QStringLiteral("marks_array"), marks_array);
     if (drop_down)
         drop_down->clear();
@@ -76,7 +75,7 @@ void bw_graphics_menu_item::populate_menu(QString marks_array)
                 drop_down->addItem(row.answer);
             marks.append(row.hundredths());
         }
-        bw_answer_list::refill_row(this, r, row, before.at(r));
+        bw_answer_list::refill_row(this, r, row);
     }
     // Filling makes the first entry current; the candidate has chosen none.
     if (drop_down)
