@@ -127,7 +127,7 @@ private:
     qsizetype cached_group(const QString &bwid) const;
     bool visible_to_user(const QString &text) const;
     // The same of a record's "account_id".
-    bool account_visible(const QString &account_id) const;
+    bool account_visible(QStringView account_id) const;
     QStringList left_scope;
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);

@@ -33,7 +33,7 @@ bool bw_page_user_groups::visible_to_user(const QString &record_text) const
     return user_type >= ut_database_manager || account_visible(bw_string(record_text).get_string(k::account_id));
 }
 
-bool bw_page_user_groups::account_visible(const QString &account_id) const
+bool bw_page_user_groups::account_visible(QStringView account_id) const
 {
     return user_type >= ut_database_manager
            || bw_page_rules::belongs_to_account(account_id, own_record.get_string(k::account_id));
@@ -270,7 +270,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
         QString widened;
         bw_record_bytes::each(usergroups_table, keys, bytes, count, [&] {
             bw_record_bytes::views_of(bytes, fields, count, widened);
-            if (account_visible(fields[bw_group_list::gf_account_id].toString()))
+            if (account_visible(fields[bw_group_list::gf_account_id]))
                 group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
         });
         group_list.squeeze();
@@ -319,7 +319,8 @@ void bw_page_user_groups::fill_content_menus()
             return;
         s_content item;
         item.bwid = bw_record_bytes::text(fields[f_bwid]);
-        item.visible = account_visible(bw_record_bytes::text(fields[f_account_id]));
+        // Those who see every account need no text of its ids.
+        item.visible = user_type >= ut_database_manager || account_visible(bw_record_bytes::text(fields[f_account_id]));
         if (item.visible)
             item.name = bw_record_bytes::text(fields[f_name]);
         item.borrow = bw_record_bytes::text(fields[f_borrow]);
