@@ -30,6 +30,7 @@ private slots:
     void visibility_by_own_type_data();
     void visibility_by_own_type();
     void limit_and_count();
+    void finds_by_name_follow_notices();
     void sorting_orders_the_whole_find_data();
     void sorting_orders_the_whole_find();
     void save_sends_one_message();
@@ -91,6 +92,46 @@ void test_bw_page_users_find::limit_and_count()
     QCOMPARE(p.users_table->rowCount(), 0);
     QCOMPARE(p.found_number_label->text(), f.text("found_number_label") + QStringLiteral(" 7 ")
                                                + f.text("found_listed_note").replace(QStringLiteral("__listed__"), QStringLiteral("0")));
+}
+
+// The finds by first name, last name and student number read the fields as
+// the station's notices leave them: a user renamed after a find by name is
+// found by the new name and no longer by the old, and a user created since
+// is found as well.
+void test_bw_page_users_find::finds_by_name_follow_notices()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const auto find = [&](bw_widget &field, const QString &typed) {
+        for (bw_widget *each : {&p.find_first_name, &p.find_last_name, &p.find_student_number})
+            each->line_edit->clear();
+        field.line_edit->setText(typed);
+        p.find_users_slot();
+        return found_ids(p);
+    };
+    QCOMPARE(find(p.find_first_name, QStringLiteral("fkim")), QStringList{"u-kim"});
+    f.station_change(QStringLiteral("u-kim"), {"first_name", "last_name", "studentno"},
+                     QStringLiteral("<first_name>Zora</first_name><last_name>Quill</last_name>"
+                                    "<studentno>S-77</studentno>"));
+    f.station_change(QStringLiteral("u-new"), {"create"},
+                     QStringLiteral("<bwid>u-new</bwid><user_type>1</user_type><status>1</status>"
+                                    "<first_name>Zoe</first_name><last_name>Quince</last_name>"
+                                    "<studentno>S-78</studentno>"));
+    const struct
+    {
+        bw_widget *field;
+        const char *typed;
+        QStringList found;
+    } cases[] = {{&p.find_first_name, "fkim", {}},
+                 {&p.find_first_name, "zor", {"u-kim"}},
+                 {&p.find_first_name, "ZO", {"u-kim", "u-new"}},
+                 {&p.find_last_name, "lkim", {}},
+                 {&p.find_last_name, "qui", {"u-kim", "u-new"}},
+                 {&p.find_student_number, "s-7", {"u-kim", "u-new"}},
+                 {&p.find_student_number, "s-78", {"u-new"}}};
+    for (const auto &c : cases)
+        QVERIFY2(find(*c.field, QLatin1String(c.typed)) == c.found, c.typed);
 }
 
 void test_bw_page_users_find::sorting_orders_the_whole_find_data()
