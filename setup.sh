@@ -82,10 +82,13 @@ case "${1:-}" in
     ( renice -n 10 "$BASHPID" >/dev/null
       fuzz_all ) >"$fuzz_log" 2>&1 &
     fuzz_pid=$!
-    tests=0; ctest --test-dir "$build" --output-on-failure -j "$jobs" || tests=$?
+    tests=0; ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE guard || tests=$?
     fuzz=0; wait "$fuzz_pid" || fuzz=$?
     cat "$fuzz_log"; rm -f "$fuzz_log"
-    [ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] ;;
+    # The speed guards last and one at a time, so that this suite's own tests
+    # and builds are not the load they measure beside.
+    guards=0; ctest --test-dir "$build" --output-on-failure -j 1 -L guard || guards=$?
+    [ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] && [ "$guards" -eq 0 ] ;;
   run)
     # The editor and the data files it reads; tests and benchmarks wait for "test".
     install_missing; build_all bw4editor bw4build
