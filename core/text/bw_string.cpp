@@ -21,6 +21,7 @@
 #if defined(__linux__)
 #include <sys/auxv.h>
 #endif
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,7 +482,8 @@ bool inside_user_data_folder(const QString &path)
 
 // A rename of our own rather than QSaveFile, which writes through a link to
 // its target and writes in place where no temporary file can be made.
-bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only)
+bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only,
+                                  bool durable = false)
 {
     bw_string::s_written result;
     const auto system = [&result](const QString &words) {
@@ -513,11 +515,22 @@ bw_string::s_written write_beside(const QString &path, const std::function<bool(
         return system(temporary.errorString());
     if (::fchmod(temporary.handle(), mode) != 0)
         return system(QString::fromLocal8Bit(std::strerror(errno)));
+    if (durable && ::fsync(temporary.handle()) != 0)
+        return system(QString::fromLocal8Bit(std::strerror(errno)));
     temporary.close();
     // A link planted at the name meanwhile is replaced by the rename, never followed.
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return system(QString::fromLocal8Bit(std::strerror(errno)));
     temporary.setAutoRemove(false);
+    if (durable) {
+        // The new name is the folder's: it reaches the disk with the folder.
+        const int folder = ::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY);
+        const bool synced = folder >= 0 && ::fsync(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        if (!synced)
+            return system(QString::fromLocal8Bit(std::strerror(errno)));
+    }
     return result;
 }
 
@@ -624,6 +637,11 @@ bool bw_string::write_file_atomically(const QString &path, const QByteArray &byt
 bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 {
     return write_beside(path, whole(bytes), true).ok();
+}
+
+bool bw_string::write_private_file_durably(const QString &path, const QByteArray &bytes)
+{
+    return write_beside(path, whole(bytes), true, true).ok();
 }
 
 bool bw_string::write_private_file(const QString &path, const std::function<bool(QIODevice &)> &write)
