@@ -168,9 +168,6 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     if (!progress_key.isEmpty())
         emit show_progress(import_progress_total, settings.get_string(progress_key));
 
-    QStringList current;
-    for (int i = 0; i < top->childCount(); ++i)
-        current << static_cast<bw_tree_item *>(top->child(i))->id;
     QStringList names;
     if (const s_screen_list *next = next_version()) {
         for (const QPointer<bw_screen> &s : next->screens) {
@@ -221,21 +218,17 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
         renew_copied_object_ids(text, most_pasted_objects);
         screens[i] = text;
     }
-    if (next_version()) {
-        for (int i = 0; i < screens.size(); ++i) {
-            current << new_ids.at(i);
-            emit call_to_connection_signal(create_command + QStringLiteral("<bwid>") + new_ids.at(i)
-                                               + QStringLiteral("</bwid><new_screen_data>")
-                                               + screens.at(i)
-                                               + QStringLiteral("</new_screen_data>"),
-                                           create_timeout_ms);
-        }
-    }
+    if (!next_version())
+        return;
+    // The list and the categories name them once their records come back.
+    screens_awaited << new_ids;
     if (older_format)
-        merge_older_categories(categories);
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list,
-                                            current.join(QLatin1Char(',')));
-    emit check_for_content_save(false);
+        categories_awaited << categories;
+    for (int i = 0; i < screens.size(); ++i)
+        emit call_to_connection_signal(create_command + QStringLiteral("<bwid>") + new_ids.at(i)
+                                           + QStringLiteral("</bwid><new_screen_data>") + screens.at(i)
+                                           + QStringLiteral("</new_screen_data>"),
+                                       create_timeout_ms);
 }
 
 void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &entries)

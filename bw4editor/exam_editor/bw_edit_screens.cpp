@@ -163,13 +163,40 @@ void bw_edit::create_screen(QString which, int)
     record.set(QStringLiteral("bwid"), id);
     record.remove(QStringLiteral("template_screen_size"));
     record.set(QStringLiteral("screen_id"), get_unique_screen_id(QString(), -1));
-    send_create_screen(id, record.text);
     if (!version_item(tree))
         return;
-    QStringList ids = next_version_screen_ids();
-    if (!ids.contains(id))
-        ids.append(id);
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, ids.join(QLatin1Char(',')));
+    // The list names it once its record comes back (update_data).
+    screens_awaited << id;
+    send_create_screen(id, record.text);
+}
+
+void bw_edit::screen_creation_refused(int count)
+{
+    for (int i = 0; i < count && !screens_awaited.isEmpty(); ++i)
+        screens_awaited.removeFirst();
+    settle_awaited_screens();
+}
+
+void bw_edit::settle_awaited_screens()
+{
+    if (!screens_awaited.isEmpty())
+        return;
+    const QList<QPair<QString, QStringList> > categories = std::exchange(categories_awaited, {});
+    if (!std::exchange(screen_list_due, false))
+        return;
+    const QStringList held = next_version_screen_ids();
+    QList<QPair<QString, QStringList> > named;
+    for (const auto &entry : categories) {
+        QStringList screens;
+        for (const QString &id : entry.second)
+            if (held.contains(id))
+                screens << id;
+        if (!screens.isEmpty())
+            named.append({entry.first, screens});
+    }
+    if (!named.isEmpty())
+        merge_older_categories(named);
+    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, held.join(QLatin1Char(',')));
     emit check_for_content_save(false);
 }
 
@@ -225,6 +252,8 @@ void bw_edit::save_as_template()
     record.remove(QStringLiteral("flagged"));
     record.remove(QStringLiteral("flagged_by"));
     record.set(QStringLiteral("template_screen_size"), version_screen_size());
+    // Awaited as a screen is, so that a refusal is matched to the creation it answers.
+    screens_awaited << name;
     send_create_screen(name, record.text);
 }
 

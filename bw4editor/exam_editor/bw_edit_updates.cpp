@@ -67,12 +67,18 @@ void bw_edit::update_data(QString record_text)
             const QString new_id = data.get_string(QStringLiteral("bwid"));
             if (!content_screens.values(owner).contains(new_id))
                 content_screens.insert(owner, new_id);
+            // What was awaited is answered; the list follows from the event
+            // loop, not from under the notice being applied.
+            const bool awaited = screens_awaited.removeOne(new_id);
+            if (awaited)
+                QMetaObject::invokeMethod(this, &bw_edit::settle_awaited_screens, Qt::QueuedConnection);
             if (owner == bw_edit_keys::special_template) {
                 create_screen_menu();
                 continue;
             }
             if (owner != content_id)
                 continue;
+            screen_list_due = screen_list_due || awaited;
             s_screen_list *next = next_version();
             // A create heard again is still one screen: no second screen,
             // tree item or place in the order.
