@@ -394,6 +394,7 @@ private:
     };
     s_kept_file read_kept_file(const QString &path);
     bool write_kept_file(const QString &path, const s_kept_file &kept);
+    bool write_kept_changes();
     void adopt_connection_kept_files();
     QString connection_kept_file_prefix() const;
     void refresh_kept_changes();

@@ -149,14 +149,20 @@ void bw_connect::forget_kept_changes()
     upload_parts_held = false;
 }
 
-void bw_connect::save_kept_changes()
+// The store as this connection holds it, as its file is written.
+bool bw_connect::write_kept_changes()
 {
     s_kept_file kept;
     kept.username = kept_for_username;
     kept.kept_by = connection_record.get_string(QStringLiteral("connection_id"));
     kept.upload_cut = upload_cut;
     kept.changes = kept_changes;
-    write_kept_file(kept_file_path(kept_for_username), kept);
+    return write_kept_file(kept_file_path(kept_for_username), kept);
+}
+
+void bw_connect::save_kept_changes()
+{
+    write_kept_changes();
     emit kept_store_changed();
 }
 
@@ -272,14 +278,9 @@ bool bw_connect::mark_kept_left(const QString &kept_key)
     for (s_sent_request &kept : kept_changes)
         if (kept.kept_key == kept_key) {
             kept.left = true;
-            s_kept_file file;
-            file.username = kept_for_username;
-            file.kept_by = connection_record.get_string(QStringLiteral("connection_id"));
-            file.upload_cut = upload_cut;
-            file.changes = kept_changes;
             // Unwritten, it goes all the same: a change is not held back
             // for a full disk; the log says so.
-            write_kept_file(kept_file_path(kept_for_username), file);
+            write_kept_changes();
             return true;
         }
     // Gone from the store meanwhile: it is no longer the store's to send.

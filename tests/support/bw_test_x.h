@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -289,6 +292,15 @@ inline bool click_on(QWidget *widget, int limit_ms = 30000)
         return false;
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     return true;
+}
+
+// In a child on X, with BW_ROAD_PNG_DIR set: the whole screen as it stands,
+// for a look, as <name>.png.
+inline void screen_picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty() && QGuiApplication::primaryScreen())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Runs the test's case <mode> again in a child of the test (run_child) on an

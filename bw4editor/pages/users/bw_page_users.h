@@ -393,6 +393,10 @@ public:
     // What an action that follows a save first asks: the shown user's edits
     // not yet saved are saved (the user agreeing); false when they stay.
     bool saved_first(const QString &bwid, const char *question_key, const char *not_saved_key);
+    // The shown user's edits saved first, then the act once the station
+    // holds them.
+    void act_on_saved_user(const char *question_key, const char *not_saved_key,
+                           void (bw_page_users::*act)(const QString &bwid));
     void email_details_of(const QString &bwid);
     void save_template_of(const QString &bwid);
     bw_string user_base(const QString &bwid) const;

@@ -388,18 +388,23 @@ void bw_page_users::settle_after_save(bool confirmed)
     }
 }
 
+void bw_page_users::act_on_saved_user(const char *question_key, const char *not_saved_key,
+                                      void (bw_page_users::*act)(const QString &bwid))
+{
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (!saved_first(bwid, question_key, not_saved_key))
+        return;
+    after_user_saved(bwid, not_saved_key, [this, bwid, act] { (this->*act)(bwid); });
+}
+
+// The template is made of the details the station holds.
 void bw_page_users::save_as_template_slot()
 {
     if (shown_user.is_empty()) {
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    // The template is made of the details the station holds: edits waiting
-    // in the panel are saved first, and the template waits for their answer.
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (!saved_first(bwid, "template_save_first", "template_not_saved"))
-        return;
-    after_user_saved(bwid, "template_not_saved", [this, bwid] { save_template_of(bwid); });
+    act_on_saved_user("template_save_first", "template_not_saved", &bw_page_users::save_template_of);
 }
 
 void bw_page_users::save_template_of(const QString &bwid)
@@ -473,13 +478,8 @@ void bw_page_users::email_details_slot()
         emit msg_display(words);
         return;
     }
-    // The e-mail tells the details the station holds: new ones waiting in the
-    // panel are saved first, and the e-mail waits for the save's answer, or
-    // nothing is sent.
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (!saved_first(bwid, "individual_email_save_first", "individual_email_not_saved"))
-        return;
-    after_user_saved(bwid, "individual_email_not_saved", [this, bwid] { email_details_of(bwid); });
+    // The e-mail tells the details the station holds.
+    act_on_saved_user("individual_email_save_first", "individual_email_not_saved", &bw_page_users::email_details_of);
 }
 
 void bw_page_users::email_details_of(const QString &bwid)

@@ -84,6 +84,13 @@ public:
         return dock != nullptr;
     }
 
+    // On a profile of the station, which logs on at the start: logged on and synced.
+    bool open_logged_on(const bw_test::station &station, const QString &data_folder)
+    {
+        station.write_profile(program.path(), data_folder);
+        return open(data_folder) && bw_test::wait_until([this] { return synced(); });
+    }
+
     bw_connect *connection(const QString &name = QStringLiteral("Stand-in")) const
     {
         for (bw_connect *c : std::as_const(window->connections))
@@ -286,9 +293,7 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     QString folder;
     {
         window_road road;
-        station.write_profile(road.program.path(), home.data_folder());
-        QVERIFY(road.open(home.data_folder()));
-        QVERIFY(bw_test::wait_until([&] { return road.synced(); }));
+        QVERIFY(road.open_logged_on(station, home.data_folder()));
         folder = road.connection()->database_cache.database_folder;
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
         QVERIFY(bw_test::wait_until([&] { return road.connection()->state == cs_disconnected; }));
@@ -322,9 +327,7 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     QVERIFY2(left.isEmpty() || left.contains(QStringLiteral("<left>1</left>")), qPrintable(left));
 
     window_road road;
-    station.write_profile(road.program.path(), home.data_folder());
-    QVERIFY(road.open(home.data_folder()));
-    QVERIFY(bw_test::wait_until([&] { return road.synced(); }));
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
     QVERIFY(caught_up(station, road.connection()));
     QCOMPARE(applied(station, e_kind(kind)), 1);
     QCOMPARE(kept_files(folder), QStringList());
@@ -463,9 +466,7 @@ void test_road_kept_changes::deleting_a_connection_asks_about_its_kept_changes()
     QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    station.write_profile(road.program.path(), home.data_folder());
-    QVERIFY(road.open(home.data_folder()));
-    QVERIFY(bw_test::wait_until([&] { return road.synced(); }));
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
     bw_connect *connection = road.connection();
     const QString folder = connection->database_cache.database_folder;
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
@@ -538,9 +539,7 @@ void test_road_kept_changes::a_save_under_a_frozen_station_waits_then_is_lost()
     QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    station.write_profile(road.program.path(), home.data_folder());
-    QVERIFY(road.open(home.data_folder()));
-    QVERIFY(bw_test::wait_until([&] { return road.synced(); }));
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
     bw_connect *connection = road.connection();
     QVERIFY(road.choose(QStringLiteral("page_database")));
     bw_page_database *page = road.dock->database_page;

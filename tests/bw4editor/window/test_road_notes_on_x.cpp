@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include "bw_test_main.h"
 
@@ -39,13 +38,9 @@ namespace {
 const QSize screen_size(1600, 1000);
 const int wait_ms = 60000;
 
-// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
 void picture(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/notes_on_x_") + name
-                                                             + QStringLiteral(".png"));
+    bw_test::screen_picture(QStringLiteral("notes_on_x_") + name);
 }
 
 // The main window of the station's administrator, logged on and synced.
