@@ -10,7 +10,6 @@ namespace {
 
 const QString bundle_separator = QStringLiteral("bwscreen75687jj");
 const QString object_prefix = QStringLiteral("bw_object");
-const QString create_command = QStringLiteral("<cmd>editor_c_edit_create_screen</cmd>");
 constexpr int create_timeout_ms = 80000;
 constexpr int most_copied_objects = 20000;
 constexpr int most_pasted_objects = 500;
@@ -168,13 +167,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     if (!progress_key.isEmpty())
         emit show_progress(import_progress_total, settings.get_string(progress_key));
 
-    QStringList names;
-    if (const s_screen_list *next = next_version()) {
-        for (const QPointer<bw_screen> &s : next->screens) {
-            if (s)
-                names << s->saved_record.get_string(QStringLiteral("screen_id"));
-        }
-    }
+    QStringList names = known_screen_names(QString());
     const QString content_bwid = content_record.get_string(QStringLiteral("bwid"));
     QStringList new_ids;
     QList<QPair<QString, QStringList> > categories;
@@ -221,14 +214,10 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     if (!next_version())
         return;
     // The list and the categories name them once their records come back.
-    screens_awaited << new_ids;
     if (older_format)
         categories_awaited << categories;
     for (int i = 0; i < screens.size(); ++i)
-        emit call_to_connection_signal(create_command + QStringLiteral("<bwid>") + new_ids.at(i)
-                                           + QStringLiteral("</bwid><new_screen_data>") + screens.at(i)
-                                           + QStringLiteral("</new_screen_data>"),
-                                       create_timeout_ms);
+        send_create_screen(new_ids.at(i), screens.at(i), create_timeout_ms);
 }
 
 void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &entries)

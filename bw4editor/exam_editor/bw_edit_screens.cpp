@@ -83,12 +83,17 @@ QString bw_edit::renew_object_ids(const QString &record_text)
     return record.text;
 }
 
-void bw_edit::send_create_screen(const QString &id, const QString &record_text)
+void bw_edit::send_create_screen(const QString &id, const QString &record_text, int timeout_ms)
 {
+    const bw_string record(record_text);
+    if (record.get_string(QStringLiteral("content_id")) != bw_edit_keys::special_template)
+        screens_awaited.insert(id, record.get_string(QStringLiteral("screen_id")));
+    // Awaited in the order asked, so that a refusal is matched to the creation it answers.
+    creations_awaited << id;
     emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
                                        + QStringLiteral("</bwid><new_screen_data>") + record_text
                                        + QStringLiteral("</new_screen_data>"),
-                                   bw_edit_keys::save_timeout_ms);
+                                   timeout_ms);
 }
 
 void bw_edit::create_screen_menu()
@@ -166,20 +171,19 @@ void bw_edit::create_screen(QString which, int)
     if (!version_item(tree))
         return;
     // The list names it once its record comes back (update_data).
-    screens_awaited << id;
     send_create_screen(id, record.text);
 }
 
 void bw_edit::screen_creation_refused(int count)
 {
-    for (int i = 0; i < count && !screens_awaited.isEmpty(); ++i)
-        screens_awaited.removeFirst();
+    for (int i = 0; i < count && !creations_awaited.isEmpty(); ++i)
+        screens_awaited.remove(creations_awaited.takeFirst());
     settle_awaited_screens();
 }
 
 void bw_edit::settle_awaited_screens()
 {
-    if (!screens_awaited.isEmpty())
+    if (!creations_awaited.isEmpty())
         return;
     const QList<QPair<QString, QStringList> > categories = std::exchange(categories_awaited, {});
     if (!std::exchange(screen_list_due, false))
@@ -252,8 +256,6 @@ void bw_edit::save_as_template()
     record.remove(QStringLiteral("flagged"));
     record.remove(QStringLiteral("flagged_by"));
     record.set(QStringLiteral("template_screen_size"), version_screen_size());
-    // Awaited as a screen is, so that a refusal is matched to the creation it answers.
-    screens_awaited << name;
     send_create_screen(name, record.text);
 }
 
@@ -336,18 +338,11 @@ void bw_edit::remove_screen(QString id)
 
 QString bw_edit::get_unique_screen_id(QString wanted, int skip)
 {
-    QStringList used;
-    int count = 0;
-    if (!versions.isEmpty()) {
-        const s_screen_list &next = versions.first();
-        count = int(next.screens.size());
-        for (int i = 0; i < next.screens.size(); ++i) {
-            if (i != skip && next.screens.at(i))
-                used.append(next.screens.at(i)->saved_record.get_string(QStringLiteral("screen_id")));
-        }
-    }
+    const s_screen_list *next = next_version();
+    const bw_screen *skipped = next && skip >= 0 && skip < next->screens.size() ? next->screens.at(skip).data() : nullptr;
+    const QStringList used = known_screen_names(skipped ? skipped->screen_bwid : QString());
     if (wanted.isEmpty()) {
-        for (int n = count;; ++n) {
+        for (int n = int(used.size());; ++n) {
             const QString candidate = QStringLiteral("%1").arg(n, id_digits, 10, QLatin1Char('0'));
             if (!used.contains(candidate))
                 return candidate;

@@ -238,7 +238,9 @@ void test_bw_edit_screens::a_screen_not_made_is_named_in_no_list()
         editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>"
                                            "%2</data_changed>")
                                 .arg(ids.at(i), bw_string(sent.at(i).at(0).toString()).get_string(QStringLiteral("new_screen_data"))));
-    QTRY_VERIFY(editor->screens_awaited.isEmpty());
+    QTRY_VERIFY(editor->creations_awaited.isEmpty());
+    // A refused screen's name is free again.
+    QVERIFY(editor->screens_awaited.isEmpty());
     QCoreApplication::processEvents();
     QStringList expected = listed.split(QLatin1Char(','), Qt::SkipEmptyParts);
     expected.replaceInStrings(QStringLiteral("first"), ids.value(0)).replaceInStrings(QStringLiteral("second"), ids.value(1));
