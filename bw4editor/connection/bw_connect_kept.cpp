@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QUuid>
 
@@ -46,6 +47,28 @@ const QString kept_timeout_tag = QStringLiteral("timeout");
 const QString kept_key_tag = QStringLiteral("key");
 const QString kept_left_tag = QStringLiteral("left");
 const QString cut_upload_tag = QStringLiteral("upload_cut_off");
+const QString kept_lock_start = QStringLiteral("kept_lock_");
+
+// Two editors on one station and user share its store: each reading of the
+// file that ends in a writing of it is made under this lock, so that
+// neither writes over what the other changed meanwhile, and a change is
+// marked as gone by one of them only. The lock of an editor that was
+// killed holding it is taken over (its process is gone).
+class kept_store_lock
+{
+public:
+    explicit kept_store_lock(const QString &kept_path)
+        : file(kept_path.isEmpty() ? QString()
+                                   : QFileInfo(kept_path).path() + QLatin1Char('/') + kept_lock_start
+                                         + QFileInfo(kept_path).completeBaseName().mid(kept_file_start.size()))
+    {
+        if (!kept_path.isEmpty())
+            file.lock();
+    }
+
+private:
+    QLockFile file;
+};
 }
 
 bool bw_connect::keeps_when_unsent(const QString &msg)
@@ -242,6 +265,7 @@ void bw_connect::keep_change(const s_sent_request &request)
     if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleting
         || state == cs_deleted)
         return;
+    const kept_store_lock lock(kept_file_path(session_username.isEmpty() ? kept_for_username : session_username));
     if (kept_for_username != session_username && !session_username.isEmpty()) {
         if (upload_cut)
             upload_parts_held = false;
@@ -250,11 +274,13 @@ void bw_connect::keep_change(const s_sent_request &request)
         refresh_kept_changes();
     }
     // One the store holds already stays there, to go again after the next
-    // log-on: it never left this computer.
+    // log-on: it never left this computer. Its mark as gone is taken back
+    // only where this connection made it (it wrote it): one waiting here
+    // unwritten and marked was sent by another editor on the same store.
     if (!request.kept_key.isEmpty())
         for (s_sent_request &kept : kept_changes)
             if (kept.kept_key == request.kept_key) {
-                if (kept.left) {
+                if (kept.left && request.sends > 0) {
                     kept.left = false;
                     save_kept_changes();
                 }
@@ -274,9 +300,13 @@ void bw_connect::keep_change(const s_sent_request &request)
 // leaves it marked, and it is never sent again.
 bool bw_connect::mark_kept_left(const QString &kept_key)
 {
+    const kept_store_lock lock(kept_file_path(kept_for_username));
     refresh_kept_changes();
     for (s_sent_request &kept : kept_changes)
         if (kept.kept_key == kept_key) {
+            // Another editor on the same store has sent it: it is that one's.
+            if (kept.left)
+                return false;
             kept.left = true;
             // Unwritten, it goes all the same: a change is not held back
             // for a full disk; the log says so.
@@ -291,6 +321,7 @@ void bw_connect::forget_kept(const QList<s_sent_request> &requests)
 {
     if (std::none_of(requests.cbegin(), requests.cend(), [](const s_sent_request &r) { return !r.kept_key.isEmpty(); }))
         return;
+    const kept_store_lock lock(kept_file_path(kept_for_username));
     refresh_kept_changes();
     qsizetype removed = 0;
     for (const s_sent_request &request : requests)

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include "bw_test_main.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -150,6 +151,7 @@ private slots:
     void a_change_unanswered_when_the_connection_goes_data();
     void a_change_unanswered_when_the_connection_goes();
     void kept_changes_belong_to_their_station_and_user();
+    void two_editors_on_one_store_send_a_kept_change_once();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
     void content_download_stays_in_own_folder();
@@ -1063,6 +1065,61 @@ void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 2);
     // The file lets a change go once the station has answered it.
     QTRY_VERIFY(kept_files(folder).isEmpty());
+}
+
+// Two editors on one station and user share the kept store. One holds the
+// kept change unwritten behind a request not yet answered while the other
+// sends it, which the station applies and has not answered; the first then
+// ends its session. The change stays marked as gone: the next log-on tells
+// it, and the station has it once.
+void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
+{
+    start();
+    connection = make(record(station->port()));
+    std::unique_ptr<bw_connect> holding(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    connection->send(users_change, 20000);
+    const QString folder = connection->database_cache.database_folder;
+    QCOMPARE(kept_files(folder).size(), 1);
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+
+    // Held: behind the status it asked for, which the station leaves unanswered.
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("send_status_info")));
+    holding->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] {
+        return std::any_of(holding->pending_requests.cbegin(), holding->pending_requests.cend(),
+                           [](const s_sent_request &r) { return !r.kept_key.isEmpty(); });
+    }));
+    // Sent by the other, applied, unanswered.
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_users_change")));
+    connection->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] { return station->received().count(QStringLiteral("editor_users_change")) == 1; }));
+    QVERIFY(bw_test::wait_until([&] { return connection->socket && connection->socket->bytesToWrite() == 0; }));
+    // Its session ends: the status's answer is given up as late, and what
+    // it held goes, or is kept, by the road every end takes.
+    holding->change_state(cs_disconnected);
+    QVERIFY(QMetaObject::invokeMethod(holding.get(), "call_timer_slot"));
+    holding->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit && holding->state != cs_disconnected; ++tick)
+        QMetaObject::invokeMethod(holding.get(), "visible_timer_slot");
+    QVERIFY2(bw_test::wait_until([&] { return holding->state == cs_disconnected; }), qPrintable(QString::number(holding->state)));
+    QVERIFY2(bw_test::decipher([&] {
+                 QFile file(folder + kept_files(folder).value(0));
+                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             }()).contains(QStringLiteral("<left>1</left>")),
+             "the mark of the change sent is taken back");
+
+    // The next start, while the sender's answer never came.
+    std::unique_ptr<bw_connect> next(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
+    QSignalSpy told(next.get(), &bw_connect::warning_message);
+    QVERIFY(log_on_and_download(next.get()));
+    QVERIFY(answered_after_all(station, next.get()));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(std::any_of(told.cbegin(), told.cend(), [&](const QList<QVariant> &words) {
+        return words.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning")));
+    }));
 }
 
 void test_bw_connect_station::station_closing_after_a_reply_data()
