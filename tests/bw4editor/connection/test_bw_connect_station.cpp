@@ -178,8 +178,23 @@ private:
     void start(const QStringList &arguments = QStringList());
     bw_connect *make(const QString &text);
     bool log_on_and_download(bw_connect *target);
+    // The station started, the connection logged on, the station stopped
+    // under it and a users change kept; the station started again.
+    bool users_change_kept();
     QString label(const QString &key) const { return bw_string(labels).get_string(key); }
 };
+
+bool test_bw_connect_station::users_change_kept()
+{
+    start();
+    connection = make(record(station->port()));
+    if (!log_on_and_download(connection) || !station->command(QStringLiteral("<cmd>stop</cmd>"))
+        || !bw_test::wait_until([this] { return connection->state == cs_disconnected; }))
+        return false;
+    connection->send(users_change, 20000);
+    return kept_files(connection->database_cache.database_folder).size() == 1
+           && station->command(QStringLiteral("<cmd>start</cmd>"));
+}
 
 void test_bw_connect_station::initTestCase()
 {
@@ -1015,15 +1030,8 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
 // user's when that connection is read. An empty change is never sent.
 void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
 {
-    start();
-    connection = make(record(station->port()));
-    QVERIFY(log_on_and_download(connection));
-    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
-    QTRY_COMPARE(connection->state, cs_disconnected);
-    connection->send(users_change, 20000);
+    QVERIFY(users_change_kept());
     const QString folder = connection->database_cache.database_folder;
-    QCOMPARE(kept_files(folder).size(), 1);
-    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
 
     std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
     QCOMPARE(other->database_cache.database_folder, folder);
@@ -1074,16 +1082,9 @@ void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
 // it, and the station has it once.
 void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
 {
-    start();
-    connection = make(record(station->port()));
-    std::unique_ptr<bw_connect> holding(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
-    QVERIFY(log_on_and_download(connection));
-    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
-    QTRY_COMPARE(connection->state, cs_disconnected);
-    connection->send(users_change, 20000);
+    QVERIFY(users_change_kept());
     const QString folder = connection->database_cache.database_folder;
-    QCOMPARE(kept_files(folder).size(), 1);
-    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    std::unique_ptr<bw_connect> holding(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
 
     // Held: behind the status it asked for, which the station leaves unanswered.
     QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("send_status_info")));

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -33,6 +32,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "bw_test_x.h"
 
 // The exam editor of the real main window against the stand-in station: an
 // edit of each kind of field, with a notice, a change of rights, an undo or
@@ -740,10 +740,7 @@ const QList<s_waiting> &waiting_kinds()
 // With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look (on X).
 void picture(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/exam_editor_") + name
-                                                             + QStringLiteral(".png"));
+    bw_test::screen_picture(QStringLiteral("exam_editor_") + name);
 }
 
 enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted, em_save_refused };
