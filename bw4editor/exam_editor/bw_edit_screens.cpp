@@ -320,6 +320,7 @@ void bw_edit::remove_screen(QString id)
         }
     }
     screen_order.removeAll(id);
+    screens_joining.removeAll(id);
     if (s_screen_list *version = find_version(shown_version)) {
         for (int i = 0; i < version->screens.size(); ++i) {
             bw_screen *screen = version->screens.at(i);
